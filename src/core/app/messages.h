@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QList>
+#include <memory>
+
+// Every information, warning, error and question of the program goes through this seam.
+// The windows install a dialog-based implementation; tests install ScriptedMessages.
+class Messages {
+public:
+    enum class Kind { Information, Warning, Error, Confirmation };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    virtual ~Messages() = default;
+
+    // Shows one message; the answer is Ok for a plain message.
+    virtual Answer ask(Kind kind, Buttons buttons, const QString& text, const QString& caption) = 0;
+
+    // The dialog with free button captions: returns the 1-based index of the pressed
+    // button, 0 when the dialog was closed otherwise.
+    struct Choice {
+        QStringList captions;
+        QString text;
+        QString caption;
+        int defaultButton = 1;
+        int escapeButton = 0;
+        bool beep = false;
+        bool bold = false;
+        unsigned colour = 0; // $00BBGGRR
+    };
+    virtual int choose(const Choice& choice) = 0;
+
+    static Messages& current();
+    static void install(std::shared_ptr<Messages> messages);
+
+    // Shorthands used all over the program.
+    static void information(const QString& text, const QString& caption = QString());
+    static void warning(const QString& text, const QString& caption = QString());
+    static void error(const QString& text, const QString& caption = QString());
+    static bool confirm(const QString& text, const QString& caption = QString()); // OK / Cancel
+    static bool question(const QString& text, const QString& caption = QString()); // Yes / No
+};
+
+// Records every message verbatim and answers from a script (default: Ok / Yes / first button).
+class ScriptedMessages : public Messages {
+public:
+    struct Shown {
+        Kind kind;
+        Buttons buttons;
+        QString text;
+        QString caption;
+        QStringList choices;
+    };
+
+    Answer ask(Kind kind, Buttons buttons, const QString& text, const QString& caption) override;
+    int choose(const Choice& choice) override;
+
+    void queueAnswer(Answer a) { answers.append(a); }
+    void queueChoice(int index) { choices.append(index); }
+
+    QStringList texts() const;
+    void clear() { shown.clear(); }
+
+    QList<Shown> shown;
+    QList<Answer> answers;
+    QList<int> choices;
+};

@@ -1,0 +1,99 @@
+#include "settings.h"
+
+#include "inifile.h"
+
+namespace {
+
+QString readText(const IniFile& ini, const char* s, const char* k, const QString& def) {
+    return ini.contains(QLatin1String(s), QLatin1String(k)) ? ini.value(QLatin1String(s), QLatin1String(k)) : def;
+}
+int readInt(const IniFile& ini, const char* s, const char* k, int def) {
+    return ini.intValue(QLatin1String(s), QLatin1String(k), def);
+}
+bool readBool(const IniFile& ini, const char* s, const char* k, bool def) {
+    return ini.boolValue(QLatin1String(s), QLatin1String(k), def);
+}
+
+QString toText(const QString& v) { return v; }
+QString toText(int v) { return QString::number(v); }
+QString toText(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// At exit the favourites' keys are written with one trailing blank; matching trims them.
+QString exitKeyName(const char* section, const char* key) {
+    QString k = QLatin1String(key);
+    if (QLatin1String(section) == QLatin1String("Favoriten") && k.startsWith(QLatin1String("Fav")))
+        k += QLatin1Char(' ');
+    return k;
+}
+
+} // namespace
+
+#define TW_READ_Text readText
+#define TW_READ_Int readInt
+#define TW_READ_Bool readBool
+#define TW_READ_Colour readInt
+
+bool Settings::read(const QString& path) {
+    IniFile ini;
+    const bool ok = ini.load(path);
+#define TW_SETTING_READ(field, type, section, key, def, atExit) field = TW_READ_##type(ini, section, key, def);
+    TW_SETTINGS(TW_SETTING_READ)
+#undef TW_SETTING_READ
+    return ok;
+}
+
+bool Settings::write(const QString& path, bool atExitOnly, const QStringList& keys, QString* error) const {
+    IniFile ini;
+    if (!ini.load(path)) {
+        if (error)
+            *error = ini.error();
+        return false;
+    }
+#define TW_SETTING_WRITE(field, type, section, key, def, atExit)                                            \
+    if (atExitOnly ? atExit : keys.contains(QLatin1String(key), Qt::CaseInsensitive))                        \
+        ini.setValue(QLatin1String(section), atExitOnly ? exitKeyName(section, key) : QLatin1String(key),    \
+                     toText(field));
+    TW_SETTINGS(TW_SETTING_WRITE)
+#undef TW_SETTING_WRITE
+    if (!ini.save()) {
+        if (error)
+            *error = ini.error();
+        return false;
+    }
+    return true;
+}
+
+bool Settings::writeAtExit(const QString& path, QString* error) const { return write(path, true, {}, error); }
+
+bool Settings::writeNow(const QString& path, const QStringList& keys, QString* error) const {
+    return write(path, false, keys, error);
+}
+
+Settings& Settings::instance() {
+    static Settings settings;
+    return settings;
+}
+
+void Settings::scramblingKeys(int& k1, int& k2, int& k3, int& k4) const {
+    const QStringList parts = schluesselsatz.split(QLatin1Char(','));
+    int v[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        v[i] = parts.at(i).trimmed().toInt();
+    k1 = v[0];
+    k2 = v[1];
+    k3 = v[2];
+    k4 = v[3];
+}
+
+QString Settings::cycleName(int cycle) {
+    switch (cycle) {
+    case 0:
+        return QStringLiteral("täglich");
+    case 1:
+        return QStringLiteral("wöchentlich");
+    case 2:
+        return QStringLiteral("monatlich");
+    default:
+        return QStringLiteral("deaktiviert");
+    }
+}

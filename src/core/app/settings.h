@@ -1,0 +1,40 @@
+#pragma once
+
+#include "settingskeys.h"
+
+#include <QString>
+#include <QStringList>
+
+// The values of "Einstellungen.ini" that the program keeps while it runs. Each key of the
+// table is a typed field with its default; read() takes them all in the table's order,
+// writeAtExit() writes back those the exit sequence writes, and writeNow() writes the
+// named keys at once for the dialogs that store their own settings immediately.
+class Settings {
+public:
+    using TextT = QString;
+    using IntT = int;
+    using BoolT = bool;
+    using ColourT = int;
+
+#define TW_SETTING_FIELD(field, type, section, key, def, atExit) type##T field = def;
+    TW_SETTINGS(TW_SETTING_FIELD)
+#undef TW_SETTING_FIELD
+
+    // Reads every key from the file at path (missing file or key: the default).
+    bool read(const QString& path);
+    // Writes the keys marked for the exit; other keys and lines stay as they are.
+    bool writeAtExit(const QString& path, QString* error = nullptr) const;
+    // Writes just the named keys (names as in the file, e.g. "letztesicherung").
+    bool writeNow(const QString& path, const QStringList& keys, QString* error = nullptr) const;
+
+    static Settings& instance();
+
+    // The key set of the password scrambling, from "Schluesselsatz".
+    void scramblingKeys(int& k1, int& k2, int& k3, int& k4) const;
+
+    // Texts of the settings: "täglich", "wöchentlich", "monatlich", "deaktiviert".
+    static QString cycleName(int cycle);
+
+private:
+    bool write(const QString& path, bool atExitOnly, const QStringList& keys, QString* error) const;
+};

@@ -1,0 +1,321 @@
+#include "book.h"
+
+#include "jetsql.h"
+#include "sqlfunctions.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sqlite3.h>
+
+namespace {
+
+QAtomicInt connectionCounter;
+
+QString engineText(const QSqlError& e) {
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.text();
+    return t;
+}
+
+bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
+    const QString temp = target + QStringLiteral(".teil");
+    QFile::remove(temp);
+    sqlite3* dest = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main");
+        if (!b) {
+            rc = sqlite3_errcode(dest);
+        } else {
+            do {
+                rc = sqlite3_backup_step(b, 256);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(20);
+            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+            sqlite3_backup_finish(b);
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+    }
+    const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (dest)
+        sqlite3_close(dest);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    if (rc != SQLITE_OK) {
+        QFile::remove(temp);
+        if (error)
+            *error = QStringLiteral("Die Kopie nach \"%1\" ist fehlgeschlagen: %2").arg(target, why);
+        return false;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(temp, target)) {
+        QFile::remove(temp);
+        if (error)
+            *error = QStringLiteral("Die Kopie \"%1\" konnte nicht angelegt werden.").arg(target);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Book::Book() : m_connection(QStringLiteral("book-%1").arg(connectionCounter.fetchAndAddRelaxed(1) + 1)) {}
+
+Book::~Book() {
+    if (isOpen()) {
+        beforeDisconnect = nullptr;
+        close();
+    }
+    QSqlDatabase::removeDatabase(m_connection);
+}
+
+Book::FileKind Book::fileKind(const QString& path) {
+    QFile f(path);
+    if (!f.exists())
+        return FileKind::Missing;
+    if (!f.open(QIODevice::ReadOnly))
+        return FileKind::Other;
+    const QByteArray head = f.read(32);
+    if (head.isEmpty())
+        return FileKind::Empty;
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return FileKind::Sqlite;
+    if (head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB")
+        return FileKind::AccessFile;
+    return FileKind::Other;
+}
+
+bool Book::createEmpty(const QString& path, QString* error) {
+    QFileInfo fi(path);
+    if (fi.exists()) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" besteht bereits.").arg(path);
+        return false;
+    }
+    if (!QDir().mkpath(fi.absolutePath())) {
+        if (error)
+            *error = QStringLiteral("Der Ordner \"%1\" kann nicht angelegt werden.").arg(fi.absolutePath());
+        return false;
+    }
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(fi.absoluteFilePath()).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // Writing the header makes it a real (empty) database file rather than zero bytes.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA user_version=0; VACUUM;", nullptr, nullptr, nullptr);
+    const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    if (db)
+        sqlite3_close(db);
+    if (rc != SQLITE_OK) {
+        QFile::remove(fi.absoluteFilePath());
+        if (error)
+            *error = QStringLiteral("Die Datenbank \"%1\" kann nicht angelegt werden: %2").arg(path, why);
+        return false;
+    }
+    return true;
+}
+
+bool Book::open(const QString& path, QString* error) {
+    if (isOpen())
+        close();
+    const QString abs = QFileInfo(path).absoluteFilePath();
+    auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    switch (fileKind(abs)) {
+    case FileKind::Missing:
+        return fail(QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden.").arg(abs));
+    case FileKind::AccessFile:
+        return fail(QStringLiteral("Die Datei \"%1\" ist eine Access-Datenbank aus Windows. Sie kann hier nicht "
+                                   "direkt geöffnet werden.")
+                        .arg(abs));
+    case FileKind::Other:
+        return fail(QStringLiteral("Die Datei \"%1\" ist keine Datenbank von Talerwerk2.").arg(abs));
+    case FileKind::Empty:
+    case FileKind::Sqlite:
+        break;
+    }
+    const QFileInfo fi(abs);
+    if (!fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable())
+        return fail(QStringLiteral("Die Datenbank \"%1\" ist schreibgeschützt (Datei oder Ordner). Bitte die "
+                                   "Schreibrechte prüfen.")
+                        .arg(abs));
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
+                                                            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    db.setDatabaseName(abs);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open())
+        return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2").arg(abs, engineText(db.lastError())));
+    QSqlQuery q(db);
+    // An unreadable file shows itself at the first statement.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
+        !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+        const QString why = engineText(q.lastError());
+        q.clear();
+        db.close();
+        return fail(QStringLiteral("Die Datei \"%1\" ist keine lesbare Datenbank: %2").arg(abs, why));
+    }
+    q.clear();
+    SqlFunctions::registerAll(handle());
+    m_path = abs;
+    m_transactionDepth = 0;
+    if (afterConnect)
+        afterConnect(*this);
+    return true;
+}
+
+void Book::close() {
+    if (!isOpen())
+        return;
+    if (beforeDisconnect)
+        beforeDisconnect(*this);
+    QSqlDatabase db = database();
+    if (m_transactionDepth > 0)
+        db.rollback();
+    m_transactionDepth = 0;
+    db.close();
+}
+
+bool Book::reopen(QString* error) {
+    const QString p = m_path;
+    close();
+    return open(p, error);
+}
+
+bool Book::isOpen() const { return QSqlDatabase::contains(m_connection) && database().isOpen(); }
+
+QString Book::fileName() const { return QFileInfo(m_path).fileName(); }
+
+QString Book::connectionString() const {
+    return QStringLiteral("Provider=SQLite;Data Source=%1;Persist Security Info=False").arg(m_path);
+}
+
+QString Book::pathFromConnectionString(const QString& connection) {
+    const int at = connection.indexOf(QLatin1String("Source="), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    const int start = at + 7;
+    const int end = connection.indexOf(QLatin1Char(';'), start);
+    return end < 0 ? connection.mid(start) : connection.mid(start, end - start);
+}
+
+sqlite3* Book::handle() const {
+    const QVariant v = database().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3* const*>(v.data());
+    return nullptr;
+}
+
+QStringList Book::tables(bool views) const {
+    QStringList out;
+    QSqlQuery q(database());
+    q.exec(views ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid")
+                 : QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid"));
+    while (q.next()) {
+        const QString n = q.value(0).toString();
+        if (!n.startsWith(QLatin1String("sqlite_")))
+            out << n;
+    }
+    return out;
+}
+
+bool Book::hasTable(const QString& name) const { return tables(true).contains(name, Qt::CaseInsensitive); }
+
+void Book::exec(const QString& sql) {
+    if (!isOpen())
+        throw DbError(QStringLiteral("Es ist keine Datenbank geöffnet."));
+    const QStringList statements = JetSql::translate(sql);
+    const bool wrap = statements.size() > 1 && m_transactionDepth == 0;
+    if (wrap)
+        begin();
+    for (const QString& s : statements) {
+        QSqlQuery q(database());
+        if (!q.exec(s)) {
+            const QString why = engineText(q.lastError());
+            if (wrap)
+                rollback();
+            throw DbError(why);
+        }
+    }
+    if (wrap)
+        commit();
+}
+
+void Book::begin() {
+    if (m_transactionDepth == 0) {
+        QSqlQuery q(database());
+        if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            throw DbError(QStringLiteral("Die Transaktion kann nicht begonnen werden: %1").arg(engineText(q.lastError())));
+    } else {
+        QSqlQuery q(database());
+        q.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_transactionDepth));
+    }
+    ++m_transactionDepth;
+}
+
+void Book::commit() {
+    if (m_transactionDepth == 0)
+        return;
+    --m_transactionDepth;
+    QSqlQuery q(database());
+    if (m_transactionDepth == 0) {
+        if (!q.exec(QStringLiteral("COMMIT"))) {
+            const QString why = engineText(q.lastError());
+            QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+            throw DbError(QStringLiteral("Die Änderungen konnten nicht gespeichert werden: %1").arg(why));
+        }
+    } else {
+        q.exec(QStringLiteral("RELEASE sp%1").arg(m_transactionDepth));
+    }
+}
+
+void Book::rollback() {
+    if (m_transactionDepth == 0)
+        return;
+    --m_transactionDepth;
+    QSqlQuery q(database());
+    if (m_transactionDepth == 0)
+        q.exec(QStringLiteral("ROLLBACK"));
+    else {
+        q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_transactionDepth));
+        q.exec(QStringLiteral("RELEASE sp%1").arg(m_transactionDepth));
+    }
+}
+
+bool Book::backupTo(const QString& target, QString* error) {
+    if (!isOpen()) {
+        if (error)
+            *error = QStringLiteral("Es ist keine Datenbank geöffnet.");
+        return false;
+    }
+    return copyWithBackupApi(handle(), target, error);
+}
+
+bool Book::backupFile(const QString& source, const QString& target, QString* error) {
+    if (fileKind(source) != FileKind::Sqlite) {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" ist keine Datenbank von Talerwerk2.").arg(source);
+        return false;
+    }
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        if (error)
+            *error = QStringLiteral("Die Datenbank \"%1\" kann nicht gelesen werden.").arg(source);
+        if (src)
+            sqlite3_close(src);
+        return false;
+    }
+    sqlite3_busy_timeout(src, 5000);
+    const bool ok = copyWithBackupApi(src, target, error);
+    sqlite3_close(src);
+    return ok;
+}

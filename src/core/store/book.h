@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+struct sqlite3;
+
+// An error of the database engine; carries a German text for the user.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// One open cash book: one SQLite file in rollback-journal mode. Several books can be
+// open at the same time, each on its own connection.
+class Book {
+public:
+    Book();
+    ~Book();
+    Book(const Book&) = delete;
+    Book& operator=(const Book&) = delete;
+
+    // Creates an empty book file (no tables). Refuses an existing file.
+    static bool createEmpty(const QString& path, QString* error = nullptr);
+
+    // What a file on disk is, judged from its first bytes.
+    enum class FileKind { Missing, Empty, Sqlite, AccessFile, Other };
+    static FileKind fileKind(const QString& path);
+
+    // Opens an existing book; runs afterConnect. False with a German message when the
+    // file is missing, not a database, an Access file, or cannot be written.
+    bool open(const QString& path, QString* error = nullptr);
+    // Runs beforeDisconnect, then closes.
+    void close();
+    // Closes and opens the same file again (both hooks run).
+    bool reopen(QString* error = nullptr);
+
+    bool isOpen() const;
+    QString path() const { return m_path; }
+    QString fileName() const;
+    QString connectionString() const;
+    static QString pathFromConnectionString(const QString& connection);
+
+    // Table names (and with views=true also the views) without SQLite's own tables.
+    QStringList tables(bool views = false) const;
+    bool hasTable(const QString& name) const;
+
+    // Runs one statement (dialect translated) without parameters; throws DbError.
+    void exec(const QString& sql);
+
+    bool inTransaction() const { return m_transactionDepth > 0; }
+    void begin();
+    void commit();
+    void rollback();
+
+    // A consistent copy of the open book by SQLite's online backup, written to a
+    // temporary name beside the target and renamed when complete.
+    bool backupTo(const QString& target, QString* error = nullptr);
+    // The same for a book file that is not open here.
+    static bool backupFile(const QString& source, const QString& target, QString* error = nullptr);
+
+    QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
+    sqlite3* handle() const;
+
+    std::function<void(Book&)> afterConnect;
+    std::function<void(Book&)> beforeDisconnect;
+
+private:
+    QString m_connection;
+    QString m_path;
+    int m_transactionDepth = 0;
+};
+
+// Runs a block in one transaction: commits when done() is called, rolls back otherwise.
+class Transaction {
+public:
+    explicit Transaction(Book& book) : m_book(book) { m_book.begin(); }
+    ~Transaction() {
+        if (!m_done) {
+            try {
+                m_book.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit() {
+        m_book.commit();
+        m_done = true;
+    }
+
+private:
+    Book& m_book;
+    bool m_done = false;
+};

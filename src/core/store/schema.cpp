@@ -1,0 +1,398 @@
+#include "schema.h"
+
+#include "app/clock.h"
+#include "app/crypt.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "jetsql.h"
+#include "query.h"
+
+#include <QFileInfo>
+#include <QDir>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QString shortDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+void insertRow(Book& book, const QString& table, const QVariantList& columns) {
+    // columns: name, value, name, value, ...
+    QStringList names, params;
+    for (int i = 0; i + 1 < columns.size(); i += 2) {
+        names << columns.at(i).toString();
+        params << QLatin1Char(':') + columns.at(i).toString();
+    }
+    Query q(book, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')),
+                                                                          params.join(QLatin1Char(','))));
+    for (int i = 0; i + 1 < columns.size(); i += 2)
+        q.bind(columns.at(i).toString(), columns.at(i + 1));
+    q.exec();
+}
+
+void createUeberwachung(Book& book) {
+    book.exec(QStringLiteral("Create TABLE Ueberwachungstabelle (ID Counter PRIMARY KEY, UeNr long, hK_nr long ,uk_nr long )"));
+    for (int slot : {1, 2})
+        insertRow(book, QStringLiteral("Ueberwachungstabelle"),
+                  {QStringLiteral("UeNr"), slot, QStringLiteral("hK_nr"), 0, QStringLiteral("uk_nr"), 0});
+}
+
+void createFremdstart(Book& book) {
+    book.exec(QStringLiteral(
+        "Create TABLE Fremdstarttabelle (ID Counter PRIMARY KEY,Pr_Name Text(50),  Pr_Pfad TEXT(255), Reihenfolge long)"));
+    for (int i = 1; i <= 3; ++i)
+        insertRow(book, QStringLiteral("Fremdstarttabelle"),
+                  {QStringLiteral("Pr_Name"), QStringLiteral("- leer %1 -").arg(i), QStringLiteral("Reihenfolge"), i});
+}
+
+void createEventTabelle(Book& book, bool withFavorit) {
+    QString sql = QStringLiteral(
+        "Create TABLE Event_Tabelle (ID Counter PRIMARY KEY,Termin datetime, erinnern yesno, Timervorlauf long, Event "
+        "TEXT(255), Event_kurz TEXT(4) ,Tag long, Monat long, \n"
+        "Jahr long, Farbe long, S_Farbe long,Eventnr long,multi yesno,multistartende yesno");
+    sql += withFavorit ? QStringLiteral(",Favorit yesno)") : QStringLiteral(")");
+    book.exec(sql);
+}
+
+void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
+    const qint64 nr = BookSchema::settingsRowNr(book);
+    Query q(book, QStringLiteral("update Zusatztabelle set %1 = :v where Nr = :Nr").arg(column));
+    q.bind(QStringLiteral("v"), value);
+    q.bind(QStringLiteral("Nr"), nr);
+    q.exec();
+}
+
+QString defaultAdminPassword() { return encryptStored(Settings::instance().standardAdminpw); }
+
+struct Step {
+    const char* from;
+    const char* to;
+    std::function<void(Book&)> run;
+};
+
+const std::vector<Step>& upgradeSteps() {
+    static const std::vector<Step> steps = {
+        {"2.8", "2.9",
+         [](Book& b) {
+             b.exec(QStringLiteral("ALTER table Kundennummer_TB Add Merkzettel_ID long "));
+             b.exec(QStringLiteral("update Kundennummer_TB set Merkzettel_ID = 0"));
+             b.exec(QStringLiteral("ALTER table Mekzetteltabelle Add Kostenstelle_ID long "));
+             b.exec(QStringLiteral("update Mekzetteltabelle set Kostenstelle_ID = 0"));
+             b.exec(QStringLiteral("drop view Kostenstellenabfrage "));
+             b.exec(BookSchema::kostenstellenabfrageSql());
+         }},
+        {"2.9", "3.0",
+         [](Book& b) {
+             b.exec(QStringLiteral(
+                 "Create TABLE Kassenzettelpdf_Tabelle (ID Counter PRIMARY KEY, Kassenzettelpfad TEXT(255),ID_Nr long)"));
+         }},
+        {"3.0", "3.1",
+         [](Book& b) {
+             b.exec(QStringLiteral("ALTER table Zusatztabelle Add adminpw Text(100)"));
+             b.exec(QStringLiteral("ALTER table Adressen_TB Add Pwort Text(100), Benutzername Text(100) "));
+             setSettingsRow(b, QStringLiteral("adminpw"), defaultAdminPassword());
+         }},
+        {"3.1", "3.2", [](Book& b) { createUeberwachung(b); }},
+        {"3.2", "3.3",
+         [](Book& b) {
+             b.exec(QStringLiteral("ALTER table Zusatztabelle Add extra yesno"));
+             setSettingsRow(b, QStringLiteral("extra"), false);
+         }},
+        {"3.3", "3.4",
+         [](Book& b) {
+             b.exec(QStringLiteral("drop view Abfrage2"));
+             b.exec(BookSchema::abfrage2Sql());
+             b.exec(QStringLiteral("ALTER table Kassenzettelpdf_Tabelle Add ID_Fest_Nr long"));
+             b.exec(QStringLiteral("update Kassenzettelpdf_Tabelle set ID_Fest_Nr = 0"));
+         }},
+        {"3.4", "3.5",
+         [](Book& b) {
+             b.exec(QStringLiteral("ALTER table Zusatztabelle Add Auswertungsjahr long"));
+             setSettingsRow(b, QStringLiteral("Auswertungsjahr"), 2020);
+         }},
+        {"3.5", "3.6",
+         [](Book& b) {
+             b.exec(QStringLiteral("ALTER table Kassenzettelpdf_Tabelle Add Sortierung long"));
+             b.exec(QStringLiteral("update Kassenzettelpdf_Tabelle set Sortierung = 2"));
+         }},
+        {"3.6", "3.7",
+         [](Book& b) {
+             b.exec(QStringLiteral("ALTER table Mekzetteltabelle add Farbe Long, Merkzettel oleobject"));
+             b.exec(QStringLiteral("update Mekzetteltabelle set Farbe = 16777215"));
+         }},
+        {"3.7", "3.8", [](Book& b) { createFremdstart(b); }},
+        {"3.8", "3.9",
+         [](Book& b) {
+             b.exec(QStringLiteral("ALTER table Hauptkat Add geoeffnet yesno, eingeblendet yesno, Reihenfolge long "));
+             Query all(b, QStringLiteral("select KategorieNr, Hauptkategorie from Hauptkat"));
+             all.open();
+             QVector<QPair<QString, qint64>> cats;
+             for (all.first(); !all.eof(); all.next())
+                 cats.append({JetSql::germanSortKey(all.text(QStringLiteral("Hauptkategorie"))),
+                              all.integer(QStringLiteral("KategorieNr"))});
+             std::stable_sort(cats.begin(), cats.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+             int pos = 1;
+             for (const auto& c : cats) {
+                 Query u(b, QStringLiteral("update Hauptkat set geoeffnet = :g, eingeblendet = :e, Reihenfolge = :r "
+                                           "where KategorieNr = :nr"));
+                 u.bind(QStringLiteral("g"), false);
+                 u.bind(QStringLiteral("e"), true);
+                 u.bind(QStringLiteral("r"), pos++);
+                 u.bind(QStringLiteral("nr"), c.second);
+                 u.exec();
+             }
+         }},
+        {"3.9", "4.0", [](Book& b) { createEventTabelle(b, false); }},
+        {"4.0", "4.1",
+         [](Book& b) {
+             b.exec(QStringLiteral("ALTER table Zusatztabelle Add letzter_autoeintrag Text(10)"));
+             setSettingsRow(b, QStringLiteral("letzter_autoeintrag"), shortDate(Clock::today().addDays(-70)));
+         }},
+        {"4.1", "4.2", [](Book& b) { b.exec(QStringLiteral("ALTER table Event_Tabelle Add Favorit yesno")); }},
+        {"4.2", "4.3", [](Book& b) { b.exec(QStringLiteral("ALTER table Zusatztabelle Add startjahr Text(4)")); }},
+    };
+    return steps;
+}
+
+QString freeBackupName(const QString& bookPath, const QString& version) {
+    const QFileInfo fi(bookPath);
+    const QString base = fi.completeBaseName() + QStringLiteral("_vor_Update_V") + version;
+    QString candidate = fi.dir().filePath(base + QLatin1Char('.') + fi.suffix());
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = fi.dir().filePath(base + QStringLiteral("_%1.").arg(n) + fi.suffix());
+    return candidate;
+}
+
+} // namespace
+
+QString BookSchema::abfrage2Sql() {
+    return QStringLiteral(
+        "create view Abfrage2 as select Zahlungsdatum, Zahlungsbetrag, Zahlungsweise, FristenNr, Hauptkategorie, "
+        "Unterkategorie, Firma, KundenNr, AdressenNr, Internet, Kundennummer, Einnahme, \n"
+        "Beschreibung, [Kundennummer_TB].Infos, Ansprechpartner, Telefon, Anmerkungen, [Zahlungen_TB].Infos, "
+        "[Zahlungen_TB].Nr, Oeffnungszeiten,Vertragsbeginn, \n"
+        "Vertragsende,Kassenbon,Ohnewertung,abgleich,Karte,Dokumentname \n"
+        "FROM [Kundennummer_TB] INNER JOIN ([Adressen_TB]  INNER JOIN ([Fristen_TB] INNER JOIN ([Unterkat] INNER JOIN "
+        "([Hauptkat] INNER JOIN [Zahlungen_TB] ON Hauptkat.KategorieNr = Zahlungen_TB.Kat_id) \n"
+        " ON Unterkat.Nr = Zahlungen_TB.Unterkat_id) ON Fristen_TB.FristenNr = Zahlungen_TB.Fristen_id) ON "
+        "Adressen_TB.AdressenNr = Zahlungen_TB.Adressen_id)  ON Kundennummer_TB.KundenNr = "
+        "Zahlungen_TB.Kundennummer_id");
+}
+
+QString BookSchema::kostenstellenabfrageSql() {
+    return QStringLiteral(
+        "create view Kostenstellenabfrage as select  KundenNr, Dokumentname, Adressen_id, Kundennummer, Beschreibung, "
+        "Einnahmen, Infos, Vertragsbeginn, Vertragsende, Ersterzahltag, Timerdatum, endlos, \n"
+        " hauptkat_id, unterkat_id, Frist_id, Hauptkategorie, Unterkategorie, Zahlungsweise, Firma, inaktiv, "
+        "steuerrelevant,ueberwachen, fruehstkuendigung, Laufzeittxt, kuendigmonat,kuendigjahr,Merkzettel_ID \n"
+        "FROM [Adressen_TB]  INNER JOIN ([Fristen_TB] INNER JOIN ([Unterkat] INNER JOIN ([Hauptkat] INNER JOIN "
+        "[Kundennummer_TB] ON Hauptkat.KategorieNr = Kundennummer_TB.hauptkat_id) \n"
+        " ON Unterkat.Nr = Kundennummer_TB.Unterkat_id) ON Fristen_TB.FristenNr = Kundennummer_TB.Frist_id) ON "
+        "Adressen_TB.AdressenNr = Kundennummer_TB.Adressen_id");
+}
+
+bool& BookSchema::updatedMark() {
+    static bool mark = false;
+    return mark;
+}
+
+qint64 BookSchema::settingsRowNr(Book& book) {
+    return Query::scalar(book, QStringLiteral("select Nr from Zusatztabelle order by Nr"), {}, 0).toLongLong();
+}
+
+int BookSchema::versionNumber(const QString& v) {
+    if (v.size() < 3 || !v.at(0).isDigit() || !v.at(2).isDigit())
+        return 0;
+    return (v.at(0).digitValue()) * 10 + v.at(2).digitValue();
+}
+
+QString BookSchema::readVersion(Book& book) {
+    Query q(book, QStringLiteral("select * from Versioninfo order by ID "));
+    q.open();
+    if (q.isEmpty())
+        return QString();
+    q.last();
+    return q.text(QStringLiteral("Version"));
+}
+
+void BookSchema::create(Book& b, bool standardCategories) {
+    Transaction t(b);
+    b.exec(QStringLiteral("Create TABLE Versioninfo (ID Counter PRIMARY KEY, Version TEXT(10))"));
+    insertRow(b, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), currentVersion()});
+    b.exec(QStringLiteral("Create TABLE Unterkat (Nr Counter PRIMARY KEY,KategorieNr long, Unterkategorie TEXT(50))"));
+    insertRow(b, QStringLiteral("Unterkat"),
+              {QStringLiteral("Unterkategorie"), QStringLiteral("Ohne"), QStringLiteral("KategorieNr"), 0});
+    b.exec(QStringLiteral("Create TABLE Hauptkat (KategorieNr Counter PRIMARY KEY, Hauptkategorie TEXT(50),geoeffnet "
+                          "yesno, eingeblendet yesno, Reihenfolge long)"));
+    b.exec(QStringLiteral("Create TABLE Registertabelle (Nr Counter PRIMARY KEY, Registername Text (200))"));
+    b.exec(QStringLiteral("Create TABLE Kassenzetteltabelle (Nr Counter PRIMARY KEY, Kassenzettelname Text (200))"));
+    b.exec(QStringLiteral("Create TABLE Timertabelle (Nr Counter PRIMARY KEY, Termin datetime,vorabwarnzeit long, aktiv "
+                          "yesno, Grund Text (250))"));
+    b.exec(QStringLiteral(
+        "Create TABLE Fav_Tabelle (ID Counter PRIMARY KEY, Favorit TEXT(100),isteinnahme yesno ,Reihenfolge long )"));
+    b.exec(QStringLiteral("Create TABLE Mekzetteltabelle (ID Counter PRIMARY KEY, Blattname TEXT(100),Zettel memo "
+                          ",Reihenfolge long,Kostenstelle_ID long,Farbe Long, Merkzettel oleobject )"));
+    insertRow(b, QStringLiteral("Mekzetteltabelle"),
+              {QStringLiteral("Blattname"), QStringLiteral("noch ohne Name"), QStringLiteral("Reihenfolge"), 1,
+               QStringLiteral("Kostenstelle_ID"), 0, QStringLiteral("Farbe"), 16777215});
+    b.exec(QStringLiteral("Create TABLE Kassenzettelpdf_Tabelle (ID Counter PRIMARY KEY, Kassenzettelpfad "
+                          "TEXT(255),ID_Nr long,ID_Fest_Nr long,Sortierung long)"));
+    b.exec(QStringLiteral("Create TABLE Fristen_TB (FristenNr Counter PRIMARY KEY, Zahlungsweise TEXT(50))"));
+    for (const char* f : {"einmalig", "monatlich", "alle 2 Monate", "alle 3 Monate", "1/2 jährlich", "jährlich",
+                          "alle 2 Jahre"})
+        insertRow(b, QStringLiteral("Fristen_TB"), {QStringLiteral("Zahlungsweise"), QString::fromUtf8(f)});
+    b.exec(QStringLiteral(
+        "Create TABLE Adressen_TB (AdressenNr Counter PRIMARY KEY, Firma TEXT(50), Ansprechpartner TEXT(50), "
+        "Postleitzahl TEXT(10), Ort TEXT(50), Strasse TEXT(40), \n"
+        "Adresszusatz TEXT(30),Telefon TEXT(30),MobilesTelefon TEXT(30), Faxnummer  TEXT(30), EmailAdresse TEXT(50), \n"
+        "Bank TEXT(50), Bankleitzahl TEXT(20), Kontonummer TEXT(20), Oeffnungszeiten memo, Anmerkungen memo, Internet "
+        "TEXT(250),Pwort Text(100), Benutzername Text(100))"));
+    insertRow(b, QStringLiteral("Adressen_TB"), {QStringLiteral("Firma"), QStringLiteral("Keine Angabe")});
+    createEventTabelle(b, true);
+    b.exec(QStringLiteral(
+        "Create TABLE Kundennummer_TB (KundenNr Counter PRIMARY KEY, Adressen_id long, Kundennummer TEXT(100), "
+        "Beschreibung TEXT(255), Einnahmen yesno, Infos memo, \n"
+        "Vertragsbeginn datetime,Vertragsende datetime,Ersterzahltag datetime, Timerdatum datetime, endlos yesno, "
+        "hauptkat_id long, \n"
+        "unterkat_id long, Frist_id long, inaktiv yesno, steuerrelevant yesno, Ordnung long, Register_ID "
+        "long,Dokumentname text(200), \n"
+        "ueberwachen yesno, fruehstkuendigung datetime,Laufzeittxt text(200),kuendigmonat long,kuendigjahr "
+        "long,Merkzettel_ID long)"));
+    insertRow(b, QStringLiteral("Kundennummer_TB"),
+              {QStringLiteral("Adressen_id"), 1, QStringLiteral("Beschreibung"), QStringLiteral("Keine Angabe"),
+               QStringLiteral("Ordnung"), 0, QStringLiteral("Register_ID"), 0, QStringLiteral("ueberwachen"), false,
+               QStringLiteral("Merkzettel_ID"), 0});
+    createFremdstart(b);
+    b.exec(QStringLiteral(
+        "Create TABLE Zahlungen_TB (Nr Counter PRIMARY KEY, Zahlungsdatum datetime, Zahlungsbetrag float, Einnahme "
+        "yesno, Kassenbon yesno, Fristen_id long, \n"
+        "Kat_id long, Unterkat_id long ,Adressen_id long, Kundennummer_id long, Infos memo, Ohnewertung yesno, "
+        "abgleich yesno, Karte yesno)"));
+    b.exec(QStringLiteral(
+        "Create TABLE Zusatztabelle (Nr Counter PRIMARY KEY,Bargeldsumme TEXT(20),nochhaben TEXT(20), Nochhabenname "
+        "TEXT(50), infokopfzeile TEXT(200), \n"
+        "bankzugang TEXT(250), bankuser TEXT(50) ,bankhilfe TEXT(20), simpel yesno, passwort TEXT(50), letzteauswahl "
+        "long, zuletztgenutzt datetime, Merklist memo,iban text(30), \n"
+        "bic text(30),Vertragsdatenpfad text(255),adminpw Text(100),extra yesno,Auswertungsjahr "
+        "long,letzter_autoeintrag Text(10),startjahr Text(4))"));
+    createUeberwachung(b);
+    b.exec(QStringLiteral(
+        "Create TABLE TblLaden (ID Counter PRIMARY KEY, Laden TEXT(100), Ordnung long ,Links TEXT(50), Rechts TEXT(50))"));
+    int order = 1;
+    for (const char* shop : {"Aldi", "Netto (Rot)", "Netto (Schwarz)", "Kaufland", "Rossmann", "Lidel", "Edeka", "Hornbach"})
+        insertRow(b, QStringLiteral("TblLaden"),
+                  {QStringLiteral("Laden"), QString::fromUtf8(shop), QStringLiteral("Ordnung"), order++});
+    insertRow(b, QStringLiteral("Zusatztabelle"),
+              {QStringLiteral("Bargeldsumme"), QString(), QStringLiteral("Nochhabenname"), QStringLiteral("???:"),
+               QStringLiteral("nochhaben"), QStringLiteral("0"), QStringLiteral("simpel"), true,
+               QStringLiteral("letzteauswahl"), 0, QStringLiteral("infokopfzeile"), QString(),
+               QStringLiteral("bankzugang"), QString(), QStringLiteral("bankuser"), QString(),
+               QStringLiteral("bankhilfe"), QString(), QStringLiteral("passwort"), QString(),
+               QStringLiteral("zuletztgenutzt"), Clock::now(), QStringLiteral("adminpw"), defaultAdminPassword(),
+               QStringLiteral("extra"), false, QStringLiteral("Auswertungsjahr"), 2020,
+               QStringLiteral("letzter_autoeintrag"), shortDate(Clock::today().addDays(-70))});
+    b.exec(abfrage2Sql());
+    b.exec(kostenstellenabfrageSql());
+
+    if (standardCategories) {
+        struct Cat {
+            const char* name;
+            std::vector<const char*> subs;
+        };
+        const std::vector<Cat> cats = {
+            {"Auto", {"Tanken", "Wartung", "Steuern", "Versicherung", "Zubehör"}},
+            {"Einkauf", {"Drogerie", "Essen / Trinken"}},
+            {"Gehalt", {"Ulmo", "Nuvia"}},
+            {"Gesundheit", {"Apotheke", "Behandlungen", "Sport", "Wellness", "Zahnarzt"}},
+            {"Multimedia", {"Hardware", "Software", "Streaming"}},
+            {"Kleidung / Wäsche", {"Oberbekleidung", "Schuhe", "Unterbekleidung", "Wäsche", "Sonstiges"}},
+            {"Möbel", {"Bad", "Küche", "Wohnzimmer", "Kinderzimmer", "Schlafzimmer"}},
+            {"Steuern", {"Grundstück", "Lohnsteuerhilfe"}},
+            {"Sparen", {"ExtraKonto", "C24-Konto"}},
+            {"Urlaub", {"Buchung", "Ausgaben"}},
+        };
+        int pos = 1;
+        for (const Cat& c : cats) {
+            insertRow(b, QStringLiteral("Hauptkat"),
+                      {QStringLiteral("Hauptkategorie"), QString::fromUtf8(c.name), QStringLiteral("Reihenfolge"), pos,
+                       QStringLiteral("geoeffnet"), true, QStringLiteral("eingeblendet"), true});
+            for (const char* s : c.subs)
+                insertRow(b, QStringLiteral("Unterkat"),
+                          {QStringLiteral("Unterkategorie"), QString::fromUtf8(s), QStringLiteral("KategorieNr"), pos});
+            ++pos;
+        }
+    }
+    t.commit();
+}
+
+BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
+    Result r;
+    const QStringList tables = book.tables(true);
+    if (!tables.contains(QStringLiteral("Versioninfo"), Qt::CaseInsensitive)) {
+        if (!tables.isEmpty()) {
+            r.outcome = Outcome::NotABook;
+            r.error = QStringLiteral("Die Datei \"%1\" ist keine Datenbank von Talerwerk2. Sie wird nicht verändert.")
+                          .arg(book.path());
+            Messages::error(r.error);
+            return r;
+        }
+        try {
+            create(book, standardCategories);
+        } catch (const DbError& e) {
+            r.outcome = Outcome::CreateFailed;
+            r.error = e.message();
+            Messages::warning(QStringLiteral("Fehler bei der Datenbank Erstellung, das Programm wird beendet!"));
+            return r;
+        }
+        r.outcome = Outcome::Created;
+        r.versionText = currentVersion();
+        r.versionNumber = versionNumber(r.versionText);
+        updatedMark() = true;
+        Messages::information(QStringLiteral("Datenbank (Version 4.3), neu erstellt!"));
+        return r;
+    }
+
+    r.versionText = readVersion(book);
+    r.versionNumber = versionNumber(r.versionText);
+    const auto& steps = upgradeSteps();
+    auto applies = [&](const Step& s) { return r.versionText == QLatin1String(s.from); };
+    if (std::none_of(steps.begin(), steps.end(), applies))
+        return r;
+
+    // Before the first step of this opening: a copy that carries the old version.
+    r.backupPath = freeBackupName(book.path(), r.versionText);
+    QString copyError;
+    if (!book.backupTo(r.backupPath, &copyError)) {
+        r.outcome = Outcome::UpgradeFailed;
+        r.error = copyError;
+        r.backupPath.clear();
+        Messages::information(QStringLiteral("Fehler beim Datenbankupdate") + QStringLiteral("\r\n") +
+                              QStringLiteral("Vor dem Update konnte keine Sicherungskopie angelegt werden: ") +
+                              copyError);
+        return r;
+    }
+
+    for (const Step& s : steps) {
+        if (!applies(s))
+            continue;
+        try {
+            Transaction t(book);
+            s.run(book);
+            insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(s.to)});
+            t.commit();
+        } catch (const DbError& e) {
+            r.outcome = Outcome::UpgradeFailed;
+            r.error = e.message();
+            Messages::information(QStringLiteral("Fehler beim Datenbankupdate"));
+            return r;
+        }
+        r.versionText = QLatin1String(s.to);
+        r.versionNumber = versionNumber(r.versionText);
+        Messages::information(QStringLiteral("Datenbankupdate ") + r.versionText + QStringLiteral(" erfolgreich"));
+        if (r.versionText == currentVersion()) {
+            r.outcome = Outcome::Upgraded;
+            updatedMark() = true;
+        }
+    }
+    return r;
+}

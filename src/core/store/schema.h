@@ -1,0 +1,48 @@
+#pragma once
+
+#include "book.h"
+
+#include <QString>
+
+// What is inside a book: creating the schema of an empty file and bringing an older
+// book up to the current version, one step at a time.
+class BookSchema {
+public:
+    static QString currentVersion() { return QStringLiteral("4.3"); }
+
+    enum class Outcome {
+        Current,       // nothing to do (also: a version the chain does not know)
+        Created,       // the empty file received the whole schema; the caller reopens it
+        Upgraded,      // the last step ran; the caller reopens the book
+        UpgradeFailed, // a step failed and was rolled back; the book stays at its version
+        CreateFailed,  // creation failed and was rolled back; the file is still empty
+        NotABook,      // the file holds tables of something else; it was not touched
+    };
+    struct Result {
+        Outcome outcome = Outcome::Current;
+        QString versionText;
+        int versionNumber = 0;
+        QString backupPath; // copy made before the first upgrade step
+        QString error;
+    };
+
+    // The schema check of the after-connect handling. Messages go through Messages.
+    static Result ensure(Book& book, bool standardCategories);
+
+    // Writes the complete schema and seed rows in one transaction; throws DbError.
+    static void create(Book& book, bool standardCategories);
+
+    static QString readVersion(Book& book);
+    // "4.3" gives 43: the first and the third character.
+    static int versionNumber(const QString& versionText);
+
+    // Set by creation and by the last upgrade step; read and cleared at start-up.
+    static bool& updatedMark();
+
+    // The settings row's number ("select * from Zusatztabelle", first row), 0 when none.
+    static qint64 settingsRowNr(Book& book);
+
+    // The statements creating the two views.
+    static QString abfrage2Sql();
+    static QString kostenstellenabfrageSql();
+};

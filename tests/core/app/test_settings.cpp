@@ -1,0 +1,164 @@
+#include "app/home.h"
+#include "app/inifile.h"
+#include "app/settings.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    static void writeFile(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private Q_SLOTS:
+    void missingFileGivesDefaults() {
+        TestHome home;
+        Settings s;
+        QVERIFY(s.read(home.file("Einstellungen.ini")));
+        QCOMPARE(s.fdefaultStyleName, QString("Auric"));
+        QCOMPARE(s.mainleft, 100);
+        QCOMPARE(s.maintop, 100);
+        QCOMPARE(s.sicherzyklus, 3);
+        QCOMPARE(Settings::cycleName(s.sicherzyklus), QString("deaktiviert"));
+        QCOMPARE(s.letztesicherung, QString("n.v."));
+        QCOMPARE(s.fav1name, QString("Fav.1"));
+        QCOMPARE(s.fav4name, QString("Fav.4"));
+        QVERIFY(s.fav1Datenbank.isEmpty());
+        QCOMPARE(s.letzteschrift, QString("Segoe UI"));
+        QCOMPARE(s.schnellposi, -1);
+        QCOMPARE(s.aktivFarbe, 16729670);
+        QVERIFY(s.easy && !s.eventZeigen && s.eventszeigen && !s.eignegeoeffnet);
+    }
+
+    void keysMatchTrimmedAndCaseInsensitive_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("trailing blank") << QByteArray("[Favoriten]\nFav1name =Giro\n") << "Giro";
+        QTest::newRow("case") << QByteArray("[FAVORITEN]\nfav1NAME=Giro\n") << "Giro";
+        QTest::newRow("blanks around") << QByteArray("[ Favoriten ]\n  Fav1name  =  Giro \n") << "Giro";
+        QTest::newRow("malformed lines skipped")
+            << QByteArray("[Favoriten]\nthis is no key\n=nokey\nFav1name=Giro\n") << "Giro";
+    }
+    void keysMatchTrimmedAndCaseInsensitive() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, expected);
+        TestHome home;
+        writeFile(home.file("Einstellungen.ini"), content);
+        Settings s;
+        s.read(home.file("Einstellungen.ini"));
+        QCOMPARE(s.fav1name, expected);
+    }
+
+    void booleans_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("0") << QByteArray("0") << false;
+        QTest::newRow("1") << QByteArray("1") << true;
+        QTest::newRow("-1") << QByteArray("-1") << true;
+        QTest::newRow("7") << QByteArray("7") << true;
+        QTest::newRow("garbage keeps default") << QByteArray("ja") << true;
+    }
+    void booleans() {
+        QFETCH(QByteArray, value);
+        QFETCH(bool, expected);
+        TestHome home;
+        writeFile(home.file("Einstellungen.ini"), "[Optionen]\nmausdunkel=" + value + "\n");
+        Settings s;
+        s.read(home.file("Einstellungen.ini"));
+        QCOMPARE(s.mausdunkel, expected);
+    }
+
+    void windows1252FileSurvivesReadAndWrite() {
+        TestHome home;
+        const QString path = home.file("Einstellungen.ini");
+        QVERIFY(QFile::copy(TW_FIXTURES "/windows1252.ini", path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        Settings s;
+        s.read(path);
+        QCOMPARE(s.letzteDatenbank, QString::fromUtf8("Küche Müller.mdb"));
+        QCOMPARE(s.fav1name, QString::fromUtf8("Wäsche €"));
+        s.mainleft = 250;
+        QVERIFY(s.writeAtExit(path));
+        Settings again;
+        again.read(path);
+        QCOMPARE(again.letzteDatenbank, QString::fromUtf8("Küche Müller.mdb"));
+        QCOMPARE(again.fav1name, QString::fromUtf8("Wäsche €"));
+        QCOMPARE(again.mainleft, 250);
+    }
+
+    void writingKeepsForeignLinesAndOrder() {
+        TestHome home;
+        const QString path = home.file("Einstellungen.ini");
+        writeFile(path, "; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
+                        "[Datensicherung]\nletztesicherung=01.02.2026\n");
+        Settings s;
+        s.read(path);
+        s.mainleft = 42;
+        s.letztesicherung = "11.12.2026";
+        QVERIFY(s.writeNow(path, {"letztesicherung"}));
+        QByteArray text = readFile(path);
+        QVERIFY(text.startsWith("; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
+                                "[Datensicherung]\nletztesicherung=11.12.2026\n"));
+        QVERIFY(s.writeAtExit(path));
+        text = readFile(path);
+        QVERIFY(text.contains("Pfad=C:\\Daten\\a,b\n"));
+        QVERIFY(text.contains("[Optionen]\nmainleft=42\nunbekannt = x \n"));
+        // Keys never read back at exit stay out of the file.
+        QVERIFY(!text.contains("kalenderhintergrund"));
+        // The favourites' keys are written with a trailing blank and found again.
+        QVERIFY(text.contains("Fav1name =Fav.1"));
+        Settings again;
+        again.read(path);
+        QCOMPARE(again.fav1name, QString("Fav.1"));
+        QCOMPARE(again.mainleft, 42);
+    }
+
+    void valuesKeepBackslashesCommasAndBlanks() {
+        TestHome home;
+        IniFile ini(home.file("x.ini"));
+        ini.setValue("Speicher", "LW1_pfad", "//nas/Daten, alt\\2026");
+        QVERIFY(ini.save());
+        IniFile back(home.file("x.ini"));
+        QCOMPARE(back.value("speicher", "lw1_pfad"), QString("//nas/Daten, alt\\2026"));
+    }
+
+    void unwritableFileReportsAndKeepsOld() {
+        TestHome home;
+        QDir(home.path()).mkdir("ro");
+        const QString path = home.file("ro/Einstellungen.ini");
+        writeFile(path, "[Optionen]\nmainleft=5\n");
+        QFile::setPermissions(home.file("ro"), QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(home.file("ro")).isWritable())
+            QSKIP("running with rights that ignore folder permissions");
+        Settings s;
+        s.read(path);
+        s.mainleft = 9;
+        QString error;
+        QVERIFY(!s.writeAtExit(path, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(readFile(path), QByteArray("[Optionen]\nmainleft=5\n"));
+        QFile::setPermissions(home.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void homeLayoutOnFirstStart() {
+        TestHome home;
+        QVERIFY(Home::ensureLayout());
+        QVERIFY(QFileInfo(home.file("DB.txt")).isFile());
+        QCOMPARE(QFileInfo(home.file("DB.txt")).size(), 0);
+        QVERIFY(QFileInfo(home.file("Datenbank")).isDir());
+        QVERIFY(QFileInfo(home.file("Sparlisten")).isDir());
+        QCOMPARE(Home::resolve({"prog", "--home", home.path()}, QString()), QDir(home.path()).absolutePath());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"

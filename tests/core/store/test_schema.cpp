@@ -1,0 +1,407 @@
+#include "app/clock.h"
+#include "app/crypt.h"
+#include "store/book.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+
+// Columns of every table as "name type", in order; C = counter key, Tn = TEXT(n),
+// M = memo, B = yesno, L = long, F = float, D = datetime, O = oleobject.
+const char* kTables[][2] = {
+    {"Versioninfo", "ID C, Version T10"},
+    {"Unterkat", "Nr C, KategorieNr L, Unterkategorie T50"},
+    {"Hauptkat", "KategorieNr C, Hauptkategorie T50, geoeffnet B, eingeblendet B, Reihenfolge L"},
+    {"Registertabelle", "Nr C, Registername T200"},
+    {"Kassenzetteltabelle", "Nr C, Kassenzettelname T200"},
+    {"Timertabelle", "Nr C, Termin D, vorabwarnzeit L, aktiv B, Grund T250"},
+    {"Fav_Tabelle", "ID C, Favorit T100, isteinnahme B, Reihenfolge L"},
+    {"Mekzetteltabelle", "ID C, Blattname T100, Zettel M, Reihenfolge L, Kostenstelle_ID L, Farbe L, Merkzettel O"},
+    {"Kassenzettelpdf_Tabelle", "ID C, Kassenzettelpfad T255, ID_Nr L, ID_Fest_Nr L, Sortierung L"},
+    {"Fristen_TB", "FristenNr C, Zahlungsweise T50"},
+    {"Adressen_TB",
+     "AdressenNr C, Firma T50, Ansprechpartner T50, Postleitzahl T10, Ort T50, Strasse T40, Adresszusatz T30, "
+     "Telefon T30, MobilesTelefon T30, Faxnummer T30, EmailAdresse T50, Bank T50, Bankleitzahl T20, Kontonummer T20, "
+     "Oeffnungszeiten M, Anmerkungen M, Internet T250, Pwort T100, Benutzername T100"},
+    {"Event_Tabelle",
+     "ID C, Termin D, erinnern B, Timervorlauf L, Event T255, Event_kurz T4, Tag L, Monat L, Jahr L, Farbe L, "
+     "S_Farbe L, Eventnr L, multi B, multistartende B, Favorit B"},
+    {"Kundennummer_TB",
+     "KundenNr C, Adressen_id L, Kundennummer T100, Beschreibung T255, Einnahmen B, Infos M, Vertragsbeginn D, "
+     "Vertragsende D, Ersterzahltag D, Timerdatum D, endlos B, hauptkat_id L, unterkat_id L, Frist_id L, inaktiv B, "
+     "steuerrelevant B, Ordnung L, Register_ID L, Dokumentname T200, ueberwachen B, fruehstkuendigung D, "
+     "Laufzeittxt T200, kuendigmonat L, kuendigjahr L, Merkzettel_ID L"},
+    {"Fremdstarttabelle", "ID C, Pr_Name T50, Pr_Pfad T255, Reihenfolge L"},
+    {"Zahlungen_TB",
+     "Nr C, Zahlungsdatum D, Zahlungsbetrag F, Einnahme B, Kassenbon B, Fristen_id L, Kat_id L, Unterkat_id L, "
+     "Adressen_id L, Kundennummer_id L, Infos M, Ohnewertung B, abgleich B, Karte B"},
+    {"Zusatztabelle",
+     "Nr C, Bargeldsumme T20, nochhaben T20, Nochhabenname T50, infokopfzeile T200, bankzugang T250, bankuser T50, "
+     "bankhilfe T20, simpel B, passwort T50, letzteauswahl L, zuletztgenutzt D, Merklist M, iban T30, bic T30, "
+     "Vertragsdatenpfad T255, adminpw T100, extra B, Auswertungsjahr L, letzter_autoeintrag T10, startjahr T4"},
+    {"Ueberwachungstabelle", "ID C, UeNr L, hK_nr L, uk_nr L"},
+    {"TblLaden", "ID C, Laden T100, Ordnung L, Links T50, Rechts T50"},
+};
+
+QString code(const QString& declared, bool pk) {
+    if (pk)
+        return "C";
+    const QString t = declared.toUpper();
+    if (t.startsWith("TEXT("))
+        return "T" + t.mid(5, t.indexOf(')') - 5);
+    if (t == "TEXT")
+        return "M";
+    if (t.startsWith("BOOLEAN"))
+        return "B";
+    if (t == "INTEGER")
+        return "L";
+    if (t == "REAL")
+        return "F";
+    if (t == "DATETIME")
+        return "D";
+    if (t == "BLOB")
+        return "O";
+    return "?" + t;
+}
+
+QString columnsOf(Book& b, const QString& table) {
+    Query q(b, QString("select name, type, pk from pragma_table_info('%1')").arg(table));
+    q.open();
+    QStringList cols;
+    for (q.first(); !q.eof(); q.next())
+        cols << q.text("name") + " " + code(q.text("type"), q.integer("pk") == 1);
+    return cols.join(", ");
+}
+
+QStringList column(Book& b, const QString& sql) {
+    Query q(b, sql);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+// A book as an old release left it: the tables and views of version 2.8, which the
+// chain then extends column by column.
+void buildOldBook(Book& b, const QString& version) {
+    BookSchema::create(b, false);
+    b.exec("delete from Versioninfo");
+    Query v(b, "insert into Versioninfo (Version) values (:v)");
+    v.bind("v", version);
+    v.exec();
+}
+
+// Strips a 4.3 book back to 2.8: tables and columns that the steps add are removed.
+void stripTo28(Book& b) {
+    b.exec("drop view Abfrage2");
+    b.exec("drop view Kostenstellenabfrage");
+    for (const char* t : {"Kassenzettelpdf_Tabelle", "Ueberwachungstabelle", "Fremdstarttabelle", "Event_Tabelle"})
+        b.exec(QString("drop table %1").arg(t));
+    const struct {
+        const char* table;
+        QStringList columns;
+    } drops[] = {{"Kundennummer_TB", {"Merkzettel_ID"}},
+                 {"Mekzetteltabelle", {"Kostenstelle_ID", "Farbe", "Merkzettel"}},
+                 {"Zusatztabelle", {"adminpw", "extra", "Auswertungsjahr", "letzter_autoeintrag", "startjahr"}},
+                 {"Adressen_TB", {"Pwort", "Benutzername"}},
+                 {"Hauptkat", {"geoeffnet", "eingeblendet", "Reihenfolge"}}};
+    for (const auto& d : drops)
+        for (const QString& c : d.columns)
+            b.exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(d.table, c));
+    b.exec(BookSchema::abfrage2Sql());
+    QString old = BookSchema::kostenstellenabfrageSql();
+    old.replace(",Merkzettel_ID", "");
+    b.exec(old);
+}
+
+} // namespace
+
+class TestSchema : public QObject {
+    Q_OBJECT
+
+    static void runUpgradeChain() {
+        QFETCH(QString, from);
+        QFETCH(int, steps);
+        TestHome home;
+        const QString path = home.file("alt.mdb");
+        QVERIFY(Book::createEmpty(path));
+        {
+            Book b;
+            QVERIFY(b.open(path));
+            buildOldBook(b, from);
+            if (from == "2.8")
+                stripTo28(b);
+            if (from != "2.8") {
+                // SQLite re-checks views on DROP COLUMN; build the old tables without them.
+                b.exec("drop view Abfrage2");
+                b.exec("drop view Kostenstellenabfrage");
+            }
+            if (from <= "3.8") {
+                if (from == "3.8") {
+                    b.exec("drop table Event_Tabelle");
+                    for (const char* c : {"geoeffnet", "eingeblendet", "Reihenfolge"})
+                        b.exec(QString("ALTER TABLE Hauptkat DROP COLUMN %1").arg(c));
+                    for (const char* c : {"letzter_autoeintrag", "startjahr"})
+                        b.exec(QString("ALTER TABLE Zusatztabelle DROP COLUMN %1").arg(c));
+                }
+                for (const char* name : {"Zucker", "auto", "Äpfel", "Bank"}) {
+                    Query q(b, "insert into Hauptkat (Hauptkategorie) values (:n)");
+                    q.bind("n", QString::fromUtf8(name));
+                    q.exec();
+                }
+            } else if (from == "4.2") {
+                b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
+            }
+            if (from != "2.8") {
+                b.exec(BookSchema::abfrage2Sql());
+                b.exec(BookSchema::kostenstellenabfrageSql());
+            }
+        }
+        Book b;
+        QVERIFY(b.open(path));
+        BookSchema::updatedMark() = false;
+        const auto r = BookSchema::ensure(b, false);
+        QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
+        QCOMPARE(r.versionText, QString("4.3"));
+        QVERIFY(BookSchema::updatedMark());
+        const QStringList texts = home.messages().texts();
+        QCOMPARE(texts.size(), steps);
+        QCOMPARE(texts.first(), QString("Datenbankupdate %1 erfolgreich").arg(from == "2.8" ? "2.9" : from == "3.8" ? "3.9" : "4.3"));
+        QCOMPARE(texts.last(), QString("Datenbankupdate 4.3 erfolgreich"));
+        QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
+        for (const auto& t : kTables)
+            QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
+        if (from != "4.2") {
+            QCOMPARE(column(b, "select Hauptkategorie from Hauptkat order by Reihenfolge"),
+                     QString::fromUtf8("Äpfel|auto|Bank|Zucker").split('|'));
+            QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat where not geoeffnet and eingeblendet").toInt(), 4);
+        }
+        // The copy taken before the first step still carries the old version.
+        QVERIFY(QFile::exists(r.backupPath));
+        QVERIFY(r.backupPath.endsWith(QString("alt_vor_Update_V%1.mdb").arg(from)));
+        Book copy;
+        QVERIFY(copy.open(r.backupPath));
+        QCOMPARE(BookSchema::readVersion(copy), from);
+    }
+
+
+private Q_SLOTS:
+    void init() { Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 30))); }
+    void cleanup() { Clock::reset(); }
+
+    void newBookMatchesTheSchema() {
+        TestHome home;
+        const QString path = home.file("Datenbank/Talerwerk.mdb");
+        QVERIFY(Book::createEmpty(path));
+        Book b;
+        QVERIFY(b.open(path));
+        BookSchema::updatedMark() = false;
+        const auto r = BookSchema::ensure(b, true);
+        QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
+        QCOMPARE(r.versionNumber, 43);
+        QVERIFY(BookSchema::updatedMark());
+        QCOMPARE(home.messages().texts(), QStringList{"Datenbank (Version 4.3), neu erstellt!"});
+
+        QStringList expectedTables;
+        for (const auto& t : kTables) {
+            expectedTables << t[0];
+            QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
+        }
+        QCOMPARE(b.tables(), expectedTables);
+        QCOMPARE(b.tables(true).mid(18), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
+        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.3"});
+        QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
+                 QString::fromUtf8("einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre").split('|'));
+        QCOMPARE(column(b, "select Firma from Adressen_TB"), QStringList{"Keine Angabe"});
+        QCOMPARE(column(b, "select Beschreibung || '/' || Adressen_id || '/' || Merkzettel_ID from Kundennummer_TB"),
+                 QStringList{"Keine Angabe/1/0"});
+        QCOMPARE(column(b, "select Pr_Name || Reihenfolge from Fremdstarttabelle"),
+                 (QStringList{"- leer 1 -1", "- leer 2 -2", "- leer 3 -3"}));
+        QCOMPARE(column(b, "select Laden from TblLaden order by Ordnung"),
+                 QString("Aldi|Netto (Rot)|Netto (Schwarz)|Kaufland|Rossmann|Lidel|Edeka|Hornbach").split('|'));
+        QCOMPARE(column(b, "select UeNr || hK_nr || uk_nr from Ueberwachungstabelle"), (QStringList{"100", "200"}));
+        QCOMPARE(column(b, "select Blattname || Reihenfolge || Farbe from Mekzetteltabelle"),
+                 QStringList{"noch ohne Name116777215"});
+        QCOMPARE(column(b, "select Unterkategorie || KategorieNr from Unterkat where Nr = 1"), QStringList{"Ohne0"});
+
+        Query z(b, "select * from Zusatztabelle");
+        z.open();
+        QCOMPARE(z.recordCount(), 1);
+        QCOMPARE(z.text("Nochhabenname"), QString("???:"));
+        QCOMPARE(z.text("nochhaben"), QString("0"));
+        QVERIFY(z.boolean("simpel"));
+        QVERIFY(!z.boolean("extra"));
+        QCOMPARE(z.integer("Auswertungsjahr"), 2020);
+        QCOMPARE(z.text("letzter_autoeintrag"), QString("03.10.2026"));
+        QCOMPARE(z.dateTime("zuletztgenutzt"), QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
+        QCOMPARE(decryptTrimmed(z.text("adminpw")), QString("kulpo"));
+
+        QCOMPARE(column(b, "select Hauptkategorie from Hauptkat order by Reihenfolge"),
+                 QString::fromUtf8("Auto|Einkauf|Gehalt|Gesundheit|Multimedia|Kleidung / Wäsche|Möbel|Steuern|Sparen|Urlaub")
+                     .split('|'));
+        QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat where geoeffnet and eingeblendet").toInt(), 10);
+        QCOMPARE(column(b, "select Unterkategorie from Unterkat where KategorieNr = 6 order by Nr"),
+                 QString::fromUtf8("Oberbekleidung|Schuhe|Unterbekleidung|Wäsche|Sonstiges").split('|'));
+        QCOMPARE(Query::scalar(b, "select count(*) from Unterkat").toInt(), 1 + 33);
+
+        // Views: columns and qualified names, and a booking with a dangling reference drops out.
+        Query v(b, "select * from Abfrage2");
+        v.open();
+        QCOMPARE(v.fieldNames().join(","),
+                 QString("Zahlungsdatum,Zahlungsbetrag,Zahlungsweise,FristenNr,Hauptkategorie,Unterkategorie,Firma,"
+                         "KundenNr,AdressenNr,Internet,Kundennummer,Einnahme,Beschreibung,Kundennummer_TB.Infos,"
+                         "Ansprechpartner,Telefon,Anmerkungen,Zahlungen_TB.Infos,Nr,Oeffnungszeiten,Vertragsbeginn,"
+                         "Vertragsende,Kassenbon,Ohnewertung,abgleich,Karte,Dokumentname"));
+        b.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, Unterkat_id, "
+               "Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, 1, 1, 'Tanken')");
+        b.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, Unterkat_id, "
+               "Adressen_id, Kundennummer_id) values ('2026-12-02', -1, 0, 1, 1, 99, 1, 1)");
+        v.open();
+        QCOMPARE(v.recordCount(), 1);
+        QCOMPARE(v.text("Zahlungen_TB.Infos"), QString("Tanken"));
+        QCOMPARE(v.text("Unterkategorie"), QString("Tanken"));
+        Query k(b, "select * from Kostenstellenabfrage");
+        k.open();
+        QCOMPARE(k.fieldNames().size(), 27);
+        QCOMPARE(k.fieldNames().last(), QString("Merkzettel_ID"));
+        b.close();
+
+        // The sqlite3 tool reads the book as it is.
+        QProcess tool;
+        tool.start("sqlite3", {path, ".tables"});
+        if (tool.waitForFinished(10000) && tool.exitCode() == 0)
+            QVERIFY(tool.readAllStandardOutput().contains("Zahlungen_TB"));
+    }
+
+    void withoutStandardCategories() {
+        TestHome home;
+        Book b;
+        QVERIFY(Book::createEmpty(home.file("x.mdb")));
+        QVERIFY(b.open(home.file("x.mdb")));
+        BookSchema::ensure(b, false);
+        QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat").toInt(), 0);
+        QCOMPARE(column(b, "select Unterkategorie from Unterkat"), QStringList{"Ohne"});
+        home.messages().clear();
+        const auto again = BookSchema::ensure(b, false);
+        QCOMPARE(int(again.outcome), int(BookSchema::Outcome::Current));
+        QVERIFY(home.messages().shown.isEmpty());
+    }
+
+    void upgradeChain_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("steps");
+        QTest::newRow("2.8") << "2.8" << 15;
+        QTest::newRow("3.8") << "3.8" << 5;
+        QTest::newRow("4.2") << "4.2" << 1;
+    }
+    void upgradeChain() {
+        try {
+            runUpgradeChain();
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+    void unknownVersionIsLeftAlone() {
+        TestHome home;
+        QVERIFY(Book::createEmpty(home.file("a.mdb")));
+        Book b;
+        QVERIFY(b.open(home.file("a.mdb")));
+        buildOldBook(b, "2.5");
+        home.messages().clear();
+        const auto r = BookSchema::ensure(b, false);
+        QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Current));
+        QCOMPARE(r.versionText, QString("2.5"));
+        QVERIFY(home.messages().shown.isEmpty());
+        QVERIFY(r.backupPath.isEmpty());
+    }
+
+    void failingStepRollsBackAndIsRetried() {
+        try {
+            runFailingStep();
+        } catch (const DbError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+
+private:
+    static void runFailingStep() {
+        TestHome home;
+        const QString path = home.file("a.mdb");
+        QVERIFY(Book::createEmpty(path));
+        {
+            Book b;
+            QVERIFY(b.open(path));
+            buildOldBook(b, "4.0");
+            b.exec("drop view Abfrage2");
+            b.exec("drop view Kostenstellenabfrage");
+            b.exec("ALTER TABLE Event_Tabelle DROP COLUMN Favorit");
+            // 4.0 -> 4.1 adds a column and then writes the settings row; a settings table
+            // without its row number makes the step fail after the column was added.
+            b.exec("drop table Zusatztabelle");
+            b.exec("create table Zusatztabelle (Nummer integer primary key, Bargeldsumme text)");
+            b.exec(BookSchema::abfrage2Sql());
+            b.exec(BookSchema::kostenstellenabfrageSql());
+        }
+        Book b;
+        QVERIFY(b.open(path));
+        home.messages().clear();
+        auto r = BookSchema::ensure(b, false);
+        QCOMPARE(int(r.outcome), int(BookSchema::Outcome::UpgradeFailed));
+        QCOMPARE(home.messages().texts(), QStringList{"Fehler beim Datenbankupdate"});
+        QCOMPARE(BookSchema::readVersion(b), QString("4.0"));
+        Query cols(b, "select * from Zusatztabelle");
+        cols.open();
+        QCOMPARE(cols.fieldNames(), (QStringList{"Nummer", "Bargeldsumme"}));
+
+        // Mended book: the next opening runs the same step again and goes on to the end.
+        b.exec("drop table Zusatztabelle");
+        b.exec("create table Zusatztabelle (Nr integer primary key, Bargeldsumme text)");
+        b.exec("insert into Zusatztabelle (Bargeldsumme) values ('')");
+        QVERIFY(b.reopen());
+        home.messages().clear();
+        r = BookSchema::ensure(b, false);
+        QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
+        QCOMPARE(home.messages().texts(), (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
+                                                       "Datenbankupdate 4.3 erfolgreich"}));
+        QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(), QString("03.10.2026"));
+        // Every opening that upgrades keeps its own copy.
+        QVERIFY(QFile::exists(home.file("a_vor_Update_V4.0.mdb")));
+        QVERIFY(QFile::exists(home.file("a_vor_Update_V4.0_2.mdb")));
+    }
+
+private Q_SLOTS:
+    void foreignSqliteFileIsNotTouched() {
+        TestHome home;
+        const QString path = home.file("fremd.sqlite");
+        {
+            Book b;
+            QVERIFY(Book::createEmpty(path));
+            QVERIFY(b.open(path));
+            b.exec("create table kontakte (id integer primary key, name text)");
+        }
+        const QByteArray before = [&] {
+            QFile f(path);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        Book b;
+        QVERIFY(b.open(path));
+        const auto r = BookSchema::ensure(b, true);
+        QCOMPARE(int(r.outcome), int(BookSchema::Outcome::NotABook));
+        QCOMPARE(home.messages().shown.size(), 1);
+        QVERIFY(home.messages().texts().first().contains("keine Datenbank von Talerwerk2"));
+        b.close();
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchema)
+#include "test_schema.moc"
