@@ -1,0 +1,129 @@
+#include "booklist.h"
+
+#include "app/home.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+BookList::BookList(const QString& file) : m_file(file.isEmpty() ? Home::bookListFile() : file) {}
+
+bool BookList::load() {
+    m_lines.clear();
+    m_problems.clear();
+    QFile f(m_file);
+    if (!f.exists())
+        return true;
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_problems << QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(m_file);
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        text = QString::fromLatin1(bytes);
+    QStringList raw = text.split(QLatin1Char('\n'));
+    int blank = 0;
+    for (QString l : raw) {
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+        if (l.trimmed().isEmpty()) {
+            ++blank;
+            continue;
+        }
+        m_lines << l;
+    }
+    // Trailing newline of the last line is not a blank line.
+    if (!raw.isEmpty() && raw.last().isEmpty())
+        --blank;
+    if (blank > 0)
+        m_problems << QStringLiteral("Leere Zeilen in der Liste der Datenbanken wurden übergangen.");
+    if (m_lines.size() % 2 != 0) {
+        m_problems << QStringLiteral("Der letzte Eintrag \"%1\" der Liste der Datenbanken hat keinen Pfad und wird "
+                                     "übergangen.")
+                          .arg(m_lines.last());
+        m_lines.removeLast();
+    }
+    return true;
+}
+
+bool BookList::save(QString* error) {
+    QSaveFile f(m_file);
+    if (f.open(QIODevice::WriteOnly)) {
+        QByteArray out;
+        for (const QString& l : std::as_const(m_lines))
+            out += l.toUtf8() + "\r\n";
+        f.write(out);
+        if (f.commit())
+            return true;
+    }
+    if (error)
+        *error = QStringLiteral("Die Liste der Datenbanken \"%1\" kann nicht geschrieben werden: %2")
+                     .arg(m_file, f.errorString());
+    return false;
+}
+
+QStringList BookList::names() const {
+    QStringList out;
+    for (int i = 0; i + 1 < m_lines.size(); i += 2)
+        out << m_lines.at(i);
+    return out;
+}
+
+QStringList BookList::paths() const {
+    QStringList out;
+    for (int i = 1; i < m_lines.size(); i += 2)
+        out << m_lines.at(i);
+    return out;
+}
+
+bool BookList::add(const QString& path, QString* error) {
+    load();
+    if (m_lines.contains(path))
+        return true;
+    m_lines << QFileInfo(path).fileName() << path;
+    return save(error);
+}
+
+bool BookList::check(const QString& name) const {
+    if (name.isEmpty())
+        return false;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (m_lines.at(i).contains(name))
+            return i + 1 < m_lines.size() && QFileInfo(m_lines.at(i + 1)).isFile();
+    }
+    return false;
+}
+
+QString BookList::pathOf(const QString& name) const {
+    const int i = int(m_lines.indexOf(name));
+    return i >= 0 && i + 1 < m_lines.size() ? m_lines.at(i + 1) : QString();
+}
+
+bool BookList::removePath(const QString& path, QString* error) {
+    const int i = int(m_lines.indexOf(path));
+    if (i < 0)
+        return true;
+    m_lines.removeAt(i);
+    if (i > 0)
+        m_lines.removeAt(i - 1);
+    return save(error);
+}
+
+QString BookList::cleanName(const QString& typed) {
+    QString out;
+    for (QChar c : typed) {
+        const ushort u = c.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9'))
+            out += c;
+        else if (u == 0x00E4)
+            out += QLatin1String("ae");
+        else if (u == 0x00F6)
+            out += QLatin1String("oe");
+        else if (u == 0x00FC)
+            out += QLatin1String("ue");
+    }
+    return out.isEmpty() ? QStringLiteral("Talerwerk") : out;
+}
