@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class Book;
+
+// What the calendar shows of the events of a day (table Event_Tabelle). On a day with
+// several rows, a single-day event wins over the days of multi-day events.
+
+// The short code of the day's event ("-A" ...), or empty.
+QString eventkurz_zu_tag(Book& book, const QDate& date);
+
+struct EventFarben {
+    int farbe = 1;   // background, $00BBGGRR
+    int schrift = 1; // text colour
+};
+// The colours of the same event; 1 and 1 when the day has none.
+EventFarben eventfarben_zu_tag(Book& book, const QDate& date);
+
+// Whether the events list of the month (every event from its 1st on) holds any row.
+bool eventsAbMonat(Book& book, int jahr, int monat);
