@@ -1,16 +1,35 @@
 #include "app/home.h"
+#include "ui/app/application.h"
 #include "ui/app/desktopshell.h"
 #include "ui/app/dialogmessages.h"
+#include "ui/app/mainwindow.h"
 
-#include <QApplication>
-#include <QLabel>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TalerwerkApplication app(argc, argv);
+    app.loadGermanTranslations();
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
     Home::set(Home::resolve(app.arguments(), QCoreApplication::applicationDirPath()));
     Messages::install(std::make_shared<DialogMessages>());
     Shell::install(std::make_shared<DesktopShell>());
-    QLabel l(QStringLiteral("Talerwerk2"));
-    l.show();
+
+    // --screenshot FILE: writes a picture of the screen a few seconds after start, then ends.
+    const QStringList args = app.arguments();
+    const int shotAt = int(args.indexOf(QStringLiteral("--screenshot")));
+    if (shotAt >= 0 && shotAt + 1 < args.size()) {
+        const QString file = args.at(shotAt + 1);
+        QTimer::singleShot(4000, &app, [file] {
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                screen->grabWindow(0).save(file);
+            QCoreApplication::exit(0);
+        });
+    }
+
+    TForm1 w;
+    w.show();
     return app.exec();
 }

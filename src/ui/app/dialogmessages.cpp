@@ -1,5 +1,8 @@
 #include "dialogmessages.h"
 
+#include "colors.h"
+#include "mydlg.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -72,32 +75,7 @@ Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& 
 }
 
 int DialogMessages::choose(const Choice& choice) {
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(choice.caption);
-    box.setIcon(QMessageBox::Question);
-    QString html = choice.text.toHtmlEscaped();
-    html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
-    const unsigned c = choice.colour;
-    const QString colour = QStringLiteral("#%1%2%3")
-                               .arg(c & 0xFF, 2, 16, QLatin1Char('0'))
-                               .arg((c >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
-                               .arg((c >> 16) & 0xFF, 2, 16, QLatin1Char('0'));
-    box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<span style=\"color:%1;%2\">%3</span>")
-                    .arg(colour, choice.bold ? QStringLiteral("font-weight:bold;") : QString(), html));
-    QList<QPushButton*> buttons;
-    const QStringList captions = choice.captions.isEmpty() ? QStringList{QStringLiteral("&OK")} : choice.captions;
-    for (const QString& caption : captions)
-        buttons << box.addButton(caption, QMessageBox::ActionRole);
-    const int def = (choice.defaultButton >= 1 && choice.defaultButton <= buttons.size()) ? choice.defaultButton : 1;
-    box.setDefaultButton(buttons.at(def - 1));
-    if (choice.escapeButton >= 1 && choice.escapeButton <= buttons.size())
-        box.setEscapeButton(buttons.at(choice.escapeButton - 1));
-    if (choice.beep)
-        QApplication::beep();
-    box.exec();
-    const int index = int(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
-    if (index < 0 || choice.captions.isEmpty())
-        return 0;
-    return index + 1;
+    return MyDLG(INT_MAX, INT_MAX, choice.beep, choice.escapeButton, choice.defaultButton, QStyle::SP_MessageBoxQuestion,
+                 int(choice.captions.size()) - 1, choice.captions, choice.bold ? QFont::Bold : QFont::Normal,
+                 fromColourNumber(int(choice.colour)), choice.text, choice.caption);
 }

@@ -1,0 +1,1114 @@
+#include "mainwindow.h"
+
+#include "app/clock.h"
+#include "app/crypt.h"
+#include "app/home.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "colors.h"
+#include "mydlg.h"
+#include "ontop.h"
+#include "store/booklist.h"
+#include "store/query.h"
+#include "ui/store/dbnameform.h"
+#include "ui/store/dbpruefform.h"
+#include "zusatzform.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <climits>
+
+namespace {
+
+const char* const kMonths[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                               "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+
+QString monthName(int m) { return QString::fromUtf8(kMonths[std::clamp(m, 1, 12) - 1]); }
+
+QString shortDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QString withoutMdb(const QString& name) {
+    return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
+}
+
+// "Fav1Datenbank" and the other favourite fields by index.
+QString& favBook(int i) {
+    Settings& s = Settings::instance();
+    QString* f[] = {&s.fav1Datenbank, &s.fav2Datenbank, &s.fav3Datenbank, &s.fav4Datenbank};
+    return *f[i];
+}
+QString& favName(int i) {
+    Settings& s = Settings::instance();
+    QString* f[] = {&s.fav1name, &s.fav2name, &s.fav3name, &s.fav4name};
+    return *f[i];
+}
+
+QString buttonStyle(const QColor& text) {
+    return QStringLiteral("QPushButton { color: %1; }").arg(text.name());
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("TForm1"));
+    OnTopSuspend::setMainWindow(this);
+    setFixedSize(1840, 960);
+
+    m_book.afterConnect = [this](Book& b) { afterConnect(b); };
+    m_book.beforeDisconnect = [this](Book& b) { beforeDisconnect(b); };
+
+    buildMenus();
+    buildCentre();
+    buildStatusBar();
+
+    m_dbnameform = new Tdbnameform(this);
+    m_dbpruefform = new Tdbpruefform(this);
+    m_zusatzform = new Tzusatzform(this);
+    connect(m_dbpruefform, &Tdbpruefform::listChanged, this, [this] { DBanzeige(m_dbName); });
+
+    // 1. Cleared mark, first tab, progress panel hidden.
+    BookSchema::updatedMark() = false;
+    PageControl1->setCurrentIndex(Buchungen);
+    ProgressPanel->hide();
+
+    // 3. Title text from the program version.
+    m_titleText = QStringLiteral("Talerwerk2 - Version %1.%2.%3").arg(TW_VERSION_MAJOR).arg(TW_VERSION_MINOR).arg(TW_VERSION_PATCH);
+    setWindowTitle(m_titleText);
+
+    // 4./5. The book list and the folders beside the program.
+    QString layoutError;
+    if (!Home::ensureLayout(&layoutError))
+        Messages::error(layoutError);
+    BookList list;
+    list.load();
+    if (!list.problems().isEmpty())
+        Messages::warning(QStringLiteral("Die Liste der Datenbanken \"DB.txt\" ist fehlerhaft:\r\n") +
+                          list.problems().join(QStringLiteral("\r\n")) +
+                          QStringLiteral("\r\nDie Datei selbst bleibt unverändert."));
+
+    // 6. Fixed headers.
+    m_status[2]->setText(QStringLiteral("Einzelübersicht"));
+
+    // 7. Today as the current period.
+    resetPeriod();
+
+    // 8./9./10. Settings.
+    Settings::instance().read(Home::settingsFile());
+    applySettings();
+}
+
+TForm1::~TForm1() {
+    m_book.beforeDisconnect = nullptr;
+    m_book.afterConnect = nullptr;
+}
+
+void TForm1::buildMenus() {
+    auto add = [](QMenu* menu, const QString& text, bool enabled = false) {
+        QAction* a = menu->addAction(text);
+        a->setEnabled(enabled);
+        return a;
+    };
+    // Entries whose part of the program is not built yet stay disabled.
+    QMenu* programm = menuBar()->addMenu(QStringLiteral("Programm"));
+    m_autoBookingMenu = programm->addMenu(QStringLiteral("autom.Buchungen"));
+    QMenu* atEnd = m_autoBookingMenu->addMenu(QStringLiteral("bei Programmende alle"));
+    auto* cycleGroup = new QActionGroup(this);
+    const QStringList cycles = {QStringLiteral("Monate"), QStringLiteral("2 Monate (Standard)"), QStringLiteral("3 Monate")};
+    for (int i = 0; i < cycles.size(); ++i) {
+        QAction* a = atEnd->addAction(cycles.at(i));
+        a->setCheckable(true);
+        a->setActionGroup(cycleGroup);
+        a->setChecked(Settings::instance().autozyklus == i + 1);
+        connect(a, &QAction::triggered, this, [i] { Settings::instance().autozyklus = i + 1; });
+    }
+    connect(m_autoBookingMenu, &QMenu::aboutToShow, this, [cycleGroup] {
+        const auto actions = cycleGroup->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            actions.at(i)->setChecked(Settings::instance().autozyklus == i + 1);
+    });
+    m_summaryAction = m_autoBookingMenu->addAction(QStringLiteral("Zusammenfassung Anzeigen"));
+    m_summaryAction->setCheckable(true);
+    connect(m_summaryAction, &QAction::toggled, this, [](bool on) { Settings::instance().auswertungzeigen = on; });
+    m_autoBookingMenu->setEnabled(false);
+    add(programm, QStringLiteral("Main-Passwort"));
+    QAction* kat = add(programm, QStringLiteral("Kategorien Verwalten"));
+    kat->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    QAction* header = add(programm, QStringLiteral("Zusatz-Info Kopfzeile"), true);
+    connect(header, &QAction::triggered, this, &TForm1::editInfoHeader);
+    QAction* autoUpdate = add(programm, QStringLiteral("Auto-Update-Check"));
+    autoUpdate->setCheckable(true);
+    QAction* timer = add(programm, QStringLiteral("Timer  nur 1 x in 12 Stunden"));
+    timer->setCheckable(true);
+    QAction* todo = add(programm, QStringLiteral("To-Do-Liste autom.speichern"));
+    todo->setCheckable(true);
+    m_printPreviewAction = add(programm, QStringLiteral("Druckvorschau"), true);
+    m_printPreviewAction->setCheckable(true);
+    connect(m_printPreviewAction, &QAction::triggered, this, [this](bool on) {
+        Settings::instance().druckvorschau = on;
+        updatePrintPreviewIndicator();
+    });
+    QAction* testPos = add(programm, QStringLiteral("Test Position"), true);
+    connect(testPos, &QAction::triggered, this, [this] {
+        Messages::information(QStringLiteral("links: %1 / oben: %2").arg(x()).arg(y()));
+    });
+    connect(programm, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer] {
+        const Settings& s = Settings::instance();
+        m_printPreviewAction->setChecked(s.druckvorschau);
+        todo->setChecked(s.todoAutomatischSpeichern);
+        autoUpdate->setChecked(s.automatischesUpdate);
+        timer->setChecked(s.timer1xProSitzung);
+        m_summaryAction->setChecked(s.auswertungzeigen);
+    });
+
+    QMenu* einst = menuBar()->addMenu(QStringLiteral("Einstellungen"));
+    add(einst, QStringLiteral("Design / Farben"));
+    add(einst, QStringLiteral("Prog. in Screen Mitte"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+F1")));
+    add(einst, QStringLiteral("Chart Favoriten"));
+    add(einst, QStringLiteral("Bank-Daten / Login"));
+    add(einst, QStringLiteral("lokale Feiertage"))->setObjectName(QStringLiteral("MenuFeiertage"));
+    add(einst, QStringLiteral("Program-Position für Superabgleich"));
+
+    m_dbMenu = menuBar()->addMenu(QStringLiteral("Datenbank"));
+    connect(add(m_dbMenu, QStringLiteral("Neue Datenbank erstellen"), true), &QAction::triggered, this,
+            [this] { createNewBook(false); });
+    connect(add(m_dbMenu, QStringLiteral("Datenbank hinzufügen (Pfad Angabe)"), true), &QAction::triggered, this,
+            &TForm1::addExistingBook);
+    connect(add(m_dbMenu, QStringLiteral("Datenbank Pfade bereinigen"), true), &QAction::triggered, this,
+            &TForm1::cleanBookPaths);
+    QMenu* oneOff = m_dbMenu->addMenu(QStringLiteral("Zyklus \"einmalig\" als  ???  Anzeigen"));
+    m_oneOffGroup = new QActionGroup(this);
+    const QStringList labels = {QStringLiteral("einmalig"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("#")};
+    const QStringList captions = {QStringLiteral("\"einmalig\""), QStringLiteral("\" - \""), QStringLiteral("\" * \""),
+                                  QStringLiteral("\" # \"")};
+    for (int i = 0; i < labels.size(); ++i) {
+        QAction* a = oneOff->addAction(captions.at(i));
+        a->setCheckable(true);
+        a->setActionGroup(m_oneOffGroup);
+        a->setData(labels.at(i));
+        connect(a, &QAction::triggered, this, [this, l = labels.at(i)] { setOneOffLabel(l); });
+    }
+    QAction* backup = add(m_dbMenu, QStringLiteral("DB Sicherung"));
+    backup->setObjectName(QStringLiteral("MenuSicherung"));
+    connect(m_dbMenu, &QMenu::aboutToShow, this, [this, oneOff] {
+        oneOff->setEnabled(m_book.isOpen());
+        if (!m_book.isOpen())
+            return;
+        Query q(m_book, QStringLiteral("select * from Fristen_TB where FristenNr = 1"));
+        q.open();
+        const QString label = q.isEmpty() ? QString() : q.text(QStringLiteral("Zahlungsweise"));
+        for (QAction* a : m_oneOffGroup->actions())
+            a->setChecked(a->data().toString() == label);
+    });
+
+    QMenu* bank = menuBar()->addMenu(QStringLiteral("Bank"));
+    QMenu* browser = bank->addMenu(QStringLiteral("Standardrowser"));
+    for (const char* b : {"Chrome", "Edge", "Firefox", "Brave", "AVG"})
+        add(browser, QLatin1String(b));
+    browser->setEnabled(false);
+    add(bank, QStringLiteral("Benutzer >> Zwischenablage"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
+    add(bank, QStringLiteral("Password  >> Zwischenablage"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+
+    QMenu* lw = menuBar()->addMenu(QStringLiteral("Laufwerke"));
+    add(lw, QStringLiteral(" LW /Name / Pfad"));
+    QMenu* interval = lw->addMenu(QStringLiteral("Check-Intervall"));
+    for (const char* t : {"1 min", "3 min", "5 min", "10 min"})
+        add(interval, QLatin1String(t));
+    interval->setEnabled(false);
+    add(lw, QStringLiteral("LW 1 -Check     Ein/Aus"));
+    add(lw, QStringLiteral("LW 2 -Check     Ein/Aus"));
+
+    QMenu* info = menuBar()->addMenu(QStringLiteral("Info / Update"));
+    add(info, QStringLiteral("Version / Update"));
+    add(info, QStringLiteral("Info Versionen"));
+
+    QAction* help = menuBar()->addAction(QStringLiteral("Hilfe"));
+    help->setEnabled(false);
+    QAction* quit = menuBar()->addAction(QStringLiteral("Beenden"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+void TForm1::buildCentre() {
+    auto* central = new QWidget(this);
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(6, 4, 6, 2);
+    outer->setSpacing(4);
+
+    // Period bar.
+    auto* periodBar = new QHBoxLayout;
+    m_monthBox = new QComboBox(central);
+    m_monthBox->setObjectName(QStringLiteral("ComboBoxMonat"));
+    for (int m = 1; m <= 12; ++m)
+        m_monthBox->addItem(monthName(m));
+    m_yearBox = new QComboBox(central);
+    m_yearBox->setObjectName(QStringLiteral("ComboBoxJahr"));
+    auto* rMonth = new QRadioButton(QStringLiteral("Monat"), central);
+    auto* rYear = new QRadioButton(QStringLiteral("Jahr"), central);
+    auto* rPeriod = new QRadioButton(QStringLiteral("Zeitraum"), central);
+    rMonth->setChecked(true);
+    m_periodButton = new QPushButton(QStringLiteral("aktueller Monat (alles)"), central);
+    m_periodLabel = new QLabel(central);
+    m_periodLabel->setObjectName(QStringLiteral("LabelZeitraum"));
+    periodBar->addWidget(new QLabel(QStringLiteral("Monat:"), central));
+    periodBar->addWidget(m_monthBox);
+    periodBar->addWidget(new QLabel(QStringLiteral("Jahr:"), central));
+    periodBar->addWidget(m_yearBox);
+    periodBar->addSpacing(12);
+    periodBar->addWidget(rMonth);
+    periodBar->addWidget(rYear);
+    periodBar->addWidget(rPeriod);
+    periodBar->addWidget(m_periodButton);
+    periodBar->addWidget(m_periodLabel);
+    periodBar->addStretch();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_monthBox, m_yearBox, rMonth, rYear, rPeriod, m_periodButton})
+        w->setEnabled(false); // the bookings view drives the period
+    outer->addLayout(periodBar);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(6);
+
+    // Left: category tree with its buttons.
+    auto* left = new QVBoxLayout;
+    auto* treeButtons = new QHBoxLayout;
+    for (const char* t : {"alles Zu", "alles Auf", "M", "1..2", "▲", "▼"}) {
+        auto* b = new QPushButton(QString::fromUtf8(t), central);
+        b->setEnabled(false);
+        treeButtons->addWidget(b);
+    }
+    left->addLayout(treeButtons);
+    TreeView1 = new QTreeWidget(central);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setEnabled(false);
+    left->addWidget(TreeView1, 1);
+    auto* hideSubs = new QPushButton(QStringLiteral("Unterkategorien verbergen"), central);
+    hideSubs->setObjectName(QStringLiteral("ButtonVerbergen"));
+    hideSubs->setEnabled(false);
+    left->addWidget(hideSubs);
+    auto* leftBox = new QWidget(central);
+    leftBox->setLayout(left);
+    leftBox->setFixedWidth(300);
+    left->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(leftBox);
+
+    // Centre: the seven tabs.
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    for (const char* t : {"Buchungen", "Firmen", "Kostenstellen", "Charts", "Jahresübersicht", "Merkzettel / Timer",
+                          "Register Verwaltung"}) {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(QStringLiteral("Tab_%1").arg(PageControl1->count()));
+        PageControl1->addTab(page, QString::fromUtf8(t));
+    }
+    PageControl1->tabBar()->installEventFilter(this);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::tabChanged);
+    columns->addWidget(PageControl1, 1);
+
+    // Right: calendar, book panel, quick start, switches, to-do list.
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    CalendarHost = new QWidget(central);
+    CalendarHost->setObjectName(QStringLiteral("CalendarHost"));
+    CalendarHost->setLayout(new QVBoxLayout);
+    CalendarHost->layout()->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(CalendarHost, 3);
+
+    auto* bookPanel = new QGroupBox(QStringLiteral("Aktive Datenbank"), central);
+    bookPanel->setObjectName(QStringLiteral("PanelDatenbank"));
+    auto* bookLayout = new QVBoxLayout(bookPanel);
+    DBLabel = new QLabel(QStringLiteral("Datenbanken (ges. 0)"), bookPanel);
+    bookLayout->addWidget(DBLabel);
+    DBListBox = new QListWidget(bookPanel);
+    DBListBox->setObjectName(QStringLiteral("DBListBox"));
+    DBListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    DBListBox->setMinimumHeight(110);
+    bookLayout->addWidget(DBListBox);
+    connect(DBListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { switchToEntry(DBListBox->row(item)); });
+    connect(DBListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        connect(menu.addAction(QStringLiteral("Neue Datenbank erstellen")), &QAction::triggered, this,
+                [this] { createNewBook(false); });
+        connect(menu.addAction(QStringLiteral("Datenbank hinzufügen (Pfad Angabe)")), &QAction::triggered, this,
+                &TForm1::addExistingBook);
+        connect(menu.addAction(QStringLiteral("Datenbank Pfade bereinigen")), &QAction::triggered, this,
+                &TForm1::cleanBookPaths);
+        QMenu* copy = menu.addMenu(QStringLiteral("Copy IBAN / BIC in die Zwischenablage"));
+        copy->addAction(QStringLiteral("IBAN"));
+        copy->addAction(QStringLiteral("BIC"));
+        copy->setEnabled(false);
+        QAction* backup = menu.addAction(QStringLiteral("DB Sicherung"));
+        if (QAction* menuBackup = findChild<QAction*>(QStringLiteral("MenuSicherung"))) {
+            backup->setEnabled(menuBackup->isEnabled());
+            connect(backup, &QAction::triggered, menuBackup, &QAction::trigger);
+        }
+        menu.exec(DBListBox->mapToGlobal(pos));
+    });
+    auto* favRow = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QStringLiteral("Fav.%1").arg(i + 1), bookPanel);
+        b->setObjectName(QStringLiteral("FavButton%1").arg(i + 1));
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        b->installEventFilter(this);
+        connect(b, &QPushButton::clicked, this, [this, i] { favouriteClicked(i); });
+        connect(b, &QWidget::customContextMenuRequested, this,
+                [this, i, b](const QPoint& p) { showFavouriteMenu(i, b->mapToGlobal(p)); });
+        auto* edit = new QLineEdit(bookPanel);
+        edit->setObjectName(QStringLiteral("FavEdit%1").arg(i + 1));
+        edit->hide();
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::returnPressed, this, [this] { TreeView1->setFocus(); });
+        connect(edit, &QLineEdit::editingFinished, this, [this, i] {
+            if (m_favEdits[i]->isVisible())
+                renameFavourite(i, m_favEdits[i]->text());
+        });
+        FavButtons[i] = b;
+        m_favEdits[i] = edit;
+        favRow->addWidget(b);
+        favRow->addWidget(edit);
+    }
+    bookLayout->addLayout(favRow);
+    auto* savings = new QLabel(bookPanel);
+    savings->setObjectName(QStringLiteral("LabelSparsumme"));
+    bookLayout->addWidget(savings);
+    right->addWidget(bookPanel, 2);
+
+    auto* quick = new QHBoxLayout;
+    for (int i = 1; i <= 3; ++i) {
+        auto* b = new QPushButton(QStringLiteral("- leer %1 -").arg(i), central);
+        b->setEnabled(false);
+        quick->addWidget(b);
+    }
+    right->addLayout(quick);
+
+    auto* switches = new QHBoxLayout;
+    auto* calc = new QPushButton(QStringLiteral("Rechner"), central);
+    calc->setEnabled(false);
+    switches->addWidget(calc);
+    m_onTopButton = new QPushButton(QStringLiteral("OnTop"), central);
+    m_onTopButton->setObjectName(QStringLiteral("ButtonOnTop"));
+    m_onTopButton->installEventFilter(this);
+    connect(m_onTopButton, &QPushButton::clicked, this, [this] { setOnTop(!Settings::instance().immerOben); });
+    switches->addWidget(m_onTopButton);
+    m_onTopIndicator = new QLabel(central);
+    m_onTopIndicator->setFixedSize(14, 22);
+    m_onTopIndicator->setAutoFillBackground(true);
+    switches->addWidget(m_onTopIndicator);
+    auto* mini = new QPushButton(QStringLiteral("Mini."), central);
+    connect(mini, &QPushButton::clicked, this, &QWidget::showMinimized);
+    switches->addWidget(mini);
+    m_printIndicator = new QLabel(QStringLiteral(" Druckvorschau "), central);
+    m_printIndicator->setObjectName(QStringLiteral("PanelDruckvorschau"));
+    m_printIndicator->setAutoFillBackground(true);
+    m_printIndicator->setAlignment(Qt::AlignCenter);
+    switches->addWidget(m_printIndicator);
+    switches->addStretch();
+    right->addLayout(switches);
+
+    auto* todo = new QPlainTextEdit(central);
+    todo->setObjectName(QStringLiteral("MemoToDo"));
+    todo->setPlaceholderText(QStringLiteral("To-Do-Liste"));
+    todo->setEnabled(false);
+    right->addWidget(todo, 2);
+
+    auto* rightBox = new QWidget(central);
+    rightBox->setLayout(right);
+    rightBox->setFixedWidth(430);
+    columns->addWidget(rightBox);
+    outer->addLayout(columns, 1);
+
+    // Progress panel, placed by the task that shows it.
+    ProgressPanel = new QWidget(central);
+    ProgressPanel->setObjectName(QStringLiteral("PanelFortschritt"));
+    ProgressPanel->setAutoFillBackground(true);
+    auto* pl = new QHBoxLayout(ProgressPanel);
+    ProgressBar1 = new QProgressBar(ProgressPanel);
+    pl->addWidget(ProgressBar1);
+    ProgressPanel->setGeometry(700, 400, 440, 40);
+
+    setCentralWidget(central);
+}
+
+void TForm1::buildStatusBar() {
+    const int widths[6] = {40, 180, 420, 0, 30, 30};
+    for (int i = 0; i < 6; ++i) {
+        auto* l = new QLabel(i >= 4 ? QStringLiteral(" ") : QString(), this);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        if (widths[i] > 0)
+            l->setMinimumWidth(widths[i]);
+        l->setFrameShape(QFrame::StyledPanel);
+        if (i == 3)
+            statusBar()->addWidget(l, 1);
+        else
+            statusBar()->addWidget(l);
+        m_status[i] = l;
+    }
+}
+
+QString TForm1::statusText(int panel) const { return m_status[panel] ? m_status[panel]->text() : QString(); }
+
+void TForm1::resetPeriod() {
+    const QDate today = Clock::today();
+    m_year = today.year();
+    m_month = today.month();
+    m_day = today.day();
+    m_monthBox->setCurrentIndex(m_month - 1);
+    m_periodLabel->setText(QStringLiteral("alles bis Ende %1").arg(m_year));
+}
+
+void TForm1::applySettings() {
+    const Settings& s = Settings::instance();
+    for (int i = 0; i < 4; ++i)
+        FavButtons[i]->setText(favName(i));
+    setOnTop(s.immerOben);
+    updatePrintPreviewIndicator();
+    m_summaryAction->setChecked(s.auswertungzeigen);
+    QString style = s.fdefaultStyleName.isEmpty() ? QStringLiteral("Amakrits") : s.fdefaultStyleName;
+    m_status[1]->setText(QStringLiteral(" Design: ") + style);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, fromColourNumber(s.hintergrundfarbe));
+    setPalette(pal);
+}
+
+void TForm1::updatePrintPreviewIndicator() {
+    QPalette p = m_printIndicator->palette();
+    p.setColor(QPalette::Window, fromColourNumber(Settings::instance().druckvorschau ? 8453888 : 5855743));
+    m_printIndicator->setPalette(p);
+    m_printPreviewAction->setChecked(Settings::instance().druckvorschau);
+}
+
+void TForm1::setOnTop(bool on) {
+    Settings::instance().immerOben = on;
+    OnTopSuspend::setStayOnTop(on);
+    const Settings& s = Settings::instance();
+    m_onTopButton->setStyleSheet(on ? buttonStyle(fromColourNumber(s.aktivfarbe)) : QString());
+    QPalette p = m_onTopIndicator->palette();
+    p.setColor(QPalette::Window, on ? fromColourNumber(s.tastenfarbe) : QColor(192, 192, 192));
+    m_onTopIndicator->setPalette(p);
+    TreeView1->setFocus();
+}
+
+// ---- choosing and opening books ------------------------------------------------------
+
+void TForm1::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    QTimer::singleShot(0, this, &TForm1::chooseStartBook);
+}
+
+void TForm1::chooseStartBook() {
+    Settings& s = Settings::instance();
+    BookList list;
+    list.load();
+    QString chosen;
+    int favourite = -1;
+    for (int i = 0; i < 2 && chosen.isEmpty(); ++i) {
+        if (list.check(favBook(i))) {
+            chosen = favBook(i);
+            favourite = i;
+        }
+    }
+    if (chosen.isEmpty() && list.check(s.letzteDatenbank))
+        chosen = s.letzteDatenbank;
+
+    if (!chosen.isEmpty()) {
+        m_dbName = chosen;
+        const QString path = list.pathOf(chosen).isEmpty() ? [&] {
+            // a name found as part of a line: the line after the first such line
+            const QStringList lines = list.lines();
+            for (int i = 0; i + 1 < lines.size(); ++i)
+                if (lines.at(i).contains(chosen))
+                    return lines.at(i + 1);
+            return QString();
+        }()
+                                                           : list.pathOf(chosen);
+        SetProgrammDSN(path);
+        if (favourite >= 0)
+            paintFavourite(favourite, true);
+        if (BookSchema::updatedMark())
+            upgradeOtherBooks();
+    } else {
+        Messages::Choice c;
+        c.beep = true;
+        c.caption = QStringLiteral("Talerwerk2");
+        c.text = QStringLiteral("Es wurde keine Datenbank gefunden!");
+        c.bold = true;
+        c.colour = 255; // red
+        c.captions = {QStringLiteral("  Neue DB Erstellen  "), QStringLiteral("  DB auswählen  "),
+                      QStringLiteral("  Programm beenden  ")};
+        c.defaultButton = 1;
+        c.escapeButton = 0;
+        const int answer = Messages::current().choose(c);
+        if (answer == 1) {
+            createNewBook(true);
+        } else if (answer == 2) {
+            OnTopSuspend guard;
+            const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Datenbank auswählen"), Home::bookFolder(),
+                                                              QStringLiteral("Datenbanken (*.mdb);;Alle Dateien (*)"));
+            if (file.isEmpty())
+                QTimer::singleShot(0, this, &QWidget::close);
+            else if (!SetProgrammDSN(file))
+                QTimer::singleShot(0, this, &QWidget::close);
+        } else {
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    }
+    move(s.mainleft, s.maintop);
+    TreeView1->setFocus();
+}
+
+void TForm1::upgradeOtherBooks() {
+    BookList list;
+    list.load();
+    const QStringList lines = list.lines();
+    if (lines.size() < 4) {
+        Messages::information(QStringLiteral("Bei der Datenbank, Update ausgeführt. Programm , bitte manuell neu starten!"));
+        BookSchema::updatedMark() = false;
+        return;
+    }
+    Messages::information(QStringLiteral("%1 weitere Datenbanken gefunden, diese werden ebenfalls geupdatet!")
+                              .arg(lines.size() / 2 - 1));
+    const QString firstPath = m_book.path();
+    int count = 1;
+    for (int i = 1; i < lines.size(); i += 2) {
+        const QString path = lines.at(i);
+        if (!QFileInfo(path).isFile()) {
+            Messages::information(QStringLiteral("KEIN UPDATE, DATENBANK NICHT GEFUNDEN >>>  ") + path);
+            continue;
+        }
+        if (QFileInfo(path).absoluteFilePath() != QFileInfo(firstPath).absoluteFilePath()) {
+            Messages::information(QStringLiteral("UPDATE >>>  ") + path);
+            BookSchema::updatedMark() = false;
+            SetProgrammDSN(path);
+            if (BookSchema::updatedMark())
+                ++count;
+            else
+                Messages::information(QStringLiteral("KEIN UPDATE DURCHGEFÜHRT (AKTUELL) >>>  ") + path);
+        }
+        BookSchema::updatedMark() = false;
+    }
+    SetProgrammDSN(firstPath);
+    BookSchema::updatedMark() = false;
+    Messages::information(
+        QStringLiteral("Bei  %1  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!").arg(count));
+}
+
+bool TForm1::SetProgrammDSN(const QString& path) {
+    m_book.close();
+    if (m_book.isOpen())
+        return false;
+    m_dbName = QFileInfo(path).fileName();
+    writeDatenbanktoFile(path);
+    QString error;
+    const bool ok = m_book.open(path, &error);
+    if (!ok)
+        Messages::error(error);
+    DBanzeige(m_dbName);
+    return ok && m_book.isOpen();
+}
+
+void TForm1::writeDatenbanktoFile(const QString& path) {
+    // Only real books join the list.
+    const auto kind = Book::fileKind(path);
+    if (kind != Book::FileKind::Sqlite && kind != Book::FileKind::Empty)
+        return;
+    BookList list;
+    QString error;
+    if (!list.add(path, &error))
+        Messages::error(error);
+}
+
+bool TForm1::datenbankcheck(const QString& name) const {
+    BookList list;
+    list.load();
+    return list.check(name);
+}
+
+QString TForm1::ReadDatenbankfromFile(const QString& name) const {
+    BookList list;
+    list.load();
+    return list.pathOf(name);
+}
+
+QString TForm1::datenbankpfadausDSNermitteln(const QString& connection) {
+    const int at = connection.indexOf(QLatin1String("Source="));
+    if (at < 0)
+        return QString();
+    const int start = at + 7;
+    int end = connection.indexOf(QLatin1String(";Mode=Share"), start);
+    if (end < 0)
+        end = connection.indexOf(QLatin1String(";Persist Security"), start);
+    return end < 0 ? connection.mid(start) : connection.mid(start, end - start);
+}
+
+void TForm1::DBanzeige(const QString& name) {
+    BookList list;
+    list.load();
+    const QStringList names = list.names();
+    DBListBox->clear();
+    int current = -1;
+    for (const QString& n : names) {
+        if (n.trimmed().isEmpty())
+            continue;
+        DBListBox->addItem(QStringLiteral("  ") + withoutMdb(n));
+        if (n == name)
+            current = DBListBox->count() - 1;
+    }
+    DBLabel->setText(QStringLiteral("Datenbanken (ges. %1)").arg(DBListBox->count()));
+    if (current >= 0)
+        DBListBox->setCurrentRow(current);
+}
+
+void TForm1::switchToEntry(int row) {
+    if (row < 0 || row >= DBListBox->count())
+        return;
+    PageControl1->setCurrentIndex(Buchungen);
+    m_infoHeader.clear();
+    const QString entry = DBListBox->item(row)->text();
+    m_dbName = entry.mid(2) + QStringLiteral(".mdb");
+    BookList list;
+    list.load();
+    const QString path = list.pathOf(m_dbName);
+    if (list.check(m_dbName) && !path.isEmpty()) {
+        SetProgrammDSN(path);
+    } else {
+        Messages::warning(QStringLiteral("Datenbank nicht gefunden, bitte Pfade prüfen!"));
+        cleanBookPaths();
+        // The open book stays the current one.
+        if (m_book.isOpen())
+            m_dbName = m_book.fileName();
+        DBanzeige(m_dbName);
+    }
+    drawFavouriteButtons(entry);
+    TreeView1->setFocus();
+}
+
+void TForm1::drawFavouriteButtons(const QString& chosenEntry) {
+    for (int i = 0; i < 4; ++i)
+        paintFavourite(i, !favBook(i).isEmpty() && chosenEntry.trimmed() + QStringLiteral(".mdb") == favBook(i));
+}
+
+void TForm1::paintFavourite(int index, bool highlighted, bool hover) {
+    QPushButton* b = FavButtons[index];
+    b->setProperty("highlighted", highlighted);
+    if (hover && Settings::instance().mausdunkel)
+        b->setStyleSheet(buttonStyle(Qt::black));
+    else
+        b->setStyleSheet(highlighted ? buttonStyle(fromColourNumber(Settings::instance().aktivfarbe)) : QString());
+}
+
+void TForm1::favouriteClicked(int index) {
+    const QString key = favBook(index);
+    if (key.isEmpty())
+        return;
+    const QString part = withoutMdb(key);
+    int found = -1;
+    for (int i = 0; i < DBListBox->count(); ++i)
+        if (DBListBox->item(i)->text().contains(part))
+            found = i;
+    if (found >= 0) {
+        DBListBox->setCurrentRow(found);
+        switchToEntry(found);
+    }
+}
+
+void TForm1::showFavouriteMenu(int index, const QPoint& pos) {
+    QMenu menu(this);
+    QMenu* set = menu.addMenu(QStringLiteral("Favorit %1 setzen (max 9)").arg(index + 1));
+    for (int i = 0; i < 9 && i < DBListBox->count(); ++i) {
+        const QString text = DBListBox->item(i)->text();
+        QAction* a = set->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(text.trimmed() + QStringLiteral(".mdb") == favBook(index));
+        connect(a, &QAction::triggered, this, [this, index, text] { setFavourite(index, text); });
+    }
+    connect(menu.addAction(QStringLiteral("Taste umbenennen")), &QAction::triggered, this,
+            [this, index] { startFavouriteRename(index); });
+    menu.exec(pos);
+}
+
+void TForm1::setFavourite(int index, const QString& entryText) {
+    favBook(index) = entryText.trimmed() + QStringLiteral(".mdb");
+    favName(index) = entryText.trimmed();
+    FavButtons[index]->setText(favName(index));
+    const QListWidgetItem* current = DBListBox->currentItem();
+    drawFavouriteButtons(current ? current->text() : QString());
+}
+
+void TForm1::startFavouriteRename(int index) {
+    QLineEdit* e = m_favEdits[index];
+    e->setText(FavButtons[index]->text());
+    FavButtons[index]->hide();
+    e->show();
+    e->setFocus();
+    e->selectAll();
+}
+
+void TForm1::renameFavourite(int index, const QString& caption) {
+    m_favEdits[index]->hide();
+    FavButtons[index]->show();
+    FavButtons[index]->setText(caption);
+    favName(index) = caption;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+    for (int i = 0; i < 4; ++i) {
+        if (watched == FavButtons[i]) {
+            if (e->type() == QEvent::Enter)
+                paintFavourite(i, FavButtons[i]->property("highlighted").toBool(), true);
+            else if (e->type() == QEvent::Leave)
+                paintFavourite(i, FavButtons[i]->property("highlighted").toBool(), false);
+        } else if (watched == m_favEdits[i] && e->type() == QEvent::FocusOut && m_favEdits[i]->isVisible()) {
+            renameFavourite(i, m_favEdits[i]->text());
+        }
+    }
+    if (watched == m_onTopButton) {
+        if (e->type() == QEvent::Enter && Settings::instance().mausdunkel)
+            m_onTopButton->setStyleSheet(buttonStyle(Qt::black));
+        else if (e->type() == QEvent::Leave)
+            m_onTopButton->setStyleSheet(Settings::instance().immerOben
+                                             ? buttonStyle(fromColourNumber(Settings::instance().aktivfarbe))
+                                             : QString());
+    }
+    if (watched == PageControl1->tabBar() && e->type() == QEvent::MouseButtonPress)
+        tabChanging(PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint()));
+    return QMainWindow::eventFilter(watched, e);
+}
+
+bool TForm1::createNewBook(bool atStart) {
+    BookList list;
+    list.load();
+    OnTopSuspend guard;
+    m_dbnameform->prepare(list.bookCount() == 0);
+    const int result = m_dbnameform->exec();
+    if (result != QDialog::Accepted) {
+        if (atStart)
+            QTimer::singleShot(0, this, &QWidget::close);
+        return false;
+    }
+    const QString fileName = m_dbnameform->cleanedName() + QStringLiteral(".mdb");
+    const QString path = QDir(Home::bookFolder()).filePath(fileName);
+    if (QFileInfo::exists(path)) {
+        Messages::information(QStringLiteral("Diese Datenbank existiert schon! "));
+        if (!m_book.isOpen() && !m_book.path().isEmpty())
+            m_book.open(m_book.path());
+        return false;
+    }
+    const QString previous = m_book.path();
+    m_book.close();
+    QString error;
+    if (!Book::createEmpty(path, &error)) {
+        Messages::error(error);
+        if (!previous.isEmpty())
+            m_book.open(previous);
+        return false;
+    }
+    m_dbName = fileName;
+    m_standardCategoriesForNew = m_dbnameform->standardCategories();
+    const bool ok = m_book.open(path, &error);
+    m_standardCategoriesForNew = false;
+    if (!ok) {
+        Messages::error(error);
+        return false;
+    }
+    if (m_book.isOpen())
+        writeDatenbanktoFile(path);
+    DBanzeige(m_dbName);
+    return m_book.isOpen();
+}
+
+void TForm1::addExistingBook() {
+    OnTopSuspend guard;
+    QFileDialog dlg(this, QStringLiteral("Datenbank hinzufügen"), Home::bookFolder());
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(QStringLiteral("mdb"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    const QString file = dlg.selectedFiles().first();
+    // A file that is not a book is refused before the open book is closed.
+    Book probe;
+    QString error;
+    const auto kind = Book::fileKind(file);
+    if (kind != Book::FileKind::Sqlite && kind != Book::FileKind::Empty) {
+        probe.open(file, &error);
+        Messages::error(error);
+        return;
+    }
+    SetProgrammDSN(file);
+}
+
+void TForm1::cleanBookPaths() {
+    OnTopSuspend guard;
+    m_dbpruefform->prepare(m_book.isOpen() ? m_book.path() : QString());
+    if (m_book.isOpen())
+        m_dbName = m_book.fileName();
+    m_dbpruefform->exec();
+    DBanzeige(m_dbName);
+}
+
+void TForm1::setOneOffLabel(const QString& label) {
+    if (!m_book.isOpen())
+        return;
+    Query q(m_book, QStringLiteral("update Fristen_TB set Zahlungsweise = :Zahlungsweise where FristenNr = :FristenNr"));
+    q.bind(QStringLiteral("Zahlungsweise"), label);
+    q.bind(QStringLiteral("FristenNr"), 1);
+    q.exec();
+    m_oneOffLabel = label;
+    PageControl1->setCurrentIndex(Buchungen);
+    tabChanged(Buchungen);
+}
+
+void TForm1::editInfoHeader() {
+    if (!m_book.isOpen())
+        return;
+    OnTopSuspend guard;
+    m_zusatzform->setText(m_infoHeader);
+    if (m_zusatzform->exec() != QDialog::Accepted)
+        return;
+    const QString text = m_zusatzform->text();
+    const qint64 nr = settingsRowNr();
+    if (nr > 0) {
+        Query q(m_book, QStringLiteral("update Zusatztabelle set infokopfzeile = :infokopfzeile where Nr = :Nr"));
+        q.bind(QStringLiteral("infokopfzeile"), text);
+        q.bind(QStringLiteral("Nr"), nr);
+        q.exec();
+    }
+    m_infoHeader = text;
+    updateTitle();
+}
+
+qint64 TForm1::settingsRowNr() {
+    if (!m_book.isOpen() || !m_book.hasTable(QStringLiteral("Zusatztabelle")))
+        return 0;
+    return BookSchema::settingsRowNr(m_book);
+}
+
+// ---- the open-book sequence -----------------------------------------------------------
+
+void TForm1::afterConnect(Book& b) {
+    // 1. Today as the period.
+    resetPeriod();
+    // 2. Schema.
+    const auto result = BookSchema::ensure(b, m_standardCategoriesForNew);
+    if (result.outcome == BookSchema::Outcome::NotABook) {
+        m_book.beforeDisconnect = nullptr;
+        b.close();
+        m_book.beforeDisconnect = [this](Book& bk) { beforeDisconnect(bk); };
+        return;
+    }
+    if (result.outcome == BookSchema::Outcome::CreateFailed) {
+        m_book.beforeDisconnect = nullptr;
+        b.close();
+        m_book.beforeDisconnect = [this](Book& bk) { beforeDisconnect(bk); };
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (result.outcome == BookSchema::Outcome::Created || result.outcome == BookSchema::Outcome::Upgraded) {
+        m_schemaReopen = true;
+        QString error;
+        const bool wasCreated = result.outcome == BookSchema::Outcome::Created;
+        b.close();
+        m_schemaReopen = false;
+        if (!b.open(b.path(), &error)) {
+            Messages::error(error);
+            return;
+        }
+        if (wasCreated)
+            Messages::information(QStringLiteral("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
+        // 14. Quick-start buttons come with their own part.
+        return;
+    }
+    m_versionText = result.versionText;
+    m_versionNumber = result.versionNumber;
+    // 3.
+    refreshStatusPanel3();
+    // 5. One-off label.
+    {
+        Query q(b, QStringLiteral("select * from Fristen_TB where FristenNr = 1"));
+        q.open();
+        m_oneOffLabel = q.isEmpty() ? QStringLiteral("einmalig") : q.text(QStringLiteral("Zahlungsweise"));
+    }
+    // 6. Companies.
+    {
+        Query q(b, QStringLiteral("select * from Adressen_TB"));
+        q.open();
+        m_hasCompanies = q.recordCount() > 1;
+        m_autoBookingMenu->setEnabled(m_hasCompanies);
+    }
+    // 7. The settings row.
+    {
+        Query z(b, QStringLiteral("select * from Zusatztabelle"));
+        z.open();
+        if (!z.isEmpty()) {
+            m_nochhaben = z.text(QStringLiteral("nochhaben"));
+            m_bargeldsumme = z.text(QStringLiteral("Bargeldsumme"));
+            m_nochhabenname = z.text(QStringLiteral("Nochhabenname"));
+            m_lastAutoBooking = z.text(QStringLiteral("letzter_autoeintrag"));
+            if (!m_lastAutoBooking.isEmpty())
+                Settings::instance().letztercheck = m_lastAutoBooking;
+            m_infoHeader = z.text(QStringLiteral("infokopfzeile"));
+            m_startjahr = z.hasField(QStringLiteral("startjahr")) ? z.text(QStringLiteral("startjahr")) : QString();
+            m_auswertungsjahr = int(z.integer(QStringLiteral("Auswertungsjahr")));
+            m_extra = z.boolean(QStringLiteral("extra"));
+            m_periodMode = int(z.integer(QStringLiteral("letzteauswahl")));
+            m_adminpwStored = z.text(QStringLiteral("adminpw"));
+        }
+        // Year list: from the start year (else this year) up to this year plus two.
+        m_yearBox->clear();
+        bool ok = false;
+        int from = m_startjahr.toInt(&ok);
+        if (!ok || from < 1900 || from > m_year)
+            from = m_year;
+        for (int y = from; y <= m_year + 2; ++y)
+            m_yearBox->addItem(QStringLiteral("..%1").arg(y - 2000), y);
+        m_yearBox->setCurrentIndex(m_yearBox->findData(m_year));
+        const QString periodCaptions[] = {QStringLiteral("aktueller Monat (alles)"), QStringLiteral("aktuelles Jahr (alles)"),
+                                          QStringLiteral("alles bis Ende %1").arg(m_year)};
+        m_periodButton->setText(periodCaptions[std::clamp(m_periodMode, 0, 2)]);
+    }
+    // 8. The default administrator password.
+    if (decryptTrimmed(m_adminpwStored) == Settings::instance().standardAdminpw)
+        Messages::confirm(QStringLiteral("Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password "
+                                         "festgelegt werden!"));
+    // 9.
+    updateTitle();
+    // 10. Cost centres.
+    m_costCentreCount = int(Query::scalar(b, QStringLiteral("select count(*) from Kundennummer_TB"), {}, 1).toInt()) - 1;
+    // 11. Period selectors.
+    m_monthBox->setCurrentIndex(m_month - 1);
+    updateStatusPanel2();
+    if (onBookOpened)
+        onBookOpened();
+}
+
+void TForm1::beforeDisconnect(Book& b) {
+    if (m_schemaReopen)
+        return;
+    if (!b.hasTable(QStringLiteral("Zusatztabelle")))
+        return;
+    const qint64 nr = BookSchema::settingsRowNr(b);
+    if (nr <= 0)
+        return;
+    try {
+        Query q(b, QStringLiteral("update Zusatztabelle set Bargeldsumme = :Bargeldsumme, nochhaben = :nochhaben, "
+                                  "Nochhabenname = :Nochhabenname, extra = :extra, Auswertungsjahr = :Auswertungsjahr "
+                                  "where Nr = :Nr"));
+        q.bind(QStringLiteral("Bargeldsumme"), m_bargeldsumme);
+        q.bind(QStringLiteral("nochhaben"), m_nochhaben);
+        q.bind(QStringLiteral("Nochhabenname"), m_nochhabenname);
+        q.bind(QStringLiteral("extra"), m_extra);
+        q.bind(QStringLiteral("Auswertungsjahr"), m_auswertungsjahr);
+        q.bind(QStringLiteral("Nr"), nr);
+        q.exec();
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") + e.message());
+    }
+}
+
+void TForm1::updateTitle() {
+    QString t = m_titleText + QStringLiteral("  -     ***   ") + withoutMdb(m_dbName) + QStringLiteral("   ***     Heute: ") +
+                shortDate(Clock::today());
+    if (!m_infoHeader.isEmpty())
+        t += QStringLiteral("   /   ") + m_infoHeader;
+    setWindowTitle(t);
+}
+
+void TForm1::refreshStatusPanel3() {
+    const Settings& s = Settings::instance();
+    m_status[3]->setText(QStringLiteral(" DB-Pfad = ") + m_book.path() + QStringLiteral(" / V") + m_versionText +
+                         QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung + QStringLiteral(" / ") +
+                         Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
+                         (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
+}
+
+void TForm1::updateStatusPanel2() {
+    switch (PageControl1->currentIndex()) {
+    case Buchungen:
+        m_status[2]->setText(m_hasCompanies
+                                 ? QStringLiteral("feste Buchungen zuletzt aktualisiert am:    ") + m_lastAutoBooking
+                                 : QStringLiteral("Diese Datenbank hat keine festen Buchungen !"));
+        break;
+    case Charts:
+        m_status[2]->setText(QStringLiteral("Charts"));
+        break;
+    case RegisterVerwaltung:
+        m_status[2]->setText(QStringLiteral("Register Verwaltung"));
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::tabChanging(int newIndex) {
+    if (newIndex < 0 || newIndex == PageControl1->currentIndex())
+        return;
+    // Leaving a tab: the parts of the program that own it keep their state here.
+}
+
+void TForm1::tabChanged(int index) {
+    m_currentTab = index;
+    if (!m_book.isOpen())
+        return;
+    refreshStatusPanel3();
+    updateStatusPanel2();
+}
+
+// ---- program end ----------------------------------------------------------------------
+
+void TForm1::moveEvent(QMoveEvent* e) {
+    QMainWindow::moveEvent(e);
+    if (isVisible() && !m_ending) {
+        Settings::instance().mainleft = x();
+        Settings::instance().maintop = y();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* e) {
+    if (!m_ending)
+        endProgram();
+    e->accept();
+}
+
+void TForm1::endProgram() {
+    m_ending = true;
+    Settings& s = Settings::instance();
+    // 2. Normal window style.
+    OnTopSuspend::setStayOnTop(false);
+    // 4. Automatic booking: with no date known, today becomes the date.
+    if (s.letztercheck.isEmpty() && m_lastAutoBooking.isEmpty())
+        s.letztercheck = shortDate(Clock::today());
+    // 5. and later parts' end-of-run work.
+    if (onProgramEnd)
+        onProgramEnd();
+    // 7. Settings.
+    s.letzteDatenbank = m_dbName;
+    if (isVisible()) {
+        s.mainleft = x();
+        s.maintop = y();
+    }
+    QString error;
+    if (!s.writeAtExit(Home::settingsFile(), &error))
+        Messages::error(error);
+    // 8. Close the book; the settings row is written before the connection closes.
+    m_book.close();
+}

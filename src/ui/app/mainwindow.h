@@ -1,0 +1,161 @@
+#pragma once
+
+#include "store/book.h"
+#include "store/schema.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTreeWidget;
+class Tdbnameform;
+class Tdbpruefform;
+class Tzusatzform;
+
+// The main window: chooses and opens the book, runs the open-book sequence, hosts the
+// tabs and panels of the other parts of the program, and runs the program end.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    enum Tab { Buchungen, Firmen, Kostenstellen, Charts, Jahresuebersicht, Merkzettel, RegisterVerwaltung };
+
+    Book& book() { return m_book; }
+    QString currentBookName() const { return m_dbName; }
+    QString versionText() const { return m_versionText; }
+    int versionNumber() const { return m_versionNumber; }
+    QString infoHeader() const { return m_infoHeader; }
+    QString oneOffLabel() const { return m_oneOffLabel; }
+    bool hasCompanies() const { return m_hasCompanies; }
+    int currentYear() const { return m_year; }
+    int currentMonth() const { return m_month; }
+    int currentDay() const { return m_day; }
+    QString titleText() const { return m_titleText; }
+    QString statusText(int panel) const;
+
+    // Book list operations.
+    bool SetProgrammDSN(const QString& path);
+    void writeDatenbanktoFile(const QString& path);
+    bool datenbankcheck(const QString& name) const;
+    QString ReadDatenbankfromFile(const QString& name) const;
+    void DBanzeige(const QString& name);
+    static QString datenbankpfadausDSNermitteln(const QString& connection);
+
+    // Chooses the first book at start (favourites, then the last book) or offers to create one.
+    void chooseStartBook();
+    // Creates a new book through the name dialog; atStart: cancelling ends the program.
+    bool createNewBook(bool atStart);
+    void addExistingBook();
+    void cleanBookPaths();
+    void switchToEntry(int row);
+    void favouriteClicked(int index);
+    void setFavourite(int index, const QString& entryText);
+    void renameFavourite(int index, const QString& caption);
+    void setOneOffLabel(const QString& label);
+    void editInfoHeader();
+
+    void updateTitle();
+    void refreshStatusPanel3();
+
+    // Widgets other parts of the program reach.
+    QTabWidget* PageControl1 = nullptr;
+    QTreeWidget* TreeView1 = nullptr;
+    QListWidget* DBListBox = nullptr;
+    QLabel* DBLabel = nullptr;
+    std::array<QPushButton*, 4> FavButtons{};
+    QProgressBar* ProgressBar1 = nullptr;
+    QWidget* CalendarHost = nullptr;
+    QWidget* ProgressPanel = nullptr;
+
+    Tdbnameform* dbnameform() const { return m_dbnameform; }
+    Tdbpruefform* dbpruefform() const { return m_dbpruefform; }
+
+    // Hooks of later parts: run at the end of the open-book sequence and at program end.
+    std::function<void()> onBookOpened;
+    std::function<void()> onProgramEnd;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildCentre();
+    void buildStatusBar();
+    void applySettings();
+    void resetPeriod();
+    void afterConnect(Book& b);
+    void beforeDisconnect(Book& b);
+    void drawFavouriteButtons(const QString& chosenEntry);
+    void paintFavourite(int index, bool highlighted, bool hover = false);
+    void showFavouriteMenu(int index, const QPoint& pos);
+    void startFavouriteRename(int index);
+    void tabChanging(int newIndex);
+    void tabChanged(int index);
+    void setOnTop(bool on);
+    void updatePrintPreviewIndicator();
+    void updateStatusPanel2();
+    void upgradeOtherBooks();
+    void endProgram();
+    qint64 settingsRowNr();
+
+    Book m_book;
+    QString m_dbName;
+    QString m_versionText;
+    int m_versionNumber = 0;
+    QString m_infoHeader;
+    QString m_oneOffLabel = QStringLiteral("einmalig");
+    bool m_hasCompanies = false;
+    int m_year = 0, m_month = 0, m_day = 0;
+    QString m_titleText;
+    bool m_firstShow = true;
+    bool m_schemaReopen = false;     // the reopening after creation or the last upgrade step
+    bool m_sequenceDoneByReopen = false;
+    bool m_standardCategoriesForNew = false;
+    bool m_ending = false;
+    int m_periodMode = 0; // 0 month, 1 year, 2 up to the end of the year
+    int m_currentTab = 0;
+    QString m_lastAutoBooking;
+    int m_costCentreCount = 0;
+
+    // Values of the settings row kept while the book is open.
+    QString m_bargeldsumme, m_nochhaben, m_nochhabenname, m_startjahr;
+    bool m_extra = false;
+    int m_auswertungsjahr = 2020;
+    QString m_adminpwStored;
+
+    QPointer<QLabel> m_status[6];
+    QLabel* m_printIndicator = nullptr;
+    QLabel* m_onTopIndicator = nullptr;
+    QPushButton* m_onTopButton = nullptr;
+    std::array<QLineEdit*, 4> m_favEdits{};
+    QComboBox* m_monthBox = nullptr;
+    QComboBox* m_yearBox = nullptr;
+    QLabel* m_periodLabel = nullptr;
+    QPushButton* m_periodButton = nullptr;
+    QAction* m_printPreviewAction = nullptr;
+    QAction* m_summaryAction = nullptr;
+    QMenu* m_autoBookingMenu = nullptr;
+    QMenu* m_dbMenu = nullptr;
+    QActionGroup* m_oneOffGroup = nullptr;
+    Tdbnameform* m_dbnameform = nullptr;
+    Tdbpruefform* m_dbpruefform = nullptr;
+    Tzusatzform* m_zusatzform = nullptr;
+};

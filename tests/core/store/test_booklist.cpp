@@ -1,0 +1,74 @@
+#include "store/booklist.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+class TestBookList : public QObject {
+    Q_OBJECT
+
+    static void write(const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static void touch(const QString& path) { write(path, QByteArray("SQLite format 3\0", 16)); }
+
+private Q_SLOTS:
+    void cleanName_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("clean");
+        QTest::newRow("blanks") << "Mein Konto 2" << "MeinKonto2";
+        QTest::newRow("umlauts") << QString::fromUtf8("Häuschen Möbel Tür") << "HaeuschenMoebelTuer";
+        QTest::newRow("capital umlaut dropped") << QString::fromUtf8("Übersicht") << "bersicht";
+        QTest::newRow("sharp s and signs") << QString::fromUtf8("Spaß/../€ 1") << "Spa1";
+        QTest::newRow("empty") << "" << "Talerwerk";
+        QTest::newRow("only signs") << "../" << "Talerwerk";
+    }
+    void cleanName() {
+        QFETCH(QString, typed);
+        QFETCH(QString, clean);
+        QCOMPARE(BookList::cleanName(typed), clean);
+    }
+
+    void addFindAndRemove() {
+        TestHome home;
+        touch(home.file("A.mdb"));
+        touch(home.file("B.mdb"));
+        BookList list;
+        QVERIFY(list.add(home.file("A.mdb")));
+        QVERIFY(list.add(home.file("B.mdb")));
+        QVERIFY(list.add(home.file("A.mdb"))); // already listed: no second pair
+        list.load();
+        QCOMPARE(list.lines(), (QStringList{"A.mdb", home.file("A.mdb"), "B.mdb", home.file("B.mdb")}));
+        QVERIFY(list.check("A.mdb"));
+        QVERIFY(list.check("B")); // a part of the name is enough
+        QVERIFY(!list.check(""));
+        QCOMPARE(list.pathOf("B.mdb"), home.file("B.mdb"));
+        QCOMPARE(list.pathOf("B"), QString());
+        QFile::remove(home.file("B.mdb"));
+        QVERIFY(!list.check("B.mdb"));
+        QVERIFY(list.removePath(home.file("A.mdb")));
+        BookList again;
+        again.load();
+        QCOMPARE(again.lines(), (QStringList{"B.mdb", home.file("B.mdb")}));
+    }
+
+    void damagedFileIsReadAsFarAsItIsWhole() {
+        TestHome home;
+        touch(home.file("A.mdb"));
+        const QByteArray damaged = "A.mdb\r\n" + home.file("A.mdb").toUtf8() + "\r\n\r\nWaise.mdb\r\n";
+        write(home.file("DB.txt"), damaged);
+        BookList list;
+        QVERIFY(list.load());
+        QCOMPARE(list.names(), QStringList{"A.mdb"});
+        QCOMPARE(list.problems().size(), 2);
+        // Reading never rewrites the file.
+        QFile f(home.file("DB.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), damaged);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBookList)
+#include "test_booklist.moc"

@@ -1,0 +1,274 @@
+#include "app/clock.h"
+#include "app/home.h"
+#include "app/inifile.h"
+#include "app/settings.h"
+#include "store/booklist.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "testsupport.h"
+#include "ui/app/mainwindow.h"
+#include "ui/store/dbnameform.h"
+#include "ui/store/dbpruefform.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// A ready book at path, listed in DB.txt.
+void makeBook(const QString& path) {
+    QVERIFY(Book::createEmpty(path));
+    Book b;
+    QVERIFY(b.open(path));
+    BookSchema::create(b, true);
+    b.close();
+    BookList list;
+    QVERIFY(list.add(path));
+}
+
+// Runs f as soon as the next modal dialog is up.
+void whenModal(std::function<void(QWidget*)> f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            whenModal(f);
+            return;
+        }
+        f(w);
+    });
+}
+
+QString settingsValue(const QString& section, const QString& key) {
+    IniFile ini(Home::settingsFile());
+    return ini.value(section, key);
+}
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0))); }
+    void cleanup() { Clock::reset(); }
+
+    void firstStartCreatesTheFirstBook() {
+        TestHome home;
+        TForm1 w;
+        QVERIFY(QFile::exists(home.file("DB.txt")));
+        QVERIFY(QFileInfo(home.file("Datenbank")).isDir());
+        QVERIFY(QFileInfo(home.file("Sparlisten")).isDir());
+        home.messages().queueChoice(1); // "  Neue DB Erstellen  "
+        bool optionLocked = false;
+        whenModal([&](QWidget* dlg) {
+            auto* form = qobject_cast<Tdbnameform*>(dlg);
+            QVERIFY(form);
+            optionLocked = form->optionBox()->isChecked() && !form->optionBox()->isEnabled();
+            form->accept();
+        });
+        w.chooseStartBook();
+        QVERIFY(optionLocked);
+        const auto& shown = home.messages().shown;
+        QCOMPARE(shown.first().text, QString("Es wurde keine Datenbank gefunden!"));
+        QCOMPARE(shown.first().choices,
+                 (QStringList{"  Neue DB Erstellen  ", "  DB auswählen  ", "  Programm beenden  "}));
+        const QString path = home.file("Datenbank/Talerwerk.mdb");
+        QVERIFY(w.book().isOpen());
+        QCOMPARE(w.book().path(), path);
+        QCOMPARE(w.currentBookName(), QString("Talerwerk.mdb"));
+        const QStringList texts = home.messages().texts();
+        QVERIFY(texts.contains("Datenbank (Version 4.3), neu erstellt!"));
+        QCOMPARE(texts.last(), QString("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
+        QVERIFY(texts.contains("Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
+                               "werden!"));
+        QCOMPARE(Query::scalar(w.book(), "select count(*) from Hauptkat").toInt(), 10);
+        BookList list;
+        list.load();
+        QCOMPARE(list.lines(), (QStringList{"Talerwerk.mdb", path}));
+        QCOMPARE(w.DBListBox->count(), 1);
+        QCOMPARE(w.DBListBox->item(0)->text(), QString("  Talerwerk"));
+        QCOMPARE(w.DBLabel->text(), QString("Datenbanken (ges. 1)"));
+        QCOMPARE(w.windowTitle(), QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
+        QVERIFY(w.statusText(3).startsWith(" DB-Pfad = " + path + " / V4.3 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+    }
+
+    void favouriteWinsOverLastBook() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        makeBook(home.file("Datenbank/B.mdb"));
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
+        ini.setValue("Favoriten", "Fav2Datenbank", "B.mdb");
+        ini.setValue("Favoriten", "Fav1Datenbank", "Weg.mdb");
+        QVERIFY(ini.save());
+        TForm1 w;
+        w.chooseStartBook();
+        QCOMPARE(w.currentBookName(), QString("B.mdb"));
+        QCOMPARE(w.DBListBox->currentItem()->text(), QString("  B"));
+
+        // Switching by the list and by a favourite.
+        w.switchToEntry(0);
+        QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));
+        w.favouriteClicked(1);
+        QCOMPARE(w.book().path(), home.file("Datenbank/B.mdb"));
+        QVERIFY(w.FavButtons[1]->property("highlighted").toBool());
+        QVERIFY(!w.FavButtons[0]->property("highlighted").toBool());
+    }
+
+    void missingBookLeadsToTheCleanup() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        makeBook(home.file("Datenbank/B.mdb"));
+        TForm1 w;
+        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        home.messages().clear();
+        QFile::remove(home.file("Datenbank/B.mdb"));
+        bool cleanupShown = false;
+        whenModal([&](QWidget* dlg) {
+            cleanupShown = qobject_cast<Tdbpruefform*>(dlg) != nullptr;
+            if (auto* form = qobject_cast<Tdbpruefform*>(dlg)) {
+                QCOMPARE(form->list()->item(4)->text(), QString("Datenbank nicht gefunden"));
+                form->selectBook(1);
+                home.messages().queueAnswer(Messages::Answer::Ok);
+                form->removeSelected();
+                form->accept();
+            }
+        });
+        w.switchToEntry(1);
+        QVERIFY(cleanupShown);
+        QCOMPARE(home.messages().texts().first(), QString("Datenbank nicht gefunden, bitte Pfade prüfen!"));
+        QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));
+        QCOMPARE(w.DBListBox->count(), 1);
+    }
+
+    void cleanupRefusesTheOpenBook() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        makeBook(home.file("Datenbank/B.mdb"));
+        makeBook(home.file("Datenbank/C.mdb"));
+        Tdbpruefform form;
+        form.prepare(home.file("Datenbank/B.mdb"));
+        QCOMPARE(form.list()->count(), 9);
+        QCOMPARE(form.removeButton()->text(), QString("A.mdb  - entfernen!"));
+        form.selectBook(1);
+        form.removeSelected();
+        QCOMPARE(home.messages().texts(), QStringList{"Die aktive Datenbank kann nicht gelöscht werden!"});
+        form.selectBook(2);
+        home.messages().queueAnswer(Messages::Answer::Cancel);
+        form.removeSelected();
+        BookList list;
+        list.load();
+        QCOMPARE(list.bookCount(), 3);
+        form.selectBook(0);
+        home.messages().queueAnswer(Messages::Answer::Ok);
+        form.removeSelected();
+        QCOMPARE(home.messages().texts().last(),
+                 "Soll die Datenbank  \" " + home.file("Datenbank/A.mdb") + " \"  wirklich entfernt werden?");
+        list.load();
+        QCOMPARE(list.lines(), (QStringList{"B.mdb", home.file("Datenbank/B.mdb"), "C.mdb", home.file("Datenbank/C.mdb")}));
+        QVERIFY(QFile::exists(home.file("Datenbank/A.mdb")));
+    }
+
+    void newBookDialogCleansAndAsks() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        TForm1 w;
+        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        home.messages().clear();
+        // Option off: the question comes; Cancel lets the dialog close.
+        home.messages().queueAnswer(Messages::Answer::Cancel);
+        whenModal([](QWidget* dlg) {
+            auto* form = qobject_cast<Tdbnameform*>(dlg);
+            QVERIFY(form->optionBox()->isEnabled());
+            QVERIFY(!form->optionBox()->isChecked());
+            form->nameField()->setText(QString::fromUtf8("Mein Konto 2"));
+            form->accept();
+        });
+        QVERIFY(w.createNewBook(false));
+        QVERIFY(home.messages().texts().first().startsWith("Achtung es werden keine Standard-Kategorien"));
+        QCOMPARE(w.book().path(), home.file("Datenbank/MeinKonto2.mdb"));
+        QCOMPARE(Query::scalar(w.book(), "select count(*) from Hauptkat").toInt(), 0);
+        // The same name again is refused.
+        home.messages().clear();
+        whenModal([](QWidget* dlg) {
+            auto* form = qobject_cast<Tdbnameform*>(dlg);
+            form->optionBox()->setChecked(true);
+            form->nameField()->setText("MeinKonto2");
+            form->accept();
+        });
+        QVERIFY(!w.createNewBook(false));
+        QCOMPARE(home.messages().texts(), QStringList{"Diese Datenbank existiert schon! "});
+        QVERIFY(w.book().isOpen());
+    }
+
+    void programEndWritesSettingsAndSettingsRow() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        {
+            TForm1 w;
+            QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+            w.close();
+            QVERIFY(!w.book().isOpen());
+        }
+        QCOMPARE(settingsValue("Datenbank", "letzte Datenbank"), QString("A.mdb"));
+        QCOMPARE(settingsValue("Favoriten", "Fav1name"), QString("Fav.1"));
+        // The date of the last automatic booking comes from the book.
+        QCOMPARE(settingsValue("Optionen", "letztercheck"), QString("03.10.2026"));
+        Book b;
+        QVERIFY(b.open(home.file("Datenbank/A.mdb")));
+        QCOMPARE(Query::scalar(b, "select nochhaben from Zusatztabelle").toString(), QString("0"));
+        QCOMPARE(Query::scalar(b, "select Nochhabenname from Zusatztabelle").toString(), QString("???:"));
+        QCOMPARE(Query::scalar(b, "select Auswertungsjahr from Zusatztabelle").toInt(), 2020);
+        // The same book opens at the next start.
+        TForm1 again;
+        again.chooseStartBook();
+        QCOMPARE(again.currentBookName(), QString("A.mdb"));
+    }
+
+    void infoHeaderAndOneOffLabel() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        makeBook(home.file("Datenbank/B.mdb"));
+        TForm1 w;
+        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        whenModal([](QWidget* dlg) {
+            dlg->findChild<QLineEdit*>("Edit1")->setText(QString::fromUtf8("Haushalt Müller"));
+            qobject_cast<QDialog*>(dlg)->accept();
+        });
+        w.editInfoHeader();
+        QVERIFY(w.windowTitle().endsWith(QString::fromUtf8("   /   Haushalt Müller")));
+        w.setOneOffLabel("*");
+        QCOMPARE(w.oneOffLabel(), QString("*"));
+        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/B.mdb")));
+        QCOMPARE(w.oneOffLabel(), QString("einmalig"));
+        QVERIFY(!w.windowTitle().contains("Müller"));
+        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        QCOMPARE(w.oneOffLabel(), QString("*"));
+        QVERIFY(w.windowTitle().endsWith(QString::fromUtf8("   /   Haushalt Müller")));
+    }
+
+    void fileThatIsNoBookIsRefused() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        QFile junk(home.file("Datenbank/Junk.mdb"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("kein Buch, nur Text");
+        junk.close();
+        TForm1 w;
+        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        home.messages().clear();
+        QVERIFY(!w.SetProgrammDSN(home.file("Datenbank/Junk.mdb")));
+        QVERIFY(home.messages().texts().first().contains("keine Datenbank von Talerwerk2"));
+        BookList list;
+        list.load();
+        QCOMPARE(list.bookCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"
