@@ -26,7 +26,9 @@ QDate bussUndBettag(int year) {
     return d.addDays(-((d.dayOfWeek() - Qt::Wednesday + 7) % 7));
 }
 
-QString feiertagDatumText(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString feiertagDatumText(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 void Feiertagstabelle::GetFeiertage(int jahr, const Optionen& optionen) {
     const QDate ostern = GetEasterDate(quint16(jahr));
@@ -53,7 +55,9 @@ void Feiertagstabelle::GetFeiertage(int jahr, const Optionen& optionen) {
     };
 }
 
-void Feiertagstabelle::GetFeiertage(int jahr) { GetFeiertage(jahr, optionenAusEinstellungen()); }
+void Feiertagstabelle::GetFeiertage(int jahr) {
+    GetFeiertage(jahr, optionenAusEinstellungen());
+}
 
 bool Feiertagstabelle::IstFeiertag(int jahr, int monat, int tag) const {
     const QString text = QStringLiteral("%1.%2.%3")

@@ -4,14 +4,16 @@
 
 #include <QStringList>
 
-int isoWoche(const QDate& date) { return date.weekNumber(); }
+int isoWoche(const QDate& date) {
+    return date.weekNumber();
+}
 
 QString monatsname(int monat) {
     static const QStringList namen = {
-        QStringLiteral("Januar"),    QStringLiteral("Februar"), QStringLiteral("März"),
-        QStringLiteral("April"),     QStringLiteral("Mai"),     QStringLiteral("Juni"),
-        QStringLiteral("Juli"),      QStringLiteral("August"),  QStringLiteral("September"),
-        QStringLiteral("Oktober"),   QStringLiteral("November"), QStringLiteral("Dezember"),
+        QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("März"),
+        QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
+        QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+        QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember"),
     };
     return monat >= 1 && monat <= 12 ? namen.at(monat - 1) : QString();
 }
@@ -47,7 +49,8 @@ KalenderBlatt KalenderBlatt::Kalender(int monat, int jahr, const KalenderOptione
     if (monat == heute.month() && jahr == heute.year())
         b.m_titel = QStringLiteral("Kalender:   aktueller Monat");
     else
-        b.m_titel = QStringLiteral("Kalender:   ") + monatsname(monat) + QStringLiteral("  ") + QString::number(jahr);
+        b.m_titel =
+            QStringLiteral("Kalender:   ") + monatsname(monat) + QStringLiteral("  ") + QString::number(jahr);
 
     const QDate erster(jahr, monat, 1);
     const int w1 = erster.dayOfWeek(); // Monday = 1
@@ -93,7 +96,8 @@ KalenderBlatt KalenderBlatt::Kalender(int monat, int jahr, const KalenderOptione
                 c.datum = QDate();
         }
         if (optionen.erweitert || zeileGenutzt)
-            b.m_zellen[z][0] = KalenderZelle{Art::Woche, QString::number(isoWoche(montag)), montag, Markierung::Keine};
+            b.m_zellen[z][0] =
+                KalenderZelle{Art::Woche, QString::number(isoWoche(montag)), montag, Markierung::Keine};
     }
 
     if (optionen.erweitert) {

@@ -44,9 +44,9 @@ struct KalenderZelle {
 };
 
 struct KalenderOptionen {
-    bool erweitert = true;   // neighbouring months fill the grid, working days counted
+    bool erweitert = true;    // neighbouring months fill the grid, working days counted
     bool eventsZeigen = true; // event codes are shown
-    bool eventsOben = false; // an event wins over a holiday on the same day
+    bool eventsOben = false;  // an event wins over a holiday on the same day
 };
 
 class KalenderBlatt {

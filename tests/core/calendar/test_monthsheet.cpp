@@ -37,9 +37,10 @@ struct EventRow {
 };
 
 void insertEvent(Book& b, const EventRow& e) {
-    Query q(b, "insert into Event_Tabelle (Termin, Event, Event_kurz, Tag, Monat, Jahr, Farbe, S_Farbe, "
-               "Eventnr, multi, multistartende) values (:Termin, 'x', :Event_kurz, 1, 1, 1, :Farbe, :S_Farbe, 1, "
-               ":multi, :multi)");
+    Query q(
+        b, "insert into Event_Tabelle (Termin, Event, Event_kurz, Tag, Monat, Jahr, Farbe, S_Farbe, "
+           "Eventnr, multi, multistartende) values (:Termin, 'x', :Event_kurz, 1, 1, 1, :Farbe, :S_Farbe, 1, "
+           ":multi, :multi)");
     q.bind("Termin", e.termin);
     q.bind("Event_kurz", QString::fromLatin1(e.kurz));
     q.bind("Farbe", e.farbe);
@@ -97,38 +98,47 @@ void TestMonthSheet::grid_data() {
     // Common February beginning on Monday: four full rows, then March.
     QTest::newRow("Feb 2027 extended")
         << 2 << 2027 << true
-        << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So",     "5|1|2|3|4|5|6|7",       "6|8|9|10|11|12|13|14",
-                       "7|15|16|17|18|19|20|21",      "8|22|23|24|25|26|27|28", "9|1|2|3|4|5|6|7",
+        << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So", "5|1|2|3|4|5|6|7",        "6|8|9|10|11|12|13|14",
+                       "7|15|16|17|18|19|20|21",  "8|22|23|24|25|26|27|28", "9|1|2|3|4|5|6|7",
                        "10|8|9|10|11|12|13|14"}
         << "Arbtg.= 20 / FT = 0";
-    QTest::newRow("Feb 2027 simple")
-        << 2 << 2027 << false
-        << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So", "5|1|2|3|4|5|6|7",       "6|8|9|10|11|12|13|14",
-                       "7|15|16|17|18|19|20|21",  "8|22|23|24|25|26|27|28", "|||||||", "|||||||"}
-        << QString();
+    QTest::newRow("Feb 2027 simple") << 2 << 2027 << false
+                                     << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So",
+                                                    "5|1|2|3|4|5|6|7",
+                                                    "6|8|9|10|11|12|13|14",
+                                                    "7|15|16|17|18|19|20|21",
+                                                    "8|22|23|24|25|26|27|28",
+                                                    "|||||||",
+                                                    "|||||||"}
+                                     << QString();
     // January starting in week 53 of the year before.
     QTest::newRow("Jan 2027 extended")
         << 1 << 2027 << true
-        << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So",  "53|28|29|30|31|1-F|2|3", "1|4|5|6|7|8|9|10",
-                       "2|11|12|13|14|15|16|17",   "3|18|19|20|21|22|23|24", "4|25|26|27|28|29|30|31",
+        << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So", "53|28|29|30|31|1-F|2|3", "1|4|5|6|7|8|9|10",
+                       "2|11|12|13|14|15|16|17",  "3|18|19|20|21|22|23|24", "4|25|26|27|28|29|30|31",
                        "5|1|2|3|4|5|6|7"}
         << "Arbtg.= 20 / FT = 1";
-    QTest::newRow("Jan 2027 simple")
-        << 1 << 2027 << false
-        << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So", "53|||||1-F|2|3",        "1|4|5|6|7|8|9|10",
-                       "2|11|12|13|14|15|16|17",  "3|18|19|20|21|22|23|24", "4|25|26|27|28|29|30|31", "|||||||"}
-        << QString();
+    QTest::newRow("Jan 2027 simple") << 1 << 2027 << false << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So",
+                                                                          "53|||||1-F|2|3",
+                                                                          "1|4|5|6|7|8|9|10",
+                                                                          "2|11|12|13|14|15|16|17",
+                                                                          "3|18|19|20|21|22|23|24",
+                                                                          "4|25|26|27|28|29|30|31",
+                                                                          "|||||||"}
+                                     << QString();
     // December whose last row belongs to week 1 of the next year.
-    QTest::newRow("Dec 2025 extended")
-        << 12 << 2025 << true
-        << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So",  "49|1|2|3|4|5|6|7",         "50|8|9|10|11|12|13|14",
-                       "51|15|16|17|18|19|20|21",  "52|22|23|24|25-F|26-F|27|28", "1|29|30|31|1|2|3|4",
-                       "2|5|6|7|8|9|10|11"}
-        << "Arbtg.= 21 / FT = 2";
+    QTest::newRow("Dec 2025 extended") << 12 << 2025 << true << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So",
+                                                                            "49|1|2|3|4|5|6|7",
+                                                                            "50|8|9|10|11|12|13|14",
+                                                                            "51|15|16|17|18|19|20|21",
+                                                                            "52|22|23|24|25-F|26-F|27|28",
+                                                                            "1|29|30|31|1|2|3|4",
+                                                                            "2|5|6|7|8|9|10|11"}
+                                       << "Arbtg.= 21 / FT = 2";
     // May 2026: Friday the 1st, Himmelfahrt and Pfingstmontag, a sixth row.
     QTest::newRow("May 2026 extended")
         << 5 << 2026 << true
-        << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So",  "18|27|28|29|30|1-F|2|3", "19|4|5|6|7|8|9|10",
+        << QStringList{"KW|Mo|Di|Mi|Do|Fr|Sa|So",   "18|27|28|29|30|1-F|2|3",  "19|4|5|6|7|8|9|10",
                        "20|11|12|13|14-F|15|16|17", "21|18|19|20|21|22|23|24", "22|25-F|26|27|28|29|30|31",
                        "23|1|2|3|4|5|6|7"}
         << "Arbtg.= 18 / FT = 3";
@@ -188,10 +198,18 @@ void TestMonthSheet::markers_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("holidayCell");
     QTest::addColumn<QString>("plainCell");
-    QTest::newRow("F > E") << false << "-A" << "14-F" << "12-A";
-    QTest::newRow("E > F") << true << "-A" << "14-A" << "12-A";
-    QTest::newRow("code too short") << true << "A" << "14-F" << "12";
-    QTest::newRow("no event") << true << "" << "14-F" << "12";
+    QTest::newRow("F > E") << false << "-A"
+                           << "14-F"
+                           << "12-A";
+    QTest::newRow("E > F") << true << "-A"
+                           << "14-A"
+                           << "12-A";
+    QTest::newRow("code too short") << true << "A"
+                                    << "14-F"
+                                    << "12";
+    QTest::newRow("no event") << true << ""
+                              << "14-F"
+                              << "12";
 }
 
 void TestMonthSheet::markers() {
@@ -245,7 +263,8 @@ void TestMonthSheet::colours_data() {
     QTest::newRow("event that is today") << true << false << QDate(2026, 5, 13) << 3 << 3 << "heute";
     QTest::newRow("holiday with event, E > F") << true << true << today << 3 << 4 << "event";
     QTest::newRow("holiday with event, F > E") << true << false << today << 3 << 4 << "feier";
-    QTest::newRow("same day number last month") << true << false << QDate(2026, 4, 28) << 1 << 2 << "kalenderhintergrund";
+    QTest::newRow("same day number last month")
+        << true << false << QDate(2026, 4, 28) << 1 << 2 << "kalenderhintergrund";
 }
 
 void TestMonthSheet::colours() {
@@ -264,10 +283,18 @@ void TestMonthSheet::colours() {
     s.safarbe = 111, s.sofarbe = 112, s.saschrift = 113, s.heutefarbe = 114, s.heuteschrift = 115;
     s.feierfarbe = 116, s.feierschrift = 117, s.kalenderhintergrund = 118, s.kalenderhintergrundschrift = 119;
     const QHash<QString, QPair<int, int>> pairs = {
-        {"aktiv", {101, 102}},      {"kw", {103, 104}},     {"wochentagbeschriftung", {105, 106}},
-        {"sabeschriftung", {107, 108}}, {"wo", {109, 110}}, {"sa", {111, 113}},
-        {"so", {112, 113}},         {"heute", {114, 115}},  {"feier", {116, 117}},
-        {"kalenderhintergrund", {118, 119}}, {"leer", {118, 0}}, {"event", {200, 201}},
+        {"aktiv", {101, 102}},
+        {"kw", {103, 104}},
+        {"wochentagbeschriftung", {105, 106}},
+        {"sabeschriftung", {107, 108}},
+        {"wo", {109, 110}},
+        {"sa", {111, 113}},
+        {"so", {112, 113}},
+        {"heute", {114, 115}},
+        {"feier", {116, 117}},
+        {"kalenderhintergrund", {118, 119}},
+        {"leer", {118, 0}},
+        {"event", {200, 201}},
     };
 
     const auto events = [](const QDate& d) {

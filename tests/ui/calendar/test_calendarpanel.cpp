@@ -1,0 +1,415 @@
+#include "app/clock.h"
+#include "app/home.h"
+#include "app/inifile.h"
+#include "app/settings.h"
+#include "store/book.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "testsupport.h"
+#include "ui/calendar/calendarpanel.h"
+#include "ui/calendar/feiertagsliste.h"
+#include "ui/calendar/kalenderfarben.h"
+#include "ui/calendar/kalendergitter.h"
+#include "ui/calendar/tfeiertageform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+void clickCell(CalendarPanel& p, int row, int col) {
+    QTest::mouseClick(p.kalender(), Qt::LeftButton, {}, p.kalender()->zellRechteck(row, col).center());
+}
+
+QStringList menuTexts(QMenu& menu) {
+    QStringList t;
+    for (QAction* a : menu.actions())
+        t << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (aus)"));
+    return t;
+}
+
+// Runs f on the modal dialog that is about to open.
+void onModal(std::function<void(QWidget*)> f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        QVERIFY(w);
+        f(w);
+    });
+}
+
+} // namespace
+
+class TestCalendarPanel : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { Clock::reset(); }
+    void monthAndHolidayList();
+    void holidayListColours();
+    void optionsDialogStoresOnOk();
+    void optionsDialogClosedWithoutOk();
+    void optionsDialogFromPanel();
+    void failuresAreReported();
+    void switches();
+    void eventMarkersFromBook();
+    void clicks();
+    void listPanelState();
+    void contextMenu();
+    void colourKeys();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+};
+
+void TestCalendarPanel::init() {
+    m_home = std::make_unique<TestHome>();
+    Clock::setFixed(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
+}
+
+void TestCalendarPanel::monthAndHolidayList() {
+    CalendarPanel p;
+    QCOMPARE(p.titel()->text(), QStringLiteral("Kalender:   aktueller Monat"));
+    QCOMPARE(p.arbeitstage()->text(), QStringLiteral("Arbtg.= 18 / FT = 3"));
+    QCOMPARE(p.kalender()->text(1, 5), QStringLiteral("1-F"));
+    QCOMPARE(p.kalender()->text(3, 0), QStringLiteral("20"));
+
+    p.setPeriod(2026, 12);
+    QCOMPARE(p.titel()->text(), QStringLiteral("Kalender:   Dezember  2026"));
+    QCOMPARE(p.kalender()->text(4, 5), QStringLiteral("25-F"));
+    QCOMPARE(p.kalender()->text(4, 6), QStringLiteral("26-F"));
+
+    Feiertagsliste* l = p.feiertagsliste();
+    QCOMPARE(l->rowCount(), 10);
+    QCOMPARE(l->item(0, 0)->text(), QStringLiteral("Datum"));
+    QCOMPARE(l->item(0, 1)->text(), QStringLiteral("9 Feiertage  /  2026"));
+    QCOMPARE(l->item(9, 1)->text(), QStringLiteral("2.Weihnachtsfeiertag"));
+
+    // Another year rebuilds the table: no holidays of the year before.
+    p.setPeriod(2027, 12);
+    QVERIFY(p.IstFeiertag(2027, 12, 25));
+    QVERIFY(!p.IstFeiertag(2026, 12, 25));
+    QCOMPARE(l->item(0, 1)->text(), QStringLiteral("9 Feiertage  /  2027"));
+}
+
+void TestCalendarPanel::holidayListColours() {
+    Settings::instance().hintergrundfarbe = 0x123456;
+    Clock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 0)));
+    CalendarPanel p; // May 2026
+    Feiertagsliste* l = p.feiertagsliste();
+    const auto colour = [l](int row) {
+        return qMakePair(l->zeilenfarben(row).hintergrund, l->zeilenfarben(row).schrift);
+    };
+    const auto& s = Settings::instance();
+    QCOMPARE(colour(0), qMakePair(s.aktivFarbe, s.aktiverdsschrift));
+    QCOMPARE(l->item(4, 1)->text(), QStringLiteral("Tag der Arbeit"));
+    QCOMPARE(colour(4), qMakePair(0xAAFFAA, 0)); // in the displayed month
+    QCOMPARE(l->item(5, 1)->text(), QStringLiteral("Himmelfahrt"));
+    QCOMPARE(colour(5), qMakePair(0xA4A4FF, 0)); // today
+    QCOMPARE(colour(1), qMakePair(0x123456, 0)); // any other
+}
+
+void TestCalendarPanel::optionsDialogStoresOnOk() {
+    Tfeiertageform f;
+    f.setJahr(2023);
+    f.show();
+    QCOMPARE(f.windowTitle(), QStringLiteral("Feiertage Bundesland abhängig"));
+    QCOMPARE(f.heiligeDatum()->text(), QStringLiteral("06.01.2023"));
+    QCOMPARE(f.busstagDatum()->text(), QStringLiteral("22.11.2023"));
+    QCOMPARE(f.reformtagDatum()->text(), QStringLiteral("31.10.2023"));
+    QVERIFY(!f.busstagBox()->isChecked());
+
+    f.busstagBox()->click();
+    QVERIFY(Settings::instance().busstag); // at once, before OK
+    f.reformtagBox()->click();
+    f.accept();
+
+    Settings stored;
+    stored.read(Home::settingsFile());
+    QVERIFY(stored.busstag);
+    QVERIFY(stored.reformtag);
+    QVERIFY(!stored.heilige);
+    QVERIFY(m_home->messages().shown.isEmpty());
+}
+
+void TestCalendarPanel::optionsDialogClosedWithoutOk() {
+    Tfeiertageform f;
+    f.show();
+    f.heiligeBox()->click();
+    f.reject();
+    QVERIFY(Settings::instance().heilige); // stays for this run
+    QVERIFY(!QFile::exists(Home::settingsFile()));
+    f.show(); // shows the state of the run
+    QVERIFY(f.heiligeBox()->isChecked());
+}
+
+void TestCalendarPanel::optionsDialogFromPanel() {
+    CalendarPanel p;
+    p.setPeriod(2026, 1);
+    QCOMPARE(p.kalender()->text(2, 2), QStringLiteral("6"));
+    QSignalSpy changed(&p, &CalendarPanel::holidaysChanged);
+    onModal([](QWidget* w) {
+        auto* f = qobject_cast<Tfeiertageform*>(w);
+        QVERIFY(f);
+        QCOMPARE(f->busstagDatum()->text(), QStringLiteral("18.11.2026"));
+        f->heiligeBox()->click();
+        f->accept();
+    });
+    p.feiertageAction()->trigger();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(p.kalender()->text(2, 2), QStringLiteral("6-F"));
+    QCOMPARE(p.feiertagsliste()->item(2, 1)->text(), QStringLiteral("Heilige 3 Könige"));
+    QCOMPARE(p.arbeitstage()->text(), QStringLiteral("Arbtg.= 20 / FT = 2"));
+}
+
+void TestCalendarPanel::failuresAreReported() {
+    // The settings file cannot be written: the choice counts for this run, and the user is told.
+    QVERIFY(QDir().mkpath(Home::settingsFile()));
+    Tfeiertageform f;
+    f.show();
+    f.busstagBox()->click();
+    f.accept();
+    QVERIFY(!f.isVisible());
+    QVERIFY(Settings::instance().busstag);
+    QCOMPARE(m_home->messages().shown.size(), 1);
+    QVERIFY(m_home->messages().shown.at(0).text.startsWith(
+        QStringLiteral("Die Feiertagsauswahl konnte nicht gespeichert werden.")));
+
+    // A book without the events table: holidays and weeks are still shown.
+    m_home->messages().clear();
+    const QString path = m_home->file("Leer.mdb");
+    QVERIFY(Book::createEmpty(path));
+    Book book;
+    QVERIFY(book.open(path));
+    CalendarPanel p;
+    p.setBook(&book);
+    QCOMPARE(p.kalender()->text(1, 5), QStringLiteral("1-F"));
+    QCOMPARE(p.kalender()->text(3, 0), QStringLiteral("20"));
+    QVERIFY(!m_home->messages().shown.isEmpty());
+    QVERIFY(m_home->messages().shown.last().text.startsWith(
+        QStringLiteral("Die Events konnten nicht gelesen werden.")));
+}
+
+void TestCalendarPanel::switches() {
+    Settings::instance().kalendererweitert = false;
+    CalendarPanel p;
+    p.setPeriod(2027, 2);
+    QCOMPARE(p.erweitertSchalter()->text(), QStringLiteral("Einfach"));
+    QCOMPARE(p.arbeitstage()->text(), QString());
+    QCOMPARE(p.kalender()->text(5, 0), QString());
+    QCOMPARE(p.kalender()->text(5, 1), QString());
+
+    p.erweitertSchalter()->click();
+    QCOMPARE(p.erweitertSchalter()->text(), QStringLiteral("Erweitert"));
+    QVERIFY(Settings::instance().kalendererweitert);
+    QCOMPARE(p.kalender()->text(5, 1), QStringLiteral("1"));
+    QCOMPARE(p.arbeitstage()->text(), QStringLiteral("Arbtg.= 20 / FT = 0"));
+
+    QCOMPARE(p.eventsSchalter()->text(), QStringLiteral("E. On"));
+    p.eventsSchalter()->click();
+    QCOMPARE(p.eventsSchalter()->text(), QStringLiteral("E. Off"));
+    QVERIFY(!Settings::instance().eventszeigen);
+    QCOMPARE(p.vorrangSchalter()->text(), QStringLiteral("F > E"));
+    p.vorrangSchalter()->click();
+    QCOMPARE(p.vorrangSchalter()->text(), QStringLiteral("E > F"));
+    QVERIFY(Settings::instance().eventsoben);
+    p.easyKnopf()->click();
+    QVERIFY(!Settings::instance().easy);
+}
+
+void TestCalendarPanel::eventMarkersFromBook() {
+    const QString path = m_home->file("Kasse.mdb");
+    QVERIFY(Book::createEmpty(path));
+    Book book;
+    QVERIFY(book.open(path));
+    BookSchema::create(book, true);
+    Query q(book, "insert into Event_Tabelle (Termin, Event_kurz, Farbe, S_Farbe, multi, multistartende) "
+                  "values (:Termin, '-K', 255, 65280, 0, -1)");
+    for (const QDate& d : {QDate(2026, 5, 14), QDate(2026, 5, 20)}) {
+        q.bind("Termin", d);
+        q.exec();
+    }
+
+    CalendarPanel p;
+    QCOMPARE(p.kalender()->text(4, 3), QStringLiteral("20")); // no book yet
+    p.setBook(&book);
+    QCOMPARE(p.kalender()->text(4, 3), QStringLiteral("20-K"));
+    QCOMPARE(p.kalender()->farben()[4][3].hintergrund, 255);
+    QCOMPARE(p.kalender()->farben()[4][3].schrift, 65280);
+    QCOMPARE(p.kalender()->text(3, 4), QStringLiteral("14-F")); // F > E
+    p.vorrangSchalter()->click();
+    QCOMPARE(p.kalender()->text(3, 4), QStringLiteral("14-K"));
+    p.eventsSchalter()->click();
+    QCOMPARE(p.kalender()->text(4, 3), QStringLiteral("20"));
+    QCOMPARE(p.kalender()->text(3, 4), QStringLiteral("14-F"));
+    p.eventsSchalter()->click();
+
+    p.setBook(nullptr);
+    QCOMPARE(p.kalender()->text(4, 3), QStringLiteral("20"));
+}
+
+void TestCalendarPanel::clicks() {
+    Settings::instance().kalendererweitert = false;
+    CalendarPanel p;
+    auto* todo = new QTextEdit;
+    auto* events = new QListWidget;
+    p.setTodoWidget(todo);
+    p.setEventsWidget(events);
+    p.show();
+    QVERIFY(p.listPanelShown()); // "Feiertage zeigen" by default
+    QSignalSpy month(&p, &CalendarPanel::currentMonthAllRequested);
+    QSignalSpy today(&p, &CalendarPanel::todayRequested);
+
+    // May 2026 in simple mode: row 1 starts with empty cells; 1 May is a holiday (row 1, Fr).
+    clickCell(p, 1, 1);
+    QCOMPARE(month.count(), 1);
+    clickCell(p, 1, 5); // holiday: closes the shown list panel
+    QVERIFY(!p.listPanelShown());
+    clickCell(p, 1, 5); // and opens it again
+    QVERIFY(p.listPanelShown());
+    QVERIFY(!p.eventsShown());
+    clickCell(p, 2, 1); // an ordinary day does nothing
+    QVERIFY(p.listPanelShown());
+    QCOMPARE(month.count(), 1);
+
+    // Double click: today's bookings and the to-do list.
+    QTest::mouseDClick(p.kalender(), Qt::LeftButton, {}, p.kalender()->zellRechteck(2, 2).center());
+    QCOMPARE(today.count(), 1);
+    QVERIFY(!p.listPanelShown());
+
+    // With "easy" off, marked days do nothing; empty cells still show the month.
+    p.easyKnopf()->click();
+    clickCell(p, 1, 5);
+    QVERIFY(!p.listPanelShown());
+    clickCell(p, 1, 2);
+    QCOMPARE(month.count(), 2);
+}
+
+void TestCalendarPanel::listPanelState() {
+    // Without a to-do list the panel cannot be closed; events need their list.
+    {
+        Settings::instance().feiertageZeigen = false;
+        Settings::instance().eventZeigen = true;
+        CalendarPanel p;
+        QVERIFY(p.listPanelShown());
+        QVERIFY(!p.eventsShown());
+        QVERIFY(!p.todoKnopf()->isEnabled());
+        QVERIFY(!p.rechnerKnopf()->isEnabled());
+        QVERIFY(!p.umschaltKnopf()->isEnabled());
+        QCOMPARE(p.umschaltKnopf()->text(), QStringLiteral("Events"));
+        p.setCalculatorAvailable(true);
+        QVERIFY(p.rechnerKnopf()->isEnabled());
+        QSignalSpy calc(&p, &CalendarPanel::calculatorRequested);
+        p.rechnerKnopf()->click();
+        QCOMPARE(calc.count(), 1);
+    }
+    // With both lists the saved state is restored and the buttons switch and store it.
+    {
+        Settings::instance().feiertageZeigen = true;
+        Settings::instance().eventZeigen = true;
+        CalendarPanel p;
+        p.setTodoWidget(new QTextEdit);
+        p.setEventsWidget(new QListWidget);
+        QVERIFY(p.eventsShown());
+        QCOMPARE(p.umschaltKnopf()->text(), QStringLiteral("Feiertage"));
+        p.umschaltKnopf()->click();
+        QVERIFY(p.listPanelShown() && !p.eventsShown());
+        QCOMPARE(p.umschaltKnopf()->text(), QStringLiteral("Events"));
+        QVERIFY(!Settings::instance().eventZeigen);
+        p.todoKnopf()->click();
+        QVERIFY(!p.listPanelShown());
+        QVERIFY(!Settings::instance().feiertageZeigen);
+        p.eventsKnopf()->click();
+        QVERIFY(p.eventsShown());
+        QVERIFY(Settings::instance().feiertageZeigen);
+        QVERIFY(Settings::instance().eventZeigen);
+    }
+}
+
+void TestCalendarPanel::contextMenu() {
+    const QString path = m_home->file("Kasse.mdb");
+    QVERIFY(Book::createEmpty(path));
+    Book book;
+    QVERIFY(book.open(path));
+    BookSchema::create(book, true);
+
+    CalendarPanel p;
+    {
+        auto menu = p.kalenderMenue();
+        QCOMPARE(menuTexts(*menu), (QStringList{"Design / Farben", "-", "Neues - Event  (aus)",
+                                                "Event - Ändern (aus)", "-", "lokale Feiertage"}));
+    }
+    p.setBook(&book);
+    p.setEventEditingAvailable(true);
+    {
+        auto menu = p.kalenderMenue();
+        QCOMPARE(menuTexts(*menu).mid(2, 2), (QStringList{"Neues - Event ", "Event - Ändern (aus)"}));
+    }
+    Query(book, "insert into Event_Tabelle (Termin, Event_kurz, multi) values ('2026-06-02', '-A', 0)")
+        .exec();
+    {
+        auto menu = p.kalenderMenue();
+        QCOMPARE(menuTexts(*menu).at(3), QStringLiteral("Event - Ändern"));
+        QSignalSpy edit(&p, &CalendarPanel::editEventRequested);
+        menu->actions().at(3)->trigger();
+        QCOMPARE(edit.count(), 1);
+    }
+    // An event before the displayed month is not in its list.
+    p.setPeriod(2026, 7);
+    QCOMPARE(menuTexts(*p.kalenderMenue()).at(3), QStringLiteral("Event - Ändern (aus)"));
+
+    QSignalSpy design(&p, &CalendarPanel::designRequested);
+    p.kalenderMenue()->actions().at(0)->trigger();
+    QCOMPARE(design.count(), 1);
+}
+
+void TestCalendarPanel::colourKeys() {
+    CalendarPanel p;
+    KalenderFarben farben;
+    QObject::connect(&farben, &KalenderFarben::farbenGeaendert, &p, &CalendarPanel::refresh);
+    farben.farbwahl = [](const QColor&, const QString&) { return QColor(0x11, 0x22, 0x33); };
+    farben.feld("Heute")->click();
+    QCOMPARE(Settings::instance().heutefarbe, 0x332211);
+    QCOMPARE(p.kalender()->farben()[3][2].hintergrund, 0x332211); // 12 May, today
+    farben.schriftKnopf("Samstag")->click();
+    QCOMPARE(Settings::instance().saschrift, 0x332211);
+    farben.feld("aktuelle Kalenderwoche")->click();
+    QCOMPARE(p.kalender()->farben()[3][0].hintergrund, 0x332211);
+
+    // A cancelled choice changes nothing.
+    farben.farbwahl = [](const QColor&, const QString&) { return QColor(); };
+    farben.feld("Wochentage Standard")->click();
+    QCOMPARE(Settings::instance().wofarbe, Settings().wofarbe);
+
+    Settings::instance().aktivFarbe = 0x445566;
+    Settings::instance().aktiverdsschrift = 0;
+    QVERIFY(farben.speichern());
+    Settings stored;
+    stored.read(Home::settingsFile());
+    QCOMPARE(stored.heutefarbe, 0x332211);
+    QCOMPARE(stored.saschrift, 0x332211);
+    QCOMPARE(stored.kwfarbe, Settings().kwfarbe); // written at exit, not here
+    IniFile ini(Home::settingsFile());
+    QVERIFY(!ini.contains("Optionen", "KWfarbe"));
+    QVERIFY(ini.contains("Optionen", "kalenderhintergrundschrift"));
+
+    farben.standardfarben();
+    QCOMPARE(Settings::instance().heutefarbe, Settings().heutefarbe);
+    QCOMPARE(Settings::instance().saschrift, Settings().saschrift);
+    QCOMPARE(Settings::instance().kwfarbe, Settings().kwfarbe);
+    QCOMPARE(Settings::instance().aktiverdsschrift, 0xFFFFFF);
+    QCOMPARE(Settings::instance().aktivFarbe, 0x445566);
+}
+
+QTEST_MAIN(TestCalendarPanel)
+#include "test_calendarpanel.moc"
