@@ -14,12 +14,16 @@ int main(int argc, char** argv) {
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     Home::set(Home::resolve(app.arguments(), QCoreApplication::applicationDirPath()));
-    Messages::install(std::make_shared<DialogMessages>());
     Shell::install(std::make_shared<DesktopShell>());
 
-    // --screenshot FILE: writes a picture of the screen a few seconds after start, then ends.
+    // --screenshot FILE: writes a picture of the screen a few seconds after start, then
+    // ends. Messages are answered with their first choice so the window itself shows.
     const QStringList args = app.arguments();
     const int shotAt = int(args.indexOf(QStringLiteral("--screenshot")));
+    if (shotAt >= 0 && shotAt + 1 < args.size())
+        Messages::install(std::make_shared<ScriptedMessages>());
+    else
+        Messages::install(std::make_shared<DialogMessages>());
     if (shotAt >= 0 && shotAt + 1 < args.size()) {
         const QString file = args.at(shotAt + 1);
         QTimer::singleShot(4000, &app, [file] {

@@ -9,10 +9,15 @@
 #include "mydlg.h"
 #include "ontop.h"
 #include "store/booklist.h"
+#include "store/jetsql.h"
 #include "store/query.h"
 #include "ui/store/dbnameform.h"
 #include "ui/store/dbpruefform.h"
 #include "zusatzform.h"
+#include "app/viewstate.h"
+#include "ui/categories/categorypanel.h"
+#include "ui/categories/katform.h"
+#include "ui/categories/watchedslots.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -84,6 +89,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_dbnameform = new Tdbnameform(this);
     m_dbpruefform = new Tdbpruefform(this);
     m_zusatzform = new Tzusatzform(this);
+    m_katform = new Tkatform(this);
+    m_katform->setBook(&m_book);
+    m_categoryPanel->setBook(&m_book);
+    m_watched->setBook(&m_book);
+    connect(m_katform, &Tkatform::slotAssigned, this, [this] { m_watched->extra_beschriften(); });
     connect(m_dbpruefform, &Tdbpruefform::listChanged, this, [this] { DBanzeige(m_dbName); });
 
     // 1. Cleared mark, first tab, progress panel hidden.
@@ -151,8 +161,9 @@ void TForm1::buildMenus() {
     connect(m_summaryAction, &QAction::toggled, this, [](bool on) { Settings::instance().auswertungzeigen = on; });
     m_autoBookingMenu->setEnabled(false);
     add(programm, QStringLiteral("Main-Passwort"));
-    QAction* kat = add(programm, QStringLiteral("Kategorien Verwalten"));
+    QAction* kat = add(programm, QStringLiteral("Kategorien Verwalten"), true);
     kat->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    connect(kat, &QAction::triggered, this, [this] { katverwalten(0); });
     QAction* header = add(programm, QStringLiteral("Zusatz-Info Kopfzeile"), true);
     connect(header, &QAction::triggered, this, &TForm1::editInfoHeader);
     QAction* autoUpdate = add(programm, QStringLiteral("Auto-Update-Check"));
@@ -287,28 +298,12 @@ void TForm1::buildCentre() {
     columns->setSpacing(6);
 
     // Left: category tree with its buttons.
-    auto* left = new QVBoxLayout;
-    auto* treeButtons = new QHBoxLayout;
-    for (const char* t : {"alles Zu", "alles Auf", "M", "1..2", "▲", "▼"}) {
-        auto* b = new QPushButton(QString::fromUtf8(t), central);
-        b->setEnabled(false);
-        treeButtons->addWidget(b);
-    }
-    left->addLayout(treeButtons);
-    TreeView1 = new QTreeWidget(central);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setEnabled(false);
-    left->addWidget(TreeView1, 1);
-    auto* hideSubs = new QPushButton(QStringLiteral("Unterkategorien verbergen"), central);
-    hideSubs->setObjectName(QStringLiteral("ButtonVerbergen"));
-    hideSubs->setEnabled(false);
-    left->addWidget(hideSubs);
-    auto* leftBox = new QWidget(central);
-    leftBox->setLayout(left);
-    leftBox->setFixedWidth(300);
-    left->setContentsMargins(0, 0, 0, 0);
-    columns->addWidget(leftBox);
+    m_categoryPanel = new CategoryPanel(central);
+    m_categoryPanel->setFixedWidth(310);
+    TreeView1 = m_categoryPanel->tree();
+    connect(m_categoryPanel, &CategoryPanel::selectionChanged, this, &TForm1::treeSelectionChanged);
+    connect(m_categoryPanel, &CategoryPanel::manageCategoriesRequested, this, [this] { katverwalten(0); });
+    columns->addWidget(m_categoryPanel);
 
     // Centre: the seven tabs.
     PageControl1 = new QTabWidget(central);
@@ -320,6 +315,18 @@ void TForm1::buildCentre() {
         PageControl1->addTab(page, QString::fromUtf8(t));
     }
     PageControl1->tabBar()->installEventFilter(this);
+    {
+        // The preview beside the bookings grid shows the two watched categories.
+        auto* bookingsPage = PageControl1->widget(Buchungen);
+        auto* pageLayout = new QVBoxLayout(bookingsPage);
+        pageLayout->addStretch();
+        auto* previewRow = new QHBoxLayout;
+        previewRow->addStretch();
+        m_watched = new WatchedSlots(bookingsPage);
+        previewRow->addWidget(m_watched);
+        pageLayout->addLayout(previewRow);
+        connect(m_watched, &WatchedSlots::configureRequested, this, [this](int slot) { katverwalten(slot); });
+    }
     connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::tabChanged);
     columns->addWidget(PageControl1, 1);
 
@@ -466,6 +473,7 @@ void TForm1::buildStatusBar() {
 QString TForm1::statusText(int panel) const { return m_status[panel] ? m_status[panel]->text() : QString(); }
 
 void TForm1::resetPeriod() {
+    ViewState::instance().setToday();
     const QDate today = Clock::today();
     m_year = today.year();
     m_month = today.month();
@@ -874,6 +882,7 @@ void TForm1::setOneOffLabel(const QString& label) {
     q.bind(QStringLiteral("FristenNr"), 1);
     q.exec();
     m_oneOffLabel = label;
+    ViewState::instance().oneOffLabel = label;
     PageControl1->setCurrentIndex(Buchungen);
     tabChanged(Buchungen);
 }
@@ -947,7 +956,9 @@ void TForm1::afterConnect(Book& b) {
         Query q(b, QStringLiteral("select * from Fristen_TB where FristenNr = 1"));
         q.open();
         m_oneOffLabel = q.isEmpty() ? QStringLiteral("einmalig") : q.text(QStringLiteral("Zahlungsweise"));
+        ViewState::instance().oneOffLabel = m_oneOffLabel;
     }
+    m_watched->extra_beschriften();
     // 6. Companies.
     {
         Query q(b, QStringLiteral("select * from Adressen_TB"));
@@ -992,7 +1003,12 @@ void TForm1::afterConnect(Book& b) {
                                          "festgelegt werden!"));
     // 9.
     updateTitle();
-    // 10. Cost centres.
+    // 10. Category tree, then the cost centres.
+    ViewState::instance().currentTab = PageControl1->currentIndex();
+    if (PageControl1->currentIndex() == Firmen)
+        fillCompanyTree();
+    else
+        m_categoryPanel->kategorieinlesen();
     m_costCentreCount = int(Query::scalar(b, QStringLiteral("select count(*) from Kundennummer_TB"), {}, 1).toInt()) - 1;
     // 11. Period selectors.
     m_monthBox->setCurrentIndex(m_month - 1);
@@ -1066,11 +1082,60 @@ void TForm1::tabChanging(int newIndex) {
 }
 
 void TForm1::tabChanged(int index) {
+    const int previous = m_currentTab;
     m_currentTab = index;
+    ViewState::instance().currentTab = index;
     if (!m_book.isOpen())
         return;
     refreshStatusPanel3();
     updateStatusPanel2();
+    // The tree follows the tab; with sub-categories hidden it stays as it is between
+    // the bookings, charts and registers tabs.
+    const bool keep = (index == Buchungen || index == Charts || index == RegisterVerwaltung) &&
+                      (previous == Buchungen || previous == RegisterVerwaltung) && m_categoryPanel->subcategoriesHidden();
+    if (index == Firmen)
+        fillCompanyTree();
+    else if (index != Merkzettel && !keep)
+        m_categoryPanel->kategorieinlesen();
+}
+
+void TForm1::fillCompanyTree() {
+    TreeView1->clear();
+    auto* root = new QTreeWidgetItem(TreeView1, QStringList{QStringLiteral("Alle Firmen anzeigen")});
+    Query q(m_book, QStringLiteral("select Firma from Adressen_TB"));
+    q.open();
+    QStringList letters;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString firm = q.text(QStringLiteral("Firma")).trimmed();
+        if (firm.isEmpty() || firm == QLatin1String("Keine Angabe"))
+            continue;
+        const QString letter = firm.left(1).toUpper();
+        if (!letters.contains(letter))
+            letters << letter;
+    }
+    std::sort(letters.begin(), letters.end(),
+              [](const QString& a, const QString& b) { return JetSql::germanSortKey(a) < JetSql::germanSortKey(b); });
+    for (const QString& l : letters)
+        new QTreeWidgetItem(root, QStringList{l});
+    root->setExpanded(true);
+}
+
+void TForm1::treeSelectionChanged() {
+    // The views of the tabs follow the selection as their parts are built.
+}
+
+void TForm1::katverwalten(int slot) {
+    if (!m_book.isOpen())
+        return;
+    OnTopSuspend guard;
+    m_katform->prepare(slot);
+    m_katform->move(pos() + QPoint(253, 120));
+    m_katform->exec();
+    // Closing: tree and labels follow the changes; the highlights go.
+    m_categoryPanel->kategorieinlesen();
+    m_watched->extra_beschriften();
+    m_watched->setHighlighted(1, false);
+    m_watched->setHighlighted(2, false);
 }
 
 // ---- program end ----------------------------------------------------------------------

@@ -24,6 +24,9 @@ class QTreeWidget;
 class Tdbnameform;
 class Tdbpruefform;
 class Tzusatzform;
+class CategoryPanel;
+class Tkatform;
+class WatchedSlots;
 
 // The main window: chooses and opens the book, runs the open-book sequence, hosts the
 // tabs and panels of the other parts of the program, and runs the program end.
@@ -82,6 +85,13 @@ public:
     QWidget* CalendarHost = nullptr;
     QWidget* ProgressPanel = nullptr;
 
+    CategoryPanel* categoryPanel() const { return m_categoryPanel; }
+    WatchedSlots* watchedSlots() const { return m_watched; }
+    Tkatform* katform() const { return m_katform; }
+    // Opens the category dialog; slot 1 or 2 opens it in the watched-category mode.
+    void katverwalten(int slot = 0);
+    // A new selection in the category tree: the views of the current tab follow it.
+    void treeSelectionChanged();
     Tdbnameform* dbnameform() const { return m_dbnameform; }
     Tdbpruefform* dbpruefform() const { return m_dbpruefform; }
 
@@ -158,4 +168,8 @@ private:
     Tdbnameform* m_dbnameform = nullptr;
     Tdbpruefform* m_dbpruefform = nullptr;
     Tzusatzform* m_zusatzform = nullptr;
+    CategoryPanel* m_categoryPanel = nullptr;
+    Tkatform* m_katform = nullptr;
+    WatchedSlots* m_watched = nullptr;
+    void fillCompanyTree();
 };

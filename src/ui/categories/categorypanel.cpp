@@ -1,0 +1,434 @@
+#include "categorypanel.h"
+
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/viewstate.h"
+#include "categories/categories.h"
+#include "ui/app/colors.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum { KindRole = Qt::UserRole + 1 };
+
+QPushButton* smallButton(const QString& text, QWidget* parent, int width = 0) {
+    auto* b = new QPushButton(text, parent);
+    if (width > 0)
+        b->setFixedWidth(width);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("CategoryPanel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(3);
+    auto* zu = smallButton(QStringLiteral("alles Zu"), this);
+    auto* auf = smallButton(QStringLiteral("alles Auf"), this);
+    m_ownOpenButton = smallButton(QStringLiteral("M"), this, 30);
+    m_ownOpenButton->setToolTip(QStringLiteral("eigene gespeicherte Ansicht (rechte Maustaste: Save Ansicht)"));
+    m_ownOpenButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_ownOpenIndicator = new QLabel(this);
+    m_ownOpenIndicator->setFixedSize(8, 22);
+    m_ownOpenIndicator->setAutoFillBackground(true);
+    m_orderButton = smallButton(QStringLiteral("1..9"), this, 44);
+    m_orderButton->setObjectName(QStringLiteral("ButtonSortierung"));
+    auto* up = smallButton(QStringLiteral("▲"), this, 28);
+    up->setToolTip(QStringLiteral("Kategorie 1 hoch"));
+    auto* down = smallButton(QStringLiteral("▼"), this, 28);
+    down->setToolTip(QStringLiteral("Kategorie 1 runter"));
+    row->addWidget(zu);
+    row->addWidget(auf);
+    row->addWidget(m_ownOpenButton);
+    row->addWidget(m_ownOpenIndicator);
+    row->addWidget(m_orderButton);
+    row->addWidget(up);
+    row->addWidget(down);
+    layout->addLayout(row);
+
+    auto* info = new QHBoxLayout;
+    m_orderLabel = new QLabel(this);
+    m_orderLabel->setObjectName(QStringLiteral("LabelSortierung"));
+    m_hiddenLabel = new QLabel(this);
+    m_hiddenLabel->setObjectName(QStringLiteral("LabelAusgeblendet"));
+    m_hiddenLabel->setToolTip(QStringLiteral("Anzahl ausgeblendeter Hauptkategorien"));
+    m_hiddenLabel->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    info->addWidget(m_orderLabel);
+    info->addStretch();
+    info->addWidget(m_hiddenLabel);
+    layout->addLayout(info);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(TreeView1, 1);
+
+    m_subButton = new QPushButton(QStringLiteral("Unterkategorien verbergen"), this);
+    m_subButton->setObjectName(QStringLiteral("ButtonVerbergen"));
+    layout->addWidget(m_subButton);
+
+    m_popup = new QMenu(this);
+    m_bookEntry = m_popup->addAction(QStringLiteral("Ausgabe/Eingang Buchen"));
+    m_bookEntry->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    m_bookEntry->setEnabled(false);
+    m_expandAll = m_popup->addAction(QStringLiteral("alle Hauptkategorien aufklappen"));
+    m_collapseAll = m_popup->addAction(QStringLiteral("alle Hauptkategorien zuklappen"));
+    m_manage = m_popup->addAction(QStringLiteral("Kategorien Verwalten"));
+    m_manage->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    m_moveBookings = m_popup->addAction(QStringLiteral("Einzelbuchungen verschieben"));
+    m_moveBookings->setEnabled(false);
+    m_hideMain = m_popup->addAction(QStringLiteral("Hauptkategorie ausblenden"));
+    m_showAll = m_popup->addAction(QStringLiteral("Alle ausgeblendeten Anzeigen"));
+    m_showAll->setCheckable(true);
+    m_receiptCategory = m_popup->addAction(QStringLiteral("als Kassenzettel-Kategorie festlegen"));
+    m_receiptCategory->setVisible(false);
+    m_annualSums = m_popup->addAction(QStringLiteral("Jahres-Summen"));
+    m_annualSums->setEnabled(false);
+
+    connect(zu, &QPushButton::clicked, this, &CategoryPanel::allesZu);
+    connect(auf, &QPushButton::clicked, this, &CategoryPanel::allesAuf);
+    connect(m_ownOpenButton, &QPushButton::clicked, this, &CategoryPanel::ownOpenState);
+    connect(m_ownOpenButton, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu menu(this);
+        connect(menu.addAction(QStringLiteral("Save Ansicht")), &QAction::triggered, this, &CategoryPanel::saveView);
+        menu.exec(m_ownOpenButton->mapToGlobal(p));
+    });
+    connect(m_orderButton, &QPushButton::clicked, this, &CategoryPanel::toggleOrder);
+    connect(up, &QPushButton::clicked, this, [this] { moveSelected(true); });
+    connect(down, &QPushButton::clicked, this, [this] { moveSelected(false); });
+    connect(m_subButton, &QPushButton::clicked, this, &CategoryPanel::toggleSubcategories);
+    connect(m_expandAll, &QAction::triggered, this, &CategoryPanel::expandEverything);
+    connect(m_collapseAll, &QAction::triggered, this, &CategoryPanel::collapseToRoot);
+    connect(m_manage, &QAction::triggered, this, &CategoryPanel::manageCategoriesRequested);
+    connect(m_bookEntry, &QAction::triggered, this, &CategoryPanel::bookEntryRequested);
+    connect(m_hideMain, &QAction::triggered, this, &CategoryPanel::toggleSelectedShown);
+    connect(m_showAll, &QAction::triggered, this, &CategoryPanel::toggleShowAll);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        preparePopup();
+        m_popup->exec(TreeView1->viewport()->mapToGlobal(p));
+    });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { onCurrentChanged(current); });
+    // Shortcuts work while the tree has the focus.
+    TreeView1->addAction(m_bookEntry);
+    TreeView1->addAction(m_manage);
+
+    m_subsHidden = Settings::instance().verbergen;
+    updateSubButton();
+    updateOrderTexts();
+    updateOwnOpenIndicator();
+}
+
+void CategoryPanel::setBook(Book* book) {
+    m_book = book;
+    if (!book)
+        TreeView1->clear();
+}
+
+bool CategoryPanel::subcategoriesHidden() const { return m_subsHidden; }
+
+QString CategoryPanel::hiddenIndicatorText() const { return m_hiddenLabel->isHidden() ? QString() : m_hiddenLabel->text(); }
+
+QTreeWidgetItem* CategoryPanel::root() const { return TreeView1->topLevelItemCount() ? TreeView1->topLevelItem(0) : nullptr; }
+
+void CategoryPanel::setFixedCostEvaluation(bool on, bool fixed, bool income, bool readSubsAlways) {
+    m_fixedCostEvaluation = on;
+    m_evalFixed = fixed;
+    m_evalIncome = income;
+    m_readSubsAlways = readSubsAlways;
+}
+
+void CategoryPanel::setCostCentreOptions(bool watchList, bool hideInactive) {
+    m_watchList = watchList;
+    m_hideInactive = hideInactive;
+}
+
+CategoryTreeOptions CategoryPanel::options() const {
+    const Settings& s = Settings::instance();
+    CategoryTreeOptions o;
+    using Mode = CategoryTreeOptions::Mode;
+    switch (ViewState::instance().currentTab) {
+    case 1:
+    case 2:
+    case 5:
+        o.mode = Mode::CostCentres;
+        break;
+    case 3:
+        o.mode = m_fixedCostEvaluation ? Mode::FixedCostEvaluation : Mode::Charts;
+        break;
+    case 4:
+        o.mode = Mode::Annual;
+        break;
+    default:
+        o.mode = m_fixedCostEvaluation ? Mode::FixedCostEvaluation : Mode::Bookings;
+    }
+    o.alphabetical = s.alphabetisch;
+    o.showAll = s.allekatanzeigen;
+    o.ownOpen = s.eignegeoeffnet;
+    o.subsShown = !m_subsHidden;
+    o.watchList = m_watchList;
+    o.hideInactive = m_hideInactive;
+    o.evalFixed = m_evalFixed;
+    o.evalIncome = m_evalIncome;
+    o.readSubsAlways = m_readSubsAlways || s.unterkatlesen;
+    return o;
+}
+
+void CategoryPanel::kategorieinlesen() {
+    if (!m_book || !m_book->isOpen()) {
+        TreeView1->clear();
+        return;
+    }
+    fill(buildCategoryTree(*m_book, options()));
+}
+
+void CategoryPanel::fill(const CategoryTreeData& data) {
+    m_filling = true;
+    TreeView1->clear();
+    auto* rootItem = new QTreeWidgetItem(TreeView1, QStringList{data.root.text});
+    rootItem->setData(0, KindRole, int(CategoryNode::Kind::Root));
+    for (const CategoryNode& m : data.root.children) {
+        auto* item = new QTreeWidgetItem(rootItem, QStringList{m.text});
+        item->setData(0, KindRole, int(m.kind));
+        if (m.kind == CategoryNode::Kind::Filter || m.kind == CategoryNode::Kind::Blank)
+            item->setForeground(0, QColor(0x30, 0x30, 0x90));
+        for (const CategoryNode& s : m.children) {
+            auto* sub = new QTreeWidgetItem(item, QStringList{s.text});
+            sub->setData(0, KindRole, int(s.kind));
+        }
+        if (m.expanded)
+            item->setExpanded(true);
+    }
+    rootItem->setExpanded(true);
+    m_hidden = data.hidden;
+    m_hiddenLabel->setVisible(data.indicatorVisible);
+    m_hiddenLabel->setText(data.hidden > 0 ? QString::number(data.hidden) : QString());
+    m_filling = false;
+}
+
+void CategoryPanel::onCurrentChanged(QTreeWidgetItem* current) {
+    if (m_filling)
+        return;
+    CategorySelection sel;
+    ViewState& vs = ViewState::instance();
+    const bool bookings = vs.currentTab == 0;
+    if (current && current->parent()) {
+        const bool isSub = current->parent()->parent() != nullptr;
+        if (isSub) {
+            sel.level = 3;
+            sel.main = current->parent()->text(0);
+            sel.sub = current->text(0);
+        } else {
+            sel.level = current->childCount() > 0 ? 1 : 2;
+            sel.main = current->text(0);
+        }
+        sel.all = false;
+    }
+    m_moveBookings->setProperty("allowed", bookings && sel.level == 3 && !m_subsHidden);
+    m_hideMain->setEnabled(sel.level == 1 || sel.level == 2);
+    vs.selection = sel;
+    Q_EMIT vs.selectionChanged();
+    Q_EMIT selectionChanged();
+}
+
+QString CategoryPanel::selectedMainName() const {
+    const QTreeWidgetItem* item = TreeView1->currentItem();
+    if (!item || !item->parent())
+        return QString();
+    if (item->data(0, KindRole).toInt() != int(CategoryNode::Kind::Main) &&
+        item->data(0, KindRole).toInt() != int(CategoryNode::Kind::Sub))
+        return QString();
+    return item->parent()->parent() ? item->parent()->text(0) : item->text(0);
+}
+
+bool CategoryPanel::selectNode(const QString& mainName, const QString& subName) {
+    QTreeWidgetItem* r = root();
+    if (!r)
+        return false;
+    for (int i = 0; i < r->childCount(); ++i) {
+        QTreeWidgetItem* m = r->child(i);
+        if (m->text(0) != mainName || m->data(0, KindRole).toInt() != int(CategoryNode::Kind::Main))
+            continue;
+        if (subName.isEmpty()) {
+            TreeView1->setCurrentItem(m);
+            return true;
+        }
+        for (int j = 0; j < m->childCount(); ++j)
+            if (m->child(j)->text(0) == subName) {
+                m->setExpanded(true);
+                TreeView1->setCurrentItem(m->child(j));
+                return true;
+            }
+    }
+    return false;
+}
+
+void CategoryPanel::updateOrderTexts() {
+    const bool alpha = Settings::instance().alphabetisch;
+    m_orderButton->setText(alpha ? QStringLiteral("1..9") : QStringLiteral("A..Z"));
+    m_orderButton->setToolTip(alpha ? QStringLiteral("eigene Sortierung") : QStringLiteral("alphabetische Sortierung"));
+    m_orderLabel->setText(alpha ? QStringLiteral("alphabetisch") : QStringLiteral("- sortiert -"));
+}
+
+void CategoryPanel::updateOwnOpenIndicator() {
+    QPalette p = m_ownOpenIndicator->palette();
+    p.setColor(QPalette::Window, Settings::instance().eignegeoeffnet ? fromColourNumber(Settings::instance().tastenfarbe)
+                                                                     : QColor(192, 192, 192));
+    m_ownOpenIndicator->setPalette(p);
+}
+
+void CategoryPanel::updateSubButton() {
+    m_subButton->setText(m_subsHidden ? QStringLiteral("Unterkategorien anzeigen")
+                                      : QStringLiteral("Unterkategorien verbergen"));
+    m_expandAll->setVisible(!m_subsHidden);
+    m_collapseAll->setVisible(!m_subsHidden);
+    ViewState::instance().subcategoriesHidden = m_subsHidden;
+    Settings::instance().verbergen = m_subsHidden;
+}
+
+void CategoryPanel::toggleOrder() {
+    Settings::instance().alphabetisch = !Settings::instance().alphabetisch;
+    updateOrderTexts();
+    kategorieinlesen();
+}
+
+void CategoryPanel::moveSelected(bool up) {
+    if (!m_book || !m_book->isOpen())
+        return;
+    if (Settings::instance().alphabetisch) {
+        if (!Messages::confirm(QStringLiteral("Zur manuellen Sortierung muß die Sortierung auf eigene Sortierung "
+                                             "umgestellt werden, jetzt umstellen?")))
+            return;
+        Settings::instance().alphabetisch = false;
+        updateOrderTexts();
+        const QString keep = selectedMainName();
+        kategorieinlesen();
+        if (!keep.isEmpty())
+            selectNode(keep);
+    }
+    const QString name = selectedMainName();
+    if (name.isEmpty())
+        return;
+    const auto result = Categories::moveMain(*m_book, name, up, Settings::instance().allekatanzeigen);
+    if (result == Categories::MoveResult::Moved)
+        kategorieinlesen();
+    selectNode(name);
+    TreeView1->setFocus();
+}
+
+void CategoryPanel::toggleSubcategories() {
+    if (!m_subsHidden) {
+        m_subsHidden = true;
+        updateSubButton();
+        collapseToRoot();
+        kategorieinlesen();
+    } else {
+        m_subsHidden = false;
+        updateSubButton();
+        kategorieinlesen();
+        collapseToRoot();
+    }
+    if (ViewState::instance().currentTab != 2)
+        TreeView1->setFocus();
+}
+
+void CategoryPanel::collapseToRoot() {
+    TreeView1->collapseAll();
+    if (QTreeWidgetItem* r = root())
+        r->setExpanded(true);
+}
+
+void CategoryPanel::expandEverything() { TreeView1->expandAll(); }
+
+void CategoryPanel::allesZu() {
+    Settings::instance().eignegeoeffnet = false;
+    updateOwnOpenIndicator();
+    if (!m_subsHidden)
+        collapseToRoot();
+}
+
+void CategoryPanel::allesAuf() {
+    Settings::instance().eignegeoeffnet = false;
+    updateOwnOpenIndicator();
+    if (m_subsHidden)
+        toggleSubcategories();
+    expandEverything();
+}
+
+void CategoryPanel::ownOpenState() {
+    Settings::instance().eignegeoeffnet = true;
+    updateOwnOpenIndicator();
+    collapseToRoot();
+    if (!m_book || !m_book->isOpen())
+        return;
+    QTreeWidgetItem* r = root();
+    for (int i = 0; r && i < r->childCount(); ++i)
+        if (Categories::isSavedOpen(*m_book, r->child(i)->text(0)))
+            r->child(i)->setExpanded(true);
+}
+
+void CategoryPanel::saveView() {
+    if (!m_book || !m_book->isOpen())
+        return;
+    QList<QPair<QString, bool>> states;
+    QTreeWidgetItem* r = root();
+    for (int i = 0; r && i < r->childCount(); ++i)
+        if (r->child(i)->data(0, KindRole).toInt() == int(CategoryNode::Kind::Main))
+            states.append({r->child(i)->text(0), r->child(i)->isExpanded()});
+    Categories::saveOpenStates(*m_book, states);
+}
+
+void CategoryPanel::toggleShowAll() {
+    Settings::instance().allekatanzeigen = !Settings::instance().allekatanzeigen;
+    kategorieinlesen();
+}
+
+void CategoryPanel::preparePopup() {
+    m_showAll->setChecked(Settings::instance().allekatanzeigen);
+    m_showAll->setText(Settings::instance().allekatanzeigen ? QStringLiteral("Alle auszublendende Verstecken")
+                                                            : QStringLiteral("Alle ausgeblendeten Anzeigen"));
+    const QString name = selectedMainName();
+    const QTreeWidgetItem* item = TreeView1->currentItem();
+    const bool mainSelected = item && item->parent() && !item->parent()->parent() &&
+                              item->data(0, KindRole).toInt() == int(CategoryNode::Kind::Main);
+    m_hideMain->setEnabled(mainSelected && m_book && m_book->isOpen());
+    if (mainSelected && m_book && m_book->isOpen())
+        m_hideMain->setText(QLatin1Char('"') + name + QLatin1Char('"') +
+                            (Categories::isShown(*m_book, name) ? QStringLiteral("  -  ausblenden")
+                                                                : QStringLiteral("  -  wieder einblenden")));
+    else
+        m_hideMain->setText(QStringLiteral("Hauptkategorie ausblenden"));
+    m_moveBookings->setEnabled(m_moveBookings->property("allowed").toBool() && m_moveBookings->property("built").toBool());
+}
+
+void CategoryPanel::toggleSelectedShown() {
+    if (!m_book || !m_book->isOpen())
+        return;
+    const QTreeWidgetItem* item = TreeView1->currentItem();
+    if (!item || !item->parent() || item->parent()->parent())
+        return;
+    const QString name = item->text(0);
+    const bool shown = Categories::isShown(*m_book, name);
+    const QString question = QStringLiteral("Soll \"") + name +
+                             (shown ? QStringLiteral("\" wirklich versteckt werden ?")
+                                    : QStringLiteral("\" wieder eingeblendet werden ?"));
+    if (!Messages::confirm(question))
+        return;
+    Categories::setShown(*m_book, name, !shown);
+    kategorieinlesen();
+}

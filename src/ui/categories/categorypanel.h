@@ -1,0 +1,99 @@
+#pragma once
+
+#include "categories/categorytreedata.h"
+#include "store/book.h"
+
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The category tree on the left of the main window with its buttons and popup menu.
+// It reads itself from the book for the tab shown (ViewState::currentTab), keeps the
+// selection in ViewState::selection and tells the main window through signals.
+class CategoryPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit CategoryPanel(QWidget* parent = nullptr);
+
+    void setBook(Book* book);
+    // Rebuilds the tree for the current tab.
+    void kategorieinlesen();
+
+    QTreeWidget* tree() const { return TreeView1; }
+    bool subcategoriesHidden() const;
+    int hiddenCount() const { return m_hidden; }
+    QString hiddenIndicatorText() const;
+    QMenu* popupMenu() const { return m_popup; }
+
+    // The fixed-cost evaluation mode of the bookings, charts and registers tabs.
+    void setFixedCostEvaluation(bool on, bool fixed = true, bool income = false, bool readSubsAlways = false);
+    // Options of the cost-centre tree.
+    void setCostCentreOptions(bool watchList, bool hideInactive);
+
+    // Actions (buttons and popup entries).
+    void toggleOrder();
+    void moveSelected(bool up);
+    void toggleSubcategories();
+    void collapseToRoot();
+    void expandEverything();
+    void allesZu();
+    void allesAuf();
+    void ownOpenState();
+    void saveView();
+    void toggleShowAll();
+    void toggleSelectedShown();
+    bool selectNode(const QString& mainName, const QString& subName = QString());
+
+    // Entries whose part of the program other windows build; enabled by them.
+    QAction* bookEntryAction() const { return m_bookEntry; }
+    QAction* moveBookingsAction() const { return m_moveBookings; }
+    QAction* annualSumsAction() const { return m_annualSums; }
+    QAction* receiptCategoryAction() const { return m_receiptCategory; }
+
+Q_SIGNALS:
+    // The selection in ViewState changed (after every tree change).
+    void selectionChanged();
+    void manageCategoriesRequested();
+    void bookEntryRequested();
+
+private:
+    void fill(const CategoryTreeData& data);
+    void onCurrentChanged(QTreeWidgetItem* current);
+    void updateOrderTexts();
+    void updateOwnOpenIndicator();
+    void updateSubButton();
+    void preparePopup();
+    QTreeWidgetItem* root() const;
+    CategoryTreeOptions options() const;
+    QString selectedMainName() const;
+
+    Book* m_book = nullptr;
+    QTreeWidget* TreeView1;
+    QPushButton* m_orderButton;
+    QLabel* m_orderLabel;
+    QPushButton* m_ownOpenButton;
+    QLabel* m_ownOpenIndicator;
+    QLabel* m_hiddenLabel;
+    QPushButton* m_subButton;
+    QMenu* m_popup;
+    QAction* m_bookEntry;
+    QAction* m_expandAll;
+    QAction* m_collapseAll;
+    QAction* m_manage;
+    QAction* m_moveBookings;
+    QAction* m_hideMain;
+    QAction* m_showAll;
+    QAction* m_receiptCategory;
+    QAction* m_annualSums;
+    bool m_subsHidden = false;
+    bool m_fixedCostEvaluation = false;
+    bool m_evalFixed = true, m_evalIncome = false, m_readSubsAlways = false;
+    bool m_watchList = false, m_hideInactive = false;
+    bool m_filling = false;
+    int m_hidden = 0;
+};

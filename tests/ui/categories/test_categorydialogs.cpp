@@ -1,0 +1,142 @@
+#include "app/settings.h"
+#include "app/viewstate.h"
+#include "categories/categories.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "testsupport.h"
+#include "ui/categories/categorypanel.h"
+#include "ui/categories/katform.h"
+#include "ui/categories/watchedslots.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+void whenModal(std::function<void(QWidget*)> f) {
+    QTimer::singleShot(0, [f] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            f(w);
+        else
+            whenModal(f);
+    });
+}
+
+struct Fixture {
+    TestHome home;
+    Book book;
+    Fixture() {
+        QVERIFY(Book::createEmpty(home.file("k.mdb")));
+        QVERIFY(book.open(home.file("k.mdb")));
+        BookSchema::create(book, true);
+    }
+};
+
+} // namespace
+
+class TestCategoryDialogs : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void duplicateNameKeepsTheDialogOpen() {
+        Fixture f;
+        Tkatform form;
+        form.setBook(&f.book);
+        form.prepare(0);
+        QCOMPARE(form.mainGrid()->rowCount(), 10);
+        int attempts = 0;
+        whenModal([&](QWidget* dlg) {
+            auto* edit = qobject_cast<Tkateditform*>(dlg);
+            QCOMPARE(edit->windowTitle(), QString("Neue Hauptkategorie anlegen"));
+            edit->field()->setText("Auto");
+            edit->accept(); // refused: stays open
+            ++attempts;
+            QVERIFY(edit->isVisible());
+            edit->field()->setText("  Haustiere ");
+            edit->accept();
+        });
+        form.newMain();
+        QCOMPARE(attempts, 1);
+        QVERIFY(f.home.messages().texts().first().contains("gibt es schon"));
+        QCOMPARE(form.mainGrid()->rowCount(), 11);
+        QCOMPARE(form.mainGrid()->currentItem()->text(), QString("Haustiere"));
+        QCOMPARE(Query::scalar(f.book, "select count(*) from Hauptkat where Hauptkategorie = 'Haustiere'").toInt(), 1);
+
+        // Renaming asks with both names and keeps the row.
+        QVERIFY(form.selectMain("Einkauf"));
+        whenModal([](QWidget* dlg) {
+            auto* edit = qobject_cast<Tkateditform*>(dlg);
+            QCOMPARE(edit->field()->text(), QString("Einkauf"));
+            edit->field()->setText("Lebensmittel");
+            edit->accept();
+        });
+        f.home.messages().clear();
+        form.renameMain();
+        QCOMPARE(f.home.messages().texts(),
+                 QStringList{"Soll die Hauptkategorie \" Einkauf \" in  \" Lebensmittel \" umbenannt werden ?"});
+        QCOMPARE(Categories::hauptkatnummerzuname(f.book, 2), QString("Lebensmittel"));
+        QCOMPARE(form.subGrid()->rowCount(), 2);
+    }
+
+    void watchedModeAssignsSlots() {
+        Fixture f;
+        Tkatform form;
+        form.setBook(&f.book);
+        form.prepare(1);
+        QCOMPARE(form.windowTitle(), QString("Kategorien für Extra´s festlegen"));
+        QVERIFY(form.selectMain("Auto"));
+        QVERIFY(form.selectSub("Tanken"));
+        form.assignSlot(true);
+        WatchedSlots watched;
+        watched.setBook(&f.book);
+        watched.extra_beschriften();
+        QCOMPARE(watched.label(1)->text(), QString("Auto / Tanken"));
+        QCOMPARE(watched.label(2)->text(), QString("Zuweisung - klick Mich"));
+        f.home.messages().queueAnswer(Messages::Answer::Cancel);
+        QVERIFY(!watched.askConfigure(2));
+        QVERIFY(!watched.isHighlighted(2));
+        QCOMPARE(f.home.messages().texts().last(), QString("Soll die Extra-Überwachung - 2 konfiguriert werden ?"));
+    }
+
+    void treeOrderAndMoving() {
+        Fixture f;
+        Settings::instance().alphabetisch = true;
+        Settings::instance().verbergen = false;
+        ViewState::instance().currentTab = 0;
+        CategoryPanel panel;
+        panel.setBook(&f.book);
+        panel.kategorieinlesen();
+        QTreeWidgetItem* root = panel.tree()->topLevelItem(0);
+        QCOMPARE(root->text(0), QString("Alle Kategorien anzeigen"));
+        QCOMPARE(root->child(4)->text(0), QString::fromUtf8("Kleidung / Wäsche"));
+        QVERIFY(panel.selectNode("Gehalt", "Nuvia"));
+        QCOMPARE(ViewState::instance().selection.level, 3);
+        QCOMPARE(ViewState::instance().selection.main, QString("Gehalt"));
+        QCOMPARE(ViewState::instance().selection.sub, QString("Nuvia"));
+        // In alphabetical order a move asks first; Cancel changes nothing.
+        f.home.messages().queueAnswer(Messages::Answer::Cancel);
+        panel.moveSelected(true);
+        QVERIFY(Settings::instance().alphabetisch);
+        QCOMPARE(Categories::mainNames(f.book, false).at(2), QString("Gehalt"));
+        // OK switches to own order and moves.
+        panel.moveSelected(true);
+        QVERIFY(!Settings::instance().alphabetisch);
+        QCOMPARE(panel.tree()->topLevelItem(0)->child(1)->text(0), QString("Gehalt"));
+        QCOMPARE(ViewState::instance().selection.main, QString("Gehalt"));
+        QCOMPARE(ViewState::instance().selection.level, 1);
+        // Hiding with the indicator.
+        Settings::instance().allekatanzeigen = false;
+        panel.toggleSelectedShown();
+        QCOMPARE(f.home.messages().texts().last(), QString("Soll \"Gehalt\" wirklich versteckt werden ?"));
+        QCOMPARE(panel.hiddenCount(), 1);
+        QCOMPARE(panel.hiddenIndicatorText(), QString("1"));
+        Settings::instance() = Settings();
+    }
+};
+
+QTEST_MAIN(TestCategoryDialogs)
+#include "test_categorydialogs.moc"
