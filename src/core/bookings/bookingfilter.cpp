@@ -1,0 +1,155 @@
+#include "bookingfilter.h"
+
+namespace Bookings {
+
+namespace {
+
+const char* const kFields[ColumnCount] = {"Zahlungsdatum", "Zahlungsweise", "Zahlungsbetrag", "Karte",
+                                          "abgleich",      "Hauptkategorie", "Unterkategorie", "Ohnewertung"};
+
+QString isoDay(int y, int m, int d) {
+    return QStringLiteral("%1-%2-%3")
+        .arg(y, 4, 10, QLatin1Char('0'))
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(d, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString columnField(int column) {
+    return column >= 0 && column < ColumnCount ? QString::fromLatin1(kFields[column]) : QString();
+}
+
+int columnOfField(const QString& field) {
+    for (int c = 0; c < ColumnCount; ++c)
+        if (field.compare(QLatin1String(kFields[c]), Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+double BookingFilter::amountParameter() const {
+    double value = 0;
+    const QString t = threshold.trimmed();
+    if (!t.isEmpty() && t != QLatin1String("?")) {
+        bool ok = false;
+        value = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (!ok)
+            value = 0;
+    }
+    return amount == AmountFilter::AtMost ? -value : value;
+}
+
+QString listColumns() {
+    return QStringLiteral("Zahlungsdatum, Zahlungsbetrag, Zahlungsweise, Hauptkategorie, Unterkategorie, Firma, "
+                          "KundenNr, AdressenNr, Einnahme, Beschreibung, Nr, Kassenbon, Ohnewertung, abgleich, Karte, "
+                          "Kundennummer, FristenNr");
+}
+
+BuiltQuery buildBookingsQuery(const BookingFilter& f) {
+    BuiltQuery q;
+    QString where;
+    if (f.allCategories) {
+        where = QStringLiteral("1 = 1");
+    } else if (!f.sub.isEmpty()) {
+        where = QStringLiteral("Hauptkategorie = ? and Unterkategorie = ?");
+        q.values << f.main << f.sub;
+    } else {
+        where = QStringLiteral("Hauptkategorie = ?");
+        q.values << f.main;
+    }
+
+    // Period: half-open ranges on the ISO date text ("yyyy-MM-dd" or with a time).
+    QString from, to;
+    if (f.dayMode && f.dayDate.isValid()) {
+        const QDate next = f.dayDate.addDays(1);
+        from = isoDay(f.dayDate.year(), f.dayDate.month(), f.dayDate.day());
+        to = isoDay(next.year(), next.month(), next.day());
+    } else if (f.period == PeriodKind::Month) {
+        const int m = std::clamp(f.month, 1, 12);
+        from = isoDay(f.year, m, 1);
+        to = m == 12 ? isoDay(f.year + 1, 1, 1) : isoDay(f.year, m + 1, 1);
+    } else if (f.period == PeriodKind::Year) {
+        from = isoDay(f.year, 1, 1);
+        to = isoDay(f.year + 1, 1, 1);
+    } else {
+        to = isoDay(f.year + 1, 1, 1);
+    }
+    if (!from.isEmpty()) {
+        where += QStringLiteral(" and Zahlungsdatum >= ?");
+        q.values << from;
+    }
+    where += QStringLiteral(" and Zahlungsdatum < ?");
+    q.values << to;
+
+    if (f.amount == AmountFilter::Above) {
+        where += QStringLiteral(" and Zahlungsbetrag > ?");
+        q.values << f.amountParameter();
+    } else if (f.amount == AmountFilter::AtMost) {
+        where += QStringLiteral(" and Zahlungsbetrag <= ?");
+        q.values << f.amountParameter();
+    }
+    if (f.onlyOpen)
+        where += QStringLiteral(" and not abgleich");
+    if (f.onlyUnrated)
+        where += QStringLiteral(" and Ohnewertung");
+    if (f.kind == KindFilter::Single) {
+        where += QStringLiteral(" and (Zahlungsweise = ?)");
+        q.values << f.oneOffLabel;
+    } else if (f.kind == KindFilter::Fixed) {
+        where += QStringLiteral(" and not (Zahlungsweise = ?)");
+        q.values << f.oneOffLabel;
+    }
+
+    // The sort column is one of the grid's fields, never text from outside.
+    int col = columnOfField(f.sortField);
+    if (col < 0)
+        col = ColDatum;
+    const QString order = QString::fromLatin1(kFields[col]) + (f.descending ? QStringLiteral(" DESC") : QString()) +
+                          QStringLiteral(", abgleich");
+    q.sql = QStringLiteral("select ") + listColumns() + QStringLiteral(" from Abfrage2 where ") + where +
+            QStringLiteral(" ORDER BY ") + order;
+    return q;
+}
+
+QString monthName(int month) {
+    static const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
+}
+
+QString monthShortList(int month) {
+    static const char* const names[] = {"Jan.", "Feb.", "Mrz.", "Apr.", "Mai",  "Juni",
+                                        "Juli", "Aug.", "Sep.", "Okt.", "Nov.", "Dez."};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
+}
+
+QString monthShortTitle(int month) {
+    static const char* const names[] = {"Jan.", "Feb.", "März", "April", "Mai",  "Juni",
+                                        "Juli", "Aug.", "Sept.", "Okt.", "Nov.", "Dez."};
+    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
+}
+
+QString shortDate(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+
+QString categoryTitle(const BookingFilter& f) {
+    if (f.allCategories)
+        return QStringLiteral(" / Alle Kategorien");
+    if (!f.sub.isEmpty())
+        return QStringLiteral(" / ") + f.main + QStringLiteral(" / ") + f.sub;
+    return QStringLiteral(" / ") + f.main;
+}
+
+QString periodTitle(const BookingFilter& f, const QString& dayCaption) {
+    QString t;
+    if (f.dayMode)
+        t = dayCaption;
+    else if (f.period == PeriodKind::Month)
+        t = monthName(f.month) + QLatin1Char(' ') + QString::number(f.year);
+    else if (f.period == PeriodKind::Year)
+        t = QStringLiteral("Jahr ") + QString::number(f.year);
+    else
+        t = QStringLiteral("Alles bis Ende ") + QString::number(f.year);
+    return t + categoryTitle(f);
+}
+
+} // namespace Bookings

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// What the bookings view shows: the period, the category chosen in the tree and the
+// state of the filter buttons above the grid. buildBookingsQuery() turns it into the
+// statement on the view Abfrage2.
+namespace Bookings {
+
+enum class PeriodKind { Month = 0, Year = 1, UpToEnd = 2 };
+enum class KindFilter { All, Fixed, Single };   // " F / S", "Fest", " Singel"
+enum class AmountFilter { None, Above, AtMost }; // " + >", " - <"
+
+// The grid's columns, left to right, by the field each shows.
+enum Column { ColDatum, ColZyklus, ColSumme, ColKarte, ColA, ColHaupt, ColUnter, ColOW, ColumnCount };
+QString columnField(int column);
+int columnOfField(const QString& field); // -1 when the grid has no such column
+
+struct BookingFilter {
+    PeriodKind period = PeriodKind::Month;
+    int year = 2000;
+    int month = 1;
+    bool dayMode = false;
+    QDate dayDate;
+
+    bool allCategories = true;
+    QString main; // tree's main category; empty with allCategories
+    QString sub;  // tree's sub-category or empty
+
+    KindFilter kind = KindFilter::All;
+    bool onlyUnrated = false; // "OW"
+    bool onlyOpen = false;    // "OA"
+    AmountFilter amount = AmountFilter::None;
+    QString threshold = QStringLiteral("?");
+
+    QString sortField = QStringLiteral("Zahlungsdatum");
+    bool descending = false;
+
+    QString oneOffLabel = QStringLiteral("einmalig");
+
+    // The threshold as the amount condition compares it: 0 for "?" or an empty field,
+    // negated for " - <".
+    double amountParameter() const;
+};
+
+struct BuiltQuery {
+    QString sql;
+    QVariantList values; // positional, in the order of the "?" in sql
+};
+
+// The selected columns of the grid's rows; details of one booking are read separately.
+QString listColumns();
+
+// "select ... from Abfrage2 where <category> <period> <amount> <flags> <kind> order by ...".
+// Period conditions compare the stored ISO date text by range, which selects exactly
+// the rows Year()/Month()/Day() would and lets the engine use the date index.
+BuiltQuery buildBookingsQuery(const BookingFilter& filter);
+
+// "Januar 2024", "Jahr 2024", "Alles bis Ende 2024" or the day caption, then the category.
+QString periodTitle(const BookingFilter& filter, const QString& dayCaption);
+QString categoryTitle(const BookingFilter& filter);
+
+QString monthName(int month);      // "Januar" … "Dezember"
+QString monthShortList(int month); // "Jan.", "Feb.", "Mrz." … as in the month list
+QString monthShortTitle(int month); // "Jan.", "Feb.", "März" … as in the preview titles
+QString shortDate(const QDate& date); // dd.MM.yyyy
+
+} // namespace Bookings

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/money.h"
+#include "bookingfilter.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QHash>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <vector>
+
+class Book;
+
+namespace Bookings {
+
+// Texts that repeat from row to row (interval, categories, company, cost centre) are
+// kept once; rows refer to them by index.
+class StringPool {
+public:
+    StringPool();
+    quint32 intern(const char* utf8, int length);
+    quint32 intern(const QString& text);
+    const QString& at(quint32 index) const { return m_texts.at(index); }
+    int size() const { return int(m_texts.size()); }
+    // Rank of each text in German alphabetical order, for sorting by name.
+    QVector<int> germanRanks() const;
+
+private:
+    QVector<QString> m_texts;
+    QHash<QByteArray, quint32> m_index;
+};
+
+// One row of the bookings grid: what the grid, the counts and the sums need.
+struct BookingRow {
+    qint64 nr = 0;
+    Money amount;
+    QDate date;
+    quint32 weise = 0; // Zahlungsweise
+    quint32 haupt = 0;
+    quint32 unter = 0;
+    quint32 firma = 0;
+    quint32 beschreibung = 0; // cost centre's description
+    quint32 kundennummer = 0;
+    qint32 kundenNr = 1;
+    qint32 adressenNr = 1;
+    qint32 fristenNr = 1;
+    bool einnahme = false;
+    bool kassenbon = false;
+    bool ohnewertung = false;
+    bool abgleich = false;
+    bool karte = false;
+};
+
+// The rows of one opened view, in the order of the query.
+class BookingList {
+public:
+    std::vector<BookingRow> rows;
+    StringPool pool;
+    quint32 oneOff = 0; // pool index of the one-off interval label
+
+    int size() const { return int(rows.size()); }
+    bool isEmpty() const { return rows.empty(); }
+    const BookingRow& at(int i) const { return rows[size_t(i)]; }
+    const QString& text(quint32 index) const { return pool.at(index); }
+    bool isSingle(const BookingRow& r) const { return r.weise == oneOff; }
+    int indexOfNr(qint64 nr) const; // -1 when not listed
+
+    // Opens the view for the filter and reads every row. Throws DbError.
+    static BookingList load(Book& book, const BookingFilter& filter);
+};
+
+// Where the cursor lands after a rebuild: in month view the remembered booking, else
+// the last booking up to tomorrow; outside month view the last row. -1 with no rows.
+int landingRow(const BookingList& list, bool monthView, qint64 rememberedNr, const QDate& today);
+
+} // namespace Bookings

@@ -1,0 +1,147 @@
+#include "bookingstore.h"
+
+#include "store/book.h"
+#include "store/query.h"
+#include "store/schema.h"
+
+#include <QFileInfo>
+
+namespace Bookings {
+
+void ensureIndexes(Book& book) {
+    if (!book.isOpen() || !book.hasTable(QStringLiteral("Zahlungen_TB")))
+        return;
+    // Index names carry the program's prefix so they never meet a table of the schema.
+    book.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS tw_Zahlungen_Datum ON Zahlungen_TB (Zahlungsdatum)"));
+    book.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS tw_Zahlungen_Kat ON Zahlungen_TB (Kat_id, Unterkat_id, Zahlungsdatum)"));
+}
+
+BookingDetails loadDetails(Book& book, qint64 nr, const QString& oneOffLabel) {
+    BookingDetails d;
+    d.nr = nr;
+    Query q(book, QStringLiteral("select * from Abfrage2 where Nr = :Nr"));
+    q.bind(QStringLiteral("Nr"), nr);
+    q.open();
+    if (q.isEmpty())
+        return d;
+    d.found = true;
+    d.beschreibung = q.text(QStringLiteral("Beschreibung"));
+    d.kundennummer = q.text(QStringLiteral("Kundennummer"));
+    auto dateText = [&](const QString& field) {
+        const QDate date = q.date(field);
+        return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : q.text(field);
+    };
+    d.vertragsbeginn = dateText(QStringLiteral("Vertragsbeginn"));
+    d.vertragsende = dateText(QStringLiteral("Vertragsende"));
+    d.firma = q.text(QStringLiteral("Firma"));
+    d.internet = q.text(QStringLiteral("Internet"));
+    d.kostenstelleInfos = q.text(QStringLiteral("Kundennummer_TB.Infos"));
+    d.buchungInfos = q.text(QStringLiteral("Zahlungen_TB.Infos"));
+    d.oeffnungszeiten = q.text(QStringLiteral("Oeffnungszeiten"));
+    d.anmerkungen = q.text(QStringLiteral("Anmerkungen"));
+    d.kundenNr = q.integer(QStringLiteral("KundenNr"));
+    d.adressenNr = q.integer(QStringLiteral("AdressenNr"));
+    d.einzel = q.text(QStringLiteral("Zahlungsweise")) == oneOffLabel;
+    d.kassenbon = q.boolean(QStringLiteral("Kassenbon"));
+    d.haupt = q.text(QStringLiteral("Hauptkategorie"));
+    d.unter = q.text(QStringLiteral("Unterkategorie"));
+    return d;
+}
+
+QStringList documents(Book& book, bool byCostCentre, qint64 id) {
+    Query q(book, byCostCentre ? QStringLiteral("select * from Kassenzettelpdf_Tabelle where ID_Fest_Nr = :ID_Fest_Nr order "
+                                                "by Sortierung")
+                               : QStringLiteral("select * from Kassenzettelpdf_Tabelle where ID_Nr = :ID_Nr order by "
+                                                "Sortierung"));
+    q.bind(byCostCentre ? QStringLiteral("ID_Fest_Nr") : QStringLiteral("ID_Nr"), id);
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next()) {
+        const QString path = q.text(QStringLiteral("Kassenzettelpfad"));
+        const QString name = QFileInfo(path).fileName();
+        names << (name.isEmpty() ? path : name);
+    }
+    return names;
+}
+
+void setOhnewertung(Book& book, qint64 nr, bool value) {
+    Query q(book, QStringLiteral("update Zahlungen_TB set Ohnewertung = :Ohnewertung where Nr = :Nr"));
+    q.bind(QStringLiteral("Ohnewertung"), value);
+    q.bind(QStringLiteral("Nr"), nr);
+    q.exec();
+}
+
+void setKassenbon(Book& book, qint64 nr, bool value) {
+    Query q(book, QStringLiteral("update Zahlungen_TB set  Kassenbon = :Kassenbon where Nr = :Nr"));
+    q.bind(QStringLiteral("Kassenbon"), value);
+    q.bind(QStringLiteral("Nr"), nr);
+    q.exec();
+}
+
+void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text) {
+    Query q(book);
+    switch (target) {
+    case RemarkTarget::CostCentre:
+        q.setSql(QStringLiteral("update Kundennummer_TB set Infos = :Infos where KundenNr = :KundenNr"));
+        q.bind(QStringLiteral("Infos"), text);
+        q.bind(QStringLiteral("KundenNr"), id);
+        break;
+    case RemarkTarget::Booking:
+        q.setSql(QStringLiteral("update Zahlungen_TB set Infos = :Infos where Nr = :Nr"));
+        q.bind(QStringLiteral("Infos"), text);
+        q.bind(QStringLiteral("Nr"), id);
+        break;
+    case RemarkTarget::CompanyInfo:
+        q.setSql(QStringLiteral("update Adressen_TB set Anmerkungen = :Anmerkungen where AdressenNr = :AdressenNr"));
+        q.bind(QStringLiteral("Anmerkungen"), text);
+        q.bind(QStringLiteral("AdressenNr"), id);
+        break;
+    case RemarkTarget::OpeningHours:
+        q.setSql(QStringLiteral("update Adressen_TB set Oeffnungszeiten = :Oeffnungszeiten where AdressenNr = :AdressenNr"));
+        q.bind(QStringLiteral("Oeffnungszeiten"), text);
+        q.bind(QStringLiteral("AdressenNr"), id);
+        break;
+    }
+    q.exec();
+}
+
+QStringList shopNames(Book& book) {
+    Query q(book, QStringLiteral("select * from TblLaden order by Ordnung"));
+    q.open();
+    QStringList names;
+    for (q.first(); !q.eof(); q.next())
+        names << q.text(QStringLiteral("Laden"));
+    return names;
+}
+
+CashFields readCashFields(Book& book) {
+    CashFields c;
+    try {
+        Query z(book, QStringLiteral("select * from Zusatztabelle"));
+        z.open();
+        if (z.isEmpty())
+            return c;
+        c.bargeldsumme = z.text(QStringLiteral("Bargeldsumme"));
+        c.nochhaben = z.text(QStringLiteral("nochhaben"));
+        c.nochhabenname = z.text(QStringLiteral("Nochhabenname"));
+        c.extra = z.hasField(QStringLiteral("extra")) && z.boolean(QStringLiteral("extra"));
+        c.letzteauswahl = int(z.integer(QStringLiteral("letzteauswahl")));
+        c.startjahr = z.hasField(QStringLiteral("startjahr")) ? z.text(QStringLiteral("startjahr")) : QString();
+    } catch (const DbError&) {
+    }
+    return c;
+}
+
+void savePeriod(Book& book, int periodKind, int year) {
+    const qint64 nr = BookSchema::settingsRowNr(book);
+    if (nr <= 0)
+        throw DbError(QStringLiteral("Die Einstellungszeile der Datenbank fehlt."));
+    Query q(book, QStringLiteral("update Zusatztabelle set letzteauswahl = :letzteauswahl, startjahr = :startjahr where Nr = :Nr"));
+    q.bind(QStringLiteral("letzteauswahl"), periodKind);
+    q.bind(QStringLiteral("startjahr"), QString::number(year));
+    q.bind(QStringLiteral("Nr"), nr);
+    q.exec();
+}
+
+} // namespace Bookings

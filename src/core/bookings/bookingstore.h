@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Book;
+
+// The reads and writes of the bookings view beyond its list: the details of one
+// booking, its documents, the flags and remarks the view changes, and the values of the
+// settings row it keeps. Failures throw DbError unless said otherwise.
+namespace Bookings {
+
+// Indexes on the columns the view filters and sorts on; created when missing.
+void ensureIndexes(Book& book);
+
+struct BookingDetails {
+    qint64 nr = 0;
+    bool found = false;
+    QString beschreibung, kundennummer, vertragsbeginn, vertragsende, firma, internet;
+    QString kostenstelleInfos, buchungInfos, oeffnungszeiten, anmerkungen;
+    qint64 kundenNr = 1, adressenNr = 1;
+    bool einzel = true; // the one-off interval
+    bool kassenbon = false;
+    QString haupt, unter;
+};
+BookingDetails loadDetails(Book& book, qint64 nr, const QString& oneOffLabel);
+
+// Document names of a cost centre (byCostCentre) or of a single booking, in their order.
+QStringList documents(Book& book, bool byCostCentre, qint64 id);
+
+void setOhnewertung(Book& book, qint64 nr, bool value);
+void setKassenbon(Book& book, qint64 nr, bool value);
+
+// Where the remark area's text is saved.
+enum class RemarkTarget { CostCentre, Booking, CompanyInfo, OpeningHours };
+void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text);
+
+QStringList shopNames(Book& book); // in shop order
+
+struct CashFields {
+    QString bargeldsumme;
+    QString nochhaben = QStringLiteral("0");
+    QString nochhabenname = QStringLiteral("???:");
+    bool extra = false;
+    int letzteauswahl = 0;
+    QString startjahr;
+};
+// The settings row's values of the bookings view; defaults when the row is missing.
+CashFields readCashFields(Book& book);
+
+// "Save Zeitraum": the period kind and the year.
+void savePeriod(Book& book, int periodKind, int year);
+
+} // namespace Bookings

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "store/book.h"
+#include "store/query.h"
+#include "store/schema.h"
+
+#include <QDate>
+#include <QString>
+#include <QtTest>
+
+// A book with the standard categories (1 "Auto": subs 2 "Tanken" … 6; 2 "Einkauf":
+// 7 "Drogerie", 8 "Essen / Trinken"; 3 "Gehalt": 9 "Ulmo", 10 "Nuvia"; …) and a helper
+// that books one row.
+struct BookingFixture {
+    Book book;
+
+    explicit BookingFixture(const QString& path) {
+        if (!Book::createEmpty(path) || !book.open(path))
+            qFatal("cannot create the test book");
+        BookSchema::create(book, true);
+    }
+
+    struct Row {
+        QDate date;
+        double amount = 0;
+        int kat = 1;
+        int unterkat = 1;
+        int fristen = 1;
+        bool abgleich = false;
+        bool ohnewertung = false;
+        bool karte = false;
+        int kundenNr = 1;
+        int adressenNr = 1;
+        QString infos;
+        bool kassenbon = false;
+    };
+
+    qint64 add(const Row& r) {
+        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
+                      "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) values (:d, :b, :e, "
+                      ":kb, :f, :k, :u, :a, :kn, :i, :ow, :ab, :ka)");
+        q.bind("d", r.date);
+        q.bind("b", r.amount);
+        q.bind("e", r.amount > 0);
+        q.bind("kb", r.kassenbon);
+        q.bind("f", r.fristen);
+        q.bind("k", r.kat);
+        q.bind("u", r.unterkat);
+        q.bind("a", r.adressenNr);
+        q.bind("kn", r.kundenNr);
+        q.bind("i", r.infos);
+        q.bind("ow", r.ohnewertung);
+        q.bind("ab", r.abgleich);
+        q.bind("ka", r.karte);
+        q.exec();
+        return q.lastInsertId();
+    }
+
+    qint64 add(const QDate& d, double amount, bool abgleich = false, bool ohnewertung = false, int kat = 1) {
+        Row r;
+        r.date = d;
+        r.amount = amount;
+        r.abgleich = abgleich;
+        r.ohnewertung = ohnewertung;
+        r.kat = kat;
+        return add(r);
+    }
+
+    // A company and a cost centre with the given interval; returns the cost centre's number.
+    qint64 addCostCentre(const QString& firma, const QString& beschreibung, int kat, int frist, bool income = false) {
+        Query a(book, "insert into Adressen_TB (Firma, Oeffnungszeiten, Anmerkungen) values (:f, 'Mo-Fr 8-18', 'Hotline')");
+        a.bind("f", firma);
+        a.exec();
+        const qint64 adr = a.lastInsertId();
+        Query k(book, "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, Infos, hauptkat_id, "
+                      "unterkat_id, Frist_id, Ordnung, Register_ID, ueberwachen, Merkzettel_ID) values (:a, 'K-1', :b, :e, "
+                      "'Vertrag', :k, 1, :f, 0, 0, 0, 0)");
+        k.bind("a", adr);
+        k.bind("b", beschreibung);
+        k.bind("e", income);
+        k.bind("k", kat);
+        k.bind("f", frist);
+        k.exec();
+        return k.lastInsertId();
+    }
+    qint64 addressOf(qint64 kundenNr) {
+        return Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :n", {{"n", kundenNr}}).toLongLong();
+    }
+};
