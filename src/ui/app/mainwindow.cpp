@@ -15,6 +15,7 @@
 #include "ui/store/dbpruefform.h"
 #include "zusatzform.h"
 #include "app/viewstate.h"
+#include "ui/calendar/calendarpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/categories/katform.h"
 #include "ui/categories/watchedslots.h"
@@ -95,6 +96,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_watched->setBook(&m_book);
     connect(m_katform, &Tkatform::slotAssigned, this, [this] { m_watched->extra_beschriften(); });
     connect(m_dbpruefform, &Tdbpruefform::listChanged, this, [this] { DBanzeige(m_dbName); });
+    if (QAction* placeholder = findChild<QAction*>(QStringLiteral("MenuFeiertage"))) {
+        const auto menus = menuBar()->findChildren<QMenu*>();
+        for (QMenu* m : menus)
+            if (m->actions().contains(placeholder)) {
+                m->insertAction(placeholder, m_calendar->feiertageAction());
+                m->removeAction(placeholder);
+            }
+    }
 
     // 1. Cleared mark, first tab, progress panel hidden.
     BookSchema::updatedMark() = false;
@@ -125,6 +134,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     // 8./9./10. Settings.
     Settings::instance().read(Home::settingsFile());
     applySettings();
+    m_calendar->applySettings();
+    m_calendar->setPeriod(m_year, m_month, m_day);
 }
 
 TForm1::~TForm1() {
@@ -337,7 +348,9 @@ void TForm1::buildCentre() {
     CalendarHost->setObjectName(QStringLiteral("CalendarHost"));
     CalendarHost->setLayout(new QVBoxLayout);
     CalendarHost->layout()->setContentsMargins(0, 0, 0, 0);
-    right->addWidget(CalendarHost, 3);
+    m_calendar = new CalendarPanel(CalendarHost);
+    CalendarHost->layout()->addWidget(m_calendar);
+    right->addWidget(CalendarHost, 5);
 
     auto* bookPanel = new QGroupBox(QStringLiteral("Aktive Datenbank"), central);
     bookPanel->setObjectName(QStringLiteral("PanelDatenbank"));
@@ -347,7 +360,7 @@ void TForm1::buildCentre() {
     DBListBox = new QListWidget(bookPanel);
     DBListBox->setObjectName(QStringLiteral("DBListBox"));
     DBListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBListBox->setMinimumHeight(110);
+    DBListBox->setFixedHeight(96);
     bookLayout->addWidget(DBListBox);
     connect(DBListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { switchToEntry(DBListBox->row(item)); });
     connect(DBListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
@@ -396,7 +409,7 @@ void TForm1::buildCentre() {
     auto* savings = new QLabel(bookPanel);
     savings->setObjectName(QStringLiteral("LabelSparsumme"));
     bookLayout->addWidget(savings);
-    right->addWidget(bookPanel, 2);
+    right->addWidget(bookPanel, 0);
 
     auto* quick = new QHBoxLayout;
     for (int i = 1; i <= 3; ++i) {
@@ -429,12 +442,6 @@ void TForm1::buildCentre() {
     switches->addWidget(m_printIndicator);
     switches->addStretch();
     right->addLayout(switches);
-
-    auto* todo = new QPlainTextEdit(central);
-    todo->setObjectName(QStringLiteral("MemoToDo"));
-    todo->setPlaceholderText(QStringLiteral("To-Do-Liste"));
-    todo->setEnabled(false);
-    right->addWidget(todo, 2);
 
     auto* rightBox = new QWidget(central);
     rightBox->setLayout(right);
@@ -1010,6 +1017,9 @@ void TForm1::afterConnect(Book& b) {
     else
         m_categoryPanel->kategorieinlesen();
     m_costCentreCount = int(Query::scalar(b, QStringLiteral("select count(*) from Kundennummer_TB"), {}, 1).toInt()) - 1;
+    // Holidays, events and the calendar of the current month.
+    m_calendar->setBook(&b);
+    m_calendar->setPeriod(m_year, m_month, m_day);
     // 11. Period selectors.
     m_monthBox->setCurrentIndex(m_month - 1);
     updateStatusPanel2();
@@ -1018,6 +1028,7 @@ void TForm1::afterConnect(Book& b) {
 }
 
 void TForm1::beforeDisconnect(Book& b) {
+    m_calendar->setBook(nullptr);
     if (m_schemaReopen)
         return;
     if (!b.hasTable(QStringLiteral("Zusatztabelle")))

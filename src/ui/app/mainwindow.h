@@ -27,6 +27,7 @@ class Tzusatzform;
 class CategoryPanel;
 class Tkatform;
 class WatchedSlots;
+class CalendarPanel;
 
 // The main window: chooses and opens the book, runs the open-book sequence, hosts the
 // tabs and panels of the other parts of the program, and runs the program end.
@@ -87,6 +88,7 @@ public:
 
     CategoryPanel* categoryPanel() const { return m_categoryPanel; }
     WatchedSlots* watchedSlots() const { return m_watched; }
+    CalendarPanel* calendarPanel() const { return m_calendar; }
     Tkatform* katform() const { return m_katform; }
     // Opens the category dialog; slot 1 or 2 opens it in the watched-category mode.
     void katverwalten(int slot = 0);
@@ -171,5 +173,6 @@ private:
     CategoryPanel* m_categoryPanel = nullptr;
     Tkatform* m_katform = nullptr;
     WatchedSlots* m_watched = nullptr;
+    CalendarPanel* m_calendar = nullptr;
     void fillCompanyTree();
 };

@@ -1,0 +1,200 @@
+#include "bookingentry.h"
+
+#include "store/query.h"
+
+namespace BookingEntry {
+
+QStringList subcategories(Book& book, qint64 mainNumber) {
+    if (mainNumber == 0)
+        return {};
+    Query q(book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by Unterkategorie collate GERMAN"));
+    q.bind(QStringLiteral("KategorieNr"), mainNumber);
+    q.open();
+    if (q.isEmpty() || q.text(QStringLiteral("Unterkategorie")) == QLatin1String("Ohne"))
+        return {};
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("Unterkategorie"));
+    return out;
+}
+
+QStringList placeholderLines() {
+    return {QString(), QStringLiteral("        keine Unterkategorien"), QStringLiteral("                vorhanden")};
+}
+
+bool isPlaceholder(const QString& line) {
+    const QStringList p = placeholderLines();
+    return line == p.at(1) || line == p.at(2);
+}
+
+std::optional<Money> signedAmount(const QString& text, bool income, QString* error) {
+    QString t = text.trimmed();
+    t.remove(QLatin1Char('-'));
+    const auto m = Money::parse(t);
+    if (!m) {
+        if (error) {
+            QString digits = t;
+            digits.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+            bool allDigits = !digits.isEmpty();
+            for (QChar c : digits)
+                allDigits = allDigits && c.isDigit();
+            *error = allDigits && digits.size() > 13
+                         ? QStringLiteral("Der Betrag \"%1\" ist zu groß.").arg(text.trimmed())
+                         : QStringLiteral("Der Betrag \"%1\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma "
+                                          "eingeben, z.B. 12,50.")
+                               .arg(text.trimmed());
+        }
+        return std::nullopt;
+    }
+    const Money a = m->abs();
+    return income ? a : -a;
+}
+
+QString plainText(Money m) {
+    QString s = m.toText(false, 4);
+    if (s.contains(QLatin1Char(','))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char(',')))
+            s.chop(1);
+    }
+    return s;
+}
+
+std::optional<QString> addUp(const QString& sumLine) {
+    QString t = sumLine;
+    t.remove(QLatin1Char(' '));
+    if (!t.contains(QLatin1Char('+')))
+        return sumLine;
+    Money total;
+    for (const QString& part : t.split(QLatin1Char('+'))) {
+        if (part.isEmpty())
+            continue;
+        const auto m = Money::parse(part);
+        if (!m)
+            return std::nullopt;
+        total += *m;
+    }
+    return plainText(total);
+}
+
+Defaults learnDefaults(Book& book, qint64 mainNumber, std::optional<qint64> subNumber, int year) {
+    Defaults d;
+    const QString pair = subNumber ? QStringLiteral(" and Unterkat_id = :Unterkat_id") : QString();
+    Query last(book, QStringLiteral("select * from Zahlungen_TB where abgleich and Kat_id = :Kat_id") + pair +
+                         QStringLiteral(" order by Nr"));
+    last.bind(QStringLiteral("Kat_id"), mainNumber);
+    if (subNumber)
+        last.bind(QStringLiteral("Unterkat_id"), *subNumber);
+    last.open();
+    if (!last.isEmpty()) {
+        last.last();
+        d.income = last.boolean(QStringLiteral("Einnahme"));
+    }
+    auto count = [&](bool card) {
+        Query q(book, QStringLiteral("select count(*) from Zahlungen_TB where ") +
+                          (card ? QStringLiteral("Karte") : QStringLiteral("not Karte")) +
+                          QStringLiteral(" and Kat_id = :Kat_id") + pair +
+                          QStringLiteral(" and Year(Zahlungsdatum) = :Jahr"));
+        q.bind(QStringLiteral("Kat_id"), mainNumber);
+        if (subNumber)
+            q.bind(QStringLiteral("Unterkat_id"), *subNumber);
+        q.bind(QStringLiteral("Jahr"), year);
+        q.open();
+        return q.value(0).toLongLong();
+    };
+    d.card = count(false) < count(true);
+    return d;
+}
+
+qint64 insertBooking(Book& book, const Row& r) {
+    Query q(book);
+    q.add(QStringLiteral("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                         "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich)"));
+    q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
+                         ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:abgleich)"));
+    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
+    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
+    q.bind(QStringLiteral("Einnahme"), r.income);
+    q.bind(QStringLiteral("Fristen_id"), 1);
+    q.bind(QStringLiteral("Kat_id"), r.kat);
+    q.bind(QStringLiteral("Unterkat_id"), r.unterkat);
+    q.bind(QStringLiteral("Adressen_id"), 1);
+    q.bind(QStringLiteral("Kundennummer_id"), 1);
+    q.bind(QStringLiteral("Infos"), r.infos);
+    q.bind(QStringLiteral("Kassenbon"), r.kassenbon);
+    q.bind(QStringLiteral("Ohnewertung"), r.ohnewertung);
+    q.bind(QStringLiteral("Karte"), r.karte);
+    q.bind(QStringLiteral("abgleich"), r.abgleich);
+    q.exec();
+    return q.lastInsertId();
+}
+
+void updateBooking(Book& book, qint64 nr, const Row& r) {
+    Query q(book);
+    q.add(QStringLiteral("update Zahlungen_TB set Einnahme = :Einnahme,Zahlungsdatum = :Zahlungsdatum,Zahlungsbetrag = "
+                         ":Zahlungsbetrag, Infos = :Infos, "));
+    q.add(QStringLiteral(" Kat_id = :Kat_id, Unterkat_id = :Unterkat_id, Kassenbon = :Kassenbon,Ohnewertung = "
+                         ":Ohnewertung,Karte = :Karte,abgleich = :abgleich where ( Nr = :Nr)"));
+    q.bind(QStringLiteral("Einnahme"), r.income);
+    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
+    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
+    q.bind(QStringLiteral("Infos"), r.infos);
+    q.bind(QStringLiteral("Kat_id"), r.kat);
+    q.bind(QStringLiteral("Unterkat_id"), r.unterkat);
+    q.bind(QStringLiteral("Kassenbon"), r.kassenbon);
+    q.bind(QStringLiteral("Ohnewertung"), r.ohnewertung);
+    q.bind(QStringLiteral("Karte"), r.karte);
+    q.bind(QStringLiteral("abgleich"), r.abgleich);
+    q.bind(QStringLiteral("Nr"), nr);
+    q.exec();
+}
+
+QStringList fixedCostCentres(Book& book) {
+    Query q(book, QStringLiteral("select * from Kundennummer_TB where not inaktiv and Frist_id > :Frist_id order by "
+                                 "Beschreibung collate GERMAN"));
+    q.bind(QStringLiteral("Frist_id"), 1);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("Beschreibung"));
+    return out;
+}
+
+CostCentre costCentre(Book& book, const QString& beschreibung) {
+    Query q(book, QStringLiteral("select * from Kundennummer_TB where not inaktiv and Beschreibung = :Beschreibung"));
+    q.bind(QStringLiteral("Beschreibung"), beschreibung);
+    q.open();
+    CostCentre c;
+    if (q.isEmpty())
+        return c;
+    c.found = true;
+    c.fristId = q.integer(QStringLiteral("Frist_id"));
+    c.hauptkatId = q.integer(QStringLiteral("hauptkat_id"));
+    c.unterkatId = q.integer(QStringLiteral("unterkat_id"));
+    c.adressenId = q.integer(QStringLiteral("Adressen_id"));
+    c.kundenNr = q.integer(QStringLiteral("KundenNr"));
+    return c;
+}
+
+qint64 insertFixedCost(Book& book, const Row& r, const CostCentre& cc) {
+    Query q(book);
+    q.add(QStringLiteral("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                         "Unterkat_id,Adressen_id,Kundennummer_id,Infos,abgleich )"));
+    q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
+                         ":Unterkat_id,:Adressen_id,:Kundennummer_id,:Infos,:abgleich)"));
+    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
+    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
+    q.bind(QStringLiteral("Einnahme"), r.income);
+    q.bind(QStringLiteral("Fristen_id"), cc.fristId);
+    q.bind(QStringLiteral("Kat_id"), cc.hauptkatId);
+    q.bind(QStringLiteral("Unterkat_id"), cc.unterkatId);
+    q.bind(QStringLiteral("Adressen_id"), cc.adressenId);
+    q.bind(QStringLiteral("Kundennummer_id"), cc.kundenNr);
+    q.bind(QStringLiteral("Infos"), r.infos);
+    q.bind(QStringLiteral("abgleich"), r.abgleich);
+    q.exec();
+    return q.lastInsertId();
+}
+
+} // namespace BookingEntry

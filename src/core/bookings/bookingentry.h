@@ -1,0 +1,62 @@
+#pragma once
+
+#include "app/money.h"
+#include "store/book.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Writing one booking as the booking window does, and what the window learns from the
+// book: sub-category lists, payment defaults, and the running addition of amounts.
+namespace BookingEntry {
+
+// Sub-categories of a main category in alphabetical order; empty when it has none
+// (number 0, no row, or the first row alphabetically is "Ohne").
+QStringList subcategories(Book& book, qint64 mainNumber);
+// The three placeholder lines shown instead of sub-categories.
+QStringList placeholderLines();
+bool isPlaceholder(const QString& line);
+
+// The signed amount of a typed text: an expense negative, an income positive; the typed
+// sign does not matter. Nothing when the text is no valid amount; error gets the reason.
+std::optional<Money> signedAmount(const QString& text, bool income, QString* error = nullptr);
+
+// "10 + 2,5 + 7" adds up to "19,5" (no grouping, as many decimals as needed). A text
+// without "+" comes back unchanged. Nothing when a part is no number.
+std::optional<QString> addUp(const QString& sumLine);
+// A Money amount as the amount field shows it: "-12,5", "19,5", "3".
+QString plainText(Money m);
+
+struct Defaults {
+    std::optional<bool> income; // from the last reconciled booking
+    bool card = false;          // more card than cash bookings this year
+};
+Defaults learnDefaults(Book& book, qint64 mainNumber, std::optional<qint64> subNumber, int year);
+
+struct Row {
+    QDate date;
+    Money amount; // signed
+    bool income = false;
+    qint64 kat = 0;
+    qint64 unterkat = 1;
+    QString infos;
+    bool kassenbon = false;
+    bool ohnewertung = false;
+    bool karte = false;
+    bool abgleich = false;
+};
+qint64 insertBooking(Book& book, const Row& row);
+void updateBooking(Book& book, qint64 nr, const Row& row);
+
+// Manual fixed cost: active cost centres with a recurring interval, by name.
+QStringList fixedCostCentres(Book& book);
+struct CostCentre {
+    bool found = false;
+    qint64 fristId = 1, hauptkatId = 0, unterkatId = 1, adressenId = 1, kundenNr = 1;
+};
+CostCentre costCentre(Book& book, const QString& beschreibung);
+qint64 insertFixedCost(Book& book, const Row& row, const CostCentre& cc);
+
+} // namespace BookingEntry
