@@ -1,0 +1,367 @@
+#include "backup.h"
+
+#include "app/clock.h"
+#include "app/home.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "book.h"
+#include "booklist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
+
+namespace {
+
+bool backedUp = false;
+
+const QString dateFormat = QStringLiteral("dd.MM.yyyy");
+
+// Hides the progress bar however the run ends.
+struct ProgressGuard {
+    const Backup::Progress& progress;
+    bool shown = false;
+    void show(int value, int maximum) {
+        if (progress && maximum > 0) {
+            progress(value, maximum);
+            shown = true;
+        }
+    }
+    void hide() {
+        if (progress && shown)
+            progress(0, 0);
+        shown = false;
+    }
+    ~ProgressGuard() { hide(); }
+};
+
+QString cleanAbsolute(const QString& path) {
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+bool isMountPoint(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.isDir())
+        return false;
+    const QStorageInfo storage(path);
+    return storage.isValid() && QDir::cleanPath(storage.rootPath()) == fi.canonicalFilePath();
+}
+
+// Makes <folder>/<year>/<month>/<day>, or "<day>_2", "<day>_3", ... when taken. mkdir() fails
+// on an existing folder, so a name is never shared with an earlier run.
+bool makeDatedFolder(const QString& folder, const QDate& day, QString* made) {
+    const QString parent = QDir(folder).filePath(QString::number(day.year()) + QLatin1Char('/') +
+                                                 Backup::monthName(day.month()));
+    if (!QDir().mkpath(parent))
+        return false;
+    const QDir dir(parent);
+    const QString base = QString::number(day.day());
+    for (int n = 1; n < 10000; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
+        if (dir.mkdir(name)) {
+            *made = dir.filePath(name);
+            return true;
+        }
+        if (!dir.exists(name))
+            return false;
+    }
+    return false;
+}
+
+// Writes a copy of a small text file under a temporary name and renames it when complete.
+bool copyListFile(const QString& source, const QString& target, QString* error) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = in.errorString();
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        *error = in.errorString();
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
+        *error = out.errorString();
+        out.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+QString failureReason(const QString& source, const QString& targetFolder, const QString& engineError) {
+    QStorageInfo storage(targetFolder);
+    storage.refresh();
+    if (storage.isValid() && storage.bytesAvailable() >= 0 &&
+        storage.bytesAvailable() < QFileInfo(source).size())
+        return QStringLiteral("Auf dem Laufwerk \"%1\" ist nicht genug Speicherplatz frei.")
+            .arg(QDir::toNativeSeparators(storage.rootPath()));
+    // The engine reports in English; the usual causes get German words.
+    static const std::pair<const char*, const char*> german[] = {
+        {"database or disk is full", "Der Datenträger ist voll."},
+        {"disk I/O error", "Schreibfehler auf dem Datenträger (voll oder nicht beschreibbar)."},
+        {"unable to open database file",
+         "Die Zieldatei kann nicht angelegt werden (fehlende Schreibrechte?)."},
+        {"attempt to write a readonly database", "Das Ziel ist schreibgeschützt."},
+    };
+    QString text = engineError;
+    for (const auto& [english, deutsch] : german) {
+        if (text.endsWith(QLatin1String(english))) {
+            text.chop(int(qstrlen(english)));
+            text += QString::fromUtf8(deutsch);
+            break;
+        }
+    }
+    return text;
+}
+
+bool samePath(const QString& a, const QString& b) {
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    const QString cb = QFileInfo(b).canonicalFilePath();
+    if (!ca.isEmpty() && !cb.isEmpty())
+        return ca == cb;
+    return cleanAbsolute(a) == cleanAbsolute(b);
+}
+
+} // namespace
+
+bool Backup::backedUpThisRun() {
+    return backedUp;
+}
+
+void Backup::setBackedUpThisRun(bool value) {
+    backedUp = value;
+}
+
+QString Backup::monthName(int month) {
+    static const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
+                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
+    if (month < 1 || month > 12)
+        return QString();
+    return QString::fromUtf8(names[month - 1]);
+}
+
+QList<Backup::RemovableRoot>& Backup::removableRoots() {
+    static QList<RemovableRoot> roots = {
+        {QStringLiteral("/media"), 2}, {QStringLiteral("/run/media"), 2}, {QStringLiteral("/mnt"), 1}};
+    return roots;
+}
+
+Backup::Drive Backup::driveOf(const QString& folder) {
+    const QString abs = cleanAbsolute(folder);
+    for (const RemovableRoot& root : std::as_const(removableRoots())) {
+        const QString rootPath = QDir::cleanPath(root.path);
+        if (!abs.startsWith(rootPath + QLatin1Char('/')))
+            continue;
+        // The medium is the first folder below the root that is a mount point, looking no
+        // deeper than the root allows; an empty or missing folder there is an absent medium.
+        const QStringList parts = abs.mid(rootPath.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        QString prefix = rootPath;
+        for (int i = 0; i < qMin(root.depth, int(parts.size())); ++i) {
+            prefix += QLatin1Char('/') + parts.at(i);
+            if (isMountPoint(prefix))
+                return {prefix, true};
+        }
+        return {prefix, false};
+    }
+    QString existing = abs;
+    while (!QFileInfo(existing).isDir() && existing != QStringLiteral("/") && !existing.isEmpty())
+        existing = QFileInfo(existing).path();
+    const QStorageInfo storage(existing);
+    return {storage.isValid() ? storage.rootPath() : existing, true};
+}
+
+bool Backup::isBookFolder(const QString& folder, const QString& bookPath) {
+    if (folder.trimmed().isEmpty() || bookPath.trimmed().isEmpty())
+        return false;
+    return samePath(folder, QFileInfo(bookPath).absolutePath());
+}
+
+QString Backup::caption() {
+    return QStringLiteral("Datenbank Sicherung letztmalig - ") + Settings::instance().letztesicherung;
+}
+
+Backup::Result Backup::sichern(Book* openBook, const Progress& progress) {
+    Settings& settings = Settings::instance();
+    Result result;
+    const QString folder = settings.sicherungspfad.trimmed();
+
+    // An empty setting has no drive; it gets the message about the missing path below.
+    if (folder.size() > 2) {
+        const Drive drive = driveOf(folder);
+        if (!drive.available) {
+            Messages::warning(QStringLiteral("Das Laufwerk  \"") + QDir::toNativeSeparators(drive.path) +
+                              QStringLiteral("\"  konte nicht gefunden werden!"));
+            setBackedUpThisRun(true);
+            return result;
+        }
+    }
+    if (!QFile::exists(Home::bookListFile())) {
+        Messages::warning(QStringLiteral("Sicherung noch nicht möglich, Programm bitte neu starten!"));
+        return result;
+    }
+    if (folder.size() <= 2) {
+        Messages::warning(QStringLiteral("Der Pfad für die Datenbank Sicherung fehlt!"));
+        return result;
+    }
+    BookList list;
+    if (!list.load()) {
+        Messages::error(list.problems().join(QLatin1Char('\n')));
+        return result;
+    }
+
+    QString target;
+    if (!makeDatedFolder(folder, Clock::today(), &target)) {
+        Messages::error(
+            QStringLiteral("Der Sicherungsordner unter \"%1\" konnte nicht angelegt werden! Bitte "
+                           "Laufwerk und Schreibrechte prüfen.")
+                .arg(QDir::toNativeSeparators(folder)));
+        setBackedUpThisRun(false);
+        return result;
+    }
+    result.folder = target;
+
+    const QStringList names = list.names();
+    const QStringList paths = list.paths();
+    const int total = int(names.size());
+    ProgressGuard bar{progress};
+    bar.show(0, total);
+    bool failed = false;
+    const QString openPath = openBook && openBook->isOpen() ? openBook->path() : QString();
+
+    for (int i = 0; i < total; ++i) {
+        const QString path = paths.at(i);
+        // Only the file name of the list's name line: the copy stays inside the dated folder.
+        QString name = QFileInfo(names.at(i).trimmed()).fileName();
+        if (name.isEmpty())
+            name = QFileInfo(path).fileName();
+        const QString dest = QDir(target).filePath(name);
+
+        if (!QFileInfo(path).isFile()) {
+            Messages::warning(
+                QStringLiteral("Achtung, die Datenbank:  \"") + names.at(i) +
+                QStringLiteral("\"  ist nicht vorhanden, bitte die Datenbank Pfade bereinigen!"));
+        } else if (Book::fileKind(path) != Book::FileKind::Sqlite) {
+            Messages::warning(
+                QStringLiteral("Achtung, die Datei  \"") + QDir::toNativeSeparators(path) +
+                QStringLiteral("\"  ist keine Datenbank von Talerwerk2 und wurde nicht gesichert!"));
+        } else {
+            bool ok = true;
+            QString why;
+            if (QFileInfo::exists(dest)) {
+                // Two listed books with the same file name meet in one folder.
+                ok = Messages::current().ask(Messages::Kind::Confirmation, Messages::Buttons::YesNo,
+                                             QStringLiteral("Datei \" ") + QDir::toNativeSeparators(dest) +
+                                                 QStringLiteral(" \" ist bereits vorhanden, überschreiben ?"),
+                                             QString()) == Messages::Answer::Yes;
+                if (!ok)
+                    why = QStringLiteral("Die vorhandene Datei wurde nicht überschrieben.");
+            }
+            if (ok) {
+                // The open book is copied through its own connection unless that connection
+                // is inside a transaction: a second connection then reads the committed state.
+                const bool viaOpenBook =
+                    !openPath.isEmpty() && samePath(path, openPath) && !openBook->inTransaction();
+                ok = viaOpenBook ? openBook->backupTo(dest, &why) : Book::backupFile(path, dest, &why);
+                if (!ok)
+                    why = failureReason(path, target, why);
+            }
+            if (ok) {
+                ++result.copied;
+            } else {
+                failed = true;
+                setBackedUpThisRun(false);
+                Messages::error(QStringLiteral("Unbekannter Fehler, Datenbank nicht gesichert!") +
+                                QStringLiteral("\n\n") + names.at(i) + QStringLiteral(": ") + why);
+            }
+        }
+        bar.show(i + 1, total);
+    }
+    bar.hide();
+
+    if (result.copied == 0) {
+        // Nothing landed there: no empty dated folder is left behind.
+        QDir().rmdir(target);
+        result.folder.clear();
+        return result;
+    }
+
+    const QString listFiles[] = {Home::file(QStringLiteral("buchungsliste.txt")), Home::bookListFile()};
+    for (const QString& source : listFiles) {
+        if (!QFile::exists(source))
+            continue;
+        QString why;
+        const QString dest = QDir(target).filePath(QFileInfo(source).fileName());
+        if (!copyListFile(source, dest, &why)) {
+            Messages::error(QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" gesichert werden: %3")
+                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(dest), why));
+            setBackedUpThisRun(false);
+            return result;
+        }
+    }
+
+    if (failed) {
+        Messages::warning(
+            QStringLiteral("Die Sicherung unter \"%1\" ist unvollständig: %2 von %3 Datenbanken "
+                           "wurden gesichert. Das Datum der letzten Sicherung bleibt unverändert.")
+                .arg(QDir::toNativeSeparators(target))
+                .arg(result.copied)
+                .arg(total));
+        return result;
+    }
+
+    settings.letztesicherung = Clock::today().toString(dateFormat);
+    QString why;
+    if (!settings.writeNow(Home::settingsFile(), {QStringLiteral("letztesicherung")}, &why))
+        Messages::warning(QStringLiteral("Das Datum der Sicherung konnte nicht in \"Einstellungen.ini\" "
+                                         "geschrieben werden: %1")
+                              .arg(why));
+    setBackedUpThisRun(true);
+    result.success = true;
+    Messages::information(QString::number(result.copied) +
+                          QStringLiteral(" Datenbanken und Hilfsdateien erfolgreich unter \"") +
+                          QDir::toNativeSeparators(target) + QStringLiteral("\" gespeichert!"));
+    return result;
+}
+
+Backup::ExitAction Backup::checkAtExit(Book* openBook, const Progress& progress,
+                                       const std::function<void()>& openDialog) {
+    const Settings& settings = Settings::instance();
+    const int cycle = settings.sicherzyklus;
+    const bool disabled = cycle < 0 || cycle > 2;
+    if (settings.sicherungspfad.trimmed().isEmpty() && !disabled) {
+        Messages::information(QStringLiteral(
+            "Keine Datenbanksicherung möglich, bitte unter \"Datenbank\" - \"Datenbank-Sicherung\","
+            "\n\n  den Zielpfad angeben, eigene Konfiguration treffen und Sicherung durchführen !"));
+        return ExitAction::NoFolderHint;
+    }
+    if (disabled)
+        return ExitAction::Nothing;
+
+    // No backup yet ("n.v.", or an old "Automatik deaktiviert" mark) counts from 1 Jan 2010;
+    // the setting itself keeps its text.
+    QDate last = QDate::fromString(settings.letztesicherung.trimmed(), dateFormat);
+    if (!last.isValid())
+        last = QDate::fromString(settings.letztesicherung.trimmed(), QStringLiteral("d.M.yyyy"));
+    if (!last.isValid())
+        last = QDate(2010, 1, 1);
+    const qint64 days = last.daysTo(Clock::today());
+    const int due = cycle == 0 ? 1 : cycle == 1 ? 7 : 30;
+
+    const bool run =
+        cycle == 0 ? settings.automatisch && !backedUpThisRun() : settings.automatisch && days >= due;
+    if (run) {
+        sichern(openBook, progress);
+        return ExitAction::BackedUp;
+    }
+    if (days < due)
+        return ExitAction::Nothing;
+    if (Messages::current().ask(Messages::Kind::Confirmation, Messages::Buttons::YesNo,
+                                QStringLiteral("Die Datenbank wurde noch nicht gesichert, jetzt Sichern?"),
+                                QStringLiteral("Erinnerung Datenbanksicherung")) == Messages::Answer::Yes &&
+        openDialog)
+        openDialog();
+    return ExitAction::Reminded;
+}

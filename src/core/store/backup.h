@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class Book;
+
+// Backups of all books: every book listed in "DB.txt", then "buchungsliste.txt" and
+// "DB.txt" itself, into a new dated folder below the backup folder of the settings:
+//   <Sicherungspfad>/<year>/<month name>/<day>   ("11", then "11_2", "11_3", ...)
+//
+// Books are copied with SQLite's online backup (the open book through its own connection),
+// so a copy is always a consistent, committed state; every file is written under a
+// temporary name and renamed when complete, so a backup folder never holds half a file.
+//
+// The drive of the backup folder is the mount point that holds it. Below a folder for
+// removable media ("/media/<user>/<label>", "/run/media/<user>/<label>", "/mnt/<label>")
+// the medium's own folder has to be mounted; an unplugged stick therefore gets the
+// "Laufwerk" message instead of a new folder on the system disk. Any other folder lives on
+// the mount of its nearest existing parent, which always exists.
+class Backup {
+public:
+    // Progress of a run for the main window's bar: (value, maximum) with maximum > 0 shows
+    // the bar at value; (0, 0) resets and hides it.
+    using Progress = std::function<void(int value, int maximum)>;
+
+    struct Result {
+        bool success = false; // at least one book copied, nothing failed, both lists written
+        QString folder;       // the dated folder, empty when none was made
+        int copied = 0;       // books copied
+    };
+
+    // The backup run. openBook is the book the program has open (or nullptr): it is copied
+    // through its own connection. Reports by messages and by backedUpThisRun().
+    static Result sichern(Book* openBook = nullptr, const Progress& progress = {});
+
+    // What the check at program end did.
+    enum class ExitAction { Nothing, NoFolderHint, BackedUp, Reminded };
+    // The check at program end: by cycle and "automatisch" it runs the backup or shows the
+    // reminder; a Yes to the reminder calls openDialog.
+    static ExitAction checkAtExit(Book* openBook, const Progress& progress,
+                                  const std::function<void()>& openDialog);
+
+    // Set after a successful run and when the backup drive is missing; cleared when a copy
+    // fails. Lives as long as the program runs.
+    static bool backedUpThisRun();
+    static void setBackedUpThisRun(bool value);
+
+    // "Januar" ... "Dezember".
+    static QString monthName(int month);
+
+    struct Drive {
+        QString path; // mount point, or the medium's folder that is not mounted
+        bool available = false;
+    };
+    static Drive driveOf(const QString& folder);
+
+    // Folders below which a removable medium is mounted, and how many levels below them the
+    // medium's own folder lies at most (/media/<user>/<label>: 2).
+    struct RemovableRoot {
+        QString path;
+        int depth = 1;
+    };
+    static QList<RemovableRoot>& removableRoots();
+
+    // True when folder is the folder that holds the book file bookPath.
+    static bool isBookFolder(const QString& folder, const QString& bookPath);
+
+    // "Datenbank Sicherung letztmalig - " + "letztesicherung": the dialog's caption.
+    static QString caption();
+};

@@ -1,0 +1,410 @@
+#include "app/clock.h"
+#include "app/home.h"
+#include "app/settings.h"
+#include "store/backup.h"
+#include "store/book.h"
+#include "store/booklist.h"
+#include "store/query.h"
+#include "testsupport.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QStorageInfo>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// A small book with one value in table T.
+void makeBook(const QString& path, int value, int blobBytes = 0) {
+    Book b;
+    QVERIFY(Book::createEmpty(path));
+    QVERIFY(b.open(path));
+    b.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long, Bild oleobject)");
+    Query ins(b, "insert into T (X, Bild) values (:X, :Bild)");
+    ins.bind("X", value);
+    ins.bind("Bild", QByteArray(blobBytes, 'x'));
+    ins.exec();
+}
+
+int valueIn(const QString& path) {
+    Book b;
+    if (!b.open(path))
+        return -1;
+    return Query::scalar(b, "select X from T").toInt();
+}
+
+void writeList(const QStringList& lines) {
+    QFile f(Home::bookListFile());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(lines.join("\r\n").toUtf8() + "\r\n");
+}
+
+QStringList filesBelow(const QString& dir) {
+    QStringList out;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(dir).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+QString successText(int n, const QString& folder) {
+    return QString::number(n) + " Datenbanken und Hilfsdateien erfolgreich unter \"" + folder +
+           "\" gespeichert!";
+}
+
+QString iniValue(const QString& key) {
+    Settings s;
+    s.read(Home::settingsFile());
+    return key == "letztesicherung" ? s.letztesicherung : QString();
+}
+
+} // namespace
+
+class TestBackup : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(18, 30)));
+        Backup::setBackedUpThisRun(false);
+    }
+    void cleanup() {
+        Clock::reset();
+        Backup::removableRoots() = {{"/media", 2}, {"/run/media", 2}, {"/mnt", 1}};
+    }
+
+    // Every listed book, both list files, dated folders with _2 for a second run the same day.
+    void datedFoldersHoldEveryBookAndBothLists_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("zweimal am 11. Dezember")
+            << QDate(2026, 12, 11) << QStringList() << QStringList{"2026/Dezember/11", "2026/Dezember/11_2"};
+        QTest::newRow("März, Tag ohne führende Null")
+            << QDate(2027, 3, 5) << QStringList() << QStringList{"2027/März/5", "2027/März/5_2"};
+        QTest::newRow("belegte Namen werden übersprungen")
+            << QDate(2026, 12, 11) << QStringList{"2026/Dezember/11", "2026/Dezember/11_2"}
+            << QStringList{"2026/Dezember/11_3", "2026/Dezember/11_4"};
+    }
+    void datedFoldersHoldEveryBookAndBothLists() {
+        QFETCH(QDate, day);
+        QFETCH(QStringList, existing);
+        QFETCH(QStringList, expected);
+        TestHome home;
+        Clock::setFixed(QDateTime(day, QTime(9, 0)));
+        const QString a = home.file("Datenbank/Haushalt.mdb");
+        const QString b = home.file("anderswo/Firma.mdb");
+        makeBook(a, 1);
+        makeBook(b, 2);
+        writeList({"Haushalt.mdb", a, "Firma.mdb", b});
+        QFile templates(home.file("buchungsliste.txt"));
+        QVERIFY(templates.open(QIODevice::WriteOnly));
+        templates.write("Miete\r\nStrom\r\n");
+        templates.close();
+        const QString root = home.file("Sicherung");
+        for (const QString& e : existing)
+            QVERIFY(QDir(root).mkpath(e));
+        Settings::instance().sicherungspfad = root;
+
+        Book open;
+        QVERIFY(open.open(a));
+        QList<QPair<int, int>> progress;
+        for (const QString& rel : expected) {
+            home.messages().clear();
+            progress.clear();
+            const Backup::Result r = Backup::sichern(&open, [&](int v, int m) { progress.append({v, m}); });
+            const QString folder = QDir(root).filePath(rel);
+            QVERIFY(r.success);
+            QCOMPARE(r.folder, folder);
+            QCOMPARE(r.copied, 2);
+            QCOMPARE(filesBelow(folder),
+                     (QStringList{"DB.txt", "Firma.mdb", "Haushalt.mdb", "buchungsliste.txt"}));
+            QCOMPARE(valueIn(folder + "/Haushalt.mdb"), 1);
+            QCOMPARE(valueIn(folder + "/Firma.mdb"), 2);
+            QFile list(folder + "/DB.txt"), orig(Home::bookListFile());
+            QVERIFY(list.open(QIODevice::ReadOnly) && orig.open(QIODevice::ReadOnly));
+            QCOMPARE(list.readAll(), orig.readAll());
+            QCOMPARE(home.messages().texts(), QStringList{successText(2, folder)});
+            QCOMPARE(progress.first(), qMakePair(0, 2));
+            QVERIFY(progress.contains(qMakePair(2, 2)));
+            QCOMPARE(progress.last(), qMakePair(0, 0));
+        }
+        const QString date = day.toString("dd.MM.yyyy");
+        QCOMPARE(Settings::instance().letztesicherung, date);
+        QCOMPARE(iniValue("letztesicherung"), date); // written at once, not only at exit
+        QVERIFY(Backup::backedUpThisRun());
+    }
+
+    // The open book is copied as its last committed state, both while another connection holds
+    // an uncommitted change and while the open book itself is inside a transaction.
+    void openBookIsCopiedAsCommittedState() {
+        TestHome home;
+        const QString a = home.file("Datenbank/Haushalt.mdb");
+        makeBook(a, 1);
+        writeList({"Haushalt.mdb", a});
+        Settings::instance().sicherungspfad = home.file("Sicherung");
+
+        Book open;
+        QVERIFY(open.open(a));
+        Book elsewhere;
+        QVERIFY(elsewhere.open(a));
+        elsewhere.begin();
+        elsewhere.exec("update T set X = 2");
+        const Backup::Result first = Backup::sichern(&open);
+        elsewhere.rollback();
+        QVERIFY(first.success);
+
+        open.begin();
+        open.exec("update T set X = 3");
+        const Backup::Result second = Backup::sichern(&open);
+        open.rollback();
+        QVERIFY(second.success);
+
+        for (const QString& folder : {first.folder, second.folder}) {
+            const QString copy = folder + "/Haushalt.mdb";
+            QProcess sqlite;
+            sqlite.start("sqlite3", {"-readonly", copy, "PRAGMA integrity_check; select X from T;"});
+            QVERIFY(sqlite.waitForFinished(10000));
+            QCOMPARE(sqlite.exitCode(), 0);
+            QCOMPARE(QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed(), QString("ok\n1"));
+            QCOMPARE(filesBelow(folder), (QStringList{"DB.txt", "Haushalt.mdb"}));
+        }
+    }
+
+    // Missing files and files that are no book are reported and skipped; the rest is a backup.
+    void missingAndForeignBooksAreSkipped() {
+        TestHome home;
+        const QString a = home.file("Datenbank/Haushalt.mdb");
+        const QString text = home.file("Datenbank/Notizen.mdb");
+        makeBook(a, 7);
+        QFile f(text);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kein Buch");
+        f.close();
+        writeList({"Weg.mdb", home.file("Datenbank/Weg.mdb"), "Notizen.mdb", text, "Haushalt.mdb", a});
+        Settings::instance().sicherungspfad = home.file("Sicherung");
+
+        const Backup::Result r = Backup::sichern();
+        QVERIFY(r.success);
+        QCOMPARE(r.copied, 1);
+        QCOMPARE(filesBelow(r.folder), (QStringList{"DB.txt", "Haushalt.mdb"}));
+        QCOMPARE(
+            home.messages().texts(),
+            (QStringList{"Achtung, die Datenbank:  \"Weg.mdb\"  ist nicht vorhanden, bitte die Datenbank "
+                         "Pfade bereinigen!",
+                         "Achtung, die Datei  \"" + text +
+                             "\"  ist keine Datenbank von Talerwerk2 und wurde nicht gesichert!",
+                         successText(1, r.folder)}));
+        QCOMPARE(Settings::instance().letztesicherung, QString("11.12.2026"));
+    }
+
+    // A write that fails half-way (the file size limit stands in for a full disk) leaves no
+    // partial file, keeps "letztesicherung" and clears the flag; the other books are copied.
+    void failingCopyLeavesNoPartialFile() {
+        TestHome home;
+        const QString small = home.file("Datenbank/Klein.mdb");
+        const QString big = home.file("Datenbank/Gross.mdb");
+        makeBook(small, 1);
+        makeBook(big, 2, 2 * 1024 * 1024);
+        writeList({"Klein.mdb", small, "Gross.mdb", big});
+        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Backup::setBackedUpThisRun(true);
+
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limited = old;
+        limited.rlim_cur = 512 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const Backup::Result r = Backup::sichern();
+        setrlimit(RLIMIT_FSIZE, &old);
+
+        QVERIFY(!r.success);
+        QCOMPARE(r.copied, 1);
+        QCOMPARE(filesBelow(r.folder), (QStringList{"DB.txt", "Klein.mdb"}));
+        QCOMPARE(valueIn(r.folder + "/Klein.mdb"), 1);
+        const QStringList texts = home.messages().texts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY2(texts[0].startsWith("Unbekannter Fehler, Datenbank nicht gesichert!\n\nGross.mdb: "),
+                 qPrintable(texts[0]));
+        QVERIFY2(texts[0].endsWith("(voll oder nicht beschreibbar)."), qPrintable(texts[0]));
+        QVERIFY2(texts[1].contains("unvollständig: 1 von 2 Datenbanken"), qPrintable(texts[1]));
+        QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
+        QCOMPARE(iniValue("letztesicherung"), QString("n.v."));
+        QVERIFY(!Backup::backedUpThisRun());
+    }
+
+    // Nothing to start with: a clear message and nothing on disk.
+    void refusedRuns_data() {
+        QTest::addColumn<QString>("folder"); // relative to the home; "media/..." lies on a removable root
+        QTest::addColumn<bool>("withList");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("flag");
+        QTest::newRow("kein Pfad") << "" << true << "Der Pfad für die Datenbank Sicherung fehlt!" << false;
+        QTest::newRow("keine DB.txt")
+            << "Sicherung" << false << "Sicherung noch nicht möglich, Programm bitte neu starten!" << false;
+        QTest::newRow("Stick nicht eingesteckt")
+            << "media/anna/STICK/Sicherung" << true
+            << "Das Laufwerk  \"%1/media/anna/STICK\"  konte nicht gefunden werden!" << true;
+        QTest::newRow("Ordner ist eine Datei") << "datei/Sicherung" << true
+                                               << "Der Sicherungsordner unter \"%1/datei/Sicherung\" konnte "
+                                                  "nicht angelegt werden! Bitte Laufwerk "
+                                                  "und Schreibrechte prüfen."
+                                               << false;
+    }
+    void refusedRuns() {
+        QFETCH(QString, folder);
+        QFETCH(bool, withList);
+        QFETCH(QString, message);
+        QFETCH(bool, flag);
+        TestHome home;
+        Backup::removableRoots() = {{home.file("media"), 2}};
+        QVERIFY(QDir(home.path()).mkpath("media/anna"));
+        const QString a = home.file("Datenbank/Haushalt.mdb");
+        makeBook(a, 1);
+        if (withList)
+            writeList({"Haushalt.mdb", a});
+        QFile blocker(home.file("datei"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Settings::instance().sicherungspfad = folder.isEmpty() ? QString() : home.file(folder);
+        const QStringList before = filesBelow(home.path());
+
+        const Backup::Result r = Backup::sichern();
+        QVERIFY(!r.success);
+        QCOMPARE(home.messages().texts(),
+                 QStringList{message.contains("%1") ? message.arg(home.path()) : message});
+        QCOMPARE(filesBelow(home.path()), before);
+        QVERIFY(!QFileInfo::exists(home.file("media/anna/STICK")));
+        QCOMPARE(Backup::backedUpThisRun(), flag);
+        QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
+    }
+
+    // Below a removable root only a mounted medium counts; elsewhere the nearest existing
+    // folder's mount decides.
+    void driveOfFolder() {
+        TestHome home;
+        Backup::removableRoots() = {{home.file("media"), 2}};
+        QVERIFY(QDir(home.path()).mkpath("media/anna/LEER"));
+        const Backup::Drive absent = Backup::driveOf(home.file("media/anna/STICK/Sicherung"));
+        QCOMPARE(absent.path, home.file("media/anna/STICK"));
+        QVERIFY(!absent.available);
+        // An empty mount folder of an unplugged medium is no drive either.
+        QVERIFY(!Backup::driveOf(home.file("media/anna/LEER/Sicherung")).available);
+
+        const Backup::Drive plain = Backup::driveOf(home.file("nicht/da/Sicherung"));
+        QVERIFY(plain.available);
+        QCOMPARE(plain.path, QStorageInfo(home.path()).rootPath());
+
+        // A real mount point below some folder stands in for a plugged-in medium.
+        QString mount;
+        for (const QStorageInfo& v : QStorageInfo::mountedVolumes()) {
+            const QFileInfo fi(v.rootPath());
+            if (v.rootPath() != "/" && fi.isDir() && fi.canonicalFilePath() == v.rootPath() &&
+                fi.path() != "/") {
+                mount = v.rootPath();
+                break;
+            }
+        }
+        if (mount.isEmpty())
+            QSKIP("no mount point besides / to stand in for a medium");
+        Backup::removableRoots() = {{QFileInfo(mount).path(), 1}};
+        const Backup::Drive plugged = Backup::driveOf(mount + "/Sicherung/2026");
+        QVERIFY(plugged.available);
+        QCOMPARE(plugged.path, mount);
+    }
+
+    // The check at program end by cycle, mode, last backup and this run's flag.
+    void checkAtExit_data() {
+        QTest::addColumn<int>("cycle");
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<bool>("folderSet");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<bool>("doneThisRun");
+        QTest::addColumn<int>("action");
+        const int nothing = int(Backup::ExitAction::Nothing), hint = int(Backup::ExitAction::NoFolderHint),
+                  backup = int(Backup::ExitAction::BackedUp), remind = int(Backup::ExitAction::Reminded);
+        // Today is 11.12.2026.
+        QTest::newRow("täglich autom., heute schon gesichert")
+            << 0 << true << true << "11.12.2026" << false << backup;
+        QTest::newRow("täglich autom., in diesem Lauf gesichert")
+            << 0 << true << true << "11.12.2026" << true << nothing;
+        QTest::newRow("täglich manuell, gestern") << 0 << false << true << "10.12.2026" << false << remind;
+        QTest::newRow("täglich manuell, heute") << 0 << false << true << "11.12.2026" << false << nothing;
+        QTest::newRow("wöchentlich manuell, 6 Tage")
+            << 1 << false << true << "05.12.2026" << false << nothing;
+        QTest::newRow("wöchentlich manuell, 7 Tage") << 1 << false << true << "04.12.2026" << false << remind;
+        QTest::newRow("wöchentlich autom., 6 Tage") << 1 << true << true << "05.12.2026" << false << nothing;
+        QTest::newRow("wöchentlich autom., 7 Tage") << 1 << true << true << "04.12.2026" << false << backup;
+        QTest::newRow("wöchentlich manuell, n.v.") << 1 << false << true << "n.v." << false << remind;
+        QTest::newRow("monatlich manuell, 29 Tage") << 2 << false << true << "12.11.2026" << false << nothing;
+        QTest::newRow("monatlich autom., 30 Tage") << 2 << true << true << "11.11.2026" << false << backup;
+        QTest::newRow("monatlich manuell, alte Markierung")
+            << 2 << false << true << "Automatik deaktiviert" << false << remind;
+        QTest::newRow("deaktiviert ohne Ordner") << 3 << false << false << "n.v." << false << nothing;
+        QTest::newRow("deaktiviert mit Ordner, lange her")
+            << 3 << true << true << "01.01.2020" << false << nothing;
+        QTest::newRow("wöchentlich ohne Ordner") << 1 << false << false << "n.v." << false << hint;
+    }
+    void checkAtExit() {
+        QFETCH(int, cycle);
+        QFETCH(bool, automatic);
+        QFETCH(bool, folderSet);
+        QFETCH(QString, last);
+        QFETCH(bool, doneThisRun);
+        QFETCH(int, action);
+        TestHome home;
+        const QString a = home.file("Datenbank/Haushalt.mdb");
+        makeBook(a, 1);
+        writeList({"Haushalt.mdb", a});
+        Settings& s = Settings::instance();
+        s.sicherzyklus = cycle;
+        s.automatisch = automatic;
+        s.sicherungspfad = folderSet ? home.file("Sicherung") : QString();
+        s.letztesicherung = last;
+        Backup::setBackedUpThisRun(doneThisRun);
+        Book open;
+        QVERIFY(open.open(a));
+        home.messages().queueAnswer(Messages::Answer::Yes);
+        int dialogs = 0;
+
+        const auto done = Backup::checkAtExit(&open, {}, [&] { ++dialogs; });
+        QCOMPARE(int(done), action);
+        QVERIFY(open.isOpen());
+        const QList<ScriptedMessages::Shown> shown = home.messages().shown;
+        switch (Backup::ExitAction(action)) {
+        case Backup::ExitAction::Nothing:
+            QVERIFY(shown.isEmpty());
+            QCOMPARE(s.letztesicherung, last);
+            break;
+        case Backup::ExitAction::NoFolderHint:
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text, QString("Keine Datenbanksicherung möglich, bitte unter \"Datenbank\" - "
+                                            "\"Datenbank-Sicherung\",\n\n  den Zielpfad angeben, eigene "
+                                            "Konfiguration treffen und Sicherung durchführen !"));
+            break;
+        case Backup::ExitAction::BackedUp:
+            QCOMPARE(shown.size(), 1);
+            QVERIFY(shown[0].text.endsWith("/Sicherung/2026/Dezember/11\" gespeichert!"));
+            QCOMPARE(s.letztesicherung, QString("11.12.2026"));
+            break;
+        case Backup::ExitAction::Reminded:
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown[0].text, QString("Die Datenbank wurde noch nicht gesichert, jetzt Sichern?"));
+            QCOMPARE(shown[0].caption, QString("Erinnerung Datenbanksicherung"));
+            QCOMPARE(shown[0].buttons, Messages::Buttons::YesNo);
+            QCOMPARE(dialogs, 1);
+            QCOMPARE(s.letztesicherung, last); // "n.v." stays what it is
+            break;
+        }
+        if (Backup::ExitAction(action) != Backup::ExitAction::BackedUp)
+            QVERIFY(!QFileInfo::exists(home.file("Sicherung")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "test_backup.moc"
