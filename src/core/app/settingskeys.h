@@ -109,5 +109,8 @@
     X(ecAutoabgleich, Bool, "Optionen", "ec_autoabgleich", false, true)                              \
     X(ausan, Bool, "Optionen", "ausan", true, true)                                                  \
     X(automatischesUpdate, Bool, "Optionen", "automatisches_update", false, true)                    \
+    X(mainleft2, Int, "Optionen", "mainleft2", 100, false)                                           \
+    X(maintop2, Int, "Optionen", "maintop2", 100, false)                                             \
+    X(rechnerauto, Bool, "Optionen", "rechnerauto", true, false)                                     \
     X(schluesselsatz, Text, "Sicherheit", "Schluesselsatz", QStringLiteral("17,23,41,59"), false)               \
     X(standardAdminpw, Text, "Sicherheit", "Standard-Adminpasswort", QStringLiteral("kulpo"), false)

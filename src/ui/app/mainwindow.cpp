@@ -15,6 +15,7 @@
 #include "ui/store/dbpruefform.h"
 #include "zusatzform.h"
 #include "app/viewstate.h"
+#include "ui/bookings/ausgabeform.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/categories/katform.h"
@@ -95,6 +96,13 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_categoryPanel->setBook(&m_book);
     m_watched->setBook(&m_book);
     connect(m_katform, &Tkatform::slotAssigned, this, [this] { m_watched->extra_beschriften(); });
+    m_ausgabeform = new TAusgabeform(this);
+    m_ausgabeform->setBook(&m_book);
+    m_ausgabeform->mainWindow = this;
+    m_ausgabeform->onBooked = [this](qint64 nr) { refreshBookings(nr); };
+    m_ausgabeform->onManageCategories = [this] { katverwalten(0); };
+    m_categoryPanel->bookEntryAction()->setEnabled(true);
+    connect(m_categoryPanel, &CategoryPanel::bookEntryRequested, this, &TForm1::auseingabebuchen);
     connect(m_dbpruefform, &Tdbpruefform::listChanged, this, [this] { DBanzeige(m_dbName); });
     if (QAction* placeholder = findChild<QAction*>(QStringLiteral("MenuFeiertage"))) {
         const auto menus = menuBar()->findChildren<QMenu*>();
@@ -1133,6 +1141,32 @@ void TForm1::fillCompanyTree() {
 
 void TForm1::treeSelectionChanged() {
     // The views of the tabs follow the selection as their parts are built.
+}
+
+void TForm1::auseingabebuchen() {
+    if (!m_book.isOpen())
+        return;
+    if (Query::scalar(m_book, QStringLiteral("select count(*) from Hauptkat")).toInt() == 0) {
+        Messages::information(QStringLiteral("Es müssen erst Kategorien erstellt werden! "));
+        katverwalten(0);
+        return;
+    }
+    OnTopSuspend guard;
+    const CategorySelection& sel = ViewState::instance().selection;
+    m_ausgabeform->prepareNew(sel.all ? QString() : sel.main, sel.all ? QString() : sel.sub);
+    m_ausgabeform->exec();
+}
+
+void TForm1::buchungAendern(qint64 nr) {
+    if (!m_book.isOpen())
+        return;
+    OnTopSuspend guard;
+    if (m_ausgabeform->prepareEdit(nr))
+        m_ausgabeform->exec();
+}
+
+void TForm1::refreshBookings(qint64 keepNr) {
+    Q_UNUSED(keepNr);
 }
 
 void TForm1::katverwalten(int slot) {

@@ -28,6 +28,7 @@ class CategoryPanel;
 class Tkatform;
 class WatchedSlots;
 class CalendarPanel;
+class TAusgabeform;
 
 // The main window: chooses and opens the book, runs the open-book sequence, hosts the
 // tabs and panels of the other parts of the program, and runs the program end.
@@ -89,6 +90,13 @@ public:
     CategoryPanel* categoryPanel() const { return m_categoryPanel; }
     WatchedSlots* watchedSlots() const { return m_watched; }
     CalendarPanel* calendarPanel() const { return m_calendar; }
+    TAusgabeform* ausgabeform() const { return m_ausgabeform; }
+    // "Ausgabe/Eingang Buchen": the booking window in new mode.
+    void auseingabebuchen();
+    // "Buchung Ändern": the booking window in edit mode for a booking.
+    void buchungAendern(qint64 nr);
+    // Rebuilds the bookings view for all categories; keepNr is the booking to return to.
+    void refreshBookings(qint64 keepNr = 0);
     Tkatform* katform() const { return m_katform; }
     // Opens the category dialog; slot 1 or 2 opens it in the watched-category mode.
     void katverwalten(int slot = 0);
@@ -174,5 +182,6 @@ private:
     Tkatform* m_katform = nullptr;
     WatchedSlots* m_watched = nullptr;
     CalendarPanel* m_calendar = nullptr;
+    TAusgabeform* m_ausgabeform = nullptr;
     void fillCompanyTree();
 };
