@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace {
@@ -34,10 +35,15 @@ bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
         if (!b) {
             rc = sqlite3_errcode(dest);
         } else {
+            // A book locked by another writer is waited for a while, never forever.
+            int waits = 0;
             do {
                 rc = sqlite3_backup_step(b, 256);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                    if (++waits > 500)
+                        break;
                     sqlite3_sleep(20);
+                }
             } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
             sqlite3_backup_finish(b);
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -53,8 +59,8 @@ bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
             *error = QStringLiteral("Die Kopie nach \"%1\" ist fehlgeschlagen: %2").arg(target, why);
         return false;
     }
-    QFile::remove(target);
-    if (!QFile::rename(temp, target)) {
+    // rename() replaces an existing copy in one step.
+    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(temp);
         if (error)
             *error = QStringLiteral("Die Kopie \"%1\" konnte nicht angelegt werden.").arg(target);
@@ -297,6 +303,10 @@ bool Book::backupTo(const QString& target, QString* error) {
             *error = QStringLiteral("Es ist keine Datenbank geöffnet.");
         return false;
     }
+    // Inside an open transaction the own connection cannot be copied; a second
+    // connection reads the last committed state instead.
+    if (m_transactionDepth > 0)
+        return backupFile(m_path, target, error);
     return copyWithBackupApi(handle(), target, error);
 }
 

@@ -17,6 +17,8 @@
 #include "app/viewstate.h"
 #include "ui/bookings/ausgabeform.h"
 #include "ui/calendar/calendarpanel.h"
+#include "ui/store/sicherungform.h"
+#include "store/backup.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/categories/katform.h"
 #include "ui/categories/watchedslots.h"
@@ -96,6 +98,17 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_categoryPanel->setBook(&m_book);
     m_watched->setBook(&m_book);
     connect(m_katform, &Tkatform::slotAssigned, this, [this] { m_watched->extra_beschriften(); });
+    m_sicherungform = new Tsicherungform(this);
+    m_sicherungform->closeBook = [this] { m_book.close(); };
+    m_sicherungform->reopenBook = [this] {
+        QString error;
+        if (!m_book.path().isEmpty() && !m_book.open(m_book.path(), &error))
+            Messages::error(error);
+        DBanzeige(m_dbName);
+    };
+    m_sicherungform->refreshStatus = [this] { refreshStatusPanel3(); };
+    m_sicherungform->openBookPath = [this] { return m_book.isOpen() ? m_book.path() : QString(); };
+    m_sicherungform->progress = [this](int value, int maximum) { showProgress(value, maximum); };
     m_ausgabeform = new TAusgabeform(this);
     m_ausgabeform->setBook(&m_book);
     m_ausgabeform->mainWindow = this;
@@ -237,8 +250,9 @@ void TForm1::buildMenus() {
         a->setData(labels.at(i));
         connect(a, &QAction::triggered, this, [this, l = labels.at(i)] { setOneOffLabel(l); });
     }
-    QAction* backup = add(m_dbMenu, QStringLiteral("DB Sicherung"));
+    QAction* backup = add(m_dbMenu, QStringLiteral("DB Sicherung"), true);
     backup->setObjectName(QStringLiteral("MenuSicherung"));
+    connect(backup, &QAction::triggered, this, &TForm1::dbSicherung);
     connect(m_dbMenu, &QMenu::aboutToShow, this, [this, oneOff] {
         oneOff->setEnabled(m_book.isOpen());
         if (!m_book.isOpen())
@@ -1143,6 +1157,24 @@ void TForm1::treeSelectionChanged() {
     // The views of the tabs follow the selection as their parts are built.
 }
 
+void TForm1::showProgress(int value, int maximum) {
+    if (maximum <= 0) {
+        ProgressBar1->reset();
+        ProgressPanel->hide();
+    } else {
+        ProgressBar1->setRange(0, maximum);
+        ProgressBar1->setValue(value);
+        ProgressPanel->show();
+        ProgressPanel->raise();
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TForm1::dbSicherung() {
+    OnTopSuspend guard;
+    m_sicherungform->exec();
+}
+
 void TForm1::auseingabebuchen() {
     if (!m_book.isOpen())
         return;
@@ -1207,7 +1239,9 @@ void TForm1::endProgram() {
     // 4. Automatic booking: with no date known, today becomes the date.
     if (s.letztercheck.isEmpty() && m_lastAutoBooking.isEmpty())
         s.letztercheck = shortDate(Clock::today());
-    // 5. and later parts' end-of-run work.
+    // 5. The end-of-run backup check; the book stays open.
+    Backup::checkAtExit(&m_book, [this](int v, int m) { showProgress(v, m); }, [this] { dbSicherung(); });
+    // and later parts' end-of-run work.
     if (onProgramEnd)
         onProgramEnd();
     // 7. Settings.

@@ -29,6 +29,7 @@ class Tkatform;
 class WatchedSlots;
 class CalendarPanel;
 class TAusgabeform;
+class Tsicherungform;
 
 // The main window: chooses and opens the book, runs the open-book sequence, hosts the
 // tabs and panels of the other parts of the program, and runs the program end.
@@ -91,6 +92,9 @@ public:
     WatchedSlots* watchedSlots() const { return m_watched; }
     CalendarPanel* calendarPanel() const { return m_calendar; }
     TAusgabeform* ausgabeform() const { return m_ausgabeform; }
+    Tsicherungform* sicherungform() const { return m_sicherungform; }
+    // "DB Sicherung": the backup dialog.
+    void dbSicherung();
     // "Ausgabe/Eingang Buchen": the booking window in new mode.
     void auseingabebuchen();
     // "Buchung Ändern": the booking window in edit mode for a booking.
@@ -183,5 +187,7 @@ private:
     WatchedSlots* m_watched = nullptr;
     CalendarPanel* m_calendar = nullptr;
     TAusgabeform* m_ausgabeform = nullptr;
+    Tsicherungform* m_sicherungform = nullptr;
+    void showProgress(int value, int maximum);
     void fillCompanyTree();
 };

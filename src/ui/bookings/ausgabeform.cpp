@@ -26,7 +26,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -298,27 +297,30 @@ TAusgabeform::TAusgabeform(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cancel, 1);
     outer->addLayout(buttons);
 
-    auto* status = new QStatusBar(this);
-    status->setSizeGripEnabled(false);
-    const QStringList captions = {QStringLiteral("  Rechner:    Autostart         Anheften"), QStringLiteral("  Auto-Plus"),
-                                  QStringLiteral("  Main Verschieben")};
-    int indicator = 0;
+    // Status line: each option's caption with its indicator square.
+    auto* status = new QHBoxLayout;
+    status->setSpacing(4);
+    status->addWidget(new QLabel(QStringLiteral("Rechner:"), this));
+    const QStringList captions = {QStringLiteral("Autostart"), QStringLiteral("Anheften"), QStringLiteral("Auto-Plus"),
+                                  QStringLiteral("Main Verschieben")};
     for (int i = 0; i < captions.size(); ++i) {
-        status->addWidget(new QLabel(captions.at(i), status));
-        const int squares = i == 0 ? 2 : 1;
-        for (int k = 0; k < squares; ++k) {
-            auto* sq = new QLabel(status);
-            sq->setFixedSize(10, 10);
-            sq->setAutoFillBackground(true);
-            status->addWidget(sq);
-            m_indicators[indicator++] = sq;
-        }
+        if (i == 2)
+            status->addSpacing(10);
+        status->addWidget(new QLabel(captions.at(i), this));
+        auto* sq = new QLabel(this);
+        sq->setFixedSize(10, 10);
+        sq->setAutoFillBackground(true);
+        status->addWidget(sq);
+        m_indicators[i] = sq;
+        status->addSpacing(6);
     }
-    outer->addWidget(status);
+    status->addStretch();
+    outer->addLayout(status);
 
     const Settings& s = Settings::instance();
-    resize(450, sizeHint().height());
-    setMinimumWidth(450);
+    // Wide enough for the menu bar's German captions.
+    resize(520, sizeHint().height());
+    setMinimumWidth(520);
     move(s.mainleft2, s.maintop2);
 }
 

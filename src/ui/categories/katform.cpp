@@ -22,7 +22,7 @@ QTableWidget* makeGrid(QWidget* parent, const QString& title) {
     g->setHorizontalHeaderLabels({title});
     g->horizontalHeader()->setStretchLastSection(true);
     g->verticalHeader()->setDefaultSectionSize(22);
-    g->verticalHeader()->setFixedWidth(14);
+    g->verticalHeader()->hide();
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -83,11 +83,9 @@ Tkatform::Tkatform(QWidget* parent) : QDialog(parent) {
     m_subBox = new QWidget(this);
     auto* right = new QVBoxLayout(m_subBox);
     right->setContentsMargins(0, 0, 0, 0);
-    m_subHeader = new QLabel(m_subBox);
     DBGrid2 = makeGrid(m_subBox, QStringLiteral("Unterkategorie"));
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     m_subCount = new QLabel(m_subBox);
-    right->addWidget(m_subHeader);
     right->addWidget(DBGrid2, 1);
     right->addWidget(m_subCount);
     layout->addWidget(m_subBox, 1);
@@ -171,7 +169,7 @@ void Tkatform::reloadMain(qint64 keepNumber, int keepRow) {
 void Tkatform::reloadSub(qint64 keepNumber, int keepRow) {
     DBGrid2->setRowCount(0);
     const qint64 main = currentMainNumber();
-    m_subHeader->setText(QStringLiteral(" Unterk.von: ") + currentMainName());
+    DBGrid2->setHorizontalHeaderLabels({QStringLiteral(" Unterk.von: ") + currentMainName()});
     int select = keepRow;
     if (m_book && m_book->isOpen() && main > 0) {
         Query q(*m_book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by Unterkategorie "

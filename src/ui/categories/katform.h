@@ -71,7 +71,6 @@ private:
     QTableWidget* DBGrid2;
     QLabel* m_mainCount;
     QLabel* m_subCount;
-    QLabel* m_subHeader;
     QWidget* m_subBox;
     QMenu* m_mainMenu;
     QMenu* m_subMenu;
