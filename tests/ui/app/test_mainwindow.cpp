@@ -252,6 +252,38 @@ private Q_SLOTS:
         QVERIFY(w.windowTitle().endsWith(QString::fromUtf8("   /   Haushalt Müller")));
     }
 
+    void olderBooksAreUpgradedAtStart() {
+        TestHome home;
+        for (const char* name : {"A.mdb", "B.mdb"}) {
+            const QString path = home.file(QString("Datenbank/") + name);
+            makeBook(path);
+            Book b;
+            QVERIFY(b.open(path));
+            b.exec("drop view Abfrage2");
+            b.exec("drop view Kostenstellenabfrage");
+            b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
+            b.exec(BookSchema::abfrage2Sql());
+            b.exec(BookSchema::kostenstellenabfrageSql());
+            b.exec("update Versioninfo set Version = '4.2'");
+        }
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
+        QVERIFY(ini.save());
+        TForm1 w;
+        w.chooseStartBook();
+        const QStringList texts = home.messages().texts();
+        const QString b = home.file("Datenbank/B.mdb");
+        QVERIFY(texts.contains("1 weitere Datenbanken gefunden, diese werden ebenfalls geupdatet!"));
+        QVERIFY(texts.contains("UPDATE >>>  " + b));
+        QCOMPARE(texts.count("Datenbankupdate 4.3 erfolgreich"), 2);
+        QCOMPARE(texts.last(), QString("Bei  2  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!"));
+        QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));
+        Book check;
+        QVERIFY(check.open(b));
+        QCOMPARE(BookSchema::readVersion(check), QString("4.3"));
+        QVERIFY(!BookSchema::updatedMark());
+    }
+
     void fileThatIsNoBookIsRefused() {
         TestHome home;
         makeBook(home.file("Datenbank/A.mdb"));
