@@ -71,6 +71,13 @@
     X(mainoben2, Int, "Lage", "mainoben2", 100, false)                                               \
     X(formlinks, Int, "Lage", "formlinks", 100, false)                                               \
     X(formoben, Int, "Lage", "formoben", 100, false)                                                 \
+    X(vorlaufTage, Int, "Abgleich", "Vorlauf Tage", 5, false)                                        \
+    X(schnellerAbgleich, Bool, "Abgleich", "schnellerAbgleich", true, false)                         \
+    X(autorange, Bool, "Abgleich", "autorange", true, false)                                         \
+    X(isttop, Bool, "Abgleich", "isttop", true, false)                                               \
+    X(nurec, Bool, "Abgleich", "nurec", true, false)                                                 \
+    X(vorlaufatomatic, Bool, "Abgleich", "vorlaufatomatic", false, false)                            \
+    X(letztevorlage, Text, "Umbuchung", "letztevorlage", QString(), false)                           \
     X(wochentagfaerben, Bool, "Optionen", "wochentagfaerben", true, true)                            \
     X(autoplus, Bool, "Optionen", "autoplus", false, true)                                           \
     X(einzelneFaerben, Bool, "Optionen", "Einzelne Faerben", true, true)                             \
