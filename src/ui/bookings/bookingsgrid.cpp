@@ -1,0 +1,380 @@
+#include "bookingsgrid.h"
+
+#include "app/settings.h"
+#include "ui/app/colors.h"
+#include "bookingsmodel.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QToolTip>
+
+using namespace Bookings;
+
+namespace {
+
+const QColor kLightRed(255, 164, 164);
+const QColor kLightGreen(170, 255, 170);
+const QColor kLightGrey(230, 230, 230);
+const QColor kCardBlue(189, 216, 244);
+const QColor kReconciled(204, 255, 204);
+const QColor kSunday(255, 206, 206);
+const QColor kSaturday(255, 234, 234);
+const QColor kGreen(0, 128, 0);
+const QColor kLime(0, 255, 0);
+
+void drawCentred(QPainter* p, const QRect& r, const QString& text, const QColor& fg) {
+    p->setPen(fg);
+    p->drawText(r, Qt::AlignCenter, text);
+}
+
+} // namespace
+
+QPixmap stateMark(bool ok, int size) {
+    const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pm(QSize(size, size) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(ok ? QColor(40, 160, 60) : QColor(210, 50, 50));
+    p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    QPen pen(Qt::white, size / 7.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    const qreal s = size;
+    if (ok) {
+        QPainterPath tick;
+        tick.moveTo(s * 0.27, s * 0.52);
+        tick.lineTo(s * 0.44, s * 0.69);
+        tick.lineTo(s * 0.74, s * 0.33);
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    } else {
+        p.drawLine(QPointF(s * 0.32, s * 0.32), QPointF(s * 0.68, s * 0.68));
+        p.drawLine(QPointF(s * 0.68, s * 0.32), QPointF(s * 0.32, s * 0.68));
+    }
+    return pm;
+}
+
+// ---- delegate ------------------------------------------------------------------------
+
+BookingsDelegate::BookingsDelegate(BookingsModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+
+void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const BookingRow* r = m_model->rowAt(index.row());
+    if (!r) {
+        QStyledItemDelegate::paint(p, option, index);
+        return;
+    }
+    const Settings& s = Settings::instance();
+    const bool selected = option.state & QStyle::State_Selected;
+    const QRect rect = option.rect;
+    p->save();
+    switch (index.column()) {
+    case ColDatum: {
+        const int dow = r->date.dayOfWeek();
+        if (!selected && s.wochentagfaerben && (dow == 6 || dow == 7))
+            p->fillRect(rect, dow == 7 ? kSunday : kSaturday);
+        QStyledItemDelegate::paint(p, option, index);
+        break;
+    }
+    case ColOW:
+        if (r->ohnewertung) {
+            p->fillRect(rect, kLightRed);
+            drawCentred(p, rect, QStringLiteral("x"), Qt::black);
+        } else {
+            QStyledItemDelegate::paint(p, option, index);
+        }
+        break;
+    case ColSumme: {
+        const bool single = m_model->isSingle(index.row());
+        QColor bg, fg;
+        if (!selected) {
+            if (!single) {
+                bg = r->einnahme ? kLightGreen : kLightRed;
+                fg = Qt::black;
+            } else {
+                bg = fromColourNumber(s.hintergrundfarbe);
+                fg = r->einnahme ? kGreen : QColor(Qt::red);
+            }
+        } else if (!single) {
+            bg = r->einnahme ? kLime : QColor(Qt::red);
+            fg = r->einnahme ? QColor(Qt::black) : QColor(Qt::white);
+        } else {
+            bg = kLightGrey;
+            fg = r->einnahme ? kGreen : QColor(Qt::red);
+        }
+        p->fillRect(rect, bg);
+        QFont f = option.font;
+        const bool magnified = selected && s.lupe;
+        f.setPointSize(magnified ? 11 : 10);
+        if (magnified)
+            f.setBold(true);
+        p->setFont(f);
+        p->setPen(fg);
+        p->drawText(rect.adjusted(2, 0, magnified ? -11 : -5, 0), Qt::AlignRight | Qt::AlignVCenter,
+                    r->amount.toCurrency());
+        break;
+    }
+    case ColKarte:
+        if (r->karte) {
+            p->fillRect(rect, selected ? hotLight() : kCardBlue);
+            drawCentred(p, rect, QStringLiteral("EC / Visa"), selected ? QColor(Qt::white) : QColor(Qt::black));
+        } else if (selected) {
+            QStyledItemDelegate::paint(p, option, index);
+        }
+        break;
+    case ColA:
+        if (r->abgleich) {
+            p->fillRect(rect, selected ? kLime : kReconciled);
+            drawCentred(p, rect, QStringLiteral("x"), Qt::black);
+        } else if (selected) {
+            p->fillRect(rect, kLightGrey);
+        }
+        break;
+    default:
+        QStyledItemDelegate::paint(p, option, index);
+        break;
+    }
+    p->restore();
+}
+
+// ---- header and footer ---------------------------------------------------------------
+
+BookingsHeader::BookingsHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void BookingsHeader::setHeaderText(int section, const QString& text) {
+    while (m_texts.size() <= section)
+        m_texts << QString();
+    if (m_texts[section] == text)
+        return;
+    m_texts[section] = text;
+    viewport()->update();
+}
+
+QSize BookingsHeader::sectionSizeFromContents(int logicalIndex) const {
+    QSize s = QHeaderView::sectionSizeFromContents(logicalIndex);
+    s.setHeight(fontMetrics().height() * 2 + 12);
+    return s;
+}
+
+void BookingsHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    const int half = rect.height() / 2;
+    const QRect top(rect.left(), rect.top(), rect.width(), half);
+    const QRect bottom(rect.left(), rect.top() + half, rect.width(), rect.height() - half);
+    painter->save();
+    QHeaderView::paintSection(painter, top, logicalIndex);
+    painter->restore();
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.rect = bottom;
+    opt.section = logicalIndex;
+    opt.text = m_texts.value(logicalIndex);
+    opt.textAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    opt.sortIndicator = QStyleOptionHeader::None;
+    painter->save();
+    style()->drawControl(QStyle::CE_Header, &opt, painter, this);
+    painter->restore();
+}
+
+BookingsFooter::BookingsFooter(QHeaderView* header, QWidget* parent) : QWidget(parent), m_header(header) {
+    setAutoFillBackground(true);
+    connect(header, &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::geometriesChanged, this, qOverload<>(&QWidget::update));
+}
+
+void BookingsFooter::setText(int section, const QString& text) {
+    while (m_texts.size() <= section)
+        m_texts << QString();
+    m_texts[section] = text;
+    update();
+}
+
+void BookingsFooter::setMark(int section, bool allReconciled) {
+    m_markSection = section;
+    m_markOk = allReconciled;
+    update();
+}
+
+void BookingsFooter::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    for (int i = 0; i < m_header->count(); ++i) {
+        const int x = m_header->sectionViewportPosition(i);
+        const int w = m_header->sectionSize(i);
+        QStyleOptionHeader opt;
+        opt.initFrom(this);
+        opt.rect = QRect(x, 0, w, height());
+        opt.section = i;
+        opt.text = m_texts.value(i);
+        opt.textAlignment = (i == ColSumme ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+        if (i == m_markSection) {
+            opt.icon = QIcon(stateMark(m_markOk));
+            opt.iconAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        }
+        style()->drawControl(QStyle::CE_Header, &opt, &p, this);
+    }
+}
+
+// ---- grid ----------------------------------------------------------------------------
+
+BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(parent), m_model(model) {
+    setObjectName(QStringLiteral("DBGrid1"));
+    m_header = new BookingsHeader(this);
+    setHorizontalHeader(m_header);
+    setModel(model);
+    setItemDelegate(new BookingsDelegate(model, this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setMouseTracking(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setAlternatingRowColors(Settings::instance().gitterlinien);
+    m_footer = new BookingsFooter(m_header, this);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_header, &QHeaderView::sectionClicked, this, &BookingsGrid::sortClicked);
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
+    const int widths[ColumnCount] = {84, 96, 112, 74, 30, 150, 150, 40};
+    for (int c = 0; c < ColumnCount; ++c)
+        setColumnWidth(c, widths[c]);
+    m_header->setStretchLastSection(false);
+    m_header->setSectionResizeMode(ColHaupt, QHeaderView::Stretch);
+    m_header->setSectionResizeMode(ColUnter, QHeaderView::Stretch);
+}
+
+int BookingsGrid::currentRow() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void BookingsGrid::setCurrentRow(int row) {
+    if (row < 0 || row >= m_model->rowCount()) {
+        setCurrentIndex(QModelIndex());
+        return;
+    }
+    const QModelIndex i = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(i, QAbstractItemView::EnsureVisible);
+}
+
+QString BookingsGrid::hintAt(const QPoint& pos) const {
+    const int row = rowAt(pos.y());
+    const int col = columnAt(pos.x());
+    if (row < 0)
+        return QString();
+    if (col == ColA)
+        return QStringLiteral("Abgleich Ein/Aus");
+    if (col == ColHaupt)
+        return QStringLiteral("Dbl.Klick - nur \" HAUPTKATEGORIE \" einblenden");
+    if (col == ColUnter)
+        return QStringLiteral("Dbl.Klick - nur \" UNTERKATEGORIE \" einblenden");
+    if (col == ColOW)
+        return QString();
+    return QStringLiteral("Dbl.Klick - alle Kategorien einblenden");
+}
+
+void BookingsGrid::updateCursor(const QPoint& pos, Qt::KeyboardModifiers mods) {
+    const int row = rowAt(pos.y());
+    const int col = columnAt(pos.x());
+    if (row < 0) {
+        viewport()->unsetCursor();
+        return;
+    }
+    if (col == ColA || col == ColOW)
+        viewport()->setCursor((mods & Qt::ShiftModifier) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
+    else
+        viewport()->setCursor(Qt::PointingHandCursor);
+}
+
+void BookingsGrid::mouseMoveEvent(QMouseEvent* e) {
+    updateCursor(e->position().toPoint(), e->modifiers());
+    QTableView::mouseMoveEvent(e);
+}
+
+void BookingsGrid::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Shift)
+        updateCursor(viewport()->mapFromGlobal(QCursor::pos()), e->modifiers() | Qt::ShiftModifier);
+    QTableView::keyPressEvent(e);
+}
+
+void BookingsGrid::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Shift)
+        updateCursor(viewport()->mapFromGlobal(QCursor::pos()), e->modifiers() & ~Qt::ShiftModifier);
+    QTableView::keyReleaseEvent(e);
+}
+
+void BookingsGrid::mouseReleaseEvent(QMouseEvent* e) {
+    QTableView::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = e->position().toPoint();
+    const int row = rowAt(pos.y());
+    const int col = columnAt(pos.x());
+    if (row < 0)
+        return;
+    m_lastReleaseColumn = col;
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    if (col == ColA && shift)
+        Q_EMIT reconcileClicked(row);
+    else if (col == ColOW)
+        Q_EMIT owClicked(row, shift);
+    else if (col == ColSumme)
+        Q_EMIT amountClicked(row);
+}
+
+void BookingsGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    const int row = rowAt(pos.y());
+    if (e->button() == Qt::LeftButton && row >= 0) {
+        Q_EMIT rowDoubleClicked(row, columnAt(pos.x()));
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+bool BookingsGrid::viewportEvent(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QString hint = hintAt(help->pos());
+        if (hint.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), hint, viewport());
+        return true;
+    }
+    return QTableView::viewportEvent(e);
+}
+
+void BookingsGrid::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    placeFooter();
+}
+
+void BookingsGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    // The footer row sits between the rows and the horizontal scroll bar.
+    const QMargins m = viewportMargins();
+    const int h = m_footer ? fontMetrics().height() + 10 : 0;
+    if (m.bottom() != h)
+        setViewportMargins(m.left(), m.top(), m.right(), h);
+    placeFooter();
+}
+
+void BookingsGrid::placeFooter() {
+    if (!m_footer)
+        return;
+    const QRect vp = viewport()->geometry();
+    const int h = fontMetrics().height() + 10;
+    m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class BookingsModel;
+
+// Draws the amount, card, reconciliation, weekend and "OW" cells of the bookings grid.
+class BookingsDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit BookingsDelegate(BookingsModel* model, QObject* parent = nullptr);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    static QColor hotLight() { return QColor(0, 102, 204); }
+
+private:
+    BookingsModel* m_model;
+};
+
+// Column titles in the first line, the grid's header texts in the second.
+class BookingsHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit BookingsHeader(QWidget* parent = nullptr);
+    void setHeaderText(int section, const QString& text);
+    QString headerText(int section) const { return m_texts.value(section); }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+
+private:
+    QStringList m_texts;
+};
+
+// The footer row under the grid, aligned with the columns.
+class BookingsFooter : public QWidget {
+    Q_OBJECT
+public:
+    BookingsFooter(QHeaderView* header, QWidget* parent);
+    void setText(int section, const QString& text);
+    QString text(int section) const { return m_texts.value(section); }
+    void setMark(int section, bool allReconciled);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QHeaderView* m_header;
+    QStringList m_texts;
+    int m_markSection = -1;
+    bool m_markOk = false;
+};
+
+// A small round mark: a green tick (all done, "picture 2") or a red cross ("picture 3").
+QPixmap stateMark(bool ok, int size = 14);
+
+// The bookings grid: whole-row selection, two-line header, footer with totals, and the
+// mouse rules of the view (Shift for "A" and "OW", double clicks, hints).
+class BookingsGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit BookingsGrid(BookingsModel* model, QWidget* parent = nullptr);
+
+    BookingsHeader* header() const { return m_header; }
+    BookingsFooter* footer() const { return m_footer; }
+    BookingsModel* bookingsModel() const { return m_model; }
+    int currentRow() const;
+    void setCurrentRow(int row);
+    // The column of the last release on a row, for the popup's category commands.
+    int lastReleaseColumn() const { return m_lastReleaseColumn; }
+    QString hintAt(const QPoint& viewportPos) const;
+
+Q_SIGNALS:
+    void sortClicked(int column);
+    void reconcileClicked(int row);          // Shift + click in "A"
+    void owClicked(int row, bool withShift); // click in "OW"
+    void amountClicked(int row);
+    void rowDoubleClicked(int row, int column);
+    void currentRowChanged(int row);
+
+protected:
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void updateGeometries() override;
+
+private:
+    void updateCursor(const QPoint& viewportPos, Qt::KeyboardModifiers mods);
+    void placeFooter();
+
+    BookingsModel* m_model;
+    BookingsHeader* m_header;
+    BookingsFooter* m_footer;
+    int m_lastReleaseColumn = -1;
+};

@@ -1,0 +1,656 @@
+#include "bookingstab.h"
+
+#include "app/clock.h"
+#include "ui/app/colors.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/viewstate.h"
+#include "bookingdetails.h"
+#include "bookings/bookingstore.h"
+#include "bookingsgrid.h"
+#include "bookingsmodel.h"
+#include "periodbar.h"
+#include "store/book.h"
+#include "sumspanel.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Bookings;
+
+namespace {
+
+enum Indicator { IndDay, IndAll, IndFixed, IndSingle, IndAbove, IndAtMost, IndOA, IndOW };
+
+QColor background() { return fromColourNumber(Settings::instance().hintergrundfarbe); }
+
+void paintField(QLineEdit* e, const QColor& bg) {
+    e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(bg.name()));
+}
+
+} // namespace
+
+BookingsTab::BookingsTab(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("BookingsTab"));
+    m_dayDate = Clock::today();
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(6, 6, 6, 6);
+    v->setSpacing(5);
+
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("PanelTitel"));
+    m_title->setFrameShape(QFrame::StyledPanel);
+    m_title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    m_title->setFont(titleFont);
+    m_title->setMinimumHeight(m_title->fontMetrics().height() + 8);
+    v->addWidget(m_title);
+
+    auto* bar = new QWidget(this);
+    buildFilterBar(bar);
+    v->addWidget(bar);
+
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(6);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    m_model = new BookingsModel(this);
+    m_grid = new BookingsGrid(m_model, this);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPalette pal = m_grid->palette();
+    pal.setColor(QPalette::Base, background());
+    m_grid->setPalette(pal);
+    left->addWidget(m_grid, 1);
+    m_preview = new PreviewPanel(this);
+    m_preview->hide();
+    left->addWidget(m_preview);
+    middle->addLayout(left, 1);
+    m_details = new BookingDetailsPanel(this);
+    m_details->setFixedWidth(360);
+    middle->addWidget(m_details);
+    v->addLayout(middle, 1);
+
+    m_sums_panel = new SumsPanel(this);
+    v->addWidget(m_sums_panel);
+
+    connect(m_grid, &BookingsGrid::sortClicked, this, &BookingsTab::sortClicked);
+    connect(m_grid, &BookingsGrid::owClicked, this, &BookingsTab::owClicked);
+    connect(m_grid, &BookingsGrid::rowDoubleClicked, this, &BookingsTab::rowDoubleClicked);
+    connect(m_grid, &BookingsGrid::currentRowChanged, this, &BookingsTab::currentRowChanged);
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &BookingsTab::showGridMenu);
+    connect(m_grid, &BookingsGrid::reconcileClicked, this, [this](int row) {
+        if (const BookingRow* r = m_model->rowAt(row))
+            Q_EMIT reconcileRequested(r->nr);
+    });
+    connect(m_grid, &BookingsGrid::amountClicked, this, [this](int row) {
+        if (const BookingRow* r = m_model->rowAt(row))
+            Q_EMIT amountClicked(r->amount.abs().toText(false));
+    });
+    connect(m_details, &BookingDetailsPanel::remarkFinished, this, [this] {
+        m_rememberedNr = m_details->details().nr;
+        tabelleanzeigen(true);
+    });
+    connect(m_details, &BookingDetailsPanel::receiptToggleRequested, this, &BookingsTab::toggleReceipt);
+    connect(m_details, &BookingDetailsPanel::costCentreClicked, this, [this](const QString& name) {
+        m_rememberedNr = currentNr();
+        Q_EMIT goToCostCentre(name);
+    });
+    connect(m_details, &BookingDetailsPanel::companyClicked, this, [this](const QString& name) {
+        m_rememberedNr = currentNr();
+        Q_EMIT goToCompany(name);
+    });
+    connect(m_details, &BookingDetailsPanel::homepageClicked, this, &BookingsTab::openHomepage);
+    connect(m_details, &BookingDetailsPanel::documentActivated, this, [this](int index) {
+        const auto& d = m_details->details();
+        Q_EMIT documentRequested(d.nr, d.kundenNr, index);
+    });
+    connect(m_sums_panel, &SumsPanel::switchToggled, this, [this] { rebuild(); });
+    connect(m_sums_panel, &SumsPanel::inputFinished, this, [this] { m_grid->setFocus(); });
+    connect(m_sums_panel, &SumsPanel::resetClicked, this, [this] {
+        if (m_periodBar)
+            m_periodBar->reset();
+    });
+    connect(m_preview, &PreviewPanel::configureRequested, this, &BookingsTab::watchConfigureRequested);
+    connect(m_preview, &PreviewPanel::configureCancelled, this, [this] { m_grid->setFocus(); });
+    showDayCaption();
+    refreshToggleColours();
+}
+
+QToolButton* BookingsTab::toggle(const QString& text, const QString& hint, QWidget* parent, QFrame** indicator) {
+    auto* b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setCheckable(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumHeight(26);
+    auto* ind = new QFrame(parent);
+    ind->setFixedSize(6, 20);
+    ind->setFrameShape(QFrame::Box);
+    ind->setAutoFillBackground(true);
+    *indicator = ind;
+    return b;
+}
+
+void BookingsTab::buildFilterBar(QWidget* bar) {
+    auto* h = new QHBoxLayout(bar);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(3);
+    auto add = [&](QFrame* ind, QToolButton* b) {
+        h->addWidget(ind);
+        h->addWidget(b);
+    };
+
+    m_dayButton = toggle(QString(), QStringLiteral("nur Buchungen vom angezeigten Datum"), bar, &m_indicators[IndDay]);
+    m_dayButton->setObjectName(QStringLiteral("ButtonTag"));
+    add(m_indicators[IndDay], m_dayButton);
+    auto* todayButton = new QToolButton(bar);
+    todayButton->setText(QStringLiteral("T"));
+    todayButton->setToolTip(QStringLiteral("aktuelles Datum setzen"));
+    auto* dayBack = new QToolButton(bar);
+    dayBack->setArrowType(Qt::LeftArrow);
+    dayBack->setToolTip(QStringLiteral("Datum kleiner"));
+    auto* dayForward = new QToolButton(bar);
+    dayForward->setArrowType(Qt::RightArrow);
+    dayForward->setToolTip(QStringLiteral("Datum größer"));
+    for (QToolButton* b : {todayButton, dayBack, dayForward}) {
+        b->setMinimumHeight(26);
+        h->addWidget(b);
+    }
+    h->addSpacing(10);
+
+    const QString kinds[3] = {QStringLiteral(" F / S"), QStringLiteral("  Fest (0)"), QStringLiteral("  Singel (0)")};
+    const QString kindHints[3] = {QStringLiteral("alle Buchungen (Singel und Fest)"), QStringLiteral("nur Feste Zahlungen"),
+                                  QStringLiteral("nur Singel Buchungen")};
+    for (int k = 0; k < 3; ++k) {
+        m_kindButtons[k] = toggle(kinds[k], kindHints[k], bar, &m_indicators[IndAll + k]);
+        m_kindButtons[k]->setAutoExclusive(true);
+        add(m_indicators[IndAll + k], m_kindButtons[k]);
+    }
+    m_kindButtons[0]->setObjectName(QStringLiteral("ButtonFS"));
+    m_kindButtons[1]->setObjectName(QStringLiteral("ButtonFest"));
+    m_kindButtons[2]->setObjectName(QStringLiteral("ButtonSingel"));
+    m_kindButtons[0]->setChecked(true);
+    h->addSpacing(10);
+
+    m_ow = toggle(QStringLiteral("OW"), QStringLiteral("Datensätze Ohne Wertung"), bar, &m_indicators[IndOW]);
+    m_ow->setObjectName(QStringLiteral("ButtonOW"));
+    m_oa = toggle(QStringLiteral("OA"), QStringLiteral("Datensätze Ohne Abgleich"), bar, &m_indicators[IndOA]);
+    m_oa->setObjectName(QStringLiteral("ButtonOA"));
+    add(m_indicators[IndOW], m_ow);
+    add(m_indicators[IndOA], m_oa);
+    h->addSpacing(10);
+
+    m_above = toggle(QStringLiteral(" + >"), QStringLiteral("nur Zahlungen >= Eingabe"), bar, &m_indicators[IndAbove]);
+    m_above->setObjectName(QStringLiteral("ButtonPlus"));
+    m_atMost = toggle(QStringLiteral(" - <"), QStringLiteral("nur Zahlungen <= Eingabe "), bar, &m_indicators[IndAtMost]);
+    m_atMost->setObjectName(QStringLiteral("ButtonMinus"));
+    add(m_indicators[IndAbove], m_above);
+    add(m_indicators[IndAtMost], m_atMost);
+    m_threshold = new QLineEdit(QStringLiteral("?"), bar);
+    m_threshold->setObjectName(QStringLiteral("EditGrenzwert"));
+    m_threshold->setToolTip(QStringLiteral("Grenzwert"));
+    m_threshold->setFixedWidth(80);
+    m_threshold->setAlignment(Qt::AlignRight);
+    m_threshold->setMaxLength(9);
+    m_threshold->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^(\\?|[0-9]*)$")), m_threshold));
+    m_threshold->installEventFilter(this);
+    paintField(m_threshold, background());
+    h->addWidget(m_threshold);
+    h->addStretch(1);
+
+    m_previewSwitch = new QCheckBox(QStringLiteral("Vorausschau"), bar);
+    m_previewSwitch->setObjectName(QStringLiteral("SchalterVorausschau"));
+    m_previewSwitch->setToolTip(QStringLiteral("Vorausschau der überwachten Kategorien und der Festkosten des Jahres"));
+    h->addWidget(m_previewSwitch);
+
+    connect(m_dayButton, &QToolButton::clicked, this, [this] {
+        m_oa->setChecked(false);
+        rebuild();
+    });
+    connect(todayButton, &QToolButton::clicked, this, [this] {
+        m_dayDate = Clock::today();
+        m_oa->setChecked(false);
+        showDayCaption();
+        if (dayMode())
+            rebuild();
+        else
+            refreshToggleColours();
+    });
+    for (auto [button, delta] : {std::pair{dayBack, -1}, std::pair{dayForward, 1}}) {
+        connect(button, &QToolButton::clicked, this, [this, d = delta] {
+            m_dayDate = m_dayDate.addDays(d);
+            showDayCaption();
+            if (dayMode())
+                rebuild();
+        });
+    }
+    for (QToolButton* b : m_kindButtons)
+        connect(b, &QToolButton::clicked, this, [this] { filterClicked(true); });
+    connect(m_ow, &QToolButton::clicked, this, [this] { filterClicked(true); });
+    connect(m_oa, &QToolButton::clicked, this, [this] { filterClicked(false); });
+    connect(m_above, &QToolButton::toggled, this, [this](bool down) { amountToggled(0, down); });
+    connect(m_atMost, &QToolButton::toggled, this, [this](bool down) { amountToggled(1, down); });
+    connect(m_above, &QToolButton::clicked, this, [this] { rebuild(); });
+    connect(m_atMost, &QToolButton::clicked, this, [this] { rebuild(); });
+    connect(m_threshold, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    connect(m_previewSwitch, &QCheckBox::toggled, this, [this](bool on) {
+        m_preview->setVisible(on);
+        Q_EMIT extraChanged(on);
+        rebuild();
+    });
+}
+
+void BookingsTab::attachPeriodBar(PeriodBar* bar) {
+    m_periodBar = bar;
+    connect(bar, &PeriodBar::periodChanged, this, [this] {
+        m_dayButton->setChecked(false);
+        if (m_periodBar->currentTab() == PeriodBar::TabBuchungen)
+            rebuild();
+    });
+    connect(bar, &PeriodBar::periodKindChanged, this, [this] {
+        m_dayButton->setChecked(false);
+        if (m_periodBar->currentTab() == PeriodBar::TabBuchungen)
+            rebuild();
+    });
+    connect(bar, &PeriodBar::resetRequested, this, [this](bool withSort) {
+        resetFilters(withSort);
+        Q_EMIT selectTreeRequested(QString(), QString());
+    });
+}
+
+void BookingsTab::setBook(Book* book) {
+    m_book = book;
+    m_details->setBook(book);
+    m_rememberedNr = 0;
+    if (!m_book || !m_book->isOpen()) {
+        m_model->setList(BookingList());
+        m_details->clear();
+        return;
+    }
+    try {
+        ensureIndexes(*m_book);
+    } catch (const DbError&) {
+        // A read-only or locked book still shows its bookings, only slower.
+    }
+    const CashFields c = readCashFields(*m_book);
+    m_sums_panel->setCashFields(c);
+    {
+        const QSignalBlocker block(m_previewSwitch);
+        m_previewSwitch->setChecked(c.extra);
+    }
+    m_preview->setVisible(c.extra);
+    refreshWatchLabels();
+}
+
+void BookingsTab::refreshWatchLabels() {
+    if (!m_book || !m_book->isOpen())
+        return;
+    const QVector<WatchSlot> watch = readWatchSlots(*m_book);
+    for (int s = 0; s < 2; ++s)
+        m_preview->setSlotLabel(s, watchSlotLabel(*m_book, watch[s]));
+    m_preview->clearHighlight();
+}
+
+void BookingsTab::setCommandEnabled(Command command, bool enabled) { m_commandEnabled[int(command)] = enabled; }
+
+bool BookingsTab::dayMode() const { return m_dayButton->isChecked(); }
+
+void BookingsTab::showDayCaption() { m_dayButton->setText(shortDate(m_dayDate)); }
+
+void BookingsTab::setDayDate(const QDate& date) {
+    if (!date.isValid())
+        return;
+    m_dayDate = date;
+    showDayCaption();
+    if (dayMode())
+        rebuild();
+}
+
+void BookingsTab::pressAllKinds() { m_kindButtons[0]->setChecked(true); }
+
+void BookingsTab::resetFilters(bool withSort) {
+    m_kindButtons[0]->setChecked(true);
+    m_above->setChecked(false);
+    m_atMost->setChecked(false);
+    m_threshold->setText(QStringLiteral("?"));
+    paintField(m_threshold, background());
+    if (withSort) {
+        m_sortField = QStringLiteral("Zahlungsdatum");
+        m_descending = false;
+    }
+    ViewState::instance().selection = CategorySelection();
+    m_lastAll = true;
+}
+
+void BookingsTab::refreshToggleColours() {
+    const QToolButton* buttons[8] = {m_dayButton, m_kindButtons[0], m_kindButtons[1], m_kindButtons[2],
+                                     m_above,     m_atMost,         m_oa,             m_ow};
+    const QColor on = fromColourNumber(Settings::instance().tastenfarbe);
+    const QColor off(192, 192, 192);
+    for (int i = 0; i < 8; ++i) {
+        QPalette p = m_indicators[i]->palette();
+        p.setColor(QPalette::Window, buttons[i]->isChecked() ? on : off);
+        m_indicators[i]->setPalette(p);
+    }
+}
+
+QString BookingsTab::kindButtonText(int kind) const { return m_kindButtons[std::clamp(kind, 0, 2)]->text(); }
+
+QString BookingsTab::titleText() const { return m_title->text(); }
+
+bool BookingsTab::tabShowing() const {
+    return m_periodBar ? m_periodBar->currentTab() == PeriodBar::TabBuchungen && isVisible() : isVisible();
+}
+
+BookingFilter BookingsTab::currentFilter(bool allCategories) const {
+    const ViewState& vs = ViewState::instance();
+    BookingFilter f;
+    f.period = PeriodKind(std::clamp(vs.periodKind, 0, 2));
+    f.year = vs.year;
+    f.month = vs.month;
+    f.dayMode = dayMode();
+    f.dayDate = m_dayDate;
+    f.allCategories = allCategories || vs.selection.all || vs.selection.main.isEmpty();
+    if (!f.allCategories) {
+        f.main = vs.selection.main;
+        f.sub = vs.selection.level == 3 ? vs.selection.sub : QString();
+    }
+    f.kind = m_kindButtons[1]->isChecked() ? KindFilter::Fixed
+             : m_kindButtons[2]->isChecked() ? KindFilter::Single
+                                             : KindFilter::All;
+    f.onlyUnrated = m_ow->isChecked();
+    f.onlyOpen = m_oa->isChecked();
+    f.amount = m_above->isChecked() ? AmountFilter::Above : m_atMost->isChecked() ? AmountFilter::AtMost : AmountFilter::None;
+    f.threshold = m_threshold->text();
+    f.sortField = m_sortField;
+    f.descending = m_descending;
+    f.oneOffLabel = vs.oneOffLabel;
+    return f;
+}
+
+void BookingsTab::tabelleanzeigen(bool allCategories) {
+    if (m_blocked || m_rebuilding || !m_book || !m_book->isOpen() || !window()->isVisible())
+        return;
+    m_rebuilding = true;
+    m_lastAll = allCategories;
+    const ViewState& vs = ViewState::instance();
+    const bool monthView = vs.periodKind == int(PeriodKind::Month);
+    try {
+        refreshToggleColours();
+        const Money next = monthView ? nextMonthBalance(*m_book, vs.year, vs.month) : Money();
+        m_sums_panel->showNextMonth(monthView, next);
+        if (m_previewSwitch->isChecked())
+            m_preview->showPreview(computePreview(*m_book, vs.year, vs.month, Clock::today()));
+
+        const BookingFilter filter = currentFilter(allCategories);
+        BookingList list = BookingList::load(*m_book, filter);
+        m_sums = computeSums(list, filter.onlyUnrated);
+        m_model->setSort(columnOfField(m_sortField), m_descending);
+        m_model->setList(std::move(list));
+
+        m_kindButtons[1]->setText(QStringLiteral("  Fest (") + QString::number(m_sums.fixed) + QLatin1Char(')'));
+        m_kindButtons[2]->setText(QStringLiteral("  Singel (") + QString::number(m_sums.single) + QLatin1Char(')'));
+        BookingsHeader* header = m_grid->header();
+        BookingsFooter* footer = m_grid->footer();
+        header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
+        footer->setText(ColDatum, QString::number(m_sums.rows));
+        header->setHeaderText(ColSumme, QStringLiteral("ges. Summe"));
+        footer->setText(ColSumme, m_sums.listedTotal.toCurrency());
+        header->setHeaderText(ColHaupt, QLatin1Char(' ') + QString::number(m_sums.reconciled) + QStringLiteral(" - Abgeglichen"));
+        footer->setText(ColHaupt, QLatin1Char(' ') + QString::number(m_sums.rows - m_sums.reconciled) +
+                                      QStringLiteral(" - ohne Abgleich"));
+        footer->setMark(ColHaupt, m_sums.reconciled == m_sums.rows);
+        header->setHeaderText(ColUnter, QString());
+        footer->setText(ColUnter, QString());
+
+        m_sums_panel->showSums(m_sums);
+        m_sums_panel->showTarget(monthView && filter.allCategories);
+        m_title->setText(periodTitle(filter, m_dayButton->text()));
+
+        const int row = landingRow(m_model->list(), monthView, m_rememberedNr, Clock::today());
+        m_rememberedNr = 0;
+        m_grid->setCurrentRow(row);
+        if (row < 0)
+            m_details->clear();
+        else
+            currentRowChanged(row);
+        if (tabShowing())
+            m_grid->setFocus();
+    } catch (const DbError& e) {
+        m_rebuilding = false;
+        Messages::information(QStringLiteral("Datenbank-Update wird gestartet") + QStringLiteral("\n\n") + e.message());
+        return;
+    }
+    m_rebuilding = false;
+}
+
+void BookingsTab::filterClicked(bool switchOffOpen) {
+    if (switchOffOpen)
+        m_oa->setChecked(false);
+    rebuild();
+}
+
+void BookingsTab::amountToggled(int which, bool down) {
+    QToolButton* other = which == 0 ? m_atMost : m_above;
+    if (down && other->isChecked()) {
+        const QSignalBlocker block(other);
+        other->setChecked(false);
+    }
+    if (m_above->isChecked())
+        paintField(m_threshold, QColor(179, 255, 198));
+    else if (m_atMost->isChecked())
+        paintField(m_threshold, QColor(255, 183, 183));
+    else {
+        paintField(m_threshold, background());
+        m_threshold->setText(QStringLiteral("?"));
+    }
+}
+
+void BookingsTab::sortClicked(int column) {
+    const QString field = columnField(column);
+    if (field.isEmpty())
+        return;
+    if (field == m_sortField)
+        m_descending = !m_descending;
+    else
+        m_sortField = field;
+    m_model->setSort(column, m_descending);
+    m_rememberedNr = currentNr();
+    rebuild();
+}
+
+qint64 BookingsTab::currentNr() const {
+    const BookingRow* r = currentRow();
+    return r ? r->nr : 0;
+}
+
+const BookingRow* BookingsTab::currentRow() const { return m_model->rowAt(m_grid->currentRow()); }
+
+QString BookingsTab::currentText(quint32 poolIndex) const { return m_model->text(poolIndex); }
+
+QString BookingsTab::balanceText() const { return m_sums_panel->balanceValue().toText(false); }
+
+QString BookingsTab::bargeldsumme() const { return m_sums_panel->bargeldsumme(); }
+QString BookingsTab::nochhaben() const { return m_sums_panel->nochhaben(); }
+QString BookingsTab::nochhabenname() const { return m_sums_panel->nochhabenname(); }
+bool BookingsTab::extra() const { return m_previewSwitch->isChecked(); }
+
+void BookingsTab::owClicked(int row, bool shift) {
+    const BookingRow* r = m_model->rowAt(row);
+    if (!r || !m_book)
+        return;
+    if (!shift) {
+        Messages::information(QStringLiteral("Shift gedrückt halten, zum ändern des Parameters \"Ohne Wertung\" (ja/nein)"));
+        return;
+    }
+    const qint64 nr = r->nr;
+    try {
+        setOhnewertung(*m_book, nr, !r->ohnewertung);
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("\"Ohne Wertung\" konnte nicht geändert werden: ") + e.message());
+        return;
+    }
+    m_rememberedNr = nr;
+    tabelleanzeigen(false);
+}
+
+void BookingsTab::rowDoubleClicked(int row, int column) {
+    const BookingRow* r = m_model->rowAt(row);
+    if (!r)
+        return;
+    const QString main = m_model->text(r->haupt);
+    const QString sub = m_model->text(r->unter);
+    m_dayButton->setChecked(false);
+    m_oa->setChecked(false);
+    m_dayDate = Clock::today();
+    showDayCaption();
+    m_kindButtons[0]->setChecked(true);
+    if (ViewState::instance().subcategoriesHidden)
+        Q_EMIT showSubcategoriesRequested();
+    CategorySelection& sel = ViewState::instance().selection;
+    if (column == ColHaupt) {
+        sel = CategorySelection{1, false, main, QString()};
+        Q_EMIT selectTreeRequested(main, QString());
+        tabelleanzeigen(false);
+    } else if (column == ColUnter) {
+        if (sub == QLatin1String("Ohne")) {
+            Messages::information(QStringLiteral("Diese Unterkategorie kann nicht selectiert werden!"));
+            return;
+        }
+        sel = CategorySelection{3, false, main, sub};
+        Q_EMIT selectTreeRequested(main, sub);
+        tabelleanzeigen(false);
+    } else {
+        sel = CategorySelection();
+        Q_EMIT selectTreeRequested(QString(), QString());
+        tabelleanzeigen(true);
+    }
+}
+
+void BookingsTab::toggleReceipt() {
+    const BookingRow* r = currentRow();
+    if (!r || !m_book)
+        return;
+    if (!m_model->list().isSingle(*r)) {
+        Messages::information(QStringLiteral("Diese Funktion ist nur relevant für einmalige Zahlungen/Buchungen!"));
+        return;
+    }
+    const QString question = QStringLiteral("Für \" ") + m_model->text(r->haupt) + QStringLiteral(" / ") +
+                             m_model->text(r->unter) + QStringLiteral(" \"") +
+                             (r->kassenbon ? QStringLiteral(" die Kassenzettel Archivierung aufheben? ")
+                                           : QStringLiteral(" den Kassenzettel auf archiviert setzen? "));
+    if (!Messages::confirm(question))
+        return;
+    const qint64 nr = r->nr;
+    try {
+        setKassenbon(*m_book, nr, !r->kassenbon);
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Der Kassenbon konnte nicht geändert werden: ") + e.message());
+        return;
+    }
+    m_rememberedNr = nr;
+    tabelleanzeigen(true);
+}
+
+void BookingsTab::showGridMenu(const QPoint& pos) {
+    const BookingRow* r = currentRow();
+    const bool rows = r != nullptr;
+    QMenu menu(this);
+    auto command = [&](const QString& text, Command c, bool needsRow) {
+        QAction* a = menu.addAction(text);
+        a->setEnabled(m_commandEnabled[int(c)] && (!needsRow || rows));
+        connect(a, &QAction::triggered, this, [this, c] { Q_EMIT commandRequested(c, currentNr()); });
+        return a;
+    };
+    command(QStringLiteral("Ausgabe/Eingang Buchen"), Command::Buchen, false);
+    command(QStringLiteral("Buchung Ändern"), Command::Aendern, true);
+    command(QStringLiteral("Buchung Löschen"), Command::Loeschen, true);
+    menu.addSeparator();
+    const QString amount = rows ? r->amount.toCurrency() : QString();
+    QAction* reconcile = command(rows && r->abgleich ? QStringLiteral("Abgleich löschen        (") + amount + QLatin1Char(')')
+                                                     : QStringLiteral("Abgleich bestätigen        (") + amount + QLatin1Char(')'),
+                                 Command::Abgleich, true);
+    if (rows)
+        reconcile->setIcon(QIcon(stateMark(!r->abgleich)));
+    command(QStringLiteral("Super Abgleich"), Command::SuperAbgleich, false);
+    menu.addSeparator();
+    command(QStringLiteral("Umbuchung auf anderes Konto"), Command::Umbuchung, false);
+    QAction* receipt;
+    if (!rows || !m_model->list().isSingle(*r)) {
+        receipt = menu.addAction(QStringLiteral("Kassenbon-Funktion n.v."));
+        receipt->setEnabled(false);
+    } else {
+        receipt = menu.addAction(r->kassenbon ? QStringLiteral("Kassenbon Archivierung aufheben")
+                                              : QStringLiteral("Kassenbon auf archiviert setzen"));
+        receipt->setIcon(QIcon(stateMark(!r->kassenbon)));
+        connect(receipt, &QAction::triggered, this, &BookingsTab::toggleReceipt);
+    }
+    menu.addSeparator();
+    const bool costCentre = rows && r->kundenNr > 1;
+    QAction* gotoCost = menu.addAction(costCentre ? QStringLiteral("Gehe zu: ") + m_model->text(r->beschreibung)
+                                                  : QStringLiteral("Gehe zu: Kostenstelle"));
+    gotoCost->setEnabled(costCentre);
+    connect(gotoCost, &QAction::triggered, this, [this, name = costCentre ? m_model->text(r->beschreibung) : QString()] {
+        m_rememberedNr = currentNr();
+        Q_EMIT goToCostCentre(name);
+    });
+    const bool company = rows && r->adressenNr > 1;
+    QAction* gotoCompany =
+        menu.addAction(company ? QStringLiteral("Gehe zu: ") + m_model->text(r->firma) : QStringLiteral("Gehe zu: Firma"));
+    gotoCompany->setEnabled(company);
+    connect(gotoCompany, &QAction::triggered, this, [this, name = company ? m_model->text(r->firma) : QString()] {
+        m_rememberedNr = currentNr();
+        Q_EMIT goToCompany(name);
+    });
+    menu.addSeparator();
+    command(QStringLiteral("Jahres-Summen"), Command::JahresSummen, false);
+    menu.exec(m_grid->viewport()->mapToGlobal(pos));
+}
+
+void BookingsTab::currentRowChanged(int row) {
+    if (m_rebuilding && row != m_grid->currentRow())
+        return;
+    const BookingRow* r = m_model->rowAt(row);
+    if (!r || !m_book || !m_book->isOpen() || !isVisible()) {
+        if (!r)
+            m_details->clear();
+        return;
+    }
+    try {
+        m_details->showBooking(loadDetails(*m_book, r->nr, ViewState::instance().oneOffLabel));
+    } catch (const DbError&) {
+        m_details->clear();
+    }
+}
+
+void BookingsTab::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (m_grid->currentRow() >= 0)
+        currentRowChanged(m_grid->currentRow());
+}
+
+bool BookingsTab::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_threshold) {
+        if (e->type() == QEvent::MouseButtonPress) {
+            m_threshold->clear();
+            if (m_above->isChecked() || m_atMost->isChecked())
+                rebuild();
+        } else if (e->type() == QEvent::FocusOut) {
+            if (m_threshold->text().isEmpty() && !(m_above->isChecked() || m_atMost->isChecked()))
+                m_threshold->setText(QStringLiteral("?"));
+            if (m_above->isChecked() || m_atMost->isChecked())
+                rebuild();
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+// The tab "Buchungen": filter bar, bookings grid with header and footer counts, details
+// panel with the remark editor, the optional preview and the sums panel.
+//
+// How the main window uses it:
+//   - put it into PageControl1's page 0 (Tab_0) and call attachPeriodBar(periodBar);
+//   - open-book sequence: after the settings row and the category tree are read, call
+//     setBook(&book) (creates the view's indexes when missing, reads Bargeldsumme,
+//     nochhaben, Nochhabenname and extra, labels the watch slots) and then
+//     tabelleanzeigen(true); keep ViewState::oneOffLabel up to date before that;
+//   - tree selection on "Buchungen": set ViewState::selection, then tabelleanzeigen(false);
+//     pressing " F / S" is done by tabelleanzeigen's caller through pressAllKinds();
+//   - before the book closes: write bargeldsumme(), nochhaben(), nochhabenname() and
+//     extra() into the settings row (the existing update statement), then setBook(nullptr);
+//   - leaving the tab: currentNr() is the booking to come back to (rememberBooking());
+//   - setRebuildBlocked(true) while the fixed-cost evaluation or yearly-sums panel shows;
+//   - setCommandEnabled(cmd, true) for each popup command whose part is built, and act
+//     on commandRequested(cmd, nr);
+//   - the signals below name what the main window does for the view.
+
+#include "app/money.h"
+#include "bookings/bookinglist.h"
+#include "bookings/bookingsums.h"
+
+#include <QDate>
+#include <QWidget>
+
+class Book;
+class BookingDetailsPanel;
+class BookingsGrid;
+class BookingsModel;
+class PeriodBar;
+class PreviewPanel;
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class SumsPanel;
+
+class BookingsTab : public QWidget {
+    Q_OBJECT
+public:
+    // Popup commands that other parts of the program carry out.
+    enum class Command { Buchen, Aendern, Loeschen, Abgleich, SuperAbgleich, Umbuchung, JahresSummen };
+    Q_ENUM(Command)
+
+    explicit BookingsTab(QWidget* parent = nullptr);
+
+    void attachPeriodBar(PeriodBar* bar);
+    void setBook(Book* book);
+    Book* book() const { return m_book; }
+
+    // Rebuilds the view: with true for every category, with false for the tree's choice.
+    void tabelleanzeigen(bool allCategories);
+    void setRebuildBlocked(bool blocked) { m_blocked = blocked; }
+    void setCommandEnabled(Command command, bool enabled);
+
+    // The booking under the cursor (0 / nullptr with none).
+    qint64 currentNr() const;
+    const Bookings::BookingRow* currentRow() const;
+    QString currentText(quint32 poolIndex) const;
+    void rememberBooking(qint64 nr) { m_rememberedNr = nr; }
+
+    // Sums of the last rebuild; the balance as a plain number for the transfer dialog.
+    const Bookings::BookingSums& sums() const { return m_sums; }
+    QString balanceText() const;
+
+    // Settings-row values the main window writes back before the book closes.
+    QString bargeldsumme() const;
+    QString nochhaben() const;
+    QString nochhabenname() const;
+    bool extra() const;
+
+    // The calendar's double click on a day.
+    void setDayDate(const QDate& date);
+    QDate dayDate() const { return m_dayDate; }
+    bool dayMode() const;
+    // " F / S" down (the category tree presses it on every selection).
+    void pressAllKinds();
+    // The period panel's reset: " F / S" down, amount toggles up, threshold "?",
+    // optionally the sort back to the date, all categories.
+    void resetFilters(bool withSort);
+    // tastenfarbeeinstellen: the indicators beside the toggle buttons.
+    void refreshToggleColours();
+    // Watched-slot labels (after an assignment).
+    void refreshWatchLabels();
+    // The receipt flag command of the current booking.
+    void toggleReceipt();
+
+    BookingsGrid* grid() const { return m_grid; }
+    BookingsModel* model() const { return m_model; }
+    SumsPanel* sumsPanel() const { return m_sums_panel; }
+    PreviewPanel* previewPanel() const { return m_preview; }
+    BookingDetailsPanel* detailsPanel() const { return m_details; }
+    QString titleText() const;
+    QString kindButtonText(int kind) const; // 0 " F / S", 1 Fest, 2 Singel
+
+Q_SIGNALS:
+    void selectTreeRequested(const QString& main, const QString& sub); // both empty: the root
+    void showSubcategoriesRequested();
+    void commandRequested(BookingsTab::Command command, qint64 nr);
+    void reconcileRequested(qint64 nr);         // Shift + click in "A"
+    void goToCostCentre(const QString& name);  // empty for "Keine Angabe"
+    void goToCompany(const QString& name);
+    void openHomepage(const QString& address);
+    void amountClicked(const QString& amountWithoutSign); // for the calculator when open
+    void watchConfigureRequested(int slot);
+    void documentRequested(qint64 nr, qint64 kundenNr, int index); // index -1: add one
+    void extraChanged(bool on);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildFilterBar(QWidget* bar);
+    QToolButton* toggle(const QString& text, const QString& hint, QWidget* parent, QFrame** indicator);
+    Bookings::BookingFilter currentFilter(bool allCategories) const;
+    bool tabShowing() const;
+    void rebuild() { tabelleanzeigen(false); }
+    void filterClicked(bool switchOffOpen);
+    void amountToggled(int which, bool down);
+    void sortClicked(int column);
+    void owClicked(int row, bool shift);
+    void rowDoubleClicked(int row, int column);
+    void showGridMenu(const QPoint& pos);
+    void currentRowChanged(int row);
+    void showDayCaption();
+
+    Book* m_book = nullptr;
+    PeriodBar* m_periodBar = nullptr;
+    BookingsModel* m_model = nullptr;
+    BookingsGrid* m_grid = nullptr;
+    BookingDetailsPanel* m_details = nullptr;
+    SumsPanel* m_sums_panel = nullptr;
+    PreviewPanel* m_preview = nullptr;
+    QLabel* m_title = nullptr;
+
+    QToolButton* m_dayButton = nullptr;
+    QToolButton* m_kindButtons[3] = {};
+    QToolButton* m_ow = nullptr;
+    QToolButton* m_oa = nullptr;
+    QToolButton* m_above = nullptr;
+    QToolButton* m_atMost = nullptr;
+    QFrame* m_indicators[8] = {};
+    QLineEdit* m_threshold = nullptr;
+    QCheckBox* m_previewSwitch = nullptr;
+
+    QDate m_dayDate;
+    QString m_sortField = QStringLiteral("Zahlungsdatum");
+    bool m_descending = false;
+    qint64 m_rememberedNr = 0;
+    bool m_lastAll = true;
+    bool m_blocked = false;
+    bool m_rebuilding = false;
+    bool m_commandEnabled[7] = {};
+    Bookings::BookingSums m_sums;
+};

@@ -1,0 +1,289 @@
+#include "periodbar.h"
+
+#include "app/clock.h"
+#include "ui/app/colors.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "app/viewstate.h"
+#include "bookings/bookingfilter.h"
+#include "bookings/bookingstore.h"
+#include "store/book.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+QPushButton* smallButton(const QString& text, const QString& hint, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setToolTip(hint);
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 22);
+    return b;
+}
+
+} // namespace
+
+PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PeriodBar"));
+    ViewState& vs = ViewState::instance();
+    if (vs.year == 0)
+        vs.setToday();
+    build();
+    showPeriod();
+    showKind();
+}
+
+void PeriodBar::build() {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 2, 0, 2);
+    row->setSpacing(4);
+
+    m_yearBack = smallButton(QStringLiteral("◄◄"), QStringLiteral("Jahr zurück"), this);
+    m_monthBack = smallButton(QStringLiteral("◄"), QStringLiteral("Monat zurück"), this);
+    m_monthField = new QLineEdit(this);
+    m_monthField->setObjectName(QStringLiteral("EditMonat"));
+    m_monthField->setReadOnly(true);
+    m_monthField->setAlignment(Qt::AlignCenter);
+    m_monthField->setFixedWidth(m_monthField->fontMetrics().horizontalAdvance(QStringLiteral("September")) + 24);
+    m_yearField = new QLineEdit(this);
+    m_yearField->setObjectName(QStringLiteral("EditJahr"));
+    m_yearField->setReadOnly(true);
+    m_yearField->setAlignment(Qt::AlignCenter);
+    m_yearField->setFixedWidth(m_yearField->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    m_monthForward = smallButton(QStringLiteral("►"), QStringLiteral("Monat vor"), this);
+    m_yearForward = smallButton(QStringLiteral("►►"), QStringLiteral("Jahr vor"), this);
+    const Settings& s = Settings::instance();
+    const QString active = QStringLiteral("QLineEdit { background: %1; color: %2; font-weight: bold; }")
+                               .arg(fromColourNumber(s.aktivFarbe).name(), fromColourNumber(s.aktiverdsschrift).name());
+    m_monthField->setStyleSheet(active);
+    m_yearField->setStyleSheet(active);
+
+    m_monthList = new QComboBox(this);
+    m_monthList->setObjectName(QStringLiteral("ComboBoxMonat"));
+    for (int m = 1; m <= 12; ++m)
+        m_monthList->addItem(Bookings::monthShortList(m), m);
+    m_yearList = new QComboBox(this);
+    m_yearList->setObjectName(QStringLiteral("ComboBoxJahr"));
+    fillYearList(QString());
+
+    m_kindGroup = new QButtonGroup(this);
+    const QString kindTexts[3] = {QStringLiteral("Monat"), QStringLiteral("Jahr"), QString()};
+    for (int k = 0; k < 3; ++k) {
+        m_kind[k] = new QRadioButton(kindTexts[k], this);
+        m_kindGroup->addButton(m_kind[k], k);
+    }
+    m_kind[0]->setObjectName(QStringLiteral("RadioMonat"));
+    m_kind[1]->setObjectName(QStringLiteral("RadioJahr"));
+    m_kind[2]->setObjectName(QStringLiteral("RadioBisEnde"));
+
+    m_save = new QPushButton(QStringLiteral("Save Zeitraum"), this);
+    m_save->setToolTip(QStringLiteral("Zeitraum und Jahr in der Datenbank speichern"));
+    m_reset = new QPushButton(QStringLiteral("aktueller Monat (alles)"), this);
+    m_reset->setObjectName(QStringLiteral("ButtonZeitraumReset"));
+    m_withSort = new QCheckBox(QStringLiteral("inkl. Sortierung (Datum)"), this);
+    m_evaluation = new QPushButton(QStringLiteral("Ausw.-Festk."), this);
+    m_evaluation->setEnabled(false);
+
+    row->addWidget(m_yearBack);
+    row->addWidget(m_monthBack);
+    row->addWidget(m_monthField);
+    row->addWidget(m_yearField);
+    row->addWidget(m_monthForward);
+    row->addWidget(m_yearForward);
+    row->addSpacing(6);
+    row->addWidget(m_monthList);
+    row->addWidget(m_yearList);
+    row->addSpacing(12);
+    for (auto* r : m_kind)
+        row->addWidget(r);
+    row->addSpacing(12);
+    row->addWidget(m_save);
+    row->addWidget(m_reset);
+    row->addWidget(m_withSort);
+    row->addStretch(1);
+    row->addWidget(m_evaluation);
+
+    connect(m_monthBack, &QPushButton::clicked, this, [this] { stepMonth(-1); });
+    connect(m_monthForward, &QPushButton::clicked, this, [this] { stepMonth(1); });
+    connect(m_yearBack, &QPushButton::clicked, this, [this] { stepYear(-1); });
+    connect(m_yearForward, &QPushButton::clicked, this, [this] { stepYear(1); });
+    connect(m_monthList, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { setPeriod(year(), m_monthList->itemData(i).toInt()); });
+    connect(m_yearList, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { setPeriod(m_yearList->itemData(i).toInt(), month()); });
+    connect(m_kindGroup, &QButtonGroup::idClicked, this, &PeriodBar::choosePeriodKind);
+    connect(m_save, &QPushButton::clicked, this, &PeriodBar::savePeriod);
+    connect(m_reset, &QPushButton::clicked, this, &PeriodBar::reset);
+    connect(m_evaluation, &QPushButton::clicked, this, &PeriodBar::evaluationRequested);
+}
+
+void PeriodBar::setBook(Book* book) {
+    m_book = book;
+    Bookings::CashFields c;
+    if (m_book && m_book->isOpen())
+        c = Bookings::readCashFields(*m_book);
+    fillYearList(c.startjahr);
+    const int kind = std::clamp(c.letzteauswahl, 0, 2);
+    ViewState& vs = ViewState::instance();
+    vs.periodKind = kind;
+    vs.rememberedPeriodKind = kind;
+    updateResetCaption(kind);
+    showPeriod();
+    showKind();
+}
+
+int PeriodBar::year() const { return ViewState::instance().year; }
+int PeriodBar::month() const { return ViewState::instance().month; }
+int PeriodBar::periodKind() const { return ViewState::instance().periodKind; }
+
+QStringList PeriodBar::yearEntries() const {
+    QStringList out;
+    for (int i = 0; i < m_yearList->count(); ++i)
+        out << m_yearList->itemText(i);
+    return out;
+}
+
+QString PeriodBar::resetCaption() const { return m_reset->text(); }
+
+bool PeriodBar::includeSortInReset() const { return m_withSort->isChecked(); }
+
+void PeriodBar::setEvaluationAvailable(bool available) { m_evaluation->setEnabled(available); }
+
+void PeriodBar::fillYearList(const QString& startjahr) {
+    const int thisYear = Clock::today().year();
+    bool ok = false;
+    int from = startjahr.trimmed().toInt(&ok);
+    if (!ok || from < 1900 || from > thisYear + 2)
+        from = thisYear;
+    m_yearFrom = from;
+    m_yearList->clear();
+    for (int y = from; y <= thisYear + 2; ++y)
+        m_yearList->addItem(QStringLiteral("..") + QString::number(y - 2000), y);
+}
+
+void PeriodBar::showPeriod() {
+    const ViewState& vs = ViewState::instance();
+    m_monthField->setText(Bookings::monthName(vs.month));
+    m_yearField->setText(QString::number(vs.year));
+    m_monthList->setCurrentIndex(vs.month - 1);
+    m_yearList->setCurrentIndex(m_yearList->findData(vs.year));
+    m_kind[2]->setText(QStringLiteral("alles bis Ende ") + QString::number(vs.year));
+    m_yearBack->setEnabled(vs.year > 2010);
+}
+
+void PeriodBar::showKind() {
+    const int kind = std::clamp(ViewState::instance().periodKind, 0, 2);
+    m_kind[kind]->setChecked(true);
+    const QString highlight = fromColourNumber(Settings::instance().aktivfarbe2).name();
+    for (int k = 0; k < 3; ++k)
+        m_kind[k]->setStyleSheet(k == kind ? QStringLiteral("QRadioButton { color: %1; font-weight: bold; }").arg(highlight)
+                                           : QString());
+}
+
+void PeriodBar::setPeriod(int y, int m) {
+    ViewState& vs = ViewState::instance();
+    vs.year = y;
+    vs.month = std::clamp(m, 1, 12);
+    showPeriod();
+    Q_EMIT vs.periodChanged();
+    Q_EMIT periodChanged();
+}
+
+void PeriodBar::stepMonth(int delta) {
+    int y = year(), m = month() + delta;
+    if (m < 1) {
+        m = 12;
+        --y;
+    } else if (m > 12) {
+        m = 1;
+        ++y;
+    }
+    setPeriod(y, m);
+}
+
+void PeriodBar::stepYear(int delta) {
+    const int y = year() + delta;
+    if (y < 2010)
+        return;
+    setPeriod(y, month());
+}
+
+void PeriodBar::setKindQuietly(int kind) {
+    ViewState::instance().periodKind = std::clamp(kind, 0, 2);
+    showKind();
+}
+
+void PeriodBar::choosePeriodKind(int kind) {
+    ViewState& vs = ViewState::instance();
+    if (m_tab == TabJahresuebersicht) {
+        // The annual overview always shows a year; the remembered kind stays.
+        setKindQuietly(1);
+        return;
+    }
+    vs.rememberedPeriodKind = std::clamp(kind, 0, 2);
+    setKindQuietly(kind);
+    Q_EMIT periodKindChanged(vs.periodKind);
+}
+
+void PeriodBar::tabShown(int tab) {
+    m_tab = tab;
+    const bool annual = tab == TabJahresuebersicht;
+    m_monthBack->setEnabled(!annual);
+    m_monthForward->setEnabled(!annual);
+    m_reset->setEnabled(!annual);
+    m_kind[2]->setEnabled(tab != TabCharts);
+    if (tab == TabCharts) {
+        choosePeriodKind(1);
+    } else if (annual) {
+        setKindQuietly(1);
+    } else {
+        setKindQuietly(ViewState::instance().rememberedPeriodKind);
+    }
+}
+
+int PeriodBar::storedKind() const {
+    if (!m_book || !m_book->isOpen())
+        return ViewState::instance().rememberedPeriodKind;
+    return std::clamp(Bookings::readCashFields(*m_book).letzteauswahl, 0, 2);
+}
+
+void PeriodBar::updateResetCaption(int kind) {
+    const QString captions[3] = {QStringLiteral("aktueller Monat (alles)"), QStringLiteral("aktuelles Jahr (alles)"),
+                                 QStringLiteral("alles bis Ende ") + QString::number(Clock::today().year())};
+    m_reset->setText(captions[std::clamp(kind, 0, 2)]);
+}
+
+void PeriodBar::reset() {
+    const QDate today = Clock::today();
+    ViewState& vs = ViewState::instance();
+    vs.year = today.year();
+    vs.month = today.month();
+    vs.day = today.day();
+    if (m_tab != TabJahresuebersicht) {
+        const int kind = storedKind();
+        vs.rememberedPeriodKind = kind;
+        setKindQuietly(kind);
+        updateResetCaption(kind);
+    }
+    showPeriod();
+    if (m_tab != TabJahresuebersicht)
+        Q_EMIT resetRequested(includeSortInReset());
+    Q_EMIT vs.periodChanged();
+    Q_EMIT periodChanged();
+}
+
+void PeriodBar::savePeriod() {
+    if (!m_book || !m_book->isOpen())
+        return;
+    try {
+        Bookings::savePeriod(*m_book, periodKind(), year());
+        updateResetCaption(periodKind());
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Der Zeitraum konnte nicht gespeichert werden: ") + e.message());
+    }
+}

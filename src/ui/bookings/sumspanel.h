@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app/money.h"
+#include "bookings/bookingstore.h"
+#include "bookings/bookingsums.h"
+
+#include <QGroupBox>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+
+// The panel "Auswertung / Ergebnisse" under the bookings grid: incomes and expenses by
+// kind, the balance with the switch "nur abgeglichene Einnahmen", the open amounts, the
+// next month's reconciled balance and the target balance with cash and further amount.
+class SumsPanel : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit SumsPanel(QWidget* parent = nullptr);
+
+    void setCashFields(const Bookings::CashFields& fields);
+    QString bargeldsumme() const;
+    QString nochhaben() const { return m_nochhaben; }
+    QString nochhabenname() const { return m_nochhabenname; }
+
+    // The displays of one rebuild.
+    void showSums(const Bookings::BookingSums& sums);
+    void showNextMonth(bool monthView, Money value);
+    // Target balance: available only in month view with all categories.
+    void showTarget(bool available);
+    bool onlyReconciledIncome() const;
+
+    // What the fields show, for the transfer dialog and for tests.
+    QString balanceText() const;
+    Money balanceValue() const { return m_balance; }
+    QString targetText() const;
+    QString fieldText(const QString& objectName) const;
+
+Q_SIGNALS:
+    void switchToggled(bool on);
+    void resetClicked(); // the target field while it reads "> Click <"
+    void inputFinished(); // the further amount's input closed: focus back to the grid
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QLineEdit* sumField(const QString& name, int width = 112);
+    void recomputeTarget(Bookings::CashRule rule);
+    void paintCash();
+    void openFurtherInput();
+    void closeFurtherInput();
+    void showFurtherAmount();
+
+    Bookings::BookingSums m_sums;
+    Money m_balance;
+    Money m_nextMonth;
+    bool m_monthView = true;
+    bool m_targetAvailable = false;
+    QString m_nochhaben = QStringLiteral("0");
+    QString m_nochhabenname = QStringLiteral("???:");
+
+    QLineEdit* m_fixedIncome = nullptr;
+    QLineEdit* m_singleIncome = nullptr;
+    QLineEdit* m_incomeTotal = nullptr;
+    QLineEdit* m_fixedExpense = nullptr;
+    QLineEdit* m_singleExpense = nullptr;
+    QLineEdit* m_expenseTotal = nullptr;
+    QLineEdit* m_balanceField = nullptr;
+    QLineEdit* m_openFixed = nullptr;
+    QLineEdit* m_openSingle = nullptr;
+    QLineEdit* m_openIncome = nullptr;
+    QCheckBox* m_switch = nullptr;
+    QLabel* m_countLine = nullptr;
+    QLabel* m_nextLabel = nullptr;
+    QLineEdit* m_nextField = nullptr;
+    QLabel* m_nextLabel2 = nullptr;
+    QLabel* m_nextLabel3 = nullptr;
+    QLineEdit* m_nextField2 = nullptr;
+    QLabel* m_nextMarker = nullptr;
+    QLabel* m_cashLabel = nullptr;
+    QLineEdit* m_cash = nullptr;
+    QLabel* m_cashMarker = nullptr;
+    QStackedWidget* m_further = nullptr;
+    QLabel* m_furtherCaption = nullptr;
+    QLabel* m_furtherAmount = nullptr;
+    QLineEdit* m_furtherCaptionEdit = nullptr;
+    QLineEdit* m_furtherAmountEdit = nullptr;
+    QLineEdit* m_target = nullptr;
+    bool m_closingInput = false;
+};
+
+// The preview beside the grid: month, year-to-date and previous-year figures of the two
+// watched categories and the year's fixed costs.
+class PreviewPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewPanel(QWidget* parent = nullptr);
+    void showPreview(const Bookings::Preview& preview);
+    void setSlotLabel(int slot, const QString& text); // 0 or 1
+    void clearHighlight();
+    QString text(const QString& objectName) const;
+
+Q_SIGNALS:
+    void configureRequested(int slot); // 1 or 2, after the question was confirmed
+    void configureCancelled();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QLabel* m_titles[3] = {};
+    QLineEdit* m_slotLabel[2] = {};
+    QLineEdit* m_month[2] = {};
+    QLineEdit* m_toDate[2] = {};
+    QLineEdit* m_previous[2] = {};
+    QLabel* m_fixed = nullptr;
+    QLabel* m_fixedMonthly = nullptr;
+};
+
+// Text of a watched slot: main " / " sub, main " / alles", or "Zuweisung - klick Mich".
+QString watchSlotLabel(Book& book, const Bookings::WatchSlot& slot);
