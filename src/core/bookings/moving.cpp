@@ -1,0 +1,54 @@
+#include "moving.h"
+
+#include "categories/categories.h"
+#include "store/query.h"
+
+namespace MoveBookings {
+
+QList<Entry> load(Book& book, const QString& main, const QString& sub, const QString& oneOffLabel) {
+    Query q(book, QStringLiteral("select * from Abfrage2 where Hauptkategorie = :Hauptkategorie and Unterkategorie = "
+                                 ":Unterkategorie and Zahlungsweise = :Zahlungsweise order by Zahlungsdatum"));
+    q.bind(QStringLiteral("Hauptkategorie"), main);
+    q.bind(QStringLiteral("Unterkategorie"), sub);
+    q.bind(QStringLiteral("Zahlungsweise"), oneOffLabel);
+    q.open();
+    QList<Entry> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append({q.date(QStringLiteral("Zahlungsdatum")), q.money(QStringLiteral("Zahlungsbetrag")),
+                    q.text(QStringLiteral("Zahlungsweise")), q.text(QStringLiteral("Zahlungen_TB.Infos")),
+                    q.integer(QStringLiteral("Nr"))});
+    return out;
+}
+
+bool isSource(const QString& sourceMain, const QString& sourceSub, const QString& targetMain,
+              const QString& targetSub) {
+    if (targetMain != sourceMain)
+        return false;
+    if (targetSub == sourceSub)
+        return true;
+    return sourceSub == QLatin1String("Ohne") && targetSub.isEmpty();
+}
+
+int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, const QString& targetSub) {
+    Query m(book, QStringLiteral("select * from Hauptkat where Hauptkategorie = :Hauptkategorie"));
+    m.bind(QStringLiteral("Hauptkategorie"), targetMain);
+    m.open();
+    if (m.isEmpty())
+        throw DbError(QStringLiteral("Die Hauptkategorie \"%1\" gibt es nicht mehr.").arg(targetMain));
+    const qint64 kat = m.integer(QStringLiteral("KategorieNr"));
+    const qint64 unterkat = Categories::unterkatnamezunummer(book, targetSub, kat);
+    Transaction t(book);
+    int changed = 0;
+    for (qint64 nr : numbers) {
+        Query q(book, QStringLiteral("update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where Nr = "
+                                     ":Nr"));
+        q.bind(QStringLiteral("Kat_id"), kat);
+        q.bind(QStringLiteral("Unterkat_id"), unterkat);
+        q.bind(QStringLiteral("Nr"), nr);
+        changed += q.exec();
+    }
+    t.commit();
+    return changed;
+}
+
+} // namespace MoveBookings

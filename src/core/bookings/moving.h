@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/money.h"
+#include "store/book.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+// Moving the single bookings of one category to another category in one go.
+namespace MoveBookings {
+
+struct Entry {
+    QDate date;
+    Money amount;
+    QString interval; // Zahlungsweise
+    QString remark;   // Zahlungen_TB.Infos
+    qint64 nr = 0;
+};
+
+// The single bookings (interval oneOffLabel) of main / sub, by date.
+QList<Entry> load(Book& book, const QString& main, const QString& sub, const QString& oneOffLabel);
+
+// True when the target is the source itself, so that a move would change nothing. An
+// empty target sub-category stands for "Ohne".
+bool isSource(const QString& sourceMain, const QString& sourceSub, const QString& targetMain,
+              const QString& targetSub);
+
+// Gives the bookings the target categories, all in one transaction; returns how many
+// rows changed. Throws DbError (nothing is changed then).
+int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, const QString& targetSub);
+
+} // namespace MoveBookings

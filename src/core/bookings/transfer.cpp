@@ -1,0 +1,212 @@
+#include "transfer.h"
+
+#include "bookingentry.h"
+#include "categories/categories.h"
+#include "store/query.h"
+
+#include <QFileInfo>
+
+namespace Transfer {
+
+namespace {
+
+// The schema name the target book is attached under for the length of one transfer.
+const QString kTarget = QStringLiteral("umbuchungsziel");
+
+bool mainExists(Book& book, const QString& name) {
+    Query q(book, QStringLiteral("select * from Hauptkat where Hauptkategorie = :Hauptkategorie"));
+    q.bind(QStringLiteral("Hauptkategorie"), name);
+    q.open();
+    return !q.isEmpty();
+}
+
+void insertIntoTarget(Book& source, const BookingEntry::Row& r) {
+    Query q(source);
+    q.add(QStringLiteral("insert into %1.Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                         "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich)")
+              .arg(kTarget));
+    q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
+                         ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:abgleich)"));
+    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
+    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
+    q.bind(QStringLiteral("Einnahme"), r.income);
+    q.bind(QStringLiteral("Fristen_id"), 1);
+    q.bind(QStringLiteral("Kat_id"), r.kat);
+    q.bind(QStringLiteral("Unterkat_id"), r.unterkat);
+    q.bind(QStringLiteral("Adressen_id"), 1);
+    q.bind(QStringLiteral("Kundennummer_id"), 1);
+    q.bind(QStringLiteral("Infos"), r.infos);
+    q.bind(QStringLiteral("Kassenbon"), r.kassenbon);
+    q.bind(QStringLiteral("Ohnewertung"), r.ohnewertung);
+    q.bind(QStringLiteral("Karte"), r.karte);
+    q.bind(QStringLiteral("abgleich"), r.abgleich);
+    q.exec();
+}
+
+QString fail(Result& r, const QString& message) {
+    r.ok = false;
+    r.message = message;
+    return message;
+}
+
+} // namespace
+
+QStringList mainCategories(Book& book) {
+    Query q(book, QStringLiteral("select * from Hauptkat order by Hauptkategorie collate GERMAN"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("Hauptkategorie"));
+    return out;
+}
+
+QStringList subCategories(Book& book, const QString& mainName) {
+    Query m(book, QStringLiteral("select * from Hauptkat where Hauptkategorie = :Hauptkategorie"));
+    m.bind(QStringLiteral("Hauptkategorie"), mainName);
+    m.open();
+    const qint64 number = m.isEmpty() ? 0 : m.integer(QStringLiteral("KategorieNr"));
+    QStringList out;
+    if (number != 0) {
+        Query q(book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by Unterkategorie "
+                                     "collate GERMAN"));
+        q.bind(QStringLiteral("KategorieNr"), number);
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            out << q.text(QStringLiteral("Unterkategorie"));
+    }
+    if (out.isEmpty())
+        out << QStringLiteral("Ohne");
+    return out;
+}
+
+std::optional<Money> amountOf(const QString& text, QString* reason) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("Summe fehlt!");
+        return std::nullopt;
+    }
+    const auto m = Money::parse(t);
+    if (!m || m->abs().raw() > Money::kMaxRaw) {
+        if (reason)
+            *reason = QStringLiteral("Der Betrag \"%1\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma "
+                                     "eingeben, z.B. 12,50.")
+                          .arg(t);
+        return std::nullopt;
+    }
+    // An income with a negative amount would break the sign convention of the target book.
+    if (m->isNegative()) {
+        if (reason)
+            *reason = QStringLiteral("Eine Umbuchung mit negativem Betrag (%1) ist nicht möglich. Bitte einen "
+                                     "positiven Betrag eingeben; für die Gegenrichtung die Umbuchung in der anderen "
+                                     "Datenbank ausführen.")
+                          .arg(t);
+        return std::nullopt;
+    }
+    return m;
+}
+
+QString sourceRemark(const Request& r) {
+    return QStringLiteral("Umbuchung nach: ") + r.targetEntry + QStringLiteral(" / ") + r.targetMain +
+           QLatin1Char('/') + r.targetSub;
+}
+
+QString targetRemark(const Request& r) {
+    return QStringLiteral("Umbuchung von: ") + r.sourceEntry + QStringLiteral(" / ") + r.sourceMain +
+           QLatin1Char('/') + r.sourceSub;
+}
+
+Result execute(Book& source, Book& target, const Request& request) {
+    Result result;
+    QString reason;
+    const auto amount = amountOf(request.amountText, &reason);
+    if (!amount) {
+        fail(result, reason);
+        return result;
+    }
+    if (!source.isOpen() || !target.isOpen()) {
+        fail(result, QStringLiteral("Die Ziel-Datenbank ist nicht geöffnet. Bitte eine Datenbank unter \"nach:\" "
+                                    "wählen."));
+        return result;
+    }
+    const QString sourceFile = QFileInfo(source.path()).canonicalFilePath();
+    if (sourceFile == QFileInfo(target.path()).canonicalFilePath()) {
+        fail(result, QStringLiteral("Quelle und Ziel der Umbuchung sind dieselbe Datei (\"%1\"). Bitte eine andere "
+                                    "Datenbank unter \"nach:\" wählen.")
+                         .arg(sourceFile));
+        return result;
+    }
+    if (request.targetMain.isEmpty()) {
+        fail(result, QStringLiteral("Diese Datenbank hat noch keine Kategorien"));
+        return result;
+    }
+    if (request.sourceMain.isEmpty()) {
+        fail(result, QStringLiteral("Die aktuelle Datenbank hat noch keine Kategorien."));
+        return result;
+    }
+
+    BookingEntry::Row out;
+    BookingEntry::Row in;
+    try {
+        if (!mainExists(source, request.sourceMain)) {
+            fail(result, QStringLiteral("Die Hauptkategorie \"%1\" gibt es in der aktuellen Datenbank nicht.")
+                             .arg(request.sourceMain));
+            return result;
+        }
+        if (!mainExists(target, request.targetMain)) {
+            fail(result, QStringLiteral("Die Hauptkategorie \"%1\" gibt es in der Ziel-Datenbank nicht.")
+                             .arg(request.targetMain));
+            return result;
+        }
+    } catch (const DbError& e) {
+        fail(result, QStringLiteral("Die Kategorien können nicht gelesen werden: %1").arg(e.message()));
+        return result;
+    }
+    out.date = in.date = request.date;
+    out.amount = -*amount;
+    out.income = false;
+    out.kat = Categories::hauptkatnamezunummer(source, request.sourceMain);
+    out.unterkat = Categories::unterkatnamezunummer(source, request.sourceSub, out.kat);
+    out.infos = sourceRemark(request);
+    out.abgleich = true;
+    in.amount = *amount;
+    in.income = true;
+    in.kat = Categories::hauptkatnamezunummer(target, request.targetMain);
+    in.unterkat = Categories::unterkatnamezunummer(target, request.targetSub, in.kat);
+    in.infos = targetRemark(request);
+    in.abgleich = true;
+
+    // Both files join one transaction: SQLite commits attached databases atomically
+    // (rollback journals with a super-journal), so either both rows exist or neither.
+    try {
+        Query attach(source, QStringLiteral("ATTACH DATABASE :Pfad AS %1").arg(kTarget));
+        attach.bind(QStringLiteral("Pfad"), target.path());
+        attach.exec();
+    } catch (const DbError& e) {
+        fail(result, QStringLiteral("Die Ziel-Datenbank \"%1\" kann nicht zum Buchen geöffnet werden: %2")
+                         .arg(target.path(), e.message()));
+        return result;
+    }
+    try {
+        source.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(kTarget));
+        Transaction t(source);
+        result.sourceNr = BookingEntry::insertBooking(source, out);
+        insertIntoTarget(source, in);
+        result.targetNr = Query::scalar(source, QStringLiteral("select last_insert_rowid()")).toLongLong();
+        t.commit();
+        result.ok = true;
+    } catch (const DbError& e) {
+        fail(result, QStringLiteral("Die Umbuchung wurde nicht gebucht, beide Datenbanken sind unverändert.\r\n\r\n"
+                                    "Grund: %1")
+                         .arg(e.message()));
+        result.sourceNr = result.targetNr = 0;
+    }
+    try {
+        source.exec(QStringLiteral("DETACH DATABASE %1").arg(kTarget));
+    } catch (const DbError&) {
+        // A failed detach leaves only a harmless attachment on the connection.
+    }
+    return result;
+}
+
+} // namespace Transfer

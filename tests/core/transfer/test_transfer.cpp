@@ -1,0 +1,401 @@
+#include "app/messages.h"
+#include "bookings/bookingdelete.h"
+#include "bookings/bookingtemplates.h"
+#include "bookings/moving.h"
+#include "bookings/reconcile.h"
+#include "bookings/transfer.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// A book with the standard categories plus "Bank" and "Konto" without sub-categories.
+struct TestBook {
+    Book book;
+    explicit TestBook(const QString& path) {
+        if (!Book::createEmpty(path) || !book.open(path))
+            qFatal("cannot create the test book");
+        BookSchema::create(book, true);
+        book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values ('Bank', 0, -1, 11)");
+        book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values ('Konto', 0, -1, 12)");
+    }
+    // kat 1 "Auto" / sub 2 "Tanken"; fristen 1 is the one-off interval.
+    qint64 add(const QDate& d, double amount, bool abgleich = false, bool karte = false, int fristen = 1, int kat = 1,
+               int unterkat = 2) {
+        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
+                      "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) values (:d, :b, :e, "
+                      "0, :f, :k, :u, 1, 1, 'x', 0, :ab, :ka)");
+        q.bind("d", d);
+        q.bind("b", amount);
+        q.bind("e", amount > 0);
+        q.bind("f", fristen);
+        q.bind("k", kat);
+        q.bind("u", unterkat);
+        q.bind("ab", abgleich);
+        q.bind("ka", karte);
+        q.exec();
+        return q.lastInsertId();
+    }
+    QVariantList rows(const QString& columns) {
+        Query q(book, "select " + columns + " from Zahlungen_TB order by Nr");
+        q.open();
+        QVariantList out;
+        for (q.first(); !q.eof(); q.next())
+            for (int i = 0; i < q.fieldNames().size(); ++i)
+                out << q.value(i);
+        return out;
+    }
+    int count() { return Query::scalar(book, "select count(*) from Zahlungen_TB").toInt(); }
+};
+
+Transfer::Request request50() {
+    Transfer::Request r;
+    r.date = QDate(2025, 3, 14);
+    r.amountText = "50";
+    r.sourceEntry = "  A";
+    r.targetEntry = "  B";
+    r.sourceMain = "Bank";
+    r.sourceSub = "Ohne";
+    r.targetMain = "Konto";
+    r.targetSub = "Ohne";
+    return r;
+}
+
+QStringList fileLines(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QStringList l = QString::fromUtf8(f.readAll()).split("\r\n");
+    if (!l.isEmpty() && l.last().isEmpty())
+        l.removeLast();
+    return l;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestTransfer : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void categoryLists() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        QCOMPARE(Transfer::mainCategories(a.book).mid(0, 4), (QStringList{"Auto", "Bank", "Einkauf", "Gehalt"}));
+        QCOMPARE(Transfer::subCategories(a.book, "Einkauf"), (QStringList{"Drogerie", "Essen / Trinken"}));
+        QCOMPARE(Transfer::subCategories(a.book, "Bank"), QStringList{"Ohne"});
+        QCOMPARE(Transfer::subCategories(a.book, "gibt es nicht"), QStringList{"Ohne"});
+    }
+
+    void transferOf50() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        TestBook b(home.file("B.mdb"));
+        const auto r = Transfer::execute(a.book, b.book, request50());
+        QVERIFY2(r.ok, qPrintable(r.message));
+        const QString cols = "Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, Unterkat_id, Fristen_id, Adressen_id, "
+                             "Kundennummer_id, abgleich, Kassenbon, Ohnewertung, Karte, Infos";
+        QCOMPARE(a.rows(cols), (QVariantList{"2025-03-14", -50.0, 0, 11, 1, 1, 1, 1, -1, 0, 0, 0,
+                                             "Umbuchung nach:   B / Konto/Ohne"}));
+        QCOMPARE(b.rows(cols), (QVariantList{"2025-03-14", 50.0, -1, 12, 1, 1, 1, 1, -1, 0, 0, 0,
+                                             "Umbuchung von:   A / Bank/Ohne"}));
+        QCOMPARE(r.sourceNr, 1);
+        QCOMPARE(r.targetNr, 1);
+        // The target is no longer attached: a second transfer works the same way.
+        QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
+        QCOMPARE(b.count(), 2);
+    }
+
+    void transferWithSubcategoriesAndDecimals() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        TestBook b(home.file("B.mdb"));
+        auto req = request50();
+        req.amountText = "1234,5678";
+        req.sourceMain = "Einkauf";
+        req.sourceSub = "Essen / Trinken";
+        req.targetMain = "Sparen";
+        req.targetSub = "C24-Konto";
+        const auto r = Transfer::execute(a.book, b.book, req);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(a.rows("Zahlungsbetrag, Kat_id, Unterkat_id"), (QVariantList{-1234.5678, 2, 8}));
+        const qint64 c24 = Query::scalar(b.book, "select Nr from Unterkat where Unterkategorie = 'C24-Konto'").toLongLong();
+        QCOMPARE(b.rows("Zahlungsbetrag, Kat_id, Unterkat_id"), (QVariantList{1234.5678, 9, c24}));
+    }
+
+    // Whatever goes wrong, neither book changes and the reason is given in German.
+    void refusedOrFailedTransferChangesNothing_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("sabotage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty amount") << "" << "" << "Summe fehlt!";
+        QTest::newRow("negative from the balance button") << "-250,4" << "" << "negativem Betrag (-250,4)";
+        QTest::newRow("no number") << "12,3,4" << "" << "keine gültige Zahl";
+        QTest::newRow("target insert fails half way")
+            << "50" << "create trigger stop before insert on Zahlungen_TB begin select raise(abort, 'Ziel gesperrt'); end"
+            << "beide Datenbanken sind unverändert.\r\n\r\nGrund: Ziel gesperrt";
+        QTest::newRow("target without bookings table") << "50" << "drop table Zahlungen_TB" << "beide Datenbanken sind unverändert";
+    }
+    void refusedOrFailedTransferChangesNothing() {
+        QFETCH(QString, amount);
+        QFETCH(QString, sabotage);
+        QFETCH(QString, message);
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        TestBook b(home.file("B.mdb"));
+        a.add(QDate(2025, 3, 1), -10);
+        b.add(QDate(2025, 3, 1), 20);
+        if (sabotage.startsWith("drop"))
+            b.book.exec("drop view Abfrage2");
+        if (!sabotage.isEmpty())
+            b.book.exec(sabotage);
+        auto req = request50();
+        req.amountText = amount;
+        const auto r = Transfer::execute(a.book, b.book, req);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(message), qPrintable(r.message));
+        QCOMPARE(a.count(), 1);
+        QCOMPARE(a.rows("Zahlungsbetrag"), QVariantList{-10.0});
+        if (!sabotage.startsWith("drop"))
+            QCOMPARE(b.count(), 1);
+        QVERIFY(!a.book.inTransaction());
+        // The source works normally afterwards and holds no attachment.
+        a.add(QDate(2025, 3, 2), -1);
+        QCOMPARE(Query::scalar(a.book, "select count(*) from pragma_database_list").toInt(), 1);
+    }
+
+    void refusesTheSameFileAsTarget() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        Book again;
+        QVERIFY(again.open(home.file("A.mdb")));
+        const auto r = Transfer::execute(a.book, again, request50());
+        QVERIFY(!r.ok);
+        QVERIFY(r.message.contains("dieselbe Datei"));
+        QCOMPARE(a.count(), 0);
+    }
+
+    void templatesKeyAndLookup() {
+        QCOMPARE(BookingTemplates::key("  Privat", "Geschaeft.mdb "), QString("Privat-Geschaeft"));
+        TestHome home;
+        BookingTemplates t;
+        QVERIFY(!QFile::exists(home.file("buchungsliste.txt")));
+        QVERIFY(t.ensureFile());
+        QVERIFY(QFile::exists(home.file("buchungsliste.txt")));
+        QVERIFY(t.append({"A-B", "Miete", "Bank", "Ohne", "Konto", "Ohne"}));
+        QVERIFY(t.append({"B-A", "Zurück", "Konto", "Ohne", "Bank", "Ohne"}));
+        QVERIFY(t.append({"A-B", "Miete", "Auto", "Tanken", "Konto", "Ohne"}));
+        QVERIFY(t.append({"A-B", "Sparen", "Bank", "Ohne", "Sparen", "ExtraKonto"}));
+        BookingTemplates fresh;
+        QVERIFY(fresh.load());
+        QCOMPARE(fresh.names("A-B"), (QStringList{"Miete", "Miete", "Sparen"}));
+        QCOMPARE(fresh.names("B-A"), QStringList{"Zurück"});
+        // Two templates of one name: the first block is the one applied.
+        QCOMPARE(fresh.find("A-B", "Miete")->sourceMain, QString("Bank"));
+        QVERIFY(!fresh.find("B-A", "Miete"));
+        QVERIFY(!t.append({"A-B", "zwei\nZeilen", "Bank", "Ohne", "Konto", "Ohne"}));
+    }
+
+    void deletingATemplateRemovesExactlyItsSixLines() {
+        TestHome home;
+        const QString file = home.file("buchungsliste.txt");
+        // "Konto" is also a category line of another block; it must not be taken for a name.
+        const QStringList before{"A-B", "Konto",  "Bank", "Ohne", "Konto", "Ohne",       //
+                                 "A-B", "Miete",  "Bank", "Ohne", "Konto", "Ohne",       //
+                                 "B-A", "Konto2", "Konto", "Ohne", "Bank", "Ohne",       //
+                                 "A-B", "Miete",  "Auto", "Tanken", "Konto", "Ohne",     //
+                                 "A-B", "Sparen", "Bank", "Ohne", "Sparen", "ExtraKonto"};
+        writeFile(file, before.join("\r\n").toUtf8() + "\r\n");
+        BookingTemplates t;
+        QVERIFY(t.remove("A-B", "Miete"));
+        QStringList expected = before;
+        expected.remove(6, 6);
+        QCOMPARE(fileLines(file), expected);
+        QVERIFY(t.remove("A-B", "Miete")); // the second one of that name
+        expected.remove(12, 6);
+        QCOMPARE(fileLines(file), expected);
+        QVERIFY(t.remove("A-B", "gibt es nicht"));
+        QCOMPARE(fileLines(file), expected);
+    }
+
+    void damagedTemplateFileIsReadAsFarAsItIsWhole() {
+        TestHome home;
+        const QString file = home.file("buchungsliste.txt");
+        // An older file in Windows-1252 whose last block was cut short.
+        writeFile(file, "A-B\r\nK\xfc" "che\r\nBank\r\nOhne\r\nKonto\r\nOhne\r\nA-B\r\nHalb\r\nBank\r\n");
+        BookingTemplates t;
+        QVERIFY(t.load());
+        QCOMPARE(t.names("A-B"), QStringList{"Küche"});
+        QCOMPARE(t.leftover(), (QStringList{"A-B", "Halb", "Bank"}));
+        QVERIFY(t.append({"A-B", "Neu", "Bank", "Ohne", "Konto", "Ohne"}));
+        // New blocks stay in step; the broken rest stays at the end as it was.
+        QCOMPARE(fileLines(file), (QStringList{"A-B", "Küche", "Bank", "Ohne", "Konto", "Ohne", "A-B", "Neu", "Bank",
+                                               "Ohne", "Konto", "Ohne", "A-B", "Halb", "Bank"}));
+        BookingTemplates again;
+        QVERIFY(again.load());
+        QCOMPARE(again.names("A-B"), (QStringList{"Küche", "Neu"}));
+    }
+
+    void movingTargetIsNotTheSource_data() {
+        QTest::addColumn<QString>("sourceSub");
+        QTest::addColumn<QString>("targetMain");
+        QTest::addColumn<QString>("targetSub");
+        QTest::addColumn<bool>("isSource");
+        QTest::newRow("same pair") << "Tanken" << "Auto" << "Tanken" << true;
+        QTest::newRow("other sub") << "Tanken" << "Auto" << "Wartung" << false;
+        QTest::newRow("other main") << "Tanken" << "Einkauf" << "Tanken" << false;
+        QTest::newRow("Ohne, no target sub") << "Ohne" << "Auto" << "" << true;
+        QTest::newRow("Ohne to a sub") << "Ohne" << "Auto" << "Tanken" << false;
+    }
+    void movingTargetIsNotTheSource() {
+        QFETCH(QString, sourceSub);
+        QFETCH(QString, targetMain);
+        QFETCH(QString, targetSub);
+        QFETCH(bool, isSource);
+        QCOMPARE(MoveBookings::isSource("Auto", sourceSub, targetMain, targetSub), isSource);
+    }
+
+    void movingSingleBookings() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        const qint64 n1 = a.add(QDate(2025, 2, 3), -12.5);
+        a.add(QDate(2025, 1, 3), -99, false, false, 3); // a fixed cost stays out
+        const qint64 n3 = a.add(QDate(2025, 1, 9), -7);
+        a.add(QDate(2025, 1, 1), -1, false, false, 1, 1, 3); // other sub-category
+        const auto list = MoveBookings::load(a.book, "Auto", "Tanken", "einmalig");
+        QCOMPARE(list.size(), 2);
+        QCOMPARE(list.at(0).nr, n3);
+        QCOMPARE(list.at(1).amount, Money::fromCents(-1250));
+        QCOMPARE(list.at(1).remark, QString("x"));
+        QCOMPARE(MoveBookings::move(a.book, {n1, n3}, "Einkauf", "Drogerie"), 2);
+        QCOMPARE(a.rows("Kat_id, Unterkat_id"), (QVariantList{2, 7, 1, 2, 2, 7, 1, 3}));
+        QCOMPARE(MoveBookings::move(a.book, {n1}, "Bank", ""), 1);
+        QCOMPARE(a.rows("Kat_id, Unterkat_id").mid(0, 2), (QVariantList{11, 1}));
+        QVERIFY_THROWS_EXCEPTION(DbError, MoveBookings::move(a.book, {n1}, "weg", ""));
+        QCOMPARE(a.rows("Kat_id, Unterkat_id").mid(0, 2), (QVariantList{11, 1}));
+    }
+
+    void deletingABooking() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        const qint64 nr = a.add(QDate(2025, 3, 5), -1234.5);
+        home.messages().queueAnswer(Messages::Answer::Cancel);
+        QVERIFY(!BookingDelete::buchungLoeschen(a.book, nr));
+        QCOMPARE(a.count(), 1);
+        QCOMPARE(home.messages().texts(),
+                 QStringList{"Soll der Datensatz vom  05.03.2025  /  -1.234,50 €   wirklich gelöscht werden ?"});
+        QVERIFY(BookingDelete::buchungLoeschen(a.book, nr));
+        QCOMPARE(a.count(), 0);
+    }
+
+    void reconcileToggleAsksBeforeUnticking() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        const qint64 nr = a.add(QDate(2025, 3, 5), -20);
+        QVERIFY(Reconcile::toggle(a.book, nr));
+        QCOMPARE(a.rows("abgleich"), QVariantList{-1});
+        QVERIFY(home.messages().texts().isEmpty());
+        home.messages().queueAnswer(Messages::Answer::Cancel);
+        QVERIFY(!Reconcile::toggle(a.book, nr));
+        QCOMPARE(a.rows("abgleich"), QVariantList{-1});
+        QCOMPARE(home.messages().texts(), QStringList{"Für \" Auto / Tanken \" den Abgleich löschen? "});
+        QVERIFY(Reconcile::toggle(a.book, nr));
+        QCOMPARE(a.rows("abgleich"), QVariantList{0});
+    }
+
+    void rangeOfMarch() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        auto r = Reconcile::range(a.book, 3, 2025, 5);
+        QCOMPARE(r.text(), QString("31.03.2025 - 31.03.2025")); // empty month: one day
+        a.add(QDate(2025, 3, 3), -5, true); // reconciled ones do not count
+        a.add(QDate(2025, 3, 20), -5);
+        a.add(QDate(2025, 3, 5), -5);
+        a.add(QDate(2025, 2, 27), -8, false, true);
+        a.add(QDate(2025, 2, 28), -9, true, true);
+        a.add(QDate(2025, 4, 1), -9, false, true);
+        r = Reconcile::range(a.book, 3, 2025, 5);
+        QCOMPARE(r.text(), QString("28.02.2025 - 31.03.2025"));
+        QCOMPARE(r.text().size(), 23);
+        Reconcile::Options o;
+        o.cardAndFixed = false;
+        const auto l = Reconcile::load(a.book, o, 3, 2025, 5);
+        QCOMPARE(l.rows.size(), 4); // 28.02. to 31.03., reconciled ones included
+        QCOMPARE(l.rows.first().date, QDate(2025, 2, 28));
+        QCOMPARE(l.openCount, 2);
+        QCOMPARE(l.firstOpenRow(), 2);
+        QCOMPARE(l.total, Money::fromCents(-2400));
+        // Without the automatic range: the month alone, optionally the open ones only.
+        o.autoRange = false;
+        QCOMPARE(Reconcile::load(a.book, o, 3, 2025, 5).rows.size(), 3);
+        o.openOnly = true;
+        QCOMPARE(Reconcile::load(a.book, o, 3, 2025, 5).rows.size(), 2);
+    }
+
+    void leadDaysAreReducedToAtMost22Rows() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        // Earliest open booking on 05.03.2025; 5 lead days reach back to 28.02.
+        for (int d = 0; d < 10; ++d) // two a day on 28.02. .. 04.03.
+            a.add(QDate(2025, 2, 28).addDays(d / 2), -1, true, true);
+        for (int i = 0; i < 20; ++i)
+            a.add(QDate(2025, 3, 5 + i % 20), -1, false, true);
+        Reconcile::Options o;
+        o.autoReduce = true;
+        auto l = Reconcile::load(a.book, o, 3, 2025, 5);
+        QCOMPARE(l.rows.size(), 22);
+        QCOMPARE(l.leadDays, 1);
+        QCOMPARE(l.range.text(), QString("04.03.2025 - 31.03.2025"));
+        // Without reduction all 30 are listed.
+        o.autoReduce = false;
+        l = Reconcile::load(a.book, o, 3, 2025, 5);
+        QCOMPARE(l.rows.size(), 30);
+        QCOMPARE(l.leadDays, 5);
+        // More than 22 rows even at 0 lead days: the reduction stops at 0.
+        for (int i = 0; i < 5; ++i)
+            a.add(QDate(2025, 3, 6), -1, false, true);
+        o.autoReduce = true;
+        l = Reconcile::load(a.book, o, 3, 2025, 5);
+        QCOMPARE(l.leadDays, 0);
+        QCOMPARE(l.rows.size(), 25);
+    }
+
+    void cardAndFixedOnly_data() {
+        QTest::addColumn<bool>("cardAndFixed");
+        QTest::addColumn<bool>("fixedOnly");
+        QTest::addColumn<QList<double>>("listed");
+        QTest::newRow("all") << false << false << QList<double>{-1, -2, -3, -4};
+        QTest::newRow("nur EC/Visa und feste Buchungen") << true << false << QList<double>{-2, -3, -4};
+        QTest::newRow("Feste Buchungen") << false << true << QList<double>{-3, -4};
+        QTest::newRow("both: the first wins") << true << true << QList<double>{-2, -3, -4};
+    }
+    void cardAndFixedOnly() {
+        QFETCH(bool, cardAndFixed);
+        QFETCH(bool, fixedOnly);
+        QFETCH(QList<double>, listed);
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        a.add(QDate(2025, 3, 10), -1);                    // cash single
+        a.add(QDate(2025, 3, 11), -2, false, true);       // card single
+        a.add(QDate(2025, 3, 12), -3, false, false, 3);   // fixed cash
+        a.add(QDate(2025, 3, 13), -4, false, true, 4);    // fixed card
+        Reconcile::Options o;
+        o.cardAndFixed = cardAndFixed;
+        o.fixedOnly = fixedOnly;
+        const auto l = Reconcile::load(a.book, o, 3, 2025, 0);
+        QList<double> got;
+        for (const auto& r : l.rows)
+            got << r.amount.toDouble();
+        QCOMPARE(got, listed);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransfer)
+#include "test_transfer.moc"
