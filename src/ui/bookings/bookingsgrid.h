@@ -96,7 +96,7 @@ private:
     void placeFooter();
 
     BookingsModel* m_model;
-    BookingsHeader* m_header;
-    BookingsFooter* m_footer;
+    BookingsHeader* m_header = nullptr;
+    BookingsFooter* m_footer = nullptr;
     int m_lastReleaseColumn = -1;
 };

@@ -1,0 +1,350 @@
+#include "app/clock.h"
+#include "app/settings.h"
+#include "app/viewstate.h"
+#include "bookingfixture.h"
+#include "testsupport.h"
+#include "ui/bookings/bookingdetails.h"
+#include "ui/bookings/bookingsgrid.h"
+#include "ui/bookings/bookingsmodel.h"
+#include "ui/bookings/bookingstab.h"
+#include "ui/bookings/periodbar.h"
+#include "ui/bookings/sumspanel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace Bookings;
+
+namespace {
+
+// A shown window with the period bar above the bookings tab, on a fresh book.
+struct Screen {
+    TestHome home;
+    BookingFixture fx{home.file("b.mdb")};
+    QWidget window;
+    PeriodBar* bar = new PeriodBar(&window);
+    BookingsTab* tab = new BookingsTab(&window);
+
+    explicit Screen(QDate today = QDate(2024, 3, 20)) {
+        Clock::setFixed(QDateTime(today, QTime(9, 0)));
+        ViewState& vs = ViewState::instance();
+        vs.setToday();
+        vs.periodKind = 0;
+        vs.rememberedPeriodKind = 0;
+        vs.selection = CategorySelection();
+        vs.oneOffLabel = "einmalig";
+        auto* l = new QVBoxLayout(&window);
+        l->addWidget(bar);
+        l->addWidget(tab);
+        tab->attachPeriodBar(bar);
+        window.resize(1100, 860);
+        window.show();
+    }
+    void open() {
+        bar->setBook(&fx.book);
+        tab->setBook(&fx.book);
+        tab->tabelleanzeigen(true);
+    }
+    BookingsGrid* grid() const { return tab->grid(); }
+    QPoint cell(int row, int col) const { return grid()->visualRect(tab->model()->index(row, col)).center(); }
+    template <typename T> T* child(const char* name) const { return window.findChild<T*>(QString::fromLatin1(name)); }
+    QString field(const char* name) const { return tab->sumsPanel()->fieldText(QString::fromLatin1(name)); }
+};
+
+QString eurText(const char* amount) { return QString::fromUtf8(amount) + QChar(0x00A0) + QChar(0x20AC); }
+
+} // namespace
+
+class TestBookingsTab : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() {
+        Clock::reset();
+        ViewState::instance().selection = CategorySelection();
+    }
+
+    void countsSumsAndSwitch() {
+        Screen s;
+        s.fx.add(QDate(2024, 3, 1), 1000, true);
+        s.fx.add(QDate(2024, 3, 2), -200, false);
+        s.fx.add(QDate(2024, 3, 3), -40, false, true); // "Ohne Wertung"
+        s.open();
+        QCOMPARE(s.tab->titleText(), QString("März 2024 / Alle Kategorien"));
+        QCOMPARE(s.tab->kindButtonText(1), QString("  Fest (0)"));
+        QCOMPARE(s.tab->kindButtonText(2), QString("  Singel (3)"));
+        QCOMPARE(s.grid()->header()->headerText(ColHaupt), QString(" 1 - Abgeglichen"));
+        QCOMPARE(s.grid()->footer()->text(ColHaupt), QString(" 2 - ohne Abgleich"));
+        QCOMPARE(s.grid()->footer()->text(ColDatum), QString("3"));
+        QCOMPARE(s.grid()->footer()->text(ColSumme), eurText("760,00"));
+        QCOMPARE(s.field("EditEinnahmenSumme"), eurText("1.000,00"));
+        QCOMPARE(s.field("EditAusgabenSumme"), eurText("-200,00"));
+        QCOMPARE(s.field("EditSaldo"), eurText("800,00"));
+        QCOMPARE(s.field("EditOffenEinzel"), eurText("-200,00"));
+        QCOMPARE(s.tab->sumsPanel()->title(), QString("Auswertung / Ergebnisse aller 3 Buchungen"));
+        QCOMPARE(s.tab->balanceText(), QString("800,00"));
+        // Target balance: reconciled balance 1000, next month empty, cash 50, further 100.
+        Query(s.fx.book, "update Zusatztabelle set Bargeldsumme = '50', nochhaben = '100'").exec();
+        s.tab->setBook(&s.fx.book);
+        s.tab->tabelleanzeigen(true);
+        QCOMPARE(s.field("EditKontoSoll"), eurText("850,00"));
+        QCOMPARE(s.tab->bargeldsumme(), QString("50"));
+
+        // The switch with the income still open.
+        Query(s.fx.book, "update Zahlungen_TB set abgleich = 0").exec();
+        s.child<QCheckBox>("SchalterNurAbgeglichene")->setChecked(true);
+        QVERIFY(Settings::instance().nurabgeglichene);
+        QCOMPARE(s.field("EditSaldo"), eurText("-200,00"));
+        QVERIFY(s.child<QLineEdit>("EditSaldo")->styleSheet().contains(QColor(255, 164, 164).name()));
+        QCOMPARE(s.field("LabelEinnahmenZahl"), QString("(0 von 1 Einnahmen)"));
+        QCOMPARE(s.field("SchalterNurAbgeglichene"), QString("nur abgeglichene Einnahmen (0)"));
+        QCOMPARE(s.tab->sumsPanel()->title(), QString("Auswertung / Ergebnisse 2 von 3 Buchungen"));
+        // Outside month view: no next month and no target.
+        s.bar->choosePeriodKind(1);
+        QCOMPARE(s.field("EditFolgemonat"), QString("n.v."));
+        QCOMPARE(s.field("EditKontoSoll"), QString("> Click <"));
+        QCOMPARE(s.tab->titleText(), QString("Jahr 2024 / Alle Kategorien"));
+    }
+
+    void januaryBackToDecemberAndPeriodPanel() {
+        Screen s(QDate(2024, 1, 10));
+        s.fx.add(QDate(2023, 12, 24), -30);
+        Query(s.fx.book, "update Zusatztabelle set startjahr = '2022', letzteauswahl = 1").exec();
+        s.open();
+        QCOMPARE(s.bar->periodKind(), 1);
+        QCOMPARE(s.bar->yearEntries(), (QStringList{"..22", "..23", "..24", "..25", "..26"}));
+        QCOMPARE(s.bar->resetCaption(), QString("aktuelles Jahr (alles)"));
+        s.bar->choosePeriodKind(0);
+        QSignalSpy changed(s.bar, &PeriodBar::periodChanged);
+        s.bar->stepMonth(-1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(ViewState::instance().month, 12);
+        QCOMPARE(ViewState::instance().year, 2023);
+        QCOMPARE(s.child<QLineEdit>("EditMonat")->text(), QString("Dezember"));
+        QCOMPARE(s.tab->titleText(), QString("Dezember 2023 / Alle Kategorien"));
+        QCOMPARE(s.tab->model()->rowCount(), 1);
+        s.bar->stepMonth(1);
+        QCOMPARE(ViewState::instance().year, 2024);
+        QCOMPARE(ViewState::instance().month, 1);
+        for (int i = 0; i < 20; ++i)
+            s.bar->stepYear(-1);
+        QCOMPARE(ViewState::instance().year, 2010); // the year buttons stop at 2010
+
+        // Tabs: the annual overview keeps the remembered kind, other tabs restore it.
+        s.bar->tabShown(PeriodBar::TabJahresuebersicht);
+        QCOMPARE(s.bar->periodKind(), 1);
+        s.bar->choosePeriodKind(2);
+        QCOMPARE(s.bar->periodKind(), 1);
+        s.bar->tabShown(PeriodBar::TabBuchungen);
+        QCOMPARE(s.bar->periodKind(), 0);
+        s.bar->tabShown(PeriodBar::TabCharts);
+        QCOMPARE(ViewState::instance().rememberedPeriodKind, 1);
+        s.bar->tabShown(PeriodBar::TabBuchungen);
+
+        // "Save Zeitraum" and the reset.
+        s.bar->choosePeriodKind(2);
+        s.bar->savePeriod();
+        QCOMPARE(Query::scalar(s.fx.book, "select letzteauswahl from Zusatztabelle").toInt(), 2);
+        QCOMPARE(Query::scalar(s.fx.book, "select startjahr from Zusatztabelle").toString(), QString("2010"));
+        QCOMPARE(s.bar->resetCaption(), QString("alles bis Ende 2024"));
+        QSignalSpy tree(s.tab, &BookingsTab::selectTreeRequested);
+        s.bar->reset();
+        QCOMPARE(ViewState::instance().year, 2024);
+        QCOMPARE(tree.count(), 1);
+        QCOMPARE(s.tab->titleText(), QString("Alles bis Ende 2024 / Alle Kategorien"));
+    }
+
+    void sortingTwice() {
+        Screen s;
+        s.fx.add(QDate(2024, 3, 1), -1);
+        s.fx.add(QDate(2024, 3, 5), -2);
+        s.open();
+        BookingsModel* m = s.tab->model();
+        QCOMPARE(m->headerData(ColDatum, Qt::Horizontal).toString(), QString("Datum  ▲"));
+        s.grid()->header()->sectionClicked(ColDatum);
+        QCOMPARE(m->headerData(ColDatum, Qt::Horizontal).toString(), QString("Datum  ▼"));
+        QCOMPARE(m->rowAt(0)->date, QDate(2024, 3, 5));
+        s.grid()->header()->sectionClicked(ColHaupt); // direction kept
+        QCOMPARE(m->headerData(ColHaupt, Qt::Horizontal).toString(), QString("Hauptkategorie  ▼  (Z..A)"));
+        QCOMPARE(m->headerData(ColDatum, Qt::Horizontal).toString(), QString("Datum"));
+        s.grid()->header()->sectionClicked(ColHaupt);
+        QCOMPARE(m->headerData(ColHaupt, Qt::Horizontal).toString(), QString("Hauptkategorie  ▲ (A..Z)"));
+        s.grid()->header()->sectionClicked(ColOW);
+        QCOMPARE(m->headerData(ColOW, Qt::Horizontal).toString(), QString("OW ▲"));
+    }
+
+    void cursorLandsOnLastBookingUpToTomorrow() {
+        Screen s(QDate(2024, 3, 10));
+        for (int i = 0; i < 40; ++i)
+            s.fx.add(QDate(2024, 3, 1 + i / 2), -1 - i);
+        s.open();
+        QCOMPARE(s.tab->model()->rowCount(), 40);
+        QCOMPARE(s.grid()->currentRow(), 21);
+        QCOMPARE(s.tab->currentRow()->date, QDate(2024, 3, 11));
+        QVERIFY(s.tab->detailsPanel()->details().found);
+    }
+
+    void amountFiltersAndThreshold() {
+        Screen s;
+        s.fx.add(QDate(2024, 3, 1), 100);
+        s.fx.add(QDate(2024, 3, 2), -50);
+        s.fx.add(QDate(2024, 3, 3), -20);
+        s.open();
+        auto* plus = s.child<QToolButton>("ButtonPlus");
+        auto* minus = s.child<QToolButton>("ButtonMinus");
+        auto* threshold = s.child<QLineEdit>("EditGrenzwert");
+        plus->click();
+        QCOMPARE(s.tab->model()->rowCount(), 1);
+        QVERIFY(threshold->styleSheet().contains(QColor(179, 255, 198).name()));
+        minus->click();
+        QVERIFY(!plus->isChecked());
+        QCOMPARE(s.tab->model()->rowCount(), 2);
+        QVERIFY(threshold->styleSheet().contains(QColor(255, 183, 183).name()));
+        threshold->setText("30");
+        s.tab->tabelleanzeigen(false);
+        QCOMPARE(s.tab->model()->rowCount(), 1);
+        minus->click();
+        QCOMPARE(threshold->text(), QString("?"));
+        QCOMPARE(s.tab->model()->rowCount(), 3);
+    }
+
+    void shiftClickInOw() {
+        Screen s;
+        s.fx.add(QDate(2024, 3, 1), -10);
+        const qint64 nr = s.fx.add(QDate(2024, 3, 2), -20);
+        s.fx.add(QDate(2024, 3, 3), -30);
+        s.open();
+        const int row = 1;
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(row, ColOW));
+        QCOMPARE(s.home.messages().texts().last(),
+                 QString("Shift gedrückt halten, zum ändern des Parameters \"Ohne Wertung\" (ja/nein)"));
+        QCOMPARE(Query::scalar(s.fx.book, "select Ohnewertung from Zahlungen_TB where Nr = :n", {{"n", nr}}).toInt(), 0);
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier, s.cell(row, ColOW));
+        QCOMPARE(Query::scalar(s.fx.book, "select Ohnewertung from Zahlungen_TB where Nr = :n", {{"n", nr}}).toInt(), -1);
+        QCOMPARE(s.tab->currentNr(), nr);
+        QVERIFY(s.tab->model()->rowAt(row)->ohnewertung);
+        QCOMPARE(s.field("EditAusgabenSumme"), eurText("-40,00"));
+        // Shift + click in "A" hands the booking to the reconciliation.
+        QSignalSpy reconcile(s.tab, &BookingsTab::reconcileRequested);
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier, s.cell(0, ColA));
+        QCOMPARE(reconcile.count(), 1);
+    }
+
+    void doubleClicks() {
+        Screen s;
+        BookingFixture::Row r;
+        r.date = QDate(2024, 3, 4);
+        r.amount = -12;
+        r.kat = 1;
+        r.unterkat = 1; // "Ohne"
+        s.fx.add(r);
+        r.unterkat = 2; // Tanken
+        r.amount = -60;
+        s.fx.add(r);
+        s.fx.add(QDate(2024, 3, 5), -3, false, false, 2);
+        s.open();
+        QSignalSpy tree(s.tab, &BookingsTab::selectTreeRequested);
+        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColUnter));
+        QCOMPARE(s.home.messages().texts().last(), QString("Diese Unterkategorie kann nicht selectiert werden!"));
+        QCOMPARE(tree.count(), 0);
+        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(1, ColUnter));
+        QCOMPARE(tree.count(), 1);
+        QCOMPARE(tree.last(), (QVariantList{"Auto", "Tanken"}));
+        QCOMPARE(s.tab->titleText(), QString("März 2024 / Auto / Tanken"));
+        QCOMPARE(s.tab->model()->rowCount(), 1);
+        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColDatum));
+        QCOMPARE(tree.last(), (QVariantList{"", ""}));
+        QCOMPARE(s.tab->model()->rowCount(), 3);
+        QCOMPARE(s.grid()->hintAt(s.cell(0, ColHaupt)), QString("Dbl.Klick - nur \" HAUPTKATEGORIE \" einblenden"));
+    }
+
+    void remarkSavedAndBackOnTheBooking() {
+        Screen s;
+        s.fx.add(QDate(2024, 3, 1), -1, false, false, 1);
+        const qint64 nr = s.fx.add(QDate(2024, 3, 2), -2, false, false, 2);
+        s.fx.add(QDate(2024, 3, 3), -3, false, false, 1);
+        s.open();
+        // Only "Einkauf" is shown; its one booking is current.
+        ViewState::instance().selection = CategorySelection{2, false, "Einkauf", QString()};
+        s.tab->tabelleanzeigen(false);
+        QCOMPARE(s.tab->model()->rowCount(), 1);
+        BookingDetailsPanel* d = s.tab->detailsPanel();
+        QCOMPARE(d->remarkTitle(), QString("(Bemerkungsfeld einer Einzelbuchung)"));
+        d->saveRemark();
+        QCOMPARE(s.home.messages().texts().last(),
+                 QString("Es ist kein Editmodus aktiviert (Doppelklick ins Memo, für EditModus)"));
+        d->startEdit();
+        QVERIFY(d->inEditMode());
+        d->remarkArea()->setPlainText(QString::fromUtf8("Rückgabe am Montag"));
+        QVERIFY(d->saveRemark());
+        QCOMPARE(Query::scalar(s.fx.book, "select Infos from Zahlungen_TB where Nr = :n", {{"n", nr}}).toString(),
+                 QString::fromUtf8("Rückgabe am Montag"));
+        QCOMPARE(s.tab->model()->rowCount(), 3); // all categories now
+        QCOMPARE(s.tab->currentNr(), nr);
+        QCOMPARE(s.tab->titleText(), QString("März 2024 / Alle Kategorien"));
+        QVERIFY(!d->inEditMode());
+        QCOMPARE(d->remarkText(), QString::fromUtf8("Rückgabe am Montag"));
+    }
+
+    void costCentreRemarkAndReceipt() {
+        Screen s;
+        const int kunde = int(s.fx.addCostCentre("Stadtwerke", "Strom", 1, 2));
+        BookingFixture::Row r;
+        r.date = QDate(2024, 3, 15);
+        r.amount = -80;
+        r.fristen = 2;
+        r.kundenNr = kunde;
+        r.adressenNr = int(s.fx.addressOf(kunde));
+        s.fx.add(r);
+        const qint64 single = s.fx.add(QDate(2024, 3, 16), -5);
+        s.open();
+        s.grid()->setCurrentRow(0);
+        BookingDetailsPanel* d = s.tab->detailsPanel();
+        QCOMPARE(d->remarkTitle(), QString("(Bemerkungsfeld der Kostenstelle)"));
+        QCOMPARE(d->remarkText(), QString("Vertrag"));
+        s.tab->toggleReceipt();
+        QCOMPARE(s.home.messages().texts().last(), QString("Diese Funktion ist nur relevant für einmalige Zahlungen/Buchungen!"));
+        d->showRemark(RemarkTarget::OpeningHours);
+        d->startEdit();
+        d->remarkArea()->setPlainText("Mo-Sa 7-20");
+        QVERIFY(d->saveRemark());
+        QCOMPARE(Query::scalar(s.fx.book, "select Oeffnungszeiten from Adressen_TB where AdressenNr = :a",
+                               {{"a", s.fx.addressOf(kunde)}})
+                     .toString(),
+                 QString("Mo-Sa 7-20"));
+
+        s.grid()->setCurrentRow(1);
+        QCOMPARE(s.tab->currentNr(), single);
+        s.home.messages().queueAnswer(Messages::Answer::Ok);
+        s.tab->toggleReceipt();
+        QCOMPARE(s.home.messages().texts().last(),
+                 QString("Für \" Auto / Ohne \" den Kassenzettel auf archiviert setzen? "));
+        QCOMPARE(Query::scalar(s.fx.book, "select Kassenbon from Zahlungen_TB where Nr = :n", {{"n", single}}).toInt(), -1);
+        QCOMPARE(s.tab->currentNr(), single);
+        s.home.messages().queueAnswer(Messages::Answer::Cancel);
+        s.tab->toggleReceipt();
+        QCOMPARE(s.home.messages().texts().last(),
+                 QString("Für \" Auto / Ohne \" die Kassenzettel Archivierung aufheben? "));
+        QCOMPARE(Query::scalar(s.fx.book, "select Kassenbon from Zahlungen_TB where Nr = :n", {{"n", single}}).toInt(), -1);
+    }
+
+    void failureKeepsTheViewAndSaysSo() {
+        Screen s;
+        s.fx.add(QDate(2024, 3, 1), -1);
+        s.open();
+        QCOMPARE(s.tab->model()->rowCount(), 1);
+        s.fx.book.exec("drop view Abfrage2");
+        s.tab->tabelleanzeigen(true);
+        QVERIFY(s.home.messages().texts().last().startsWith("Datenbank-Update wird gestartet"));
+        QCOMPARE(s.tab->model()->rowCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestBookingsTab)
+#include "test_bookingstab.moc"
