@@ -284,12 +284,25 @@ void BookingsTab::setBook(Book* book) {
     }
     const CashFields c = readCashFields(*m_book);
     m_sums_panel->setCashFields(c);
+    m_sums_panel->syncSwitch();
     {
         const QSignalBlocker block(m_previewSwitch);
         m_previewSwitch->setChecked(c.extra);
     }
     m_preview->setVisible(c.extra);
     refreshWatchLabels();
+}
+
+void BookingsTab::applyColours() {
+    QPalette pal = m_grid->palette();
+    pal.setColor(QPalette::Base, background());
+    m_grid->setPalette(pal);
+    m_grid->setAlternatingRowColors(Settings::instance().gitterlinien);
+    m_sums_panel->applyColours();
+    if (!m_above->isChecked() && !m_atMost->isChecked())
+        paintField(m_threshold, background());
+    refreshToggleColours();
+    m_grid->viewport()->update();
 }
 
 void BookingsTab::refreshWatchLabels() {

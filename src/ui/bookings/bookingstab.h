@@ -84,6 +84,8 @@ public:
     void resetFilters(bool withSort);
     // tastenfarbeeinstellen: the indicators beside the toggle buttons.
     void refreshToggleColours();
+    // setfarbe: the grid, the fields and the indicators in the current colours.
+    void applyColours();
     // Watched-slot labels (after an assignment).
     void refreshWatchLabels();
     // The receipt flag command of the current booking.

@@ -206,19 +206,7 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     soll->setColumnStretch(2, 1);
     outer->addLayout(soll, 1);
 
-    // Fixed colours of the panel.
-    const QColor bg = background();
-    paint(m_fixedIncome, kLightGreen, Qt::black);
-    paint(m_singleIncome, bg, kGreen);
-    paint(m_incomeTotal, bg, kGreen);
-    paint(m_fixedExpense, kLightRed, Qt::black);
-    paint(m_singleExpense, bg, Qt::red);
-    paint(m_expenseTotal, bg, Qt::red);
-    paint(m_openFixed, kLightRed);
-    paint(m_openSingle, bg);
-    paint(m_openIncome, bg);
-    paint(m_target, kLightBlue);
-
+    applyColours();
     m_switch->setChecked(Settings::instance().nurabgeglichene);
     connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
         Settings::instance().nurabgeglichene = on;
@@ -232,6 +220,27 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     showSums(BookingSums());
     showFurtherAmount();
     paintCash();
+}
+
+void SumsPanel::applyColours() {
+    // Fixed colours of the panel; the rest takes the background colour.
+    const QColor bg = background();
+    paint(m_fixedIncome, kLightGreen, Qt::black);
+    paint(m_singleIncome, bg, kGreen);
+    paint(m_incomeTotal, bg, kGreen);
+    paint(m_fixedExpense, kLightRed, Qt::black);
+    paint(m_singleExpense, bg, Qt::red);
+    paint(m_expenseTotal, bg, Qt::red);
+    paint(m_openFixed, kLightRed);
+    paint(m_openSingle, bg);
+    paint(m_openIncome, bg);
+    paint(m_target, kLightBlue);
+    paintCash();
+}
+
+void SumsPanel::syncSwitch() {
+    const QSignalBlocker block(m_switch);
+    m_switch->setChecked(Settings::instance().nurabgeglichene);
 }
 
 QLineEdit* SumsPanel::sumField(const QString& name, int width) {
