@@ -538,6 +538,7 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
     } else if (column == ColUnter) {
         if (sub == QLatin1String("Ohne")) {
             Messages::information(QStringLiteral("Diese Unterkategorie kann nicht selectiert werden!"));
+            rebuild(); // the tree stays; the reset buttons take effect
             return;
         }
         sel = CategorySelection{3, false, main, sub};
