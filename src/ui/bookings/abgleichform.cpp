@@ -155,7 +155,8 @@ protected:
         p.setPen(palette().mid().color());
         p.drawLine(rect().topLeft(), rect().topRight());
         QHeaderView* h = m_view->horizontalHeader();
-        const int x0 = m_view->viewport()->mapTo(this, QPoint(0, 0)).x();
+        // The footer is a sibling of the list: both are placed through their window.
+        const int x0 = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
         QFont f = font();
         f.setBold(true);
         p.setFont(f);
@@ -237,6 +238,7 @@ TAbgleichform::TAbgleichform(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TAbgleichform"));
     setWindowTitle(QStringLiteral("Bank-Abgleich"));
     buildUi();
+    resize(820, 700);
 }
 
 TAbgleichform::~TAbgleichform() = default;
@@ -339,6 +341,7 @@ void TAbgleichform::buildUi() {
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setHighlightSections(false);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     DBGrid1->setMouseTracking(true);

@@ -63,6 +63,7 @@ QTableWidget* makeList(QWidget* parent, const char* name) {
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->verticalHeader()->hide();
     t->verticalHeader()->setDefaultSectionSize(22);
+    t->horizontalHeader()->setHighlightSections(false);
     t->setItemDelegate(new MoveListDelegate(t));
     t->setContextMenuPolicy(Qt::ActionsContextMenu);
     t->horizontalHeader()->setStyleSheet(

@@ -238,6 +238,7 @@ private Q_SLOTS:
         form.setBook(&book);
         form.setSource("Auto", "Tanken");
         form.show();
+        QVERIFY(!form.grab().isNull());
         QCOMPARE(form.upperList()->rowCount(), 3);
         QCOMPARE(form.loadedLabel()->text(), QString("3 Buchungen"));
         QCOMPARE(form.targetMainList()->currentText(), QString("Auto"));
@@ -316,6 +317,7 @@ private Q_SLOTS:
         form.setMainWindow(&mainWindow);
         form.setPeriod(3, 2025);
         form.prepare();
+        QVERIFY(!form.grab().isNull()); // draws list and footer
         QCOMPARE(form.windowTitle(), QString("Bank-Abgleich / Girokonto"));
         QCOMPARE(form.monthField()->text(), QString("März 2025"));
         QCOMPARE(form.countLabel()->text(), QString("ohne Abgleich im März 2025:"));
