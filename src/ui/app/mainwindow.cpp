@@ -5,6 +5,7 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/shell.h"
 #include "colors.h"
 #include "mydlg.h"
 #include "ontop.h"
@@ -15,13 +16,20 @@
 #include "ui/store/dbpruefform.h"
 #include "zusatzform.h"
 #include "app/viewstate.h"
+#include "ui/bookings/abgleichform.h"
 #include "ui/bookings/ausgabeform.h"
+#include "ui/bookings/multiform.h"
+#include "ui/bookings/umbuchform.h"
+#include "bookings/bookingdelete.h"
+#include "bookings/reconcile.h"
+#include "ui/bookings/bookingstab.h"
+#include "ui/bookings/periodbar.h"
+#include "ui/bookings/sumspanel.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/store/sicherungform.h"
 #include "store/backup.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/categories/katform.h"
-#include "ui/categories/watchedslots.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -48,11 +56,6 @@
 #include <climits>
 
 namespace {
-
-const char* const kMonths[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                               "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-
-QString monthName(int m) { return QString::fromUtf8(kMonths[std::clamp(m, 1, 12) - 1]); }
 
 QString shortDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
 
@@ -96,8 +99,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_katform = new Tkatform(this);
     m_katform->setBook(&m_book);
     m_categoryPanel->setBook(&m_book);
-    m_watched->setBook(&m_book);
-    connect(m_katform, &Tkatform::slotAssigned, this, [this] { m_watched->extra_beschriften(); });
+    connect(m_katform, &Tkatform::slotAssigned, this, [this] { m_bookingsTab->refreshWatchLabels(); });
     m_sicherungform = new Tsicherungform(this);
     m_sicherungform->closeBook = [this] { m_book.close(); };
     m_sicherungform->reopenBook = [this] {
@@ -109,6 +111,16 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_sicherungform->refreshStatus = [this] { refreshStatusPanel3(); };
     m_sicherungform->openBookPath = [this] { return m_book.isOpen() ? m_book.path() : QString(); };
     m_sicherungform->progress = [this](int value, int maximum) { showProgress(value, maximum); };
+    connectBookingsTab();
+    m_umbuchform = new Tumbuchform(this);
+    m_umbuchform->onBooked = [this] { m_bookingsTab->tabelleanzeigen(true); };
+    m_multiform = new Tmultiform(this);
+    m_multiform->onClosed = [this] { m_bookingsTab->tabelleanzeigen(false); };
+    m_multiform->onManageCategories = [this] { katverwalten(0); };
+    m_categoryPanel->moveBookingsAction()->setProperty("built", true);
+    connect(m_categoryPanel->moveBookingsAction(), &QAction::triggered, this, &TForm1::einzelbuchungenVerschieben);
+    m_abgleichform = new TAbgleichform(this);
+    m_abgleichform->onClosed = [this] { m_bookingsTab->tabelleanzeigen(false); };
     m_ausgabeform = new TAusgabeform(this);
     m_ausgabeform->setBook(&m_book);
     m_ausgabeform->mainWindow = this;
@@ -229,7 +241,12 @@ void TForm1::buildMenus() {
     add(einst, QStringLiteral("Chart Favoriten"));
     add(einst, QStringLiteral("Bank-Daten / Login"));
     add(einst, QStringLiteral("lokale Feiertage"))->setObjectName(QStringLiteral("MenuFeiertage"));
-    add(einst, QStringLiteral("Program-Position für Superabgleich"));
+    connect(add(einst, QStringLiteral("Program-Position für Superabgleich"), true), &QAction::triggered, this, [this] {
+        if (!m_book.isOpen())
+            return;
+        prepareAbgleich();
+        m_abgleichform->positionieren();
+    });
 
     m_dbMenu = menuBar()->addMenu(QStringLiteral("Datenbank"));
     connect(add(m_dbMenu, QStringLiteral("Neue Datenbank erstellen"), true), &QAction::triggered, this,
@@ -297,35 +314,9 @@ void TForm1::buildCentre() {
     outer->setContentsMargins(6, 4, 6, 2);
     outer->setSpacing(4);
 
-    // Period bar.
-    auto* periodBar = new QHBoxLayout;
-    m_monthBox = new QComboBox(central);
-    m_monthBox->setObjectName(QStringLiteral("ComboBoxMonat"));
-    for (int m = 1; m <= 12; ++m)
-        m_monthBox->addItem(monthName(m));
-    m_yearBox = new QComboBox(central);
-    m_yearBox->setObjectName(QStringLiteral("ComboBoxJahr"));
-    auto* rMonth = new QRadioButton(QStringLiteral("Monat"), central);
-    auto* rYear = new QRadioButton(QStringLiteral("Jahr"), central);
-    auto* rPeriod = new QRadioButton(QStringLiteral("Zeitraum"), central);
-    rMonth->setChecked(true);
-    m_periodButton = new QPushButton(QStringLiteral("aktueller Monat (alles)"), central);
-    m_periodLabel = new QLabel(central);
-    m_periodLabel->setObjectName(QStringLiteral("LabelZeitraum"));
-    periodBar->addWidget(new QLabel(QStringLiteral("Monat:"), central));
-    periodBar->addWidget(m_monthBox);
-    periodBar->addWidget(new QLabel(QStringLiteral("Jahr:"), central));
-    periodBar->addWidget(m_yearBox);
-    periodBar->addSpacing(12);
-    periodBar->addWidget(rMonth);
-    periodBar->addWidget(rYear);
-    periodBar->addWidget(rPeriod);
-    periodBar->addWidget(m_periodButton);
-    periodBar->addWidget(m_periodLabel);
-    periodBar->addStretch();
-    for (QWidget* w : std::initializer_list<QWidget*>{m_monthBox, m_yearBox, rMonth, rYear, rPeriod, m_periodButton})
-        w->setEnabled(false); // the bookings view drives the period
-    outer->addLayout(periodBar);
+    // Period bar above the tabs.
+    m_periodBar = new PeriodBar(central);
+    outer->addWidget(m_periodBar);
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(6);
@@ -349,16 +340,12 @@ void TForm1::buildCentre() {
     }
     PageControl1->tabBar()->installEventFilter(this);
     {
-        // The preview beside the bookings grid shows the two watched categories.
         auto* bookingsPage = PageControl1->widget(Buchungen);
         auto* pageLayout = new QVBoxLayout(bookingsPage);
-        pageLayout->addStretch();
-        auto* previewRow = new QHBoxLayout;
-        previewRow->addStretch();
-        m_watched = new WatchedSlots(bookingsPage);
-        previewRow->addWidget(m_watched);
-        pageLayout->addLayout(previewRow);
-        connect(m_watched, &WatchedSlots::configureRequested, this, [this](int slot) { katverwalten(slot); });
+        pageLayout->setContentsMargins(2, 2, 2, 2);
+        m_bookingsTab = new BookingsTab(bookingsPage);
+        pageLayout->addWidget(m_bookingsTab);
+        m_bookingsTab->attachPeriodBar(m_periodBar);
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::tabChanged);
     columns->addWidget(PageControl1, 1);
@@ -507,8 +494,7 @@ void TForm1::resetPeriod() {
     m_year = today.year();
     m_month = today.month();
     m_day = today.day();
-    m_monthBox->setCurrentIndex(m_month - 1);
-    m_periodLabel->setText(QStringLiteral("alles bis Ende %1").arg(m_year));
+
 }
 
 void TForm1::applySettings() {
@@ -712,6 +698,8 @@ void TForm1::DBanzeige(const QString& name) {
             current = DBListBox->count() - 1;
     }
     DBLabel->setText(QStringLiteral("Datenbanken (ges. %1)").arg(DBListBox->count()));
+    // A transfer needs a second book.
+    m_bookingsTab->setCommandEnabled(BookingsTab::Command::Umbuchung, list.lineCount() >= 4);
     if (current >= 0)
         DBListBox->setCurrentRow(current);
 }
@@ -987,7 +975,6 @@ void TForm1::afterConnect(Book& b) {
         m_oneOffLabel = q.isEmpty() ? QStringLiteral("einmalig") : q.text(QStringLiteral("Zahlungsweise"));
         ViewState::instance().oneOffLabel = m_oneOffLabel;
     }
-    m_watched->extra_beschriften();
     // 6. Companies.
     {
         Query q(b, QStringLiteral("select * from Adressen_TB"));
@@ -1000,31 +987,15 @@ void TForm1::afterConnect(Book& b) {
         Query z(b, QStringLiteral("select * from Zusatztabelle"));
         z.open();
         if (!z.isEmpty()) {
-            m_nochhaben = z.text(QStringLiteral("nochhaben"));
-            m_bargeldsumme = z.text(QStringLiteral("Bargeldsumme"));
-            m_nochhabenname = z.text(QStringLiteral("Nochhabenname"));
             m_lastAutoBooking = z.text(QStringLiteral("letzter_autoeintrag"));
             if (!m_lastAutoBooking.isEmpty())
                 Settings::instance().letztercheck = m_lastAutoBooking;
             m_infoHeader = z.text(QStringLiteral("infokopfzeile"));
-            m_startjahr = z.hasField(QStringLiteral("startjahr")) ? z.text(QStringLiteral("startjahr")) : QString();
             m_auswertungsjahr = int(z.integer(QStringLiteral("Auswertungsjahr")));
-            m_extra = z.boolean(QStringLiteral("extra"));
-            m_periodMode = int(z.integer(QStringLiteral("letzteauswahl")));
             m_adminpwStored = z.text(QStringLiteral("adminpw"));
         }
-        // Year list: from the start year (else this year) up to this year plus two.
-        m_yearBox->clear();
-        bool ok = false;
-        int from = m_startjahr.toInt(&ok);
-        if (!ok || from < 1900 || from > m_year)
-            from = m_year;
-        for (int y = from; y <= m_year + 2; ++y)
-            m_yearBox->addItem(QStringLiteral("..%1").arg(y - 2000), y);
-        m_yearBox->setCurrentIndex(m_yearBox->findData(m_year));
-        const QString periodCaptions[] = {QStringLiteral("aktueller Monat (alles)"), QStringLiteral("aktuelles Jahr (alles)"),
-                                          QStringLiteral("alles bis Ende %1").arg(m_year)};
-        m_periodButton->setText(periodCaptions[std::clamp(m_periodMode, 0, 2)]);
+        // The cash fields, the preview switch, the start year and the period kind are
+        // read by the period bar and the bookings tab (step 11).
     }
     // 8. The default administrator password.
     if (decryptTrimmed(m_adminpwStored) == Settings::instance().standardAdminpw)
@@ -1042,8 +1013,10 @@ void TForm1::afterConnect(Book& b) {
     // Holidays, events and the calendar of the current month.
     m_calendar->setBook(&b);
     m_calendar->setPeriod(m_year, m_month, m_day);
-    // 11. Period selectors.
-    m_monthBox->setCurrentIndex(m_month - 1);
+    // 11. The bookings of the current period.
+    m_periodBar->setBook(&b);
+    m_bookingsTab->setBook(&b);
+    m_bookingsTab->tabelleanzeigen(true);
     updateStatusPanel2();
     if (onBookOpened)
         onBookOpened();
@@ -1051,8 +1024,17 @@ void TForm1::afterConnect(Book& b) {
 
 void TForm1::beforeDisconnect(Book& b) {
     m_calendar->setBook(nullptr);
-    if (m_schemaReopen)
+    if (m_schemaReopen) {
+        m_bookingsTab->setBook(nullptr);
+        m_periodBar->setBook(nullptr);
         return;
+    }
+    writeSettingsRow(b);
+    m_bookingsTab->setBook(nullptr);
+    m_periodBar->setBook(nullptr);
+}
+
+void TForm1::writeSettingsRow(Book& b) {
     if (!b.hasTable(QStringLiteral("Zusatztabelle")))
         return;
     const qint64 nr = BookSchema::settingsRowNr(b);
@@ -1062,10 +1044,10 @@ void TForm1::beforeDisconnect(Book& b) {
         Query q(b, QStringLiteral("update Zusatztabelle set Bargeldsumme = :Bargeldsumme, nochhaben = :nochhaben, "
                                   "Nochhabenname = :Nochhabenname, extra = :extra, Auswertungsjahr = :Auswertungsjahr "
                                   "where Nr = :Nr"));
-        q.bind(QStringLiteral("Bargeldsumme"), m_bargeldsumme);
-        q.bind(QStringLiteral("nochhaben"), m_nochhaben);
-        q.bind(QStringLiteral("Nochhabenname"), m_nochhabenname);
-        q.bind(QStringLiteral("extra"), m_extra);
+        q.bind(QStringLiteral("Bargeldsumme"), m_bookingsTab->bargeldsumme());
+        q.bind(QStringLiteral("nochhaben"), m_bookingsTab->nochhaben());
+        q.bind(QStringLiteral("Nochhabenname"), m_bookingsTab->nochhabenname());
+        q.bind(QStringLiteral("extra"), m_bookingsTab->extra());
         q.bind(QStringLiteral("Auswertungsjahr"), m_auswertungsjahr);
         q.bind(QStringLiteral("Nr"), nr);
         q.exec();
@@ -1112,12 +1094,15 @@ void TForm1::tabChanging(int newIndex) {
     if (newIndex < 0 || newIndex == PageControl1->currentIndex())
         return;
     // Leaving a tab: the parts of the program that own it keep their state here.
+    if (PageControl1->currentIndex() == Buchungen)
+        m_bookingsTab->rememberBooking(m_bookingsTab->currentNr());
 }
 
 void TForm1::tabChanged(int index) {
     const int previous = m_currentTab;
     m_currentTab = index;
     ViewState::instance().currentTab = index;
+    m_periodBar->tabShown(index);
     if (!m_book.isOpen())
         return;
     refreshStatusPanel3();
@@ -1154,7 +1139,112 @@ void TForm1::fillCompanyTree() {
 }
 
 void TForm1::treeSelectionChanged() {
-    // The views of the tabs follow the selection as their parts are built.
+    if (!m_book.isOpen())
+        return;
+    if (PageControl1->currentIndex() == Buchungen) {
+        m_bookingsTab->pressAllKinds();
+        m_bookingsTab->tabelleanzeigen(false);
+    }
+}
+
+void TForm1::connectBookingsTab() {
+    using C = BookingsTab::Command;
+    m_bookingsTab->setCommandEnabled(C::Buchen, true);
+    m_bookingsTab->setCommandEnabled(C::Aendern, true);
+    m_bookingsTab->setCommandEnabled(C::Loeschen, true);
+    m_bookingsTab->setCommandEnabled(C::Abgleich, true);
+    m_bookingsTab->setCommandEnabled(C::SuperAbgleich, true);
+    connect(m_bookingsTab, &BookingsTab::commandRequested, this, [this](BookingsTab::Command c, qint64 nr) {
+        switch (c) {
+        case C::Buchen:
+            auseingabebuchen();
+            break;
+        case C::Aendern:
+            buchungAendern(nr);
+            break;
+        case C::Loeschen:
+            if (m_book.isOpen() && BookingDelete::buchungLoeschen(m_book, nr))
+                m_bookingsTab->tabelleanzeigen(false);
+            break;
+        case C::Abgleich:
+            abgleichUmschalten(nr);
+            break;
+        case C::SuperAbgleich:
+            superAbgleich();
+            break;
+        case C::Umbuchung:
+            umbuchung();
+            break;
+        default:
+            break;
+        }
+    });
+    connect(m_bookingsTab, &BookingsTab::reconcileRequested, this, &TForm1::abgleichUmschalten);
+    connect(m_bookingsTab, &BookingsTab::selectTreeRequested, this, [this](const QString& main, const QString& sub) {
+        m_categoryPanel->selectNodeQuietly(main, sub);
+        TreeView1->setFocus();
+    });
+    connect(m_bookingsTab, &BookingsTab::showSubcategoriesRequested, this, [this] {
+        if (m_categoryPanel->subcategoriesHidden())
+            m_categoryPanel->toggleSubcategories();
+    });
+    connect(m_bookingsTab, &BookingsTab::watchConfigureRequested, this, [this](int slot) { katverwalten(slot); });
+    connect(m_bookingsTab, &BookingsTab::openHomepage, this, [](const QString& address) { Shell::current().openUrl(address); });
+    connect(m_periodBar, &PeriodBar::periodChanged, this, [this] {
+        m_year = ViewState::instance().year;
+        m_month = ViewState::instance().month;
+        m_calendar->setPeriod(m_year, m_month);
+    });
+    connect(m_periodBar, &PeriodBar::resetRequested, this, [this](bool) {
+        m_categoryPanel->selectNodeQuietly(QString(), QString());
+        TreeView1->setFocus();
+    });
+    connect(m_calendar, &CalendarPanel::currentMonthAllRequested, m_periodBar, &PeriodBar::reset);
+    connect(m_calendar, &CalendarPanel::todayRequested, this, [this] {
+        m_bookingsTab->setDayDate(Clock::today());
+        m_periodBar->reset();
+    });
+}
+
+void TForm1::abgleichUmschalten(qint64 nr) {
+    if (!m_book.isOpen() || nr <= 0)
+        return;
+    m_bookingsTab->rememberBooking(nr);
+    if (Reconcile::toggle(m_book, nr))
+        m_bookingsTab->tabelleanzeigen(true);
+}
+
+void TForm1::umbuchung() {
+    if (!m_book.isOpen())
+        return;
+    m_umbuchform->setBook(&m_book);
+    m_umbuchform->setSourceEntry(QStringLiteral("  ") + withoutMdb(m_dbName));
+    m_umbuchform->setBalance(m_bookingsTab->balanceText());
+    OnTopSuspend guard;
+    m_umbuchform->exec();
+}
+
+void TForm1::einzelbuchungenVerschieben() {
+    if (!m_book.isOpen())
+        return;
+    const CategorySelection& sel = ViewState::instance().selection;
+    m_multiform->setBook(&m_book);
+    m_multiform->setSource(sel.main, sel.sub);
+    OnTopSuspend guard;
+    m_multiform->exec();
+}
+
+void TForm1::prepareAbgleich() {
+    m_abgleichform->setBook(&m_book);
+    m_abgleichform->setMainWindow(this);
+    m_abgleichform->setPeriod(ViewState::instance().month, ViewState::instance().year);
+}
+
+void TForm1::superAbgleich() {
+    if (!m_book.isOpen())
+        return;
+    prepareAbgleich();
+    m_abgleichform->superAbgleich();
 }
 
 void TForm1::showProgress(int value, int maximum) {
@@ -1198,7 +1288,9 @@ void TForm1::buchungAendern(qint64 nr) {
 }
 
 void TForm1::refreshBookings(qint64 keepNr) {
-    Q_UNUSED(keepNr);
+    if (keepNr > 0)
+        m_bookingsTab->rememberBooking(keepNr);
+    m_bookingsTab->tabelleanzeigen(true);
 }
 
 void TForm1::katverwalten(int slot) {
@@ -1210,9 +1302,10 @@ void TForm1::katverwalten(int slot) {
     m_katform->exec();
     // Closing: tree and labels follow the changes; the highlights go.
     m_categoryPanel->kategorieinlesen();
-    m_watched->extra_beschriften();
-    m_watched->setHighlighted(1, false);
-    m_watched->setHighlighted(2, false);
+    m_bookingsTab->refreshWatchLabels();
+    m_bookingsTab->previewPanel()->clearHighlight();
+    if (PageControl1->currentIndex() == Buchungen)
+        m_bookingsTab->tabelleanzeigen(false);
 }
 
 // ---- program end ----------------------------------------------------------------------

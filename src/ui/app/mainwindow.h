@@ -26,10 +26,14 @@ class Tdbpruefform;
 class Tzusatzform;
 class CategoryPanel;
 class Tkatform;
-class WatchedSlots;
+class BookingsTab;
+class PeriodBar;
 class CalendarPanel;
 class TAusgabeform;
 class Tsicherungform;
+class Tumbuchform;
+class Tmultiform;
+class TAbgleichform;
 
 // The main window: chooses and opens the book, runs the open-book sequence, hosts the
 // tabs and panels of the other parts of the program, and runs the program end.
@@ -89,10 +93,18 @@ public:
     QWidget* ProgressPanel = nullptr;
 
     CategoryPanel* categoryPanel() const { return m_categoryPanel; }
-    WatchedSlots* watchedSlots() const { return m_watched; }
+    BookingsTab* bookingsTab() const { return m_bookingsTab; }
+    PeriodBar* periodBar() const { return m_periodBar; }
     CalendarPanel* calendarPanel() const { return m_calendar; }
     TAusgabeform* ausgabeform() const { return m_ausgabeform; }
     Tsicherungform* sicherungform() const { return m_sicherungform; }
+    Tumbuchform* umbuchform() const { return m_umbuchform; }
+    Tmultiform* multiform() const { return m_multiform; }
+    TAbgleichform* abgleichform() const { return m_abgleichform; }
+    void umbuchung();
+    void einzelbuchungenVerschieben();
+    void superAbgleich();
+    void abgleichUmschalten(qint64 nr);
     // "DB Sicherung": the backup dialog.
     void dbSicherung();
     // "Ausgabe/Eingang Buchen": the booking window in new mode.
@@ -154,14 +166,11 @@ private:
     bool m_sequenceDoneByReopen = false;
     bool m_standardCategoriesForNew = false;
     bool m_ending = false;
-    int m_periodMode = 0; // 0 month, 1 year, 2 up to the end of the year
     int m_currentTab = 0;
     QString m_lastAutoBooking;
     int m_costCentreCount = 0;
 
     // Values of the settings row kept while the book is open.
-    QString m_bargeldsumme, m_nochhaben, m_nochhabenname, m_startjahr;
-    bool m_extra = false;
     int m_auswertungsjahr = 2020;
     QString m_adminpwStored;
 
@@ -170,10 +179,6 @@ private:
     QLabel* m_onTopIndicator = nullptr;
     QPushButton* m_onTopButton = nullptr;
     std::array<QLineEdit*, 4> m_favEdits{};
-    QComboBox* m_monthBox = nullptr;
-    QComboBox* m_yearBox = nullptr;
-    QLabel* m_periodLabel = nullptr;
-    QPushButton* m_periodButton = nullptr;
     QAction* m_printPreviewAction = nullptr;
     QAction* m_summaryAction = nullptr;
     QMenu* m_autoBookingMenu = nullptr;
@@ -184,10 +189,17 @@ private:
     Tzusatzform* m_zusatzform = nullptr;
     CategoryPanel* m_categoryPanel = nullptr;
     Tkatform* m_katform = nullptr;
-    WatchedSlots* m_watched = nullptr;
+    BookingsTab* m_bookingsTab = nullptr;
+    PeriodBar* m_periodBar = nullptr;
+    void writeSettingsRow(Book& b);
+    void connectBookingsTab();
     CalendarPanel* m_calendar = nullptr;
     TAusgabeform* m_ausgabeform = nullptr;
     Tsicherungform* m_sicherungform = nullptr;
+    Tumbuchform* m_umbuchform = nullptr;
+    Tmultiform* m_multiform = nullptr;
+    TAbgleichform* m_abgleichform = nullptr;
+    void prepareAbgleich();
     void showProgress(int value, int maximum);
     void fillCompanyTree();
 };

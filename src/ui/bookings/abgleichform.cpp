@@ -155,8 +155,8 @@ protected:
         p.setPen(palette().mid().color());
         p.drawLine(rect().topLeft(), rect().topRight());
         QHeaderView* h = m_view->horizontalHeader();
-        // The footer is a sibling of the list: both are placed through their window.
-        const int x0 = m_view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
+        // The footer is a sibling of the list: both are placed through the screen.
+        const int x0 = m_view->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
         QFont f = font();
         f.setBold(true);
         p.setFont(f);

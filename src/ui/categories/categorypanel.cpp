@@ -278,6 +278,17 @@ bool CategoryPanel::selectNode(const QString& mainName, const QString& subName) 
     return false;
 }
 
+void CategoryPanel::selectNodeQuietly(const QString& mainName, const QString& subName) {
+    m_filling = true;
+    if (mainName.isEmpty()) {
+        if (QTreeWidgetItem* r = root())
+            TreeView1->setCurrentItem(r);
+    } else {
+        selectNode(mainName, subName);
+    }
+    m_filling = false;
+}
+
 void CategoryPanel::updateOrderTexts() {
     const bool alpha = Settings::instance().alphabetisch;
     m_orderButton->setText(alpha ? QStringLiteral("1..9") : QStringLiteral("A..Z"));

@@ -48,6 +48,9 @@ public:
     void toggleShowAll();
     void toggleSelectedShown();
     bool selectNode(const QString& mainName, const QString& subName = QString());
+    // Selects a node without telling anyone (the caller has set the selection itself);
+    // an empty main name selects the root.
+    void selectNodeQuietly(const QString& mainName, const QString& subName);
 
     // Entries whose part of the program other windows build; enabled by them.
     QAction* bookEntryAction() const { return m_bookEntry; }

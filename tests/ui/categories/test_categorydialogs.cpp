@@ -6,7 +6,6 @@
 #include "testsupport.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/categories/katform.h"
-#include "ui/categories/watchedslots.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -91,15 +90,8 @@ private Q_SLOTS:
         QVERIFY(form.selectMain("Auto"));
         QVERIFY(form.selectSub("Tanken"));
         form.assignSlot(true);
-        WatchedSlots watched;
-        watched.setBook(&f.book);
-        watched.extra_beschriften();
-        QCOMPARE(watched.label(1)->text(), QString("Auto / Tanken"));
-        QCOMPARE(watched.label(2)->text(), QString("Zuweisung - klick Mich"));
-        f.home.messages().queueAnswer(Messages::Answer::Cancel);
-        QVERIFY(!watched.askConfigure(2));
-        QVERIFY(!watched.isHighlighted(2));
-        QCOMPARE(f.home.messages().texts().last(), QString("Soll die Extra-Überwachung - 2 konfiguriert werden ?"));
+        QCOMPARE(Categories::slotLabel(f.book, 1), QString("Auto / Tanken"));
+        QCOMPARE(Categories::slotLabel(f.book, 2), QString("Zuweisung - klick Mich"));
     }
 
     void treeOrderAndMoving() {
