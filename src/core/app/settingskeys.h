@@ -120,4 +120,5 @@
     X(maintop2, Int, "Optionen", "maintop2", 100, false)                                             \
     X(rechnerauto, Bool, "Optionen", "rechnerauto", true, false)                                     \
     X(schluesselsatz, Text, "Sicherheit", "Schluesselsatz", QStringLiteral("17,23,41,59"), false)               \
-    X(standardAdminpw, Text, "Sicherheit", "Standard-Adminpasswort", QStringLiteral("kulpo"), false)
+    X(standardAdminpw, Text, "Sicherheit", "Standard-Adminpasswort", QStringLiteral("kulpo"), false)           \
+    X(resetCode, Text, "Sicherheit", "Reset-Code", QStringLiteral("4711"), false)

@@ -1,0 +1,74 @@
+#include "bankdata.h"
+
+#include "app/crypt.h"
+#include "app/settings.h"
+#include "store/book.h"
+#include "store/query.h"
+#include "store/schema.h"
+
+std::optional<BankData> BankData::read(Book& book) {
+    Query q(book, QStringLiteral("select * from Zusatztabelle order by Nr"));
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    BankData d;
+    d.bankzugang = q.text(QStringLiteral("bankzugang"));
+    d.bankuser = q.text(QStringLiteral("bankuser"));
+    const QString scrambled = q.text(QStringLiteral("passwort"));
+    d.pin = scrambled.isEmpty() ? QString() : decryptForDisplay(scrambled);
+    d.bankhilfe = q.text(QStringLiteral("bankhilfe"));
+    d.iban = q.text(QStringLiteral("iban"));
+    d.bic = q.text(QStringLiteral("bic"));
+    return d;
+}
+
+QString BankData::problem() const {
+    struct Field {
+        const QString& value;
+        int max;
+        const char* name;
+    };
+    const Field fields[] = {{bankzugang, maxBankzugang, "Die Internetadresse der Bank"},
+                            {bankuser, maxBankuser, "Die Zugangsnummer"},
+                            {pin, maxPin, "Die Pin"},
+                            {bankhilfe, maxBankhilfe, "Der Teil des Fenstertitels"},
+                            {iban, maxIban, "Die IBAN"},
+                            {bic, maxBic, "Die BIC"}};
+    for (const Field& f : fields)
+        if (f.value.size() > f.max)
+            return QStringLiteral("%1 darf höchstens %2 Zeichen lang sein!")
+                .arg(QString::fromUtf8(f.name))
+                .arg(f.max);
+    int k1, k2, k3, k4;
+    Settings::instance().scramblingKeys(k1, k2, k3, k4);
+    if (!canEncrypt(pin, k1, k2, k3, k4))
+        return QStringLiteral(
+            "Die Pin enthält Zeichen, die nicht gespeichert werden können! Bitte nur Buchstaben, "
+            "Ziffern und übliche Sonderzeichen verwenden.");
+    return QString();
+}
+
+bool BankData::write(Book& book, QString* error) const {
+    const QString message = problem();
+    if (!message.isEmpty()) {
+        if (error)
+            *error = message;
+        return false;
+    }
+    const qint64 nr = BookSchema::settingsRowNr(book);
+    if (nr <= 0)
+        return false;
+    Query q(book, QStringLiteral(
+                      "update Zusatztabelle set simpel = :simpel, bankzugang = :bankzugang, bankuser = "
+                      ":bankuser, bankhilfe = :bankhilfe, passwort = :passwort, iban = :iban, bic = :bic  "
+                      "where Nr = :Nr"));
+    q.bind(QStringLiteral("simpel"), true);
+    q.bind(QStringLiteral("bankzugang"), bankzugang);
+    q.bind(QStringLiteral("bankuser"), bankuser);
+    q.bind(QStringLiteral("bankhilfe"), bankhilfe);
+    q.bind(QStringLiteral("passwort"), pin.isEmpty() ? QString() : encryptStored(pin));
+    q.bind(QStringLiteral("iban"), iban);
+    q.bind(QStringLiteral("bic"), bic);
+    q.bind(QStringLiteral("Nr"), nr);
+    return q.exec() == 1;
+}

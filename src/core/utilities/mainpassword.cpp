@@ -1,0 +1,79 @@
+#include "mainpassword.h"
+
+#include "app/settings.h"
+#include "passwordhash.h"
+#include "store/book.h"
+#include "store/query.h"
+#include "store/schema.h"
+
+MainPassword& MainPassword::current() {
+    static MainPassword instance;
+    return instance;
+}
+
+void MainPassword::setBook(Book* book) {
+    m_book = book;
+    m_stored.clear();
+    if (!m_book || !m_book->isOpen() || !m_book->hasTable(QStringLiteral("Zusatztabelle")))
+        return;
+    Query q(*m_book, QStringLiteral("select * from Zusatztabelle order by Nr"));
+    q.open();
+    if (!q.isEmpty() && q.hasField(QStringLiteral("adminpw")))
+        m_stored = q.text(QStringLiteral("adminpw"));
+}
+
+bool MainPassword::check(const QString& text) {
+    if (!isLoaded() || !PasswordHash::verify(text, m_stored))
+        return false;
+    if (!PasswordHash::isHash(m_stored)) {
+        // The old form is replaced now that the clear text is at hand. Should the book
+        // refuse the write, the old value stays and the next check tries again.
+        try {
+            store(PasswordHash::hash(text));
+        } catch (const DbError&) {
+        }
+    }
+    return true;
+}
+
+bool MainPassword::isDefault() {
+    return isLoaded() && PasswordHash::verify(defaultPassword(), m_stored);
+}
+
+bool MainPassword::change(const QString& newPassword) {
+    if (newPassword.isEmpty())
+        return false;
+    return store(PasswordHash::hash(newPassword));
+}
+
+bool MainPassword::reset() {
+    return change(defaultPassword());
+}
+
+bool MainPassword::isResetCode(const QString& text) {
+    const QString code = Settings::instance().resetCode;
+    return !code.isEmpty() && text == code;
+}
+
+QString MainPassword::defaultPassword() {
+    return Settings::instance().standardAdminpw;
+}
+
+bool MainPassword::store(const QString& value) {
+    if (!m_book || !m_book->isOpen())
+        return false;
+    const qint64 nr = BookSchema::settingsRowNr(*m_book);
+    if (nr <= 0)
+        return false;
+    Query q(*m_book, QStringLiteral("update Zusatztabelle set adminpw = :adminpw where Nr = :Nr"));
+    q.bind(QStringLiteral("adminpw"), value);
+    q.bind(QStringLiteral("Nr"), nr);
+    if (q.exec() != 1)
+        return false;
+    m_stored = value;
+    return true;
+}
+
+bool pw_check(const QString& text) {
+    return MainPassword::current().check(text);
+}

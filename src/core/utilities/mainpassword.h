@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+class Book;
+
+// The main password of the open book. It guards the display and copying of stored
+// credentials; it does not lock the book. The book's settings row keeps it hashed
+// (see PasswordHash); in memory only that stored value is held.
+class MainPassword {
+public:
+    static MainPassword& current();
+
+    // Loads the stored password of the book's settings row; nullptr (no open book)
+    // forgets it, and then no text passes the check.
+    void setBook(Book* book);
+    Book* book() const { return m_book; }
+    bool isLoaded() const { return m_book != nullptr && !m_stored.isEmpty(); }
+
+    // True when text is not empty and is the main password. A password still stored in
+    // the old scrambled form is stored hashed after its first successful check.
+    bool check(const QString& text);
+    // True when the book still has the default password of the settings.
+    bool isDefault();
+
+    // Stores newPassword hashed in the settings row and makes it the main password.
+    // False (nothing changed) when the book has no settings row; DbError on a failure.
+    bool change(const QString& newPassword);
+    // Stores the default password of the settings again, the same way.
+    bool reset();
+    // True when text is the reset code of the settings.
+    static bool isResetCode(const QString& text);
+    static QString defaultPassword();
+
+    // The value as stored (for tests and the upgrade); never shown or logged.
+    QString stored() const { return m_stored; }
+
+private:
+    bool store(const QString& value);
+
+    Book* m_book = nullptr;
+    QString m_stored;
+};
+
+// The check the dialogs and panels use before they show or copy a stored credential.
+bool pw_check(const QString& text);

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class Book;
+class BankBlock;
+class QAction;
+class QMenu;
+class QWidget;
+class Tbankinfoform;
+class Tpasswordform;
+
+// The main password and the bank access of the open book, as the main window uses them:
+// the menu actions, the bank block beside the bookings, the two dialogs, the clipboard
+// entries and the warning about the default password after a book has been opened.
+class BankAccess : public QObject {
+    Q_OBJECT
+
+public:
+    explicit BankAccess(QWidget* mainWindow);
+    ~BankAccess() override;
+
+    // The open book (nullptr when none): loads its main password and locks the bank
+    // block again, since a password typed for the previous book proves nothing here.
+    void setBook(Book* book);
+    Book* book() const { return m_book; }
+
+    // The widget to place beside the bookings.
+    BankBlock* bankBlock() const { return m_block; }
+    Tpasswordform* passwordform() const { return m_passwordform; }
+    Tbankinfoform* bankinfoform() const { return m_bankinfoform; }
+
+    // Menu entries: "Programm" > "Main-Passwort", "Einstellungen" > "Bank-Daten / Login",
+    // "Bank" > "Benutzer >> Zwischenablage" (Ctrl+B) and "Password  >> Zwischenablage" (Ctrl+P).
+    QAction* mainPasswordAction() const { return m_mainPasswordAction; }
+    QAction* bankDataAction() const { return m_bankDataAction; }
+    QAction* userAction() const { return m_userAction; }
+    QAction* pinAction() const { return m_pinAction; }
+    // Adds "Copy IBAN / BIC in die Zwischenablage" with "IBAN" and "BIC" to a popup menu;
+    // opening it shows the two values in the entries.
+    QMenu* addIbanBicMenu(QMenu* popup);
+    void relabelIbanBic(QMenu* copyMenu);
+
+    // After a book has been opened: when it still has the default main password, warn
+    // and, on OK, open the main password dialog.
+    void checkDefaultPassword();
+    bool hasDefaultPassword() const;
+
+    // The commands.
+    bool mainPasswort(); // true when a new password was stored
+    void bankDaten();
+    void ieBank();
+    void bankBenutzer(); // the bank block's "Benutzer"
+    void bankPw();       // the bank block's "PW"
+    void benutzerZwischenablage();
+    void passwordZwischenablage();
+    void ibanZwischenablage();
+    void bicZwischenablage();
+
+    // How a web address is opened (the chosen browser); by default the desktop's way.
+    void setBrowserOpener(std::function<void(const QString&)> open) { m_openAddress = std::move(open); }
+
+public Q_SLOTS:
+    // A main password typed into the company tab's field.
+    void takeMainPassword(const QString& text);
+
+Q_SIGNALS:
+    // A new main password has been stored; fields holding the old one should be emptied.
+    void mainPasswordChanged();
+    // The bank block's field has been left: its text, for the company tab's field.
+    void mainPasswordLeft(const QString& text);
+
+private:
+    bool unlockForPin();
+    void copyToClipboard(const QString& text);
+    void updateEnabled();
+
+    QPointer<QWidget> m_mainWindow;
+    Book* m_book = nullptr;
+    BankBlock* m_block;
+    Tpasswordform* m_passwordform;
+    Tbankinfoform* m_bankinfoform;
+    QAction* m_mainPasswordAction;
+    QAction* m_bankDataAction;
+    QAction* m_userAction;
+    QAction* m_pinAction;
+    std::function<void(const QString&)> m_openAddress;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The bank buttons beside the bookings with the main-password field that unlocks them.
+// The block shows the state; BankAccess carries out the buttons.
+class BankBlock : public QGroupBox {
+    Q_OBJECT
+
+public:
+    explicit BankBlock(QWidget* parent = nullptr);
+
+    QLineEdit* passwordField() const { return m_password; }
+    QCheckBox* showBox() const { return m_show; }
+    QLabel* indicator() const { return m_indicator; }
+    QPushButton* ieButton() const { return m_ie; }
+    QPushButton* benutzerButton() const { return m_benutzer; }
+    QPushButton* pwButton() const { return m_pw; }
+
+    // True while the last edit of the field passed the main-password check.
+    bool unlocked() const { return m_unlocked; }
+    // Empties the field (the indicator turns red).
+    void clearPassword();
+    // Takes over a main password typed elsewhere (the company tab).
+    void setPasswordText(const QString& text);
+    // Empties and focuses the field: the answer to a button pressed while locked.
+    void askForPassword();
+    // Redraws the indicator, e.g. after the switch colour has changed.
+    void updateIndicator();
+
+Q_SIGNALS:
+    void ieBankClicked();
+    void benutzerClicked();
+    void pwClicked();
+    // The field has been left; its text is for the company tab's field.
+    void passwordLeft(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void passwordEdited(const QString& text);
+
+    QLineEdit* m_password;
+    QCheckBox* m_show;
+    QLabel* m_indicator;
+    QPushButton* m_ie;
+    QPushButton* m_benutzer;
+    QPushButton* m_pw;
+    bool m_unlocked = false;
+};
