@@ -23,6 +23,10 @@ void MainPassword::setBook(Book* book) {
 }
 
 bool MainPassword::check(const QString& text) {
+    return matches(text);
+}
+
+bool MainPassword::matches(const QString& text) {
     if (!isLoaded() || !PasswordHash::verify(text, m_stored))
         return false;
     if (!PasswordHash::isHash(m_stored)) {
@@ -37,7 +41,7 @@ bool MainPassword::check(const QString& text) {
 }
 
 bool MainPassword::isDefault() {
-    return isLoaded() && PasswordHash::verify(defaultPassword(), m_stored);
+    return matches(defaultPassword());
 }
 
 bool MainPassword::change(const QString& newPassword) {

@@ -20,7 +20,8 @@ public:
     // True when text is not empty and is the main password. A password still stored in
     // the old scrambled form is stored hashed after its first successful check.
     bool check(const QString& text);
-    // True when the book still has the default password of the settings.
+    // True when the book still has the default password of the settings (which, like
+    // check, replaces an old scrambled value by its hash).
     bool isDefault();
 
     // Stores newPassword hashed in the settings row and makes it the main password.
@@ -36,6 +37,8 @@ public:
     QString stored() const { return m_stored; }
 
 private:
+    // The check itself; a match against the old scrambled form stores the hash instead.
+    bool matches(const QString& text);
     bool store(const QString& value);
 
     Book* m_book = nullptr;

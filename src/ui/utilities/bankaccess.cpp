@@ -5,6 +5,7 @@
 #include "bankblock.h"
 #include "bankinfoform.h"
 #include "passwordform.h"
+#include "starmask.h"
 #include "store/book.h"
 #include "ui/app/ontop.h"
 #include "utilities/bankdata.h"
@@ -27,7 +28,7 @@ QString notEntered(const QString& what) {
 } // namespace
 
 BankAccess::BankAccess(QWidget* mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow) {
-    m_block = new BankBlock(mainWindow);
+    m_block = new BankBlock;
     m_passwordform = new Tpasswordform(mainWindow);
     m_bankinfoform = new Tbankinfoform(mainWindow);
 
@@ -54,6 +55,8 @@ BankAccess::BankAccess(QWidget* mainWindow) : QObject(mainWindow), m_mainWindow(
 }
 
 BankAccess::~BankAccess() {
+    if (m_block && !m_block->parentWidget())
+        delete m_block;
     if (MainPassword::current().book() == m_book)
         MainPassword::current().setBook(nullptr);
 }
@@ -195,6 +198,8 @@ bool BankAccess::unlockForPin() {
         ask.setWindowTitle(QStringLiteral("Main-Passwort"));
         ask.setLabelText(QStringLiteral("Bitte Main-Passwort eingeben!"));
         ask.setTextEchoMode(QLineEdit::Password);
+        if (auto* field = ask.findChild<QLineEdit*>())
+            maskWithStars(field);
         ask.setOkButtonText(QStringLiteral("OK"));
         ask.setCancelButtonText(QStringLiteral("Abbrechen"));
         if (ask.exec() != QDialog::Accepted)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "bankblock.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
 class Book;
-class BankBlock;
 class QAction;
 class QMenu;
 class QWidget;
@@ -27,7 +28,7 @@ public:
     void setBook(Book* book);
     Book* book() const { return m_book; }
 
-    // The widget to place beside the bookings.
+    // The widget to place beside the bookings; until it has a parent it belongs to this.
     BankBlock* bankBlock() const { return m_block; }
     Tpasswordform* passwordform() const { return m_passwordform; }
     Tbankinfoform* bankinfoform() const { return m_bankinfoform; }
@@ -79,7 +80,7 @@ private:
 
     QPointer<QWidget> m_mainWindow;
     Book* m_book = nullptr;
-    BankBlock* m_block;
+    QPointer<BankBlock> m_block;
     Tpasswordform* m_passwordform;
     Tbankinfoform* m_bankinfoform;
     QAction* m_mainPasswordAction;

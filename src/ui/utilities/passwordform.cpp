@@ -147,7 +147,10 @@ void Tpasswordform::showEvent(QShowEvent* e) {
 }
 
 void Tpasswordform::altChanged() {
-    setIndicator(m_okAlt, pw_check(m_alt->text()));
+    const bool ok = pw_check(m_alt->text());
+    if (ok == isOk(m_okAlt))
+        return;
+    setIndicator(m_okAlt, ok);
     m_canClose = isOk(m_okAlt) && isOk(m_okNeu);
 }
 

@@ -119,7 +119,6 @@ private Q_SLOTS:
         const QString old = f.column("adminpw");
         QVERIFY(!PasswordHash::isHash(old)); // a new book stores the scrambled default
         MainPassword& mp = MainPassword::current();
-        QVERIFY(mp.isDefault());
         QVERIFY(!pw_check("Kulpo"));
         QVERIFY(!pw_check(QString()));
         QCOMPARE(f.column("adminpw"), old); // a failed check writes nothing
@@ -130,6 +129,15 @@ private Q_SLOTS:
         QVERIFY(mp.isDefault());
         QVERIFY(pw_check("kulpo"));
         QCOMPARE(f.column("adminpw"), upgraded); // upgraded once only
+
+        // The default check at opening upgrades as well.
+        Query put(f.book, QStringLiteral("update Zusatztabelle set adminpw = :adminpw"));
+        put.bind(QStringLiteral("adminpw"), old);
+        put.exec();
+        mp.setBook(&f.book);
+        QVERIFY(!PasswordHash::isHash(mp.stored()));
+        QVERIFY(mp.isDefault());
+        QVERIFY(PasswordHash::isHash(f.column("adminpw")));
 
         // Opening the book again reads the hashed value.
         mp.setBook(nullptr);
