@@ -169,6 +169,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     applySettings();
     m_calendar->applySettings();
     m_calendar->setPeriod(m_year, m_month, m_day);
+    m_categoryPanel->applySettings();
 }
 
 TForm1::~TForm1() {
@@ -323,7 +324,7 @@ void TForm1::buildCentre() {
 
     // Left: category tree with its buttons.
     m_categoryPanel = new CategoryPanel(central);
-    m_categoryPanel->setFixedWidth(310);
+    m_categoryPanel->setFixedWidth(250);
     TreeView1 = m_categoryPanel->tree();
     connect(m_categoryPanel, &CategoryPanel::selectionChanged, this, &TForm1::treeSelectionChanged);
     connect(m_categoryPanel, &CategoryPanel::manageCategoriesRequested, this, [this] { katverwalten(0); });
@@ -454,7 +455,7 @@ void TForm1::buildCentre() {
 
     auto* rightBox = new QWidget(central);
     rightBox->setLayout(right);
-    rightBox->setFixedWidth(430);
+    rightBox->setFixedWidth(410);
     columns->addWidget(rightBox);
     outer->addLayout(columns, 1);
 

@@ -129,8 +129,16 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     nextBox->setSpacing(4);
     nextBox->addWidget(m_nextMarker);
     nextBox->addWidget(m_nextField2);
-    nextBox->addWidget(m_nextLabel2);
-    nextBox->addWidget(m_nextLabel3);
+    // The two captions stand one above the other so the column stays narrow.
+    auto* nextCaptions = new QVBoxLayout;
+    nextCaptions->setSpacing(0);
+    QFont captionFont = m_nextLabel2->font();
+    captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
+    m_nextLabel2->setFont(captionFont);
+    m_nextLabel3->setFont(captionFont);
+    nextCaptions->addWidget(m_nextLabel2);
+    nextCaptions->addWidget(m_nextLabel3);
+    nextBox->addLayout(nextCaptions);
     nextBox->addStretch();
     soll->addLayout(nextBox, 0, 2);
 
@@ -193,7 +201,9 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     QFont small = note->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     note->setFont(small);
-    soll->addWidget(note, 2, 2);
+    note->setMinimumWidth(180);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    soll->addWidget(note, 2, 2, 2, 1);
 
     auto* targetLabel = new QLabel(QStringLiteral("Konto Soll / Monat"), this);
     targetLabel->setFont(bold);

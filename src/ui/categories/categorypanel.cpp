@@ -54,9 +54,6 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     row->addWidget(auf);
     row->addWidget(m_ownOpenButton);
     row->addWidget(m_ownOpenIndicator);
-    row->addWidget(m_orderButton);
-    row->addWidget(up);
-    row->addWidget(down);
     layout->addLayout(row);
 
     auto* info = new QHBoxLayout;
@@ -66,9 +63,13 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     m_hiddenLabel->setObjectName(QStringLiteral("LabelAusgeblendet"));
     m_hiddenLabel->setToolTip(QStringLiteral("Anzahl ausgeblendeter Hauptkategorien"));
     m_hiddenLabel->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    info->setSpacing(3);
+    info->addWidget(m_orderButton);
     info->addWidget(m_orderLabel);
     info->addStretch();
     info->addWidget(m_hiddenLabel);
+    info->addWidget(up);
+    info->addWidget(down);
     layout->addLayout(info);
 
     TreeView1 = new QTreeWidget(this);
@@ -128,6 +129,10 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     TreeView1->addAction(m_bookEntry);
     TreeView1->addAction(m_manage);
 
+    applySettings();
+}
+
+void CategoryPanel::applySettings() {
     m_subsHidden = Settings::instance().verbergen;
     updateSubButton();
     updateOrderTexts();

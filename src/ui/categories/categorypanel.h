@@ -21,6 +21,8 @@ public:
     explicit CategoryPanel(QWidget* parent = nullptr);
 
     void setBook(Book* book);
+    // Takes the tree's settings again (after the settings file was read).
+    void applySettings();
     // Rebuilds the tree for the current tab.
     void kategorieinlesen();
 
