@@ -17,11 +17,15 @@ int main(int argc, char** argv) {
     Shell::install(std::make_shared<DesktopShell>());
 
     // --screenshot FILE: writes a picture of the screen a few seconds after start, then
-    // ends. Messages are answered with their first choice so the window itself shows.
+    // ends. Messages are answered without showing them (questions are declined, the
+    // dialog with free buttons takes its first) so the window itself shows.
     const QStringList args = app.arguments();
     const int shotAt = int(args.indexOf(QStringLiteral("--screenshot")));
-    if (shotAt >= 0 && shotAt + 1 < args.size())
-        Messages::install(std::make_shared<ScriptedMessages>());
+    if (shotAt >= 0 && shotAt + 1 < args.size()) {
+        auto quiet = std::make_shared<ScriptedMessages>();
+        quiet->declineByDefault = true;
+        Messages::install(quiet);
+    }
     else
         Messages::install(std::make_shared<DialogMessages>());
     if (shotAt >= 0 && shotAt + 1 < args.size()) {

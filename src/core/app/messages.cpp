@@ -38,7 +38,9 @@ Messages::Answer ScriptedMessages::ask(Kind kind, Buttons buttons, const QString
     switch (buttons) {
     case Buttons::YesNo:
     case Buttons::YesNoCancel:
-        return Answer::Yes;
+        return declineByDefault ? Answer::No : Answer::Yes;
+    case Buttons::OkCancel:
+        return declineByDefault ? Answer::Cancel : Answer::Ok;
     default:
         return Answer::Ok;
     }

@@ -66,4 +66,6 @@ public:
     QList<Shown> shown;
     QList<Answer> answers;
     QList<int> choices;
+    // Without a queued answer: Cancel / No instead of OK / Yes.
+    bool declineByDefault = false;
 };

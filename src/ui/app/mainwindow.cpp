@@ -27,6 +27,8 @@
 #include "ui/bookings/sumspanel.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/store/sicherungform.h"
+#include "ui/utilities/bankaccess.h"
+#include "ui/utilities/bankblock.h"
 #include "store/backup.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/categories/katform.h"
@@ -121,6 +123,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     connect(m_categoryPanel->moveBookingsAction(), &QAction::triggered, this, &TForm1::einzelbuchungenVerschieben);
     m_abgleichform = new TAbgleichform(this);
     m_abgleichform->onClosed = [this] { m_bookingsTab->tabelleanzeigen(false); };
+    m_abgleichform->onBankUser = [this] { m_bank->bankBenutzer(); };
+    m_abgleichform->onBankPassword = [this] { m_bank->bankPw(); };
+    m_abgleichform->onBankSite = [this] { m_bank->ieBank(); };
     m_ausgabeform = new TAusgabeform(this);
     m_ausgabeform->setBook(&m_book);
     m_ausgabeform->mainWindow = this;
@@ -129,14 +134,24 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_categoryPanel->bookEntryAction()->setEnabled(true);
     connect(m_categoryPanel, &CategoryPanel::bookEntryRequested, this, &TForm1::auseingabebuchen);
     connect(m_dbpruefform, &Tdbpruefform::listChanged, this, [this] { DBanzeige(m_dbName); });
-    if (QAction* placeholder = findChild<QAction*>(QStringLiteral("MenuFeiertage"))) {
-        const auto menus = menuBar()->findChildren<QMenu*>();
-        for (QMenu* m : menus)
+    m_bank = new BankAccess(this);
+    // Menu entries whose actions belong to the parts that carry them out.
+    const std::pair<const char*, QAction*> owned[] = {{"MenuFeiertage", m_calendar->feiertageAction()},
+                                                      {"MenuMainPasswort", m_bank->mainPasswordAction()},
+                                                      {"MenuBankDaten", m_bank->bankDataAction()},
+                                                      {"MenuBenutzer", m_bank->userAction()},
+                                                      {"MenuPassword", m_bank->pinAction()}};
+    for (const auto& [name, action] : owned) {
+        QAction* placeholder = findChild<QAction*>(QLatin1String(name));
+        if (!placeholder)
+            continue;
+        for (QMenu* m : menuBar()->findChildren<QMenu*>())
             if (m->actions().contains(placeholder)) {
-                m->insertAction(placeholder, m_calendar->feiertageAction());
+                m->insertAction(placeholder, action);
                 m->removeAction(placeholder);
             }
     }
+    m_bankHost->layout()->addWidget(m_bank->bankBlock());
 
     // 1. Cleared mark, first tab, progress panel hidden.
     BookSchema::updatedMark() = false;
@@ -205,7 +220,7 @@ void TForm1::buildMenus() {
     m_summaryAction->setCheckable(true);
     connect(m_summaryAction, &QAction::toggled, this, [](bool on) { Settings::instance().auswertungzeigen = on; });
     m_autoBookingMenu->setEnabled(false);
-    add(programm, QStringLiteral("Main-Passwort"));
+    add(programm, QStringLiteral("Main-Passwort"))->setObjectName(QStringLiteral("MenuMainPasswort"));
     QAction* kat = add(programm, QStringLiteral("Kategorien Verwalten"), true);
     kat->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
     connect(kat, &QAction::triggered, this, [this] { katverwalten(0); });
@@ -240,7 +255,7 @@ void TForm1::buildMenus() {
     add(einst, QStringLiteral("Design / Farben"));
     add(einst, QStringLiteral("Prog. in Screen Mitte"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+F1")));
     add(einst, QStringLiteral("Chart Favoriten"));
-    add(einst, QStringLiteral("Bank-Daten / Login"));
+    add(einst, QStringLiteral("Bank-Daten / Login"))->setObjectName(QStringLiteral("MenuBankDaten"));
     add(einst, QStringLiteral("lokale Feiertage"))->setObjectName(QStringLiteral("MenuFeiertage"));
     connect(add(einst, QStringLiteral("Program-Position für Superabgleich"), true), &QAction::triggered, this, [this] {
         if (!m_book.isOpen())
@@ -287,8 +302,8 @@ void TForm1::buildMenus() {
     for (const char* b : {"Chrome", "Edge", "Firefox", "Brave", "AVG"})
         add(browser, QLatin1String(b));
     browser->setEnabled(false);
-    add(bank, QStringLiteral("Benutzer >> Zwischenablage"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
-    add(bank, QStringLiteral("Password  >> Zwischenablage"))->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+    add(bank, QStringLiteral("Benutzer >> Zwischenablage"))->setObjectName(QStringLiteral("MenuBenutzer"));
+    add(bank, QStringLiteral("Password  >> Zwischenablage"))->setObjectName(QStringLiteral("MenuPassword"));
 
     QMenu* lw = menuBar()->addMenu(QStringLiteral("Laufwerke"));
     add(lw, QStringLiteral(" LW /Name / Pfad"));
@@ -362,6 +377,12 @@ void TForm1::buildCentre() {
     CalendarHost->layout()->addWidget(m_calendar);
     right->addWidget(CalendarHost, 5);
 
+    m_bankHost = new QWidget(central);
+    m_bankHost->setObjectName(QStringLiteral("BankHost"));
+    m_bankHost->setLayout(new QHBoxLayout);
+    m_bankHost->layout()->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(m_bankHost, 0);
+
     auto* bookPanel = new QGroupBox(QStringLiteral("Aktive Datenbank"), central);
     bookPanel->setObjectName(QStringLiteral("PanelDatenbank"));
     auto* bookLayout = new QVBoxLayout(bookPanel);
@@ -381,10 +402,7 @@ void TForm1::buildCentre() {
                 &TForm1::addExistingBook);
         connect(menu.addAction(QStringLiteral("Datenbank Pfade bereinigen")), &QAction::triggered, this,
                 &TForm1::cleanBookPaths);
-        QMenu* copy = menu.addMenu(QStringLiteral("Copy IBAN / BIC in die Zwischenablage"));
-        copy->addAction(QStringLiteral("IBAN"));
-        copy->addAction(QStringLiteral("BIC"));
-        copy->setEnabled(false);
+        m_bank->addIbanBicMenu(&menu);
         QAction* backup = menu.addAction(QStringLiteral("DB Sicherung"));
         if (QAction* menuBackup = findChild<QAction*>(QStringLiteral("MenuSicherung"))) {
             backup->setEnabled(menuBackup->isEnabled());
@@ -993,15 +1011,13 @@ void TForm1::afterConnect(Book& b) {
                 Settings::instance().letztercheck = m_lastAutoBooking;
             m_infoHeader = z.text(QStringLiteral("infokopfzeile"));
             m_auswertungsjahr = int(z.integer(QStringLiteral("Auswertungsjahr")));
-            m_adminpwStored = z.text(QStringLiteral("adminpw"));
         }
         // The cash fields, the preview switch, the start year and the period kind are
         // read by the period bar and the bookings tab (step 11).
     }
-    // 8. The default administrator password.
-    if (decryptTrimmed(m_adminpwStored) == Settings::instance().standardAdminpw)
-        Messages::confirm(QStringLiteral("Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password "
-                                         "festgelegt werden!"));
+    // 8. The main password; a book still using the default one gets the warning.
+    m_bank->setBook(&b);
+    m_bank->checkDefaultPassword();
     // 9.
     updateTitle();
     // 10. Category tree, then the cost centres.
@@ -1025,6 +1041,7 @@ void TForm1::afterConnect(Book& b) {
 
 void TForm1::beforeDisconnect(Book& b) {
     m_calendar->setBook(nullptr);
+    m_bank->setBook(nullptr);
     if (m_schemaReopen) {
         m_bookingsTab->setBook(nullptr);
         m_periodBar->setBook(nullptr);

@@ -34,6 +34,7 @@ class Tsicherungform;
 class Tumbuchform;
 class Tmultiform;
 class TAbgleichform;
+class BankAccess;
 
 // The main window: chooses and opens the book, runs the open-book sequence, hosts the
 // tabs and panels of the other parts of the program, and runs the program end.
@@ -101,6 +102,7 @@ public:
     Tumbuchform* umbuchform() const { return m_umbuchform; }
     Tmultiform* multiform() const { return m_multiform; }
     TAbgleichform* abgleichform() const { return m_abgleichform; }
+    BankAccess* bankAccess() const { return m_bank; }
     void umbuchung();
     void einzelbuchungenVerschieben();
     void superAbgleich();
@@ -172,7 +174,6 @@ private:
 
     // Values of the settings row kept while the book is open.
     int m_auswertungsjahr = 2020;
-    QString m_adminpwStored;
 
     QPointer<QLabel> m_status[6];
     QLabel* m_printIndicator = nullptr;
@@ -199,6 +200,8 @@ private:
     Tumbuchform* m_umbuchform = nullptr;
     Tmultiform* m_multiform = nullptr;
     TAbgleichform* m_abgleichform = nullptr;
+    BankAccess* m_bank = nullptr;
+    QWidget* m_bankHost = nullptr;
     void prepareAbgleich();
     void showProgress(int value, int maximum);
     void fillCompanyTree();

@@ -9,6 +9,7 @@
 #include "ui/app/mainwindow.h"
 #include "ui/store/dbnameform.h"
 #include "ui/store/dbpruefform.h"
+#include "ui/utilities/passwordform.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,9 +54,24 @@ QString settingsValue(const QString& section, const QString& key) {
 
 class TestMainWindow : public QObject {
     Q_OBJECT
+    QTimer* m_closer = nullptr;
+
 private Q_SLOTS:
-    void init() { Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0))); }
-    void cleanup() { Clock::reset(); }
+    void init() {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+        // The default-password warning opens the password dialog on OK; these tests
+        // leave it at once.
+        m_closer = new QTimer(this);
+        connect(m_closer, &QTimer::timeout, this, [] {
+            if (auto* d = qobject_cast<Tpasswordform*>(QApplication::activeModalWidget()))
+                d->abbrechen();
+        });
+        m_closer->start(10);
+    }
+    void cleanup() {
+        Clock::reset();
+        delete m_closer;
+    }
 
     void firstStartCreatesTheFirstBook() {
         TestHome home;
