@@ -107,6 +107,35 @@ Defaults learnDefaults(Book& book, qint64 mainNumber, std::optional<qint64> subN
     return d;
 }
 
+qint64 mainNumber(Book& book, const QString& name) {
+    Query q(book, QStringLiteral("select * from Hauptkat where Hauptkategorie = :Hauptkategorie"));
+    q.bind(QStringLiteral("Hauptkategorie"), name);
+    q.open();
+    return q.isEmpty() ? 0 : q.integer(QStringLiteral("KategorieNr"));
+}
+
+Shown loadShown(Book& book, qint64 nr) {
+    Query q(book, QStringLiteral("select * from Abfrage2 where Nr = :Nr"));
+    q.bind(QStringLiteral("Nr"), nr);
+    q.open();
+    Shown s;
+    if (q.isEmpty())
+        return s;
+    s.found = true;
+    s.infos = q.text(QStringLiteral("Zahlungen_TB.Infos"));
+    s.date = q.date(QStringLiteral("Zahlungsdatum"));
+    s.amount = q.money(QStringLiteral("Zahlungsbetrag"));
+    s.kassenbon = q.boolean(QStringLiteral("Kassenbon"));
+    s.ohnewertung = q.boolean(QStringLiteral("Ohnewertung"));
+    s.karte = q.boolean(QStringLiteral("Karte"));
+    s.abgleich = q.boolean(QStringLiteral("abgleich"));
+    s.income = q.boolean(QStringLiteral("Einnahme"));
+    s.zahlungsweise = q.text(QStringLiteral("Zahlungsweise"));
+    s.main = q.text(QStringLiteral("Hauptkategorie"));
+    s.sub = q.text(QStringLiteral("Unterkategorie"));
+    return s;
+}
+
 qint64 insertBooking(Book& book, const Row& r) {
     Query q(book);
     q.add(QStringLiteral("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "

@@ -35,6 +35,19 @@ struct Defaults {
 };
 Defaults learnDefaults(Book& book, qint64 mainNumber, std::optional<qint64> subNumber, int year);
 
+// KategorieNr of a main category by name; 0 when there is none.
+qint64 mainNumber(Book& book, const QString& name);
+
+// A booking as the window shows it for a change, from the view Abfrage2.
+struct Shown {
+    bool found = false;
+    QString infos, main, sub, zahlungsweise;
+    QDate date;
+    Money amount;
+    bool income = false, kassenbon = false, ohnewertung = false, karte = false, abgleich = false;
+};
+Shown loadShown(Book& book, qint64 nr);
+
 struct Row {
     QDate date;
     Money amount; // signed

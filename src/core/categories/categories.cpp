@@ -103,6 +103,25 @@ QStringList subNames(Book& book, qint64 mainNumber) {
     return out;
 }
 
+QVector<QPair<qint64, QString>> mainEntries(Book& book) {
+    Query q(book, QStringLiteral("select * from Hauptkat order by Hauptkategorie collate GERMAN"));
+    q.open();
+    QVector<QPair<qint64, QString>> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append({q.integer(QStringLiteral("KategorieNr")), q.text(QStringLiteral("Hauptkategorie"))});
+    return out;
+}
+
+QVector<QPair<qint64, QString>> subEntries(Book& book, qint64 mainNumber) {
+    Query q(book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by Unterkategorie collate GERMAN"));
+    q.bind(QStringLiteral("KategorieNr"), mainNumber);
+    q.open();
+    QVector<QPair<qint64, QString>> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append({q.integer(QStringLiteral("Nr")), q.text(QStringLiteral("Unterkategorie"))});
+    return out;
+}
+
 QString checkMainName(Book& book, const QString& name, qint64 exceptNumber) {
     const QString n = name.trimmed();
     if (n.isEmpty())

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // Main and sub-categories of a book: the lookups by name and number that the whole
 // program uses, and the changes made in the category dialog and the tree.
@@ -20,6 +21,9 @@ bool isSavedOpen(Book& book, const QString& mainName); // false when no row
 // Main categories in tree order ("alphabetisch" or own order).
 QStringList mainNames(Book& book, bool alphabetical);
 QStringList subNames(Book& book, qint64 mainNumber);
+// Numbers with names, alphabetical: all main categories, or the sub-categories of one.
+QVector<QPair<qint64, QString>> mainEntries(Book& book);
+QVector<QPair<qint64, QString>> subEntries(Book& book, qint64 mainNumber);
 
 // The outcome of a change from the dialog; message is the German text to show on refusal.
 struct Change {

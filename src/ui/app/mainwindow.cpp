@@ -10,8 +10,7 @@
 #include "mydlg.h"
 #include "ontop.h"
 #include "store/booklist.h"
-#include "store/jetsql.h"
-#include "store/query.h"
+#include "store/bookinfo.h"
 #include "ui/store/dbnameform.h"
 #include "ui/store/dbpruefform.h"
 #include "zusatzform.h"
@@ -28,6 +27,8 @@
 #include "ui/calendar/calendarpanel.h"
 #include "ui/store/sicherungform.h"
 #include "ui/utilities/bankaccess.h"
+#include "utilities/bankdata.h"
+#include <QClipboard>
 #include "ui/utilities/bankblock.h"
 #include "store/backup.h"
 #include "ui/categories/categorypanel.h"
@@ -290,9 +291,7 @@ void TForm1::buildMenus() {
         oneOff->setEnabled(m_book.isOpen());
         if (!m_book.isOpen())
             return;
-        Query q(m_book, QStringLiteral("select * from Fristen_TB where FristenNr = 1"));
-        q.open();
-        const QString label = q.isEmpty() ? QString() : q.text(QStringLiteral("Zahlungsweise"));
+        const QString label = BookInfo::oneOffLabel(m_book);
         for (QAction* a : m_oneOffGroup->actions())
             a->setChecked(a->data().toString() == label);
     });
@@ -395,6 +394,10 @@ void TForm1::buildCentre() {
     bookLayout->addWidget(DBListBox);
     connect(DBListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { switchToEntry(DBListBox->row(item)); });
     connect(DBListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        // Opening the popup puts the book's BIC on the clipboard, ready for a transfer form.
+        if (m_book.isOpen())
+            if (const auto bank = BankData::read(m_book); bank && !bank->bic.isEmpty())
+                QGuiApplication::clipboard()->setText(bank->bic);
         QMenu menu(this);
         connect(menu.addAction(QStringLiteral("Neue Datenbank erstellen")), &QAction::triggered, this,
                 [this] { createNewBook(false); });
@@ -728,6 +731,8 @@ void TForm1::switchToEntry(int row) {
         return;
     PageControl1->setCurrentIndex(Buchungen);
     m_infoHeader.clear();
+    m_bookingsTab->rememberBooking(0);
+    m_bookingsTab->pressAllKinds();
     const QString entry = DBListBox->item(row)->text();
     m_dbName = entry.mid(2) + QStringLiteral(".mdb");
     BookList list;
@@ -913,10 +918,7 @@ void TForm1::cleanBookPaths() {
 void TForm1::setOneOffLabel(const QString& label) {
     if (!m_book.isOpen())
         return;
-    Query q(m_book, QStringLiteral("update Fristen_TB set Zahlungsweise = :Zahlungsweise where FristenNr = :FristenNr"));
-    q.bind(QStringLiteral("Zahlungsweise"), label);
-    q.bind(QStringLiteral("FristenNr"), 1);
-    q.exec();
+    BookInfo::setOneOffLabel(m_book, label);
     m_oneOffLabel = label;
     ViewState::instance().oneOffLabel = label;
     PageControl1->setCurrentIndex(Buchungen);
@@ -931,21 +933,9 @@ void TForm1::editInfoHeader() {
     if (m_zusatzform->exec() != QDialog::Accepted)
         return;
     const QString text = m_zusatzform->text();
-    const qint64 nr = settingsRowNr();
-    if (nr > 0) {
-        Query q(m_book, QStringLiteral("update Zusatztabelle set infokopfzeile = :infokopfzeile where Nr = :Nr"));
-        q.bind(QStringLiteral("infokopfzeile"), text);
-        q.bind(QStringLiteral("Nr"), nr);
-        q.exec();
-    }
+    BookInfo::setInfoHeader(m_book, text);
     m_infoHeader = text;
     updateTitle();
-}
-
-qint64 TForm1::settingsRowNr() {
-    if (!m_book.isOpen() || !m_book.hasTable(QStringLiteral("Zusatztabelle")))
-        return 0;
-    return BookSchema::settingsRowNr(m_book);
 }
 
 // ---- the open-book sequence -----------------------------------------------------------
@@ -988,32 +978,19 @@ void TForm1::afterConnect(Book& b) {
     // 3.
     refreshStatusPanel3();
     // 5. One-off label.
-    {
-        Query q(b, QStringLiteral("select * from Fristen_TB where FristenNr = 1"));
-        q.open();
-        m_oneOffLabel = q.isEmpty() ? QStringLiteral("einmalig") : q.text(QStringLiteral("Zahlungsweise"));
-        ViewState::instance().oneOffLabel = m_oneOffLabel;
-    }
+    m_oneOffLabel = BookInfo::oneOffLabel(b);
+    ViewState::instance().oneOffLabel = m_oneOffLabel;
     // 6. Companies.
-    {
-        Query q(b, QStringLiteral("select * from Adressen_TB"));
-        q.open();
-        m_hasCompanies = q.recordCount() > 1;
-        m_autoBookingMenu->setEnabled(m_hasCompanies);
-    }
-    // 7. The settings row.
-    {
-        Query z(b, QStringLiteral("select * from Zusatztabelle"));
-        z.open();
-        if (!z.isEmpty()) {
-            m_lastAutoBooking = z.text(QStringLiteral("letzter_autoeintrag"));
-            if (!m_lastAutoBooking.isEmpty())
-                Settings::instance().letztercheck = m_lastAutoBooking;
-            m_infoHeader = z.text(QStringLiteral("infokopfzeile"));
-            m_auswertungsjahr = int(z.integer(QStringLiteral("Auswertungsjahr")));
-        }
-        // The cash fields, the preview switch, the start year and the period kind are
-        // read by the period bar and the bookings tab (step 11).
+    m_hasCompanies = BookInfo::hasCompanies(b);
+    m_autoBookingMenu->setEnabled(m_hasCompanies);
+    // 7. The settings row; the cash fields, the preview switch, the start year and the
+    // period kind are read by the period bar and the bookings tab (step 11).
+    if (const auto row = BookInfo::readSettingsRow(b); row.found) {
+        m_lastAutoBooking = row.letzterAutoeintrag;
+        if (!m_lastAutoBooking.isEmpty())
+            Settings::instance().letztercheck = m_lastAutoBooking;
+        m_infoHeader = row.infokopfzeile;
+        m_auswertungsjahr = row.auswertungsjahr;
     }
     // 8. The main password; a book still using the default one gets the warning.
     m_bank->setBook(&b);
@@ -1026,7 +1003,7 @@ void TForm1::afterConnect(Book& b) {
         fillCompanyTree();
     else
         m_categoryPanel->kategorieinlesen();
-    m_costCentreCount = int(Query::scalar(b, QStringLiteral("select count(*) from Kundennummer_TB"), {}, 1).toInt()) - 1;
+    m_costCentreCount = BookInfo::costCentreCount(b);
     // Holidays, events and the calendar of the current month.
     m_calendar->setBook(&b);
     m_calendar->setPeriod(m_year, m_month, m_day);
@@ -1053,22 +1030,9 @@ void TForm1::beforeDisconnect(Book& b) {
 }
 
 void TForm1::writeSettingsRow(Book& b) {
-    if (!b.hasTable(QStringLiteral("Zusatztabelle")))
-        return;
-    const qint64 nr = BookSchema::settingsRowNr(b);
-    if (nr <= 0)
-        return;
     try {
-        Query q(b, QStringLiteral("update Zusatztabelle set Bargeldsumme = :Bargeldsumme, nochhaben = :nochhaben, "
-                                  "Nochhabenname = :Nochhabenname, extra = :extra, Auswertungsjahr = :Auswertungsjahr "
-                                  "where Nr = :Nr"));
-        q.bind(QStringLiteral("Bargeldsumme"), m_bookingsTab->bargeldsumme());
-        q.bind(QStringLiteral("nochhaben"), m_bookingsTab->nochhaben());
-        q.bind(QStringLiteral("Nochhabenname"), m_bookingsTab->nochhabenname());
-        q.bind(QStringLiteral("extra"), m_bookingsTab->extra());
-        q.bind(QStringLiteral("Auswertungsjahr"), m_auswertungsjahr);
-        q.bind(QStringLiteral("Nr"), nr);
-        q.exec();
+        BookInfo::writeCashFields(b, m_bookingsTab->bargeldsumme(), m_bookingsTab->nochhaben(),
+                                  m_bookingsTab->nochhabenname(), m_bookingsTab->extra(), m_auswertungsjahr);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") + e.message());
     }
@@ -1138,19 +1102,7 @@ void TForm1::tabChanged(int index) {
 void TForm1::fillCompanyTree() {
     TreeView1->clear();
     auto* root = new QTreeWidgetItem(TreeView1, QStringList{QStringLiteral("Alle Firmen anzeigen")});
-    Query q(m_book, QStringLiteral("select Firma from Adressen_TB"));
-    q.open();
-    QStringList letters;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString firm = q.text(QStringLiteral("Firma")).trimmed();
-        if (firm.isEmpty() || firm == QLatin1String("Keine Angabe"))
-            continue;
-        const QString letter = firm.left(1).toUpper();
-        if (!letters.contains(letter))
-            letters << letter;
-    }
-    std::sort(letters.begin(), letters.end(),
-              [](const QString& a, const QString& b) { return JetSql::germanSortKey(a) < JetSql::germanSortKey(b); });
+    const QStringList letters = BookInfo::companyLetters(m_book);
     for (const QString& l : letters)
         new QTreeWidgetItem(root, QStringList{l});
     root->setExpanded(true);
@@ -1286,7 +1238,7 @@ void TForm1::dbSicherung() {
 void TForm1::auseingabebuchen() {
     if (!m_book.isOpen())
         return;
-    if (Query::scalar(m_book, QStringLiteral("select count(*) from Hauptkat")).toInt() == 0) {
+    if (BookInfo::mainCategoryCount(m_book) == 0) {
         Messages::information(QStringLiteral("Es müssen erst Kategorien erstellt werden! "));
         katverwalten(0);
         return;

@@ -152,7 +152,6 @@ private:
     void updateStatusPanel2();
     void upgradeOtherBooks();
     void endProgram();
-    qint64 settingsRowNr();
 
     Book m_book;
     QString m_dbName;

@@ -7,7 +7,6 @@
 #include "app/viewstate.h"
 #include "bookings/bookingentry.h"
 #include "categories/categories.h"
-#include "store/query.h"
 #include "ui/app/colors.h"
 
 #include <QButtonGroup>
@@ -384,10 +383,7 @@ void TAusgabeform::fillMainList() {
     ListBox1->clear();
     if (!m_book || !m_book->isOpen())
         return;
-    Query q(*m_book, QStringLiteral("select * from Hauptkat order by Hauptkategorie collate GERMAN"));
-    q.open();
-    for (q.first(); !q.eof(); q.next())
-        ListBox1->addItem(q.text(QStringLiteral("Hauptkategorie")));
+    ListBox1->addItems(Categories::mainNames(*m_book, true));
 }
 
 bool TAusgabeform::Unterkatfuellen(qint64 mainNumber) {
@@ -401,12 +397,7 @@ bool TAusgabeform::Unterkatfuellen(qint64 mainNumber) {
     return true;
 }
 
-qint64 TAusgabeform::Hauptkatermitteln(const QString& name) {
-    Query q(*m_book, QStringLiteral("select * from Hauptkat where Hauptkategorie = :Hauptkategorie"));
-    q.bind(QStringLiteral("Hauptkategorie"), name);
-    q.open();
-    return q.isEmpty() ? 0 : q.integer(QStringLiteral("KategorieNr"));
-}
+qint64 TAusgabeform::Hauptkatermitteln(const QString& name) { return BookingEntry::mainNumber(*m_book, name); }
 
 qint64 TAusgabeform::Unterkatermitteln(qint64 mainNumber) {
     if (ListBox2->count() == 0 || ListBox2->item(0)->text().isEmpty())
@@ -414,12 +405,7 @@ qint64 TAusgabeform::Unterkatermitteln(qint64 mainNumber) {
     const QListWidgetItem* item = ListBox2->currentItem();
     if (!item || !item->isSelected() || BookingEntry::isPlaceholder(item->text()))
         return 1;
-    Query q(*m_book, QStringLiteral("select * from Unterkat where Unterkategorie = :Unterkategorie and Kategorienr "
-                                    "=:Kategorienr"));
-    q.bind(QStringLiteral("Unterkategorie"), item->text());
-    q.bind(QStringLiteral("Kategorienr"), mainNumber);
-    q.open();
-    return q.isEmpty() ? 1 : q.integer(QStringLiteral("Nr"));
+    return Categories::unterkatnamezunummer(*m_book, item->text(), mainNumber);
 }
 
 void TAusgabeform::commonPrepare() {
@@ -487,10 +473,8 @@ void TAusgabeform::prepareNew(const QString& treeMain, const QString& treeSub) {
 bool TAusgabeform::prepareEdit(qint64 nr) {
     if (!m_book || !m_book->isOpen())
         return false;
-    Query q(*m_book, QStringLiteral("select * from Abfrage2 where Nr = :Nr"));
-    q.bind(QStringLiteral("Nr"), nr);
-    q.open();
-    if (q.isEmpty())
+    const BookingEntry::Shown q = BookingEntry::loadShown(*m_book, nr);
+    if (!q.found)
         return false;
     m_edit = true;
     m_editNr = nr;
@@ -498,14 +482,14 @@ bool TAusgabeform::prepareEdit(qint64 nr) {
     CheckFestkosten->setEnabled(false);
     LabelFestkosten->setEnabled(false);
     setWindowTitle(QStringLiteral("Buchung Ändern"));
-    EditBemerkung->setText(q.text(QStringLiteral("Zahlungen_TB.Infos")));
-    DateTimePicker1->setDate(q.date(QStringLiteral("Zahlungsdatum")));
-    EditBetrag->setText(BookingEntry::plainText(q.money(QStringLiteral("Zahlungsbetrag"))));
-    CheckKassenbon->setChecked(q.boolean(QStringLiteral("Kassenbon")));
-    CheckOhneWertung->setChecked(q.boolean(QStringLiteral("Ohnewertung")));
-    ToggleKarte->setChecked(q.boolean(QStringLiteral("Karte")));
-    setReconcile(q.boolean(QStringLiteral("abgleich")));
-    const bool fixed = q.text(QStringLiteral("Zahlungsweise")) != ViewState::instance().oneOffLabel;
+    EditBemerkung->setText(q.infos);
+    DateTimePicker1->setDate(q.date);
+    EditBetrag->setText(BookingEntry::plainText(q.amount));
+    CheckKassenbon->setChecked(q.kassenbon);
+    CheckOhneWertung->setChecked(q.ohnewertung);
+    ToggleKarte->setChecked(q.karte);
+    setReconcile(q.abgleich);
+    const bool fixed = q.zahlungsweise != ViewState::instance().oneOffLabel;
     for (QCheckBox* c : {CheckKassenbon, CheckOhneWertung}) {
         c->setEnabled(!fixed);
         if (fixed)
@@ -513,10 +497,10 @@ bool TAusgabeform::prepareEdit(qint64 nr) {
     }
     LabelKassenbon->setEnabled(!fixed);
     LabelOhneWertung->setEnabled(!fixed);
-    const QString main = q.text(QStringLiteral("Hauptkategorie"));
-    const QString sub = q.text(QStringLiteral("Unterkategorie"));
+    const QString main = q.main;
+    const QString sub = q.sub;
     EditKategorie->setText(sub != QLatin1String("Ohne") ? main + QStringLiteral(" / ") + sub : main);
-    setIncome(q.boolean(QStringLiteral("Einnahme")));
+    setIncome(q.income);
     const auto found = ListBox1->findItems(main, Qt::MatchExactly);
     if (!found.isEmpty())
         ListBox1->setCurrentItem(found.first());

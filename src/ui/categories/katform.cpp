@@ -3,7 +3,6 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "categories/categories.h"
-#include "store/query.h"
 #include "ui/app/colors.h"
 
 #include <QDialogButtonBox>
@@ -146,15 +145,13 @@ void Tkatform::reloadMain(qint64 keepNumber, int keepRow) {
     DBGrid1->setRowCount(0);
     int select = keepRow;
     if (m_book && m_book->isOpen()) {
-        Query q(*m_book, QStringLiteral("select * from Hauptkat order by Hauptkategorie collate GERMAN"));
-        q.open();
-        DBGrid1->setRowCount(q.recordCount());
-        int row = 0;
-        for (q.first(); !q.eof(); q.next(), ++row) {
-            auto* item = new QTableWidgetItem(q.text(QStringLiteral("Hauptkategorie")));
-            item->setData(Qt::UserRole, q.integer(QStringLiteral("KategorieNr")));
+        const auto rows = Categories::mainEntries(*m_book);
+        DBGrid1->setRowCount(int(rows.size()));
+        for (int row = 0; row < rows.size(); ++row) {
+            auto* item = new QTableWidgetItem(rows.at(row).second);
+            item->setData(Qt::UserRole, rows.at(row).first);
             DBGrid1->setItem(row, 0, item);
-            if (keepNumber && q.integer(QStringLiteral("KategorieNr")) == keepNumber)
+            if (keepNumber && rows.at(row).first == keepNumber)
                 select = row;
         }
     }
@@ -172,17 +169,13 @@ void Tkatform::reloadSub(qint64 keepNumber, int keepRow) {
     DBGrid2->setHorizontalHeaderLabels({QStringLiteral(" Unterk.von: ") + currentMainName()});
     int select = keepRow;
     if (m_book && m_book->isOpen() && main > 0) {
-        Query q(*m_book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by Unterkategorie "
-                                        "collate GERMAN"));
-        q.bind(QStringLiteral("KategorieNr"), main);
-        q.open();
-        DBGrid2->setRowCount(q.recordCount());
-        int row = 0;
-        for (q.first(); !q.eof(); q.next(), ++row) {
-            auto* item = new QTableWidgetItem(q.text(QStringLiteral("Unterkategorie")));
-            item->setData(Qt::UserRole, q.integer(QStringLiteral("Nr")));
+        const auto rows = Categories::subEntries(*m_book, main);
+        DBGrid2->setRowCount(int(rows.size()));
+        for (int row = 0; row < rows.size(); ++row) {
+            auto* item = new QTableWidgetItem(rows.at(row).second);
+            item->setData(Qt::UserRole, rows.at(row).first);
             DBGrid2->setItem(row, 0, item);
-            if (keepNumber && q.integer(QStringLiteral("Nr")) == keepNumber)
+            if (keepNumber && rows.at(row).first == keepNumber)
                 select = row;
         }
     }

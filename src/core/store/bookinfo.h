@@ -1,0 +1,35 @@
+#pragma once
+
+#include "book.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the main window reads from and writes to a book besides the views: the one-off
+// label, the settings row's own values, counts and the company letters.
+namespace BookInfo {
+
+// Fristen_TB row 1 ("einmalig", "-", "*" or "#"); "einmalig" when the row is missing.
+QString oneOffLabel(Book& book);
+void setOneOffLabel(Book& book, const QString& label);
+
+// More than the placeholder company "Keine Angabe".
+bool hasCompanies(Book& book);
+int costCentreCount(Book& book); // without the placeholder
+int mainCategoryCount(Book& book);
+// Upper-case first letters of the company names, German order, "Keine Angabe" left out.
+QStringList companyLetters(Book& book);
+
+struct SettingsRow {
+    bool found = false;
+    QString letzterAutoeintrag;
+    QString infokopfzeile;
+    int auswertungsjahr = 2020;
+};
+SettingsRow readSettingsRow(Book& book);
+// Both write only when the book has its settings row; false otherwise.
+bool setInfoHeader(Book& book, const QString& text);
+bool writeCashFields(Book& book, const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname,
+                     bool extra, int auswertungsjahr);
+
+} // namespace BookInfo
