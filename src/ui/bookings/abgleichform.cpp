@@ -5,7 +5,8 @@
 #include "app/settings.h"
 #include "app/viewstate.h"
 #include "calendar/monthsheet.h"
-#include "store/query.h"
+#include "store/bookinfo.h"
+#include "utilities/bankdata.h"
 #include "ui/app/colors.h"
 #include "ui/app/ontop.h"
 
@@ -513,7 +514,7 @@ void TAbgleichform::prepare() {
     QString header;
     if (m_book && m_book->isOpen()) {
         try {
-            header = Query::scalar(*m_book, QStringLiteral("select infokopfzeile from Zusatztabelle order by Nr")).toString();
+            header = BookInfo::readSettingsRow(*m_book).infokopfzeile;
         } catch (const DbError&) {
         }
     }
@@ -713,16 +714,16 @@ QString TAbgleichform::footerText(int column) const { return static_cast<Abgleic
 void TAbgleichform::copyBankCode(bool iban) {
     if (!m_book || !m_book->isOpen())
         return;
-    Query q(*m_book, QStringLiteral("select * from Zusatztabelle"));
+    std::optional<BankData> bank;
     try {
-        q.open();
+        bank = BankData::read(*m_book);
     } catch (const DbError& e) {
         Messages::error(e.message());
         return;
     }
-    if (q.isEmpty())
+    if (!bank)
         return;
-    const QString value = q.text(iban ? QStringLiteral("iban") : QStringLiteral("bic"));
+    const QString value = iban ? bank->iban : bank->bic;
     QGuiApplication::clipboard()->setText(value);
     EditIbanBic->setText(value);
 }
