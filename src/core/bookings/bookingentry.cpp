@@ -136,10 +136,12 @@ Shown loadShown(Book& book, qint64 nr) {
     return s;
 }
 
-qint64 insertBooking(Book& book, const Row& r) {
+qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
     Query q(book);
-    q.add(QStringLiteral("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-                         "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich)"));
+    const QString table = schema.isEmpty() ? QStringLiteral("Zahlungen_TB") : schema + QStringLiteral(".Zahlungen_TB");
+    q.add(QStringLiteral("insert into %1 (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                         "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich)")
+              .arg(table));
     q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
                          ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:abgleich)"));
     q.bind(QStringLiteral("Zahlungsdatum"), r.date);

@@ -60,7 +60,9 @@ struct Row {
     bool karte = false;
     bool abgleich = false;
 };
-qint64 insertBooking(Book& book, const Row& row);
+// schema: an attached database to write into instead of the book itself (e.g. the other
+// book of a transfer, attached to this connection).
+qint64 insertBooking(Book& book, const Row& row, const QString& schema = QString());
 void updateBooking(Book& book, qint64 nr, const Row& row);
 
 // Manual fixed cost: active cost centres with a recurring interval, by name.

@@ -20,29 +20,6 @@ bool mainExists(Book& book, const QString& name) {
     return !q.isEmpty();
 }
 
-void insertIntoTarget(Book& source, const BookingEntry::Row& r) {
-    Query q(source);
-    q.add(QStringLiteral("insert into %1.Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-                         "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich)")
-              .arg(kTarget));
-    q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
-                         ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:abgleich)"));
-    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
-    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
-    q.bind(QStringLiteral("Einnahme"), r.income);
-    q.bind(QStringLiteral("Fristen_id"), 1);
-    q.bind(QStringLiteral("Kat_id"), r.kat);
-    q.bind(QStringLiteral("Unterkat_id"), r.unterkat);
-    q.bind(QStringLiteral("Adressen_id"), 1);
-    q.bind(QStringLiteral("Kundennummer_id"), 1);
-    q.bind(QStringLiteral("Infos"), r.infos);
-    q.bind(QStringLiteral("Kassenbon"), r.kassenbon);
-    q.bind(QStringLiteral("Ohnewertung"), r.ohnewertung);
-    q.bind(QStringLiteral("Karte"), r.karte);
-    q.bind(QStringLiteral("abgleich"), r.abgleich);
-    q.exec();
-}
-
 QString fail(Result& r, const QString& message) {
     r.ok = false;
     r.message = message;
@@ -51,29 +28,11 @@ QString fail(Result& r, const QString& message) {
 
 } // namespace
 
-QStringList mainCategories(Book& book) {
-    Query q(book, QStringLiteral("select * from Hauptkat order by Hauptkategorie collate GERMAN"));
-    q.open();
-    QStringList out;
-    for (q.first(); !q.eof(); q.next())
-        out << q.text(QStringLiteral("Hauptkategorie"));
-    return out;
-}
+QStringList mainCategories(Book& book) { return Categories::mainNames(book, true); }
 
 QStringList subCategories(Book& book, const QString& mainName) {
-    Query m(book, QStringLiteral("select * from Hauptkat where Hauptkategorie = :Hauptkategorie"));
-    m.bind(QStringLiteral("Hauptkategorie"), mainName);
-    m.open();
-    const qint64 number = m.isEmpty() ? 0 : m.integer(QStringLiteral("KategorieNr"));
-    QStringList out;
-    if (number != 0) {
-        Query q(book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by Unterkategorie "
-                                     "collate GERMAN"));
-        q.bind(QStringLiteral("KategorieNr"), number);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            out << q.text(QStringLiteral("Unterkategorie"));
-    }
+    const qint64 number = BookingEntry::mainNumber(book, mainName);
+    QStringList out = number != 0 ? Categories::subNames(book, number) : QStringList();
     if (out.isEmpty())
         out << QStringLiteral("Ohne");
     return out;
@@ -191,7 +150,7 @@ Result execute(Book& source, Book& target, const Request& request) {
         source.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(kTarget));
         Transaction t(source);
         result.sourceNr = BookingEntry::insertBooking(source, out);
-        insertIntoTarget(source, in);
+        BookingEntry::insertBooking(source, in, kTarget);
         result.targetNr = Query::scalar(source, QStringLiteral("select last_insert_rowid()")).toLongLong();
         t.commit();
         result.ok = true;

@@ -1,4 +1,5 @@
 #include "abgleichform.h"
+#include "bookingcolours.h"
 
 #include "app/home.h"
 #include "app/messages.h"
@@ -33,15 +34,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+using namespace BookingColours;
+
 namespace {
 
-const QColor kLightRed(255, 164, 164);
-const QColor kLightGreen(170, 255, 170);
-const QColor kLightGrey(230, 230, 230);
-const QColor kCardBlue(189, 216, 244);
-const QColor kReconciled(204, 255, 204);
-const QColor kGreen(0, 128, 0);
-const QColor kLime(0, 255, 0);
 
 // Picture 2 (a tick: to be confirmed) and picture 3 (a cross: to be lifted) of the menus.
 QIcon markIcon(bool ok) {

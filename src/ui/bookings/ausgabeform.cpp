@@ -1,4 +1,5 @@
 #include "ausgabeform.h"
+#include "bookingcolours.h"
 
 #include "app/clock.h"
 #include "app/home.h"
@@ -29,8 +30,8 @@
 
 namespace {
 
-const QColor kExpense(255, 164, 164);
-const QColor kIncome(170, 255, 170);
+const QColor kExpense = BookingColours::kLightRed;
+const QColor kIncome = BookingColours::kLightGreen;
 const QColor kOn(0, 255, 128);
 const QColor kOff(255, 89, 89);
 

@@ -1,4 +1,5 @@
 #include "bookingdetails.h"
+#include "bookingcolours.h"
 
 #include "ui/app/colors.h"
 #include "app/messages.h"
@@ -21,9 +22,10 @@
 
 using namespace Bookings;
 
+using namespace BookingColours;
+
 namespace {
 
-const QColor kSkyBlue(166, 202, 240);
 
 QColor background() { return fromColourNumber(Settings::instance().hintergrundfarbe); }
 

@@ -1,4 +1,5 @@
 #include "bookingsgrid.h"
+#include "bookingcolours.h"
 
 #include "app/settings.h"
 #include "ui/app/colors.h"
@@ -14,17 +15,12 @@
 
 using namespace Bookings;
 
+using namespace BookingColours;
+
 namespace {
 
-const QColor kLightRed(255, 164, 164);
-const QColor kLightGreen(170, 255, 170);
-const QColor kLightGrey(230, 230, 230);
-const QColor kCardBlue(189, 216, 244);
-const QColor kReconciled(204, 255, 204);
 const QColor kSunday(255, 206, 206);
 const QColor kSaturday(255, 234, 234);
-const QColor kGreen(0, 128, 0);
-const QColor kLime(0, 255, 0);
 
 void drawCentred(QPainter* p, const QRect& r, const QString& text, const QColor& fg) {
     p->setPen(fg);

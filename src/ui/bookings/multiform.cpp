@@ -1,4 +1,5 @@
 #include "multiform.h"
+#include "bookingcolours.h"
 
 #include "app/messages.h"
 #include "app/settings.h"
@@ -23,10 +24,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+using namespace BookingColours;
+
 namespace {
 
 const QColor kSilver(192, 192, 192);
-const QColor kSkyBlue(166, 202, 240);
 
 enum Column { ColDatum, ColBetrag, ColWeise, ColInfo, ColId };
 

@@ -1,4 +1,5 @@
 #include "sumspanel.h"
+#include "bookingcolours.h"
 
 #include "ui/app/colors.h"
 #include "app/messages.h"
@@ -21,13 +22,11 @@
 
 using namespace Bookings;
 
+using namespace BookingColours;
+
 namespace {
 
-const QColor kLightGreen(170, 255, 170);
-const QColor kLightRed(255, 164, 164);
-const QColor kLightBlue(189, 216, 244);
-const QColor kGreen(0, 128, 0);
-const QColor kLime(0, 255, 0);
+const QColor kLightBlue = BookingColours::kCardBlue;
 
 QColor background() { return fromColourNumber(Settings::instance().hintergrundfarbe); }
 QColor highlight() { return fromColourNumber(Settings::instance().aktivfarbe2); }

@@ -42,7 +42,7 @@ private Q_SLOTS:
         list.load();
         QCOMPARE(list.lines(), (QStringList{"A.mdb", home.file("A.mdb"), "B.mdb", home.file("B.mdb")}));
         QVERIFY(list.check("A.mdb"));
-        QVERIFY(list.check("B")); // a part of the name is enough
+        QVERIFY(list.check("B.md")); // a part of the name is enough
         QVERIFY(!list.check(""));
         QCOMPARE(list.pathOf("B.mdb"), home.file("B.mdb"));
         QCOMPARE(list.pathOf("B"), QString());
