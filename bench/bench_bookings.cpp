@@ -16,8 +16,8 @@
 #include "bookings/bookingstore.h"
 #include "bookings/bookingsums.h"
 #include "store/book.h"
-#include "ui/bookings/bookingstab.h"
 #include "ui/bookings/bookingsmodel.h"
+#include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 
 #include <QApplication>
@@ -100,9 +100,10 @@ int runChild(int size, const QString& dir, int runs) {
     bar->setBook(&book);
     tab->setBook(&book);
 
-    const Case cases[] = {{"Monat, alle Kategorien", 0, false},   {"Monat, eine Kategorie", 0, true},
-                          {"Jahr, alle Kategorien", 1, false},    {"Jahr, eine Kategorie", 1, true},
-                          {"alles bis Ende, alle Kategorien", 2, false}, {"alles bis Ende, eine Kategorie", 2, true}};
+    const Case cases[] = {
+        {"Monat, alle Kategorien", 0, false},          {"Monat, eine Kategorie", 0, true},
+        {"Jahr, alle Kategorien", 1, false},           {"Jahr, eine Kategorie", 1, true},
+        {"alles bis Ende, alle Kategorien", 2, false}, {"alles bis Ende, eine Kategorie", 2, true}};
     QTextStream out(stdout);
     if (genSeconds >= 0)
         out << "gen\t" << size << '\t' << genSeconds << '\n';
@@ -110,7 +111,8 @@ int runChild(int size, const QString& dir, int runs) {
         vs.periodKind = c.kind;
         vs.year = c.kind == 1 ? today.year() - 1 : (c.kind == 0 ? lastMonth.year() : today.year());
         vs.month = lastMonth.month();
-        vs.selection = c.oneCategory ? CategorySelection{1, false, QStringLiteral("Einkauf"), QString()} : CategorySelection();
+        vs.selection = c.oneCategory ? CategorySelection{1, false, QStringLiteral("Einkauf"), QString()}
+                                     : CategorySelection();
         QVector<double> full, core;
         int rows = 0;
         for (int r = 0; r < runs + 1; ++r) {
@@ -137,7 +139,8 @@ int runChild(int size, const QString& dir, int runs) {
                 core << coreMs;
             }
         }
-        out << "case\t" << size << '\t' << c.name << '\t' << rows << '\t' << median(full) << '\t' << median(core) << '\n';
+        out << "case\t" << size << '\t' << c.name << '\t' << rows << '\t' << median(full) << '\t'
+            << median(core) << '\n';
         out.flush();
     }
     out << "rss\t" << size << '\t' << peakRssKb() << '\n';
@@ -150,16 +153,19 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString dir = arg(args, QStringLiteral("--dir"), QDir::temp().filePath(QStringLiteral("talerwerk-bench")));
+    const QString dir =
+        arg(args, QStringLiteral("--dir"), QDir::temp().filePath(QStringLiteral("talerwerk-bench")));
     QDir().mkpath(dir);
     const int runs = arg(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt();
     if (args.contains(QStringLiteral("--child")))
         return runChild(arg(args, QStringLiteral("--child"), QStringLiteral("10000")).toInt(), dir, runs);
 
-    const QStringList sizes = arg(args, QStringLiteral("--sizes"), QStringLiteral("10000,100000,1000000")).split(QLatin1Char(','));
+    const QStringList sizes =
+        arg(args, QStringLiteral("--sizes"), QStringLiteral("10000,100000,1000000")).split(QLatin1Char(','));
     const QString outFile = arg(args, QStringLiteral("--out"), QString());
     QStringList table;
-    table << QStringLiteral("| Buchungen im Buch | Ansicht | Zeilen | tabelleanzeigen (ms) | davon Abfrage + Summen (ms) |")
+    table << QStringLiteral("| Buchungen im Buch | Ansicht | Zeilen | tabelleanzeigen (ms) | davon Abfrage + "
+                            "Summen (ms) |")
           << QStringLiteral("|---:|---|---:|---:|---:|");
     QStringList memory;
     memory << QStringLiteral("| Buchungen im Buch | Spitzen-RSS (MB) |") << QStringLiteral("|---:|---:|");
@@ -167,25 +173,29 @@ int main(int argc, char** argv) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--child"), size.trimmed(), QStringLiteral("--dir"), dir, QStringLiteral("--runs"),
-                     QString::number(runs)});
+                    {QStringLiteral("--child"), size.trimmed(), QStringLiteral("--dir"), dir,
+                     QStringLiteral("--runs"), QString::number(runs)});
         child.waitForFinished(-1);
-        const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& line : lines) {
             const QStringList f = line.split(QLatin1Char('\t'));
             std::printf("%s\n", qPrintable(line));
             if (f.value(0) == QLatin1String("case"))
                 table << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
                              .arg(QLocale(QLocale::German).toString(f[1].toInt()), f[2], f[3],
-                                  QString::number(f[4].toDouble(), 'f', 1), QString::number(f[5].toDouble(), 'f', 1));
+                                  QString::number(f[4].toDouble(), 'f', 1),
+                                  QString::number(f[5].toDouble(), 'f', 1));
             else if (f.value(0) == QLatin1String("rss"))
                 memory << QStringLiteral("| %1 | %2 |")
-                              .arg(QLocale(QLocale::German).toString(f[1].toInt()), QString::number(f[2].toDouble() / 1024.0, 'f', 0));
+                              .arg(QLocale(QLocale::German).toString(f[1].toInt()),
+                                   QString::number(f[2].toDouble() / 1024.0, 'f', 0));
         }
         if (child.exitCode() != 0)
             std::fprintf(stderr, "size %s failed\n", qPrintable(size));
     }
-    const QString result = table.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + memory.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    const QString result = table.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                           memory.join(QLatin1Char('\n')) + QLatin1Char('\n');
     std::printf("\n%s", qPrintable(result));
     if (!outFile.isEmpty()) {
         QFile f(outFile);

@@ -77,12 +77,18 @@ const char* const kShops[] = {"Aldi", "Netto (Rot)", "Kaufland", "Rossmann", "Li
 
 int monthStep(int frist) {
     switch (frist) {
-    case 2: return 1;
-    case 3: return 2;
-    case 4: return 3;
-    case 5: return 6;
-    case 6: return 12;
-    default: return 24;
+    case 2:
+        return 1;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 6;
+    case 6:
+        return 12;
+    default:
+        return 24;
     }
 }
 
@@ -108,7 +114,8 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
         Query q(book, QStringLiteral("select KategorieNr, Hauptkategorie from Hauptkat"));
         q.open();
         for (q.first(); !q.eof(); q.next())
-            mainNr.insert(q.text(QStringLiteral("Hauptkategorie")), int(q.integer(QStringLiteral("KategorieNr"))));
+            mainNr.insert(q.text(QStringLiteral("Hauptkategorie")),
+                          int(q.integer(QStringLiteral("KategorieNr"))));
         Query s(book, QStringLiteral("select Nr, KategorieNr, Unterkategorie from Unterkat"));
         s.open();
         for (s.first(); !s.eof(); s.next())
@@ -129,13 +136,14 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
     Transaction tx(book);
     sqlite3* db = book.handle();
     sqlite3_stmt* ins = nullptr;
-    check(db, sqlite3_prepare_v2(db,
-                                 "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
-                                 "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
-                                 "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                                 -1, &ins, nullptr));
-    auto insert = [&](const QDate& d, double amount, int frist, int kat, int unterkat, int adr, int kunde, const char* infos,
-                      bool ow, bool karte, bool kassenbon) {
+    check(db, sqlite3_prepare_v2(
+                  db,
+                  "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
+                  "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
+                  "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                  -1, &ins, nullptr));
+    auto insert = [&](const QDate& d, double amount, int frist, int kat, int unterkat, int adr, int kunde,
+                      const char* infos, bool ow, bool karte, bool kassenbon) {
         const QByteArray date = d.toString(Qt::ISODate).toUtf8();
         sqlite3_bind_text(ins, 1, date.constData(), int(date.size()), SQLITE_TRANSIENT);
         sqlite3_bind_double(ins, 2, amount);
@@ -170,25 +178,31 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
     for (int set = 0; set < contractSets; ++set) {
         for (const Contract& c : kContracts) {
             const QString suffix = set == 0 ? QString() : QStringLiteral(" %1").arg(set + 1);
-            Query a(book, QStringLiteral("insert into Adressen_TB (Firma, Internet, Oeffnungszeiten, Anmerkungen) values "
-                                         "(:Firma, :Internet, :Oeffnungszeiten, :Anmerkungen)"));
+            Query a(book,
+                    QStringLiteral(
+                        "insert into Adressen_TB (Firma, Internet, Oeffnungszeiten, Anmerkungen) values "
+                        "(:Firma, :Internet, :Oeffnungszeiten, :Anmerkungen)"));
             a.bind(QStringLiteral("Firma"), QString::fromUtf8(c.firma) + suffix);
             a.bind(QStringLiteral("Internet"), QStringLiteral("https://www.example.org/"));
-            a.bind(QStringLiteral("Oeffnungszeiten"), QStringLiteral("Mo - Fr 8:00 - 18:00\nSa 9:00 - 13:00"));
+            a.bind(QStringLiteral("Oeffnungszeiten"),
+                   QStringLiteral("Mo - Fr 8:00 - 18:00\nSa 9:00 - 13:00"));
             a.bind(QStringLiteral("Anmerkungen"), QStringLiteral("Kundenservice über das Online-Portal"));
             a.exec();
             const int adr = int(a.lastInsertId());
             const int kat = mainNr.value(QString::fromUtf8(c.main), 1);
             const int unterkat = sub(kat, c.sub);
-            Query k(book, QStringLiteral("insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, "
-                                         "Infos, Vertragsbeginn, Ersterzahltag, endlos, hauptkat_id, unterkat_id, Frist_id, "
-                                         "inaktiv, steuerrelevant, Ordnung, Register_ID, ueberwachen, Merkzettel_ID) values "
-                                         "(:a, :kn, :b, :e, :i, :vb, :vb, -1, :k, :u, :f, 0, 0, 0, 0, 0, 0)"));
+            Query k(book,
+                    QStringLiteral(
+                        "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, "
+                        "Infos, Vertragsbeginn, Ersterzahltag, endlos, hauptkat_id, unterkat_id, Frist_id, "
+                        "inaktiv, steuerrelevant, Ordnung, Register_ID, ueberwachen, Merkzettel_ID) values "
+                        "(:a, :kn, :b, :e, :i, :vb, :vb, -1, :k, :u, :f, 0, 0, 0, 0, 0, 0)"));
             k.bind(QStringLiteral("a"), adr);
             k.bind(QStringLiteral("kn"), QStringLiteral("KD-%1").arg(100230 + adr * 7));
             k.bind(QStringLiteral("b"), QString::fromUtf8(c.beschreibung) + suffix);
             k.bind(QStringLiteral("e"), c.income);
-            k.bind(QStringLiteral("i"), QStringLiteral("Vertrag vom %1, Kündigung 3 Monate zum Jahresende").arg(first.year()));
+            k.bind(QStringLiteral("i"),
+                   QStringLiteral("Vertrag vom %1, Kündigung 3 Monate zum Jahresende").arg(first.year()));
             k.bind(QStringLiteral("vb"), first);
             k.bind(QStringLiteral("k"), kat);
             k.bind(QStringLiteral("u"), unterkat);
@@ -226,7 +240,8 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
         const double amount = std::round(raw * 100.0) / 100.0 * (kind->income ? 1 : -1);
         const int kat = mainNr.value(QString::fromUtf8(kind->main), 1);
         const char* infos = (rng() % 5 == 0) ? kShops[rng() % 7] : nullptr;
-        insert(d, amount, 1, kat, sub(kat, kind->sub), 1, 1, infos, rng() % 40 == 0, rng() % 3 == 0, rng() % 2 == 0);
+        insert(d, amount, 1, kat, sub(kat, kind->sub), 1, 1, infos, rng() % 40 == 0, rng() % 3 == 0,
+               rng() % 2 == 0);
         ++stats.single;
     }
     sqlite3_finalize(ins);

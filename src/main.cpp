@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
         auto quiet = std::make_shared<ScriptedMessages>();
         quiet->declineByDefault = true;
         Messages::install(quiet);
-    }
-    else
+    } else
         Messages::install(std::make_shared<DialogMessages>());
     if (shotAt >= 0 && shotAt + 1 < args.size()) {
         const QString file = args.at(shotAt + 1);

@@ -12,4 +12,6 @@ TestHome::TestHome() : m_messages(std::make_shared<ScriptedMessages>()) {
     Settings::instance() = Settings();
 }
 
-QString TestHome::file(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+QString TestHome::file(const QString& name) const {
+    return QDir(m_dir.path()).filePath(name);
+}

@@ -81,8 +81,8 @@ QString Decrypt(const QString& text, int Key1, int Key2, int Key3, int Key4) {
         const int w2 = readValue(text.at(i + 2), text.at(i + 3));
         const int w3 = readValue(text.at(i + 4), text.at(i + 5));
         const int w4 = readValue(text.at(i + 6), text.at(i + 7));
-        const int codes[4] = {(Key4 * w1 - Key3 * w2) / d, (Key1 * w2 - Key2 * w1) / d, (Key4 * w3 - Key3 * w4) / d,
-                              (Key1 * w4 - Key2 * w3) / d};
+        const int codes[4] = {(Key4 * w1 - Key3 * w2) / d, (Key1 * w2 - Key2 * w1) / d,
+                              (Key4 * w3 - Key3 * w4) / d, (Key1 * w4 - Key2 * w3) / d};
         for (int c : codes) {
             // Only a damaged or foreign value gives a code outside 16 bits: it has no clear text.
             if (c < 0 || c > 0xFFFF)

@@ -34,17 +34,24 @@ QString Home::resolve(const QStringList& arguments, const QString& executableDir
     return data;
 }
 
-void Home::set(const QString& dir) { currentHome() = QDir(dir).absolutePath(); }
+void Home::set(const QString& dir) {
+    currentHome() = QDir(dir).absolutePath();
+}
 
-QString Home::dir() { return currentHome(); }
+QString Home::dir() {
+    return currentHome();
+}
 
-QString Home::file(const QString& name) { return QDir(currentHome()).filePath(name); }
+QString Home::file(const QString& name) {
+    return QDir(currentHome()).filePath(name);
+}
 
 bool Home::ensureLayout(QString* error) {
     QDir home(currentHome());
     if (!home.mkpath(QStringLiteral("."))) {
         if (error)
-            *error = QStringLiteral("Der Programmordner \"%1\" kann nicht angelegt werden.").arg(currentHome());
+            *error =
+                QStringLiteral("Der Programmordner \"%1\" kann nicht angelegt werden.").arg(currentHome());
         return false;
     }
     for (const char* folder : {"Datenbank", "Sparlisten"}) {

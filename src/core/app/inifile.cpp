@@ -69,7 +69,8 @@ bool IniFile::load(const QString& path) {
 bool IniFile::save() {
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(m_path, f.errorString());
+        m_error =
+            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(m_path, f.errorString());
         return false;
     }
     const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
@@ -78,7 +79,8 @@ bool IniFile::save() {
         text += l + eol;
     f.write(text.toUtf8());
     if (!f.commit()) {
-        m_error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(m_path, f.errorString());
+        m_error =
+            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(m_path, f.errorString());
         return false;
     }
     return true;
@@ -126,7 +128,9 @@ int IniFile::sectionEnd(const QString& section) const {
     return end;
 }
 
-bool IniFile::contains(const QString& section, const QString& key) const { return findKey(section, key) >= 0; }
+bool IniFile::contains(const QString& section, const QString& key) const {
+    return findKey(section, key) >= 0;
+}
 
 QString IniFile::value(const QString& section, const QString& key, const QString& fallback) const {
     const int i = findKey(section, key);

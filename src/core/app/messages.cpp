@@ -7,9 +7,13 @@ std::shared_ptr<Messages>& installed() {
 }
 } // namespace
 
-Messages& Messages::current() { return *installed(); }
+Messages& Messages::current() {
+    return *installed();
+}
 
-void Messages::install(std::shared_ptr<Messages> messages) { installed() = std::move(messages); }
+void Messages::install(std::shared_ptr<Messages> messages) {
+    installed() = std::move(messages);
+}
 
 void Messages::information(const QString& text, const QString& caption) {
     current().ask(Kind::Information, Buttons::Ok, text, caption);
@@ -31,7 +35,8 @@ bool Messages::question(const QString& text, const QString& caption) {
     return current().ask(Kind::Confirmation, Buttons::YesNo, text, caption) == Answer::Yes;
 }
 
-Messages::Answer ScriptedMessages::ask(Kind kind, Buttons buttons, const QString& text, const QString& caption) {
+Messages::Answer ScriptedMessages::ask(Kind kind, Buttons buttons, const QString& text,
+                                       const QString& caption) {
     shown.append({kind, buttons, text, caption, {}});
     if (!answers.isEmpty())
         return answers.takeFirst();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QList>
 #include <memory>
 
 // Every information, warning, error and question of the program goes through this seam.
@@ -39,7 +39,7 @@ public:
     static void information(const QString& text, const QString& caption = QString());
     static void warning(const QString& text, const QString& caption = QString());
     static void error(const QString& text, const QString& caption = QString());
-    static bool confirm(const QString& text, const QString& caption = QString()); // OK / Cancel
+    static bool confirm(const QString& text, const QString& caption = QString());  // OK / Cancel
     static bool question(const QString& text, const QString& caption = QString()); // Yes / No
 };
 

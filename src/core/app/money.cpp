@@ -85,4 +85,6 @@ QString Money::toText(bool grouping, int decimals) const {
     return out;
 }
 
-QString Money::toCurrency(bool grouping) const { return toText(grouping) + QChar(0x00A0) + QChar(0x20AC); }
+QString Money::toCurrency(bool grouping) const {
+    return toText(grouping) + QChar(0x00A0) + QChar(0x20AC);
+}

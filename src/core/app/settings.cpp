@@ -5,7 +5,8 @@
 namespace {
 
 QString readText(const IniFile& ini, const char* s, const char* k, const QString& def) {
-    return ini.contains(QLatin1String(s), QLatin1String(k)) ? ini.value(QLatin1String(s), QLatin1String(k)) : def;
+    return ini.contains(QLatin1String(s), QLatin1String(k)) ? ini.value(QLatin1String(s), QLatin1String(k))
+                                                            : def;
 }
 int readInt(const IniFile& ini, const char* s, const char* k, int def) {
     return ini.intValue(QLatin1String(s), QLatin1String(k), def);
@@ -14,9 +15,15 @@ bool readBool(const IniFile& ini, const char* s, const char* k, bool def) {
     return ini.boolValue(QLatin1String(s), QLatin1String(k), def);
 }
 
-QString toText(const QString& v) { return v; }
-QString toText(int v) { return QString::number(v); }
-QString toText(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
+QString toText(const QString& v) {
+    return v;
+}
+QString toText(int v) {
+    return QString::number(v);
+}
+QString toText(bool v) {
+    return v ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // At exit the favourites' keys are written with one trailing blank; matching trims them.
 QString exitKeyName(const char* section, const char* key) {
@@ -36,7 +43,8 @@ QString exitKeyName(const char* section, const char* key) {
 bool Settings::read(const QString& path) {
     IniFile ini;
     const bool ok = ini.load(path);
-#define TW_SETTING_READ(field, type, section, key, def, atExit) field = TW_READ_##type(ini, section, key, def);
+#define TW_SETTING_READ(field, type, section, key, def, atExit)                                              \
+    field = TW_READ_##type(ini, section, key, def);
     TW_SETTINGS(TW_SETTING_READ)
 #undef TW_SETTING_READ
     return ok;
@@ -49,7 +57,7 @@ bool Settings::write(const QString& path, bool atExitOnly, const QStringList& ke
             *error = ini.error();
         return false;
     }
-#define TW_SETTING_WRITE(field, type, section, key, def, atExit)                                            \
+#define TW_SETTING_WRITE(field, type, section, key, def, atExit)                                             \
     if (atExitOnly ? atExit : keys.contains(QLatin1String(key), Qt::CaseInsensitive))                        \
         ini.setValue(QLatin1String(section), atExitOnly ? exitKeyName(section, key) : QLatin1String(key),    \
                      toText(field));
@@ -63,7 +71,9 @@ bool Settings::write(const QString& path, bool atExitOnly, const QStringList& ke
     return true;
 }
 
-bool Settings::writeAtExit(const QString& path, QString* error) const { return write(path, true, {}, error); }
+bool Settings::writeAtExit(const QString& path, QString* error) const {
+    return write(path, true, {}, error);
+}
 
 bool Settings::writeNow(const QString& path, const QStringList& keys, QString* error) const {
     return write(path, false, keys, error);

@@ -7,6 +7,10 @@ std::shared_ptr<Shell>& installed() {
 }
 } // namespace
 
-Shell& Shell::current() { return *installed(); }
+Shell& Shell::current() {
+    return *installed();
+}
 
-void Shell::install(std::shared_ptr<Shell> shell) { installed() = std::move(shell); }
+void Shell::install(std::shared_ptr<Shell> shell) {
+    installed() = std::move(shell);
+}

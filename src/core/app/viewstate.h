@@ -7,9 +7,9 @@
 struct CategorySelection {
     // 0 root, 1 main category with sub-categories, 2 main category without, 3 sub-category
     int level = 0;
-    bool all = true;  // root selected: every category
-    QString main;     // selected main category (the parent's name when a sub-category is selected)
-    QString sub;      // selected sub-category, empty otherwise
+    bool all = true; // root selected: every category
+    QString main;    // selected main category (the parent's name when a sub-category is selected)
+    QString sub;     // selected sub-category, empty otherwise
 };
 
 // The view state the main window owns and the parts of the program read: the current

@@ -7,7 +7,8 @@ namespace BookingEntry {
 QStringList subcategories(Book& book, qint64 mainNumber) {
     if (mainNumber == 0)
         return {};
-    Query q(book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by Unterkategorie collate GERMAN"));
+    Query q(book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by "
+                                 "Unterkategorie collate GERMAN"));
     q.bind(QStringLiteral("KategorieNr"), mainNumber);
     q.open();
     if (q.isEmpty() || q.text(QStringLiteral("Unterkategorie")) == QLatin1String("Ohne"))
@@ -19,7 +20,8 @@ QStringList subcategories(Book& book, qint64 mainNumber) {
 }
 
 QStringList placeholderLines() {
-    return {QString(), QStringLiteral("        keine Unterkategorien"), QStringLiteral("                vorhanden")};
+    return {QString(), QStringLiteral("        keine Unterkategorien"),
+            QStringLiteral("                vorhanden")};
 }
 
 bool isPlaceholder(const QString& line) {
@@ -40,8 +42,9 @@ std::optional<Money> signedAmount(const QString& text, bool income, QString* err
                 allDigits = allDigits && c.isDigit();
             *error = allDigits && digits.size() > 13
                          ? QStringLiteral("Der Betrag \"%1\" ist zu groß.").arg(text.trimmed())
-                         : QStringLiteral("Der Betrag \"%1\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma "
-                                          "eingeben, z.B. 12,50.")
+                         : QStringLiteral(
+                               "Der Betrag \"%1\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma "
+                               "eingeben, z.B. 12,50.")
                                .arg(text.trimmed());
         }
         return std::nullopt;
@@ -138,12 +141,15 @@ Shown loadShown(Book& book, qint64 nr) {
 
 qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
     Query q(book);
-    const QString table = schema.isEmpty() ? QStringLiteral("Zahlungen_TB") : schema + QStringLiteral(".Zahlungen_TB");
-    q.add(QStringLiteral("insert into %1 (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-                         "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich)")
-              .arg(table));
-    q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
-                         ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:abgleich)"));
+    const QString table =
+        schema.isEmpty() ? QStringLiteral("Zahlungen_TB") : schema + QStringLiteral(".Zahlungen_TB");
+    q.add(
+        QStringLiteral("insert into %1 (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                       "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich)")
+            .arg(table));
+    q.add(QStringLiteral(
+        "Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
+        ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:abgleich)"));
     q.bind(QStringLiteral("Zahlungsdatum"), r.date);
     q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
     q.bind(QStringLiteral("Einnahme"), r.income);
@@ -163,10 +169,12 @@ qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
 
 void updateBooking(Book& book, qint64 nr, const Row& r) {
     Query q(book);
-    q.add(QStringLiteral("update Zahlungen_TB set Einnahme = :Einnahme,Zahlungsdatum = :Zahlungsdatum,Zahlungsbetrag = "
-                         ":Zahlungsbetrag, Infos = :Infos, "));
-    q.add(QStringLiteral(" Kat_id = :Kat_id, Unterkat_id = :Unterkat_id, Kassenbon = :Kassenbon,Ohnewertung = "
-                         ":Ohnewertung,Karte = :Karte,abgleich = :abgleich where ( Nr = :Nr)"));
+    q.add(QStringLiteral(
+        "update Zahlungen_TB set Einnahme = :Einnahme,Zahlungsdatum = :Zahlungsdatum,Zahlungsbetrag = "
+        ":Zahlungsbetrag, Infos = :Infos, "));
+    q.add(
+        QStringLiteral(" Kat_id = :Kat_id, Unterkat_id = :Unterkat_id, Kassenbon = :Kassenbon,Ohnewertung = "
+                       ":Ohnewertung,Karte = :Karte,abgleich = :abgleich where ( Nr = :Nr)"));
     q.bind(QStringLiteral("Einnahme"), r.income);
     q.bind(QStringLiteral("Zahlungsdatum"), r.date);
     q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
@@ -182,8 +190,9 @@ void updateBooking(Book& book, qint64 nr, const Row& r) {
 }
 
 QStringList fixedCostCentres(Book& book) {
-    Query q(book, QStringLiteral("select * from Kundennummer_TB where not inaktiv and Frist_id > :Frist_id order by "
-                                 "Beschreibung collate GERMAN"));
+    Query q(book, QStringLiteral(
+                      "select * from Kundennummer_TB where not inaktiv and Frist_id > :Frist_id order by "
+                      "Beschreibung collate GERMAN"));
     q.bind(QStringLiteral("Frist_id"), 1);
     q.open();
     QStringList out;
@@ -193,7 +202,8 @@ QStringList fixedCostCentres(Book& book) {
 }
 
 CostCentre costCentre(Book& book, const QString& beschreibung) {
-    Query q(book, QStringLiteral("select * from Kundennummer_TB where not inaktiv and Beschreibung = :Beschreibung"));
+    Query q(book, QStringLiteral(
+                      "select * from Kundennummer_TB where not inaktiv and Beschreibung = :Beschreibung"));
     q.bind(QStringLiteral("Beschreibung"), beschreibung);
     q.open();
     CostCentre c;
@@ -210,8 +220,9 @@ CostCentre costCentre(Book& book, const QString& beschreibung) {
 
 qint64 insertFixedCost(Book& book, const Row& r, const CostCentre& cc) {
     Query q(book);
-    q.add(QStringLiteral("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-                         "Unterkat_id,Adressen_id,Kundennummer_id,Infos,abgleich )"));
+    q.add(QStringLiteral(
+        "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        "Unterkat_id,Adressen_id,Kundennummer_id,Infos,abgleich )"));
     q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
                          ":Unterkat_id,:Adressen_id,:Kundennummer_id,:Infos,:abgleich)"));
     q.bind(QStringLiteral("Zahlungsdatum"), r.date);

@@ -4,7 +4,7 @@ namespace Bookings {
 
 namespace {
 
-const char* const kFields[ColumnCount] = {"Zahlungsdatum", "Zahlungsweise", "Zahlungsbetrag", "Karte",
+const char* const kFields[ColumnCount] = {"Zahlungsdatum", "Zahlungsweise",  "Zahlungsbetrag", "Karte",
                                           "abgleich",      "Hauptkategorie", "Unterkategorie", "Ohnewertung"};
 
 QString isoDay(int y, int m, int d) {
@@ -40,9 +40,10 @@ double BookingFilter::amountParameter() const {
 }
 
 QString listColumns() {
-    return QStringLiteral("Zahlungsdatum, Zahlungsbetrag, Zahlungsweise, Hauptkategorie, Unterkategorie, Firma, "
-                          "KundenNr, AdressenNr, Einnahme, Beschreibung, Nr, Kassenbon, Ohnewertung, abgleich, Karte, "
-                          "Kundennummer, FristenNr");
+    return QStringLiteral(
+        "Zahlungsdatum, Zahlungsbetrag, Zahlungsweise, Hauptkategorie, Unterkategorie, Firma, "
+        "KundenNr, AdressenNr, Einnahme, Beschreibung, Nr, Kassenbon, Ohnewertung, abgleich, Karte, "
+        "Kundennummer, FristenNr");
 }
 
 BuiltQuery buildBookingsQuery(const BookingFilter& f) {
@@ -104,8 +105,8 @@ BuiltQuery buildBookingsQuery(const BookingFilter& f) {
     int col = columnOfField(f.sortField);
     if (col < 0)
         col = ColDatum;
-    const QString order = QString::fromLatin1(kFields[col]) + (f.descending ? QStringLiteral(" DESC") : QString()) +
-                          QStringLiteral(", abgleich");
+    const QString order = QString::fromLatin1(kFields[col]) +
+                          (f.descending ? QStringLiteral(" DESC") : QString()) + QStringLiteral(", abgleich");
     q.sql = QStringLiteral("select ") + listColumns() + QStringLiteral(" from Abfrage2 where ") + where +
             QStringLiteral(" ORDER BY ") + order;
     return q;
@@ -124,12 +125,14 @@ QString monthShortList(int month) {
 }
 
 QString monthShortTitle(int month) {
-    static const char* const names[] = {"Jan.", "Feb.", "März", "April", "Mai",  "Juni",
-                                        "Juli", "Aug.", "Sept.", "Okt.", "Nov.", "Dez."};
+    static const char* const names[] = {"Jan.", "Feb.", "März",  "April", "Mai",  "Juni",
+                                        "Juli", "Aug.", "Sept.", "Okt.",  "Nov.", "Dez."};
     return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 
-QString shortDate(const QDate& date) { return date.toString(QStringLiteral("dd.MM.yyyy")); }
+QString shortDate(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 QString categoryTitle(const BookingFilter& f) {
     if (f.allCategories)

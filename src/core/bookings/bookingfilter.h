@@ -12,7 +12,7 @@
 namespace Bookings {
 
 enum class PeriodKind { Month = 0, Year = 1, UpToEnd = 2 };
-enum class KindFilter { All, Fixed, Single };   // " F / S", "Fest", " Singel"
+enum class KindFilter { All, Fixed, Single };    // " F / S", "Fest", " Singel"
 enum class AmountFilter { None, Above, AtMost }; // " + >", " - <"
 
 // The grid's columns, left to right, by the field each shows.
@@ -64,9 +64,9 @@ BuiltQuery buildBookingsQuery(const BookingFilter& filter);
 QString periodTitle(const BookingFilter& filter, const QString& dayCaption);
 QString categoryTitle(const BookingFilter& filter);
 
-QString monthName(int month);      // "Januar" … "Dezember"
-QString monthShortList(int month); // "Jan.", "Feb.", "Mrz." … as in the month list
-QString monthShortTitle(int month); // "Jan.", "Feb.", "März" … as in the preview titles
+QString monthName(int month);         // "Januar" … "Dezember"
+QString monthShortList(int month);    // "Jan.", "Feb.", "Mrz." … as in the month list
+QString monthShortTitle(int month);   // "Jan.", "Feb.", "März" … as in the preview titles
 QString shortDate(const QDate& date); // dd.MM.yyyy
 
 } // namespace Bookings

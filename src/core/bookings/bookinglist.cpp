@@ -89,8 +89,10 @@ bool readFlag(sqlite3_stmt* st, int col) {
     case SQLITE_NULL:
         return false;
     case SQLITE_TEXT: {
-        const QString t = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col))).trimmed();
-        return !(t.isEmpty() || t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+        const QString t =
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col))).trimmed();
+        return !(t.isEmpty() || t == QLatin1String("0") ||
+                 t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
     }
     default:
         return sqlite3_column_int64(st, col) != 0;

@@ -12,7 +12,8 @@ void ensureIndexes(Book& book) {
     if (!book.isOpen() || !book.hasTable(QStringLiteral("Zahlungen_TB")))
         return;
     // Index names carry the program's prefix so they never meet a table of the schema.
-    book.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS tw_Zahlungen_Datum ON Zahlungen_TB (Zahlungsdatum)"));
+    book.exec(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS tw_Zahlungen_Datum ON Zahlungen_TB (Zahlungsdatum)"));
     book.exec(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS tw_Zahlungen_Kat ON Zahlungen_TB (Kat_id, Unterkat_id, Zahlungsdatum)"));
 }
@@ -50,10 +51,12 @@ BookingDetails loadDetails(Book& book, qint64 nr, const QString& oneOffLabel) {
 }
 
 QStringList documents(Book& book, bool byCostCentre, qint64 id) {
-    Query q(book, byCostCentre ? QStringLiteral("select * from Kassenzettelpdf_Tabelle where ID_Fest_Nr = :ID_Fest_Nr order "
-                                                "by Sortierung")
-                               : QStringLiteral("select * from Kassenzettelpdf_Tabelle where ID_Nr = :ID_Nr order by "
-                                                "Sortierung"));
+    Query q(book,
+            byCostCentre
+                ? QStringLiteral("select * from Kassenzettelpdf_Tabelle where ID_Fest_Nr = :ID_Fest_Nr order "
+                                 "by Sortierung")
+                : QStringLiteral("select * from Kassenzettelpdf_Tabelle where ID_Nr = :ID_Nr order by "
+                                 "Sortierung"));
     q.bind(byCostCentre ? QStringLiteral("ID_Fest_Nr") : QStringLiteral("ID_Nr"), id);
     q.open();
     QStringList names;
@@ -93,12 +96,14 @@ void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text)
         q.bind(QStringLiteral("Nr"), id);
         break;
     case RemarkTarget::CompanyInfo:
-        q.setSql(QStringLiteral("update Adressen_TB set Anmerkungen = :Anmerkungen where AdressenNr = :AdressenNr"));
+        q.setSql(QStringLiteral(
+            "update Adressen_TB set Anmerkungen = :Anmerkungen where AdressenNr = :AdressenNr"));
         q.bind(QStringLiteral("Anmerkungen"), text);
         q.bind(QStringLiteral("AdressenNr"), id);
         break;
     case RemarkTarget::OpeningHours:
-        q.setSql(QStringLiteral("update Adressen_TB set Oeffnungszeiten = :Oeffnungszeiten where AdressenNr = :AdressenNr"));
+        q.setSql(QStringLiteral(
+            "update Adressen_TB set Oeffnungszeiten = :Oeffnungszeiten where AdressenNr = :AdressenNr"));
         q.bind(QStringLiteral("Oeffnungszeiten"), text);
         q.bind(QStringLiteral("AdressenNr"), id);
         break;
@@ -127,7 +132,8 @@ CashFields readCashFields(Book& book) {
         c.nochhabenname = z.text(QStringLiteral("Nochhabenname"));
         c.extra = z.hasField(QStringLiteral("extra")) && z.boolean(QStringLiteral("extra"));
         c.letzteauswahl = int(z.integer(QStringLiteral("letzteauswahl")));
-        c.startjahr = z.hasField(QStringLiteral("startjahr")) ? z.text(QStringLiteral("startjahr")) : QString();
+        c.startjahr =
+            z.hasField(QStringLiteral("startjahr")) ? z.text(QStringLiteral("startjahr")) : QString();
     } catch (const DbError&) {
     }
     return c;
@@ -137,7 +143,8 @@ void savePeriod(Book& book, int periodKind, int year) {
     const qint64 nr = BookSchema::settingsRowNr(book);
     if (nr <= 0)
         throw DbError(QStringLiteral("Die Einstellungszeile der Datenbank fehlt."));
-    Query q(book, QStringLiteral("update Zusatztabelle set letzteauswahl = :letzteauswahl, startjahr = :startjahr where Nr = :Nr"));
+    Query q(book, QStringLiteral("update Zusatztabelle set letzteauswahl = :letzteauswahl, startjahr = "
+                                 ":startjahr where Nr = :Nr"));
     q.bind(QStringLiteral("letzteauswahl"), periodKind);
     q.bind(QStringLiteral("startjahr"), QString::number(year));
     q.bind(QStringLiteral("Nr"), nr);

@@ -83,7 +83,8 @@ double GetSumFromTable(Book& book, const QString& field, const QString& table, c
         return 0;
     try {
         Query q(book, QStringLiteral("SELECT SUM(") + field + QStringLiteral(") AS summe FROM ") + table +
-                          QStringLiteral(" where ") + condition + QStringLiteral(" between :Beginn and :Ende"));
+                          QStringLiteral(" where ") + condition +
+                          QStringLiteral(" between :Beginn and :Ende"));
         q.bind(QStringLiteral("Beginn"), from);
         q.bind(QStringLiteral("Ende"), to);
         q.open();
@@ -103,10 +104,12 @@ Money nextMonthBalance(Book& book, int year, int month) {
     }
     const QString first = QStringLiteral("01.%1.%2").arg(m).arg(y);
     const QString last = QStringLiteral("%1.%2.%3").arg(QDate(y, m, 1).daysInMonth()).arg(m).arg(y);
-    Money sum = Money::fromDouble(GetSumFromTable(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
-                                                  QStringLiteral("Einnahme and abgleich and Zahlungsdatum"), last, first));
-    sum += Money::fromDouble(GetSumFromTable(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
-                                             QStringLiteral("not Einnahme and abgleich and Zahlungsdatum"), last, first));
+    Money sum = Money::fromDouble(
+        GetSumFromTable(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
+                        QStringLiteral("Einnahme and abgleich and Zahlungsdatum"), last, first));
+    sum += Money::fromDouble(
+        GetSumFromTable(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
+                        QStringLiteral("not Einnahme and abgleich and Zahlungsdatum"), last, first));
     return sum;
 }
 
@@ -155,7 +158,8 @@ QVector<WatchSlot> readWatchSlots(Book& book) {
         for (q.first(); !q.eof(); q.next()) {
             const int nr = int(q.integer(QStringLiteral("UeNr")));
             if (nr == 1 || nr == 2)
-                watch[nr - 1] = {int(q.integer(QStringLiteral("hK_nr"))), int(q.integer(QStringLiteral("uk_nr")))};
+                watch[nr - 1] = {int(q.integer(QStringLiteral("hK_nr"))),
+                                 int(q.integer(QStringLiteral("uk_nr")))};
         }
     } catch (const DbError&) {
     }
@@ -167,8 +171,10 @@ Money categorySum(Book& book, const WatchSlot& slot, int year, int month, bool u
         return Money();
     const QString from = upToMonth ? iso(year, 1, 1) : iso(year, month, 1);
     const QString to = month >= 12 ? iso(year + 1, 1, 1) : iso(year, month + 1, 1);
-    QString sql = QStringLiteral("SELECT SUM(Zahlungsbetrag) AS summe FROM Zahlungen_TB where Kat_id = :Kat_id");
-    QVariantHash params{{QStringLiteral("Kat_id"), slot.mainNr}, {QStringLiteral("Von"), from}, {QStringLiteral("Bis"), to}};
+    QString sql =
+        QStringLiteral("SELECT SUM(Zahlungsbetrag) AS summe FROM Zahlungen_TB where Kat_id = :Kat_id");
+    QVariantHash params{
+        {QStringLiteral("Kat_id"), slot.mainNr}, {QStringLiteral("Von"), from}, {QStringLiteral("Bis"), to}};
     if (slot.subNr > 0) {
         sql += QStringLiteral(" and Unterkat_id = :Unterkat_id");
         params.insert(QStringLiteral("Unterkat_id"), slot.subNr);
@@ -178,8 +184,8 @@ Money categorySum(Book& book, const WatchSlot& slot, int year, int month, bool u
 }
 
 QString Preview::toDateText(const WatchFigures& f) {
-    return f.toDate.toCurrency() + QStringLiteral("  /  Ø ") + QString::number(f.months) + QStringLiteral(" Monate >>   ") +
-           f.toDateAverage.toCurrency();
+    return f.toDate.toCurrency() + QStringLiteral("  /  Ø ") + QString::number(f.months) +
+           QStringLiteral(" Monate >>   ") + f.toDateAverage.toCurrency();
 }
 
 Preview computePreview(Book& book, int y, int m, const QDate& today) {
@@ -196,8 +202,8 @@ Preview computePreview(Book& book, int y, int m, const QDate& today) {
         --py;
     }
     p.toDateTitle = p.otherYear ? QStringLiteral("Gesamt und monatlicher Ø - ") + QString::number(y)
-                                : QString::number(py) + QStringLiteral("  (bis einschließlich ") + monthName(pm) +
-                                      QLatin1Char(')');
+                                : QString::number(py) + QStringLiteral("  (bis einschließlich ") +
+                                      monthName(pm) + QLatin1Char(')');
     const QVector<WatchSlot> watch = readWatchSlots(book);
     for (int i = 0; i < 2; ++i) {
         WatchFigures& f = p.slot[i];
@@ -213,12 +219,14 @@ Preview computePreview(Book& book, int y, int m, const QDate& today) {
         if (p.previousYearValid)
             f.previousYearAverage = divided(categorySum(book, watch[i], y - 1, 12, true), 12);
     }
-    const Money fixed = sumOf(book,
-                              QStringLiteral("SELECT SUM(Zahlungsbetrag) AS summe FROM Zahlungen_TB where Zahlungsbetrag < 0 "
-                                             "and Fristen_id > 1 and Zahlungsdatum >= :Von and Zahlungsdatum < :Bis"),
-                              {{QStringLiteral("Von"), iso(y, 1, 1)}, {QStringLiteral("Bis"), iso(y + 1, 1, 1)}});
+    const Money fixed =
+        sumOf(book,
+              QStringLiteral("SELECT SUM(Zahlungsbetrag) AS summe FROM Zahlungen_TB where Zahlungsbetrag < 0 "
+                             "and Fristen_id > 1 and Zahlungsdatum >= :Von and Zahlungsdatum < :Bis"),
+              {{QStringLiteral("Von"), iso(y, 1, 1)}, {QStringLiteral("Bis"), iso(y + 1, 1, 1)}});
     p.yearFixedCosts = fixed.abs();
-    p.fixedText = QStringLiteral("(Fest ") + QString::number(y) + QStringLiteral(")   ") + p.yearFixedCosts.toCurrency();
+    p.fixedText = QStringLiteral("(Fest ") + QString::number(y) + QStringLiteral(")   ") +
+                  p.yearFixedCosts.toCurrency();
     p.fixedMonthlyText = QStringLiteral("monatl. Ø      ") + divided(p.yearFixedCosts, 12).toCurrency();
     return p;
 }
@@ -231,8 +239,10 @@ QVector<FixedCostRow> summengridfuellen(Book& book, const QString& year) {
         return out;
     QVector<int> mains;
     try {
-        Query q(book, QStringLiteral("select  DISTINCT(hauptkat_id) from Kundennummer_TB where KundenNr > :KundenNr order by "
-                                     "hauptkat_id"));
+        Query q(book,
+                QStringLiteral(
+                    "select  DISTINCT(hauptkat_id) from Kundennummer_TB where KundenNr > :KundenNr order by "
+                    "hauptkat_id"));
         q.bind(QStringLiteral("KundenNr"), 1);
         q.open();
         for (q.first(); !q.eof(); q.next())
@@ -257,8 +267,10 @@ QVector<FixedCostRow> summengridfuellen(Book& book, const QString& year) {
         }
         Money total;
         try {
-            Query q(book, QStringLiteral("SELECT SUM(Zahlungsbetrag) AS summe FROM Zahlungen_TB where Kat_id = :Kat_id and "
-                                         "Fristen_ID > :Fristen_ID and Zahlungsdatum between :Beginn and :Ende"));
+            Query q(book,
+                    QStringLiteral(
+                        "SELECT SUM(Zahlungsbetrag) AS summe FROM Zahlungen_TB where Kat_id = :Kat_id and "
+                        "Fristen_ID > :Fristen_ID and Zahlungsdatum between :Beginn and :Ende"));
             q.bind(QStringLiteral("Kat_id"), k);
             q.bind(QStringLiteral("Fristen_ID"), 1);
             q.bind(QStringLiteral("Beginn"), QDate(y, 1, 1));

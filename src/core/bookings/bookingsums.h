@@ -25,7 +25,9 @@ struct BookingSums {
     Money incomeTotal() const { return fixedIncome + singleIncome; }
     Money expenseTotal() const { return fixedExpense + singleExpense; }
     Money balance() const { return incomeTotal() + expenseTotal(); }
-    Money reconciledBalance() const { return balance() - openIncome - (openFixedExpense + openSingleExpense); }
+    Money reconciledBalance() const {
+        return balance() - openIncome - (openFixedExpense + openSingleExpense);
+    }
     // The balance field: with "nur abgeglichene Einnahmen" the open incomes are left out.
     Money shownBalance(bool onlyReconciledIncome) const {
         return onlyReconciledIncome ? balance() - openIncome : balance();
@@ -65,24 +67,24 @@ struct WatchSlot {
 QVector<WatchSlot> readWatchSlots(Book& book); // always two entries
 
 struct WatchFigures {
-    Money month;          // the view month
-    Money toDate;         // year to date, or the whole year of another year
-    int months = 12;      // months toDate covers
-    Money toDateAverage;  // toDate / months
+    Money month;         // the view month
+    Money toDate;        // year to date, or the whole year of another year
+    int months = 12;     // months toDate covers
+    Money toDateAverage; // toDate / months
     Money previousYearAverage;
 };
 
 struct Preview {
-    QString previousYearTitle;       // "Ø - " (y - 1)
+    QString previousYearTitle; // "Ø - " (y - 1)
     bool previousYearTitleHighlighted = false;
-    bool previousYearValid = true;   // false for a future year: "ungültig"
-    QString monthTitle;              // "ges. Jan. 2024"
-    QString toDateTitle;             // "2023  (bis einschließlich Dezember)" or "Gesamt und monatlicher Ø - 2022"
-    bool otherYear = false;          // the view year is not this year: titles highlighted
+    bool previousYearValid = true; // false for a future year: "ungültig"
+    QString monthTitle;            // "ges. Jan. 2024"
+    QString toDateTitle;    // "2023  (bis einschließlich Dezember)" or "Gesamt und monatlicher Ø - 2022"
+    bool otherYear = false; // the view year is not this year: titles highlighted
     WatchFigures slot[2];
-    Money yearFixedCosts;            // positive
-    QString fixedText;               // "(Fest 2024)   1.234,00 €"
-    QString fixedMonthlyText;        // "monatl. Ø      102,83 €"
+    Money yearFixedCosts;     // positive
+    QString fixedText;        // "(Fest 2024)   1.234,00 €"
+    QString fixedMonthlyText; // "monatl. Ø      102,83 €"
 
     static QString toDateText(const WatchFigures& f); // sum + "  /  Ø " n " Monate >>   " + average
 };

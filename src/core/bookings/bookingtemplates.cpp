@@ -15,7 +15,9 @@ QString withoutMdb(QString name) {
     return name.trimmed();
 }
 
-bool hasLineBreak(const QString& s) { return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r')); }
+bool hasLineBreak(const QString& s) {
+    return s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'));
+}
 
 } // namespace
 
@@ -42,7 +44,8 @@ bool BookingTemplates::load(QString* error) {
         return true;
     if (!f.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Die Vorlagen \"%1\" können nicht gelesen werden: %2").arg(m_file, f.errorString());
+            *error = QStringLiteral("Die Vorlagen \"%1\" können nicht gelesen werden: %2")
+                         .arg(m_file, f.errorString());
         return false;
     }
     QStringList lines = IniFile::decode(f.readAll()).split(QLatin1Char('\n'));
@@ -121,6 +124,7 @@ bool BookingTemplates::save(QString* error) {
             return true;
     }
     if (error)
-        *error = QStringLiteral("Die Vorlagen \"%1\" können nicht geschrieben werden: %2").arg(m_file, f.errorString());
+        *error = QStringLiteral("Die Vorlagen \"%1\" können nicht geschrieben werden: %2")
+                     .arg(m_file, f.errorString());
     return false;
 }

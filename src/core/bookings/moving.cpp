@@ -6,8 +6,9 @@
 namespace MoveBookings {
 
 QList<Entry> load(Book& book, const QString& main, const QString& sub, const QString& oneOffLabel) {
-    Query q(book, QStringLiteral("select * from Abfrage2 where Hauptkategorie = :Hauptkategorie and Unterkategorie = "
-                                 ":Unterkategorie and Zahlungsweise = :Zahlungsweise order by Zahlungsdatum"));
+    Query q(book, QStringLiteral(
+                      "select * from Abfrage2 where Hauptkategorie = :Hauptkategorie and Unterkategorie = "
+                      ":Unterkategorie and Zahlungsweise = :Zahlungsweise order by Zahlungsdatum"));
     q.bind(QStringLiteral("Hauptkategorie"), main);
     q.bind(QStringLiteral("Unterkategorie"), sub);
     q.bind(QStringLiteral("Zahlungsweise"), oneOffLabel);
@@ -40,8 +41,9 @@ int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, co
     Transaction t(book);
     int changed = 0;
     for (qint64 nr : numbers) {
-        Query q(book, QStringLiteral("update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where Nr = "
-                                     ":Nr"));
+        Query q(book, QStringLiteral(
+                          "update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where Nr = "
+                          ":Nr"));
         q.bind(QStringLiteral("Kat_id"), kat);
         q.bind(QStringLiteral("Unterkat_id"), unterkat);
         q.bind(QStringLiteral("Nr"), nr);

@@ -27,7 +27,8 @@ QString monthCondition(int month, int year) {
 }
 
 int openInMonth(Book& book, int month, int year) {
-    Query q(book, QStringLiteral("SELECT *from Abfrage2 where not abgleich and ") + monthCondition(month, year));
+    Query q(book,
+            QStringLiteral("SELECT *from Abfrage2 where not abgleich and ") + monthCondition(month, year));
     q.open();
     return q.recordCount();
 }
@@ -46,9 +47,8 @@ bool toggle(Book& book, qint64 nr) {
     if (row.isEmpty())
         return false;
     const bool reconciled = row.boolean(QStringLiteral("abgleich"));
-    if (reconciled &&
-        !Messages::confirm(unreconcileQuestion(row.text(QStringLiteral("Hauptkategorie")),
-                                               row.text(QStringLiteral("Unterkategorie")))))
+    if (reconciled && !Messages::confirm(unreconcileQuestion(row.text(QStringLiteral("Hauptkategorie")),
+                                                             row.text(QStringLiteral("Unterkategorie")))))
         return false;
     Query q(book, QStringLiteral("update Zahlungen_TB set  abgleich = :abgleich where Nr = :Nr"));
     q.bind(QStringLiteral("abgleich"), !reconciled);
@@ -56,14 +56,16 @@ bool toggle(Book& book, qint64 nr) {
     return q.exec() > 0;
 }
 
-QString dateText(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+QString dateText(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 Range range(Book& book, int month, int year, int leadDays) {
     Range r;
     const QDate first(year, month, 1);
     r.end = QDate(year, month, first.daysInMonth());
-    Query q(book, QStringLiteral("SELECT *from Abfrage2 where not abgleich and ") + monthCondition(month, year) +
-                      QStringLiteral(" order by Zahlungsdatum,Hauptkategorie"));
+    Query q(book, QStringLiteral("SELECT *from Abfrage2 where not abgleich and ") +
+                      monthCondition(month, year) + QStringLiteral(" order by Zahlungsdatum,Hauptkategorie"));
     q.open();
     r.begin = q.isEmpty() ? r.end : q.date(QStringLiteral("Zahlungsdatum")).addDays(-leadDays);
     return r;

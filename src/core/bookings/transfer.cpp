@@ -28,7 +28,9 @@ QString fail(Result& r, const QString& message) {
 
 } // namespace
 
-QStringList mainCategories(Book& book) { return Categories::mainNames(book, true); }
+QStringList mainCategories(Book& book) {
+    return Categories::mainNames(book, true);
+}
 
 QStringList subCategories(Book& book, const QString& mainName) {
     const qint64 number = BookingEntry::mainNumber(book, mainName);
@@ -48,17 +50,19 @@ std::optional<Money> amountOf(const QString& text, QString* reason) {
     const auto m = Money::parse(t);
     if (!m || m->abs().raw() > Money::kMaxRaw) {
         if (reason)
-            *reason = QStringLiteral("Der Betrag \"%1\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma "
-                                     "eingeben, z.B. 12,50.")
-                          .arg(t);
+            *reason =
+                QStringLiteral("Der Betrag \"%1\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma "
+                               "eingeben, z.B. 12,50.")
+                    .arg(t);
         return std::nullopt;
     }
     // An income with a negative amount would break the sign convention of the target book.
     if (m->isNegative()) {
         if (reason)
-            *reason = QStringLiteral("Eine Umbuchung mit negativem Betrag (%1) ist nicht möglich. Bitte einen "
-                                     "positiven Betrag eingeben; für die Gegenrichtung die Umbuchung in der anderen "
-                                     "Datenbank ausführen.")
+            *reason = QStringLiteral(
+                          "Eine Umbuchung mit negativem Betrag (%1) ist nicht möglich. Bitte einen "
+                          "positiven Betrag eingeben; für die Gegenrichtung die Umbuchung in der anderen "
+                          "Datenbank ausführen.")
                           .arg(t);
         return std::nullopt;
     }
@@ -84,15 +88,17 @@ Result execute(Book& source, Book& target, const Request& request) {
         return result;
     }
     if (!source.isOpen() || !target.isOpen()) {
-        fail(result, QStringLiteral("Die Ziel-Datenbank ist nicht geöffnet. Bitte eine Datenbank unter \"nach:\" "
-                                    "wählen."));
+        fail(result,
+             QStringLiteral("Die Ziel-Datenbank ist nicht geöffnet. Bitte eine Datenbank unter \"nach:\" "
+                            "wählen."));
         return result;
     }
     const QString sourceFile = QFileInfo(source.path()).canonicalFilePath();
     if (sourceFile == QFileInfo(target.path()).canonicalFilePath()) {
-        fail(result, QStringLiteral("Quelle und Ziel der Umbuchung sind dieselbe Datei (\"%1\"). Bitte eine andere "
-                                    "Datenbank unter \"nach:\" wählen.")
-                         .arg(sourceFile));
+        fail(result,
+             QStringLiteral("Quelle und Ziel der Umbuchung sind dieselbe Datei (\"%1\"). Bitte eine andere "
+                            "Datenbank unter \"nach:\" wählen.")
+                 .arg(sourceFile));
         return result;
     }
     if (request.targetMain.isEmpty()) {
@@ -155,9 +161,10 @@ Result execute(Book& source, Book& target, const Request& request) {
         t.commit();
         result.ok = true;
     } catch (const DbError& e) {
-        fail(result, QStringLiteral("Die Umbuchung wurde nicht gebucht, beide Datenbanken sind unverändert.\r\n\r\n"
-                                    "Grund: %1")
-                         .arg(e.message()));
+        fail(result,
+             QStringLiteral("Die Umbuchung wurde nicht gebucht, beide Datenbanken sind unverändert.\r\n\r\n"
+                            "Grund: %1")
+                 .arg(e.message()));
         result.sourceNr = result.targetNr = 0;
     }
     try {

@@ -6,8 +6,7 @@ namespace Categories {
 
 namespace {
 
-template <typename T, typename F>
-T guarded(T fallback, F f) {
+template <typename T, typename F> T guarded(T fallback, F f) {
     try {
         return f();
     } catch (const DbError&) {
@@ -59,8 +58,9 @@ QString Unterkatnummerzuname(Book& book, qint64 mainNumber, qint64 subNumber) {
 
 qint64 unterkatnamezunummer(Book& book, const QString& name, qint64 mainNumber) {
     return guarded<qint64>(1, [&] {
-        Query q(book, QStringLiteral("select * from Unterkat where Unterkategorie = :Unterkategorie and Kategorienr = "
-                                     ":Kategorienr"));
+        Query q(book, QStringLiteral(
+                          "select * from Unterkat where Unterkategorie = :Unterkategorie and Kategorienr = "
+                          ":Kategorienr"));
         q.bind(QStringLiteral("Unterkategorie"), name);
         q.bind(QStringLiteral("Kategorienr"), mainNumber);
         q.open();
@@ -83,8 +83,10 @@ bool isSavedOpen(Book& book, const QString& mainName) {
 }
 
 QStringList mainNames(Book& book, bool alphabetical) {
-    Query q(book, alphabetical ? QStringLiteral("select Hauptkategorie from Hauptkat order by Hauptkategorie collate GERMAN")
-                               : QStringLiteral("select Hauptkategorie from Hauptkat order by Reihenfolge"));
+    Query q(book,
+            alphabetical
+                ? QStringLiteral("select Hauptkategorie from Hauptkat order by Hauptkategorie collate GERMAN")
+                : QStringLiteral("select Hauptkategorie from Hauptkat order by Reihenfolge"));
     q.open();
     QStringList out;
     for (q.first(); !q.eof(); q.next())
@@ -93,8 +95,9 @@ QStringList mainNames(Book& book, bool alphabetical) {
 }
 
 QStringList subNames(Book& book, qint64 mainNumber) {
-    Query q(book, QStringLiteral("select Unterkategorie from Unterkat where KategorieNR = :KategorieNR order by "
-                                 "Unterkategorie collate GERMAN"));
+    Query q(book,
+            QStringLiteral("select Unterkategorie from Unterkat where KategorieNR = :KategorieNR order by "
+                           "Unterkategorie collate GERMAN"));
     q.bind(QStringLiteral("KategorieNR"), mainNumber);
     q.open();
     QStringList out;
@@ -113,7 +116,8 @@ QVector<QPair<qint64, QString>> mainEntries(Book& book) {
 }
 
 QVector<QPair<qint64, QString>> subEntries(Book& book, qint64 mainNumber) {
-    Query q(book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by Unterkategorie collate GERMAN"));
+    Query q(book, QStringLiteral("select * from Unterkat where KategorieNr = :KategorieNr order by "
+                                 "Unterkategorie collate GERMAN"));
     q.bind(QStringLiteral("KategorieNr"), mainNumber);
     q.open();
     QVector<QPair<qint64, QString>> out;
@@ -128,12 +132,14 @@ QString checkMainName(Book& book, const QString& name, qint64 exceptNumber) {
         return QStringLiteral("Bitte einen Namen für die Hauptkategorie eingeben.");
     if (n.size() > 50)
         return QStringLiteral("Der Name einer Kategorie darf höchstens 50 Zeichen lang sein.");
-    Query q(book, QStringLiteral("select KategorieNr from Hauptkat where Hauptkategorie = :n and KategorieNr <> :nr"));
+    Query q(book, QStringLiteral(
+                      "select KategorieNr from Hauptkat where Hauptkategorie = :n and KategorieNr <> :nr"));
     q.bind(QStringLiteral("n"), n);
     q.bind(QStringLiteral("nr"), exceptNumber);
     q.open();
     if (!q.isEmpty())
-        return QStringLiteral("Die Hauptkategorie \"%1\" gibt es schon. Bitte einen anderen Namen wählen.").arg(n);
+        return QStringLiteral("Die Hauptkategorie \"%1\" gibt es schon. Bitte einen anderen Namen wählen.")
+            .arg(n);
     return QString();
 }
 
@@ -143,14 +149,17 @@ QString checkSubName(Book& book, qint64 mainNumber, const QString& name, qint64 
         return QStringLiteral("Bitte einen Namen für die Unterkategorie eingeben.");
     if (n.size() > 50)
         return QStringLiteral("Der Name einer Kategorie darf höchstens 50 Zeichen lang sein.");
-    Query q(book, QStringLiteral("select Nr from Unterkat where Unterkategorie = :n and KategorieNr = :k and Nr <> :nr"));
+    Query q(book,
+            QStringLiteral(
+                "select Nr from Unterkat where Unterkategorie = :n and KategorieNr = :k and Nr <> :nr"));
     q.bind(QStringLiteral("n"), n);
     q.bind(QStringLiteral("k"), mainNumber);
     q.bind(QStringLiteral("nr"), exceptNumber);
     q.open();
     if (!q.isEmpty())
-        return QStringLiteral("Die Unterkategorie \"%1\" gibt es in dieser Hauptkategorie schon. Bitte einen anderen "
-                              "Namen wählen.")
+        return QStringLiteral(
+                   "Die Unterkategorie \"%1\" gibt es in dieser Hauptkategorie schon. Bitte einen anderen "
+                   "Namen wählen.")
             .arg(n);
     return QString();
 }
@@ -160,10 +169,12 @@ Change newMain(Book& book, const QString& name) {
     c.message = checkMainName(book, name);
     if (!c.message.isEmpty())
         return c;
-    const QVariant max = Query::scalar(book, QStringLiteral("select Max (Reihenfolge) as nummer from Hauptkat"));
+    const QVariant max =
+        Query::scalar(book, QStringLiteral("select Max (Reihenfolge) as nummer from Hauptkat"));
     const qint64 position = max.isNull() ? 1 : max.toLongLong() + 1;
-    Query q(book, QStringLiteral("insert into Hauptkat (Hauptkategorie,geoeffnet,eingeblendet,Reihenfolge) values "
-                                 "(:Hauptkategorie,:geoeffnet,:eingeblendet,:Reihenfolge)"));
+    Query q(book,
+            QStringLiteral("insert into Hauptkat (Hauptkategorie,geoeffnet,eingeblendet,Reihenfolge) values "
+                           "(:Hauptkategorie,:geoeffnet,:eingeblendet,:Reihenfolge)"));
     q.bind(QStringLiteral("Hauptkategorie"), name.trimmed());
     q.bind(QStringLiteral("geoeffnet"), false);
     q.bind(QStringLiteral("eingeblendet"), true);
@@ -179,7 +190,9 @@ Change renameMain(Book& book, qint64 number, const QString& name) {
     c.message = checkMainName(book, name, number);
     if (!c.message.isEmpty())
         return c;
-    Query q(book, QStringLiteral("update Hauptkat set Hauptkategorie = :Hauptkategorie where KategorieNr = :KategorieNr"));
+    Query q(book,
+            QStringLiteral(
+                "update Hauptkat set Hauptkategorie = :Hauptkategorie where KategorieNr = :KategorieNr"));
     q.bind(QStringLiteral("Hauptkategorie"), name.trimmed());
     q.bind(QStringLiteral("KategorieNr"), number);
     q.exec();
@@ -189,12 +202,14 @@ Change renameMain(Book& book, qint64 number, const QString& name) {
 }
 
 QString mainDeleteRefusal(Book& book, qint64 number) {
-    const bool hasSubs = Query::scalar(book, QStringLiteral("select count(*) from Unterkat where KategorieNr = :k"),
-                                       {{QStringLiteral("k"), number}})
-                             .toInt() > 0;
+    const bool hasSubs =
+        Query::scalar(book, QStringLiteral("select count(*) from Unterkat where KategorieNr = :k"),
+                      {{QStringLiteral("k"), number}})
+            .toInt() > 0;
     if (usedByBookings(book, number) || hasSubs)
-        return QStringLiteral("Diese Kategorie kann nicht gelöscht werden!, Sie müssen erst alle Datensätze mit dieser "
-                              "Kategorie und deren Unterkategorien ändern, bzw. die Unterkategorien löschen !");
+        return QStringLiteral(
+            "Diese Kategorie kann nicht gelöscht werden!, Sie müssen erst alle Datensätze mit dieser "
+            "Kategorie und deren Unterkategorien ändern, bzw. die Unterkategorien löschen !");
     return QString();
 }
 
@@ -205,13 +220,15 @@ void deleteMain(Book& book, qint64 number) {
 }
 
 QString newSubRefusal(Book& book, qint64 mainNumber) {
-    const bool hasSubs = Query::scalar(book, QStringLiteral("select count(*) from Unterkat where KategorieNr = :k"),
-                                       {{QStringLiteral("k"), mainNumber}})
-                             .toInt() > 0;
+    const bool hasSubs =
+        Query::scalar(book, QStringLiteral("select count(*) from Unterkat where KategorieNr = :k"),
+                      {{QStringLiteral("k"), mainNumber}})
+            .toInt() > 0;
     if (!hasSubs && usedByBookings(book, mainNumber))
-        return QStringLiteral("Es kann keine Unterkategorie angelegt werden, da schon Datensätze in der Hauptkategorie "
-                              "OHNE Unterkategorie vorhanden sind, Sie müssen erst alle Datensätze der Hauptkategorie "
-                              "verschieben !");
+        return QStringLiteral(
+            "Es kann keine Unterkategorie angelegt werden, da schon Datensätze in der Hauptkategorie "
+            "OHNE Unterkategorie vorhanden sind, Sie müssen erst alle Datensätze der Hauptkategorie "
+            "verschieben !");
     return QString();
 }
 
@@ -222,7 +239,9 @@ Change newSub(Book& book, qint64 mainNumber, const QString& name) {
         c.message = checkSubName(book, mainNumber, name);
     if (!c.message.isEmpty())
         return c;
-    Query q(book, QStringLiteral("insert into Unterkat (KategorieNr, Unterkategorie) values (:KategorieNr, :Unterkategorie)"));
+    Query q(book,
+            QStringLiteral(
+                "insert into Unterkat (KategorieNr, Unterkategorie) values (:KategorieNr, :Unterkategorie)"));
     q.bind(QStringLiteral("KategorieNr"), mainNumber);
     q.bind(QStringLiteral("Unterkategorie"), name.trimmed());
     q.exec();
@@ -246,13 +265,15 @@ Change renameSub(Book& book, qint64 subNumber, qint64 mainNumber, const QString&
 }
 
 QString subDeleteRefusal(Book& book, qint64 mainNumber, qint64 subNumber) {
-    Query q(book, QStringLiteral("select * from Zahlungen_TB where Kat_id = :Kat_id and Unterkat_id = :Unterkat_id"));
+    Query q(book, QStringLiteral(
+                      "select * from Zahlungen_TB where Kat_id = :Kat_id and Unterkat_id = :Unterkat_id"));
     q.bind(QStringLiteral("Kat_id"), mainNumber);
     q.bind(QStringLiteral("Unterkat_id"), subNumber);
     q.open();
     if (!q.isEmpty())
-        return QStringLiteral("Diese Unterkategorie kann nicht gelöscht werden!, Sie müssen erst alle Datensätze mit "
-                              "dieser Unterkategorien ändern bzw. löschen !");
+        return QStringLiteral(
+            "Diese Unterkategorie kann nicht gelöscht werden!, Sie müssen erst alle Datensätze mit "
+            "dieser Unterkategorien ändern bzw. löschen !");
     return QString();
 }
 
@@ -287,7 +308,9 @@ MoveResult moveMain(Book& book, const QString& name, bool up, bool includeHidden
         const qint64 neighbour = c.integer(QStringLiteral("KategorieNr"));
         Transaction t(book);
         for (const auto& [nr, pos] : {std::pair{number, r2}, std::pair{neighbour, r}}) {
-            Query u(book, QStringLiteral("update Hauptkat set Reihenfolge = :Reihenfolge where KategorieNr = :KategorieNr"));
+            Query u(book,
+                    QStringLiteral(
+                        "update Hauptkat set Reihenfolge = :Reihenfolge where KategorieNr = :KategorieNr"));
             u.bind(QStringLiteral("Reihenfolge"), pos);
             u.bind(QStringLiteral("KategorieNr"), nr);
             u.exec();
@@ -299,7 +322,8 @@ MoveResult moveMain(Book& book, const QString& name, bool up, bool includeHidden
 }
 
 void setShown(Book& book, const QString& name, bool shown) {
-    Query q(book, QStringLiteral("update Hauptkat set eingeblendet = :eingeblendet where KategorieNr = :KategorieNr"));
+    Query q(book, QStringLiteral(
+                      "update Hauptkat set eingeblendet = :eingeblendet where KategorieNr = :KategorieNr"));
     q.bind(QStringLiteral("eingeblendet"), shown);
     q.bind(QStringLiteral("KategorieNr"), hauptkatnamezunummer(book, name));
     q.exec();
@@ -311,7 +335,9 @@ void saveOpenStates(Book& book, const QList<QPair<QString, bool>>& states) {
         Query check = mainByName(book, name);
         if (check.isEmpty() || check.boolean(QStringLiteral("geoeffnet")) == open)
             continue;
-        Query q(book, QStringLiteral("update Hauptkat set geoeffnet = :geoeffnet where Hauptkategorie = :Hauptkategorie"));
+        Query q(book,
+                QStringLiteral(
+                    "update Hauptkat set geoeffnet = :geoeffnet where Hauptkategorie = :Hauptkategorie"));
         q.bind(QStringLiteral("geoeffnet"), open);
         q.bind(QStringLiteral("Hauptkategorie"), name);
         q.exec();
@@ -337,7 +363,8 @@ QString slotLabel(Book& book, int slot) {
 }
 
 void assignSlot(Book& book, int slot, qint64 mainNumber, qint64 subNumber) {
-    Query q(book, QStringLiteral("update Ueberwachungstabelle set hK_nr = :hK_nr, uk_nr = :uk_nr where UeNr = :UeNr"));
+    Query q(book, QStringLiteral(
+                      "update Ueberwachungstabelle set hK_nr = :hK_nr, uk_nr = :uk_nr where UeNr = :UeNr"));
     q.bind(QStringLiteral("hK_nr"), mainNumber);
     q.bind(QStringLiteral("uk_nr"), subNumber);
     q.bind(QStringLiteral("UeNr"), slot);

@@ -11,12 +11,12 @@
 namespace Categories {
 
 // Lookups; they never throw: a failing or empty lookup gives the fallback.
-qint64 hauptkatnamezunummer(Book& book, const QString& name);                  // fallback 1
-QString hauptkatnummerzuname(Book& book, qint64 number);                      // fallback "Fehler"
-QString Unterkatnummerzuname(Book& book, qint64 mainNumber, qint64 subNumber); // "" / "Fehler"
+qint64 hauptkatnamezunummer(Book& book, const QString& name);                    // fallback 1
+QString hauptkatnummerzuname(Book& book, qint64 number);                         // fallback "Fehler"
+QString Unterkatnummerzuname(Book& book, qint64 mainNumber, qint64 subNumber);   // "" / "Fehler"
 qint64 unterkatnamezunummer(Book& book, const QString& name, qint64 mainNumber); // fallback 1 ("Ohne")
-bool isShown(Book& book, const QString& mainName);     // false when no row
-bool isSavedOpen(Book& book, const QString& mainName); // false when no row
+bool isShown(Book& book, const QString& mainName);                               // false when no row
+bool isSavedOpen(Book& book, const QString& mainName);                           // false when no row
 
 // Main categories in tree order ("alphabetisch" or own order).
 QStringList mainNames(Book& book, bool alphabetical);

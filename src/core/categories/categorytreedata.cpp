@@ -30,8 +30,9 @@ struct MainRow {
 };
 
 QVector<MainRow> mainRows(Book& book, bool alphabetical) {
-    Query q(book, alphabetical ? QStringLiteral("select * from Hauptkat order by Hauptkategorie collate GERMAN")
-                               : QStringLiteral("select * from Hauptkat order by Reihenfolge"));
+    Query q(book, alphabetical
+                      ? QStringLiteral("select * from Hauptkat order by Hauptkategorie collate GERMAN")
+                      : QStringLiteral("select * from Hauptkat order by Reihenfolge"));
     q.open();
     QVector<MainRow> rows;
     for (q.first(); !q.eof(); q.next())
@@ -41,7 +42,8 @@ QVector<MainRow> mainRows(Book& book, bool alphabetical) {
 }
 
 QVector<QPair<qint64, QString>> subRows(Book& book, qint64 main) {
-    Query q(book, QStringLiteral("select * from Unterkat where KategorieNR = :KategorieNR order by Unterkategorie collate GERMAN"));
+    Query q(book, QStringLiteral("select * from Unterkat where KategorieNR = :KategorieNR order by "
+                                 "Unterkategorie collate GERMAN"));
     q.bind(QStringLiteral("KategorieNR"), main);
     q.open();
     QVector<QPair<qint64, QString>> out;
@@ -74,7 +76,9 @@ CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
     if (o.mode == Mode::Annual) {
         root.text = QStringLiteral("Alle Kategorien anzeigen");
         for (const MainRow& r : mainRows(book, true))
-            if (exists(book, QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and Frist_id > :Frist_id"),
+            if (exists(book,
+                       QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and "
+                                      "Frist_id > :Frist_id"),
                        {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}}))
                 root.children.append(node(CategoryNode::Kind::Main, r.name));
         return data;
@@ -85,7 +89,8 @@ CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
         root.children.append(node(CategoryNode::Kind::Blank, QString()));
         QStringList filters;
         if (o.watchList)
-            filters = {QStringLiteral("Nur mit Kündigungs-Timer"), QStringLiteral("Nur ohne Kündigungs-Timer")};
+            filters = {QStringLiteral("Nur mit Kündigungs-Timer"),
+                       QStringLiteral("Nur ohne Kündigungs-Timer")};
         else {
             filters << QStringLiteral("festes Vertragsende");
             if (!o.hideInactive)
@@ -95,24 +100,31 @@ CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
         for (const QString& f : filters)
             root.children.append(node(CategoryNode::Kind::Filter, f));
         root.children.append(node(CategoryNode::Kind::Blank, QString()));
-        for (const char* f : {"monatlich", "alle 2 Monate", "alle 3 Monate", "1/2 jährlich", "jährlich", "alle 2 Jahre"})
+        for (const char* f :
+             {"monatlich", "alle 2 Monate", "alle 3 Monate", "1/2 jährlich", "jährlich", "alle 2 Jahre"})
             root.children.append(node(CategoryNode::Kind::Filter, QString::fromUtf8(f)));
         root.children.append(node(CategoryNode::Kind::Blank, QString()));
         const QString mainSql =
-            o.watchList ? QStringLiteral("select * from Kundennummer_TB where not inaktiv and ueberwachen and hauptkat_id = "
-                                         ":hauptkat_id and Frist_id > :Frist_id")
-            : o.hideInactive
-                ? QStringLiteral("select * from Kundennummer_TB where not inaktiv and hauptkat_id = :hauptkat_id and Frist_id > :Frist_id")
-                : QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and Frist_id > :Frist_id");
+            o.watchList
+                ? QStringLiteral(
+                      "select * from Kundennummer_TB where not inaktiv and ueberwachen and hauptkat_id = "
+                      ":hauptkat_id and Frist_id > :Frist_id")
+            : o.hideInactive ? QStringLiteral("select * from Kundennummer_TB where not inaktiv and "
+                                              "hauptkat_id = :hauptkat_id and Frist_id > :Frist_id")
+                             : QStringLiteral("select * from Kundennummer_TB where hauptkat_id = "
+                                              ":hauptkat_id and Frist_id > :Frist_id");
         const auto rows = mainRows(book, o.alphabetical);
         for (const MainRow& r : rows) {
-            if (!exists(book, mainSql, {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}}))
+            if (!exists(book, mainSql,
+                        {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}}))
                 continue;
             CategoryNode m = node(CategoryNode::Kind::Main, r.name);
             if (o.subsShown)
                 for (const auto& [nr, name] : subRows(book, r.number))
-                    if (exists(book, QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and unterkat_id "
-                                                    "= :unterkat_id and Frist_id > :Frist_id"),
+                    if (exists(book,
+                               QStringLiteral("select * from Kundennummer_TB where hauptkat_id = "
+                                              ":hauptkat_id and unterkat_id "
+                                              "= :unterkat_id and Frist_id > :Frist_id"),
                                {{QStringLiteral("hauptkat_id"), r.number},
                                 {QStringLiteral("unterkat_id"), nr},
                                 {QStringLiteral("Frist_id"), oneOff}}))
@@ -131,19 +143,23 @@ CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
         for (const MainRow& r : rows) {
             bool has;
             if (o.evalFixed)
-                has = exists(book,
-                             o.evalIncome ? QStringLiteral("select * from Kundennummer_TB where Einnahmen and hauptkat_id = "
-                                                           ":hauptkat_id and Frist_id > :Frist_id")
-                                          : QStringLiteral("select * from Kundennummer_TB where not Einnahmen and hauptkat_id "
-                                                           "= :hauptkat_id and Frist_id > :Frist_id"),
-                             {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}});
+                has = exists(
+                    book,
+                    o.evalIncome
+                        ? QStringLiteral("select * from Kundennummer_TB where Einnahmen and hauptkat_id = "
+                                         ":hauptkat_id and Frist_id > :Frist_id")
+                        : QStringLiteral("select * from Kundennummer_TB where not Einnahmen and hauptkat_id "
+                                         "= :hauptkat_id and Frist_id > :Frist_id"),
+                    {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}});
             else
-                has = exists(book,
-                             o.evalIncome ? QStringLiteral("select * from Zahlungen_TB where Einnahme and Kat_id = :Kat_id and "
-                                                           "Fristen_id = :Fristen_id")
-                                          : QStringLiteral("select * from Zahlungen_TB where not Einnahme and Kat_id = :Kat_id "
-                                                           "and Fristen_id = :Fristen_id"),
-                             {{QStringLiteral("Kat_id"), r.number}, {QStringLiteral("Fristen_id"), oneOff}});
+                has = exists(
+                    book,
+                    o.evalIncome
+                        ? QStringLiteral("select * from Zahlungen_TB where Einnahme and Kat_id = :Kat_id and "
+                                         "Fristen_id = :Fristen_id")
+                        : QStringLiteral("select * from Zahlungen_TB where not Einnahme and Kat_id = :Kat_id "
+                                         "and Fristen_id = :Fristen_id"),
+                    {{QStringLiteral("Kat_id"), r.number}, {QStringLiteral("Fristen_id"), oneOff}});
             if (!has)
                 continue;
             CategoryNode m = node(CategoryNode::Kind::Main, r.name);
@@ -151,16 +167,21 @@ CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
                 for (const auto& [nr, name] : subRows(book, r.number)) {
                     const bool subHas =
                         o.evalFixed
-                            ? exists(book, QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and "
-                                                          "unterkat_id = :unterkat_id and Frist_id > :Frist_id"),
+                            ? exists(book,
+                                     QStringLiteral(
+                                         "select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and "
+                                         "unterkat_id = :unterkat_id and Frist_id > :Frist_id"),
                                      {{QStringLiteral("hauptkat_id"), r.number},
                                       {QStringLiteral("unterkat_id"), nr},
                                       {QStringLiteral("Frist_id"), oneOff}})
-                            : exists(book, QStringLiteral("select * from Zahlungen_TB where Kat_id = :Kat_id and unterkat_id = "
-                                                          ":unterkat_id and Fristen_id = :Fristen_id"),
-                                     {{QStringLiteral("Kat_id"), r.number},
-                                      {QStringLiteral("unterkat_id"), nr},
-                                      {QStringLiteral("Fristen_id"), oneOff}});
+                            : exists(
+                                  book,
+                                  QStringLiteral(
+                                      "select * from Zahlungen_TB where Kat_id = :Kat_id and unterkat_id = "
+                                      ":unterkat_id and Fristen_id = :Fristen_id"),
+                                  {{QStringLiteral("Kat_id"), r.number},
+                                   {QStringLiteral("unterkat_id"), nr},
+                                   {QStringLiteral("Fristen_id"), oneOff}});
                     if (subHas)
                         m.children.append(node(CategoryNode::Kind::Sub, name));
                 }

@@ -23,22 +23,22 @@ struct CategoryTreeOptions {
         FixedCostEvaluation,
     };
     Mode mode = Mode::Bookings;
-    bool alphabetical = true;  // "alphabetisch"
-    bool showAll = true;       // "allekatanzeigen"
-    bool ownOpen = false;      // "eignegeoeffnet"
-    bool subsShown = true;     // sub-category button reads "Unterkategorien verbergen"
+    bool alphabetical = true; // "alphabetisch"
+    bool showAll = true;      // "allekatanzeigen"
+    bool ownOpen = false;     // "eignegeoeffnet"
+    bool subsShown = true;    // sub-category button reads "Unterkategorien verbergen"
     // cost-centre tree
     bool watchList = false;    // cancellation watch list shown
     bool hideInactive = false; // "inaktive ausblenden"
     // fixed-cost evaluation
-    bool evalFixed = true;     // "Feste Buchungen" (else single bookings)
-    bool evalIncome = false;   // direction "Einnahmen" (else "Ausgaben")
+    bool evalFixed = true;       // "Feste Buchungen" (else single bookings)
+    bool evalIncome = false;     // direction "Einnahmen" (else "Ausgaben")
     bool readSubsAlways = false; // "Unterkategorien immer einlesen"
 };
 
 struct CategoryTreeData {
     CategoryNode root;
-    int hidden = 0;               // main categories left out because they are hidden
+    int hidden = 0;                // main categories left out because they are hidden
     bool indicatorVisible = false; // the hidden-count indicator beside the tree
 };
 

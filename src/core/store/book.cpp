@@ -28,8 +28,8 @@ bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
     const QString temp = target + QStringLiteral(".teil");
     QFile::remove(temp);
     sqlite3* dest = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(temp).constData(), &dest,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_backup* b = sqlite3_backup_init(dest, "main", source, "main");
         if (!b) {
@@ -49,7 +49,8 @@ bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         }
     }
-    const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString why =
+        dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (dest)
         sqlite3_close(dest);
     QFile::remove(temp + QStringLiteral("-journal"));
@@ -114,7 +115,8 @@ bool Book::createEmpty(const QString& path, QString* error) {
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Writing the header makes it a real (empty) database file rather than zero bytes.
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA user_version=0; VACUUM;", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA user_version=0; VACUUM;", nullptr, nullptr,
+                          nullptr);
     const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
     if (db)
         sqlite3_close(db);
@@ -140,9 +142,10 @@ bool Book::open(const QString& path, QString* error) {
     case FileKind::Missing:
         return fail(QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden.").arg(abs));
     case FileKind::AccessFile:
-        return fail(QStringLiteral("Die Datei \"%1\" ist eine Access-Datenbank aus Windows. Sie kann hier nicht "
-                                   "direkt geöffnet werden.")
-                        .arg(abs));
+        return fail(
+            QStringLiteral("Die Datei \"%1\" ist eine Access-Datenbank aus Windows. Sie kann hier nicht "
+                           "direkt geöffnet werden.")
+                .arg(abs));
     case FileKind::Other:
         return fail(QStringLiteral("Die Datei \"%1\" ist keine Datenbank von Talerwerk2.").arg(abs));
     case FileKind::Empty:
@@ -155,15 +158,18 @@ bool Book::open(const QString& path, QString* error) {
                                    "Schreibrechte prüfen.")
                         .arg(abs));
 
-    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
-                                                            : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
+    QSqlDatabase db = QSqlDatabase::contains(m_connection)
+                          ? QSqlDatabase::database(m_connection, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(abs);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
-        return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2").arg(abs, engineText(db.lastError())));
+        return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2")
+                        .arg(abs, engineText(db.lastError())));
     QSqlQuery q(db);
     // An unreadable file shows itself at the first statement.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) ||
+        !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
         !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         const QString why = engineText(q.lastError());
         q.clear();
@@ -197,9 +203,13 @@ bool Book::reopen(QString* error) {
     return open(p, error);
 }
 
-bool Book::isOpen() const { return QSqlDatabase::contains(m_connection) && database().isOpen(); }
+bool Book::isOpen() const {
+    return QSqlDatabase::contains(m_connection) && database().isOpen();
+}
 
-QString Book::fileName() const { return QFileInfo(m_path).fileName(); }
+QString Book::fileName() const {
+    return QFileInfo(m_path).fileName();
+}
 
 QString Book::connectionString() const {
     return QStringLiteral("Provider=SQLite;Data Source=%1;Persist Security Info=False").arg(m_path);
@@ -224,8 +234,9 @@ sqlite3* Book::handle() const {
 QStringList Book::tables(bool views) const {
     QStringList out;
     QSqlQuery q(database());
-    q.exec(views ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid")
-                 : QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid"));
+    q.exec(
+        views ? QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') ORDER BY rowid")
+              : QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid"));
     while (q.next()) {
         const QString n = q.value(0).toString();
         if (!n.startsWith(QLatin1String("sqlite_")))
@@ -234,7 +245,9 @@ QStringList Book::tables(bool views) const {
     return out;
 }
 
-bool Book::hasTable(const QString& name) const { return tables(true).contains(name, Qt::CaseInsensitive); }
+bool Book::hasTable(const QString& name) const {
+    return tables(true).contains(name, Qt::CaseInsensitive);
+}
 
 void Book::exec(const QString& sql) {
     if (!isOpen())
@@ -260,7 +273,8 @@ void Book::begin() {
     if (m_transactionDepth == 0) {
         QSqlQuery q(database());
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-            throw DbError(QStringLiteral("Die Transaktion kann nicht begonnen werden: %1").arg(engineText(q.lastError())));
+            throw DbError(QStringLiteral("Die Transaktion kann nicht begonnen werden: %1")
+                              .arg(engineText(q.lastError())));
     } else {
         QSqlQuery q(database());
         q.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_transactionDepth));
@@ -317,7 +331,8 @@ bool Book::backupFile(const QString& source, const QString& target, QString* err
         return false;
     }
     sqlite3* src = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
         if (error)
             *error = QStringLiteral("Die Datenbank \"%1\" kann nicht gelesen werden.").arg(source);
         if (src)

@@ -15,7 +15,8 @@ QString oneOffLabel(Book& book) {
 }
 
 void setOneOffLabel(Book& book, const QString& label) {
-    Query q(book, QStringLiteral("update Fristen_TB set Zahlungsweise = :Zahlungsweise where FristenNr = :FristenNr"));
+    Query q(book, QStringLiteral(
+                      "update Fristen_TB set Zahlungsweise = :Zahlungsweise where FristenNr = :FristenNr"));
     q.bind(QStringLiteral("Zahlungsweise"), label);
     q.bind(QStringLiteral("FristenNr"), 1);
     q.exec();
@@ -31,7 +32,9 @@ int costCentreCount(Book& book) {
     return Query::scalar(book, QStringLiteral("select count(*) from Kundennummer_TB"), {}, 1).toInt() - 1;
 }
 
-int mainCategoryCount(Book& book) { return Query::scalar(book, QStringLiteral("select count(*) from Hauptkat")).toInt(); }
+int mainCategoryCount(Book& book) {
+    return Query::scalar(book, QStringLiteral("select count(*) from Hauptkat")).toInt();
+}
 
 QStringList companyLetters(Book& book) {
     Query q(book, QStringLiteral("select Firma from Adressen_TB"));
@@ -45,8 +48,9 @@ QStringList companyLetters(Book& book) {
         if (!letters.contains(letter))
             letters << letter;
     }
-    std::sort(letters.begin(), letters.end(),
-              [](const QString& a, const QString& b) { return JetSql::germanSortKey(a) < JetSql::germanSortKey(b); });
+    std::sort(letters.begin(), letters.end(), [](const QString& a, const QString& b) {
+        return JetSql::germanSortKey(a) < JetSql::germanSortKey(b);
+    });
     return letters;
 }
 
@@ -74,16 +78,17 @@ bool setInfoHeader(Book& book, const QString& text) {
     return true;
 }
 
-bool writeCashFields(Book& book, const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname,
-                     bool extra, int auswertungsjahr) {
+bool writeCashFields(Book& book, const QString& bargeldsumme, const QString& nochhaben,
+                     const QString& nochhabenname, bool extra, int auswertungsjahr) {
     if (!book.hasTable(QStringLiteral("Zusatztabelle")))
         return false;
     const qint64 nr = BookSchema::settingsRowNr(book);
     if (nr <= 0)
         return false;
-    Query q(book, QStringLiteral("update Zusatztabelle set Bargeldsumme = :Bargeldsumme, nochhaben = :nochhaben, "
-                                 "Nochhabenname = :Nochhabenname, extra = :extra, Auswertungsjahr = :Auswertungsjahr "
-                                 "where Nr = :Nr"));
+    Query q(book, QStringLiteral(
+                      "update Zusatztabelle set Bargeldsumme = :Bargeldsumme, nochhaben = :nochhaben, "
+                      "Nochhabenname = :Nochhabenname, extra = :extra, Auswertungsjahr = :Auswertungsjahr "
+                      "where Nr = :Nr"));
     q.bind(QStringLiteral("Bargeldsumme"), bargeldsumme);
     q.bind(QStringLiteral("nochhaben"), nochhaben);
     q.bind(QStringLiteral("Nochhabenname"), nochhabenname);

@@ -29,7 +29,7 @@ struct SettingsRow {
 SettingsRow readSettingsRow(Book& book);
 // Both write only when the book has its settings row; false otherwise.
 bool setInfoHeader(Book& book, const QString& text);
-bool writeCashFields(Book& book, const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname,
-                     bool extra, int auswertungsjahr);
+bool writeCashFields(Book& book, const QString& bargeldsumme, const QString& nochhaben,
+                     const QString& nochhabenname, bool extra, int auswertungsjahr);
 
 } // namespace BookInfo

@@ -41,8 +41,9 @@ bool BookList::load() {
     if (blank > 0)
         m_problems << QStringLiteral("Leere Zeilen in der Liste der Datenbanken wurden übergangen.");
     if (m_lines.size() % 2 != 0) {
-        m_problems << QStringLiteral("Der letzte Eintrag \"%1\" der Liste der Datenbanken hat keinen Pfad und wird "
-                                     "übergangen.")
+        m_problems << QStringLiteral(
+                          "Der letzte Eintrag \"%1\" der Liste der Datenbanken hat keinen Pfad und wird "
+                          "übergangen.")
                           .arg(m_lines.last());
         m_lines.removeLast();
     }

@@ -53,8 +53,9 @@ QString columnDefinition(const QString& def) {
     QString type = m.captured(2).simplified();
     const QString lower = type.toLower();
 
-    static const QRegularExpression textWidth(QStringLiteral(R"(^(text|char|varchar)\s*\(\s*(\d+)\s*\)(.*)$)"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression textWidth(
+        QStringLiteral(R"(^(text|char|varchar)\s*\(\s*(\d+)\s*\)(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto tm = textWidth.match(type);
     if (tm.hasMatch()) {
         const QString n = tm.captured(2);
@@ -66,12 +67,23 @@ QString columnDefinition(const QString& def) {
         const char* jet;
         const char* sqlite;
     };
-    static const Map maps[] = {{"memo", "TEXT"},       {"longtext", "TEXT"},    {"text", "TEXT(255) CHECK (length(%1) <= 255)"},
-                               {"yesno", "BOOLEAN DEFAULT 0"}, {"bit", "BOOLEAN DEFAULT 0"},
-                               {"long", "INTEGER"},    {"integer", "INTEGER"},  {"short", "INTEGER"},
-                               {"byte", "INTEGER"},    {"float", "REAL"},       {"double", "REAL"},
-                               {"single", "REAL"},     {"currency", "REAL"},    {"datetime", "DATETIME"},
-                               {"date", "DATETIME"},   {"oleobject", "BLOB"},   {"longbinary", "BLOB"}};
+    static const Map maps[] = {{"memo", "TEXT"},
+                               {"longtext", "TEXT"},
+                               {"text", "TEXT(255) CHECK (length(%1) <= 255)"},
+                               {"yesno", "BOOLEAN DEFAULT 0"},
+                               {"bit", "BOOLEAN DEFAULT 0"},
+                               {"long", "INTEGER"},
+                               {"integer", "INTEGER"},
+                               {"short", "INTEGER"},
+                               {"byte", "INTEGER"},
+                               {"float", "REAL"},
+                               {"double", "REAL"},
+                               {"single", "REAL"},
+                               {"currency", "REAL"},
+                               {"datetime", "DATETIME"},
+                               {"date", "DATETIME"},
+                               {"oleobject", "BLOB"},
+                               {"longbinary", "BLOB"}};
     const QString firstWord = lower.section(QLatin1Char(' '), 0, 0);
     const QString rest = type.section(QLatin1Char(' '), 1);
     for (const Map& map : maps) {
@@ -110,8 +122,8 @@ QString booleanLiterals(const QString& sql) {
         }
         if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char(':') || c == QLatin1Char('@')) {
             int j = i;
-            while (j < sql.size() &&
-                   (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') || (j == i && !sql.at(j).isLetter())))
+            while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') ||
+                                      (j == i && !sql.at(j).isLetter())))
                 ++j;
             const QString word = sql.mid(i, j - i);
             const bool prefixed = i > 0 && (sql.at(i - 1) == QLatin1Char('.'));
@@ -233,11 +245,20 @@ QString germanSortKey(const QString& text) {
     primary.reserve(text.size() + 4);
     for (QChar c : text.toLower()) {
         switch (c.unicode()) {
-        case 0x00E4: primary += QLatin1Char('a'); break;
-        case 0x00F6: primary += QLatin1Char('o'); break;
-        case 0x00FC: primary += QLatin1Char('u'); break;
-        case 0x00DF: primary += QLatin1String("ss"); break;
-        default: primary += c;
+        case 0x00E4:
+            primary += QLatin1Char('a');
+            break;
+        case 0x00F6:
+            primary += QLatin1Char('o');
+            break;
+        case 0x00FC:
+            primary += QLatin1Char('u');
+            break;
+        case 0x00DF:
+            primary += QLatin1String("ss");
+            break;
+        default:
+            primary += c;
         }
     }
     return primary + QChar(1) + text.toLower() + QChar(1) + text;

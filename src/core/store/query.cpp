@@ -14,7 +14,8 @@ QVariant toStored(const QVariant& v) {
     case QMetaType::Bool:
         return v.toBool() ? -1 : 0;
     case QMetaType::QDate:
-        return v.toDate().isValid() ? QVariant(SqlFunctions::storeDate(v.toDate())) : QVariant(QMetaType(QMetaType::QString));
+        return v.toDate().isValid() ? QVariant(SqlFunctions::storeDate(v.toDate()))
+                                    : QVariant(QMetaType(QMetaType::QString));
     case QMetaType::QDateTime:
         return v.toDateTime().isValid() ? QVariant(SqlFunctions::storeDateTime(v.toDateTime()))
                                         : QVariant(QMetaType(QMetaType::QString));
@@ -28,10 +29,10 @@ QString engineText(const QSqlError& e) {
     return t.isEmpty() ? e.text() : t;
 }
 
-
 // Replaces every ":name" outside quotes by a positional "?" and lists the values in the
 // order they occur, so a parameter may stand in a statement more than once.
-QString expandParameters(const QString& sql, const QVector<QPair<QString, QVariant>>& params, QVariantList& values) {
+QString expandParameters(const QString& sql, const QVector<QPair<QString, QVariant>>& params,
+                         QVariantList& values) {
     QString out;
     out.reserve(sql.size());
     QChar quote;
@@ -89,7 +90,9 @@ void Query::clear() {
     m_pos = 0;
 }
 
-void Query::add(const QString& line) { m_lines << line; }
+void Query::add(const QString& line) {
+    m_lines << line;
+}
 
 void Query::bind(const QString& name, const QVariant& value) {
     const QString key = name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name;
@@ -190,7 +193,9 @@ int Query::column(const QString& field) const {
     throw DbError(QStringLiteral("Feld \"%1\" nicht gefunden.").arg(field));
 }
 
-bool Query::hasField(const QString& field) const { return m_columnIndex.contains(field.toLower()); }
+bool Query::hasField(const QString& field) const {
+    return m_columnIndex.contains(field.toLower());
+}
 
 QVariant Query::value(int col) const {
     if (eof() || col < 0 || col >= m_columns.size())
@@ -198,9 +203,13 @@ QVariant Query::value(int col) const {
     return m_rows.at(m_pos).at(col);
 }
 
-QVariant Query::value(const QString& field) const { return value(column(field)); }
+QVariant Query::value(const QString& field) const {
+    return value(column(field));
+}
 
-bool Query::isNull(const QString& field) const { return value(field).isNull(); }
+bool Query::isNull(const QString& field) const {
+    return value(field).isNull();
+}
 
 QString Query::text(const QString& field) const {
     const QVariant v = value(field);
@@ -231,7 +240,9 @@ bool Query::boolean(const QString& field) const {
     return v.toLongLong() != 0;
 }
 
-QDate Query::date(const QString& field) const { return dateTime(field).date(); }
+QDate Query::date(const QString& field) const {
+    return dateTime(field).date();
+}
 
 QDateTime Query::dateTime(const QString& field) const {
     const QVariant v = value(field);

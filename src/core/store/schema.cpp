@@ -7,14 +7,16 @@
 #include "jetsql.h"
 #include "query.h"
 
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 
 namespace {
 
-QString shortDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+QString shortDate(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 void insertRow(Book& book, const QString& table, const QVariantList& columns) {
     // columns: name, value, name, value, ...
@@ -23,33 +25,36 @@ void insertRow(Book& book, const QString& table, const QVariantList& columns) {
         names << columns.at(i).toString();
         params << QLatin1Char(':') + columns.at(i).toString();
     }
-    Query q(book, QStringLiteral("insert into %1 (%2) values (%3)").arg(table, names.join(QLatin1Char(',')),
-                                                                          params.join(QLatin1Char(','))));
+    Query q(book, QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(','))));
     for (int i = 0; i + 1 < columns.size(); i += 2)
         q.bind(columns.at(i).toString(), columns.at(i + 1));
     q.exec();
 }
 
 void createUeberwachung(Book& book) {
-    book.exec(QStringLiteral("Create TABLE Ueberwachungstabelle (ID Counter PRIMARY KEY, UeNr long, hK_nr long ,uk_nr long )"));
+    book.exec(QStringLiteral(
+        "Create TABLE Ueberwachungstabelle (ID Counter PRIMARY KEY, UeNr long, hK_nr long ,uk_nr long )"));
     for (int slot : {1, 2})
         insertRow(book, QStringLiteral("Ueberwachungstabelle"),
                   {QStringLiteral("UeNr"), slot, QStringLiteral("hK_nr"), 0, QStringLiteral("uk_nr"), 0});
 }
 
 void createFremdstart(Book& book) {
-    book.exec(QStringLiteral(
-        "Create TABLE Fremdstarttabelle (ID Counter PRIMARY KEY,Pr_Name Text(50),  Pr_Pfad TEXT(255), Reihenfolge long)"));
+    book.exec(QStringLiteral("Create TABLE Fremdstarttabelle (ID Counter PRIMARY KEY,Pr_Name Text(50),  "
+                             "Pr_Pfad TEXT(255), Reihenfolge long)"));
     for (int i = 1; i <= 3; ++i)
         insertRow(book, QStringLiteral("Fremdstarttabelle"),
-                  {QStringLiteral("Pr_Name"), QStringLiteral("- leer %1 -").arg(i), QStringLiteral("Reihenfolge"), i});
+                  {QStringLiteral("Pr_Name"), QStringLiteral("- leer %1 -").arg(i),
+                   QStringLiteral("Reihenfolge"), i});
 }
 
 void createEventTabelle(Book& book, bool withFavorit) {
-    QString sql = QStringLiteral(
-        "Create TABLE Event_Tabelle (ID Counter PRIMARY KEY,Termin datetime, erinnern yesno, Timervorlauf long, Event "
-        "TEXT(255), Event_kurz TEXT(4) ,Tag long, Monat long, \n"
-        "Jahr long, Farbe long, S_Farbe long,Eventnr long,multi yesno,multistartende yesno");
+    QString sql =
+        QStringLiteral("Create TABLE Event_Tabelle (ID Counter PRIMARY KEY,Termin datetime, erinnern yesno, "
+                       "Timervorlauf long, Event "
+                       "TEXT(255), Event_kurz TEXT(4) ,Tag long, Monat long, \n"
+                       "Jahr long, Farbe long, S_Farbe long,Eventnr long,multi yesno,multistartende yesno");
     sql += withFavorit ? QStringLiteral(",Favorit yesno)") : QStringLiteral(")");
     book.exec(sql);
 }
@@ -62,7 +67,9 @@ void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
     q.exec();
 }
 
-QString defaultAdminPassword() { return encryptStored(Settings::instance().standardAdminpw); }
+QString defaultAdminPassword() {
+    return encryptStored(Settings::instance().standardAdminpw);
+}
 
 struct Step {
     const char* from;
@@ -83,8 +90,8 @@ const std::vector<Step>& upgradeSteps() {
          }},
         {"2.9", "3.0",
          [](Book& b) {
-             b.exec(QStringLiteral(
-                 "Create TABLE Kassenzettelpdf_Tabelle (ID Counter PRIMARY KEY, Kassenzettelpfad TEXT(255),ID_Nr long)"));
+             b.exec(QStringLiteral("Create TABLE Kassenzettelpdf_Tabelle (ID Counter PRIMARY KEY, "
+                                   "Kassenzettelpfad TEXT(255),ID_Nr long)"));
          }},
         {"3.0", "3.1",
          [](Book& b) {
@@ -123,18 +130,21 @@ const std::vector<Step>& upgradeSteps() {
         {"3.7", "3.8", [](Book& b) { createFremdstart(b); }},
         {"3.8", "3.9",
          [](Book& b) {
-             b.exec(QStringLiteral("ALTER table Hauptkat Add geoeffnet yesno, eingeblendet yesno, Reihenfolge long "));
+             b.exec(QStringLiteral(
+                 "ALTER table Hauptkat Add geoeffnet yesno, eingeblendet yesno, Reihenfolge long "));
              Query all(b, QStringLiteral("select KategorieNr, Hauptkategorie from Hauptkat"));
              all.open();
              QVector<QPair<QString, qint64>> cats;
              for (all.first(); !all.eof(); all.next())
                  cats.append({JetSql::germanSortKey(all.text(QStringLiteral("Hauptkategorie"))),
                               all.integer(QStringLiteral("KategorieNr"))});
-             std::stable_sort(cats.begin(), cats.end(), [](const auto& a, const auto& c) { return a.first < c.first; });
+             std::stable_sort(cats.begin(), cats.end(),
+                              [](const auto& a, const auto& c) { return a.first < c.first; });
              int pos = 1;
              for (const auto& c : cats) {
-                 Query u(b, QStringLiteral("update Hauptkat set geoeffnet = :g, eingeblendet = :e, Reihenfolge = :r "
-                                           "where KategorieNr = :nr"));
+                 Query u(b, QStringLiteral(
+                                "update Hauptkat set geoeffnet = :g, eingeblendet = :e, Reihenfolge = :r "
+                                "where KategorieNr = :nr"));
                  u.bind(QStringLiteral("g"), false);
                  u.bind(QStringLiteral("e"), true);
                  u.bind(QStringLiteral("r"), pos++);
@@ -148,8 +158,10 @@ const std::vector<Step>& upgradeSteps() {
              b.exec(QStringLiteral("ALTER table Zusatztabelle Add letzter_autoeintrag Text(10)"));
              setSettingsRow(b, QStringLiteral("letzter_autoeintrag"), shortDate(Clock::today().addDays(-70)));
          }},
-        {"4.1", "4.2", [](Book& b) { b.exec(QStringLiteral("ALTER table Event_Tabelle Add Favorit yesno")); }},
-        {"4.2", "4.3", [](Book& b) { b.exec(QStringLiteral("ALTER table Zusatztabelle Add startjahr Text(4)")); }},
+        {"4.1", "4.2",
+         [](Book& b) { b.exec(QStringLiteral("ALTER table Event_Tabelle Add Favorit yesno")); }},
+        {"4.2", "4.3",
+         [](Book& b) { b.exec(QStringLiteral("ALTER table Zusatztabelle Add startjahr Text(4)")); }},
     };
     return steps;
 }
@@ -167,12 +179,14 @@ QString freeBackupName(const QString& bookPath, const QString& version) {
 
 QString BookSchema::abfrage2Sql() {
     return QStringLiteral(
-        "create view Abfrage2 as select Zahlungsdatum, Zahlungsbetrag, Zahlungsweise, FristenNr, Hauptkategorie, "
+        "create view Abfrage2 as select Zahlungsdatum, Zahlungsbetrag, Zahlungsweise, FristenNr, "
+        "Hauptkategorie, "
         "Unterkategorie, Firma, KundenNr, AdressenNr, Internet, Kundennummer, Einnahme, \n"
         "Beschreibung, [Kundennummer_TB].Infos, Ansprechpartner, Telefon, Anmerkungen, [Zahlungen_TB].Infos, "
         "[Zahlungen_TB].Nr, Oeffnungszeiten,Vertragsbeginn, \n"
         "Vertragsende,Kassenbon,Ohnewertung,abgleich,Karte,Dokumentname \n"
-        "FROM [Kundennummer_TB] INNER JOIN ([Adressen_TB]  INNER JOIN ([Fristen_TB] INNER JOIN ([Unterkat] INNER JOIN "
+        "FROM [Kundennummer_TB] INNER JOIN ([Adressen_TB]  INNER JOIN ([Fristen_TB] INNER JOIN ([Unterkat] "
+        "INNER JOIN "
         "([Hauptkat] INNER JOIN [Zahlungen_TB] ON Hauptkat.KategorieNr = Zahlungen_TB.Kat_id) \n"
         " ON Unterkat.Nr = Zahlungen_TB.Unterkat_id) ON Fristen_TB.FristenNr = Zahlungen_TB.Fristen_id) ON "
         "Adressen_TB.AdressenNr = Zahlungen_TB.Adressen_id)  ON Kundennummer_TB.KundenNr = "
@@ -181,13 +195,17 @@ QString BookSchema::abfrage2Sql() {
 
 QString BookSchema::kostenstellenabfrageSql() {
     return QStringLiteral(
-        "create view Kostenstellenabfrage as select  KundenNr, Dokumentname, Adressen_id, Kundennummer, Beschreibung, "
+        "create view Kostenstellenabfrage as select  KundenNr, Dokumentname, Adressen_id, Kundennummer, "
+        "Beschreibung, "
         "Einnahmen, Infos, Vertragsbeginn, Vertragsende, Ersterzahltag, Timerdatum, endlos, \n"
         " hauptkat_id, unterkat_id, Frist_id, Hauptkategorie, Unterkategorie, Zahlungsweise, Firma, inaktiv, "
-        "steuerrelevant,ueberwachen, fruehstkuendigung, Laufzeittxt, kuendigmonat,kuendigjahr,Merkzettel_ID \n"
-        "FROM [Adressen_TB]  INNER JOIN ([Fristen_TB] INNER JOIN ([Unterkat] INNER JOIN ([Hauptkat] INNER JOIN "
+        "steuerrelevant,ueberwachen, fruehstkuendigung, Laufzeittxt, kuendigmonat,kuendigjahr,Merkzettel_ID "
+        "\n"
+        "FROM [Adressen_TB]  INNER JOIN ([Fristen_TB] INNER JOIN ([Unterkat] INNER JOIN ([Hauptkat] INNER "
+        "JOIN "
         "[Kundennummer_TB] ON Hauptkat.KategorieNr = Kundennummer_TB.hauptkat_id) \n"
-        " ON Unterkat.Nr = Kundennummer_TB.Unterkat_id) ON Fristen_TB.FristenNr = Kundennummer_TB.Frist_id) ON "
+        " ON Unterkat.Nr = Kundennummer_TB.Unterkat_id) ON Fristen_TB.FristenNr = Kundennummer_TB.Frist_id) "
+        "ON "
         "Adressen_TB.AdressenNr = Kundennummer_TB.Adressen_id");
 }
 
@@ -197,7 +215,8 @@ bool& BookSchema::updatedMark() {
 }
 
 qint64 BookSchema::settingsRowNr(Book& book) {
-    return Query::scalar(book, QStringLiteral("select Nr from Zusatztabelle order by Nr"), {}, 0).toLongLong();
+    return Query::scalar(book, QStringLiteral("select Nr from Zusatztabelle order by Nr"), {}, 0)
+        .toLongLong();
 }
 
 int BookSchema::versionNumber(const QString& v) {
@@ -219,78 +238,113 @@ void BookSchema::create(Book& b, bool standardCategories) {
     Transaction t(b);
     b.exec(QStringLiteral("Create TABLE Versioninfo (ID Counter PRIMARY KEY, Version TEXT(10))"));
     insertRow(b, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), currentVersion()});
-    b.exec(QStringLiteral("Create TABLE Unterkat (Nr Counter PRIMARY KEY,KategorieNr long, Unterkategorie TEXT(50))"));
+    b.exec(QStringLiteral(
+        "Create TABLE Unterkat (Nr Counter PRIMARY KEY,KategorieNr long, Unterkategorie TEXT(50))"));
     insertRow(b, QStringLiteral("Unterkat"),
               {QStringLiteral("Unterkategorie"), QStringLiteral("Ohne"), QStringLiteral("KategorieNr"), 0});
-    b.exec(QStringLiteral("Create TABLE Hauptkat (KategorieNr Counter PRIMARY KEY, Hauptkategorie TEXT(50),geoeffnet "
-                          "yesno, eingeblendet yesno, Reihenfolge long)"));
-    b.exec(QStringLiteral("Create TABLE Registertabelle (Nr Counter PRIMARY KEY, Registername Text (200))"));
-    b.exec(QStringLiteral("Create TABLE Kassenzetteltabelle (Nr Counter PRIMARY KEY, Kassenzettelname Text (200))"));
-    b.exec(QStringLiteral("Create TABLE Timertabelle (Nr Counter PRIMARY KEY, Termin datetime,vorabwarnzeit long, aktiv "
-                          "yesno, Grund Text (250))"));
     b.exec(QStringLiteral(
-        "Create TABLE Fav_Tabelle (ID Counter PRIMARY KEY, Favorit TEXT(100),isteinnahme yesno ,Reihenfolge long )"));
-    b.exec(QStringLiteral("Create TABLE Mekzetteltabelle (ID Counter PRIMARY KEY, Blattname TEXT(100),Zettel memo "
-                          ",Reihenfolge long,Kostenstelle_ID long,Farbe Long, Merkzettel oleobject )"));
+        "Create TABLE Hauptkat (KategorieNr Counter PRIMARY KEY, Hauptkategorie TEXT(50),geoeffnet "
+        "yesno, eingeblendet yesno, Reihenfolge long)"));
+    b.exec(QStringLiteral("Create TABLE Registertabelle (Nr Counter PRIMARY KEY, Registername Text (200))"));
+    b.exec(QStringLiteral(
+        "Create TABLE Kassenzetteltabelle (Nr Counter PRIMARY KEY, Kassenzettelname Text (200))"));
+    b.exec(QStringLiteral(
+        "Create TABLE Timertabelle (Nr Counter PRIMARY KEY, Termin datetime,vorabwarnzeit long, aktiv "
+        "yesno, Grund Text (250))"));
+    b.exec(QStringLiteral("Create TABLE Fav_Tabelle (ID Counter PRIMARY KEY, Favorit TEXT(100),isteinnahme "
+                          "yesno ,Reihenfolge long )"));
+    b.exec(QStringLiteral(
+        "Create TABLE Mekzetteltabelle (ID Counter PRIMARY KEY, Blattname TEXT(100),Zettel memo "
+        ",Reihenfolge long,Kostenstelle_ID long,Farbe Long, Merkzettel oleobject )"));
     insertRow(b, QStringLiteral("Mekzetteltabelle"),
-              {QStringLiteral("Blattname"), QStringLiteral("noch ohne Name"), QStringLiteral("Reihenfolge"), 1,
-               QStringLiteral("Kostenstelle_ID"), 0, QStringLiteral("Farbe"), 16777215});
+              {QStringLiteral("Blattname"), QStringLiteral("noch ohne Name"), QStringLiteral("Reihenfolge"),
+               1, QStringLiteral("Kostenstelle_ID"), 0, QStringLiteral("Farbe"), 16777215});
     b.exec(QStringLiteral("Create TABLE Kassenzettelpdf_Tabelle (ID Counter PRIMARY KEY, Kassenzettelpfad "
                           "TEXT(255),ID_Nr long,ID_Fest_Nr long,Sortierung long)"));
     b.exec(QStringLiteral("Create TABLE Fristen_TB (FristenNr Counter PRIMARY KEY, Zahlungsweise TEXT(50))"));
-    for (const char* f : {"einmalig", "monatlich", "alle 2 Monate", "alle 3 Monate", "1/2 jährlich", "jährlich",
-                          "alle 2 Jahre"})
+    for (const char* f : {"einmalig", "monatlich", "alle 2 Monate", "alle 3 Monate", "1/2 jährlich",
+                          "jährlich", "alle 2 Jahre"})
         insertRow(b, QStringLiteral("Fristen_TB"), {QStringLiteral("Zahlungsweise"), QString::fromUtf8(f)});
     b.exec(QStringLiteral(
         "Create TABLE Adressen_TB (AdressenNr Counter PRIMARY KEY, Firma TEXT(50), Ansprechpartner TEXT(50), "
         "Postleitzahl TEXT(10), Ort TEXT(50), Strasse TEXT(40), \n"
-        "Adresszusatz TEXT(30),Telefon TEXT(30),MobilesTelefon TEXT(30), Faxnummer  TEXT(30), EmailAdresse TEXT(50), \n"
-        "Bank TEXT(50), Bankleitzahl TEXT(20), Kontonummer TEXT(20), Oeffnungszeiten memo, Anmerkungen memo, Internet "
+        "Adresszusatz TEXT(30),Telefon TEXT(30),MobilesTelefon TEXT(30), Faxnummer  TEXT(30), EmailAdresse "
+        "TEXT(50), \n"
+        "Bank TEXT(50), Bankleitzahl TEXT(20), Kontonummer TEXT(20), Oeffnungszeiten memo, Anmerkungen memo, "
+        "Internet "
         "TEXT(250),Pwort Text(100), Benutzername Text(100))"));
     insertRow(b, QStringLiteral("Adressen_TB"), {QStringLiteral("Firma"), QStringLiteral("Keine Angabe")});
     createEventTabelle(b, true);
     b.exec(QStringLiteral(
-        "Create TABLE Kundennummer_TB (KundenNr Counter PRIMARY KEY, Adressen_id long, Kundennummer TEXT(100), "
+        "Create TABLE Kundennummer_TB (KundenNr Counter PRIMARY KEY, Adressen_id long, Kundennummer "
+        "TEXT(100), "
         "Beschreibung TEXT(255), Einnahmen yesno, Infos memo, \n"
-        "Vertragsbeginn datetime,Vertragsende datetime,Ersterzahltag datetime, Timerdatum datetime, endlos yesno, "
+        "Vertragsbeginn datetime,Vertragsende datetime,Ersterzahltag datetime, Timerdatum datetime, endlos "
+        "yesno, "
         "hauptkat_id long, \n"
         "unterkat_id long, Frist_id long, inaktiv yesno, steuerrelevant yesno, Ordnung long, Register_ID "
         "long,Dokumentname text(200), \n"
         "ueberwachen yesno, fruehstkuendigung datetime,Laufzeittxt text(200),kuendigmonat long,kuendigjahr "
         "long,Merkzettel_ID long)"));
     insertRow(b, QStringLiteral("Kundennummer_TB"),
-              {QStringLiteral("Adressen_id"), 1, QStringLiteral("Beschreibung"), QStringLiteral("Keine Angabe"),
-               QStringLiteral("Ordnung"), 0, QStringLiteral("Register_ID"), 0, QStringLiteral("ueberwachen"), false,
-               QStringLiteral("Merkzettel_ID"), 0});
+              {QStringLiteral("Adressen_id"), 1, QStringLiteral("Beschreibung"),
+               QStringLiteral("Keine Angabe"), QStringLiteral("Ordnung"), 0, QStringLiteral("Register_ID"), 0,
+               QStringLiteral("ueberwachen"), false, QStringLiteral("Merkzettel_ID"), 0});
     createFremdstart(b);
+    b.exec(QStringLiteral("Create TABLE Zahlungen_TB (Nr Counter PRIMARY KEY, Zahlungsdatum datetime, "
+                          "Zahlungsbetrag float, Einnahme "
+                          "yesno, Kassenbon yesno, Fristen_id long, \n"
+                          "Kat_id long, Unterkat_id long ,Adressen_id long, Kundennummer_id long, Infos "
+                          "memo, Ohnewertung yesno, "
+                          "abgleich yesno, Karte yesno)"));
     b.exec(QStringLiteral(
-        "Create TABLE Zahlungen_TB (Nr Counter PRIMARY KEY, Zahlungsdatum datetime, Zahlungsbetrag float, Einnahme "
-        "yesno, Kassenbon yesno, Fristen_id long, \n"
-        "Kat_id long, Unterkat_id long ,Adressen_id long, Kundennummer_id long, Infos memo, Ohnewertung yesno, "
-        "abgleich yesno, Karte yesno)"));
-    b.exec(QStringLiteral(
-        "Create TABLE Zusatztabelle (Nr Counter PRIMARY KEY,Bargeldsumme TEXT(20),nochhaben TEXT(20), Nochhabenname "
+        "Create TABLE Zusatztabelle (Nr Counter PRIMARY KEY,Bargeldsumme TEXT(20),nochhaben TEXT(20), "
+        "Nochhabenname "
         "TEXT(50), infokopfzeile TEXT(200), \n"
-        "bankzugang TEXT(250), bankuser TEXT(50) ,bankhilfe TEXT(20), simpel yesno, passwort TEXT(50), letzteauswahl "
+        "bankzugang TEXT(250), bankuser TEXT(50) ,bankhilfe TEXT(20), simpel yesno, passwort TEXT(50), "
+        "letzteauswahl "
         "long, zuletztgenutzt datetime, Merklist memo,iban text(30), \n"
         "bic text(30),Vertragsdatenpfad text(255),adminpw Text(100),extra yesno,Auswertungsjahr "
         "long,letzter_autoeintrag Text(10),startjahr Text(4))"));
     createUeberwachung(b);
-    b.exec(QStringLiteral(
-        "Create TABLE TblLaden (ID Counter PRIMARY KEY, Laden TEXT(100), Ordnung long ,Links TEXT(50), Rechts TEXT(50))"));
+    b.exec(QStringLiteral("Create TABLE TblLaden (ID Counter PRIMARY KEY, Laden TEXT(100), Ordnung long "
+                          ",Links TEXT(50), Rechts TEXT(50))"));
     int order = 1;
-    for (const char* shop : {"Aldi", "Netto (Rot)", "Netto (Schwarz)", "Kaufland", "Rossmann", "Lidel", "Edeka", "Hornbach"})
+    for (const char* shop :
+         {"Aldi", "Netto (Rot)", "Netto (Schwarz)", "Kaufland", "Rossmann", "Lidel", "Edeka", "Hornbach"})
         insertRow(b, QStringLiteral("TblLaden"),
                   {QStringLiteral("Laden"), QString::fromUtf8(shop), QStringLiteral("Ordnung"), order++});
     insertRow(b, QStringLiteral("Zusatztabelle"),
-              {QStringLiteral("Bargeldsumme"), QString(), QStringLiteral("Nochhabenname"), QStringLiteral("???:"),
-               QStringLiteral("nochhaben"), QStringLiteral("0"), QStringLiteral("simpel"), true,
-               QStringLiteral("letzteauswahl"), 0, QStringLiteral("infokopfzeile"), QString(),
-               QStringLiteral("bankzugang"), QString(), QStringLiteral("bankuser"), QString(),
-               QStringLiteral("bankhilfe"), QString(), QStringLiteral("passwort"), QString(),
-               QStringLiteral("zuletztgenutzt"), Clock::now(), QStringLiteral("adminpw"), defaultAdminPassword(),
-               QStringLiteral("extra"), false, QStringLiteral("Auswertungsjahr"), 2020,
-               QStringLiteral("letzter_autoeintrag"), shortDate(Clock::today().addDays(-70))});
+              {QStringLiteral("Bargeldsumme"),
+               QString(),
+               QStringLiteral("Nochhabenname"),
+               QStringLiteral("???:"),
+               QStringLiteral("nochhaben"),
+               QStringLiteral("0"),
+               QStringLiteral("simpel"),
+               true,
+               QStringLiteral("letzteauswahl"),
+               0,
+               QStringLiteral("infokopfzeile"),
+               QString(),
+               QStringLiteral("bankzugang"),
+               QString(),
+               QStringLiteral("bankuser"),
+               QString(),
+               QStringLiteral("bankhilfe"),
+               QString(),
+               QStringLiteral("passwort"),
+               QString(),
+               QStringLiteral("zuletztgenutzt"),
+               Clock::now(),
+               QStringLiteral("adminpw"),
+               defaultAdminPassword(),
+               QStringLiteral("extra"),
+               false,
+               QStringLiteral("Auswertungsjahr"),
+               2020,
+               QStringLiteral("letzter_autoeintrag"),
+               shortDate(Clock::today().addDays(-70))});
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());
 
@@ -314,11 +368,13 @@ void BookSchema::create(Book& b, bool standardCategories) {
         int pos = 1;
         for (const Cat& c : cats) {
             insertRow(b, QStringLiteral("Hauptkat"),
-                      {QStringLiteral("Hauptkategorie"), QString::fromUtf8(c.name), QStringLiteral("Reihenfolge"), pos,
-                       QStringLiteral("geoeffnet"), true, QStringLiteral("eingeblendet"), true});
+                      {QStringLiteral("Hauptkategorie"), QString::fromUtf8(c.name),
+                       QStringLiteral("Reihenfolge"), pos, QStringLiteral("geoeffnet"), true,
+                       QStringLiteral("eingeblendet"), true});
             for (const char* s : c.subs)
                 insertRow(b, QStringLiteral("Unterkat"),
-                          {QStringLiteral("Unterkategorie"), QString::fromUtf8(s), QStringLiteral("KategorieNr"), pos});
+                          {QStringLiteral("Unterkategorie"), QString::fromUtf8(s),
+                           QStringLiteral("KategorieNr"), pos});
             ++pos;
         }
     }
@@ -331,7 +387,8 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
     if (!tables.contains(QStringLiteral("Versioninfo"), Qt::CaseInsensitive)) {
         if (!tables.isEmpty()) {
             r.outcome = Outcome::NotABook;
-            r.error = QStringLiteral("Die Datei \"%1\" ist keine Datenbank von Talerwerk2. Sie wird nicht verändert.")
+            r.error = QStringLiteral(
+                          "Die Datei \"%1\" ist keine Datenbank von Talerwerk2. Sie wird nicht verändert.")
                           .arg(book.path());
             Messages::error(r.error);
             return r;
@@ -341,7 +398,8 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         } catch (const DbError& e) {
             r.outcome = Outcome::CreateFailed;
             r.error = e.message();
-            Messages::warning(QStringLiteral("Fehler bei der Datenbank Erstellung, das Programm wird beendet!"));
+            Messages::warning(
+                QStringLiteral("Fehler bei der Datenbank Erstellung, das Programm wird beendet!"));
             return r;
         }
         r.outcome = Outcome::Created;
@@ -366,9 +424,9 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         r.outcome = Outcome::UpgradeFailed;
         r.error = copyError;
         r.backupPath.clear();
-        Messages::information(QStringLiteral("Fehler beim Datenbankupdate") + QStringLiteral("\r\n") +
-                              QStringLiteral("Vor dem Update konnte keine Sicherungskopie angelegt werden: ") +
-                              copyError);
+        Messages::information(
+            QStringLiteral("Fehler beim Datenbankupdate") + QStringLiteral("\r\n") +
+            QStringLiteral("Vor dem Update konnte keine Sicherungskopie angelegt werden: ") + copyError);
         return r;
     }
 
@@ -388,7 +446,8 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         }
         r.versionText = QLatin1String(s.to);
         r.versionNumber = versionNumber(r.versionText);
-        Messages::information(QStringLiteral("Datenbankupdate ") + r.versionText + QStringLiteral(" erfolgreich"));
+        Messages::information(QStringLiteral("Datenbankupdate ") + r.versionText +
+                              QStringLiteral(" erfolgreich"));
         if (r.versionText == currentVersion()) {
             r.outcome = Outcome::Upgraded;
             updatedMark() = true;

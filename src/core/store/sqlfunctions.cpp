@@ -13,8 +13,7 @@ QDate dateArgument(sqlite3_value* v) {
     return SqlFunctions::parseStoredDateTime(QString::fromUtf8(txt)).date();
 }
 
-template <int Part>
-void datePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+template <int Part> void datePart(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (argc != 1) {
         sqlite3_result_null(ctx);
         return;
@@ -41,9 +40,12 @@ bool registerAll(sqlite3* db) {
     if (!db)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    bool ok = sqlite3_create_function(db, "Year", 1, flags, nullptr, &datePart<0>, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function(db, "Month", 1, flags, nullptr, &datePart<1>, nullptr, nullptr) == SQLITE_OK;
-    ok = ok && sqlite3_create_function(db, "Day", 1, flags, nullptr, &datePart<2>, nullptr, nullptr) == SQLITE_OK;
+    bool ok =
+        sqlite3_create_function(db, "Year", 1, flags, nullptr, &datePart<0>, nullptr, nullptr) == SQLITE_OK;
+    ok = ok &&
+         sqlite3_create_function(db, "Month", 1, flags, nullptr, &datePart<1>, nullptr, nullptr) == SQLITE_OK;
+    ok = ok &&
+         sqlite3_create_function(db, "Day", 1, flags, nullptr, &datePart<2>, nullptr, nullptr) == SQLITE_OK;
     ok = ok && sqlite3_create_collation(db, "GERMAN", SQLITE_UTF8, nullptr, &germanCollation) == SQLITE_OK;
     return ok;
 }
@@ -71,7 +73,9 @@ QDateTime parseStoredDateTime(const QString& raw) {
     return QDateTime(d, t.isValid() ? t : QTime(0, 0));
 }
 
-QString storeDate(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+QString storeDate(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
 
 QString storeDateTime(const QDateTime& dt) {
     if (!dt.isValid())

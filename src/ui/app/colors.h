@@ -7,4 +7,6 @@ inline QColor fromColourNumber(int bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-inline int toColourNumber(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+inline int toColourNumber(const QColor& c) {
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}

@@ -6,7 +6,8 @@
 #include <QUrl>
 
 bool DesktopShell::openUrl(const QString& urlOrPath) {
-    const QUrl url = QFileInfo::exists(urlOrPath) ? QUrl::fromLocalFile(urlOrPath) : QUrl::fromUserInput(urlOrPath);
+    const QUrl url =
+        QFileInfo::exists(urlOrPath) ? QUrl::fromLocalFile(urlOrPath) : QUrl::fromUserInput(urlOrPath);
     return QDesktopServices::openUrl(url);
 }
 

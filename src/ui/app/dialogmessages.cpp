@@ -25,7 +25,8 @@ QString defaultCaption(Messages::Kind kind) {
 
 } // namespace
 
-Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& text, const QString& caption) {
+Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& text,
+                                     const QString& caption) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption.isEmpty() ? defaultCaption(kind) : caption);
     QString shown = text;
@@ -75,7 +76,8 @@ Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& 
 }
 
 int DialogMessages::choose(const Choice& choice) {
-    return MyDLG(INT_MAX, INT_MAX, choice.beep, choice.escapeButton, choice.defaultButton, QStyle::SP_MessageBoxQuestion,
-                 int(choice.captions.size()) - 1, choice.captions, choice.bold ? QFont::Bold : QFont::Normal,
-                 fromColourNumber(int(choice.colour)), choice.text, choice.caption);
+    return MyDLG(INT_MAX, INT_MAX, choice.beep, choice.escapeButton, choice.defaultButton,
+                 QStyle::SP_MessageBoxQuestion, int(choice.captions.size()) - 1, choice.captions,
+                 choice.bold ? QFont::Bold : QFont::Normal, fromColourNumber(int(choice.colour)), choice.text,
+                 choice.caption);
 }

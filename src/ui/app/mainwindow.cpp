@@ -6,33 +6,33 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "app/viewstate.h"
+#include "bookings/bookingdelete.h"
+#include "bookings/reconcile.h"
 #include "colors.h"
 #include "mydlg.h"
 #include "ontop.h"
-#include "store/booklist.h"
+#include "store/backup.h"
 #include "store/bookinfo.h"
-#include "ui/store/dbnameform.h"
-#include "ui/store/dbpruefform.h"
-#include "zusatzform.h"
-#include "app/viewstate.h"
+#include "store/booklist.h"
 #include "ui/bookings/abgleichform.h"
 #include "ui/bookings/ausgabeform.h"
-#include "ui/bookings/multiform.h"
-#include "ui/bookings/umbuchform.h"
-#include "bookings/bookingdelete.h"
-#include "bookings/reconcile.h"
 #include "ui/bookings/bookingstab.h"
+#include "ui/bookings/multiform.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/bookings/sumspanel.h"
+#include "ui/bookings/umbuchform.h"
 #include "ui/calendar/calendarpanel.h"
-#include "ui/store/sicherungform.h"
-#include "ui/utilities/bankaccess.h"
-#include "utilities/bankdata.h"
-#include <QClipboard>
-#include "ui/utilities/bankblock.h"
-#include "store/backup.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/categories/katform.h"
+#include "ui/store/dbnameform.h"
+#include "ui/store/dbpruefform.h"
+#include "ui/store/sicherungform.h"
+#include "ui/utilities/bankaccess.h"
+#include "ui/utilities/bankblock.h"
+#include "utilities/bankdata.h"
+#include "zusatzform.h"
+#include <QClipboard>
 
 #include <QActionGroup>
 #include <QApplication>
@@ -60,7 +60,9 @@
 
 namespace {
 
-QString shortDate(const QDate& d) { return d.toString(QStringLiteral("dd.MM.yyyy")); }
+QString shortDate(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
 
 QString withoutMdb(const QString& name) {
     return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
@@ -121,7 +123,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_multiform->onClosed = [this] { m_bookingsTab->tabelleanzeigen(false); };
     m_multiform->onManageCategories = [this] { katverwalten(0); };
     m_categoryPanel->moveBookingsAction()->setProperty("built", true);
-    connect(m_categoryPanel->moveBookingsAction(), &QAction::triggered, this, &TForm1::einzelbuchungenVerschieben);
+    connect(m_categoryPanel->moveBookingsAction(), &QAction::triggered, this,
+            &TForm1::einzelbuchungenVerschieben);
     m_abgleichform = new TAbgleichform(this);
     m_abgleichform->onClosed = [this] { m_bookingsTab->tabelleanzeigen(false); };
     m_abgleichform->onBankUser = [this] { m_bank->bankBenutzer(); };
@@ -160,7 +163,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     ProgressPanel->hide();
 
     // 3. Title text from the program version.
-    m_titleText = QStringLiteral("Talerwerk2 - Version %1.%2.%3").arg(TW_VERSION_MAJOR).arg(TW_VERSION_MINOR).arg(TW_VERSION_PATCH);
+    m_titleText = QStringLiteral("Talerwerk2 - Version %1.%2.%3")
+                      .arg(TW_VERSION_MAJOR)
+                      .arg(TW_VERSION_MINOR)
+                      .arg(TW_VERSION_PATCH);
     setWindowTitle(m_titleText);
 
     // 4./5. The book list and the folders beside the program.
@@ -204,7 +210,8 @@ void TForm1::buildMenus() {
     m_autoBookingMenu = programm->addMenu(QStringLiteral("autom.Buchungen"));
     QMenu* atEnd = m_autoBookingMenu->addMenu(QStringLiteral("bei Programmende alle"));
     auto* cycleGroup = new QActionGroup(this);
-    const QStringList cycles = {QStringLiteral("Monate"), QStringLiteral("2 Monate (Standard)"), QStringLiteral("3 Monate")};
+    const QStringList cycles = {QStringLiteral("Monate"), QStringLiteral("2 Monate (Standard)"),
+                                QStringLiteral("3 Monate")};
     for (int i = 0; i < cycles.size(); ++i) {
         QAction* a = atEnd->addAction(cycles.at(i));
         a->setCheckable(true);
@@ -219,7 +226,8 @@ void TForm1::buildMenus() {
     });
     m_summaryAction = m_autoBookingMenu->addAction(QStringLiteral("Zusammenfassung Anzeigen"));
     m_summaryAction->setCheckable(true);
-    connect(m_summaryAction, &QAction::toggled, this, [](bool on) { Settings::instance().auswertungzeigen = on; });
+    connect(m_summaryAction, &QAction::toggled, this,
+            [](bool on) { Settings::instance().auswertungzeigen = on; });
     m_autoBookingMenu->setEnabled(false);
     add(programm, QStringLiteral("Main-Passwort"))->setObjectName(QStringLiteral("MenuMainPasswort"));
     QAction* kat = add(programm, QStringLiteral("Kategorien Verwalten"), true);
@@ -240,9 +248,8 @@ void TForm1::buildMenus() {
         updatePrintPreviewIndicator();
     });
     QAction* testPos = add(programm, QStringLiteral("Test Position"), true);
-    connect(testPos, &QAction::triggered, this, [this] {
-        Messages::information(QStringLiteral("links: %1 / oben: %2").arg(x()).arg(y()));
-    });
+    connect(testPos, &QAction::triggered, this,
+            [this] { Messages::information(QStringLiteral("links: %1 / oben: %2").arg(x()).arg(y())); });
     connect(programm, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer] {
         const Settings& s = Settings::instance();
         m_printPreviewAction->setChecked(s.druckvorschau);
@@ -258,25 +265,27 @@ void TForm1::buildMenus() {
     add(einst, QStringLiteral("Chart Favoriten"));
     add(einst, QStringLiteral("Bank-Daten / Login"))->setObjectName(QStringLiteral("MenuBankDaten"));
     add(einst, QStringLiteral("lokale Feiertage"))->setObjectName(QStringLiteral("MenuFeiertage"));
-    connect(add(einst, QStringLiteral("Program-Position für Superabgleich"), true), &QAction::triggered, this, [this] {
-        if (!m_book.isOpen())
-            return;
-        prepareAbgleich();
-        m_abgleichform->positionieren();
-    });
+    connect(add(einst, QStringLiteral("Program-Position für Superabgleich"), true), &QAction::triggered, this,
+            [this] {
+                if (!m_book.isOpen())
+                    return;
+                prepareAbgleich();
+                m_abgleichform->positionieren();
+            });
 
     m_dbMenu = menuBar()->addMenu(QStringLiteral("Datenbank"));
     connect(add(m_dbMenu, QStringLiteral("Neue Datenbank erstellen"), true), &QAction::triggered, this,
             [this] { createNewBook(false); });
-    connect(add(m_dbMenu, QStringLiteral("Datenbank hinzufügen (Pfad Angabe)"), true), &QAction::triggered, this,
-            &TForm1::addExistingBook);
+    connect(add(m_dbMenu, QStringLiteral("Datenbank hinzufügen (Pfad Angabe)"), true), &QAction::triggered,
+            this, &TForm1::addExistingBook);
     connect(add(m_dbMenu, QStringLiteral("Datenbank Pfade bereinigen"), true), &QAction::triggered, this,
             &TForm1::cleanBookPaths);
     QMenu* oneOff = m_dbMenu->addMenu(QStringLiteral("Zyklus \"einmalig\" als  ???  Anzeigen"));
     m_oneOffGroup = new QActionGroup(this);
-    const QStringList labels = {QStringLiteral("einmalig"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("#")};
-    const QStringList captions = {QStringLiteral("\"einmalig\""), QStringLiteral("\" - \""), QStringLiteral("\" * \""),
-                                  QStringLiteral("\" # \"")};
+    const QStringList labels = {QStringLiteral("einmalig"), QStringLiteral("-"), QStringLiteral("*"),
+                                QStringLiteral("#")};
+    const QStringList captions = {QStringLiteral("\"einmalig\""), QStringLiteral("\" - \""),
+                                  QStringLiteral("\" * \""), QStringLiteral("\" # \"")};
     for (int i = 0; i < labels.size(); ++i) {
         QAction* a = oneOff->addAction(captions.at(i));
         a->setCheckable(true);
@@ -347,8 +356,8 @@ void TForm1::buildCentre() {
     // Centre: the seven tabs.
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    for (const char* t : {"Buchungen", "Firmen", "Kostenstellen", "Charts", "Jahresübersicht", "Merkzettel / Timer",
-                          "Register Verwaltung"}) {
+    for (const char* t : {"Buchungen", "Firmen", "Kostenstellen", "Charts", "Jahresübersicht",
+                          "Merkzettel / Timer", "Register Verwaltung"}) {
         auto* page = new QWidget(PageControl1);
         page->setObjectName(QStringLiteral("Tab_%1").arg(PageControl1->count()));
         PageControl1->addTab(page, QString::fromUtf8(t));
@@ -392,7 +401,8 @@ void TForm1::buildCentre() {
     DBListBox->setContextMenuPolicy(Qt::CustomContextMenu);
     DBListBox->setFixedHeight(96);
     bookLayout->addWidget(DBListBox);
-    connect(DBListBox, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { switchToEntry(DBListBox->row(item)); });
+    connect(DBListBox, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { switchToEntry(DBListBox->row(item)); });
     connect(DBListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         // Opening the popup puts the book's BIC on the clipboard, ready for a transfer form.
         if (m_book.isOpen())
@@ -401,8 +411,8 @@ void TForm1::buildCentre() {
         QMenu menu(this);
         connect(menu.addAction(QStringLiteral("Neue Datenbank erstellen")), &QAction::triggered, this,
                 [this] { createNewBook(false); });
-        connect(menu.addAction(QStringLiteral("Datenbank hinzufügen (Pfad Angabe)")), &QAction::triggered, this,
-                &TForm1::addExistingBook);
+        connect(menu.addAction(QStringLiteral("Datenbank hinzufügen (Pfad Angabe)")), &QAction::triggered,
+                this, &TForm1::addExistingBook);
         connect(menu.addAction(QStringLiteral("Datenbank Pfade bereinigen")), &QAction::triggered, this,
                 &TForm1::cleanBookPaths);
         m_bank->addIbanBicMenu(&menu);
@@ -457,7 +467,8 @@ void TForm1::buildCentre() {
     m_onTopButton = new QPushButton(QStringLiteral("OnTop"), central);
     m_onTopButton->setObjectName(QStringLiteral("ButtonOnTop"));
     m_onTopButton->installEventFilter(this);
-    connect(m_onTopButton, &QPushButton::clicked, this, [this] { setOnTop(!Settings::instance().immerOben); });
+    connect(m_onTopButton, &QPushButton::clicked, this,
+            [this] { setOnTop(!Settings::instance().immerOben); });
     switches->addWidget(m_onTopButton);
     m_onTopIndicator = new QLabel(central);
     m_onTopIndicator->setFixedSize(14, 22);
@@ -508,7 +519,9 @@ void TForm1::buildStatusBar() {
     }
 }
 
-QString TForm1::statusText(int panel) const { return m_status[panel] ? m_status[panel]->text() : QString(); }
+QString TForm1::statusText(int panel) const {
+    return m_status[panel] ? m_status[panel]->text() : QString();
+}
 
 void TForm1::resetPeriod() {
     ViewState::instance().setToday();
@@ -516,7 +529,6 @@ void TForm1::resetPeriod() {
     m_year = today.year();
     m_month = today.month();
     m_day = today.day();
-
 }
 
 void TForm1::applySettings() {
@@ -608,8 +620,9 @@ void TForm1::chooseStartBook() {
             createNewBook(true);
         } else if (answer == 2) {
             OnTopSuspend guard;
-            const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Datenbank auswählen"), Home::bookFolder(),
-                                                              QStringLiteral("Datenbanken (*.mdb);;Alle Dateien (*)"));
+            const QString file =
+                QFileDialog::getOpenFileName(this, QStringLiteral("Datenbank auswählen"), Home::bookFolder(),
+                                             QStringLiteral("Datenbanken (*.mdb);;Alle Dateien (*)"));
             if (file.isEmpty())
                 QTimer::singleShot(0, this, &QWidget::close);
             else if (!SetProgrammDSN(file))
@@ -627,7 +640,8 @@ void TForm1::upgradeOtherBooks() {
     list.load();
     const QStringList lines = list.lines();
     if (lines.size() < 4) {
-        Messages::information(QStringLiteral("Bei der Datenbank, Update ausgeführt. Programm , bitte manuell neu starten!"));
+        Messages::information(
+            QStringLiteral("Bei der Datenbank, Update ausgeführt. Programm , bitte manuell neu starten!"));
         BookSchema::updatedMark() = false;
         return;
     }
@@ -655,7 +669,8 @@ void TForm1::upgradeOtherBooks() {
     SetProgrammDSN(firstPath);
     BookSchema::updatedMark() = false;
     Messages::information(
-        QStringLiteral("Bei  %1  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!").arg(count));
+        QStringLiteral("Bei  %1  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!")
+            .arg(count));
 }
 
 bool TForm1::SetProgrammDSN(const QString& path) {
@@ -754,7 +769,8 @@ void TForm1::switchToEntry(int row) {
 
 void TForm1::drawFavouriteButtons(const QString& chosenEntry) {
     for (int i = 0; i < 4; ++i)
-        paintFavourite(i, !favBook(i).isEmpty() && chosenEntry.trimmed() + QStringLiteral(".mdb") == favBook(i));
+        paintFavourite(i,
+                       !favBook(i).isEmpty() && chosenEntry.trimmed() + QStringLiteral(".mdb") == favBook(i));
 }
 
 void TForm1::paintFavourite(int index, bool highlighted, bool hover) {
@@ -763,7 +779,8 @@ void TForm1::paintFavourite(int index, bool highlighted, bool hover) {
     if (hover && Settings::instance().mausdunkel)
         b->setStyleSheet(buttonStyle(Qt::black));
     else
-        b->setStyleSheet(highlighted ? buttonStyle(fromColourNumber(Settings::instance().aktivfarbe)) : QString());
+        b->setStyleSheet(highlighted ? buttonStyle(fromColourNumber(Settings::instance().aktivfarbe))
+                                     : QString());
 }
 
 void TForm1::favouriteClicked(int index) {
@@ -969,7 +986,8 @@ void TForm1::afterConnect(Book& b) {
             return;
         }
         if (wasCreated)
-            Messages::information(QStringLiteral("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
+            Messages::information(
+                QStringLiteral("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
         // 14. Quick-start buttons come with their own part.
         return;
     }
@@ -1034,13 +1052,14 @@ void TForm1::writeSettingsRow(Book& b) {
         BookInfo::writeCashFields(b, m_bookingsTab->bargeldsumme(), m_bookingsTab->nochhaben(),
                                   m_bookingsTab->nochhabenname(), m_bookingsTab->extra(), m_auswertungsjahr);
     } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") + e.message());
+        Messages::error(QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
+                        e.message());
     }
 }
 
 void TForm1::updateTitle() {
-    QString t = m_titleText + QStringLiteral("  -     ***   ") + withoutMdb(m_dbName) + QStringLiteral("   ***     Heute: ") +
-                shortDate(Clock::today());
+    QString t = m_titleText + QStringLiteral("  -     ***   ") + withoutMdb(m_dbName) +
+                QStringLiteral("   ***     Heute: ") + shortDate(Clock::today());
     if (!m_infoHeader.isEmpty())
         t += QStringLiteral("   /   ") + m_infoHeader;
     setWindowTitle(t);
@@ -1048,18 +1067,19 @@ void TForm1::updateTitle() {
 
 void TForm1::refreshStatusPanel3() {
     const Settings& s = Settings::instance();
-    m_status[3]->setText(QStringLiteral(" DB-Pfad = ") + m_book.path() + QStringLiteral(" / V") + m_versionText +
-                         QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung + QStringLiteral(" / ") +
-                         Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
-                         (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
+    m_status[3]->setText(QStringLiteral(" DB-Pfad = ") + m_book.path() + QStringLiteral(" / V") +
+                         m_versionText + QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung +
+                         QStringLiteral(" / ") + Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
+                         (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) +
+                         QLatin1Char(')'));
 }
 
 void TForm1::updateStatusPanel2() {
     switch (PageControl1->currentIndex()) {
     case Buchungen:
-        m_status[2]->setText(m_hasCompanies
-                                 ? QStringLiteral("feste Buchungen zuletzt aktualisiert am:    ") + m_lastAutoBooking
-                                 : QStringLiteral("Diese Datenbank hat keine festen Buchungen !"));
+        m_status[2]->setText(m_hasCompanies ? QStringLiteral("feste Buchungen zuletzt aktualisiert am:    ") +
+                                                  m_lastAutoBooking
+                                            : QStringLiteral("Diese Datenbank hat keine festen Buchungen !"));
         break;
     case Charts:
         m_status[2]->setText(QStringLiteral("Charts"));
@@ -1092,7 +1112,8 @@ void TForm1::tabChanged(int index) {
     // The tree follows the tab; with sub-categories hidden it stays as it is between
     // the bookings, charts and registers tabs.
     const bool keep = (index == Buchungen || index == Charts || index == RegisterVerwaltung) &&
-                      (previous == Buchungen || previous == RegisterVerwaltung) && m_categoryPanel->subcategoriesHidden();
+                      (previous == Buchungen || previous == RegisterVerwaltung) &&
+                      m_categoryPanel->subcategoriesHidden();
     if (index == Firmen)
         fillCompanyTree();
     else if (index != Merkzettel && !keep)
@@ -1150,16 +1171,19 @@ void TForm1::connectBookingsTab() {
         }
     });
     connect(m_bookingsTab, &BookingsTab::reconcileRequested, this, &TForm1::abgleichUmschalten);
-    connect(m_bookingsTab, &BookingsTab::selectTreeRequested, this, [this](const QString& main, const QString& sub) {
-        m_categoryPanel->selectNodeQuietly(main, sub);
-        TreeView1->setFocus();
-    });
+    connect(m_bookingsTab, &BookingsTab::selectTreeRequested, this,
+            [this](const QString& main, const QString& sub) {
+                m_categoryPanel->selectNodeQuietly(main, sub);
+                TreeView1->setFocus();
+            });
     connect(m_bookingsTab, &BookingsTab::showSubcategoriesRequested, this, [this] {
         if (m_categoryPanel->subcategoriesHidden())
             m_categoryPanel->toggleSubcategories();
     });
-    connect(m_bookingsTab, &BookingsTab::watchConfigureRequested, this, [this](int slot) { katverwalten(slot); });
-    connect(m_bookingsTab, &BookingsTab::openHomepage, this, [](const QString& address) { Shell::current().openUrl(address); });
+    connect(m_bookingsTab, &BookingsTab::watchConfigureRequested, this,
+            [this](int slot) { katverwalten(slot); });
+    connect(m_bookingsTab, &BookingsTab::openHomepage, this,
+            [](const QString& address) { Shell::current().openUrl(address); });
     connect(m_periodBar, &PeriodBar::periodChanged, this, [this] {
         m_year = ViewState::instance().year;
         m_month = ViewState::instance().month;
@@ -1303,7 +1327,8 @@ void TForm1::endProgram() {
     if (s.letztercheck.isEmpty() && m_lastAutoBooking.isEmpty())
         s.letztercheck = shortDate(Clock::today());
     // 5. The end-of-run backup check; the book stays open.
-    Backup::checkAtExit(&m_book, [this](int v, int m) { showProgress(v, m); }, [this] { dbSicherung(); });
+    Backup::checkAtExit(
+        &m_book, [this](int v, int m) { showProgress(v, m); }, [this] { dbSicherung(); });
     // and later parts' end-of-run work.
     if (onProgramEnd)
         onProgramEnd();

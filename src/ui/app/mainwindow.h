@@ -163,7 +163,7 @@ private:
     int m_year = 0, m_month = 0, m_day = 0;
     QString m_titleText;
     bool m_firstShow = true;
-    bool m_schemaReopen = false;     // the reopening after creation or the last upgrade step
+    bool m_schemaReopen = false; // the reopening after creation or the last upgrade step
     bool m_sequenceDoneByReopen = false;
     bool m_standardCategoriesForNew = false;
     bool m_ending = false;

@@ -29,9 +29,9 @@ protected:
 
 } // namespace
 
-int MyDLG(int x, int y, bool beep, int escapeIndex, int defaultIndex, QStyle::StandardPixmap icon, int lastIndex,
-          const QStringList& captions, QFont::Weight weight, const QColor& textColour, const QString& text,
-          const QString& caption, QWidget* parent) {
+int MyDLG(int x, int y, bool beep, int escapeIndex, int defaultIndex, QStyle::StandardPixmap icon,
+          int lastIndex, const QStringList& captions, QFont::Weight weight, const QColor& textColour,
+          const QString& text, const QString& caption, QWidget* parent) {
     FreeButtonDialog dlg(parent ? parent : QApplication::activeWindow());
     dlg.setWindowTitle(caption);
     dlg.escapeIndex = escapeIndex;

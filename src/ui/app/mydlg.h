@@ -13,6 +13,6 @@ class QWidget;
 // (1-based) reacts to Escape; the default button (1-based, 0 or out of range means 1)
 // starts the tab order. Returns the 1-based index of the pressed button, 0 when the
 // dialog was closed otherwise. With x or y equal to INT_MAX the dialog is centred.
-int MyDLG(int x, int y, bool beep, int escapeIndex, int defaultIndex, QStyle::StandardPixmap icon, int lastIndex,
-          const QStringList& captions, QFont::Weight weight, const QColor& textColour, const QString& text,
-          const QString& caption, QWidget* parent = nullptr);
+int MyDLG(int x, int y, bool beep, int escapeIndex, int defaultIndex, QStyle::StandardPixmap icon,
+          int lastIndex, const QStringList& captions, QFont::Weight weight, const QColor& textColour,
+          const QString& text, const QString& caption, QWidget* parent = nullptr);

@@ -33,11 +33,15 @@ OnTopSuspend::~OnTopSuspend() {
         applyFlag(true);
 }
 
-void OnTopSuspend::setMainWindow(QWidget* w) { mainWindow() = w; }
+void OnTopSuspend::setMainWindow(QWidget* w) {
+    mainWindow() = w;
+}
 
 void OnTopSuspend::setStayOnTop(bool on) {
     onTopWanted() = on;
     applyFlag(on);
 }
 
-bool OnTopSuspend::stayOnTop() { return onTopWanted(); }
+bool OnTopSuspend::stayOnTop() {
+    return onTopWanted();
+}

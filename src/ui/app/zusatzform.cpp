@@ -25,4 +25,6 @@ void Tzusatzform::setText(const QString& text) {
     Edit1->selectAll();
 }
 
-QString Tzusatzform::text() const { return Edit1->text(); }
+QString Tzusatzform::text() const {
+    return Edit1->text();
+}

@@ -7,9 +7,9 @@
 #include "app/viewstate.h"
 #include "calendar/monthsheet.h"
 #include "store/bookinfo.h"
-#include "utilities/bankdata.h"
 #include "ui/app/colors.h"
 #include "ui/app/ontop.h"
+#include "utilities/bankdata.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +37,6 @@
 using namespace BookingColours;
 
 namespace {
-
 
 // Picture 2 (a tick: to be confirmed) and picture 3 (a cross: to be lifted) of the menus.
 QIcon markIcon(bool ok) {
@@ -99,7 +98,8 @@ public:
             f.setPointSize(10);
             p->setFont(f);
             p->setPen(fg);
-            p->drawText(rect.adjusted(2, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter, r->amount.toCurrency());
+            p->drawText(rect.adjusted(2, 0, -5, 0), Qt::AlignRight | Qt::AlignVCenter,
+                        r->amount.toCurrency());
             break;
         }
         case AbgleichModel::ColKarte:
@@ -195,17 +195,22 @@ void AbgleichModel::setRows(QList<Reconcile::Row> rows) {
     endResetModel();
 }
 
-int AbgleichModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int AbgleichModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
-int AbgleichModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int AbgleichModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant AbgleichModel::data(const QModelIndex& index, int role) const {
     const Reconcile::Row* r = rowAt(index.row());
     if (!r)
         return {};
     if (role == Qt::TextAlignmentRole)
-        return index.column() == ColDatum || index.column() == ColZyklus ? int(Qt::AlignCenter)
-                                                                         : int(Qt::AlignLeft | Qt::AlignVCenter);
+        return index.column() == ColDatum || index.column() == ColZyklus
+                   ? int(Qt::AlignCenter)
+                   : int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
@@ -225,7 +230,8 @@ QVariant AbgleichModel::data(const QModelIndex& index, int role) const {
 QVariant AbgleichModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    static const char* titles[] = {"Zyklus", "Unterkategorie", "Hauptkategorie", "Betrag", "Karte", "A", "Datum"};
+    static const char* titles[] = {"Zyklus", "Unterkategorie", "Hauptkategorie", "Betrag", "Karte",
+                                   "A",      "Datum"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
 }
 
@@ -403,7 +409,8 @@ void TAbgleichform::buildUi() {
         menu.addAction(ActionAbgleich);
         menu.exec(DBGrid1->viewport()->mapToGlobal(pos));
     });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateMenuEntry(); });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { updateMenuEntry(); });
     connect(CheckAutoRange, &QCheckBox::clicked, this, &TAbgleichform::autoRangeToggled);
     connect(CheckNurEc, &QCheckBox::clicked, this, [this](bool on) {
         Settings::instance().nurec = on;
@@ -452,7 +459,9 @@ void TAbgleichform::setPeriod(int month, int year) {
     m_periodSet = true;
 }
 
-QString TAbgleichform::monthText() const { return monatsname(m_month) + QLatin1Char(' ') + QString::number(m_year); }
+QString TAbgleichform::monthText() const {
+    return monatsname(m_month) + QLatin1Char(' ') + QString::number(m_year);
+}
 
 int TAbgleichform::superAbgleich() {
     setWindowModality(Qt::ApplicationModal);
@@ -467,8 +476,8 @@ int TAbgleichform::superAbgleich() {
 }
 
 void TAbgleichform::positionieren() {
-    Messages::information(
-        QStringLiteral("Die Main-Fenster an die gewünschte Stelle schieben, danach Superabgleich schließen!, Have Fun!"));
+    Messages::information(QStringLiteral(
+        "Die Main-Fenster an die gewünschte Stelle schieben, danach Superabgleich schließen!, Have Fun!"));
     if (!isVisible())
         setWindowModality(Qt::NonModal);
     prepare();
@@ -542,7 +551,8 @@ void TAbgleichform::autoRangeToggled(bool on) {
 
 void TAbgleichform::openOnlyToggled(bool down) {
     if (down && CheckAutoRange->isChecked()) {
-        if (!Messages::confirm(QStringLiteral("Diese Aktion schaltet die autom.Range aus, jetzt ausschalten?"))) {
+        if (!Messages::confirm(
+                QStringLiteral("Diese Aktion schaltet die autom.Range aus, jetzt ausschalten?"))) {
             ButtonOhneAbgleich->setChecked(false);
             return;
         }
@@ -592,7 +602,8 @@ void TAbgleichform::saveLeadDays() {
 
 void TAbgleichform::updateLeadControls(bool saved) {
     ComboVorlauf->setCurrentIndex(m_lead);
-    ButtonVorlauf->setText(saved ? QStringLiteral("Vorlauf: %1").arg(m_lead) : QStringLiteral("Save %1").arg(m_lead));
+    ButtonVorlauf->setText(saved ? QStringLiteral("Vorlauf: %1").arg(m_lead)
+                                 : QStringLiteral("Save %1").arg(m_lead));
 }
 
 void TAbgleichform::reload() {
@@ -624,7 +635,8 @@ void TAbgleichform::reload() {
     setBase(EditAnzahl, m_listing.openCount == 0 ? QColor(170, 255, 170) : QColor(255, 164, 164));
     const int stored = Settings::instance().vorlaufTage;
     const bool reduced = CheckVorlaufAuto->isChecked() && m_lead != stored;
-    LabelWarnung->setText(QStringLiteral("(Achtung, autom. reduzierte Vorlauf-Tage / -%1)").arg(stored - m_lead));
+    LabelWarnung->setText(
+        QStringLiteral("(Achtung, autom. reduzierte Vorlauf-Tage / -%1)").arg(stored - m_lead));
     LabelWarnung->setVisible(reduced);
     const int first = m_listing.firstOpenRow();
     if (first >= 0)
@@ -667,7 +679,8 @@ void TAbgleichform::toggleRow(int row) {
     const auto& rows = m_model->rows();
     for (int i = 0; i < rows.size(); ++i)
         if (rows.at(i).nr == nr)
-            DBGrid1->setCurrentIndex(m_model->index(i, DBGrid1->currentIndex().column() < 0 ? 0 : DBGrid1->currentIndex().column()));
+            DBGrid1->setCurrentIndex(m_model->index(
+                i, DBGrid1->currentIndex().column() < 0 ? 0 : DBGrid1->currentIndex().column()));
     updateMenuEntry();
 }
 
@@ -705,7 +718,9 @@ bool TAbgleichform::eventFilter(QObject* watched, QEvent* e) {
     return QDialog::eventFilter(watched, e);
 }
 
-QString TAbgleichform::footerText(int column) const { return static_cast<AbgleichFooter*>(m_footer)->text(column); }
+QString TAbgleichform::footerText(int column) const {
+    return static_cast<AbgleichFooter*>(m_footer)->text(column);
+}
 
 void TAbgleichform::copyBankCode(bool iban) {
     if (!m_book || !m_book->isOpen())
@@ -730,7 +745,9 @@ void TAbgleichform::minimiseAll() {
     showMinimized();
 }
 
-void TAbgleichform::closeEvent(QCloseEvent* e) { QDialog::closeEvent(e); }
+void TAbgleichform::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+}
 
 void TAbgleichform::done(int result) {
     if (m_open) {
@@ -749,9 +766,11 @@ void TAbgleichform::done(int result) {
         s.vorlaufatomatic = CheckVorlaufAuto->isChecked();
         QString error;
         if (!s.writeNow(Home::settingsFile(),
-                        {QStringLiteral("formlinks"), QStringLiteral("formoben"), QStringLiteral("mainlinks2"),
-                         QStringLiteral("mainoben2"), QStringLiteral("schnellerAbgleich"), QStringLiteral("autorange"),
-                         QStringLiteral("isttop"), QStringLiteral("nurec"), QStringLiteral("vorlaufatomatic")},
+                        {QStringLiteral("formlinks"), QStringLiteral("formoben"),
+                         QStringLiteral("mainlinks2"), QStringLiteral("mainoben2"),
+                         QStringLiteral("schnellerAbgleich"), QStringLiteral("autorange"),
+                         QStringLiteral("isttop"), QStringLiteral("nurec"),
+                         QStringLiteral("vorlaufatomatic")},
                         &error))
             Messages::error(error);
         m_model->setRows({});

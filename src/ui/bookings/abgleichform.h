@@ -26,7 +26,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
     void setRows(QList<Reconcile::Row> rows);
     const QList<Reconcile::Row>& rows() const { return m_rows; }
-    const Reconcile::Row* rowAt(int row) const { return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr; }
+    const Reconcile::Row* rowAt(int row) const {
+        return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -65,7 +65,8 @@ TAusgabeform::TAusgabeform(QWidget* parent) : QDialog(parent) {
     QMenu* mainMenu = menuBar->addMenu(QStringLiteral("Main-Fenster"));
     QAction* moveMain = mainMenu->addAction(QStringLiteral("Verschieben"));
     moveMain->setCheckable(true);
-    connect(mainMenu, &QMenu::aboutToShow, this, [moveMain] { moveMain->setChecked(Settings::instance().mainVerschieben); });
+    connect(mainMenu, &QMenu::aboutToShow, this,
+            [moveMain] { moveMain->setChecked(Settings::instance().mainVerschieben); });
     connect(moveMain, &QAction::triggered, this, [this](bool on) {
         Settings::instance().mainVerschieben = on;
         updateIndicators();
@@ -218,9 +219,11 @@ TAusgabeform::TAusgabeform(QWidget* parent) : QDialog(parent) {
         connect(box, &QCheckBox::toggled, this, [this] { paintCheckLabels(); });
         return row;
     };
-    outer->addLayout(addCheck(QStringLiteral("Kassenbon archiviert (nur für eimmalige Buchungen)"), CheckKassenbon, LabelKassenbon));
-    outer->addLayout(addCheck(QStringLiteral("Ohne Wertung (Buchungen sind nicht in der Auswertung einbezogen)"),
-                              CheckOhneWertung, LabelOhneWertung));
+    outer->addLayout(addCheck(QStringLiteral("Kassenbon archiviert (nur für eimmalige Buchungen)"),
+                              CheckKassenbon, LabelKassenbon));
+    outer->addLayout(
+        addCheck(QStringLiteral("Ohne Wertung (Buchungen sind nicht in der Auswertung einbezogen)"),
+                 CheckOhneWertung, LabelOhneWertung));
     CheckKassenbon->setObjectName(QStringLiteral("CheckKassenbon"));
     CheckOhneWertung->setObjectName(QStringLiteral("CheckOhneWertung"));
 
@@ -255,7 +258,8 @@ TAusgabeform::TAusgabeform(QWidget* parent) : QDialog(parent) {
     connect(ToggleKarte, &QPushButton::clicked, this, [this] { paymentChanged(); });
     CheckEcAuto = new QCheckBox(QStringLiteral("EC >> a.A."), this);
     CheckEcAuto->setObjectName(QStringLiteral("CheckEcAuto"));
-    connect(CheckEcAuto, &QCheckBox::toggled, this, [](bool on) { Settings::instance().ecAutoabgleich = on; });
+    connect(CheckEcAuto, &QCheckBox::toggled, this,
+            [](bool on) { Settings::instance().ecAutoabgleich = on; });
     auto* reconcileBox = new QVBoxLayout;
     reconcileBox->setSpacing(1);
     ToggleAbgleich = plainButton(QStringLiteral("auto. Abgleich >> Ein / Aus"), this);
@@ -301,8 +305,8 @@ TAusgabeform::TAusgabeform(QWidget* parent) : QDialog(parent) {
     auto* status = new QHBoxLayout;
     status->setSpacing(4);
     status->addWidget(new QLabel(QStringLiteral("Rechner:"), this));
-    const QStringList captions = {QStringLiteral("Autostart"), QStringLiteral("Anheften"), QStringLiteral("Auto-Plus"),
-                                  QStringLiteral("Main Verschieben")};
+    const QStringList captions = {QStringLiteral("Autostart"), QStringLiteral("Anheften"),
+                                  QStringLiteral("Auto-Plus"), QStringLiteral("Main Verschieben")};
     for (int i = 0; i < captions.size(); ++i) {
         if (i == 2)
             status->addSpacing(10);
@@ -334,7 +338,9 @@ void TAusgabeform::updateIndicators() {
     }
 }
 
-void TAusgabeform::colourAmount() { setBackground(EditBetrag, m_income ? kIncome : kExpense); }
+void TAusgabeform::colourAmount() {
+    setBackground(EditBetrag, m_income ? kIncome : kExpense);
+}
 
 void TAusgabeform::setIncome(bool income) {
     m_income = income;
@@ -355,7 +361,8 @@ void TAusgabeform::refreshButtons() {
     if (CheckFestkosten->isChecked() && !m_edit)
         ButtonBuchen->setText(QStringLiteral("Festkosten"));
     else
-        ButtonBuchen->setText(ToggleKarte->isChecked() ? QStringLiteral("EC / Visa") : QStringLiteral("Barzahlung"));
+        ButtonBuchen->setText(ToggleKarte->isChecked() ? QStringLiteral("EC / Visa")
+                                                       : QStringLiteral("Barzahlung"));
 }
 
 void TAusgabeform::paymentChanged() {
@@ -375,9 +382,11 @@ void TAusgabeform::setCard(bool on) {
 
 void TAusgabeform::paintCheckLabels() {
     const QColor highlight = fromColourNumber(Settings::instance().aktivFarbe);
-    for (auto [box, label] : {std::pair{CheckKassenbon, LabelKassenbon}, std::pair{CheckOhneWertung, LabelOhneWertung}})
-        label->setStyleSheet(box->isChecked() ? QStringLiteral("color: %1; font-weight: bold;").arg(highlight.name())
-                                              : QString());
+    for (auto [box, label] :
+         {std::pair{CheckKassenbon, LabelKassenbon}, std::pair{CheckOhneWertung, LabelOhneWertung}})
+        label->setStyleSheet(box->isChecked()
+                                 ? QStringLiteral("color: %1; font-weight: bold;").arg(highlight.name())
+                                 : QString());
 }
 
 void TAusgabeform::fillMainList() {
@@ -398,7 +407,9 @@ bool TAusgabeform::Unterkatfuellen(qint64 mainNumber) {
     return true;
 }
 
-qint64 TAusgabeform::Hauptkatermitteln(const QString& name) { return BookingEntry::mainNumber(*m_book, name); }
+qint64 TAusgabeform::Hauptkatermitteln(const QString& name) {
+    return BookingEntry::mainNumber(*m_book, name);
+}
 
 qint64 TAusgabeform::Unterkatermitteln(qint64 mainNumber) {
     if (ListBox2->count() == 0 || ListBox2->item(0)->text().isEmpty())
@@ -460,7 +471,8 @@ void TAusgabeform::prepareNew(const QString& treeMain, const QString& treeSub) {
             QString sub;
             if (hasSubs) {
                 const auto subs = ListBox2->findItems(treeSub, Qt::MatchExactly);
-                QListWidgetItem* pick = !treeSub.isEmpty() && !subs.isEmpty() ? subs.first() : ListBox2->item(0);
+                QListWidgetItem* pick =
+                    !treeSub.isEmpty() && !subs.isEmpty() ? subs.first() : ListBox2->item(0);
                 ListBox2->setCurrentItem(pick);
                 sub = pick->text();
             }
@@ -598,9 +610,10 @@ bool TAusgabeform::amountKey(int key, const QString& text) {
         const QString line = EditSummen->text() + EditBetrag->text();
         const auto total = BookingEntry::addUp(line);
         if (!total) {
-            Messages::information(QStringLiteral("Die Summe \"%1\" kann nicht berechnet werden: bitte nur Zahlen mit "
-                                                 "Komma eingeben.")
-                                      .arg(line));
+            Messages::information(
+                QStringLiteral("Die Summe \"%1\" kann nicht berechnet werden: bitte nur Zahlen mit "
+                               "Komma eingeben.")
+                    .arg(line));
             return true;
         }
         EditSummen->setText(line);
@@ -736,8 +749,9 @@ void TAusgabeform::restoreMain() {
 void TAusgabeform::done(int result) {
     QDialog::done(result);
     restoreMain();
-    Settings::instance().writeNow(Home::settingsFile(),
-                                  {QStringLiteral("mainleft2"), QStringLiteral("maintop2"), QStringLiteral("rechnerauto")});
+    Settings::instance().writeNow(
+        Home::settingsFile(),
+        {QStringLiteral("mainleft2"), QStringLiteral("maintop2"), QStringLiteral("rechnerauto")});
 }
 
 void TAusgabeform::closeEvent(QCloseEvent* e) {

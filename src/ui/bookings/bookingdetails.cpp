@@ -1,10 +1,10 @@
 #include "bookingdetails.h"
 #include "bookingcolours.h"
 
-#include "ui/app/colors.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "store/book.h"
+#include "ui/app/colors.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,8 +26,9 @@ using namespace BookingColours;
 
 namespace {
 
-
-QColor background() { return fromColourNumber(Settings::instance().hintergrundfarbe); }
+QColor background() {
+    return fromColourNumber(Settings::instance().hintergrundfarbe);
+}
 
 } // namespace
 
@@ -78,8 +79,8 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     g->addWidget(receiptHint, 7, 1);
     g->setColumnStretch(1, 1);
     v->addLayout(g);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_costCentreLabel, m_costCentre, m_companyLabel, m_company, m_homepage,
-                                                      m_receiptLabel, m_receipt})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_costCentreLabel, m_costCentre, m_companyLabel,
+                                                      m_company, m_homepage, m_receiptLabel, m_receipt})
         w->installEventFilter(this);
     m_costCentreLabel->setCursor(Qt::PointingHandCursor);
     m_companyLabel->setCursor(Qt::PointingHandCursor);
@@ -91,9 +92,8 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     m_docs->setObjectName(QStringLiteral("ListUnterlagen"));
     m_docs->setFixedHeight(m_docs->fontMetrics().height() * 4 + 10);
     v->addWidget(m_docs);
-    connect(m_docs, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        Q_EMIT documentActivated(item->data(Qt::UserRole).toInt());
-    });
+    connect(m_docs, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { Q_EMIT documentActivated(item->data(Qt::UserRole).toInt()); });
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
@@ -204,8 +204,9 @@ void BookingDetailsPanel::showBooking(const BookingDetails& d) {
 
     if (d.einzel) {
         m_receipt->setText(d.kassenbon ? QStringLiteral("ja") : QStringLiteral("nein"));
-        m_receipt->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }")
-                                     .arg(d.kassenbon ? QColor(170, 255, 170).name() : QColor(255, 164, 164).name()));
+        m_receipt->setStyleSheet(
+            QStringLiteral("QLineEdit { background: %1; }")
+                .arg(d.kassenbon ? QColor(170, 255, 170).name() : QColor(255, 164, 164).name()));
     } else {
         m_receipt->clear();
         m_receipt->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
@@ -220,23 +221,30 @@ void BookingDetailsPanel::showBooking(const BookingDetails& d) {
     }
     m_docs->clear();
     if (docs.isEmpty()) {
-        m_docTitle->setText(hasCostCentre() ? QStringLiteral("Unterlagen (0):") : QStringLiteral("Rechnungen (0):"));
-        auto* add = new QListWidgetItem(hasCostCentre() ? QStringLiteral(" Unterlagen hinzufügen (pdf, jpg...)")
-                                                        : QStringLiteral(" Rechnung hinzufügen (pdf, jpg...)"),
-                                        m_docs);
+        m_docTitle->setText(hasCostCentre() ? QStringLiteral("Unterlagen (0):")
+                                            : QStringLiteral("Rechnungen (0):"));
+        auto* add =
+            new QListWidgetItem(hasCostCentre() ? QStringLiteral(" Unterlagen hinzufügen (pdf, jpg...)")
+                                                : QStringLiteral(" Rechnung hinzufügen (pdf, jpg...)"),
+                                m_docs);
         add->setData(Qt::UserRole, -1);
         add->setForeground(QColor(90, 90, 90));
     } else {
-        m_docTitle->setText((hasCostCentre() ? QStringLiteral("Unterlagen (") : QStringLiteral("Rechnungen (")) +
-                            QString::number(docs.size()) + QStringLiteral("):"));
+        m_docTitle->setText(
+            (hasCostCentre() ? QStringLiteral("Unterlagen (") : QStringLiteral("Rechnungen (")) +
+            QString::number(docs.size()) + QStringLiteral("):"));
         for (int i = 0; i < docs.size(); ++i)
             (new QListWidgetItem(docs[i], m_docs))->setData(Qt::UserRole, i);
     }
     showRemark(hasCostCentre() ? RemarkTarget::CostCentre : RemarkTarget::Booking);
 }
 
-QString BookingDetailsPanel::remarkText() const { return m_remark->toPlainText(); }
-QString BookingDetailsPanel::remarkTitle() const { return m_remarkTitle->text(); }
+QString BookingDetailsPanel::remarkText() const {
+    return m_remark->toPlainText();
+}
+QString BookingDetailsPanel::remarkTitle() const {
+    return m_remarkTitle->text();
+}
 
 void BookingDetailsPanel::showRemark(RemarkTarget target) {
     leaveEditMode();
@@ -303,7 +311,8 @@ void BookingDetailsPanel::cancelEdit() {
 
 bool BookingDetailsPanel::saveRemark() {
     if (!m_editing) {
-        Messages::information(QStringLiteral("Es ist kein Editmodus aktiviert (Doppelklick ins Memo, für EditModus)"));
+        Messages::information(
+            QStringLiteral("Es ist kein Editmodus aktiviert (Doppelklick ins Memo, für EditModus)"));
         return false;
     }
     if (!m_book || !m_book->isOpen())
@@ -445,7 +454,8 @@ bool BookingDetailsPanel::eventFilter(QObject* watched, QEvent* e) {
         return true;
     }
     // Hover rule of the buttons above the remark area.
-    if ((watched == m_remarkButton || watched == m_hoursButton || watched == m_infoButton) && Settings::instance().mausdunkel) {
+    if ((watched == m_remarkButton || watched == m_hoursButton || watched == m_infoButton) &&
+        Settings::instance().mausdunkel) {
         auto* b = static_cast<QPushButton*>(watched);
         if (e->type() == QEvent::Enter && !b->styleSheet().isEmpty())
             b->setStyleSheet(QStringLiteral("QPushButton { color: black; font-weight: bold; }"));

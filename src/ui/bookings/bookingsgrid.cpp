@@ -2,8 +2,8 @@
 #include "bookingcolours.h"
 
 #include "app/settings.h"
-#include "ui/app/colors.h"
 #include "bookingsmodel.h"
+#include "ui/app/colors.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -58,9 +58,11 @@ QPixmap stateMark(bool ok, int size) {
 
 // ---- delegate ------------------------------------------------------------------------
 
-BookingsDelegate::BookingsDelegate(BookingsModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+BookingsDelegate::BookingsDelegate(BookingsModel* model, QObject* parent)
+    : QStyledItemDelegate(parent), m_model(model) {}
 
-void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const {
     const BookingRow* r = m_model->rowAt(index.row());
     if (!r) {
         QStyledItemDelegate::paint(p, option, index);
@@ -119,7 +121,8 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, co
     case ColKarte:
         if (r->karte) {
             p->fillRect(rect, selected ? hotLight() : kCardBlue);
-            drawCentred(p, rect, QStringLiteral("EC / Visa"), selected ? QColor(Qt::white) : QColor(Qt::black));
+            drawCentred(p, rect, QStringLiteral("EC / Visa"),
+                        selected ? QColor(Qt::white) : QColor(Qt::black));
         } else if (selected) {
             QStyledItemDelegate::paint(p, option, index);
         }
@@ -240,7 +243,9 @@ BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(p
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_header, &QHeaderView::sectionClicked, this, &BookingsGrid::sortClicked);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
+            [this](const QModelIndex& current) {
+                Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1);
+            });
     const int widths[ColumnCount] = {84, 96, 112, 74, 30, 150, 150, 40};
     for (int c = 0; c < ColumnCount; ++c)
         setColumnWidth(c, widths[c]);

@@ -11,7 +11,8 @@ class BookingsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit BookingsDelegate(BookingsModel* model, QObject* parent = nullptr);
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
     static QColor hotLight() { return QColor(0, 102, 204); }
 

@@ -26,8 +26,8 @@ void BookingsModel::setSort(int column, bool descending) {
 }
 
 QString BookingsModel::plainTitle(int column) {
-    static const char* const titles[ColumnCount] = {"Datum", "Zyklus", "Summe", "Karte", "A", "Hauptkategorie",
-                                                    "Unterkategorie", "OW"};
+    static const char* const titles[ColumnCount] = {"Datum", "Zyklus",         "Summe",          "Karte",
+                                                    "A",     "Hauptkategorie", "Unterkategorie", "OW"};
     return column >= 0 && column < ColumnCount ? QString::fromLatin1(titles[column]) : QString();
 }
 
@@ -44,9 +44,13 @@ QString BookingsModel::title(int column) const {
     return t;
 }
 
-int BookingsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_list.size(); }
+int BookingsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_list.size();
+}
 
-int BookingsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(ColumnCount); }
+int BookingsModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(ColumnCount);
+}
 
 QVariant BookingsModel::data(const QModelIndex& index, int role) const {
     const BookingRow* r = rowAt(index.row());

@@ -1,7 +1,6 @@
 #include "bookingstab.h"
 
 #include "app/clock.h"
-#include "ui/app/colors.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/viewstate.h"
@@ -12,6 +11,7 @@
 #include "periodbar.h"
 #include "store/book.h"
 #include "sumspanel.h"
+#include "ui/app/colors.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -30,7 +30,9 @@ namespace {
 
 enum Indicator { IndDay, IndAll, IndFixed, IndSingle, IndAbove, IndAtMost, IndOA, IndOW };
 
-QColor background() { return fromColourNumber(Settings::instance().hintergrundfarbe); }
+QColor background() {
+    return fromColourNumber(Settings::instance().hintergrundfarbe);
+}
 
 void paintField(QLineEdit* e, const QColor& bg) {
     e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(bg.name()));
@@ -126,7 +128,8 @@ BookingsTab::BookingsTab(QWidget* parent) : QWidget(parent) {
     refreshToggleColours();
 }
 
-QToolButton* BookingsTab::toggle(const QString& text, const QString& hint, QWidget* parent, QFrame** indicator) {
+QToolButton* BookingsTab::toggle(const QString& text, const QString& hint, QWidget* parent,
+                                 QFrame** indicator) {
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setToolTip(hint);
@@ -150,7 +153,8 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
         h->addWidget(b);
     };
 
-    m_dayButton = toggle(QString(), QStringLiteral("nur Buchungen vom angezeigten Datum"), bar, &m_indicators[IndDay]);
+    m_dayButton =
+        toggle(QString(), QStringLiteral("nur Buchungen vom angezeigten Datum"), bar, &m_indicators[IndDay]);
     m_dayButton->setObjectName(QStringLiteral("ButtonTag"));
     add(m_indicators[IndDay], m_dayButton);
     auto* todayButton = new QToolButton(bar);
@@ -168,8 +172,10 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
     }
     h->addSpacing(10);
 
-    const QString kinds[3] = {QStringLiteral(" F / S"), QStringLiteral("  Fest (0)"), QStringLiteral("  Singel (0)")};
-    const QString kindHints[3] = {QStringLiteral("alle Buchungen (Singel und Fest)"), QStringLiteral("nur Feste Zahlungen"),
+    const QString kinds[3] = {QStringLiteral(" F / S"), QStringLiteral("  Fest (0)"),
+                              QStringLiteral("  Singel (0)")};
+    const QString kindHints[3] = {QStringLiteral("alle Buchungen (Singel und Fest)"),
+                                  QStringLiteral("nur Feste Zahlungen"),
                                   QStringLiteral("nur Singel Buchungen")};
     for (int k = 0; k < 3; ++k) {
         m_kindButtons[k] = toggle(kinds[k], kindHints[k], bar, &m_indicators[IndAll + k]);
@@ -184,15 +190,18 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
 
     m_ow = toggle(QStringLiteral("OW"), QStringLiteral("Datensätze Ohne Wertung"), bar, &m_indicators[IndOW]);
     m_ow->setObjectName(QStringLiteral("ButtonOW"));
-    m_oa = toggle(QStringLiteral("OA"), QStringLiteral("Datensätze Ohne Abgleich"), bar, &m_indicators[IndOA]);
+    m_oa =
+        toggle(QStringLiteral("OA"), QStringLiteral("Datensätze Ohne Abgleich"), bar, &m_indicators[IndOA]);
     m_oa->setObjectName(QStringLiteral("ButtonOA"));
     add(m_indicators[IndOW], m_ow);
     add(m_indicators[IndOA], m_oa);
     h->addSpacing(10);
 
-    m_above = toggle(QStringLiteral(" + >"), QStringLiteral("nur Zahlungen >= Eingabe"), bar, &m_indicators[IndAbove]);
+    m_above = toggle(QStringLiteral(" + >"), QStringLiteral("nur Zahlungen >= Eingabe"), bar,
+                     &m_indicators[IndAbove]);
     m_above->setObjectName(QStringLiteral("ButtonPlus"));
-    m_atMost = toggle(QStringLiteral(" - <"), QStringLiteral("nur Zahlungen <= Eingabe "), bar, &m_indicators[IndAtMost]);
+    m_atMost = toggle(QStringLiteral(" - <"), QStringLiteral("nur Zahlungen <= Eingabe "), bar,
+                      &m_indicators[IndAtMost]);
     m_atMost->setObjectName(QStringLiteral("ButtonMinus"));
     add(m_indicators[IndAbove], m_above);
     add(m_indicators[IndAtMost], m_atMost);
@@ -202,7 +211,8 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
     m_threshold->setFixedWidth(80);
     m_threshold->setAlignment(Qt::AlignRight);
     m_threshold->setMaxLength(9);
-    m_threshold->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^(\\?|[0-9]*)$")), m_threshold));
+    m_threshold->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^(\\?|[0-9]*)$")), m_threshold));
     m_threshold->installEventFilter(this);
     paintField(m_threshold, background());
     h->addWidget(m_threshold);
@@ -210,7 +220,8 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
 
     m_previewSwitch = new QCheckBox(QStringLiteral("Vorausschau"), bar);
     m_previewSwitch->setObjectName(QStringLiteral("SchalterVorausschau"));
-    m_previewSwitch->setToolTip(QStringLiteral("Vorausschau der überwachten Kategorien und der Festkosten des Jahres"));
+    m_previewSwitch->setToolTip(
+        QStringLiteral("Vorausschau der überwachten Kategorien und der Festkosten des Jahres"));
     h->addWidget(m_previewSwitch);
 
     connect(m_dayButton, &QToolButton::clicked, this, [this] {
@@ -314,11 +325,17 @@ void BookingsTab::refreshWatchLabels() {
     m_preview->clearHighlight();
 }
 
-void BookingsTab::setCommandEnabled(Command command, bool enabled) { m_commandEnabled[int(command)] = enabled; }
+void BookingsTab::setCommandEnabled(Command command, bool enabled) {
+    m_commandEnabled[int(command)] = enabled;
+}
 
-bool BookingsTab::dayMode() const { return m_dayButton->isChecked(); }
+bool BookingsTab::dayMode() const {
+    return m_dayButton->isChecked();
+}
 
-void BookingsTab::showDayCaption() { m_dayButton->setText(shortDate(m_dayDate)); }
+void BookingsTab::showDayCaption() {
+    m_dayButton->setText(shortDate(m_dayDate));
+}
 
 void BookingsTab::setDayDate(const QDate& date) {
     if (!date.isValid())
@@ -329,7 +346,9 @@ void BookingsTab::setDayDate(const QDate& date) {
         rebuild();
 }
 
-void BookingsTab::pressAllKinds() { m_kindButtons[0]->setChecked(true); }
+void BookingsTab::pressAllKinds() {
+    m_kindButtons[0]->setChecked(true);
+}
 
 void BookingsTab::resetFilters(bool withSort) {
     m_kindButtons[0]->setChecked(true);
@@ -346,8 +365,8 @@ void BookingsTab::resetFilters(bool withSort) {
 }
 
 void BookingsTab::refreshToggleColours() {
-    const QToolButton* buttons[8] = {m_dayButton, m_kindButtons[0], m_kindButtons[1], m_kindButtons[2],
-                                     m_above,     m_atMost,         m_oa,             m_ow};
+    const QToolButton* buttons[8] = {
+        m_dayButton, m_kindButtons[0], m_kindButtons[1], m_kindButtons[2], m_above, m_atMost, m_oa, m_ow};
     const QColor on = fromColourNumber(Settings::instance().tastenfarbe);
     const QColor off(192, 192, 192);
     for (int i = 0; i < 8; ++i) {
@@ -357,9 +376,13 @@ void BookingsTab::refreshToggleColours() {
     }
 }
 
-QString BookingsTab::kindButtonText(int kind) const { return m_kindButtons[std::clamp(kind, 0, 2)]->text(); }
+QString BookingsTab::kindButtonText(int kind) const {
+    return m_kindButtons[std::clamp(kind, 0, 2)]->text();
+}
 
-QString BookingsTab::titleText() const { return m_title->text(); }
+QString BookingsTab::titleText() const {
+    return m_title->text();
+}
 
 bool BookingsTab::tabShowing() const {
     return m_periodBar ? m_periodBar->currentTab() == PeriodBar::TabBuchungen && isVisible() : isVisible();
@@ -378,12 +401,14 @@ BookingFilter BookingsTab::currentFilter(bool allCategories) const {
         f.main = vs.selection.main;
         f.sub = vs.selection.level == 3 ? vs.selection.sub : QString();
     }
-    f.kind = m_kindButtons[1]->isChecked() ? KindFilter::Fixed
+    f.kind = m_kindButtons[1]->isChecked()   ? KindFilter::Fixed
              : m_kindButtons[2]->isChecked() ? KindFilter::Single
                                              : KindFilter::All;
     f.onlyUnrated = m_ow->isChecked();
     f.onlyOpen = m_oa->isChecked();
-    f.amount = m_above->isChecked() ? AmountFilter::Above : m_atMost->isChecked() ? AmountFilter::AtMost : AmountFilter::None;
+    f.amount = m_above->isChecked()    ? AmountFilter::Above
+               : m_atMost->isChecked() ? AmountFilter::AtMost
+                                       : AmountFilter::None;
     f.threshold = m_threshold->text();
     f.sortField = m_sortField;
     f.descending = m_descending;
@@ -411,15 +436,18 @@ void BookingsTab::tabelleanzeigen(bool allCategories) {
         m_model->setSort(columnOfField(m_sortField), m_descending);
         m_model->setList(std::move(list));
 
-        m_kindButtons[1]->setText(QStringLiteral("  Fest (") + QString::number(m_sums.fixed) + QLatin1Char(')'));
-        m_kindButtons[2]->setText(QStringLiteral("  Singel (") + QString::number(m_sums.single) + QLatin1Char(')'));
+        m_kindButtons[1]->setText(QStringLiteral("  Fest (") + QString::number(m_sums.fixed) +
+                                  QLatin1Char(')'));
+        m_kindButtons[2]->setText(QStringLiteral("  Singel (") + QString::number(m_sums.single) +
+                                  QLatin1Char(')'));
         BookingsHeader* header = m_grid->header();
         BookingsFooter* footer = m_grid->footer();
         header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
         footer->setText(ColDatum, QString::number(m_sums.rows));
         header->setHeaderText(ColSumme, QStringLiteral("ges. Summe"));
         footer->setText(ColSumme, m_sums.listedTotal.toCurrency());
-        header->setHeaderText(ColHaupt, QLatin1Char(' ') + QString::number(m_sums.reconciled) + QStringLiteral(" - Abgeglichen"));
+        header->setHeaderText(ColHaupt, QLatin1Char(' ') + QString::number(m_sums.reconciled) +
+                                            QStringLiteral(" - Abgeglichen"));
         footer->setText(ColHaupt, QLatin1Char(' ') + QString::number(m_sums.rows - m_sums.reconciled) +
                                       QStringLiteral(" - ohne Abgleich"));
         footer->setMark(ColHaupt, m_sums.reconciled == m_sums.rows);
@@ -441,7 +469,8 @@ void BookingsTab::tabelleanzeigen(bool allCategories) {
             m_grid->setFocus();
     } catch (const DbError& e) {
         m_rebuilding = false;
-        Messages::information(QStringLiteral("Datenbank-Update wird gestartet") + QStringLiteral("\n\n") + e.message());
+        Messages::information(QStringLiteral("Datenbank-Update wird gestartet") + QStringLiteral("\n\n") +
+                              e.message());
         return;
     }
     m_rebuilding = false;
@@ -487,23 +516,38 @@ qint64 BookingsTab::currentNr() const {
     return r ? r->nr : 0;
 }
 
-const BookingRow* BookingsTab::currentRow() const { return m_model->rowAt(m_grid->currentRow()); }
+const BookingRow* BookingsTab::currentRow() const {
+    return m_model->rowAt(m_grid->currentRow());
+}
 
-QString BookingsTab::currentText(quint32 poolIndex) const { return m_model->text(poolIndex); }
+QString BookingsTab::currentText(quint32 poolIndex) const {
+    return m_model->text(poolIndex);
+}
 
-QString BookingsTab::balanceText() const { return m_sums_panel->balanceValue().toText(false); }
+QString BookingsTab::balanceText() const {
+    return m_sums_panel->balanceValue().toText(false);
+}
 
-QString BookingsTab::bargeldsumme() const { return m_sums_panel->bargeldsumme(); }
-QString BookingsTab::nochhaben() const { return m_sums_panel->nochhaben(); }
-QString BookingsTab::nochhabenname() const { return m_sums_panel->nochhabenname(); }
-bool BookingsTab::extra() const { return m_previewSwitch->isChecked(); }
+QString BookingsTab::bargeldsumme() const {
+    return m_sums_panel->bargeldsumme();
+}
+QString BookingsTab::nochhaben() const {
+    return m_sums_panel->nochhaben();
+}
+QString BookingsTab::nochhabenname() const {
+    return m_sums_panel->nochhabenname();
+}
+bool BookingsTab::extra() const {
+    return m_previewSwitch->isChecked();
+}
 
 void BookingsTab::owClicked(int row, bool shift) {
     const BookingRow* r = m_model->rowAt(row);
     if (!r || !m_book)
         return;
     if (!shift) {
-        Messages::information(QStringLiteral("Shift gedrückt halten, zum ändern des Parameters \"Ohne Wertung\" (ja/nein)"));
+        Messages::information(
+            QStringLiteral("Shift gedrückt halten, zum ändern des Parameters \"Ohne Wertung\" (ja/nein)"));
         return;
     }
     const qint64 nr = r->nr;
@@ -556,7 +600,8 @@ void BookingsTab::toggleReceipt() {
     if (!r || !m_book)
         return;
     if (!m_model->list().isSingle(*r)) {
-        Messages::information(QStringLiteral("Diese Funktion ist nur relevant für einmalige Zahlungen/Buchungen!"));
+        Messages::information(
+            QStringLiteral("Diese Funktion ist nur relevant für einmalige Zahlungen/Buchungen!"));
         return;
     }
     const QString question = QStringLiteral("Für \" ") + m_model->text(r->haupt) + QStringLiteral(" / ") +
@@ -591,9 +636,10 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     command(QStringLiteral("Buchung Löschen"), Command::Loeschen, true);
     menu.addSeparator();
     const QString amount = rows ? r->amount.toCurrency() : QString();
-    QAction* reconcile = command(rows && r->abgleich ? QStringLiteral("Abgleich löschen        (") + amount + QLatin1Char(')')
-                                                     : QStringLiteral("Abgleich bestätigen        (") + amount + QLatin1Char(')'),
-                                 Command::Abgleich, true);
+    QAction* reconcile = command(
+        rows && r->abgleich ? QStringLiteral("Abgleich löschen        (") + amount + QLatin1Char(')')
+                            : QStringLiteral("Abgleich bestätigen        (") + amount + QLatin1Char(')'),
+        Command::Abgleich, true);
     if (rows)
         reconcile->setIcon(QIcon(stateMark(!r->abgleich)));
     command(QStringLiteral("Super Abgleich"), Command::SuperAbgleich, false);
@@ -611,21 +657,24 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     }
     menu.addSeparator();
     const bool costCentre = rows && r->kundenNr > 1;
-    QAction* gotoCost = menu.addAction(costCentre ? QStringLiteral("Gehe zu: ") + m_model->text(r->beschreibung)
-                                                  : QStringLiteral("Gehe zu: Kostenstelle"));
+    QAction* gotoCost =
+        menu.addAction(costCentre ? QStringLiteral("Gehe zu: ") + m_model->text(r->beschreibung)
+                                  : QStringLiteral("Gehe zu: Kostenstelle"));
     gotoCost->setEnabled(costCentre);
-    connect(gotoCost, &QAction::triggered, this, [this, name = costCentre ? m_model->text(r->beschreibung) : QString()] {
-        m_rememberedNr = currentNr();
-        Q_EMIT goToCostCentre(name);
-    });
+    connect(gotoCost, &QAction::triggered, this,
+            [this, name = costCentre ? m_model->text(r->beschreibung) : QString()] {
+                m_rememberedNr = currentNr();
+                Q_EMIT goToCostCentre(name);
+            });
     const bool company = rows && r->adressenNr > 1;
-    QAction* gotoCompany =
-        menu.addAction(company ? QStringLiteral("Gehe zu: ") + m_model->text(r->firma) : QStringLiteral("Gehe zu: Firma"));
+    QAction* gotoCompany = menu.addAction(company ? QStringLiteral("Gehe zu: ") + m_model->text(r->firma)
+                                                  : QStringLiteral("Gehe zu: Firma"));
     gotoCompany->setEnabled(company);
-    connect(gotoCompany, &QAction::triggered, this, [this, name = company ? m_model->text(r->firma) : QString()] {
-        m_rememberedNr = currentNr();
-        Q_EMIT goToCompany(name);
-    });
+    connect(gotoCompany, &QAction::triggered, this,
+            [this, name = company ? m_model->text(r->firma) : QString()] {
+                m_rememberedNr = currentNr();
+                Q_EMIT goToCompany(name);
+            });
     menu.addSeparator();
     command(QStringLiteral("Jahres-Summen"), Command::JahresSummen, false);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));

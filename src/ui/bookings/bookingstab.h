@@ -103,8 +103,8 @@ Q_SIGNALS:
     void selectTreeRequested(const QString& main, const QString& sub); // both empty: the root
     void showSubcategoriesRequested();
     void commandRequested(BookingsTab::Command command, qint64 nr);
-    void reconcileRequested(qint64 nr);         // Shift + click in "A"
-    void goToCostCentre(const QString& name);  // empty for "Keine Angabe"
+    void reconcileRequested(qint64 nr);       // Shift + click in "A"
+    void goToCostCentre(const QString& name); // empty for "Keine Angabe"
     void goToCompany(const QString& name);
     void openHomepage(const QString& address);
     void amountClicked(const QString& amountWithoutSign); // for the calculator when open

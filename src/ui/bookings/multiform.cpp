@@ -49,9 +49,10 @@ public:
         const int col = index.column();
         const QRect r = option.rect.adjusted(4, 0, -4, 0);
         const Qt::Alignment a = col == ColBetrag || col == ColId ? Qt::AlignRight
-                                : col == ColInfo                  ? Qt::AlignLeft
-                                                                  : Qt::AlignHCenter;
-        p->drawText(r, int(a | Qt::AlignVCenter), option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
+                                : col == ColInfo                 ? Qt::AlignLeft
+                                                                 : Qt::AlignHCenter;
+        p->drawText(r, int(a | Qt::AlignVCenter),
+                    option.fontMetrics.elidedText(index.data().toString(), Qt::ElideRight, r.width()));
     }
 };
 
@@ -59,7 +60,8 @@ QTableWidget* makeList(QWidget* parent, const char* name) {
     auto* t = new QTableWidget(0, 5, parent);
     t->setObjectName(QLatin1String(name));
     t->setHorizontalHeaderLabels({QStringLiteral("Zahlungsdatum"), QStringLiteral("Zahlungsbetrag"),
-                                  QStringLiteral("Zahlungsweise"), QStringLiteral("Info"), QStringLiteral("ID")});
+                                  QStringLiteral("Zahlungsweise"), QStringLiteral("Info"),
+                                  QStringLiteral("ID")});
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -68,9 +70,9 @@ QTableWidget* makeList(QWidget* parent, const char* name) {
     t->horizontalHeader()->setHighlightSections(false);
     t->setItemDelegate(new MoveListDelegate(t));
     t->setContextMenuPolicy(Qt::ActionsContextMenu);
-    t->horizontalHeader()->setStyleSheet(
-        QStringLiteral("QHeaderView::section { background: rgb(128,128,128); color: white; padding: 3px; border: 0px; "
-                       "border-right: 1px solid rgb(160,160,160); }"));
+    t->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView::section { background: rgb(128,128,128); color: white; padding: 3px; border: 0px; "
+        "border-right: 1px solid rgb(160,160,160); }"));
     t->setColumnWidth(ColDatum, 110);
     t->setColumnWidth(ColBetrag, 120);
     t->setColumnWidth(ColWeise, 110);
@@ -221,8 +223,9 @@ void Tmultiform::reload() {
     m_loaded = int(m_upper.size());
     updateCounters();
     if (m_upper.isEmpty()) {
-        Messages::information(QStringLiteral("Keine Datensätze vorhanden, feste Buchungen können unter \"Kostenstellen / "
-                                             "feste Buchungen\" geändert werden !"));
+        Messages::information(
+            QStringLiteral("Keine Datensätze vorhanden, feste Buchungen können unter \"Kostenstellen / "
+                           "feste Buchungen\" geändert werden !"));
         return;
     }
     for (const auto& e : std::as_const(m_upper))

@@ -1,13 +1,13 @@
 #include "periodbar.h"
 
 #include "app/clock.h"
-#include "ui/app/colors.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/viewstate.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingstore.h"
 #include "store/book.h"
+#include "ui/app/colors.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -49,7 +49,8 @@ void PeriodBar::build() {
     m_monthField->setObjectName(QStringLiteral("EditMonat"));
     m_monthField->setReadOnly(true);
     m_monthField->setAlignment(Qt::AlignCenter);
-    m_monthField->setFixedWidth(m_monthField->fontMetrics().horizontalAdvance(QStringLiteral("September")) + 24);
+    m_monthField->setFixedWidth(m_monthField->fontMetrics().horizontalAdvance(QStringLiteral("September")) +
+                                24);
     m_yearField = new QLineEdit(this);
     m_yearField->setObjectName(QStringLiteral("EditJahr"));
     m_yearField->setReadOnly(true);
@@ -58,8 +59,9 @@ void PeriodBar::build() {
     m_monthForward = smallButton(QStringLiteral("►"), QStringLiteral("Monat vor"), this);
     m_yearForward = smallButton(QStringLiteral("►►"), QStringLiteral("Jahr vor"), this);
     const Settings& s = Settings::instance();
-    const QString active = QStringLiteral("QLineEdit { background: %1; color: %2; font-weight: bold; }")
-                               .arg(fromColourNumber(s.aktivFarbe).name(), fromColourNumber(s.aktiverdsschrift).name());
+    const QString active =
+        QStringLiteral("QLineEdit { background: %1; color: %2; font-weight: bold; }")
+            .arg(fromColourNumber(s.aktivFarbe).name(), fromColourNumber(s.aktiverdsschrift).name());
     m_monthField->setStyleSheet(active);
     m_yearField->setStyleSheet(active);
 
@@ -137,9 +139,15 @@ void PeriodBar::setBook(Book* book) {
     showKind();
 }
 
-int PeriodBar::year() const { return ViewState::instance().year; }
-int PeriodBar::month() const { return ViewState::instance().month; }
-int PeriodBar::periodKind() const { return ViewState::instance().periodKind; }
+int PeriodBar::year() const {
+    return ViewState::instance().year;
+}
+int PeriodBar::month() const {
+    return ViewState::instance().month;
+}
+int PeriodBar::periodKind() const {
+    return ViewState::instance().periodKind;
+}
 
 QStringList PeriodBar::yearEntries() const {
     QStringList out;
@@ -148,11 +156,17 @@ QStringList PeriodBar::yearEntries() const {
     return out;
 }
 
-QString PeriodBar::resetCaption() const { return m_reset->text(); }
+QString PeriodBar::resetCaption() const {
+    return m_reset->text();
+}
 
-bool PeriodBar::includeSortInReset() const { return m_withSort->isChecked(); }
+bool PeriodBar::includeSortInReset() const {
+    return m_withSort->isChecked();
+}
 
-void PeriodBar::setEvaluationAvailable(bool available) { m_evaluation->setEnabled(available); }
+void PeriodBar::setEvaluationAvailable(bool available) {
+    m_evaluation->setEnabled(available);
+}
 
 void PeriodBar::fillYearList(const QString& startjahr) {
     const int thisYear = Clock::today().year();
@@ -181,8 +195,9 @@ void PeriodBar::showKind() {
     m_kind[kind]->setChecked(true);
     const QString highlight = fromColourNumber(Settings::instance().aktivfarbe2).name();
     for (int k = 0; k < 3; ++k)
-        m_kind[k]->setStyleSheet(k == kind ? QStringLiteral("QRadioButton { color: %1; font-weight: bold; }").arg(highlight)
-                                           : QString());
+        m_kind[k]->setStyleSheet(
+            k == kind ? QStringLiteral("QRadioButton { color: %1; font-weight: bold; }").arg(highlight)
+                      : QString());
 }
 
 void PeriodBar::setPeriod(int y, int m) {
@@ -253,7 +268,8 @@ int PeriodBar::storedKind() const {
 }
 
 void PeriodBar::updateResetCaption(int kind) {
-    const QString captions[3] = {QStringLiteral("aktueller Monat (alles)"), QStringLiteral("aktuelles Jahr (alles)"),
+    const QString captions[3] = {QStringLiteral("aktueller Monat (alles)"),
+                                 QStringLiteral("aktuelles Jahr (alles)"),
                                  QStringLiteral("alles bis Ende ") + QString::number(Clock::today().year())};
     m_reset->setText(captions[std::clamp(kind, 0, 2)]);
 }

@@ -1,11 +1,11 @@
 #include "sumspanel.h"
 #include "bookingcolours.h"
 
-#include "ui/app/colors.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "store/book.h"
 #include "store/query.h"
+#include "ui/app/colors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,8 +28,12 @@ namespace {
 
 const QColor kLightBlue = BookingColours::kCardBlue;
 
-QColor background() { return fromColourNumber(Settings::instance().hintergrundfarbe); }
-QColor highlight() { return fromColourNumber(Settings::instance().aktivfarbe2); }
+QColor background() {
+    return fromColourNumber(Settings::instance().hintergrundfarbe);
+}
+QColor highlight() {
+    return fromColourNumber(Settings::instance().aktivfarbe2);
+}
 
 void paint(QWidget* w, const QColor& bg, const QColor& fg = QColor()) {
     QString css = QStringLiteral("background: %1;").arg(bg.name());
@@ -147,7 +151,8 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     m_cash->setToolTip(QStringLiteral(" Doppelklick für Clear "));
     m_cash->setFixedWidth(112);
     m_cash->setAlignment(Qt::AlignRight);
-    m_cash->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*,?[0-9]*$")), m_cash));
+    m_cash->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*,?[0-9]*$")), m_cash));
     m_cash->installEventFilter(this);
     m_cashMarker = marker(this);
     soll->addWidget(m_cashLabel, 1, 0, Qt::AlignRight);
@@ -182,8 +187,8 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     m_furtherAmountEdit->setObjectName(QStringLiteral("EditNochhaben"));
     m_furtherAmountEdit->setMaxLength(20);
     m_furtherAmountEdit->setFixedWidth(112);
-    m_furtherAmountEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?[0-9]*,?[0-9]*$")), m_furtherAmountEdit));
+    m_furtherAmountEdit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^-?[0-9]*,?[0-9]*$")), m_furtherAmountEdit));
     for (QLineEdit* e : {m_furtherCaptionEdit, m_furtherAmountEdit}) {
         e->installEventFilter(this);
         connect(e, &QLineEdit::returnPressed, this, &SumsPanel::closeFurtherInput);
@@ -194,7 +199,8 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     m_further->addWidget(input);
     m_further->setFixedHeight(m_cash->sizeHint().height());
     soll->addWidget(m_further, 2, 0, 1, 2);
-    auto* note = new QLabel(QStringLiteral("ändert den Soll Konto Stand +/-   + wird vom Soll Stand abgezogen"), this);
+    auto* note =
+        new QLabel(QStringLiteral("ändert den Soll Konto Stand +/-   + wird vom Soll Stand abgezogen"), this);
     note->setObjectName(QStringLiteral("LabelNochhabenHinweis"));
     note->setWordWrap(true);
     QFont small = note->font();
@@ -271,12 +277,20 @@ void SumsPanel::setCashFields(const CashFields& f) {
     paintCash();
 }
 
-QString SumsPanel::bargeldsumme() const { return m_cash->text(); }
+QString SumsPanel::bargeldsumme() const {
+    return m_cash->text();
+}
 
-bool SumsPanel::onlyReconciledIncome() const { return m_switch->isChecked(); }
+bool SumsPanel::onlyReconciledIncome() const {
+    return m_switch->isChecked();
+}
 
-QString SumsPanel::balanceText() const { return m_balanceField->text(); }
-QString SumsPanel::targetText() const { return m_target->text(); }
+QString SumsPanel::balanceText() const {
+    return m_balanceField->text();
+}
+QString SumsPanel::targetText() const {
+    return m_target->text();
+}
 
 QString SumsPanel::fieldText(const QString& objectName) const {
     if (auto* e = findChild<QLineEdit*>(objectName))
@@ -305,20 +319,23 @@ void SumsPanel::showSums(const BookingSums& s) {
     m_balanceField->setText(m_balance.toCurrency());
     paint(m_balanceField, m_balance.isNegative() ? kLightRed : kLightGreen, Qt::black);
     if (on) {
-        m_switch->setText(QStringLiteral("nur abgeglichene Einnahmen (") + QString::number(s.reconciledIncomes()) +
-                          QLatin1Char(')'));
+        m_switch->setText(QStringLiteral("nur abgeglichene Einnahmen (") +
+                          QString::number(s.reconciledIncomes()) + QLatin1Char(')'));
         m_balanceField->setToolTip(QStringLiteral("alle Ausgaben abgezogen / Einahmen nur wenn abgeglichen"));
     } else {
         m_switch->setText(QString(25, QLatin1Char(' ')) + QStringLiteral("alle Einnahmen"));
         m_balanceField->setToolTip(QStringLiteral("alle Ausgaben und Einahmen abgezogen"));
     }
     if (on && s.openIncomes > 0) {
-        m_countLine->setText(QLatin1Char('(') + QString::number(s.reconciledIncomes()) + QStringLiteral(" von ") +
-                             QString::number(s.incomes) + QStringLiteral(" Einnahmen)"));
+        m_countLine->setText(QLatin1Char('(') + QString::number(s.reconciledIncomes()) +
+                             QStringLiteral(" von ") + QString::number(s.incomes) +
+                             QStringLiteral(" Einnahmen)"));
         m_countLine->setStyleSheet(QString());
     } else {
-        m_countLine->setText(QStringLiteral("(alle ") + QString::number(s.incomes) + QStringLiteral(" Einnahmen)"));
-        m_countLine->setStyleSheet(QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
+        m_countLine->setText(QStringLiteral("(alle ") + QString::number(s.incomes) +
+                             QStringLiteral(" Einnahmen)"));
+        m_countLine->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
     }
     setTitle(on ? QStringLiteral("Auswertung / Ergebnisse ") + QString::number(s.rows - s.openIncomes) +
                       QStringLiteral(" von ") + QString::number(s.rows) + QStringLiteral(" Buchungen")
@@ -367,7 +384,8 @@ void SumsPanel::recomputeTarget(CashRule rule) {
     if (!m_targetAvailable)
         return;
     // A text that is no number leaves the field as it was.
-    if (const auto t = targetBalance(m_sums.reconciledBalance(), m_nextMonth, m_nochhaben, m_cash->text(), rule))
+    if (const auto t =
+            targetBalance(m_sums.reconciledBalance(), m_nextMonth, m_nochhaben, m_cash->text(), rule))
         m_target->setText(t->toCurrency());
 }
 
@@ -433,7 +451,8 @@ bool SumsPanel::eventFilter(QObject* watched, QEvent* e) {
         Q_EMIT resetClicked();
         return true;
     }
-    if ((watched == m_furtherCaptionEdit || watched == m_furtherAmountEdit) && e->type() == QEvent::MouseButtonPress) {
+    if ((watched == m_furtherCaptionEdit || watched == m_furtherAmountEdit) &&
+        e->type() == QEvent::MouseButtonPress) {
         static_cast<QLineEdit*>(watched)->clear();
     }
     if (e->type() == QEvent::FocusOut && m_further->currentIndex() == 1) {
@@ -533,7 +552,8 @@ void PreviewPanel::showPreview(const Preview& p) {
         paint(m_month[s], f.month > Money() ? kLightGreen : kLightRed);
         m_toDate[s]->setText(Preview::toDateText(f));
         paint(m_toDate[s], f.toDate > Money() ? kLightGreen : kLightRed);
-        m_previous[s]->setText(p.previousYearValid ? f.previousYearAverage.toCurrency() : QStringLiteral("ungültig"));
+        m_previous[s]->setText(p.previousYearValid ? f.previousYearAverage.toCurrency()
+                                                   : QStringLiteral("ungültig"));
     }
     m_fixed->setText(p.fixedText);
     m_fixedMonthly->setText(p.fixedMonthlyText);
@@ -563,13 +583,20 @@ QString watchSlotLabel(Book& book, const WatchSlot& slot) {
     QString main = QStringLiteral("Fehler");
     QString sub = QStringLiteral("alles");
     try {
-        main = Query::scalar(book, QStringLiteral("select Hauptkategorie from Hauptkat where KategorieNr = :KategorieNr"),
-                             {{QStringLiteral("KategorieNr"), slot.mainNr}}, QStringLiteral("Fehler"))
-                   .toString();
+        main =
+            Query::scalar(
+                book, QStringLiteral("select Hauptkategorie from Hauptkat where KategorieNr = :KategorieNr"),
+                {{QStringLiteral("KategorieNr"), slot.mainNr}}, QStringLiteral("Fehler"))
+                .toString();
         if (slot.subNr > 0)
-            sub = Query::scalar(book, QStringLiteral("select Unterkategorie from Unterkat where Nr = :Nr and Kategorienr = :Kategorienr"),
-                                {{QStringLiteral("Nr"), slot.subNr}, {QStringLiteral("Kategorienr"), slot.mainNr}}, QString())
-                      .toString();
+            sub =
+                Query::scalar(
+                    book,
+                    QStringLiteral(
+                        "select Unterkategorie from Unterkat where Nr = :Nr and Kategorienr = :Kategorienr"),
+                    {{QStringLiteral("Nr"), slot.subNr}, {QStringLiteral("Kategorienr"), slot.mainNr}},
+                    QString())
+                    .toString();
     } catch (const DbError&) {
         return QStringLiteral("Fehler");
     }

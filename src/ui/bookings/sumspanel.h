@@ -44,7 +44,7 @@ public:
 
 Q_SIGNALS:
     void switchToggled(bool on);
-    void resetClicked(); // the target field while it reads "> Click <"
+    void resetClicked();  // the target field while it reads "> Click <"
     void inputFinished(); // the further amount's input closed: focus back to the grid
 
 protected:

@@ -175,7 +175,8 @@ Tumbuchform::Tumbuchform(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cancel, 1);
     outer->addLayout(buttons);
 
-    connect(back, &QPushButton::clicked, this, [this] { DateTimePicker1->setDate(DateTimePicker1->date().addDays(-1)); });
+    connect(back, &QPushButton::clicked, this,
+            [this] { DateTimePicker1->setDate(DateTimePicker1->date().addDays(-1)); });
     connect(forward, &QPushButton::clicked, this,
             [this] { DateTimePicker1->setDate(DateTimePicker1->date().addDays(1)); });
     connect(EditSumme, &QLineEdit::textEdited, this, [this](const QString& t) {
@@ -213,7 +214,8 @@ Tumbuchform::Tumbuchform(QWidget* parent) : QDialog(parent) {
             if (!m_filling)
                 categoryChangedByUser();
         });
-    connect(ComboVorlagen, &QComboBox::activated, this, [this](int index) { chooseTemplate(ComboVorlagen->itemText(index)); });
+    connect(ComboVorlagen, &QComboBox::activated, this,
+            [this](int index) { chooseTemplate(ComboVorlagen->itemText(index)); });
     connect(save, &QPushButton::clicked, this, [this] {
         if (const auto name = askTemplateName())
             saveTemplate(*name);
@@ -229,7 +231,9 @@ Tumbuchform::Tumbuchform(QWidget* parent) : QDialog(parent) {
 
 Tumbuchform::~Tumbuchform() = default;
 
-void Tumbuchform::setBalance(const QString& balance) { ButtonSaldo->setText(balance.isEmpty() ? QStringLiteral("0") : balance); }
+void Tumbuchform::setBalance(const QString& balance) {
+    ButtonSaldo->setText(balance.isEmpty() ? QStringLiteral("0") : balance);
+}
 
 QString Tumbuchform::sourceEntry() const {
     if (!m_sourceEntry.isEmpty())
@@ -307,7 +311,8 @@ void Tumbuchform::chooseTarget(const QString& entry) {
         const QString path = books.pathOf(entry.trimmed() + QStringLiteral(".mdb"));
         QString error;
         if (path.isEmpty())
-            Messages::warning(QStringLiteral("Für die Datenbank \"%1\" ist kein Pfad eingetragen.").arg(entry.trimmed()));
+            Messages::warning(
+                QStringLiteral("Für die Datenbank \"%1\" ist kein Pfad eingetragen.").arg(entry.trimmed()));
         else if (!m_target.open(path, &error))
             Messages::error(error);
     }
@@ -316,8 +321,9 @@ void Tumbuchform::chooseTarget(const QString& entry) {
         try {
             mains = Transfer::mainCategories(m_target);
         } catch (const DbError& e) {
-            Messages::error(QStringLiteral("Die Kategorien der Datenbank \"%1\" können nicht gelesen werden: %2")
-                                .arg(entry.trimmed(), e.message()));
+            Messages::error(
+                QStringLiteral("Die Kategorien der Datenbank \"%1\" können nicht gelesen werden: %2")
+                    .arg(entry.trimmed(), e.message()));
         }
         m_filling = true;
         fill(ComboNachHaupt, mains);
@@ -352,7 +358,8 @@ void Tumbuchform::loadTemplates(const QString& choose) {
     QString error;
     if (!m_templates.load(&error))
         Messages::error(error);
-    const QStringList names = m_templates.names(BookingTemplates::key(EditVon->text(), ComboNach->currentText()));
+    const QStringList names =
+        m_templates.names(BookingTemplates::key(EditVon->text(), ComboNach->currentText()));
     ComboVorlagen->clear();
     ComboVorlagen->addItem(QString());
     ComboVorlagen->addItems(names);
@@ -362,7 +369,9 @@ void Tumbuchform::loadTemplates(const QString& choose) {
 
 void Tumbuchform::chooseTemplate(const QString& name) {
     const BookingTemplates::Template* t =
-        name.isEmpty() ? nullptr : m_templates.find(BookingTemplates::key(EditVon->text(), ComboNach->currentText()), name);
+        name.isEmpty()
+            ? nullptr
+            : m_templates.find(BookingTemplates::key(EditVon->text(), ComboNach->currentText()), name);
     ComboVorlagen->setCurrentIndex(t ? ComboVorlagen->findText(name) : 0);
     ButtonVorlageLoeschen->setEnabled(t != nullptr);
     if (!t) {
@@ -418,9 +427,12 @@ void Tumbuchform::saveTemplate(const QString& typed) {
         Messages::warning(QStringLiteral("Bitte einen Namen für die Vorlage eingeben."));
         return;
     }
-    BookingTemplates::Template t{BookingTemplates::key(EditVon->text(), ComboNach->currentText()), name,
-                                 ComboVonHaupt->currentText(), ComboVonUnter->currentText(),
-                                 ComboNachHaupt->currentText(), ComboNachUnter->currentText()};
+    BookingTemplates::Template t{BookingTemplates::key(EditVon->text(), ComboNach->currentText()),
+                                 name,
+                                 ComboVonHaupt->currentText(),
+                                 ComboVonUnter->currentText(),
+                                 ComboNachHaupt->currentText(),
+                                 ComboNachUnter->currentText()};
     QString error;
     if (!m_templates.append(t, &error)) {
         Messages::error(error);
@@ -434,7 +446,8 @@ void Tumbuchform::deleteTemplate() {
     if (!m_applied)
         return;
     const QString name = m_applied->name;
-    if (!Messages::confirm(QStringLiteral("Soll die Vorlage \"") + name + QStringLiteral("\" wirklich gelöscht werden?")))
+    if (!Messages::confirm(QStringLiteral("Soll die Vorlage \"") + name +
+                           QStringLiteral("\" wirklich gelöscht werden?")))
         return;
     QString error;
     if (!m_templates.remove(m_applied->key, name, &error))
@@ -448,8 +461,9 @@ void Tumbuchform::buchen() {
         return;
     }
     if (!m_book || !m_target.isOpen()) {
-        Messages::warning(QStringLiteral("Es ist keine Ziel-Datenbank geöffnet. Bitte unter \"nach:\" eine Datenbank "
-                                         "wählen."));
+        Messages::warning(
+            QStringLiteral("Es ist keine Ziel-Datenbank geöffnet. Bitte unter \"nach:\" eine Datenbank "
+                           "wählen."));
         return;
     }
     Transfer::Request r;
@@ -497,7 +511,8 @@ bool Tumbuchform::eventFilter(QObject* watched, QEvent* e) {
             }
             const QString t = k->text();
             const bool control = k->modifiers() & Qt::ControlModifier;
-            if (!control && !t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit() && t != QLatin1String(","))
+            if (!control && !t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit() &&
+                t != QLatin1String(","))
                 return true;
         }
     } else if (watched == EditEingang && e->type() == QEvent::MouseButtonPress) {

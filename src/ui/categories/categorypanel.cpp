@@ -39,7 +39,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     auto* zu = smallButton(QStringLiteral("alles Zu"), this);
     auto* auf = smallButton(QStringLiteral("alles Auf"), this);
     m_ownOpenButton = smallButton(QStringLiteral("M"), this, 30);
-    m_ownOpenButton->setToolTip(QStringLiteral("eigene gespeicherte Ansicht (rechte Maustaste: Save Ansicht)"));
+    m_ownOpenButton->setToolTip(
+        QStringLiteral("eigene gespeicherte Ansicht (rechte Maustaste: Save Ansicht)"));
     m_ownOpenButton->setContextMenuPolicy(Qt::CustomContextMenu);
     m_ownOpenIndicator = new QLabel(this);
     m_ownOpenIndicator->setFixedSize(8, 22);
@@ -106,7 +107,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     connect(m_ownOpenButton, &QPushButton::clicked, this, &CategoryPanel::ownOpenState);
     connect(m_ownOpenButton, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu(this);
-        connect(menu.addAction(QStringLiteral("Save Ansicht")), &QAction::triggered, this, &CategoryPanel::saveView);
+        connect(menu.addAction(QStringLiteral("Save Ansicht")), &QAction::triggered, this,
+                &CategoryPanel::saveView);
         menu.exec(m_ownOpenButton->mapToGlobal(p));
     });
     connect(m_orderButton, &QPushButton::clicked, this, &CategoryPanel::toggleOrder);
@@ -145,11 +147,17 @@ void CategoryPanel::setBook(Book* book) {
         TreeView1->clear();
 }
 
-bool CategoryPanel::subcategoriesHidden() const { return m_subsHidden; }
+bool CategoryPanel::subcategoriesHidden() const {
+    return m_subsHidden;
+}
 
-QString CategoryPanel::hiddenIndicatorText() const { return m_hiddenLabel->isHidden() ? QString() : m_hiddenLabel->text(); }
+QString CategoryPanel::hiddenIndicatorText() const {
+    return m_hiddenLabel->isHidden() ? QString() : m_hiddenLabel->text();
+}
 
-QTreeWidgetItem* CategoryPanel::root() const { return TreeView1->topLevelItemCount() ? TreeView1->topLevelItem(0) : nullptr; }
+QTreeWidgetItem* CategoryPanel::root() const {
+    return TreeView1->topLevelItemCount() ? TreeView1->topLevelItem(0) : nullptr;
+}
 
 void CategoryPanel::setFixedCostEvaluation(bool on, bool fixed, bool income, bool readSubsAlways) {
     m_fixedCostEvaluation = on;
@@ -297,14 +305,16 @@ void CategoryPanel::selectNodeQuietly(const QString& mainName, const QString& su
 void CategoryPanel::updateOrderTexts() {
     const bool alpha = Settings::instance().alphabetisch;
     m_orderButton->setText(alpha ? QStringLiteral("1..9") : QStringLiteral("A..Z"));
-    m_orderButton->setToolTip(alpha ? QStringLiteral("eigene Sortierung") : QStringLiteral("alphabetische Sortierung"));
+    m_orderButton->setToolTip(alpha ? QStringLiteral("eigene Sortierung")
+                                    : QStringLiteral("alphabetische Sortierung"));
     m_orderLabel->setText(alpha ? QStringLiteral("alphabetisch") : QStringLiteral("- sortiert -"));
 }
 
 void CategoryPanel::updateOwnOpenIndicator() {
     QPalette p = m_ownOpenIndicator->palette();
-    p.setColor(QPalette::Window, Settings::instance().eignegeoeffnet ? fromColourNumber(Settings::instance().tastenfarbe)
-                                                                     : QColor(192, 192, 192));
+    p.setColor(QPalette::Window, Settings::instance().eignegeoeffnet
+                                     ? fromColourNumber(Settings::instance().tastenfarbe)
+                                     : QColor(192, 192, 192));
     m_ownOpenIndicator->setPalette(p);
 }
 
@@ -327,8 +337,9 @@ void CategoryPanel::moveSelected(bool up) {
     if (!m_book || !m_book->isOpen())
         return;
     if (Settings::instance().alphabetisch) {
-        if (!Messages::confirm(QStringLiteral("Zur manuellen Sortierung muß die Sortierung auf eigene Sortierung "
-                                             "umgestellt werden, jetzt umstellen?")))
+        if (!Messages::confirm(
+                QStringLiteral("Zur manuellen Sortierung muß die Sortierung auf eigene Sortierung "
+                               "umgestellt werden, jetzt umstellen?")))
             return;
         Settings::instance().alphabetisch = false;
         updateOrderTexts();
@@ -369,7 +380,9 @@ void CategoryPanel::collapseToRoot() {
         r->setExpanded(true);
 }
 
-void CategoryPanel::expandEverything() { TreeView1->expandAll(); }
+void CategoryPanel::expandEverything() {
+    TreeView1->expandAll();
+}
 
 void CategoryPanel::allesZu() {
     Settings::instance().eignegeoeffnet = false;
@@ -429,7 +442,8 @@ void CategoryPanel::preparePopup() {
                                                                 : QStringLiteral("  -  wieder einblenden")));
     else
         m_hideMain->setText(QStringLiteral("Hauptkategorie ausblenden"));
-    m_moveBookings->setEnabled(m_moveBookings->property("allowed").toBool() && m_moveBookings->property("built").toBool());
+    m_moveBookings->setEnabled(m_moveBookings->property("allowed").toBool() &&
+                               m_moveBookings->property("built").toBool());
 }
 
 void CategoryPanel::toggleSelectedShown() {

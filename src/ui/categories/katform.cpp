@@ -32,7 +32,9 @@ QTableWidget* makeGrid(QWidget* parent, const QString& title) {
     return g;
 }
 
-QString quoted(const QString& s) { return QStringLiteral("\" ") + s + QStringLiteral(" \""); }
+QString quoted(const QString& s) {
+    return QStringLiteral("\" ") + s + QStringLiteral(" \"");
+}
 
 } // namespace
 
@@ -51,7 +53,9 @@ Tkateditform::Tkateditform(QWidget* parent) : QDialog(parent) {
     layout->addWidget(buttons);
 }
 
-QString Tkateditform::name() const { return Edit1->text().trimmed(); }
+QString Tkateditform::name() const {
+    return Edit1->text().trimmed();
+}
 
 void Tkateditform::accept() {
     if (check) {
@@ -124,17 +128,25 @@ void Tkatform::prepare(int slot) {
     };
     if (slot == 0) {
         setWindowTitle(QStringLiteral("Kategorien Verwalten"));
-        add(m_mainMenu, QStringLiteral("Neue Hauptkategorie"), false, [this] { newMain(); }, this);
-        add(m_mainMenu, QStringLiteral("Hauptkategorie Ändern"), true, [this] { renameMain(); }, this);
-        add(m_mainMenu, QStringLiteral("Hauptkategorie Löschen"), true, [this] { deleteMain(); }, this);
-        add(m_subMenu, QStringLiteral("Neue Unterkategorie"), false, [this] { newSub(); }, this);
-        add(m_subMenu, QStringLiteral("Unterkategorie Ändern"), true, [this] { renameSub(); }, this);
-        add(m_subMenu, QStringLiteral("Unterkategorie Löschen"), true, [this] { deleteSub(); }, this);
+        add(
+            m_mainMenu, QStringLiteral("Neue Hauptkategorie"), false, [this] { newMain(); }, this);
+        add(
+            m_mainMenu, QStringLiteral("Hauptkategorie Ändern"), true, [this] { renameMain(); }, this);
+        add(
+            m_mainMenu, QStringLiteral("Hauptkategorie Löschen"), true, [this] { deleteMain(); }, this);
+        add(
+            m_subMenu, QStringLiteral("Neue Unterkategorie"), false, [this] { newSub(); }, this);
+        add(
+            m_subMenu, QStringLiteral("Unterkategorie Ändern"), true, [this] { renameSub(); }, this);
+        add(
+            m_subMenu, QStringLiteral("Unterkategorie Löschen"), true, [this] { deleteSub(); }, this);
     } else {
         setWindowTitle(QStringLiteral("Kategorien für Extra´s festlegen"));
-        add(m_mainMenu, QStringLiteral("E-%1 - Nur Hauptkategorie festlegen").arg(slot), true,
+        add(
+            m_mainMenu, QStringLiteral("E-%1 - Nur Hauptkategorie festlegen").arg(slot), true,
             [this] { assignSlot(false); }, this);
-        add(m_subMenu, QStringLiteral("E-%1 - Haupt- u. Unterkategorie festlegen").arg(slot), true,
+        add(
+            m_subMenu, QStringLiteral("E-%1 - Haupt- u. Unterkategorie festlegen").arg(slot), true,
             [this] { assignSlot(true); }, this);
     }
     reloadMain();
@@ -219,8 +231,8 @@ bool Tkatform::selectSub(const QString& name) {
     return false;
 }
 
-bool Tkatform::askName(const QString& caption, const QString& preset, std::function<QString(const QString&)> check,
-                       QString& name) {
+bool Tkatform::askName(const QString& caption, const QString& preset,
+                       std::function<QString(const QString&)> check, QString& name) {
     m_edit->setWindowTitle(caption);
     m_edit->field()->setText(preset);
     m_edit->field()->selectAll();
@@ -237,8 +249,9 @@ void Tkatform::newMain() {
     if (!m_book)
         return;
     QString name;
-    if (!askName(QStringLiteral("Neue Hauptkategorie anlegen"), QString(),
-                 [this](const QString& n) { return Categories::checkMainName(*m_book, n); }, name))
+    if (!askName(
+            QStringLiteral("Neue Hauptkategorie anlegen"), QString(),
+            [this](const QString& n) { return Categories::checkMainName(*m_book, n); }, name))
         return;
     const auto c = Categories::newMain(*m_book, name);
     if (!c.ok) {
@@ -255,11 +268,12 @@ void Tkatform::renameMain() {
     const QString old = currentMainName();
     const int row = DBGrid1->currentRow();
     QString name;
-    if (!askName(QStringLiteral("Hauptkategorie (") + old + QStringLiteral(") ändern"), old,
-                 [this, nr](const QString& n) { return Categories::checkMainName(*m_book, n, nr); }, name))
+    if (!askName(
+            QStringLiteral("Hauptkategorie (") + old + QStringLiteral(") ändern"), old,
+            [this, nr](const QString& n) { return Categories::checkMainName(*m_book, n, nr); }, name))
         return;
-    if (!Messages::confirm(QStringLiteral("Soll die Hauptkategorie ") + quoted(old) + QStringLiteral(" in  ") + quoted(name) +
-                           QStringLiteral(" umbenannt werden ?")))
+    if (!Messages::confirm(QStringLiteral("Soll die Hauptkategorie ") + quoted(old) +
+                           QStringLiteral(" in  ") + quoted(name) + QStringLiteral(" umbenannt werden ?")))
         return;
     const auto c = Categories::renameMain(*m_book, nr, name);
     if (!c.ok) {
@@ -296,8 +310,9 @@ void Tkatform::newSub() {
         return;
     }
     QString name;
-    if (!askName(QStringLiteral("Neue Unterkat. von (") + currentMainName() + QLatin1Char(')'), QString(),
-                 [this, main](const QString& n) { return Categories::checkSubName(*m_book, main, n); }, name))
+    if (!askName(
+            QStringLiteral("Neue Unterkat. von (") + currentMainName() + QLatin1Char(')'), QString(),
+            [this, main](const QString& n) { return Categories::checkSubName(*m_book, main, n); }, name))
         return;
     const auto c = Categories::newSub(*m_book, main, name);
     if (!c.ok) {
@@ -315,11 +330,13 @@ void Tkatform::renameSub() {
     const QString old = currentSubName();
     const int row = DBGrid2->currentRow();
     QString name;
-    if (!askName(QStringLiteral("Unterkat. (") + old + QStringLiteral(") ändern"), old,
-                 [this, main, nr](const QString& n) { return Categories::checkSubName(*m_book, main, n, nr); }, name))
+    if (!askName(
+            QStringLiteral("Unterkat. (") + old + QStringLiteral(") ändern"), old,
+            [this, main, nr](const QString& n) { return Categories::checkSubName(*m_book, main, n, nr); },
+            name))
         return;
-    if (!Messages::confirm(QStringLiteral("Soll die Unterkategorie ") + quoted(old) + QStringLiteral(" in  ") + quoted(name) +
-                           QStringLiteral(" umbenannt werden ?")))
+    if (!Messages::confirm(QStringLiteral("Soll die Unterkategorie ") + quoted(old) +
+                           QStringLiteral(" in  ") + quoted(name) + QStringLiteral(" umbenannt werden ?")))
         return;
     const auto c = Categories::renameSub(*m_book, nr, main, name);
     if (!c.ok) {

@@ -22,7 +22,8 @@ Tdbnameform::Tdbnameform(QWidget* parent) : QDialog(parent) {
     CheckBox1 = new QCheckBox(QStringLiteral("mit Standard-Kategorien, inkl. Unterkategorien"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     layout->addWidget(CheckBox1);
-    auto* hint = new QLabel(QStringLiteral("Erlaubt sind Buchstaben und Ziffern; ä, ö und ü werden zu ae, oe und ue."), this);
+    auto* hint = new QLabel(
+        QStringLiteral("Erlaubt sind Buchstaben und Ziffern; ä, ö und ü werden zu ae, oe und ue."), this);
     hint->setStyleSheet(QStringLiteral("color: #555;"));
     layout->addWidget(hint);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -39,13 +40,16 @@ void Tdbnameform::prepare(bool firstBook) {
     Edit1->setFocus();
 }
 
-bool Tdbnameform::standardCategories() const { return CheckBox1->isChecked(); }
+bool Tdbnameform::standardCategories() const {
+    return CheckBox1->isChecked();
+}
 
 void Tdbnameform::done(int result) {
     m_cleaned = BookList::cleanName(Edit1->text());
     if (!CheckBox1->isChecked() &&
-        Messages::confirm(QStringLiteral("Achtung es werden keine Standard-Kategorien, inkl. Unterkategorien angelegt!, "
-                                         "mit \"OK\" zurück zur Auswahl!")))
+        Messages::confirm(
+            QStringLiteral("Achtung es werden keine Standard-Kategorien, inkl. Unterkategorien angelegt!, "
+                           "mit \"OK\" zurück zur Auswahl!")))
         return; // back to the dialog
     QDialog::done(result);
 }

@@ -14,8 +14,9 @@
 
 Tdbpruefform::Tdbpruefform(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tdbpruefform"));
-    setWindowTitle(QStringLiteral("Datenbankpfade bereinigen (die Datenbank wird nicht gelöscht, nur aus der Liste der "
-                                  "vorhandenen Datenbanken entfernt)"));
+    setWindowTitle(
+        QStringLiteral("Datenbankpfade bereinigen (die Datenbank wird nicht gelöscht, nur aus der Liste der "
+                       "vorhandenen Datenbanken entfernt)"));
     resize(860, 440);
     auto* layout = new QVBoxLayout(this);
     ListBox1 = new QListWidget(this);
@@ -62,7 +63,8 @@ void Tdbpruefform::fill() {
     ListBox1->clear();
     for (const QString& p : std::as_const(m_paths)) {
         ListBox1->addItem(p);
-        ListBox1->addItem(QFileInfo(p).isFile() ? QStringLiteral("Datenbank ok") : QStringLiteral("Datenbank nicht gefunden"));
+        ListBox1->addItem(QFileInfo(p).isFile() ? QStringLiteral("Datenbank ok")
+                                                : QStringLiteral("Datenbank nicht gefunden"));
         ListBox1->addItem(QString(47, QLatin1Char('*')));
     }
     selectBook(0);
@@ -70,8 +72,9 @@ void Tdbpruefform::fill() {
 
 void Tdbpruefform::selectBook(int index) {
     m_selected = m_paths.isEmpty() ? 0 : std::clamp(index, 0, int(m_paths.size()) - 1);
-    const QString caption = m_paths.isEmpty() ? QString()
-                                              : QFileInfo(m_paths.at(m_selected)).fileName() + QStringLiteral("  - entfernen!");
+    const QString caption =
+        m_paths.isEmpty() ? QString()
+                          : QFileInfo(m_paths.at(m_selected)).fileName() + QStringLiteral("  - entfernen!");
     Button1->setText(caption);
     Button1->setEnabled(!m_paths.isEmpty());
     Button1->setMinimumWidth(std::max(120, int(caption.size()) * 8));
@@ -102,11 +105,13 @@ void Tdbpruefform::removeSelected() {
     if (m_paths.isEmpty())
         return;
     const QString path = m_paths.at(m_selected);
-    if (!m_openPath.isEmpty() && QFileInfo(path).absoluteFilePath() == QFileInfo(m_openPath).absoluteFilePath()) {
+    if (!m_openPath.isEmpty() &&
+        QFileInfo(path).absoluteFilePath() == QFileInfo(m_openPath).absoluteFilePath()) {
         Messages::information(QStringLiteral("Die aktive Datenbank kann nicht gelöscht werden!"));
         return;
     }
-    if (!Messages::confirm(QStringLiteral("Soll die Datenbank  \" ") + path + QStringLiteral(" \"  wirklich entfernt werden?")))
+    if (!Messages::confirm(QStringLiteral("Soll die Datenbank  \" ") + path +
+                           QStringLiteral(" \"  wirklich entfernt werden?")))
         return;
     BookList list;
     list.load();

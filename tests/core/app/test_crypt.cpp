@@ -31,7 +31,8 @@ private Q_SLOTS:
     }
     void roundTrip() {
         QFETCH(QString, clear);
-        for (const auto& k : {std::array{17, 23, 41, 59}, std::array{1, 1, 1, 2}, std::array{120, 100, 119, 7}}) {
+        for (const auto& k :
+             {std::array{17, 23, 41, 59}, std::array{1, 1, 1, 2}, std::array{120, 100, 119, 7}}) {
             if ((k[0] + k[2]) * 255 >= 65536 || (k[1] + k[3]) * 255 >= 65536)
                 continue;
             const QString s = Encrypt(clear, k[0], k[1], k[2], k[3]);

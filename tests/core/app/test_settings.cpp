@@ -98,16 +98,18 @@ private Q_SLOTS:
     void writingKeepsForeignLinesAndOrder() {
         TestHome home;
         const QString path = home.file("Einstellungen.ini");
-        writeFile(path, "; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
-                        "[Datensicherung]\nletztesicherung=01.02.2026\n");
+        writeFile(path,
+                  "; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
+                  "[Datensicherung]\nletztesicherung=01.02.2026\n");
         Settings s;
         s.read(path);
         s.mainleft = 42;
         s.letztesicherung = "11.12.2026";
         QVERIFY(s.writeNow(path, {"letztesicherung"}));
         QByteArray text = readFile(path);
-        QVERIFY(text.startsWith("; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
-                                "[Datensicherung]\nletztesicherung=11.12.2026\n"));
+        QVERIFY(text.startsWith(
+            "; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
+            "[Datensicherung]\nletztesicherung=11.12.2026\n"));
         QVERIFY(s.writeAtExit(path));
         text = readFile(path);
         QVERIFY(text.contains("Pfad=C:\\Daten\\a,b\n"));

@@ -36,8 +36,10 @@ struct BookingFixture {
     };
 
     qint64 add(const Row& r) {
-        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
-                      "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) values (:d, :b, :e, "
+        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, "
+                      "Fristen_id, Kat_id, "
+                      "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
+                      "values (:d, :b, :e, "
                       ":kb, :f, :k, :u, :a, :kn, :i, :ow, :ab, :ka)");
         q.bind("d", r.date);
         q.bind("b", r.amount);
@@ -67,13 +69,17 @@ struct BookingFixture {
     }
 
     // A company and a cost centre with the given interval; returns the cost centre's number.
-    qint64 addCostCentre(const QString& firma, const QString& beschreibung, int kat, int frist, bool income = false) {
-        Query a(book, "insert into Adressen_TB (Firma, Oeffnungszeiten, Anmerkungen) values (:f, 'Mo-Fr 8-18', 'Hotline')");
+    qint64 addCostCentre(const QString& firma, const QString& beschreibung, int kat, int frist,
+                         bool income = false) {
+        Query a(book, "insert into Adressen_TB (Firma, Oeffnungszeiten, Anmerkungen) values (:f, 'Mo-Fr "
+                      "8-18', 'Hotline')");
         a.bind("f", firma);
         a.exec();
         const qint64 adr = a.lastInsertId();
-        Query k(book, "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, Infos, hauptkat_id, "
-                      "unterkat_id, Frist_id, Ordnung, Register_ID, ueberwachen, Merkzettel_ID) values (:a, 'K-1', :b, :e, "
+        Query k(book, "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, "
+                      "Infos, hauptkat_id, "
+                      "unterkat_id, Frist_id, Ordnung, Register_ID, ueberwachen, Merkzettel_ID) values (:a, "
+                      "'K-1', :b, :e, "
                       "'Vertrag', :k, 1, :f, 0, 0, 0, 0)");
         k.bind("a", adr);
         k.bind("b", beschreibung);
@@ -84,6 +90,8 @@ struct BookingFixture {
         return k.lastInsertId();
     }
     qint64 addressOf(qint64 kundenNr) {
-        return Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :n", {{"n", kundenNr}}).toLongLong();
+        return Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :n",
+                             {{"n", kundenNr}})
+            .toLongLong();
     }
 };

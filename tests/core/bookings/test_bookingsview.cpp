@@ -26,7 +26,9 @@ QList<double> amounts(const BookingList& l) {
     return out;
 }
 
-Money eur(double v) { return Money::fromDouble(v); }
+Money eur(double v) {
+    return Money::fromDouble(v);
+}
 
 } // namespace
 
@@ -40,8 +42,8 @@ private Q_SLOTS:
         TestHome home;
         BookingFixture fx(home.file("s.mdb"));
         const QDate d(2024, 3, 10);
-        fx.add(d, 1000, true);           // reconciled income
-        fx.add(d, -200, false);          // open expense
+        fx.add(d, 1000, true);                 // reconciled income
+        fx.add(d, -200, false);                // open expense
         fx.add(d.addDays(1), -50, true, true); // "Ohne Wertung": listed, not summed
         BookingFixture::Row fixedRow;
         fixedRow.date = d;
@@ -92,17 +94,18 @@ private Q_SLOTS:
     void nextMonthAndTarget() {
         TestHome home;
         BookingFixture fx(home.file("n.mdb"));
-        fx.add(QDate(2024, 12, 31), 7, true);  // this month: not counted
+        fx.add(QDate(2024, 12, 31), 7, true); // this month: not counted
         fx.add(QDate(2025, 1, 1), 100, true);
         fx.add(QDate(2025, 1, 31), -40, true);
         fx.add(QDate(2025, 1, 15), -999, false); // open: not counted
-        fx.add(QDate(2025, 2, 1), 5, true);     // after the month
+        fx.add(QDate(2025, 2, 1), 5, true);      // after the month
         QCOMPARE(nextMonthBalance(fx.book, 2024, 12), eur(60));
         QCOMPARE(nextMonthBalance(fx.book, 2024, 11), eur(7));
-        QCOMPARE(GetSumFromTable(fx.book, "Zahlungsbetrag", "Zahlungen_TB", "Einnahme and abgleich and Zahlungsdatum",
-                                 "31.1.2025", "01.1.2025"),
+        QCOMPARE(GetSumFromTable(fx.book, "Zahlungsbetrag", "Zahlungen_TB",
+                                 "Einnahme and abgleich and Zahlungsdatum", "31.1.2025", "01.1.2025"),
                  100.0);
-        QCOMPARE(GetSumFromTable(fx.book, "Zahlungsbetrag", "KeineTabelle", "x", "31.1.2025", "01.1.2025"), 0.0);
+        QCOMPARE(GetSumFromTable(fx.book, "Zahlungsbetrag", "KeineTabelle", "x", "31.1.2025", "01.1.2025"),
+                 0.0);
 
         struct Case {
             const char* cash;
@@ -113,13 +116,14 @@ private Q_SLOTS:
         const Case cases[] = {
             {"50", "100", CashRule::Rebuild, 850.0}, // next month empty: reconciled balance - 150
             {"", "0", CashRule::Rebuild, 1000.0},
-            {",", "0", CashRule::Rebuild, 1000.0},  // the rebuild reads "," as no cash
+            {",", "0", CashRule::Rebuild, 1000.0},      // the rebuild reads "," as no cash
             {",", "0", CashRule::Typing, std::nullopt}, // typing: not a number
             {"0", "-25,5", CashRule::Typing, 1025.5},
             {"12,", "abc", CashRule::Rebuild, std::nullopt},
         };
         for (const Case& c : cases) {
-            const auto t = targetBalance(eur(1000), Money(), QString::fromUtf8(c.further), QString::fromUtf8(c.cash), c.rule);
+            const auto t = targetBalance(eur(1000), Money(), QString::fromUtf8(c.further),
+                                         QString::fromUtf8(c.cash), c.rule);
             QVERIFY2(t.has_value() == c.target.has_value(), c.cash);
             if (t)
                 QCOMPARE(*t, eur(*c.target));
@@ -134,8 +138,10 @@ private Q_SLOTS:
     void previewInJanuary() {
         TestHome home;
         BookingFixture fx(home.file("p.mdb"));
-        Query(fx.book, "update Ueberwachungstabelle set hK_nr = 1, uk_nr = 2 where UeNr = 1").exec(); // Auto / Tanken
-        Query(fx.book, "update Ueberwachungstabelle set hK_nr = 2, uk_nr = 0 where UeNr = 2").exec(); // Einkauf
+        Query(fx.book, "update Ueberwachungstabelle set hK_nr = 1, uk_nr = 2 where UeNr = 1")
+            .exec(); // Auto / Tanken
+        Query(fx.book, "update Ueberwachungstabelle set hK_nr = 2, uk_nr = 0 where UeNr = 2")
+            .exec(); // Einkauf
         BookingFixture::Row r;
         r.kat = 1;
         r.unterkat = 2;
@@ -193,12 +199,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("open");
         QTest::addColumn<QList<double>>("expected");
-        const int none = int(AmountFilter::None), above = int(AmountFilter::Above), atMost = int(AmountFilter::AtMost);
-        const int all = int(KindFilter::All), fixed = int(KindFilter::Fixed), single = int(KindFilter::Single);
+        const int none = int(AmountFilter::None), above = int(AmountFilter::Above),
+                  atMost = int(AmountFilter::AtMost);
+        const int all = int(KindFilter::All), fixed = int(KindFilter::Fixed),
+                  single = int(KindFilter::Single);
         QTest::newRow("all") << none << "?" << all << false << QList<double>{100, -50, 0, -20, -80};
         QTest::newRow("+ > with ?: incomes") << above << "?" << all << false << QList<double>{100};
-        QTest::newRow("- < with ?: zero and below") << atMost << "?" << all << false << QList<double>{-50, 0, -20, -80};
-        QTest::newRow("- < 50: expenses of 50 or more") << atMost << "50" << all << false << QList<double>{-50, -80};
+        QTest::newRow("- < with ?: zero and below")
+            << atMost << "?" << all << false << QList<double>{-50, 0, -20, -80};
+        QTest::newRow("- < 50: expenses of 50 or more")
+            << atMost << "50" << all << false << QList<double>{-50, -80};
         QTest::newRow("+ > 99") << above << "99" << all << false << QList<double>{100};
         QTest::newRow("+ > empty") << above << "" << all << false << QList<double>{100};
         QTest::newRow("Fest") << none << "?" << fixed << false << QList<double>{-80};
@@ -286,7 +296,8 @@ private Q_SLOTS:
         f.descending = true;
         QCOMPARE(amounts(BookingList::load(fx.book, f)), (QList<double>{-4, -3, -2, -1}));
         // Names in German order: umlauts with their letters, case ignored.
-        Query(fx.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values ('Ärzte', -1, -1, 11)")
+        Query(fx.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+                       "('Ärzte', -1, -1, 11)")
             .exec();
         fx.add(QDate(2024, 2, 3), -5, false, false, 11); // Ärzte
         fx.add(QDate(2024, 2, 3), -6, false, false, 10); // Urlaub
@@ -312,8 +323,8 @@ private Q_SLOTS:
         // Backward scan: the last booking dated on or before tomorrow (11.03.).
         QCOMPARE(big.at(landingRow(big, true, 0, today)).date, QDate(2024, 3, 11));
         QCOMPARE(landingRow(big, true, 0, today), 21);
-        QCOMPARE(landingRow(big, true, big.at(5).nr, today), 5); // remembered booking
-        QCOMPARE(landingRow(big, true, 999999, today), 21);      // not found: by date
+        QCOMPARE(landingRow(big, true, big.at(5).nr, today), 5);   // remembered booking
+        QCOMPARE(landingRow(big, true, 999999, today), 21);        // not found: by date
         QCOMPARE(landingRow(big, false, big.at(5).nr, today), 39); // outside month view: last
         QCOMPARE(landingRow(big, true, 0, QDate(2024, 2, 1)), 39); // none qualifies: last
 
@@ -369,7 +380,8 @@ private Q_SLOTS:
         TestHome home;
         BookingFixture fx(home.file("g19.mdb"));
         for (int i = 0; i < 22; ++i) {
-            Query q(fx.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values (:n, -1, -1, 0)");
+            Query q(fx.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) "
+                             "values (:n, -1, -1, 0)");
             q.bind("n", QString("K%1").arg(i, 2, 10, QChar('0')));
             q.exec();
             const int kat = int(q.lastInsertId());
@@ -394,7 +406,10 @@ private Q_SLOTS:
         BookingFixture fx(home.file("i.mdb"));
         ensureIndexes(fx.book);
         ensureIndexes(fx.book);
-        QCOMPARE(Query::scalar(fx.book, "select count(*) from sqlite_master where type = 'index' and name like 'tw_%'").toInt(), 2);
+        QCOMPARE(Query::scalar(fx.book,
+                               "select count(*) from sqlite_master where type = 'index' and name like 'tw_%'")
+                     .toInt(),
+                 2);
         QVERIFY(!fx.book.tables().contains("tw_Zahlungen_Datum"));
     }
 };

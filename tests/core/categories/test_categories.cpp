@@ -19,7 +19,8 @@ struct Fixture {
         BookSchema::create(book, true);
     }
     void booking(qint64 main, qint64 sub) {
-        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, Unterkat_id, "
+        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, "
+                      "Kat_id, Unterkat_id, "
                       "Adressen_id, Kundennummer_id) values ('2026-12-01', -5, 0, 1, :k, :u, 1, 1)");
         q.bind("k", main);
         q.bind("u", sub);
@@ -70,12 +71,15 @@ private Q_SLOTS:
         QCOMPARE(mainNames(f.book, false).mid(0, 3), (QStringList{"Auto", "Einkauf", "Gehalt"}));
         QCOMPARE(int(moveMain(f.book, "Einkauf", true, true)), int(MoveResult::Moved));
         QCOMPARE(mainNames(f.book, false).mid(0, 3), (QStringList{"Einkauf", "Auto", "Gehalt"}));
-        QCOMPARE(Query::scalar(f.book, "select Reihenfolge from Hauptkat where Hauptkategorie = 'Einkauf'").toInt(), 1);
+        QCOMPARE(Query::scalar(f.book, "select Reihenfolge from Hauptkat where Hauptkategorie = 'Einkauf'")
+                     .toInt(),
+                 1);
         QCOMPARE(int(moveMain(f.book, "Urlaub", false, true)), int(MoveResult::AtEdge));
         // Hidden neighbours are skipped unless hidden ones are shown.
         setShown(f.book, "Gehalt", false);
         QCOMPARE(int(moveMain(f.book, "Auto", false, false)), int(MoveResult::Moved));
-        QCOMPARE(mainNames(f.book, false).mid(0, 4), (QStringList{"Einkauf", "Gesundheit", "Gehalt", "Auto"}));
+        QCOMPARE(mainNames(f.book, false).mid(0, 4),
+                 (QStringList{"Einkauf", "Gesundheit", "Gehalt", "Auto"}));
     }
 
     void treeContents() {
@@ -90,9 +94,12 @@ private Q_SLOTS:
         QCOMPARE(d.root.text, QString("Alle Kategorien anzeigen"));
         QCOMPARE(d.hidden, 2);
         QVERIFY(d.indicatorVisible);
-        QCOMPARE(texts(d.root),
-                 QString::fromUtf8("Auto|Einkauf|Gehalt|Gesundheit|Kleidung / Wäsche|Multimedia|Steuern|Urlaub").split('|'));
-        QCOMPARE(texts(d.root.children.at(0)), QString::fromUtf8("Steuern|Tanken|Versicherung|Wartung|Zubehör").split('|'));
+        QCOMPARE(
+            texts(d.root),
+            QString::fromUtf8("Auto|Einkauf|Gehalt|Gesundheit|Kleidung / Wäsche|Multimedia|Steuern|Urlaub")
+                .split('|'));
+        QCOMPARE(texts(d.root.children.at(0)),
+                 QString::fromUtf8("Steuern|Tanken|Versicherung|Wartung|Zubehör").split('|'));
         QVERIFY(!d.root.children.at(2).expanded);
         // Own open state: only the saved open category is expanded.
         o.ownOpen = true;
@@ -115,7 +122,8 @@ private Q_SLOTS:
         // Annual overview: only categories with fixed-cost contracts.
         o.mode = CategoryTreeOptions::Mode::Annual;
         QVERIFY(buildCategoryTree(f.book, o).root.children.isEmpty());
-        f.book.exec("insert into Kundennummer_TB (Adressen_id, Beschreibung, hauptkat_id, unterkat_id, Frist_id) values (1, "
+        f.book.exec("insert into Kundennummer_TB (Adressen_id, Beschreibung, hauptkat_id, unterkat_id, "
+                    "Frist_id) values (1, "
                     "'Kfz-Versicherung', 1, 5, 6)");
         QCOMPARE(texts(buildCategoryTree(f.book, o).root), QStringList{"Auto"});
     }
@@ -135,14 +143,17 @@ private Q_SLOTS:
         f.book.exec("update Hauptkat set Reihenfolge = 40 where KategorieNr = 10");
         const auto c = newMain(f.book, "Haustiere");
         QVERIFY(c.ok);
-        QCOMPARE(Query::scalar(f.book, "select Reihenfolge from Hauptkat where Hauptkategorie = 'Haustiere'").toInt(), 41);
+        QCOMPARE(Query::scalar(f.book, "select Reihenfolge from Hauptkat where Hauptkategorie = 'Haustiere'")
+                     .toInt(),
+                 41);
 
         // Renaming keeps the number, so bookings keep their category.
         f.booking(1, 2);
         QVERIFY(renameMain(f.book, 1, "Fahrzeug").ok);
         QVERIFY(renameSub(f.book, 2, 1, "Sprit").ok);
-        QCOMPARE(Query::scalar(f.book, "select Hauptkategorie || '/' || Unterkategorie from Abfrage2").toString(),
-                 QString("Fahrzeug/Sprit"));
+        QCOMPARE(
+            Query::scalar(f.book, "select Hauptkategorie || '/' || Unterkategorie from Abfrage2").toString(),
+            QString("Fahrzeug/Sprit"));
 
         // Delete refusals while bookings use the category.
         QVERIFY(!mainDeleteRefusal(f.book, 1).isEmpty());
@@ -156,7 +167,8 @@ private Q_SLOTS:
         // No first sub-category while bookings use the main category without one.
         const auto lonely = newMain(f.book, "Spenden");
         f.booking(lonely.number, 1);
-        QVERIFY(newSubRefusal(f.book, lonely.number).startsWith("Es kann keine Unterkategorie angelegt werden"));
+        QVERIFY(
+            newSubRefusal(f.book, lonely.number).startsWith("Es kann keine Unterkategorie angelegt werden"));
         QVERIFY(!newSub(f.book, lonely.number, "Kirche").ok);
     }
 

@@ -18,12 +18,15 @@ private Q_SLOTS:
     void cleanName_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("clean");
-        QTest::newRow("blanks") << "Mein Konto 2" << "MeinKonto2";
+        QTest::newRow("blanks") << "Mein Konto 2"
+                                << "MeinKonto2";
         QTest::newRow("umlauts") << QString::fromUtf8("Häuschen Möbel Tür") << "HaeuschenMoebelTuer";
         QTest::newRow("capital umlaut dropped") << QString::fromUtf8("Übersicht") << "bersicht";
         QTest::newRow("sharp s and signs") << QString::fromUtf8("Spaß/../€ 1") << "Spa1";
-        QTest::newRow("empty") << "" << "Talerwerk";
-        QTest::newRow("only signs") << "../" << "Talerwerk";
+        QTest::newRow("empty") << ""
+                               << "Talerwerk";
+        QTest::newRow("only signs") << "../"
+                                    << "Talerwerk";
     }
     void cleanName() {
         QFETCH(QString, typed);

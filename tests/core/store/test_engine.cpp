@@ -29,7 +29,8 @@ private Q_SLOTS:
         b.close();
         QCOMPARE(opened, 2);
         QCOMPARE(closed, 2);
-        QCOMPARE(Book::pathFromConnectionString(QStringLiteral("Provider=x;Data Source=/a/b.mdb;Persist Security Info=False")),
+        QCOMPARE(Book::pathFromConnectionString(
+                     QStringLiteral("Provider=x;Data Source=/a/b.mdb;Persist Security Info=False")),
                  QString("/a/b.mdb"));
     }
 
@@ -37,17 +38,22 @@ private Q_SLOTS:
         TestHome home;
         Book b;
         newBook(b, home.file("t.mdb"));
-        b.exec("Create TABLE T (ID Counter PRIMARY KEY, Name TEXT(5), Flag yesno, Betrag float, Datum datetime, Notiz memo)");
+        b.exec("Create TABLE T (ID Counter PRIMARY KEY, Name TEXT(5), Flag yesno, Betrag float, Datum "
+               "datetime, Notiz memo)");
         b.exec("ALTER table T Add Zahl long, Bild oleobject ");
         QCOMPARE(b.tables(), QStringList{"T"});
 
-        Query ins(b, "insert into T (Name, Flag, Betrag, Datum, Zahl) values (:Name, :Flag, :Betrag, :Datum, :Zahl)");
+        Query ins(
+            b,
+            "insert into T (Name, Flag, Betrag, Datum, Zahl) values (:Name, :Flag, :Betrag, :Datum, :Zahl)");
         const struct {
             const char* name;
             bool flag;
             double betrag;
             QDate datum;
-        } rows[] = {{"Anna", true, -12.5, {2026, 3, 31}}, {"Bert", false, 7.25, {2025, 12, 1}}, {"Cäsar", true, 1, {2026, 1, 15}}};
+        } rows[] = {{"Anna", true, -12.5, {2026, 3, 31}},
+                    {"Bert", false, 7.25, {2025, 12, 1}},
+                    {"Cäsar", true, 1, {2026, 1, 15}}};
         for (const auto& r : rows) {
             ins.bind("Name", QString::fromUtf8(r.name));
             ins.bind("Flag", r.flag);
@@ -75,7 +81,11 @@ private Q_SLOTS:
         QCOMPARE(Query::scalar(b, "select count(*) from T where Flag = True").toInt(), 2);
         // Ascending order of a yes/no column puts the true rows first.
         QCOMPARE(Query::scalar(b, "select Name from T order by Flag, ID").toString(), QString("Anna"));
-        QCOMPARE(Query::scalar(b, "select count(*) from T where Year(Datum) = 2026 and Month(Datum) = 3 and Day(Datum) = 31").toInt(), 1);
+        QCOMPARE(
+            Query::scalar(
+                b, "select count(*) from T where Year(Datum) = 2026 and Month(Datum) = 3 and Day(Datum) = 31")
+                .toInt(),
+            1);
         Query between(b, "select count(*) as n from T where Datum between :von and :bis");
         between.bind("von", QDate(2026, 1, 1));
         between.bind("bis", QDate(2026, 12, 31));
@@ -127,7 +137,8 @@ private Q_SLOTS:
         b.exec("Create TABLE B (Nr Counter PRIMARY KEY, A_id long, Infos memo)");
         b.exec("insert into A (Infos, Name) values ('a-info', 'x')");
         b.exec("insert into B (A_id, Infos) values (1, 'b-info')");
-        b.exec("create view V as select Name, [A].Infos, [B].Infos, [B].Nr \nFROM [A] INNER JOIN [B] ON A.Nr = B.A_id");
+        b.exec("create view V as select Name, [A].Infos, [B].Infos, [B].Nr \nFROM [A] INNER JOIN [B] ON A.Nr "
+               "= B.A_id");
         Query q(b, "select * from v");
         q.open();
         QCOMPARE(q.fieldNames(), (QStringList{"Name", "A.Infos", "B.Infos", "Nr"}));
@@ -169,7 +180,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QByteArray jet(64, '\0');
         jet.replace(4, 15, "Standard Jet DB");
-        QTest::newRow("random bytes") << QByteArray("\x13\x37 this is not a database at all, really") << "keine Datenbank";
+        QTest::newRow("random bytes")
+            << QByteArray("\x13\x37 this is not a database at all, really") << "keine Datenbank";
         QTest::newRow("access file") << jet << "Access-Datenbank";
         QByteArray broken("SQLite format 3\0", 16);
         broken += QByteArray(200, '\x7f');

@@ -21,29 +21,35 @@ const char* kTables[][2] = {
     {"Kassenzetteltabelle", "Nr C, Kassenzettelname T200"},
     {"Timertabelle", "Nr C, Termin D, vorabwarnzeit L, aktiv B, Grund T250"},
     {"Fav_Tabelle", "ID C, Favorit T100, isteinnahme B, Reihenfolge L"},
-    {"Mekzetteltabelle", "ID C, Blattname T100, Zettel M, Reihenfolge L, Kostenstelle_ID L, Farbe L, Merkzettel O"},
+    {"Mekzetteltabelle",
+     "ID C, Blattname T100, Zettel M, Reihenfolge L, Kostenstelle_ID L, Farbe L, Merkzettel O"},
     {"Kassenzettelpdf_Tabelle", "ID C, Kassenzettelpfad T255, ID_Nr L, ID_Fest_Nr L, Sortierung L"},
     {"Fristen_TB", "FristenNr C, Zahlungsweise T50"},
-    {"Adressen_TB",
-     "AdressenNr C, Firma T50, Ansprechpartner T50, Postleitzahl T10, Ort T50, Strasse T40, Adresszusatz T30, "
-     "Telefon T30, MobilesTelefon T30, Faxnummer T30, EmailAdresse T50, Bank T50, Bankleitzahl T20, Kontonummer T20, "
-     "Oeffnungszeiten M, Anmerkungen M, Internet T250, Pwort T100, Benutzername T100"},
-    {"Event_Tabelle",
-     "ID C, Termin D, erinnern B, Timervorlauf L, Event T255, Event_kurz T4, Tag L, Monat L, Jahr L, Farbe L, "
-     "S_Farbe L, Eventnr L, multi B, multistartende B, Favorit B"},
+    {"Adressen_TB", "AdressenNr C, Firma T50, Ansprechpartner T50, Postleitzahl T10, Ort T50, Strasse T40, "
+                    "Adresszusatz T30, "
+                    "Telefon T30, MobilesTelefon T30, Faxnummer T30, EmailAdresse T50, Bank T50, "
+                    "Bankleitzahl T20, Kontonummer T20, "
+                    "Oeffnungszeiten M, Anmerkungen M, Internet T250, Pwort T100, Benutzername T100"},
+    {"Event_Tabelle", "ID C, Termin D, erinnern B, Timervorlauf L, Event T255, Event_kurz T4, Tag L, Monat "
+                      "L, Jahr L, Farbe L, "
+                      "S_Farbe L, Eventnr L, multi B, multistartende B, Favorit B"},
     {"Kundennummer_TB",
-     "KundenNr C, Adressen_id L, Kundennummer T100, Beschreibung T255, Einnahmen B, Infos M, Vertragsbeginn D, "
-     "Vertragsende D, Ersterzahltag D, Timerdatum D, endlos B, hauptkat_id L, unterkat_id L, Frist_id L, inaktiv B, "
+     "KundenNr C, Adressen_id L, Kundennummer T100, Beschreibung T255, Einnahmen B, Infos M, Vertragsbeginn "
+     "D, "
+     "Vertragsende D, Ersterzahltag D, Timerdatum D, endlos B, hauptkat_id L, unterkat_id L, Frist_id L, "
+     "inaktiv B, "
      "steuerrelevant B, Ordnung L, Register_ID L, Dokumentname T200, ueberwachen B, fruehstkuendigung D, "
      "Laufzeittxt T200, kuendigmonat L, kuendigjahr L, Merkzettel_ID L"},
     {"Fremdstarttabelle", "ID C, Pr_Name T50, Pr_Pfad T255, Reihenfolge L"},
-    {"Zahlungen_TB",
-     "Nr C, Zahlungsdatum D, Zahlungsbetrag F, Einnahme B, Kassenbon B, Fristen_id L, Kat_id L, Unterkat_id L, "
-     "Adressen_id L, Kundennummer_id L, Infos M, Ohnewertung B, abgleich B, Karte B"},
-    {"Zusatztabelle",
-     "Nr C, Bargeldsumme T20, nochhaben T20, Nochhabenname T50, infokopfzeile T200, bankzugang T250, bankuser T50, "
-     "bankhilfe T20, simpel B, passwort T50, letzteauswahl L, zuletztgenutzt D, Merklist M, iban T30, bic T30, "
-     "Vertragsdatenpfad T255, adminpw T100, extra B, Auswertungsjahr L, letzter_autoeintrag T10, startjahr T4"},
+    {"Zahlungen_TB", "Nr C, Zahlungsdatum D, Zahlungsbetrag F, Einnahme B, Kassenbon B, Fristen_id L, Kat_id "
+                     "L, Unterkat_id L, "
+                     "Adressen_id L, Kundennummer_id L, Infos M, Ohnewertung B, abgleich B, Karte B"},
+    {"Zusatztabelle", "Nr C, Bargeldsumme T20, nochhaben T20, Nochhabenname T50, infokopfzeile T200, "
+                      "bankzugang T250, bankuser T50, "
+                      "bankhilfe T20, simpel B, passwort T50, letzteauswahl L, zuletztgenutzt D, Merklist M, "
+                      "iban T30, bic T30, "
+                      "Vertragsdatenpfad T255, adminpw T100, extra B, Auswertungsjahr L, letzter_autoeintrag "
+                      "T10, startjahr T4"},
     {"Ueberwachungstabelle", "ID C, UeNr L, hK_nr L, uk_nr L"},
     {"TblLaden", "ID C, Laden T100, Ordnung L, Links T50, Rechts T50"},
 };
@@ -101,16 +107,18 @@ void buildOldBook(Book& b, const QString& version) {
 void stripTo28(Book& b) {
     b.exec("drop view Abfrage2");
     b.exec("drop view Kostenstellenabfrage");
-    for (const char* t : {"Kassenzettelpdf_Tabelle", "Ueberwachungstabelle", "Fremdstarttabelle", "Event_Tabelle"})
+    for (const char* t :
+         {"Kassenzettelpdf_Tabelle", "Ueberwachungstabelle", "Fremdstarttabelle", "Event_Tabelle"})
         b.exec(QString("drop table %1").arg(t));
     const struct {
         const char* table;
         QStringList columns;
-    } drops[] = {{"Kundennummer_TB", {"Merkzettel_ID"}},
-                 {"Mekzetteltabelle", {"Kostenstelle_ID", "Farbe", "Merkzettel"}},
-                 {"Zusatztabelle", {"adminpw", "extra", "Auswertungsjahr", "letzter_autoeintrag", "startjahr"}},
-                 {"Adressen_TB", {"Pwort", "Benutzername"}},
-                 {"Hauptkat", {"geoeffnet", "eingeblendet", "Reihenfolge"}}};
+    } drops[] = {
+        {"Kundennummer_TB", {"Merkzettel_ID"}},
+        {"Mekzetteltabelle", {"Kostenstelle_ID", "Farbe", "Merkzettel"}},
+        {"Zusatztabelle", {"adminpw", "extra", "Auswertungsjahr", "letzter_autoeintrag", "startjahr"}},
+        {"Adressen_TB", {"Pwort", "Benutzername"}},
+        {"Hauptkat", {"geoeffnet", "eingeblendet", "Reihenfolge"}}};
     for (const auto& d : drops)
         for (const QString& c : d.columns)
             b.exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(d.table, c));
@@ -172,7 +180,10 @@ class TestSchema : public QObject {
         QVERIFY(BookSchema::updatedMark());
         const QStringList texts = home.messages().texts();
         QCOMPARE(texts.size(), steps);
-        QCOMPARE(texts.first(), QString("Datenbankupdate %1 erfolgreich").arg(from == "2.8" ? "2.9" : from == "3.8" ? "3.9" : "4.3"));
+        QCOMPARE(texts.first(), QString("Datenbankupdate %1 erfolgreich")
+                                    .arg(from == "2.8"   ? "2.9"
+                                         : from == "3.8" ? "3.9"
+                                                         : "4.3"));
         QCOMPARE(texts.last(), QString("Datenbankupdate 4.3 erfolgreich"));
         QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
         for (const auto& t : kTables)
@@ -180,7 +191,9 @@ class TestSchema : public QObject {
         if (from != "4.2") {
             QCOMPARE(column(b, "select Hauptkategorie from Hauptkat order by Reihenfolge"),
                      QString::fromUtf8("Äpfel|auto|Bank|Zucker").split('|'));
-            QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat where not geoeffnet and eingeblendet").toInt(), 4);
+            QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat where not geoeffnet and eingeblendet")
+                         .toInt(),
+                     4);
         }
         // The copy taken before the first step still carries the old version.
         QVERIFY(QFile::exists(r.backupPath));
@@ -189,7 +202,6 @@ class TestSchema : public QObject {
         QVERIFY(copy.open(r.backupPath));
         QCOMPARE(BookSchema::readVersion(copy), from);
     }
-
 
 private Q_SLOTS:
     void init() { Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(10, 30))); }
@@ -217,18 +229,25 @@ private Q_SLOTS:
         QCOMPARE(b.tables(true).mid(18), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
         QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.3"});
         QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
-                 QString::fromUtf8("einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre").split('|'));
+                 QString::fromUtf8(
+                     "einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre")
+                     .split('|'));
         QCOMPARE(column(b, "select Firma from Adressen_TB"), QStringList{"Keine Angabe"});
-        QCOMPARE(column(b, "select Beschreibung || '/' || Adressen_id || '/' || Merkzettel_ID from Kundennummer_TB"),
-                 QStringList{"Keine Angabe/1/0"});
+        QCOMPARE(
+            column(b,
+                   "select Beschreibung || '/' || Adressen_id || '/' || Merkzettel_ID from Kundennummer_TB"),
+            QStringList{"Keine Angabe/1/0"});
         QCOMPARE(column(b, "select Pr_Name || Reihenfolge from Fremdstarttabelle"),
                  (QStringList{"- leer 1 -1", "- leer 2 -2", "- leer 3 -3"}));
-        QCOMPARE(column(b, "select Laden from TblLaden order by Ordnung"),
-                 QString("Aldi|Netto (Rot)|Netto (Schwarz)|Kaufland|Rossmann|Lidel|Edeka|Hornbach").split('|'));
-        QCOMPARE(column(b, "select UeNr || hK_nr || uk_nr from Ueberwachungstabelle"), (QStringList{"100", "200"}));
+        QCOMPARE(
+            column(b, "select Laden from TblLaden order by Ordnung"),
+            QString("Aldi|Netto (Rot)|Netto (Schwarz)|Kaufland|Rossmann|Lidel|Edeka|Hornbach").split('|'));
+        QCOMPARE(column(b, "select UeNr || hK_nr || uk_nr from Ueberwachungstabelle"),
+                 (QStringList{"100", "200"}));
         QCOMPARE(column(b, "select Blattname || Reihenfolge || Farbe from Mekzetteltabelle"),
                  QStringList{"noch ohne Name116777215"});
-        QCOMPARE(column(b, "select Unterkategorie || KategorieNr from Unterkat where Nr = 1"), QStringList{"Ohne0"});
+        QCOMPARE(column(b, "select Unterkategorie || KategorieNr from Unterkat where Nr = 1"),
+                 QStringList{"Ohne0"});
 
         Query z(b, "select * from Zusatztabelle");
         z.open();
@@ -242,10 +261,13 @@ private Q_SLOTS:
         QCOMPARE(z.dateTime("zuletztgenutzt"), QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
         QCOMPARE(decryptTrimmed(z.text("adminpw")), QString("kulpo"));
 
-        QCOMPARE(column(b, "select Hauptkategorie from Hauptkat order by Reihenfolge"),
-                 QString::fromUtf8("Auto|Einkauf|Gehalt|Gesundheit|Multimedia|Kleidung / Wäsche|Möbel|Steuern|Sparen|Urlaub")
-                     .split('|'));
-        QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat where geoeffnet and eingeblendet").toInt(), 10);
+        QCOMPARE(
+            column(b, "select Hauptkategorie from Hauptkat order by Reihenfolge"),
+            QString::fromUtf8(
+                "Auto|Einkauf|Gehalt|Gesundheit|Multimedia|Kleidung / Wäsche|Möbel|Steuern|Sparen|Urlaub")
+                .split('|'));
+        QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat where geoeffnet and eingeblendet").toInt(),
+                 10);
         QCOMPARE(column(b, "select Unterkategorie from Unterkat where KategorieNr = 6 order by Nr"),
                  QString::fromUtf8("Oberbekleidung|Schuhe|Unterbekleidung|Wäsche|Sonstiges").split('|'));
         QCOMPARE(Query::scalar(b, "select count(*) from Unterkat").toInt(), 1 + 33);
@@ -253,14 +275,19 @@ private Q_SLOTS:
         // Views: columns and qualified names, and a booking with a dangling reference drops out.
         Query v(b, "select * from Abfrage2");
         v.open();
-        QCOMPARE(v.fieldNames().join(","),
-                 QString("Zahlungsdatum,Zahlungsbetrag,Zahlungsweise,FristenNr,Hauptkategorie,Unterkategorie,Firma,"
-                         "KundenNr,AdressenNr,Internet,Kundennummer,Einnahme,Beschreibung,Kundennummer_TB.Infos,"
-                         "Ansprechpartner,Telefon,Anmerkungen,Zahlungen_TB.Infos,Nr,Oeffnungszeiten,Vertragsbeginn,"
-                         "Vertragsende,Kassenbon,Ohnewertung,abgleich,Karte,Dokumentname"));
-        b.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, Unterkat_id, "
-               "Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, 1, 1, 'Tanken')");
-        b.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, Unterkat_id, "
+        QCOMPARE(
+            v.fieldNames().join(","),
+            QString(
+                "Zahlungsdatum,Zahlungsbetrag,Zahlungsweise,FristenNr,Hauptkategorie,Unterkategorie,Firma,"
+                "KundenNr,AdressenNr,Internet,Kundennummer,Einnahme,Beschreibung,Kundennummer_TB.Infos,"
+                "Ansprechpartner,Telefon,Anmerkungen,Zahlungen_TB.Infos,Nr,Oeffnungszeiten,Vertragsbeginn,"
+                "Vertragsende,Kassenbon,Ohnewertung,abgleich,Karte,Dokumentname"));
+        b.exec(
+            "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+            "Unterkat_id, "
+            "Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, 1, 1, 'Tanken')");
+        b.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+               "Unterkat_id, "
                "Adressen_id, Kundennummer_id) values ('2026-12-02', -1, 0, 1, 1, 99, 1, 1)");
         v.open();
         QCOMPARE(v.recordCount(), 1);
@@ -367,9 +394,11 @@ private:
         home.messages().clear();
         r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(home.messages().texts(), (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
-                                                       "Datenbankupdate 4.3 erfolgreich"}));
-        QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(), QString("03.10.2026"));
+        QCOMPARE(home.messages().texts(),
+                 (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
+                              "Datenbankupdate 4.3 erfolgreich"}));
+        QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(),
+                 QString("03.10.2026"));
         // Every opening that upgrades keeps its own copy.
         QVERIFY(QFile::exists(home.file("a_vor_Update_V4.0.mdb")));
         QVERIFY(QFile::exists(home.file("a_vor_Update_V4.0_2.mdb")));

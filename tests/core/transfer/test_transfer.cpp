@@ -20,14 +20,18 @@ struct TestBook {
         if (!Book::createEmpty(path) || !book.open(path))
             qFatal("cannot create the test book");
         BookSchema::create(book, true);
-        book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values ('Bank', 0, -1, 11)");
-        book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values ('Konto', 0, -1, 12)");
+        book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+                  "('Bank', 0, -1, 11)");
+        book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+                  "('Konto', 0, -1, 12)");
     }
     // kat 1 "Auto" / sub 2 "Tanken"; fristen 1 is the one-off interval.
-    qint64 add(const QDate& d, double amount, bool abgleich = false, bool karte = false, int fristen = 1, int kat = 1,
-               int unterkat = 2) {
-        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
-                      "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) values (:d, :b, :e, "
+    qint64 add(const QDate& d, double amount, bool abgleich = false, bool karte = false, int fristen = 1,
+               int kat = 1, int unterkat = 2) {
+        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, "
+                      "Fristen_id, Kat_id, "
+                      "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
+                      "values (:d, :b, :e, "
                       "0, :f, :k, :u, 1, 1, 'x', 0, :ab, :ka)");
         q.bind("d", d);
         q.bind("b", amount);
@@ -88,7 +92,8 @@ private Q_SLOTS:
     void categoryLists() {
         TestHome home;
         TestBook a(home.file("A.mdb"));
-        QCOMPARE(Transfer::mainCategories(a.book).mid(0, 4), (QStringList{"Auto", "Bank", "Einkauf", "Gehalt"}));
+        QCOMPARE(Transfer::mainCategories(a.book).mid(0, 4),
+                 (QStringList{"Auto", "Bank", "Einkauf", "Gehalt"}));
         QCOMPARE(Transfer::subCategories(a.book, "Einkauf"), (QStringList{"Drogerie", "Essen / Trinken"}));
         QCOMPARE(Transfer::subCategories(a.book, "Bank"), QStringList{"Ohne"});
         QCOMPARE(Transfer::subCategories(a.book, "gibt es nicht"), QStringList{"Ohne"});
@@ -100,8 +105,9 @@ private Q_SLOTS:
         TestBook b(home.file("B.mdb"));
         const auto r = Transfer::execute(a.book, b.book, request50());
         QVERIFY2(r.ok, qPrintable(r.message));
-        const QString cols = "Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, Unterkat_id, Fristen_id, Adressen_id, "
-                             "Kundennummer_id, abgleich, Kassenbon, Ohnewertung, Karte, Infos";
+        const QString cols =
+            "Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, Unterkat_id, Fristen_id, Adressen_id, "
+            "Kundennummer_id, abgleich, Kassenbon, Ohnewertung, Karte, Infos";
         QCOMPARE(a.rows(cols), (QVariantList{"2025-03-14", -50.0, 0, 11, 1, 1, 1, 1, -1, 0, 0, 0,
                                              "Umbuchung nach:   B / Konto/Ohne"}));
         QCOMPARE(b.rows(cols), (QVariantList{"2025-03-14", 50.0, -1, 12, 1, 1, 1, 1, -1, 0, 0, 0,
@@ -126,7 +132,8 @@ private Q_SLOTS:
         const auto r = Transfer::execute(a.book, b.book, req);
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(a.rows("Zahlungsbetrag, Kat_id, Unterkat_id"), (QVariantList{-1234.5678, 2, 8}));
-        const qint64 c24 = Query::scalar(b.book, "select Nr from Unterkat where Unterkategorie = 'C24-Konto'").toLongLong();
+        const qint64 c24 =
+            Query::scalar(b.book, "select Nr from Unterkat where Unterkategorie = 'C24-Konto'").toLongLong();
         QCOMPARE(b.rows("Zahlungsbetrag, Kat_id, Unterkat_id"), (QVariantList{1234.5678, 9, c24}));
     }
 
@@ -135,13 +142,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("amount");
         QTest::addColumn<QString>("sabotage");
         QTest::addColumn<QString>("message");
-        QTest::newRow("empty amount") << "" << "" << "Summe fehlt!";
-        QTest::newRow("negative from the balance button") << "-250,4" << "" << "negativem Betrag (-250,4)";
-        QTest::newRow("no number") << "12,3,4" << "" << "keine gültige Zahl";
+        QTest::newRow("empty amount") << ""
+                                      << ""
+                                      << "Summe fehlt!";
+        QTest::newRow("negative from the balance button") << "-250,4"
+                                                          << ""
+                                                          << "negativem Betrag (-250,4)";
+        QTest::newRow("no number") << "12,3,4"
+                                   << ""
+                                   << "keine gültige Zahl";
         QTest::newRow("target insert fails half way")
-            << "50" << "create trigger stop before insert on Zahlungen_TB begin select raise(abort, 'Ziel gesperrt'); end"
+            << "50"
+            << "create trigger stop before insert on Zahlungen_TB begin select raise(abort, 'Ziel "
+               "gesperrt'); end"
             << "beide Datenbanken sind unverändert.\r\n\r\nGrund: Ziel gesperrt";
-        QTest::newRow("target without bookings table") << "50" << "drop table Zahlungen_TB" << "beide Datenbanken sind unverändert";
+        QTest::newRow("target without bookings table") << "50"
+                                                       << "drop table Zahlungen_TB"
+                                                       << "beide Datenbanken sind unverändert";
     }
     void refusedOrFailedTransferChangesNothing() {
         QFETCH(QString, amount);
@@ -207,11 +224,11 @@ private Q_SLOTS:
         TestHome home;
         const QString file = home.file("buchungsliste.txt");
         // "Konto" is also a category line of another block; it must not be taken for a name.
-        const QStringList before{"A-B", "Konto",  "Bank", "Ohne", "Konto", "Ohne",       //
-                                 "A-B", "Miete",  "Bank", "Ohne", "Konto", "Ohne",       //
-                                 "B-A", "Konto2", "Konto", "Ohne", "Bank", "Ohne",       //
-                                 "A-B", "Miete",  "Auto", "Tanken", "Konto", "Ohne",     //
-                                 "A-B", "Sparen", "Bank", "Ohne", "Sparen", "ExtraKonto"};
+        const QStringList before{"A-B", "Konto",  "Bank",  "Ohne",   "Konto",  "Ohne", //
+                                 "A-B", "Miete",  "Bank",  "Ohne",   "Konto",  "Ohne", //
+                                 "B-A", "Konto2", "Konto", "Ohne",   "Bank",   "Ohne", //
+                                 "A-B", "Miete",  "Auto",  "Tanken", "Konto",  "Ohne", //
+                                 "A-B", "Sparen", "Bank",  "Ohne",   "Sparen", "ExtraKonto"};
         writeFile(file, before.join("\r\n").toUtf8() + "\r\n");
         BookingTemplates t;
         QVERIFY(t.remove("A-B", "Miete"));
@@ -229,15 +246,16 @@ private Q_SLOTS:
         TestHome home;
         const QString file = home.file("buchungsliste.txt");
         // An older file in Windows-1252 whose last block was cut short.
-        writeFile(file, "A-B\r\nK\xfc" "che\r\nBank\r\nOhne\r\nKonto\r\nOhne\r\nA-B\r\nHalb\r\nBank\r\n");
+        writeFile(file, "A-B\r\nK\xfc"
+                        "che\r\nBank\r\nOhne\r\nKonto\r\nOhne\r\nA-B\r\nHalb\r\nBank\r\n");
         BookingTemplates t;
         QVERIFY(t.load());
         QCOMPARE(t.names("A-B"), QStringList{"Küche"});
         QCOMPARE(t.leftover(), (QStringList{"A-B", "Halb", "Bank"}));
         QVERIFY(t.append({"A-B", "Neu", "Bank", "Ohne", "Konto", "Ohne"}));
         // New blocks stay in step; the broken rest stays at the end as it was.
-        QCOMPARE(fileLines(file), (QStringList{"A-B", "Küche", "Bank", "Ohne", "Konto", "Ohne", "A-B", "Neu", "Bank",
-                                               "Ohne", "Konto", "Ohne", "A-B", "Halb", "Bank"}));
+        QCOMPARE(fileLines(file), (QStringList{"A-B", "Küche", "Bank", "Ohne", "Konto", "Ohne", "A-B", "Neu",
+                                               "Bank", "Ohne", "Konto", "Ohne", "A-B", "Halb", "Bank"}));
         BookingTemplates again;
         QVERIFY(again.load());
         QCOMPARE(again.names("A-B"), (QStringList{"Küche", "Neu"}));
@@ -248,11 +266,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("targetMain");
         QTest::addColumn<QString>("targetSub");
         QTest::addColumn<bool>("isSource");
-        QTest::newRow("same pair") << "Tanken" << "Auto" << "Tanken" << true;
-        QTest::newRow("other sub") << "Tanken" << "Auto" << "Wartung" << false;
-        QTest::newRow("other main") << "Tanken" << "Einkauf" << "Tanken" << false;
-        QTest::newRow("Ohne, no target sub") << "Ohne" << "Auto" << "" << true;
-        QTest::newRow("Ohne to a sub") << "Ohne" << "Auto" << "Tanken" << false;
+        QTest::newRow("same pair") << "Tanken"
+                                   << "Auto"
+                                   << "Tanken" << true;
+        QTest::newRow("other sub") << "Tanken"
+                                   << "Auto"
+                                   << "Wartung" << false;
+        QTest::newRow("other main") << "Tanken"
+                                    << "Einkauf"
+                                    << "Tanken" << false;
+        QTest::newRow("Ohne, no target sub") << "Ohne"
+                                             << "Auto"
+                                             << "" << true;
+        QTest::newRow("Ohne to a sub") << "Ohne"
+                                       << "Auto"
+                                       << "Tanken" << false;
     }
     void movingTargetIsNotTheSource() {
         QFETCH(QString, sourceSub);
@@ -289,8 +317,9 @@ private Q_SLOTS:
         home.messages().queueAnswer(Messages::Answer::Cancel);
         QVERIFY(!BookingDelete::buchungLoeschen(a.book, nr));
         QCOMPARE(a.count(), 1);
-        QCOMPARE(home.messages().texts(),
-                 QStringList{"Soll der Datensatz vom  05.03.2025  /  -1.234,50 €   wirklich gelöscht werden ?"});
+        QCOMPARE(
+            home.messages().texts(),
+            QStringList{"Soll der Datensatz vom  05.03.2025  /  -1.234,50 €   wirklich gelöscht werden ?"});
         QVERIFY(BookingDelete::buchungLoeschen(a.book, nr));
         QCOMPARE(a.count(), 0);
     }
@@ -315,7 +344,7 @@ private Q_SLOTS:
         TestBook a(home.file("A.mdb"));
         auto r = Reconcile::range(a.book, 3, 2025, 5);
         QCOMPARE(r.text(), QString("31.03.2025 - 31.03.2025")); // empty month: one day
-        a.add(QDate(2025, 3, 3), -5, true); // reconciled ones do not count
+        a.add(QDate(2025, 3, 3), -5, true);                     // reconciled ones do not count
         a.add(QDate(2025, 3, 20), -5);
         a.add(QDate(2025, 3, 5), -5);
         a.add(QDate(2025, 2, 27), -8, false, true);
@@ -382,10 +411,10 @@ private Q_SLOTS:
         QFETCH(QList<double>, listed);
         TestHome home;
         TestBook a(home.file("A.mdb"));
-        a.add(QDate(2025, 3, 10), -1);                    // cash single
-        a.add(QDate(2025, 3, 11), -2, false, true);       // card single
-        a.add(QDate(2025, 3, 12), -3, false, false, 3);   // fixed cash
-        a.add(QDate(2025, 3, 13), -4, false, true, 4);    // fixed card
+        a.add(QDate(2025, 3, 10), -1);                  // cash single
+        a.add(QDate(2025, 3, 11), -2, false, true);     // card single
+        a.add(QDate(2025, 3, 12), -3, false, false, 3); // fixed cash
+        a.add(QDate(2025, 3, 13), -4, false, true, 4);  // fixed card
         Reconcile::Options o;
         o.cardAndFixed = cardAndFixed;
         o.fixedOnly = fixedOnly;

@@ -100,8 +100,9 @@ private Q_SLOTS:
         const QStringList texts = home.messages().texts();
         QVERIFY(texts.contains("Datenbank (Version 4.3), neu erstellt!"));
         QCOMPARE(texts.last(), QString("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
-        QVERIFY(texts.contains("Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
-                               "werden!"));
+        QVERIFY(texts.contains(
+            "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
+            "werden!"));
         QCOMPARE(Query::scalar(w.book(), "select count(*) from Hauptkat").toInt(), 10);
         BookList list;
         list.load();
@@ -109,8 +110,10 @@ private Q_SLOTS:
         QCOMPARE(w.DBListBox->count(), 1);
         QCOMPARE(w.DBListBox->item(0)->text(), QString("  Talerwerk"));
         QCOMPARE(w.DBLabel->text(), QString("Datenbanken (ges. 1)"));
-        QCOMPARE(w.windowTitle(), QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
-        QVERIFY(w.statusText(3).startsWith(" DB-Pfad = " + path + " / V4.3 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+        QCOMPARE(w.windowTitle(),
+                 QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
+        QVERIFY(w.statusText(3).startsWith(" DB-Pfad = " + path +
+                                           " / V4.3 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
     }
 
     void favouriteWinsOverLastBook() {
@@ -186,7 +189,8 @@ private Q_SLOTS:
         QCOMPARE(home.messages().texts().last(),
                  "Soll die Datenbank  \" " + home.file("Datenbank/A.mdb") + " \"  wirklich entfernt werden?");
         list.load();
-        QCOMPARE(list.lines(), (QStringList{"B.mdb", home.file("Datenbank/B.mdb"), "C.mdb", home.file("Datenbank/C.mdb")}));
+        QCOMPARE(list.lines(),
+                 (QStringList{"B.mdb", home.file("Datenbank/B.mdb"), "C.mdb", home.file("Datenbank/C.mdb")}));
         QVERIFY(QFile::exists(home.file("Datenbank/A.mdb")));
     }
 
@@ -292,7 +296,8 @@ private Q_SLOTS:
         QVERIFY(texts.contains("1 weitere Datenbanken gefunden, diese werden ebenfalls geupdatet!"));
         QVERIFY(texts.contains("UPDATE >>>  " + b));
         QCOMPARE(texts.count("Datenbankupdate 4.3 erfolgreich"), 2);
-        QCOMPARE(texts.last(), QString("Bei  2  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!"));
+        QCOMPARE(texts.last(),
+                 QString("Bei  2  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!"));
         QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));
         Book check;
         QVERIFY(check.open(b));

@@ -53,11 +53,15 @@ struct Screen {
     }
     BookingsGrid* grid() const { return tab->grid(); }
     QPoint cell(int row, int col) const { return grid()->visualRect(tab->model()->index(row, col)).center(); }
-    template <typename T> T* child(const char* name) const { return window.findChild<T*>(QString::fromLatin1(name)); }
+    template <typename T> T* child(const char* name) const {
+        return window.findChild<T*>(QString::fromLatin1(name));
+    }
     QString field(const char* name) const { return tab->sumsPanel()->fieldText(QString::fromLatin1(name)); }
 };
 
-QString eurText(const char* amount) { return QString::fromUtf8(amount) + QChar(0x00A0) + QChar(0x20AC); }
+QString eurText(const char* amount) {
+    return QString::fromUtf8(amount) + QChar(0x00A0) + QChar(0x20AC);
+}
 
 } // namespace
 
@@ -224,9 +228,13 @@ private Q_SLOTS:
         QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(row, ColOW));
         QCOMPARE(s.home.messages().texts().last(),
                  QString("Shift gedrückt halten, zum ändern des Parameters \"Ohne Wertung\" (ja/nein)"));
-        QCOMPARE(Query::scalar(s.fx.book, "select Ohnewertung from Zahlungen_TB where Nr = :n", {{"n", nr}}).toInt(), 0);
+        QCOMPARE(Query::scalar(s.fx.book, "select Ohnewertung from Zahlungen_TB where Nr = :n", {{"n", nr}})
+                     .toInt(),
+                 0);
         QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier, s.cell(row, ColOW));
-        QCOMPARE(Query::scalar(s.fx.book, "select Ohnewertung from Zahlungen_TB where Nr = :n", {{"n", nr}}).toInt(), -1);
+        QCOMPARE(Query::scalar(s.fx.book, "select Ohnewertung from Zahlungen_TB where Nr = :n", {{"n", nr}})
+                     .toInt(),
+                 -1);
         QCOMPARE(s.tab->currentNr(), nr);
         QVERIFY(s.tab->model()->rowAt(row)->ohnewertung);
         QCOMPARE(s.field("EditAusgabenSumme"), eurText("-40,00"));
@@ -251,7 +259,8 @@ private Q_SLOTS:
         s.open();
         QSignalSpy tree(s.tab, &BookingsTab::selectTreeRequested);
         QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColUnter));
-        QCOMPARE(s.home.messages().texts().last(), QString("Diese Unterkategorie kann nicht selectiert werden!"));
+        QCOMPARE(s.home.messages().texts().last(),
+                 QString("Diese Unterkategorie kann nicht selectiert werden!"));
         QCOMPARE(tree.count(), 0);
         QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(1, ColUnter));
         QCOMPARE(tree.count(), 1);
@@ -261,7 +270,8 @@ private Q_SLOTS:
         QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColDatum));
         QCOMPARE(tree.last(), (QVariantList{"", ""}));
         QCOMPARE(s.tab->model()->rowCount(), 3);
-        QCOMPARE(s.grid()->hintAt(s.cell(0, ColHaupt)), QString("Dbl.Klick - nur \" HAUPTKATEGORIE \" einblenden"));
+        QCOMPARE(s.grid()->hintAt(s.cell(0, ColHaupt)),
+                 QString("Dbl.Klick - nur \" HAUPTKATEGORIE \" einblenden"));
     }
 
     void remarkSavedAndBackOnTheBooking() {
@@ -283,8 +293,9 @@ private Q_SLOTS:
         QVERIFY(d->inEditMode());
         d->remarkArea()->setPlainText(QString::fromUtf8("Rückgabe am Montag"));
         QVERIFY(d->saveRemark());
-        QCOMPARE(Query::scalar(s.fx.book, "select Infos from Zahlungen_TB where Nr = :n", {{"n", nr}}).toString(),
-                 QString::fromUtf8("Rückgabe am Montag"));
+        QCOMPARE(
+            Query::scalar(s.fx.book, "select Infos from Zahlungen_TB where Nr = :n", {{"n", nr}}).toString(),
+            QString::fromUtf8("Rückgabe am Montag"));
         QCOMPARE(s.tab->model()->rowCount(), 3); // all categories now
         QCOMPARE(s.tab->currentNr(), nr);
         QCOMPARE(s.tab->titleText(), QString("März 2024 / Alle Kategorien"));
@@ -309,7 +320,8 @@ private Q_SLOTS:
         QCOMPARE(d->remarkTitle(), QString("(Bemerkungsfeld der Kostenstelle)"));
         QCOMPARE(d->remarkText(), QString("Vertrag"));
         s.tab->toggleReceipt();
-        QCOMPARE(s.home.messages().texts().last(), QString("Diese Funktion ist nur relevant für einmalige Zahlungen/Buchungen!"));
+        QCOMPARE(s.home.messages().texts().last(),
+                 QString("Diese Funktion ist nur relevant für einmalige Zahlungen/Buchungen!"));
         d->showRemark(RemarkTarget::OpeningHours);
         d->startEdit();
         d->remarkArea()->setPlainText("Mo-Sa 7-20");
@@ -325,13 +337,17 @@ private Q_SLOTS:
         s.tab->toggleReceipt();
         QCOMPARE(s.home.messages().texts().last(),
                  QString("Für \" Auto / Ohne \" den Kassenzettel auf archiviert setzen? "));
-        QCOMPARE(Query::scalar(s.fx.book, "select Kassenbon from Zahlungen_TB where Nr = :n", {{"n", single}}).toInt(), -1);
+        QCOMPARE(Query::scalar(s.fx.book, "select Kassenbon from Zahlungen_TB where Nr = :n", {{"n", single}})
+                     .toInt(),
+                 -1);
         QCOMPARE(s.tab->currentNr(), single);
         s.home.messages().queueAnswer(Messages::Answer::Cancel);
         s.tab->toggleReceipt();
         QCOMPARE(s.home.messages().texts().last(),
                  QString("Für \" Auto / Ohne \" die Kassenzettel Archivierung aufheben? "));
-        QCOMPARE(Query::scalar(s.fx.book, "select Kassenbon from Zahlungen_TB where Nr = :n", {{"n", single}}).toInt(), -1);
+        QCOMPARE(Query::scalar(s.fx.book, "select Kassenbon from Zahlungen_TB where Nr = :n", {{"n", single}})
+                     .toInt(),
+                 -1);
     }
 
     void failureKeepsTheViewAndSaysSo() {

@@ -63,7 +63,9 @@ private Q_SLOTS:
         QVERIFY(f.home.messages().texts().first().contains("gibt es schon"));
         QCOMPARE(form.mainGrid()->rowCount(), 11);
         QCOMPARE(form.mainGrid()->currentItem()->text(), QString("Haustiere"));
-        QCOMPARE(Query::scalar(f.book, "select count(*) from Hauptkat where Hauptkategorie = 'Haustiere'").toInt(), 1);
+        QCOMPARE(
+            Query::scalar(f.book, "select count(*) from Hauptkat where Hauptkategorie = 'Haustiere'").toInt(),
+            1);
 
         // Renaming asks with both names and keeps the row.
         QVERIFY(form.selectMain("Einkauf"));
@@ -75,8 +77,9 @@ private Q_SLOTS:
         });
         f.home.messages().clear();
         form.renameMain();
-        QCOMPARE(f.home.messages().texts(),
-                 QStringList{"Soll die Hauptkategorie \" Einkauf \" in  \" Lebensmittel \" umbenannt werden ?"});
+        QCOMPARE(
+            f.home.messages().texts(),
+            QStringList{"Soll die Hauptkategorie \" Einkauf \" in  \" Lebensmittel \" umbenannt werden ?"});
         QCOMPARE(Categories::hauptkatnummerzuname(f.book, 2), QString("Lebensmittel"));
         QCOMPARE(form.subGrid()->rowCount(), 2);
     }

@@ -35,7 +35,10 @@ struct Fixture {
     ~Fixture() { Clock::reset(); }
     void type(const QString& keys) {
         for (QChar c : keys) {
-            const int key = c == ',' ? int(Qt::Key_Comma) : c == '+' ? int(Qt::Key_Plus) : c == '\n' ? int(Qt::Key_Return) : int(c.unicode());
+            const int key = c == ','    ? int(Qt::Key_Comma)
+                            : c == '+'  ? int(Qt::Key_Plus)
+                            : c == '\n' ? int(Qt::Key_Return)
+                                        : int(c.unicode());
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, c == '\n' ? QString() : QString(c));
             QApplication::sendEvent(form.amountField(), &press);
         }
@@ -76,8 +79,9 @@ private Q_SLOTS:
             QCOMPARE(f.form.amountField()->text(), QString("0,5"));
         (income ? f.form.incomeButton() : f.form.expenseButton())->setChecked(true);
         f.form.buchen();
-        QCOMPARE(f.last("Zahlungsbetrag, Einnahme, Kat_id, Unterkat_id, Fristen_id, Adressen_id, Kundennummer_id"),
-                 (QVariantList{stored, income ? -1 : 0, 1, 2, 1, 1, 1}));
+        QCOMPARE(
+            f.last("Zahlungsbetrag, Einnahme, Kat_id, Unterkat_id, Fristen_id, Adressen_id, Kundennummer_id"),
+            (QVariantList{stored, income ? -1 : 0, 1, 2, 1, 1, 1}));
         QCOMPARE(f.rebuilt, 1);
     }
 
@@ -94,12 +98,14 @@ private Q_SLOTS:
     void placeholderSubcategories() {
         Fixture f;
         // A main category whose first sub-category alphabetically is "Ohne".
-        f.book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values ('Haus', 0, -1, 11)");
+        f.book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+                    "('Haus', 0, -1, 11)");
         f.book.exec("insert into Unterkat (KategorieNr, Unterkategorie) values (11, 'Ohne')");
         f.book.exec("insert into Unterkat (KategorieNr, Unterkategorie) values (11, 'Strom')");
         f.form.prepareNew(QString(), QString());
         QVERIFY(f.form.categoryDisplay()->text().isEmpty());
-        const int row = f.form.mainList()->row(f.form.mainList()->findItems("Haus", Qt::MatchExactly).first());
+        const int row =
+            f.form.mainList()->row(f.form.mainList()->findItems("Haus", Qt::MatchExactly).first());
         f.form.selectMainByClick(row, true);
         QCOMPARE(f.form.subList()->count(), 3);
         QCOMPARE(f.form.subList()->item(1)->text(), QString("        keine Unterkategorien"));
@@ -140,12 +146,17 @@ private Q_SLOTS:
     void learningDefaults() {
         Fixture f;
         // Two card bookings and one cash booking this year; the last reconciled one an income.
-        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, Unterkat_id, "
-                    "Adressen_id, Kundennummer_id, Karte, abgleich) values ('2026-01-01', 5, -1, 1, 3, 10, 1, 1, -1, -1)");
-        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, Unterkat_id, "
-                    "Adressen_id, Kundennummer_id, Karte, abgleich) values ('2026-02-01', 5, -1, 1, 3, 10, 1, 1, -1, 0)");
+        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                    "Unterkat_id, "
+                    "Adressen_id, Kundennummer_id, Karte, abgleich) values ('2026-01-01', 5, -1, 1, 3, 10, "
+                    "1, 1, -1, -1)");
+        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                    "Unterkat_id, "
+                    "Adressen_id, Kundennummer_id, Karte, abgleich) values ('2026-02-01', 5, -1, 1, 3, 10, "
+                    "1, 1, -1, 0)");
         f.form.prepareNew(QString(), QString());
-        const int row = f.form.mainList()->row(f.form.mainList()->findItems("Gehalt", Qt::MatchExactly).first());
+        const int row =
+            f.form.mainList()->row(f.form.mainList()->findItems("Gehalt", Qt::MatchExactly).first());
         f.form.selectMainByClick(row, true);
         QCOMPARE(f.form.categoryDisplay()->text(), QString("Gehalt / Nuvia"));
         QVERIFY(f.form.incomeButton()->isChecked());
@@ -182,8 +193,10 @@ private Q_SLOTS:
 
     void editingAFixedCostClearsTheFlags() {
         Fixture f;
-        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, Unterkat_id, "
-                    "Adressen_id, Kundennummer_id, Kassenbon, Ohnewertung) values ('2026-12-01', -50, 0, 2, 1, 5, 1, 1, -1, -1)");
+        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                    "Unterkat_id, "
+                    "Adressen_id, Kundennummer_id, Kassenbon, Ohnewertung) values ('2026-12-01', -50, 0, 2, "
+                    "1, 5, 1, 1, -1, -1)");
         QVERIFY(f.form.prepareEdit(1));
         QVERIFY(!f.form.receiptBox()->isEnabled() && !f.form.receiptBox()->isChecked());
         QVERIFY(!f.form.noEvaluationBox()->isEnabled() && !f.form.noEvaluationBox()->isChecked());

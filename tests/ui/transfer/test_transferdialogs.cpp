@@ -33,9 +33,12 @@ void newBook(Book& book, const QString& path, bool categories = true) {
 
 qint64 addBooking(Book& book, const QDate& d, double amount, bool abgleich = false, bool karte = false,
                   int fristen = 1, int kat = 1, int unterkat = 2) {
-    Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
-                  "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) values (:d, :b, :e, 0, "
-                  ":f, :k, :u, 1, 1, '', 0, :ab, :ka)");
+    Query q(
+        book,
+        "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
+        "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) values (:d, :b, :e, "
+        "0, "
+        ":f, :k, :u, 1, 1, '', 0, :ab, :ka)");
     q.bind("d", d);
     q.bind("b", amount);
     q.bind("e", amount > 0);
@@ -93,9 +96,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fav1");
         QTest::addColumn<QString>("fav2");
         QTest::addColumn<QString>("target");
-        QTest::newRow("no favourites") << "Fav.1" << "Fav.2" << "  B";
-        QTest::newRow("open book is favourite 1") << "A" << "C" << "  C";
-        QTest::newRow("open book is favourite 2") << "C" << "A" << "  C";
+        QTest::newRow("no favourites") << "Fav.1"
+                                       << "Fav.2"
+                                       << "  B";
+        QTest::newRow("open book is favourite 1") << "A"
+                                                  << "C"
+                                                  << "  C";
+        QTest::newRow("open book is favourite 2") << "C"
+                                                  << "A"
+                                                  << "  C";
     }
     void defaultTarget() {
         QFETCH(QString, fav1);
@@ -131,7 +140,8 @@ private Q_SLOTS:
         QCOMPARE(f.form.mirrorField()->text(), Money::fromCents(-25040).toCurrency());
         f.home.messages().clear();
         f.form.buchen();
-        QVERIFY(f.home.messages().texts().value(0).startsWith("Eine Umbuchung mit negativem Betrag (-250,4)"));
+        QVERIFY(
+            f.home.messages().texts().value(0).startsWith("Eine Umbuchung mit negativem Betrag (-250,4)"));
         QVERIFY(f.form.isVisible());
         QCOMPARE(column(f.a, "count(*)"), QVariantList{0});
 
@@ -193,7 +203,8 @@ private Q_SLOTS:
         QCOMPARE(f.form.targetSubList()->currentText(), QString("C24-Konto"));
         QCOMPARE(f.form.sourceSubList()->currentText(), QString("Ulmo"));
         f.form.reject(); // closing remembers the template
-        QCOMPARE(IniFile(f.home.file("Einstellungen.ini")).value("Umbuchung", "letztevorlage"), QString("Sparrate"));
+        QCOMPARE(IniFile(f.home.file("Einstellungen.ini")).value("Umbuchung", "letztevorlage"),
+                 QString("Sparrate"));
 
         // The next showing applies it again; for another target pair it is not offered.
         f.form.prepare();
@@ -214,13 +225,15 @@ private Q_SLOTS:
         f.form.prepare();
         QCOMPARE(f.form.windowTitle(), QString("Vorlage:  >>   Sparrate"));
         QCOMPARE(f.form.targetMainList()->currentText(), QString("Sparen"));
-        QCOMPARE(f.home.messages().texts(), (QStringList{"Hauptkategorie nicht gefunden", "Unterkategorie nicht gefunden",
-                                                         "Unterkategorie nicht gefunden"}));
+        QCOMPARE(f.home.messages().texts(),
+                 (QStringList{"Hauptkategorie nicht gefunden", "Unterkategorie nicht gefunden",
+                              "Unterkategorie nicht gefunden"}));
 
         f.home.messages().clear();
         f.home.messages().queueAnswer(Messages::Answer::Ok);
         f.form.deleteTemplate();
-        QCOMPARE(f.home.messages().texts(), QStringList{"Soll die Vorlage \"Sparrate\" wirklich gelöscht werden?"});
+        QCOMPARE(f.home.messages().texts(),
+                 QStringList{"Soll die Vorlage \"Sparrate\" wirklich gelöscht werden?"});
         QCOMPARE(f.form.templateGroup()->title(), QString("Buchungs Vorlagen (0)"));
     }
 
@@ -289,8 +302,9 @@ private Q_SLOTS:
         form.setBook(&book);
         form.setSource("Auto", "Wartung");
         form.reload();
-        QCOMPARE(home.messages().texts(), QStringList{"Keine Datensätze vorhanden, feste Buchungen können unter "
-                                                      "\"Kostenstellen / feste Buchungen\" geändert werden !"});
+        QCOMPARE(home.messages().texts(),
+                 QStringList{"Keine Datensätze vorhanden, feste Buchungen können unter "
+                             "\"Kostenstellen / feste Buchungen\" geändert werden !"});
         QCOMPARE(form.upperList()->rowCount(), 0);
         QCOMPARE(form.loadedLabel()->text(), QString("0 Buchungen"));
     }
@@ -303,7 +317,7 @@ private Q_SLOTS:
         book.exec("update Zusatztabelle set infokopfzeile = 'Girokonto', iban = 'DE02120300000000202051'");
         addBooking(book, QDate(2025, 2, 27), -8, false, true);
         addBooking(book, QDate(2025, 2, 28), -9, true, true);
-        const qint64 cash = addBooking(book, QDate(2025, 3, 2), -3);       // cash single: not listed with "nur EC"
+        const qint64 cash = addBooking(book, QDate(2025, 3, 2), -3); // cash single: not listed with "nur EC"
         const qint64 card = addBooking(book, QDate(2025, 3, 5), -20, false, true);
         addBooking(book, QDate(2025, 3, 20), 1500, false, false, 4, 3, 9); // fixed income
         QWidget mainWindow;
@@ -342,7 +356,8 @@ private Q_SLOTS:
         form.clickAt(2, AbgleichModel::ColA, Qt::ShiftModifier);
         QCOMPARE(column(book, "abgleich").at(3), QVariant(-1));
         QCOMPARE(form.model()->rowAt(form.grid()->currentIndex().row())->nr, card); // back on the same row
-        QCOMPARE(form.toggleAction()->text(), QString("Abgleich, aufheben:   ") + Money::fromCents(-2000).toCurrency() + "  ");
+        QCOMPARE(form.toggleAction()->text(),
+                 QString("Abgleich, aufheben:   ") + Money::fromCents(-2000).toCurrency() + "  ");
         QCOMPARE(form.countField()->text(), QString("2"));
         form.quickBox()->setChecked(true);
         home.messages().queueAnswer(Messages::Answer::Cancel);
@@ -360,13 +375,15 @@ private Q_SLOTS:
         QVERIFY(!form.openOnlyButton()->isChecked());
         QVERIFY(form.autoRangeBox()->isChecked());
         form.openOnlyButton()->click();
-        QCOMPARE(home.messages().texts(), (QStringList{"Diese Aktion schaltet die autom.Range aus, jetzt ausschalten?",
-                                                       "Diese Aktion schaltet die autom.Range aus, jetzt ausschalten?"}));
+        QCOMPARE(home.messages().texts(),
+                 (QStringList{"Diese Aktion schaltet die autom.Range aus, jetzt ausschalten?",
+                              "Diese Aktion schaltet die autom.Range aus, jetzt ausschalten?"}));
         QVERIFY(!form.autoRangeBox()->isChecked());
         QCOMPARE(form.model()->rowCount(), 2); // March, open ones only
         QCOMPARE(form.model()->rowAt(0)->nr, cash);
         form.openOnlyButton()->click();
-        QCOMPARE(home.messages().texts().last(), QString("Soll jetzt die autom.Range wieder eingeschalten werden?"));
+        QCOMPARE(home.messages().texts().last(),
+                 QString("Soll jetzt die autom.Range wieder eingeschalten werden?"));
         QVERIFY(form.autoRangeBox()->isChecked());
 
         // Lead days: the right arrow wraps and switches the automatic reduction off.
