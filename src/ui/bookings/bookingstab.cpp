@@ -1,5 +1,7 @@
 #include "bookingstab.h"
 
+#include "categories/categories.h"
+
 #include "app/clock.h"
 #include "app/messages.h"
 #include "app/settings.h"
@@ -319,9 +321,8 @@ void BookingsTab::applyColours() {
 void BookingsTab::refreshWatchLabels() {
     if (!m_book || !m_book->isOpen())
         return;
-    const QVector<WatchSlot> watch = readWatchSlots(*m_book);
     for (int s = 0; s < 2; ++s)
-        m_preview->setSlotLabel(s, watchSlotLabel(*m_book, watch[s]));
+        m_preview->setSlotLabel(s, Categories::slotLabel(*m_book, s + 1));
     m_preview->clearHighlight();
 }
 

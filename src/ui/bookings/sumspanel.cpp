@@ -576,29 +576,3 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* e) {
     }
     return QWidget::eventFilter(watched, e);
 }
-
-QString watchSlotLabel(Book& book, const WatchSlot& slot) {
-    if (slot.mainNr <= 0)
-        return QStringLiteral("Zuweisung - klick Mich");
-    QString main = QStringLiteral("Fehler");
-    QString sub = QStringLiteral("alles");
-    try {
-        main =
-            Query::scalar(
-                book, QStringLiteral("select Hauptkategorie from Hauptkat where KategorieNr = :KategorieNr"),
-                {{QStringLiteral("KategorieNr"), slot.mainNr}}, QStringLiteral("Fehler"))
-                .toString();
-        if (slot.subNr > 0)
-            sub =
-                Query::scalar(
-                    book,
-                    QStringLiteral(
-                        "select Unterkategorie from Unterkat where Nr = :Nr and Kategorienr = :Kategorienr"),
-                    {{QStringLiteral("Nr"), slot.subNr}, {QStringLiteral("Kategorienr"), slot.mainNr}},
-                    QString())
-                    .toString();
-    } catch (const DbError&) {
-        return QStringLiteral("Fehler");
-    }
-    return main + QStringLiteral(" / ") + sub;
-}

@@ -124,5 +124,3 @@ private:
     QLabel* m_fixedMonthly = nullptr;
 };
 
-// Text of a watched slot: main " / " sub, main " / alles", or "Zuweisung - klick Mich".
-QString watchSlotLabel(Book& book, const Bookings::WatchSlot& slot);
