@@ -6,6 +6,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class Book;
+
+// Creates a book with the whole schema at path (the standard categories when asked) and
+// leaves it open in book.
+void openNewBook(Book& book, const QString& path, bool standardCategories = true);
+
 // A fresh program home in a temporary folder, with scripted messages installed.
 class TestHome {
 public:

@@ -669,56 +669,44 @@ void TAusgabeform::buchen() {
     if (!m_book || !m_book->isOpen())
         return;
     const qint64 nr = m_editNr;
-    if (EditBetrag->text().trimmed().isEmpty()) {
-        Messages::information(QStringLiteral("Es wurde noch keine Summe angegeben!"));
+    const bool manualFixed = !m_edit && CheckFestkosten->isChecked();
+    // Refusals keep the window open and allow it to close only by a booking or cancel.
+    auto refuse = [this](const QString& text) {
+        Messages::information(text);
         m_closeAllowed = false;
-        return;
-    }
+    };
+    if (EditBetrag->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("Es wurde noch keine Summe angegeben!"));
+    const auto cc = manualFixed ? BookingEntry::costCentre(*m_book, ComboKostenstelle->currentText())
+                                : BookingEntry::CostCentre();
+    if (manualFixed && !cc.found)
+        return refuse(QStringLiteral("Bitte eine Kostenstelle für die Festkosten auswählen!"));
+    if (!manualFixed && EditKategorie->text().isEmpty())
+        return refuse(QStringLiteral("Es wurde noch keine Kategorie angegeben!"));
     QString error;
     const auto amount = BookingEntry::signedAmount(EditBetrag->text(), m_income, &error);
+    if (!amount)
+        return refuse(error);
+
     BookingEntry::Row row;
     row.date = DateTimePicker1->date();
     row.income = m_income;
     row.infos = EditBemerkung->text();
     row.abgleich = EditX->text() == QLatin1String("X");
     row.karte = ToggleKarte->isChecked();
-
-    if (!m_edit && CheckFestkosten->isChecked()) {
-        const auto cc = BookingEntry::costCentre(*m_book, ComboKostenstelle->currentText());
-        if (!cc.found) {
-            Messages::information(QStringLiteral("Bitte eine Kostenstelle für die Festkosten auswählen!"));
-            m_closeAllowed = false;
-            return;
-        }
-        if (!amount) {
-            Messages::information(error);
-            m_closeAllowed = false;
-            return;
-        }
-        row.amount = *amount;
+    row.amount = *amount;
+    if (manualFixed) {
         BookingEntry::insertFixedCost(*m_book, row, cc);
     } else {
-        if (EditKategorie->text().isEmpty()) {
-            Messages::information(QStringLiteral("Es wurde noch keine Kategorie angegeben!"));
-            m_closeAllowed = false;
-            return;
-        }
-        if (!amount) {
-            Messages::information(error);
-            m_closeAllowed = false;
-            return;
-        }
         const QListWidgetItem* mainItem = ListBox1->currentItem();
         row.kat = mainItem ? Hauptkatermitteln(mainItem->text()) : 0;
         row.unterkat = Unterkatermitteln(row.kat);
-        row.amount = *amount;
         row.kassenbon = CheckKassenbon->isChecked();
         row.ohnewertung = CheckOhneWertung->isChecked();
-        if (!m_edit) {
+        if (!m_edit)
             BookingEntry::insertBooking(*m_book, row);
-        } else if (Messages::confirm(QStringLiteral("Sollen die Änderungen übernommen werden ? "))) {
+        else if (Messages::confirm(QStringLiteral("Sollen die Änderungen übernommen werden ? ")))
             BookingEntry::updateBooking(*m_book, nr, row);
-        }
     }
     if (onBooked)
         onBooked(nr);

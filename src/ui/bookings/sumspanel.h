@@ -123,4 +123,3 @@ private:
     QLabel* m_fixed = nullptr;
     QLabel* m_fixedMonthly = nullptr;
 };
-

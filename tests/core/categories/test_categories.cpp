@@ -13,11 +13,7 @@ namespace {
 struct Fixture {
     TestHome home;
     Book book;
-    Fixture() {
-        QVERIFY(Book::createEmpty(home.file("k.mdb")));
-        QVERIFY(book.open(home.file("k.mdb")));
-        BookSchema::create(book, true);
-    }
+    Fixture() { openNewBook(book, home.file("k.mdb")); }
     void booking(qint64 main, qint64 sub) {
         Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, "
                       "Kat_id, Unterkat_id, "

@@ -24,10 +24,8 @@ namespace {
 
 // A ready book at path, listed in DB.txt.
 void makeBook(const QString& path) {
-    QVERIFY(Book::createEmpty(path));
     Book b;
-    QVERIFY(b.open(path));
-    BookSchema::create(b, true);
+    openNewBook(b, path);
     b.close();
     BookList list;
     QVERIFY(list.add(path));

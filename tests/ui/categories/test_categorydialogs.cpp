@@ -29,11 +29,7 @@ void whenModal(std::function<void(QWidget*)> f) {
 struct Fixture {
     TestHome home;
     Book book;
-    Fixture() {
-        QVERIFY(Book::createEmpty(home.file("k.mdb")));
-        QVERIFY(book.open(home.file("k.mdb")));
-        BookSchema::create(book, true);
-    }
+    Fixture() { openNewBook(book, home.file("k.mdb")); }
 };
 
 } // namespace

@@ -25,9 +25,7 @@ struct Fixture {
     int rebuilt = 0;
     Fixture() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
-        QVERIFY(Book::createEmpty(home.file("e.mdb")));
-        QVERIFY(book.open(home.file("e.mdb")));
-        BookSchema::create(book, true);
+        openNewBook(book, home.file("e.mdb"));
         form.setBook(&book);
         form.onBooked = [this](qint64) { ++rebuilt; };
         ViewState::instance().oneOffLabel = "einmalig";
