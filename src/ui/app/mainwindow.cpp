@@ -362,7 +362,6 @@ void TForm1::buildCentre() {
         page->setObjectName(QStringLiteral("Tab_%1").arg(PageControl1->count()));
         PageControl1->addTab(page, QString::fromUtf8(t));
     }
-    PageControl1->tabBar()->installEventFilter(this);
     {
         auto* bookingsPage = PageControl1->widget(Buchungen);
         auto* pageLayout = new QVBoxLayout(bookingsPage);
@@ -856,8 +855,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
                                              ? buttonStyle(fromColourNumber(Settings::instance().aktivfarbe))
                                              : QString());
     }
-    if (watched == PageControl1->tabBar() && e->type() == QEvent::MouseButtonPress)
-        tabChanging(PageControl1->tabBar()->tabAt(static_cast<QMouseEvent*>(e)->position().toPoint()));
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -1092,14 +1089,6 @@ void TForm1::updateStatusPanel2() {
     }
 }
 
-void TForm1::tabChanging(int newIndex) {
-    if (newIndex < 0 || newIndex == PageControl1->currentIndex())
-        return;
-    // Leaving a tab: the parts of the program that own it keep their state here.
-    if (PageControl1->currentIndex() == Buchungen)
-        m_bookingsTab->rememberBooking(m_bookingsTab->currentNr());
-}
-
 void TForm1::tabChanged(int index) {
     const int previous = m_currentTab;
     m_currentTab = index;
@@ -1107,6 +1096,17 @@ void TForm1::tabChanged(int index) {
     m_periodBar->tabShown(index);
     if (!m_book.isOpen())
         return;
+    if (previous == Buchungen && index != Buchungen) {
+        // The booking, its company and its cost centre are remembered for the other tabs.
+        m_bookingsTab->rememberBooking(m_bookingsTab->currentNr());
+        if (const Bookings::BookingRow* row = m_bookingsTab->currentRow()) {
+            const QString none = QStringLiteral("Keine Angabe");
+            const QString firma = m_bookingsTab->currentText(row->firma);
+            const QString kostenstelle = m_bookingsTab->currentText(row->beschreibung);
+            Settings::instance().firma = firma == none ? QString() : firma;
+            Settings::instance().kostenstelle = kostenstelle == none ? QString() : kostenstelle;
+        }
+    }
     refreshStatusPanel3();
     updateStatusPanel2();
     // The tree follows the tab; with sub-categories hidden it stays as it is between

@@ -145,7 +145,6 @@ private:
     void paintFavourite(int index, bool highlighted, bool hover = false);
     void showFavouriteMenu(int index, const QPoint& pos);
     void startFavouriteRename(int index);
-    void tabChanging(int newIndex);
     void tabChanged(int index);
     void setOnTop(bool on);
     void updatePrintPreviewIndicator();

@@ -7,6 +7,7 @@
 #include "store/schema.h"
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
+#include "ui/bookings/bookingstab.h"
 #include "ui/store/dbnameform.h"
 #include "ui/store/dbpruefform.h"
 #include "ui/utilities/passwordform.h"
@@ -301,6 +302,35 @@ private Q_SLOTS:
         QVERIFY(check.open(b));
         QCOMPARE(BookSchema::readVersion(check), QString("4.3"));
         QVERIFY(!BookSchema::updatedMark());
+    }
+
+    void leavingTheBookingsTabRemembersCompanyAndCostCentre() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        {
+            Book b;
+            QVERIFY(b.open(home.file("Datenbank/A.mdb")));
+            b.exec("insert into Adressen_TB (Firma) values ('Stadtwerke')");
+            b.exec(
+                "insert into Kundennummer_TB (Adressen_id, Beschreibung, hauptkat_id, unterkat_id, Frist_id) "
+                "values (2, 'Strom', 1, 1, 2)");
+            Query q(b,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                    "Unterkat_id, Adressen_id, Kundennummer_id) values (:d, -80, 0, 2, 1, 1, 2, 2)");
+            q.bind("d", QDate(2026, 12, 3));
+            q.exec();
+        }
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
+        QVERIFY(ini.save());
+        TForm1 w;
+        w.show(); // the view rebuilds while the window is visible
+        QTRY_VERIFY(w.book().isOpen());
+        QTRY_VERIFY(w.bookingsTab()->currentNr() > 0);
+        w.PageControl1->setCurrentIndex(TForm1::Charts);
+        QCOMPARE(Settings::instance().firma, QString("Stadtwerke"));
+        QCOMPARE(Settings::instance().kostenstelle, QString("Strom"));
+        QCOMPARE(w.statusText(2), QString("Charts"));
     }
 
     void fileThatIsNoBookIsRefused() {
