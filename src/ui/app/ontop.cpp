@@ -9,6 +9,11 @@ bool& onTopWanted() {
     static bool on = false;
     return on;
 }
+// Dialogs opened from dialogs: the main window returns on top only when the last closes.
+int& suspended() {
+    static int depth = 0;
+    return depth;
+}
 
 void applyFlag(bool on) {
     QWidget* w = mainWindow();
@@ -24,12 +29,13 @@ void applyFlag(bool on) {
 } // namespace
 
 OnTopSuspend::OnTopSuspend() : m_wasOnTop(onTopWanted()) {
+    ++suspended();
     if (m_wasOnTop)
         applyFlag(false);
 }
 
 OnTopSuspend::~OnTopSuspend() {
-    if (m_wasOnTop && onTopWanted())
+    if (--suspended() == 0 && onTopWanted())
         applyFlag(true);
 }
 
@@ -39,7 +45,7 @@ void OnTopSuspend::setMainWindow(QWidget* w) {
 
 void OnTopSuspend::setStayOnTop(bool on) {
     onTopWanted() = on;
-    applyFlag(on);
+    applyFlag(on && suspended() == 0);
 }
 
 bool OnTopSuspend::stayOnTop() {

@@ -7,6 +7,7 @@
 #include "store/schema.h"
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
+#include "ui/app/ontop.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/store/dbnameform.h"
 #include "ui/store/dbpruefform.h"
@@ -331,6 +332,23 @@ private Q_SLOTS:
         QCOMPARE(Settings::instance().firma, QString("Stadtwerke"));
         QCOMPARE(Settings::instance().kostenstelle, QString("Strom"));
         QCOMPARE(w.statusText(2), QString("Charts"));
+    }
+
+    void stayOnTopReturnsAfterTheLastDialog() {
+        QWidget main;
+        OnTopSuspend::setMainWindow(&main);
+        OnTopSuspend::setStayOnTop(true);
+        auto onTop = [&] { return main.windowFlags().testFlag(Qt::WindowStaysOnTopHint); };
+        QVERIFY(onTop());
+        {
+            OnTopSuspend bookingWindow;
+            QVERIFY(!onTop());
+            { OnTopSuspend categoryDialog; }
+            QVERIFY(!onTop()); // still below the booking window
+        }
+        QVERIFY(onTop());
+        OnTopSuspend::setStayOnTop(false);
+        OnTopSuspend::setMainWindow(nullptr);
     }
 
     void fileThatIsNoBookIsRefused() {
