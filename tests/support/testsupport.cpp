@@ -4,6 +4,7 @@
 #include "app/home.h"
 #include "app/settings.h"
 #include "store/book.h"
+#include "store/query.h"
 #include "store/schema.h"
 
 #include <QDir>
@@ -23,4 +24,25 @@ void openNewBook(Book& book, const QString& path, bool standardCategories) {
     if (!Book::createEmpty(path, &error) || !book.open(path, &error))
         qFatal("%s", qPrintable(error));
     BookSchema::create(book, standardCategories);
+}
+
+qint64 addTestBooking(Book& book, const TestBooking& r) {
+    Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
+                  "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
+                  "values (:d, :b, :e, :kb, :f, :k, :u, :a, :kn, :i, :ow, :ab, :ka)");
+    q.bind("d", r.date);
+    q.bind("b", r.amount);
+    q.bind("e", r.amount > 0);
+    q.bind("kb", r.kassenbon);
+    q.bind("f", r.fristen);
+    q.bind("k", r.kat);
+    q.bind("u", r.unterkat);
+    q.bind("a", r.adressenNr);
+    q.bind("kn", r.kundenNr);
+    q.bind("i", r.infos);
+    q.bind("ow", r.ohnewertung);
+    q.bind("ab", r.abgleich);
+    q.bind("ka", r.karte);
+    q.exec();
+    return q.lastInsertId();
 }

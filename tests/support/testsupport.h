@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 
+#include <QDate>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -11,6 +12,24 @@ class Book;
 // Creates a book with the whole schema at path (the standard categories when asked) and
 // leaves it open in book.
 void openNewBook(Book& book, const QString& path, bool standardCategories = true);
+
+// One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
+// With the standard categories kat 1 is "Auto" and unterkat 2 "Tanken".
+struct TestBooking {
+    QDate date;
+    double amount = 0;
+    int kat = 1;
+    int unterkat = 1;
+    int fristen = 1;
+    bool abgleich = false;
+    bool ohnewertung = false;
+    bool karte = false;
+    int kundenNr = 1;
+    int adressenNr = 1;
+    QString infos;
+    bool kassenbon = false;
+};
+qint64 addTestBooking(Book& book, const TestBooking& row);
 
 // A fresh program home in a temporary folder, with scripted messages installed.
 class TestHome {

@@ -139,6 +139,21 @@ Shown loadShown(Book& book, qint64 nr) {
     return s;
 }
 
+// The values of a booking row that every insert and update of the window names; a
+// statement takes those it mentions.
+static void bindRow(Query& q, const Row& r) {
+    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
+    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
+    q.bind(QStringLiteral("Einnahme"), r.income);
+    q.bind(QStringLiteral("Kat_id"), r.kat);
+    q.bind(QStringLiteral("Unterkat_id"), r.unterkat);
+    q.bind(QStringLiteral("Infos"), r.infos);
+    q.bind(QStringLiteral("Kassenbon"), r.kassenbon);
+    q.bind(QStringLiteral("Ohnewertung"), r.ohnewertung);
+    q.bind(QStringLiteral("Karte"), r.karte);
+    q.bind(QStringLiteral("abgleich"), r.abgleich);
+}
+
 qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
     Query q(book);
     const QString table =
@@ -150,19 +165,10 @@ qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
     q.add(QStringLiteral(
         "Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
         ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:abgleich)"));
-    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
-    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
-    q.bind(QStringLiteral("Einnahme"), r.income);
+    bindRow(q, r);
     q.bind(QStringLiteral("Fristen_id"), 1);
-    q.bind(QStringLiteral("Kat_id"), r.kat);
-    q.bind(QStringLiteral("Unterkat_id"), r.unterkat);
     q.bind(QStringLiteral("Adressen_id"), 1);
     q.bind(QStringLiteral("Kundennummer_id"), 1);
-    q.bind(QStringLiteral("Infos"), r.infos);
-    q.bind(QStringLiteral("Kassenbon"), r.kassenbon);
-    q.bind(QStringLiteral("Ohnewertung"), r.ohnewertung);
-    q.bind(QStringLiteral("Karte"), r.karte);
-    q.bind(QStringLiteral("abgleich"), r.abgleich);
     q.exec();
     return q.lastInsertId();
 }
@@ -175,16 +181,7 @@ void updateBooking(Book& book, qint64 nr, const Row& r) {
     q.add(
         QStringLiteral(" Kat_id = :Kat_id, Unterkat_id = :Unterkat_id, Kassenbon = :Kassenbon,Ohnewertung = "
                        ":Ohnewertung,Karte = :Karte,abgleich = :abgleich where ( Nr = :Nr)"));
-    q.bind(QStringLiteral("Einnahme"), r.income);
-    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
-    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
-    q.bind(QStringLiteral("Infos"), r.infos);
-    q.bind(QStringLiteral("Kat_id"), r.kat);
-    q.bind(QStringLiteral("Unterkat_id"), r.unterkat);
-    q.bind(QStringLiteral("Kassenbon"), r.kassenbon);
-    q.bind(QStringLiteral("Ohnewertung"), r.ohnewertung);
-    q.bind(QStringLiteral("Karte"), r.karte);
-    q.bind(QStringLiteral("abgleich"), r.abgleich);
+    bindRow(q, r);
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
 }
@@ -225,16 +222,13 @@ qint64 insertFixedCost(Book& book, const Row& r, const CostCentre& cc) {
         "Unterkat_id,Adressen_id,Kundennummer_id,Infos,abgleich )"));
     q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
                          ":Unterkat_id,:Adressen_id,:Kundennummer_id,:Infos,:abgleich)"));
-    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
-    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
-    q.bind(QStringLiteral("Einnahme"), r.income);
+    bindRow(q, r);
+    // The cost centre decides interval, categories, company and number.
     q.bind(QStringLiteral("Fristen_id"), cc.fristId);
     q.bind(QStringLiteral("Kat_id"), cc.hauptkatId);
     q.bind(QStringLiteral("Unterkat_id"), cc.unterkatId);
     q.bind(QStringLiteral("Adressen_id"), cc.adressenId);
     q.bind(QStringLiteral("Kundennummer_id"), cc.kundenNr);
-    q.bind(QStringLiteral("Infos"), r.infos);
-    q.bind(QStringLiteral("abgleich"), r.abgleich);
     q.exec();
     return q.lastInsertId();
 }

@@ -77,22 +77,8 @@ public:
         p->save();
         switch (index.column()) {
         case AbgleichModel::ColBetrag: {
-            QColor bg, fg;
-            if (!selected) {
-                if (!r->single) {
-                    bg = r->income ? kLightGreen : kLightRed;
-                    fg = Qt::black;
-                } else {
-                    bg = fromColourNumber(Settings::instance().hintergrundfarbe);
-                    fg = r->income ? kGreen : QColor(Qt::red);
-                }
-            } else if (!r->single) {
-                bg = r->income ? kLime : QColor(Qt::red);
-                fg = r->income ? QColor(Qt::black) : QColor(Qt::white);
-            } else {
-                bg = kLightGrey;
-                fg = r->income ? kGreen : QColor(Qt::red);
-            }
+            const auto [bg, fg] = amountColours(selected, r->single, r->income,
+                                                fromColourNumber(Settings::instance().hintergrundfarbe));
             p->fillRect(rect, bg);
             QFont f = option.font;
             f.setPointSize(10);

@@ -13,4 +13,19 @@ inline const QColor kReconciled(204, 255, 204);
 inline const QColor kGreen(0, 128, 0);
 inline const QColor kLime(0, 255, 0);
 inline const QColor kSkyBlue(166, 202, 240);
+
+// Background and text of an amount cell: fixed costs on light green or red, single
+// bookings in green or red text on the given background; the selected row stronger.
+struct CellColours {
+    QColor background;
+    QColor text;
+};
+inline CellColours amountColours(bool selected, bool single, bool income, const QColor& background) {
+    if (!selected)
+        return single ? CellColours{background, income ? kGreen : QColor(Qt::red)}
+                      : CellColours{income ? kLightGreen : kLightRed, Qt::black};
+    if (!single)
+        return {income ? kLime : QColor(Qt::red), income ? QColor(Qt::black) : QColor(Qt::white)};
+    return {kLightGrey, income ? kGreen : QColor(Qt::red)};
+}
 } // namespace BookingColours

@@ -90,22 +90,8 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         break;
     case ColSumme: {
         const bool single = m_model->isSingle(index.row());
-        QColor bg, fg;
-        if (!selected) {
-            if (!single) {
-                bg = r->einnahme ? kLightGreen : kLightRed;
-                fg = Qt::black;
-            } else {
-                bg = fromColourNumber(s.hintergrundfarbe);
-                fg = r->einnahme ? kGreen : QColor(Qt::red);
-            }
-        } else if (!single) {
-            bg = r->einnahme ? kLime : QColor(Qt::red);
-            fg = r->einnahme ? QColor(Qt::black) : QColor(Qt::white);
-        } else {
-            bg = kLightGrey;
-            fg = r->einnahme ? kGreen : QColor(Qt::red);
-        }
+        const auto [bg, fg] =
+            amountColours(selected, single, r->einnahme, fromColourNumber(s.hintergrundfarbe));
         p->fillRect(rect, bg);
         QFont f = option.font;
         const bool magnified = selected && s.lupe;

@@ -3,6 +3,7 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
+#include "testsupport.h"
 
 #include <QDate>
 #include <QString>
@@ -14,49 +15,10 @@
 struct BookingFixture {
     Book book;
 
-    explicit BookingFixture(const QString& path) {
-        if (!Book::createEmpty(path) || !book.open(path))
-            qFatal("cannot create the test book");
-        BookSchema::create(book, true);
-    }
+    explicit BookingFixture(const QString& path) { openNewBook(book, path); }
 
-    struct Row {
-        QDate date;
-        double amount = 0;
-        int kat = 1;
-        int unterkat = 1;
-        int fristen = 1;
-        bool abgleich = false;
-        bool ohnewertung = false;
-        bool karte = false;
-        int kundenNr = 1;
-        int adressenNr = 1;
-        QString infos;
-        bool kassenbon = false;
-    };
-
-    qint64 add(const Row& r) {
-        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, "
-                      "Fristen_id, Kat_id, "
-                      "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
-                      "values (:d, :b, :e, "
-                      ":kb, :f, :k, :u, :a, :kn, :i, :ow, :ab, :ka)");
-        q.bind("d", r.date);
-        q.bind("b", r.amount);
-        q.bind("e", r.amount > 0);
-        q.bind("kb", r.kassenbon);
-        q.bind("f", r.fristen);
-        q.bind("k", r.kat);
-        q.bind("u", r.unterkat);
-        q.bind("a", r.adressenNr);
-        q.bind("kn", r.kundenNr);
-        q.bind("i", r.infos);
-        q.bind("ow", r.ohnewertung);
-        q.bind("ab", r.abgleich);
-        q.bind("ka", r.karte);
-        q.exec();
-        return q.lastInsertId();
-    }
+    using Row = TestBooking;
+    qint64 add(const Row& r) { return addTestBooking(book, r); }
 
     qint64 add(const QDate& d, double amount, bool abgleich = false, bool ohnewertung = false, int kat = 1) {
         Row r;

@@ -17,9 +17,7 @@ struct BookFixture {
     TestHome home;
     Book book;
     BookFixture() {
-        QVERIFY(Book::createEmpty(home.file("p.mdb")));
-        QVERIFY(book.open(home.file("p.mdb")));
-        BookSchema::create(book, false);
+        openNewBook(book, home.file("p.mdb"), false);
         MainPassword::current().setBook(&book);
     }
     ~BookFixture() { MainPassword::current().setBook(nullptr); }

@@ -17,9 +17,7 @@ namespace {
 struct TestBook {
     Book book;
     explicit TestBook(const QString& path) {
-        if (!Book::createEmpty(path) || !book.open(path))
-            qFatal("cannot create the test book");
-        BookSchema::create(book, true);
+        openNewBook(book, path);
         book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
                   "('Bank', 0, -1, 11)");
         book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
@@ -28,21 +26,14 @@ struct TestBook {
     // kat 1 "Auto" / sub 2 "Tanken"; fristen 1 is the one-off interval.
     qint64 add(const QDate& d, double amount, bool abgleich = false, bool karte = false, int fristen = 1,
                int kat = 1, int unterkat = 2) {
-        Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, "
-                      "Fristen_id, Kat_id, "
-                      "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
-                      "values (:d, :b, :e, "
-                      "0, :f, :k, :u, 1, 1, 'x', 0, :ab, :ka)");
-        q.bind("d", d);
-        q.bind("b", amount);
-        q.bind("e", amount > 0);
-        q.bind("f", fristen);
-        q.bind("k", kat);
-        q.bind("u", unterkat);
-        q.bind("ab", abgleich);
-        q.bind("ka", karte);
-        q.exec();
-        return q.lastInsertId();
+        return addTestBooking(book, {.date = d,
+                                     .amount = amount,
+                                     .kat = kat,
+                                     .unterkat = unterkat,
+                                     .fristen = fristen,
+                                     .abgleich = abgleich,
+                                     .karte = karte,
+                                     .infos = QStringLiteral("x")});
     }
     QVariantList rows(const QString& columns) {
         Query q(book, "select " + columns + " from Zahlungen_TB order by Nr");

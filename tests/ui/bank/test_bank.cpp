@@ -55,9 +55,7 @@ struct Fixture {
     std::unique_ptr<BankAccess> bank;
 
     Fixture() {
-        QVERIFY(Book::createEmpty(home.file("b.mdb")));
-        QVERIFY(book.open(home.file("b.mdb")));
-        BookSchema::create(book, false);
+        openNewBook(book, home.file("b.mdb"), false);
         Shell::install(shell);
         WindowSystem::install(windows);
         main.resize(400, 300);
@@ -447,9 +445,7 @@ private Q_SLOTS:
         f.unlockBlock("kulpo");
         QVERIFY(f.bank->bankBlock()->unlocked());
         Book other;
-        QVERIFY(Book::createEmpty(f.home.file("c.mdb")));
-        QVERIFY(other.open(f.home.file("c.mdb")));
-        BookSchema::create(other, false);
+        openNewBook(other, f.home.file("c.mdb"), false);
         MainPassword::current().setBook(&other);
         QVERIFY(MainPassword::current().change("anders"));
         f.bank->setBook(&other);

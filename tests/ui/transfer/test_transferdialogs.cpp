@@ -26,29 +26,19 @@
 namespace {
 
 void newBook(Book& book, const QString& path, bool categories = true) {
-    if (!Book::createEmpty(path) || !book.open(path))
-        qFatal("cannot create the test book");
-    BookSchema::create(book, categories);
+    openNewBook(book, path, categories);
 }
 
 qint64 addBooking(Book& book, const QDate& d, double amount, bool abgleich = false, bool karte = false,
                   int fristen = 1, int kat = 1, int unterkat = 2) {
-    Query q(
-        book,
-        "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
-        "Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) values (:d, :b, :e, "
-        "0, "
-        ":f, :k, :u, 1, 1, '', 0, :ab, :ka)");
-    q.bind("d", d);
-    q.bind("b", amount);
-    q.bind("e", amount > 0);
-    q.bind("f", fristen);
-    q.bind("k", kat);
-    q.bind("u", unterkat);
-    q.bind("ab", abgleich);
-    q.bind("ka", karte);
-    q.exec();
-    return q.lastInsertId();
+    return addTestBooking(book, {.date = d,
+                                 .amount = amount,
+                                 .kat = kat,
+                                 .unterkat = unterkat,
+                                 .fristen = fristen,
+                                 .abgleich = abgleich,
+                                 .karte = karte,
+                                 .infos = QStringLiteral("")});
 }
 
 QVariantList column(Book& book, const QString& columns) {
