@@ -28,10 +28,6 @@ bool hasCompanies(Book& book) {
     return q.recordCount() > 1;
 }
 
-int costCentreCount(Book& book) {
-    return Query::scalar(book, QStringLiteral("select count(*) from Kundennummer_TB"), {}, 1).toInt() - 1;
-}
-
 int mainCategoryCount(Book& book) {
     return Query::scalar(book, QStringLiteral("select count(*) from Hauptkat")).toInt();
 }

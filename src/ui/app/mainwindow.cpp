@@ -190,7 +190,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     Settings::instance().read(Home::settingsFile());
     applySettings();
     m_calendar->applySettings();
-    m_calendar->setPeriod(m_year, m_month, m_day);
+    m_calendar->setPeriod(ViewState::instance().year, ViewState::instance().month);
     m_categoryPanel->applySettings();
 }
 
@@ -524,10 +524,6 @@ QString TForm1::statusText(int panel) const {
 
 void TForm1::resetPeriod() {
     ViewState::instance().setToday();
-    const QDate today = Clock::today();
-    m_year = today.year();
-    m_month = today.month();
-    m_day = today.day();
 }
 
 void TForm1::applySettings() {
@@ -933,7 +929,6 @@ void TForm1::setOneOffLabel(const QString& label) {
     if (!m_book.isOpen())
         return;
     BookInfo::setOneOffLabel(m_book, label);
-    m_oneOffLabel = label;
     ViewState::instance().oneOffLabel = label;
     PageControl1->setCurrentIndex(Buchungen);
     tabChanged(Buchungen);
@@ -993,8 +988,7 @@ void TForm1::afterConnect(Book& b) {
     // 3.
     refreshStatusPanel3();
     // 5. One-off label.
-    m_oneOffLabel = BookInfo::oneOffLabel(b);
-    ViewState::instance().oneOffLabel = m_oneOffLabel;
+    ViewState::instance().oneOffLabel = BookInfo::oneOffLabel(b);
     // 6. Companies.
     m_hasCompanies = BookInfo::hasCompanies(b);
     m_autoBookingMenu->setEnabled(m_hasCompanies);
@@ -1012,16 +1006,15 @@ void TForm1::afterConnect(Book& b) {
     m_bank->checkDefaultPassword();
     // 9.
     updateTitle();
-    // 10. Category tree, then the cost centres.
+    // 10. Category tree (the cost-centre count comes with the cost centres).
     ViewState::instance().currentTab = PageControl1->currentIndex();
     if (PageControl1->currentIndex() == Firmen)
         fillCompanyTree();
     else
         m_categoryPanel->kategorieinlesen();
-    m_costCentreCount = BookInfo::costCentreCount(b);
     // Holidays, events and the calendar of the current month.
     m_calendar->setBook(&b);
-    m_calendar->setPeriod(m_year, m_month, m_day);
+    m_calendar->setPeriod(ViewState::instance().year, ViewState::instance().month);
     // 11. The bookings of the current period.
     m_periodBar->setBook(&b);
     m_bookingsTab->setBook(&b);
@@ -1090,8 +1083,7 @@ void TForm1::updateStatusPanel2() {
 }
 
 void TForm1::tabChanged(int index) {
-    const int previous = m_currentTab;
-    m_currentTab = index;
+    const int previous = ViewState::instance().currentTab;
     ViewState::instance().currentTab = index;
     m_periodBar->tabShown(index);
     if (!m_book.isOpen())
@@ -1184,11 +1176,8 @@ void TForm1::connectBookingsTab() {
             [this](int slot) { katverwalten(slot); });
     connect(m_bookingsTab, &BookingsTab::openHomepage, this,
             [](const QString& address) { Shell::current().openUrl(address); });
-    connect(m_periodBar, &PeriodBar::periodChanged, this, [this] {
-        m_year = ViewState::instance().year;
-        m_month = ViewState::instance().month;
-        m_calendar->setPeriod(m_year, m_month);
-    });
+    connect(m_periodBar, &PeriodBar::periodChanged, this,
+            [this] { m_calendar->setPeriod(ViewState::instance().year, ViewState::instance().month); });
     connect(m_periodBar, &PeriodBar::resetRequested, this, [this](bool) {
         m_categoryPanel->selectNodeQuietly(QString(), QString());
         TreeView1->setFocus();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/viewstate.h"
 #include "store/book.h"
 #include "store/schema.h"
 
@@ -51,11 +52,11 @@ public:
     QString versionText() const { return m_versionText; }
     int versionNumber() const { return m_versionNumber; }
     QString infoHeader() const { return m_infoHeader; }
-    QString oneOffLabel() const { return m_oneOffLabel; }
+    QString oneOffLabel() const { return ViewState::instance().oneOffLabel; }
     bool hasCompanies() const { return m_hasCompanies; }
-    int currentYear() const { return m_year; }
-    int currentMonth() const { return m_month; }
-    int currentDay() const { return m_day; }
+    int currentYear() const { return ViewState::instance().year; }
+    int currentMonth() const { return ViewState::instance().month; }
+    int currentDay() const { return ViewState::instance().day; }
     QString titleText() const { return m_titleText; }
     QString statusText(int panel) const;
 
@@ -157,18 +158,14 @@ private:
     QString m_versionText;
     int m_versionNumber = 0;
     QString m_infoHeader;
-    QString m_oneOffLabel = QStringLiteral("einmalig");
     bool m_hasCompanies = false;
-    int m_year = 0, m_month = 0, m_day = 0;
     QString m_titleText;
     bool m_firstShow = true;
     bool m_schemaReopen = false; // the reopening after creation or the last upgrade step
     bool m_sequenceDoneByReopen = false;
     bool m_standardCategoriesForNew = false;
     bool m_ending = false;
-    int m_currentTab = 0;
     QString m_lastAutoBooking;
-    int m_costCentreCount = 0;
 
     // Values of the settings row kept while the book is open.
     int m_auswertungsjahr = 2020;
