@@ -1,16 +1,8 @@
 #include "inifile.h"
 
-#include <QFile>
-#include <QSaveFile>
-#include <QStringDecoder>
+#include "textfile.h"
 
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F.
-const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool isSectionLine(const QString& trimmed, QString* name) {
     if (trimmed.size() >= 2 && trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
@@ -27,60 +19,23 @@ bool isComment(const QString& trimmed) {
 
 } // namespace
 
-QString IniFile::decode(const QByteArray& raw) {
-    QByteArray bytes = raw;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    text.clear();
-    text.reserve(bytes.size());
-    for (char c : std::as_const(bytes)) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
-    }
-    return text;
-}
-
 bool IniFile::load(const QString& path) {
     m_path = path;
-    m_lines.clear();
     m_error.clear();
-    QFile f(path);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly)) {
+    const TextFile::Lines file = TextFile::read(path);
+    m_lines = file.lines;
+    m_crlf = file.crlf;
+    if (!file.ok) {
         m_error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(path);
         return false;
     }
-    const QString text = decode(f.readAll());
-    m_crlf = text.contains(QLatin1String("\r\n"));
-    m_lines = text.split(QLatin1Char('\n'));
-    for (QString& l : m_lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
     return true;
 }
 
 bool IniFile::save() {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_error =
-            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(m_path, f.errorString());
-        return false;
-    }
-    const QString eol = m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QString text;
-    for (const QString& l : std::as_const(m_lines))
-        text += l + eol;
-    f.write(text.toUtf8());
-    if (!f.commit()) {
-        m_error =
-            QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(m_path, f.errorString());
+    QString reason;
+    if (!TextFile::write(m_path, m_lines, m_crlf ? QStringLiteral("\r\n") : QStringLiteral("\n"), &reason)) {
+        m_error = QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(m_path, reason);
         return false;
     }
     return true;

@@ -33,8 +33,6 @@ public:
     QString error() const { return m_error; }
     QStringList lines() const { return m_lines; }
 
-    static QString decode(const QByteArray& bytes);
-
 private:
     int findKey(const QString& section, const QString& key) const;
     int sectionEnd(const QString& section) const; // -1 when the section does not exist

@@ -1,10 +1,9 @@
 #include "bookingtemplates.h"
 
 #include "app/home.h"
-#include "app/inifile.h"
+#include "app/textfile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -39,22 +38,14 @@ bool BookingTemplates::ensureFile(QString* error) {
 bool BookingTemplates::load(QString* error) {
     m_templates.clear();
     m_leftover.clear();
-    QFile f(m_file);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly)) {
+    const TextFile::Lines file = TextFile::read(m_file);
+    if (!file.ok) {
         if (error)
             *error = QStringLiteral("Die Vorlagen \"%1\" können nicht gelesen werden: %2")
-                         .arg(m_file, f.errorString());
+                         .arg(m_file, file.reason);
         return false;
     }
-    QStringList lines = IniFile::decode(f.readAll()).split(QLatin1Char('\n'));
-    for (QString& l : lines)
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-    // The line break after the last line does not start another line.
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    const QStringList& lines = file.lines;
     int i = 0;
     for (; i + 6 <= lines.size(); i += 6)
         m_templates.append({lines.at(i), lines.at(i + 1), lines.at(i + 2), lines.at(i + 3), lines.at(i + 4),
@@ -105,26 +96,15 @@ bool BookingTemplates::remove(const QString& key, const QString& name, QString* 
 }
 
 bool BookingTemplates::save(QString* error) {
-    QByteArray out;
-    auto line = [&out](const QString& s) { out += s.toUtf8() + "\r\n"; };
-    for (const Template& t : std::as_const(m_templates)) {
-        line(t.key);
-        line(t.name);
-        line(t.sourceMain);
-        line(t.sourceSub);
-        line(t.targetMain);
-        line(t.targetSub);
-    }
-    for (const QString& l : std::as_const(m_leftover))
-        line(l);
-    QSaveFile f(m_file);
-    if (f.open(QIODevice::WriteOnly)) {
-        f.write(out);
-        if (f.commit())
-            return true;
-    }
+    QStringList lines;
+    for (const Template& t : std::as_const(m_templates))
+        lines << t.key << t.name << t.sourceMain << t.sourceSub << t.targetMain << t.targetSub;
+    lines << m_leftover;
+    QString reason;
+    if (TextFile::write(m_file, lines, QStringLiteral("\r\n"), &reason))
+        return true;
     if (error)
-        *error = QStringLiteral("Die Vorlagen \"%1\" können nicht geschrieben werden: %2")
-                     .arg(m_file, f.errorString());
+        *error =
+            QStringLiteral("Die Vorlagen \"%1\" können nicht geschrieben werden: %2").arg(m_file, reason);
     return false;
 }

@@ -1,43 +1,27 @@
 #include "booklist.h"
 
 #include "app/home.h"
+#include "app/textfile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QStringDecoder>
 
 BookList::BookList(const QString& file) : m_file(file.isEmpty() ? Home::bookListFile() : file) {}
 
 bool BookList::load() {
     m_lines.clear();
     m_problems.clear();
-    QFile f(m_file);
-    if (!f.exists())
-        return true;
-    if (!f.open(QIODevice::ReadOnly)) {
+    const TextFile::Lines file = TextFile::read(m_file);
+    if (!file.ok) {
         m_problems << QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(m_file);
         return false;
     }
-    const QByteArray bytes = f.readAll();
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString text = utf8.decode(bytes);
-    if (utf8.hasError())
-        text = QString::fromLatin1(bytes);
-    QStringList raw = text.split(QLatin1Char('\n'));
     int blank = 0;
-    for (QString l : raw) {
-        if (l.endsWith(QLatin1Char('\r')))
-            l.chop(1);
-        if (l.trimmed().isEmpty()) {
+    for (const QString& l : file.lines) {
+        if (l.trimmed().isEmpty())
             ++blank;
-            continue;
-        }
-        m_lines << l;
+        else
+            m_lines << l;
     }
-    // Trailing newline of the last line is not a blank line.
-    if (!raw.isEmpty() && raw.last().isEmpty())
-        --blank;
     if (blank > 0)
         m_problems << QStringLiteral("Leere Zeilen in der Liste der Datenbanken wurden übergangen.");
     if (m_lines.size() % 2 != 0) {
@@ -51,18 +35,12 @@ bool BookList::load() {
 }
 
 bool BookList::save(QString* error) {
-    QSaveFile f(m_file);
-    if (f.open(QIODevice::WriteOnly)) {
-        QByteArray out;
-        for (const QString& l : std::as_const(m_lines))
-            out += l.toUtf8() + "\r\n";
-        f.write(out);
-        if (f.commit())
-            return true;
-    }
+    QString reason;
+    if (TextFile::write(m_file, m_lines, QStringLiteral("\r\n"), &reason))
+        return true;
     if (error)
         *error = QStringLiteral("Die Liste der Datenbanken \"%1\" kann nicht geschrieben werden: %2")
-                     .arg(m_file, f.errorString());
+                     .arg(m_file, reason);
     return false;
 }
 

@@ -1,0 +1,71 @@
+#include "textfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace TextFile {
+
+namespace {
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F.
+const char16_t kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+} // namespace
+
+QString decode(const QByteArray& raw) {
+    QByteArray bytes = raw;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.clear();
+    text.reserve(bytes.size());
+    for (char c : std::as_const(bytes)) {
+        const auto b = static_cast<unsigned char>(c);
+        text.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+    }
+    return text;
+}
+
+Lines read(const QString& path) {
+    Lines r;
+    QFile f(path);
+    r.exists = f.exists();
+    if (!r.exists)
+        return r;
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.ok = false;
+        r.reason = f.errorString();
+        return r;
+    }
+    const QString text = decode(f.readAll());
+    r.crlf = text.contains(QLatin1String("\r\n"));
+    r.lines = text.split(QLatin1Char('\n'));
+    for (QString& l : r.lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    if (!r.lines.isEmpty() && r.lines.last().isEmpty())
+        r.lines.removeLast();
+    return r;
+}
+
+bool write(const QString& path, const QStringList& lines, const QString& eol, QString* reason) {
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        QString text;
+        for (const QString& l : lines)
+            text += l + eol;
+        f.write(text.toUtf8());
+        if (f.commit())
+            return true;
+    }
+    if (reason)
+        *reason = f.errorString();
+    return false;
+}
+
+} // namespace TextFile

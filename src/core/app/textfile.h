@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The program's small text files ("Einstellungen.ini", "DB.txt", "buchungsliste.txt"):
+// read as UTF-8, or Windows-1252 for files brought over from Windows, and written in one
+// step (a temporary file, then a rename), so a crash never leaves half a file.
+namespace TextFile {
+
+QString decode(const QByteArray& bytes);
+
+struct Lines {
+    bool exists = false;
+    bool ok = true;    // false when an existing file could not be read
+    QString reason;    // the system's reason when not ok
+    QStringList lines; // without line ends; the break after the last line adds none
+    bool crlf = false; // the file used \r\n
+};
+Lines read(const QString& path);
+
+// Each line followed by eol; false with the system's reason when the file stays as it was.
+bool write(const QString& path, const QStringList& lines, const QString& eol, QString* reason = nullptr);
+
+} // namespace TextFile
