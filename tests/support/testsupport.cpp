@@ -8,6 +8,8 @@
 #include "store/schema.h"
 
 #include <QDir>
+#include <csignal>
+#include <sys/resource.h>
 
 TestHome::TestHome() : m_messages(std::make_shared<ScriptedMessages>()) {
     Home::set(m_dir.path());
@@ -45,4 +47,21 @@ qint64 addTestBooking(Book& book, const TestBooking& r) {
     q.bind("ka", r.karte);
     q.exec();
     return q.lastInsertId();
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_oldCurrent = limit.rlim_cur;
+    limit.rlim_cur = rlim_t(bytes);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        qFatal("setrlimit failed");
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_oldCurrent);
+    setrlimit(RLIMIT_FSIZE, &limit);
 }

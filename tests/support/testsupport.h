@@ -43,3 +43,16 @@ private:
     QTemporaryDir m_dir;
     std::shared_ptr<ScriptedMessages> m_messages;
 };
+
+// Limits the size of files this process writes while it lives (a stand-in for a full
+// disk): writes beyond the limit fail with EFBIG instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long long m_oldCurrent = 0;
+};

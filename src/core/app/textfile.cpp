@@ -18,7 +18,10 @@ QString decode(const QByteArray& raw) {
     QByteArray bytes = raw;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // One byte-order mark at the start is the encoding's; the decoder must not eat a
+    // second one that belongs to the first line (read() drops those per line).
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
@@ -45,27 +48,46 @@ Lines read(const QString& path) {
     const QString text = decode(f.readAll());
     r.crlf = text.contains(QLatin1String("\r\n"));
     r.lines = text.split(QLatin1Char('\n'));
-    for (QString& l : r.lines)
+    for (QString& l : r.lines) {
         if (l.endsWith(QLatin1Char('\r')))
             l.chop(1);
+        // Byte-order marks at a line start (files joined or edited by hand) are invisible
+        // and never part of a name, path or key; left in, a line of nothing but a mark
+        // would count as a line and shift the name/path pairs of the book list.
+        while (l.startsWith(QChar(0xFEFF)))
+            l.remove(0, 1);
+    }
     if (!r.lines.isEmpty() && r.lines.last().isEmpty())
         r.lines.removeLast();
     return r;
 }
 
 bool write(const QString& path, const QStringList& lines, const QString& eol, QString* reason) {
+    QString text;
+    for (const QString& l : lines)
+        text += l + eol;
+    return writeWhole(path, text.toUtf8(), reason);
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes, QString* reason) {
     QSaveFile f(path);
-    if (f.open(QIODevice::WriteOnly)) {
-        QString text;
-        for (const QString& l : lines)
-            text += l + eol;
-        f.write(text.toUtf8());
-        if (f.commit())
-            return true;
-    }
-    if (reason)
-        *reason = f.errorString();
-    return false;
+    auto fail = [&](const QString& what) {
+        const QString system = f.errorString();
+        f.cancelWriting();
+        if (reason)
+            *reason = what + QStringLiteral(" (") + system +
+                      QStringLiteral("). Die bisherige Datei bleibt unverändert.");
+        return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(QStringLiteral("Die Datei lässt sich nicht anlegen"));
+    // QSaveFile::commit() only sees errors of write() itself; a failing flush of the
+    // buffered bytes would still be renamed over the original, so flush first.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("Schreibfehler, ist der Datenträger voll?"));
+    if (!f.commit())
+        return fail(QStringLiteral("Die Datei lässt sich nicht ersetzen"));
+    return true;
 }
 
 } // namespace TextFile

@@ -4,13 +4,13 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "app/textfile.h"
 #include "book.h"
 #include "booklist.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 namespace {
@@ -82,13 +82,7 @@ bool copyListFile(const QString& source, const QString& target, QString* error) 
         *error = in.errorString();
         return false;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = out.errorString();
-        out.cancelWriting();
-        return false;
-    }
-    return true;
+    return TextFile::writeWhole(target, bytes, error);
 }
 
 QString failureReason(const QString& source, const QString& targetFolder, const QString& engineError) {

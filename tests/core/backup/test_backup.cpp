@@ -239,6 +239,34 @@ private Q_SLOTS:
     }
 
     // Nothing to start with: a clear message and nothing on disk.
+    // A list file that cannot be copied whole (the size limit stands in for a full disk)
+    // fails the run: no partial copy, no success message, the date of the last backup stays.
+    void failingListCopyIsNotReportedAsSuccess() {
+        TestHome home;
+        const QString a = home.file("Datenbank/Haushalt.mdb");
+        makeBook(a, 1);
+        writeList({"Haushalt.mdb", a});
+        QFile templates(home.file("buchungsliste.txt"));
+        QVERIFY(templates.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 4000; ++i)
+            templates.write("Haushalt-Firma\r\nVorlage mit einem langen Namen\r\nA\r\nB\r\nC\r\nD\r\n");
+        templates.close();
+        Settings::instance().sicherungspfad = home.file("Sicherung");
+
+        Backup::Result r;
+        {
+            FileSizeLimit limit(64 * 1024);
+            r = Backup::sichern();
+        }
+        QVERIFY(!r.success);
+        QVERIFY(!QFile::exists(QDir(r.folder).filePath("buchungsliste.txt")));
+        const QStringList texts = home.messages().texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains("konnte nicht nach") && texts[0].contains("ist der Datenträger voll?"),
+                 qPrintable(texts[0]));
+        QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
+    }
+
     void refusedRuns_data() {
         QTest::addColumn<QString>("folder"); // relative to the home; "media/..." lies on a removable root
         QTest::addColumn<bool>("withList");

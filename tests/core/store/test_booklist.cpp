@@ -57,6 +57,43 @@ private Q_SLOTS:
         QCOMPARE(again.lines(), (QStringList{"B.mdb", home.file("B.mdb")}));
     }
 
+    // Byte-order marks and blank lines wherever a hand-edited or copied list has them: a
+    // round trip through load, add and save never shifts the name/path pairs.
+    void roundTripNeverShiftsPairs_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("blank line then BOM line") << QByteArray("\r\n\xEF\xBB\xBF"
+                                                                "A.mdb\r\n%A\r\n");
+        QTest::newRow("lone BOM line first") << QByteArray("\xEF\xBB\xBF\r\nA.mdb\r\n%A\r\n");
+        QTest::newRow("two BOMs at the start") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                             "A.mdb\r\n%A\r\n");
+        QTest::newRow("BOM line in the middle")
+            << QByteArray("A.mdb\r\n%A\r\n\r\n\xEF\xBB\xBF\r\nB.mdb\r\n%B\r\n");
+    }
+    void roundTripNeverShiftsPairs() {
+        QFETCH(QByteArray, content);
+        TestHome home;
+        touch(home.file("A.mdb"));
+        touch(home.file("B.mdb"));
+        touch(home.file("C.mdb"));
+        content.replace("%A", home.file("A.mdb").toUtf8()).replace("%B", home.file("B.mdb").toUtf8());
+        write(home.file("DB.txt"), content);
+        for (int round = 0; round < 2; ++round) {
+            BookList list(home.file("DB.txt"));
+            list.load();
+            QVERIFY(list.add(home.file("C.mdb")));
+        }
+        BookList list(home.file("DB.txt"));
+        list.load();
+        QVERIFY(list.check("A.mdb"));
+        QVERIFY(list.check("C.mdb"));
+        QCOMPARE(list.pathOf("A.mdb"), home.file("A.mdb"));
+        QCOMPARE(list.pathOf("C.mdb"), home.file("C.mdb"));
+        if (content.contains("B.mdb"))
+            QCOMPARE(list.pathOf("B.mdb"), home.file("B.mdb"));
+        for (const QString& name : list.names())
+            QVERIFY2(name.endsWith(".mdb") && !name.startsWith(QChar(0xFEFF)), qPrintable(name));
+    }
+
     void damagedFileIsReadAsFarAsItIsWhole() {
         TestHome home;
         touch(home.file("A.mdb"));
