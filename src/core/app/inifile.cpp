@@ -17,13 +17,30 @@ bool isComment(const QString& trimmed) {
     return trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
 }
 
+// A settings line never holds control characters; binary noise or NUL bytes do.
+bool isDamagedLine(const QString& line) {
+    for (const QChar c : line) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\t') || u == 0x7F || u == 0xFFFD)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool IniFile::load(const QString& path) {
     m_path = path;
     m_error.clear();
     const TextFile::Lines file = TextFile::read(path);
-    m_lines = file.lines;
+    m_lines.clear();
+    m_damaged = false;
+    for (const QString& l : file.lines) {
+        if (isDamagedLine(l))
+            m_damaged = true;
+        else
+            m_lines << l;
+    }
     m_crlf = file.crlf;
     if (!file.ok) {
         m_error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden.").arg(path);

@@ -29,6 +29,10 @@ public:
     void setInt(const QString& section, const QString& key, int value);
     void setBool(const QString& section, const QString& key, bool value);
 
+    // The file held lines of unreadable characters (control characters, NUL bytes); they
+    // were dropped, so saving writes only what could be read.
+    bool damaged() const { return m_damaged; }
+
     QString path() const { return m_path; }
     QString error() const { return m_error; }
     QStringList lines() const { return m_lines; }
@@ -41,4 +45,5 @@ private:
     QString m_error;
     QStringList m_lines;
     bool m_crlf = false;
+    bool m_damaged = false;
 };

@@ -1,6 +1,11 @@
 #include "settings.h"
 
 #include "inifile.h"
+#include "messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -33,6 +38,15 @@ QString exitKeyName(const char* section, const char* key) {
     return k;
 }
 
+// Keeps the damaged file beside the original before anything writes it, under a name no
+// earlier copy has.
+QString keepDamagedCopy(const QString& path) {
+    QString copy = path + QStringLiteral(".beschaedigt");
+    for (int n = 2; QFile::exists(copy); ++n)
+        copy = path + QStringLiteral(".beschaedigt-%1").arg(n);
+    return QFile::copy(path, copy) ? copy : QString();
+}
+
 } // namespace
 
 #define TW_READ_Text readText
@@ -43,6 +57,18 @@ QString exitKeyName(const char* section, const char* key) {
 bool Settings::read(const QString& path) {
     IniFile ini;
     const bool ok = ini.load(path);
+    if (ini.damaged()) {
+        const QString copy = keepDamagedCopy(path);
+        const QString name = QFileInfo(path).fileName();
+        Messages::warning(
+            QStringLiteral("Die Datei \"%1\" ist beschädigt: sie enthält unlesbare Zeichen. ").arg(name) +
+            (copy.isEmpty()
+                 ? QStringLiteral("Eine Kopie der beschädigten Datei konnte nicht angelegt werden. ")
+                 : QStringLiteral("Eine Kopie der beschädigten Datei liegt unter \"%1\". ")
+                       .arg(QDir::toNativeSeparators(copy))) +
+            QStringLiteral("Das Programm arbeitet mit den lesbaren Einstellungen und sonst mit den "
+                           "Standardwerten weiter."));
+    }
 #define TW_SETTING_READ(field, type, section, key, def, atExit)                                              \
     field = TW_READ_##type(ini, section, key, def);
     TW_SETTINGS(TW_SETTING_READ)

@@ -1,6 +1,7 @@
 #include "bookinglist.h"
 
 #include "store/book.h"
+#include "store/engineerror.h"
 #include "store/jetsql.h"
 #include "store/sqlfunctions.h"
 
@@ -109,7 +110,8 @@ public:
     Statement(sqlite3* db, const QString& sql) : m_db(db) {
         const QByteArray utf8 = sql.toUtf8();
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_st, nullptr) != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+            throw DbError(
+                EngineError::german(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))));
     }
     ~Statement() { sqlite3_finalize(m_st); }
     sqlite3_stmt* get() const { return m_st; }
@@ -124,7 +126,8 @@ public:
             rc = sqlite3_bind_text(m_st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
-            throw DbError(QString::fromUtf8(sqlite3_errmsg(m_db)));
+            throw DbError(
+                EngineError::german(sqlite3_extended_errcode(m_db), QString::fromUtf8(sqlite3_errmsg(m_db))));
     }
 
 private:
@@ -171,7 +174,8 @@ BookingList BookingList::load(Book& book, const BookingFilter& filter) {
         list.rows.push_back(r);
     }
     if (rc != SQLITE_DONE)
-        throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        throw DbError(
+            EngineError::german(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))));
 
     // Names sort in German alphabetical order (umlauts with their letters, case ignored),
     // as the desktop engine did; the engine's byte order is only the first pass.

@@ -92,23 +92,7 @@ QString failureReason(const QString& source, const QString& targetFolder, const 
         storage.bytesAvailable() < QFileInfo(source).size())
         return QStringLiteral("Auf dem Laufwerk \"%1\" ist nicht genug Speicherplatz frei.")
             .arg(QDir::toNativeSeparators(storage.rootPath()));
-    // The engine reports in English; the usual causes get German words.
-    static const std::pair<const char*, const char*> german[] = {
-        {"database or disk is full", "Der Datenträger ist voll."},
-        {"disk I/O error", "Schreibfehler auf dem Datenträger (voll oder nicht beschreibbar)."},
-        {"unable to open database file",
-         "Die Zieldatei kann nicht angelegt werden (fehlende Schreibrechte?)."},
-        {"attempt to write a readonly database", "Das Ziel ist schreibgeschützt."},
-    };
-    QString text = engineError;
-    for (const auto& [english, deutsch] : german) {
-        if (text.endsWith(QLatin1String(english))) {
-            text.chop(int(qstrlen(english)));
-            text += QString::fromUtf8(deutsch);
-            break;
-        }
-    }
-    return text;
+    return engineError;
 }
 
 bool samePath(const QString& a, const QString& b) {

@@ -1,5 +1,6 @@
 #include "book.h"
 
+#include "engineerror.h"
 #include "jetsql.h"
 #include "sqlfunctions.h"
 
@@ -16,13 +17,6 @@
 namespace {
 
 QAtomicInt connectionCounter;
-
-QString engineText(const QSqlError& e) {
-    QString t = e.databaseText();
-    if (t.isEmpty())
-        t = e.text();
-    return t;
-}
 
 bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
     const QString temp = target + QStringLiteral(".teil");
@@ -49,8 +43,9 @@ bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         }
     }
-    const QString why =
-        dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString::fromUtf8(sqlite3_errstr(rc));
+    const QString why = EngineError::german(dest ? sqlite3_extended_errcode(dest) : rc,
+                                            dest ? QString::fromUtf8(sqlite3_errmsg(dest))
+                                                 : QString::fromUtf8(sqlite3_errstr(rc)));
     if (dest)
         sqlite3_close(dest);
     QFile::remove(temp + QStringLiteral("-journal"));
@@ -86,6 +81,8 @@ Book::FileKind Book::fileKind(const QString& path) {
     QFile f(path);
     if (!f.exists())
         return FileKind::Missing;
+    if (QFileInfo(path).isDir())
+        return FileKind::Folder;
     if (!f.open(QIODevice::ReadOnly))
         return FileKind::Other;
     const QByteArray head = f.read(32);
@@ -98,8 +95,39 @@ Book::FileKind Book::fileKind(const QString& path) {
     return FileKind::Other;
 }
 
+namespace {
+
+// A book's path must fit the engine's limit, or opening fails with a puzzling message.
+QString pathTooLong(const QString& abs) {
+    const int bytes = int(QFile::encodeName(abs).size());
+    if (bytes <= Book::MaxPathBytes)
+        return QString();
+    return QStringLiteral("Der Pfad \"%1\" ist zu lang für eine Datenbank (%2 Zeichen, höchstens %3). "
+                          "Bitte einen kürzeren Ordner oder Namen wählen.")
+        .arg(abs)
+        .arg(bytes)
+        .arg(Book::MaxPathBytes);
+}
+
+QString folderNotBook(const QString& abs) {
+    return QStringLiteral("\"%1\" ist ein Ordner und keine Datenbankdatei.").arg(abs);
+}
+
+} // namespace
+
 bool Book::createEmpty(const QString& path, QString* error) {
     QFileInfo fi(path);
+    if (fi.isDir()) {
+        if (error)
+            *error = folderNotBook(fi.absoluteFilePath()) +
+                     QStringLiteral(" Bitte einen anderen Namen für die neue Datenbank wählen.");
+        return false;
+    }
+    if (const QString tooLong = pathTooLong(fi.absoluteFilePath()); !tooLong.isEmpty()) {
+        if (error)
+            *error = tooLong;
+        return false;
+    }
     if (fi.exists()) {
         if (error)
             *error = QStringLiteral("Die Datei \"%1\" besteht bereits.").arg(path);
@@ -117,7 +145,9 @@ bool Book::createEmpty(const QString& path, QString* error) {
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA user_version=0; VACUUM;", nullptr, nullptr,
                           nullptr);
-    const QString why = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    const QString why =
+        db ? EngineError::german(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)))
+           : EngineError::german(rc, QString());
     if (db)
         sqlite3_close(db);
     if (rc != SQLITE_OK) {
@@ -146,12 +176,16 @@ bool Book::open(const QString& path, QString* error) {
             QStringLiteral("Die Datei \"%1\" ist eine Access-Datenbank aus Windows. Sie kann hier nicht "
                            "direkt geöffnet werden.")
                 .arg(abs));
+    case FileKind::Folder:
+        return fail(folderNotBook(abs));
     case FileKind::Other:
         return fail(QStringLiteral("Die Datei \"%1\" ist keine Datenbank von Talerwerk2.").arg(abs));
     case FileKind::Empty:
     case FileKind::Sqlite:
         break;
     }
+    if (const QString tooLong = pathTooLong(abs); !tooLong.isEmpty())
+        return fail(tooLong);
     const QFileInfo fi(abs);
     if (!fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable())
         return fail(QStringLiteral("Die Datenbank \"%1\" ist schreibgeschützt (Datei oder Ordner). Bitte die "
@@ -165,13 +199,13 @@ bool Book::open(const QString& path, QString* error) {
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
         return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2")
-                        .arg(abs, engineText(db.lastError())));
+                        .arg(abs, EngineError::german(db.lastError())));
     QSqlQuery q(db);
     // An unreadable file shows itself at the first statement.
     if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) ||
         !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
         !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
-        const QString why = engineText(q.lastError());
+        const QString why = EngineError::german(q.lastError());
         q.clear();
         db.close();
         return fail(QStringLiteral("Die Datei \"%1\" ist keine lesbare Datenbank: %2").arg(abs, why));
@@ -259,7 +293,7 @@ void Book::exec(const QString& sql) {
     for (const QString& s : statements) {
         QSqlQuery q(database());
         if (!q.exec(s)) {
-            const QString why = engineText(q.lastError());
+            const QString why = EngineError::german(q.lastError());
             if (wrap)
                 rollback();
             throw DbError(why);
@@ -274,7 +308,7 @@ void Book::begin() {
         QSqlQuery q(database());
         if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
             throw DbError(QStringLiteral("Die Transaktion kann nicht begonnen werden: %1")
-                              .arg(engineText(q.lastError())));
+                              .arg(EngineError::german(q.lastError())));
     } else {
         QSqlQuery q(database());
         q.exec(QStringLiteral("SAVEPOINT sp%1").arg(m_transactionDepth));
@@ -289,7 +323,7 @@ void Book::commit() {
     QSqlQuery q(database());
     if (m_transactionDepth == 0) {
         if (!q.exec(QStringLiteral("COMMIT"))) {
-            const QString why = engineText(q.lastError());
+            const QString why = EngineError::german(q.lastError());
             QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
             throw DbError(QStringLiteral("Die Änderungen konnten nicht gespeichert werden: %1").arg(why));
         }

@@ -28,11 +28,15 @@ public:
     Book(const Book&) = delete;
     Book& operator=(const Book&) = delete;
 
+    // The longest path (in bytes) a book may have: the engine's limit less room for the
+    // name of its journal file beside it.
+    static constexpr int MaxPathBytes = 500;
+
     // Creates an empty book file (no tables). Refuses an existing file.
     static bool createEmpty(const QString& path, QString* error = nullptr);
 
     // What a file on disk is, judged from its first bytes.
-    enum class FileKind { Missing, Empty, Sqlite, AccessFile, Other };
+    enum class FileKind { Missing, Empty, Sqlite, AccessFile, Folder, Other };
     static FileKind fileKind(const QString& path);
 
     // Opens an existing book; runs afterConnect. False with a German message when the

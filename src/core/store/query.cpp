@@ -1,5 +1,6 @@
 #include "query.h"
 
+#include "engineerror.h"
 #include "jetsql.h"
 #include "sqlfunctions.h"
 
@@ -24,10 +25,6 @@ QVariant toStored(const QVariant& v) {
     }
 }
 
-QString engineText(const QSqlError& e) {
-    QString t = e.databaseText();
-    return t.isEmpty() ? e.text() : t;
-}
 
 // Replaces every ":name" outside quotes by a positional "?" and lists the values in the
 // order they occur, so a parameter may stand in a statement more than once.
@@ -125,7 +122,7 @@ int Query::exec() {
             throw;
         }
         if (!q.prepare(positional)) {
-            const QString why = engineText(q.lastError());
+            const QString why = EngineError::german(q.lastError());
             if (wrap)
                 m_book->rollback();
             throw DbError(why);
@@ -133,7 +130,7 @@ int Query::exec() {
         for (const QVariant& v : std::as_const(values))
             q.addBindValue(v);
         if (!q.exec()) {
-            const QString why = engineText(q.lastError());
+            const QString why = EngineError::german(q.lastError());
             if (wrap)
                 m_book->rollback();
             throw DbError(why);
@@ -159,11 +156,11 @@ void Query::open() {
     QVariantList values;
     const QString positional = expandParameters(statements.value(0), m_params, values);
     if (!q.prepare(positional))
-        throw DbError(engineText(q.lastError()));
+        throw DbError(EngineError::german(q.lastError()));
     for (const QVariant& v : std::as_const(values))
         q.addBindValue(v);
     if (!q.exec())
-        throw DbError(engineText(q.lastError()));
+        throw DbError(EngineError::german(q.lastError()));
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i) {
         m_columns << rec.fieldName(i);

@@ -151,6 +151,37 @@ private Q_SLOTS:
         QFile::setPermissions(home.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
+    // Binary noise or NUL bytes: one warning, a copy of the damaged file beside it before
+    // anything writes, the readable keys and otherwise the defaults; the exit write leaves
+    // a clean file.
+    void damagedFileIsKeptAndReported() {
+        TestHome home;
+        const QString path = home.file("Einstellungen.ini");
+        QByteArray noise("[Optionen]\nmainleft=42\n");
+        noise += QByteArray("\x00\x01\xff\xfe\x13garbage\x00\n", 13);
+        for (int i = 0; i < 64; ++i)
+            noise += char((i * 37) % 256);
+        writeFile(path, noise);
+        Settings s;
+        s.read(path);
+        QCOMPARE(s.mainleft, 42);
+        QCOMPARE(s.maintop, 100);
+        QCOMPARE(readFile(path + ".beschaedigt"), noise);
+        const QStringList texts = home.messages().texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains("ist beschädigt") && texts[0].contains("Einstellungen.ini.beschaedigt"),
+                 qPrintable(texts[0]));
+        QVERIFY(s.writeAtExit(path));
+        QCOMPARE(home.messages().texts().size(), 1);
+        IniFile clean(path);
+        QVERIFY(!clean.damaged());
+        QCOMPARE(clean.value("Optionen", "mainleft"), QString("42"));
+        // A second damaged start keeps the first copy.
+        writeFile(path, noise);
+        Settings().read(path);
+        QVERIFY(QFile::exists(path + ".beschaedigt-2"));
+    }
+
     void homeLayoutOnFirstStart() {
         TestHome home;
         QVERIFY(Home::ensureLayout());

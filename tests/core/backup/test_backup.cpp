@@ -231,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts[0].startsWith("Unbekannter Fehler, Datenbank nicht gesichert!\n\nGross.mdb: "),
                  qPrintable(texts[0]));
-        QVERIFY2(texts[0].endsWith("(voll oder nicht beschreibbar)."), qPrintable(texts[0]));
+        QVERIFY2(texts[0].contains("Lese- oder Schreibfehler auf dem Datenträger"), qPrintable(texts[0]));
         QVERIFY2(texts[1].contains("unvollständig: 1 von 2 Datenbanken"), qPrintable(texts[1]));
         QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
         QCOMPARE(iniValue("letztesicherung"), QString("n.v."));

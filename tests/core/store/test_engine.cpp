@@ -1,6 +1,9 @@
 #include "store/book.h"
+#include "store/engineerror.h"
 #include "store/query.h"
 #include "testsupport.h"
+
+#include <sqlite3.h>
 
 #include <QFile>
 #include <QtTest>
@@ -206,6 +209,71 @@ private Q_SLOTS:
         QVERIFY(!missing.open(home.file("fehlt.mdb"), &error));
         QVERIFY(error.contains("nicht gefunden"));
         QVERIFY(!QFile::exists(home.file("fehlt.mdb")));
+    }
+
+    // Engine errors reach the user as German sentences that say what to do; the engine's
+    // own text stays as a detail.
+    void engineErrorsInGerman_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full") << int(SQLITE_FULL) << "Der Datenträger ist voll";
+        QTest::newRow("corrupt") << int(SQLITE_CORRUPT) << "beschädigt";
+        QTest::newRow("not a database") << int(SQLITE_NOTADB) << "keine Datenbank";
+        QTest::newRow("read-only") << int(SQLITE_READONLY) << "schreibgeschützt";
+        QTest::newRow("busy") << int(SQLITE_BUSY) << "anderen Programm";
+        QTest::newRow("locked") << int(SQLITE_LOCKED) << "anderen Programm";
+        QTest::newRow("cannot open") << int(SQLITE_CANTOPEN) << "Pfad nicht zu lang";
+        QTest::newRow("extended io error") << int(SQLITE_IOERR_WRITE) << "Schreibfehler";
+    }
+    void engineErrorsInGerman() {
+        QFETCH(int, code);
+        QFETCH(QString, expected);
+        const QString text = EngineError::german(code, QString::fromUtf8(sqlite3_errstr(code)));
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        QVERIFY2(text.endsWith("(Meldung der Datenbank: " + QString::fromUtf8(sqlite3_errstr(code)) + ")"),
+                 qPrintable(text));
+    }
+
+    void statementErrorsAreGerman() {
+        TestHome home;
+        Book b;
+        newBook(b, home.file("t.mdb"));
+        b.exec("Create TABLE T (ID Counter PRIMARY KEY, Kurz TEXT(4))");
+        Query tooLong(b, "insert into T (Kurz) values (:k)");
+        tooLong.bind("k", "12345");
+        try {
+            tooLong.exec();
+            QFAIL("no error");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith("Ein Text ist zu lang"), qPrintable(e.message()));
+        }
+    }
+
+    void foldersAndOverlongPathsAreNamed() {
+        TestHome home;
+        QVERIFY(QDir(home.path()).mkdir("Ordner.mdb"));
+        QString error;
+        Book b;
+        QVERIFY(!b.open(home.file("Ordner.mdb"), &error));
+        QVERIFY2(error.contains("ist ein Ordner und keine Datenbankdatei"), qPrintable(error));
+        QVERIFY(!Book::createEmpty(home.file("Ordner.mdb"), &error));
+        QVERIFY2(error.contains("ist ein Ordner"), qPrintable(error));
+
+        // A path right at the limit works, one byte more is refused with its reason.
+        QString folder = home.path();
+        while (folder.size() < Book::MaxPathBytes - 60)
+            folder += "/" + QString(40, 'o');
+        QVERIFY(QDir().mkpath(folder));
+        const QString atLimit = folder + "/" + QString(Book::MaxPathBytes - folder.size() - 5, 'b') + ".mdb";
+        QCOMPARE(atLimit.size(), Book::MaxPathBytes);
+        newBook(b, atLimit);
+        b.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long)");
+        b.exec("insert into T (X) values (5)");
+        b.close();
+        const QString over = folder + "/" + QString(Book::MaxPathBytes - folder.size() - 4, 'b') + ".mdb";
+        QVERIFY(!Book::createEmpty(over, &error));
+        QVERIFY2(error.contains("zu lang für eine Datenbank"), qPrintable(error));
+        QVERIFY(!QFile::exists(over));
     }
 
     void backupOfAnOpenBook() {
