@@ -3,6 +3,7 @@
 #include "ui/app/desktopshell.h"
 #include "ui/app/dialogmessages.h"
 #include "ui/app/mainwindow.h"
+#include "ui/app/singleinstance.h"
 
 #include <QScreen>
 #include <QStyleFactory>
@@ -36,7 +37,19 @@ int main(int argc, char** argv) {
         });
     }
 
+    SingleInstance instance(Home::dir());
+    if (!instance.acquire()) {
+        Messages::information(instance.alreadyRunningText());
+        return 0;
+    }
+
     TForm1 w;
+    QObject::connect(&instance, &SingleInstance::activationRequested, &w, [&w] {
+        if (w.isMinimized())
+            w.showNormal();
+        w.raise();
+        w.activateWindow();
+    });
     w.show();
     return app.exec();
 }
