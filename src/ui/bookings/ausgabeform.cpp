@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -89,23 +90,29 @@ TAusgabeform::TAusgabeform(QWidget* parent) : QDialog(parent) {
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox2 = new QListWidget(this);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    // "Kategorien Verwalten" (Ctrl+K) in the lists' popup and from anywhere in the window.
+    auto* manage = new QAction(QStringLiteral("Kategorien Verwalten"), this);
+    manage->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    manage->setShortcutContext(Qt::WindowShortcut);
+    addAction(manage);
+    connect(manage, &QAction::triggered, this, [this] {
+        if (onManageCategories) {
+            onManageCategories();
+            // the lists and, in new mode, the entry start afresh
+            if (m_edit)
+                prepareEdit(m_editNr);
+            else
+                prepareNew(QString(), QString());
+        }
+    });
     for (QListWidget* l : {ListBox1, ListBox2}) {
         l->setMinimumHeight(190);
         l->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(l, &QWidget::customContextMenuRequested, this, [this, l](const QPoint& p) {
+        // A right click only opens the popup; it must not move the chosen category.
+        l->viewport()->installEventFilter(this);
+        connect(l, &QWidget::customContextMenuRequested, this, [this, l, manage](const QPoint& p) {
             QMenu menu(this);
-            QAction* manage = menu.addAction(QStringLiteral("Kategorien Verwalten"));
-            manage->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
-            connect(manage, &QAction::triggered, this, [this] {
-                if (onManageCategories) {
-                    onManageCategories();
-                    // the lists and, in new mode, the entry start afresh
-                    if (m_edit)
-                        prepareEdit(m_editNr);
-                    else
-                        prepareNew(QString(), QString());
-                }
-            });
+            menu.addAction(manage);
             menu.exec(l->viewport()->mapToGlobal(p));
         });
     }
@@ -534,6 +541,9 @@ void TAusgabeform::learnDefaults(const QString& main, const QString& sub) {
     if (!sub.isEmpty())
         subNr = Categories::unterkatnamezunummer(*m_book, sub, mainNr);
     LabelNummern->setText(QStringLiteral("(%1 - %2)  ").arg(mainNr).arg(subNr.value_or(1)));
+    // A changed booking keeps its own payment switches; defaults are for new ones.
+    if (m_edit)
+        return;
     const auto d = BookingEntry::learnDefaults(*m_book, mainNr, subNr, Clock::today().year());
     if (d.income)
         setIncome(*d.income);
@@ -545,7 +555,7 @@ void TAusgabeform::selectMainByClick(int row, bool byUser) {
     if (!m_book || row < 0 || row >= ListBox1->count())
         return;
     ListBox1->setCurrentRow(row);
-    if (byUser)
+    if (byUser && !m_edit)
         EditBemerkung->clear();
     const QString main = ListBox1->item(row)->text();
     if (!Unterkatfuellen(Hauptkatermitteln(main))) {
@@ -563,7 +573,7 @@ void TAusgabeform::selectSubByClick(int row, bool byUser) {
     if (!m_book || row < 0 || row >= ListBox2->count())
         return;
     ListBox2->setCurrentRow(row);
-    if (byUser)
+    if (byUser && !m_edit)
         EditBemerkung->clear();
     const QListWidgetItem* mainItem = ListBox1->currentItem();
     const bool realSubs = ListBox2->item(0) && !ListBox2->item(0)->text().isEmpty();
@@ -642,6 +652,12 @@ bool TAusgabeform::amountKey(int key, const QString& text) {
 }
 
 bool TAusgabeform::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ListBox1->viewport() || watched == ListBox2->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
+            e->type() == QEvent::MouseButtonDblClick)
+            return static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
+        return false;
+    }
     if (watched == EditBetrag) {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -200,6 +201,60 @@ private Q_SLOTS:
         QVERIFY(!f.form.noEvaluationBox()->isEnabled() && !f.form.noEvaluationBox()->isChecked());
         f.form.buchen();
         QCOMPARE(f.last("Kassenbon, Ohnewertung, Fristen_id"), (QVariantList{0, 0, 2}));
+    }
+
+    // A right click only opens the list's popup; the booking keeps the chosen category.
+    void rightClickKeepsTheChosenCategory() {
+        Fixture f;
+        f.form.prepareNew("Auto", "Tanken");
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        f.type("5");
+        for (QListWidget* list : {f.form.mainList(), f.form.subList()}) {
+            const int other = list->currentRow() == 0 ? 1 : 0;
+            const QRect r = list->visualItemRect(list->item(other));
+            QTimer::singleShot(0, [] {
+                if (QWidget* popup = QApplication::activePopupWidget())
+                    popup->close();
+            });
+            QTest::mouseClick(list->viewport(), Qt::RightButton, {}, r.center());
+            QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, r.center());
+        }
+        QCOMPARE(f.form.mainList()->currentItem()->text(), QString("Auto"));
+        QCOMPARE(f.form.subList()->currentItem()->text(), QString("Tanken"));
+        f.form.buchen();
+        QCOMPARE(f.last("Kat_id, Unterkat_id"), (QVariantList{1, 2}));
+    }
+
+    // Choosing another sub-category for an existing booking keeps its remark and its
+    // payment switches; only new bookings learn defaults.
+    void changingTheCategoryKeepsRemarkAndSwitches() {
+        Fixture f;
+        // Card bookings of "Auto / Tanken" would teach a new booking "card".
+        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                    "Unterkat_id, Adressen_id, Kundennummer_id, Karte, abgleich, Infos) values "
+                    "('2026-01-01', -5, 0, 1, 1, 3, 1, 1, -1, 0, ''), "
+                    "('2026-02-01', -5, 0, 1, 1, 3, 1, 1, -1, 0, ''), "
+                    "('2026-12-01', -30, 0, 1, 1, 2, 1, 1, 0, -1, 'Quittung liegt bei')");
+        QVERIFY(f.form.prepareEdit(3));
+        const int row = f.form.subList()->row(f.form.subList()->findItems("Wartung", Qt::MatchExactly).first());
+        f.form.subList()->setFocus();
+        f.form.selectSubByClick(row, true);
+        QCOMPARE(f.form.remarkField()->text(), QString("Quittung liegt bei"));
+        f.form.buchen();
+        QCOMPARE(f.last("Unterkat_id, Infos, Karte, abgleich"),
+                 (QVariantList{3, "Quittung liegt bei", 0, -1}));
+    }
+
+    void ctrlKManagesCategoriesFromTheWindow() {
+        Fixture f;
+        int managed = 0;
+        f.form.onManageCategories = [&managed] { ++managed; };
+        f.form.prepareNew("Auto", "Tanken");
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        QTest::keyClick(f.form.amountField(), Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(managed, 1);
     }
 
     void refusals() {
