@@ -94,8 +94,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_book.afterConnect = [this](Book& b) { afterConnect(b); };
     m_book.beforeDisconnect = [this](Book& b) { beforeDisconnect(b); };
 
-    buildMenus();
     buildCentre();
+    buildMenus();
     buildStatusBar();
 
     m_dbnameform = new Tdbnameform(this);
@@ -230,9 +230,7 @@ void TForm1::buildMenus() {
             [](bool on) { Settings::instance().auswertungzeigen = on; });
     m_autoBookingMenu->setEnabled(false);
     add(programm, QStringLiteral("Main-Passwort"))->setObjectName(QStringLiteral("MenuMainPasswort"));
-    QAction* kat = add(programm, QStringLiteral("Kategorien Verwalten"), true);
-    kat->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
-    connect(kat, &QAction::triggered, this, [this] { katverwalten(0); });
+    programm->addAction(m_categoryPanel->manageAction());
     QAction* header = add(programm, QStringLiteral("Zusatz-Info Kopfzeile"), true);
     connect(header, &QAction::triggered, this, &TForm1::editInfoHeader);
     QAction* autoUpdate = add(programm, QStringLiteral("Auto-Update-Check"));

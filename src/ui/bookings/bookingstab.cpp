@@ -707,8 +707,11 @@ bool BookingsTab::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_threshold) {
         if (e->type() == QEvent::MouseButtonPress) {
             m_threshold->clear();
-            if (m_above->isChecked() || m_atMost->isChecked())
+            if (m_above->isChecked() || m_atMost->isChecked()) {
                 rebuild();
+                // The rebuild hands the focus to the grid; the user clicked here to type.
+                m_threshold->setFocus(Qt::MouseFocusReason);
+            }
         } else if (e->type() == QEvent::FocusOut) {
             if (m_threshold->text().isEmpty() && !(m_above->isChecked() || m_atMost->isChecked()))
                 m_threshold->setText(QStringLiteral("?"));

@@ -175,8 +175,13 @@ void PeriodBar::fillYearList(const QString& startjahr) {
     if (!ok || from < 1900 || from > thisYear + 2)
         from = thisYear;
     m_yearFrom = from;
+    fillYears(from, thisYear + 2);
+}
+
+void PeriodBar::fillYears(int from, int to) {
+    const QSignalBlocker quiet(m_yearList);
     m_yearList->clear();
-    for (int y = from; y <= thisYear + 2; ++y)
+    for (int y = from; y <= to; ++y)
         m_yearList->addItem(QStringLiteral("..") + QString::number(y - 2000), y);
 }
 
@@ -185,7 +190,15 @@ void PeriodBar::showPeriod() {
     m_monthField->setText(Bookings::monthName(vs.month));
     m_yearField->setText(QString::number(vs.year));
     m_monthList->setCurrentIndex(vs.month - 1);
-    m_yearList->setCurrentIndex(m_yearList->findData(vs.year));
+    // A year outside the saved range (stepped back before the start year) joins the list,
+    // so the box never stands empty.
+    if (m_yearList->findData(vs.year) < 0 && m_yearList->count() > 0)
+        fillYears(std::min(vs.year, m_yearList->itemData(0).toInt()),
+                  std::max(vs.year, m_yearList->itemData(m_yearList->count() - 1).toInt()));
+    {
+        const QSignalBlocker quiet(m_yearList);
+        m_yearList->setCurrentIndex(m_yearList->findData(vs.year));
+    }
     m_kind[2]->setText(QStringLiteral("alles bis Ende ") + QString::number(vs.year));
     m_yearBack->setEnabled(vs.year > 2010);
 }

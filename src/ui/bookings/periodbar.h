@@ -74,6 +74,7 @@ Q_SIGNALS:
 private:
     void build();
     void fillYearList(const QString& startjahr);
+    void fillYears(int from, int to);
     void showPeriod();
     void showKind();
     void setKindQuietly(int kind);

@@ -56,6 +56,9 @@ public:
 
     // Entries whose part of the program other windows build; enabled by them.
     QAction* bookEntryAction() const { return m_bookEntry; }
+    // "Kategorien Verwalten" (Ctrl+K): the main menu shows this same action, so the
+    // shortcut has one owner.
+    QAction* manageAction() const { return m_manage; }
     QAction* moveBookingsAction() const { return m_moveBookings; }
     QAction* annualSumsAction() const { return m_annualSums; }
     QAction* receiptCategoryAction() const { return m_receiptCategory; }

@@ -11,6 +11,7 @@
 #include "ui/bookings/sumspanel.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -139,6 +140,12 @@ private Q_SLOTS:
         for (int i = 0; i < 20; ++i)
             s.bar->stepYear(-1);
         QCOMPARE(ViewState::instance().year, 2010); // the year buttons stop at 2010
+        // A year before the saved start year joins the list instead of leaving it blank.
+        auto* years = s.child<QComboBox>("ComboBoxJahr");
+        QVERIFY(years);
+        QCOMPARE(years->currentText(), QString("..10"));
+        QCOMPARE(s.bar->yearEntries().first(), QString("..10"));
+        QCOMPARE(s.bar->yearEntries().last(), QString("..26"));
 
         // Tabs: the annual overview keeps the remembered kind, other tabs restore it.
         s.bar->tabShown(PeriodBar::TabJahresuebersicht);
@@ -216,6 +223,14 @@ private Q_SLOTS:
         minus->click();
         QCOMPARE(threshold->text(), QString("?"));
         QCOMPARE(s.tab->model()->rowCount(), 3);
+
+        // Clicking into the field after " - <" and typing: the digits reach the field.
+        minus->click();
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        QTest::mouseClick(threshold, Qt::LeftButton);
+        QTest::keyClicks(QApplication::focusWidget(), "25");
+        QCOMPARE(threshold->text(), QString("25"));
     }
 
     void shiftClickInOw() {
