@@ -1,4 +1,5 @@
 #include "bankblock.h"
+#include "passwordcheckdelay.h"
 
 #include "starmask.h"
 
@@ -51,13 +52,21 @@ BankBlock::BankBlock(QWidget* parent) : QGroupBox(QStringLiteral("Bank"), parent
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
-    connect(m_password, &QLineEdit::textChanged, this, &BankBlock::passwordEdited);
+    m_check = new PasswordCheckDelay(m_password, [this](bool ok) {
+        m_unlocked = ok;
+        updateIndicator();
+    });
     connect(m_show, &QCheckBox::toggled, this,
             [this](bool on) { m_password->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
     connect(m_ie, &QPushButton::clicked, this, &BankBlock::ieBankClicked);
     connect(m_benutzer, &QPushButton::clicked, this, &BankBlock::benutzerClicked);
     connect(m_pw, &QPushButton::clicked, this, &BankBlock::pwClicked);
     updateIndicator();
+}
+
+bool BankBlock::unlocked() const {
+    m_check->flush();
+    return m_unlocked;
 }
 
 void BankBlock::passwordEdited(const QString& text) {

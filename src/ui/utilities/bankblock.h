@@ -23,7 +23,9 @@ public:
     QPushButton* pwButton() const { return m_pw; }
 
     // True while the last edit of the field passed the main-password check.
-    bool unlocked() const { return m_unlocked; }
+    // Whether the typed main password unlocks the logins (a check still waiting for the
+    // pause in typing runs first).
+    bool unlocked() const;
     // Empties the field (the indicator turns red).
     void clearPassword();
     // Takes over a main password typed elsewhere (the company tab).
@@ -53,4 +55,5 @@ private:
     QPushButton* m_benutzer;
     QPushButton* m_pw;
     bool m_unlocked = false;
+    class PasswordCheckDelay* m_check = nullptr;
 };

@@ -1,4 +1,5 @@
 #include "bankinfoform.h"
+#include "passwordcheckdelay.h"
 
 #include "starmask.h"
 
@@ -57,9 +58,8 @@ Tbankinfoform::Tbankinfoform(QWidget* parent) : QDialog(parent) {
     layout->addWidget(box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(m_mainpw, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_pin->setEchoMode(pw_check(text) ? QLineEdit::Normal : QLineEdit::Password);
-    });
+    m_mainCheck = new PasswordCheckDelay(
+        m_mainpw, [this](bool ok) { m_pin->setEchoMode(ok ? QLineEdit::Normal : QLineEdit::Password); });
 }
 
 void Tbankinfoform::prepare() {
@@ -83,6 +83,7 @@ void Tbankinfoform::prepare() {
 }
 
 void Tbankinfoform::accept() {
+    m_mainCheck->flush();
     if (m_hasRow && m_book && m_book->isOpen()) {
         BankData d;
         d.bankzugang = m_bankzugang->text();

@@ -38,6 +38,7 @@ private:
     QLineEdit* m_pin;
     QLineEdit* m_bankhilfe;
     QLineEdit* m_mainpw;
+    class PasswordCheckDelay* m_mainCheck = nullptr;
     QLineEdit* m_iban;
     QLineEdit* m_bic;
 };

@@ -1,4 +1,5 @@
 #include "passwordform.h"
+#include "passwordcheckdelay.h"
 
 #include "starmask.h"
 
@@ -89,7 +90,7 @@ Tpasswordform::Tpasswordform(QWidget* parent)
     // Enter moves on to the next control instead of pressing a button.
     for (QLineEdit* e : {m_alt, m_neu, m_wiederholen})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-    connect(m_alt, &QLineEdit::textChanged, this, &Tpasswordform::altChanged);
+    m_altCheck = new PasswordCheckDelay(m_alt, [this](bool ok) { showAltResult(ok); });
     connect(m_neu, &QLineEdit::textChanged, this, &Tpasswordform::neuChanged);
     connect(m_wiederholen, &QLineEdit::textChanged, this, &Tpasswordform::neuChanged);
     connect(m_zeigen, &QCheckBox::toggled, this, [this](bool on) {
@@ -147,7 +148,10 @@ void Tpasswordform::showEvent(QShowEvent* e) {
 }
 
 void Tpasswordform::altChanged() {
-    const bool ok = pw_check(m_alt->text());
+    showAltResult(pw_check(m_alt->text()));
+}
+
+void Tpasswordform::showAltResult(bool ok) {
     if (ok == isOk(m_okAlt))
         return;
     setIndicator(m_okAlt, ok);
@@ -161,6 +165,7 @@ void Tpasswordform::neuChanged() {
 }
 
 void Tpasswordform::uebernehmen() {
+    m_altCheck->flush();
     if (!(isOk(m_okAlt) && isOk(m_okNeu))) {
         reject(); // the closing rule decides
         return;
@@ -191,6 +196,7 @@ void Tpasswordform::resetPw() {
         return;
     }
     m_alt->setText(MainPassword::defaultPassword());
+    m_altCheck->flush();
 }
 
 void Tpasswordform::abbrechen() {

@@ -43,11 +43,13 @@ protected:
 
 private:
     void altChanged();
+    void showAltResult(bool ok);
     void neuChanged();
     static void setIndicator(QLabel* label, bool ok);
     bool isOk(const QLabel* label) const;
 
     QLineEdit* m_alt;
+    class PasswordCheckDelay* m_altCheck = nullptr;
     QLineEdit* m_neu;
     QLineEdit* m_wiederholen;
     QLabel* m_okAlt;

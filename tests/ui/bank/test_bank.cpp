@@ -3,6 +3,7 @@
 #include "store/query.h"
 #include "store/schema.h"
 #include "testsupport.h"
+#include "ui/utilities/passwordcheckdelay.h"
 #include "ui/app/colors.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/bankblock.h"
@@ -166,7 +167,7 @@ private Q_SLOTS:
         whenModal([](QWidget* w) {
             auto* dlg = qobject_cast<Tpasswordform*>(w);
             dlg->altesPasswort()->setText("geheim");
-            QCOMPARE(dlg->indicatorAlt()->text(), QString("ok"));
+            QTRY_COMPARE(dlg->indicatorAlt()->text(), QString("ok"));
             dlg->neuesPasswort()->setText("a");
             dlg->wiederholen()->setText("b");
             dlg->abbrechen();
@@ -214,9 +215,9 @@ private Q_SLOTS:
             dlg->mainPasswort()->setText("gehei");
             QCOMPARE(dlg->pin()->echoMode(), QLineEdit::Password);
             dlg->mainPasswort()->setText("geheim");
-            QCOMPARE(dlg->pin()->echoMode(), QLineEdit::Normal);
+            QTRY_COMPARE(dlg->pin()->echoMode(), QLineEdit::Normal);
             dlg->mainPasswort()->setText("geheimx");
-            QCOMPARE(dlg->pin()->echoMode(), QLineEdit::Password);
+            QTRY_COMPARE(dlg->pin()->echoMode(), QLineEdit::Password);
 
             // A PIN that cannot be stored keeps the dialog open and changes nothing.
             dlg->bankuser()->setText("neu");
@@ -265,6 +266,33 @@ private Q_SLOTS:
         QCOMPARE(Query::scalar(f.book, "select count(*) from Zusatztabelle").toInt(), 0);
     }
 
+    // The slow check runs once when typing pauses, with the result of the last text; an
+    // emptied field locks at once, and flush() answers at once.
+    void passwordCheckWaitsForThePause() {
+        TestHome home;
+        QLineEdit field;
+        QStringList checked;
+        QList<bool> results;
+        PasswordCheckDelay delay(
+            &field, [&results](bool ok) { results << ok; },
+            [&checked](const QString& text) {
+                checked << text;
+                return text == "kulpo";
+            },
+            50);
+        QTest::keyClicks(&field, "kulpo");
+        QVERIFY(checked.isEmpty());
+        QTRY_COMPARE(checked, QStringList{"kulpo"});
+        QCOMPARE(results, QList<bool>{true});
+        field.clear();
+        QCOMPARE(results, (QList<bool>{true, false}));
+        QTest::keyClicks(&field, "kul");
+        delay.flush();
+        QCOMPARE(checked, (QStringList{"kulpo", "kul"}));
+        QTest::qWait(100);
+        QCOMPARE(checked.size(), 2);
+    }
+
     void bankBlockIndicatorAndCompanyField() {
         Fixture f;
         BankBlock* block = f.bank->bankBlock();
@@ -273,8 +301,8 @@ private Q_SLOTS:
         f.unlockBlock("kulp");
         QCOMPARE(block->indicator()->palette().color(QPalette::Window), red);
         f.unlockBlock("kulpo");
-        QCOMPARE(block->indicator()->palette().color(QPalette::Window),
-                 fromColourNumber(Settings::instance().tastenfarbe));
+        QTRY_COMPARE(block->indicator()->palette().color(QPalette::Window),
+                     fromColourNumber(Settings::instance().tastenfarbe));
         block->showBox()->setChecked(true);
         QCOMPARE(block->passwordField()->echoMode(), QLineEdit::Normal);
 
