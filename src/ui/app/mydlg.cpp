@@ -23,6 +23,13 @@ protected:
                 buttons.at(escapeIndex - 1)->click();
             return; // no other button reacts to Escape
         }
+        // Enter presses the button the user moved to with Tab, not the default one.
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && buttons.contains(focused)) {
+                focused->click();
+                return;
+            }
+        }
         QDialog::keyPressEvent(e);
     }
 };

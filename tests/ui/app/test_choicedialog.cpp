@@ -1,0 +1,59 @@
+#include "testsupport.h"
+#include "ui/app/mydlg.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Sends keys to the dialog once it is up.
+void keysWhenUp(const QList<int>& keys) {
+    QTimer::singleShot(0, [keys] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            keysWhenUp(keys);
+            return;
+        }
+        for (int k : keys)
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key(k));
+    });
+}
+
+int ask(int defaultIndex, int escapeIndex) {
+    return MyDLG(INT_MAX, INT_MAX, false, escapeIndex, defaultIndex, QStyle::SP_MessageBoxQuestion, 2,
+                 {"  Eins  ", "  Zwei  ", "  Drei  "}, QFont::Normal, Qt::black, "Welche?", "Talerwerk2");
+}
+
+} // namespace
+
+class TestChoiceDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Enter presses the focused button; Tab starts at the default button and wraps; only
+    // the Escape button reacts to Escape.
+    void keys_data() {
+        QTest::addColumn<int>("defaultIndex");
+        QTest::addColumn<int>("escapeIndex");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("result");
+        QTest::newRow("enter on the default") << 2 << 0 << QList<int>{Qt::Key_Return} << 2;
+        QTest::newRow("tab then enter") << 1 << 0 << QList<int>{Qt::Key_Tab, Qt::Key_Return} << 2;
+        QTest::newRow("tab wraps") << 3 << 0 << QList<int>{Qt::Key_Tab, Qt::Key_Enter} << 1;
+        QTest::newRow("escape button") << 1 << 3 << QList<int>{Qt::Key_Escape} << 3;
+        QTest::newRow("space on the focused") << 1 << 0 << QList<int>{Qt::Key_Tab, Qt::Key_Space} << 2;
+    }
+    void keys() {
+        QFETCH(int, defaultIndex);
+        QFETCH(int, escapeIndex);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, result);
+        keysWhenUp(keys);
+        QCOMPARE(ask(defaultIndex, escapeIndex), result);
+    }
+};
+
+QTEST_MAIN(TestChoiceDialog)
+#include "test_choicedialog.moc"
