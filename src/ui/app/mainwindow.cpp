@@ -51,6 +51,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -247,7 +248,7 @@ void TForm1::buildMenus() {
     });
     QAction* testPos = add(programm, QStringLiteral("Test Position"), true);
     connect(testPos, &QAction::triggered, this,
-            [this] { Messages::information(QStringLiteral("links: %1 / oben: %2").arg(x()).arg(y())); });
+            [this] { Messages::information(QStringLiteral("links: %1 / oben: %2").arg(geometry().x()).arg(geometry().y())); });
     connect(programm, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer] {
         const Settings& s = Settings::instance();
         m_printPreviewAction->setChecked(s.druckvorschau);
@@ -624,8 +625,33 @@ void TForm1::chooseStartBook() {
             QTimer::singleShot(0, this, &QWidget::close);
         }
     }
-    move(s.mainleft, s.maintop);
+    restorePosition();
     TreeView1->setFocus();
+}
+
+void TForm1::restorePosition() {
+    // Stored and restored as the position of the window's inside (without the frame the
+    // desktop adds): mixing the two moved the window up by a title bar at every start.
+    const Settings& s = Settings::instance();
+    QPoint p(s.mainleft, s.maintop);
+    // A position from a screen that is gone (or a value edited by hand) is brought back
+    // onto a visible screen, with the title bar reachable.
+    QScreen* screen = QGuiApplication::screenAt(p + QPoint(40, 10));
+    if (!screen)
+        screen = QGuiApplication::screenAt(p + QPoint(width() / 2, 10));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        p.setX(std::clamp(p.x(), area.left() - width() + 200, std::max(area.left(), area.right() - 200)));
+        p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - 80)));
+    }
+    setGeometry(QRect(p, size()));
+}
+
+void TForm1::rememberPosition() {
+    Settings::instance().mainleft = geometry().x();
+    Settings::instance().maintop = geometry().y();
 }
 
 void TForm1::upgradeOtherBooks() {
@@ -1293,10 +1319,8 @@ void TForm1::katverwalten(int slot) {
 
 void TForm1::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
-    if (isVisible() && !m_ending) {
-        Settings::instance().mainleft = x();
-        Settings::instance().maintop = y();
-    }
+    if (isVisible() && !m_ending)
+        rememberPosition();
 }
 
 void TForm1::closeEvent(QCloseEvent* e) {
@@ -1321,10 +1345,8 @@ void TForm1::endProgram() {
         onProgramEnd();
     // 7. Settings.
     s.letzteDatenbank = m_dbName;
-    if (isVisible()) {
-        s.mainleft = x();
-        s.maintop = y();
-    }
+    if (isVisible())
+        rememberPosition();
     QString error;
     if (!s.writeAtExit(Home::settingsFile(), &error))
         Messages::error(error);

@@ -139,6 +139,8 @@ private:
     void buildCentre();
     void buildStatusBar();
     void applySettings();
+    void restorePosition();
+    void rememberPosition();
     void resetPeriod();
     void afterConnect(Book& b);
     void beforeDisconnect(Book& b);

@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -349,6 +350,81 @@ private Q_SLOTS:
         QVERIFY(onTop());
         OnTopSuspend::setStayOnTop(false);
         OnTopSuspend::setMainWindow(nullptr);
+    }
+
+    // The stored position comes back unchanged at every start, and one that lies off every
+    // screen is brought back where the title bar can be reached.
+    void positionIsKeptAndOnScreen_data() {
+        QTest::addColumn<QPoint>("stored");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("on screen") << QPoint(20, 49) << true;
+        QTest::newRow("above the screen") << QPoint(20, -11) << false;
+        QTest::newRow("far off") << QPoint(-5000, 9000) << false;
+    }
+    void positionIsKeptAndOnScreen() {
+        QFETCH(QPoint, stored);
+        QFETCH(bool, kept);
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
+        ini.setValue("Optionen", "mainleft", QString::number(stored.x()));
+        ini.setValue("Optionen", "maintop", QString::number(stored.y()));
+        QVERIFY(ini.save());
+        for (int start = 0; start < 3; ++start) {
+            TForm1 w;
+            w.show();
+            QTRY_COMPARE(w.currentBookName(), QString("A.mdb"));
+            const QRect area = w.screen()->availableGeometry();
+            QVERIFY(w.geometry().top() >= area.top());
+            QVERIFY(w.geometry().left() < area.right());
+            if (kept)
+                QCOMPARE(w.geometry().topLeft(), stored);
+            w.close();
+        }
+        const QPoint saved(settingsValue("Optionen", "mainleft").toInt(), settingsValue("Optionen", "maintop").toInt());
+        if (kept)
+            QCOMPARE(saved, stored);
+        else
+            QVERIFY(saved != stored);
+    }
+
+    // Ctrl+K opens the category dialog from the main window: one action, one shortcut.
+    void ctrlKOpensTheCategoryDialog() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
+        QVERIFY(ini.save());
+        TForm1 w;
+        w.show();
+        QTRY_COMPARE(w.currentBookName(), QString("A.mdb"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        w.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        int opened = 0;
+        whenModal([&opened](QWidget* dlg) {
+            if (dlg->objectName() == "Tkatform")
+                ++opened;
+            dlg->close();
+        });
+        QTest::keyClick(w.TreeView1, Qt::Key_K, Qt::ControlModifier);
+        QTRY_COMPARE(opened, 1);
+        // Also after the tree's popup has been open once, and from the bookings grid.
+        QTimer::singleShot(0, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        Q_EMIT w.TreeView1->customContextMenuRequested(QPoint(5, 5));
+        w.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &w);
+        whenModal([&opened](QWidget* dlg) {
+            if (dlg->objectName() == "Tkatform")
+                ++opened;
+            dlg->close();
+        });
+        QTest::keyClick(w.TreeView1, Qt::Key_K, Qt::ControlModifier);
+        QTRY_COMPARE(opened, 2);
     }
 
     void fileThatIsNoBookIsRefused() {
