@@ -35,7 +35,10 @@ QString sentence(int code) {
     case SQLITE_CONSTRAINT:
         if (code == SQLITE_CONSTRAINT_CHECK)
             return QStringLiteral("Ein Text ist zu lang für sein Feld in der Datenbank.");
-        return QStringLiteral("Der Eintrag verletzt eine Regel der Datenbank (doppelter Eintrag?).");
+        if (code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return QStringLiteral("Diesen Eintrag gibt es in der Datenbank schon.");
+        // A rule of the book itself (a trigger) says in its own words what is wrong.
+        return QString();
     case SQLITE_NOMEM:
         return QStringLiteral("Nicht genug Arbeitsspeicher für diesen Vorgang.");
     default:

@@ -4,6 +4,7 @@
 #include "mydlg.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -62,6 +63,15 @@ Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& 
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
         break;
+    }
+    // A short text makes a narrow box whose title the desktop then cuts ("Wa…ng"): the
+    // box is kept wide enough for its caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int wanted = std::max(280, QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 160);
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
     }
     switch (box.exec()) {
     case QMessageBox::Ok:

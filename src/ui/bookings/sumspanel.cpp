@@ -46,6 +46,10 @@ QLabel* marker(QWidget* parent) {
     auto* m = new QLabel(parent);
     m->setFixedSize(12, 12);
     m->setFrameShape(QFrame::Box);
+    // The marker's place stays reserved, so showing it never squeezes the captions.
+    QSizePolicy keep = m->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    m->setSizePolicy(keep);
     m->hide();
     return m;
 }
@@ -57,7 +61,7 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     setTitle(QStringLiteral("Auswertung / Ergebnisse aller 0 Buchungen"));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(8, 6, 8, 6);
-    outer->setSpacing(18);
+    outer->setSpacing(14);
 
     // Incomes and expenses by kind, with the balance.
     auto* sums = new QGridLayout;
@@ -139,8 +143,10 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
     m_nextLabel2->setFont(captionFont);
     m_nextLabel3->setFont(captionFont);
-    nextCaptions->addWidget(m_nextLabel2);
-    nextCaptions->addWidget(m_nextLabel3);
+    for (QLabel* caption : {m_nextLabel2, m_nextLabel3}) {
+        caption->setMinimumWidth(caption->sizeHint().width());
+        nextCaptions->addWidget(caption);
+    }
     nextBox->addLayout(nextCaptions);
     nextBox->addStretch();
     soll->addLayout(nextBox, 0, 2);
@@ -482,7 +488,7 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 3; ++i) {
         m_titles[i] = new QLabel(this);
         m_titles[i]->setObjectName(QString::fromLatin1(titleNames[i]));
-        g->addWidget(m_titles[i], 0, i + 1);
+        g->addWidget(m_titles[i], 0, i + 1, i == 2 ? Qt::AlignRight : Qt::Alignment());
     }
     for (int s = 0; s < 2; ++s) {
         m_slotLabel[s] = new QLineEdit(this);
@@ -491,7 +497,7 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
         m_slotLabel[s]->setCursor(Qt::PointingHandCursor);
         m_slotLabel[s]->setToolTip(QStringLiteral("E-%1").arg(s + 1));
         m_slotLabel[s]->installEventFilter(this);
-        m_slotLabel[s]->setMinimumWidth(180);
+        m_slotLabel[s]->setMinimumWidth(140);
         m_month[s] = new QLineEdit(this);
         m_toDate[s] = new QLineEdit(this);
         m_previous[s] = new QLineEdit(this);
@@ -503,20 +509,26 @@ PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
             e->setFocusPolicy(Qt::NoFocus);
             e->setAlignment(Qt::AlignRight);
         }
-        m_month[s]->setFixedWidth(112);
-        m_previous[s]->setFixedWidth(112);
+        m_month[s]->setFixedWidth(104);
+        m_previous[s]->setFixedWidth(104);
         m_toDate[s]->setMinimumWidth(260);
         g->addWidget(m_slotLabel[s], s + 1, 0);
         g->addWidget(m_month[s], s + 1, 1);
         g->addWidget(m_toDate[s], s + 1, 2);
         g->addWidget(m_previous[s], s + 1, 3);
     }
+    // The year's fixed costs go in a line of their own below: beside the fields they left
+    // the year-to-date column too narrow for its text and its title.
     m_fixed = new QLabel(this);
     m_fixed->setObjectName(QStringLiteral("LabelFestJahr"));
     m_fixedMonthly = new QLabel(this);
     m_fixedMonthly->setObjectName(QStringLiteral("LabelFestMonat"));
-    g->addWidget(m_fixed, 1, 4);
-    g->addWidget(m_fixedMonthly, 2, 4);
+    auto* fixedRow = new QHBoxLayout;
+    fixedRow->setSpacing(24);
+    fixedRow->addWidget(m_fixed);
+    fixedRow->addWidget(m_fixedMonthly);
+    fixedRow->addStretch(1);
+    g->addLayout(fixedRow, 3, 0, 1, 4);
     g->setColumnStretch(2, 1);
 }
 

@@ -21,7 +21,10 @@ const QString kOk = QStringLiteral("ok");
 } // namespace
 
 Tpasswordform::Tpasswordform(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    // With a close button among the hints the desktop offers no minimise or maximise; the
+    // close button is held by the same closing rule as Escape.
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("passwordform"));
     setWindowTitle(QStringLiteral("Main Passwort ändern"));
     setModal(true);
