@@ -8,6 +8,7 @@
 #include "store/schema.h"
 
 #include <QDir>
+#include <QFile>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -64,4 +65,15 @@ FileSizeLimit::~FileSizeLimit() {
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = rlim_t(m_oldCurrent);
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }

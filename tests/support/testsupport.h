@@ -44,6 +44,10 @@ private:
     std::shared_ptr<ScriptedMessages> m_messages;
 };
 
+// Whole files as bytes, for fixtures written and read back by tests.
+void writeBytes(const QString& path, const QByteArray& bytes);
+QByteArray readBytes(const QString& path);
+
 // Limits the size of files this process writes while it lives (a stand-in for a full
 // disk): writes beyond the limit fail with EFBIG instead of ending the process.
 class FileSizeLimit {

@@ -9,16 +9,6 @@
 class TestSettings : public QObject {
     Q_OBJECT
 
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray readFile(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
 private Q_SLOTS:
     void missingFileGivesDefaults() {
         TestHome home;
@@ -52,7 +42,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(QString, expected);
         TestHome home;
-        writeFile(home.file("Einstellungen.ini"), content);
+        writeBytes(home.file("Einstellungen.ini"), content);
         Settings s;
         s.read(home.file("Einstellungen.ini"));
         QCOMPARE(s.fav1name, expected);
@@ -71,7 +61,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         QFETCH(bool, expected);
         TestHome home;
-        writeFile(home.file("Einstellungen.ini"), "[Optionen]\nmausdunkel=" + value + "\n");
+        writeBytes(home.file("Einstellungen.ini"), "[Optionen]\nmausdunkel=" + value + "\n");
         Settings s;
         s.read(home.file("Einstellungen.ini"));
         QCOMPARE(s.mausdunkel, expected);
@@ -98,20 +88,20 @@ private Q_SLOTS:
     void writingKeepsForeignLinesAndOrder() {
         TestHome home;
         const QString path = home.file("Einstellungen.ini");
-        writeFile(path,
-                  "; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
-                  "[Datensicherung]\nletztesicherung=01.02.2026\n");
+        writeBytes(path,
+                   "; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
+                   "[Datensicherung]\nletztesicherung=01.02.2026\n");
         Settings s;
         s.read(path);
         s.mainleft = 42;
         s.letztesicherung = "11.12.2026";
         QVERIFY(s.writeNow(path, {"letztesicherung"}));
-        QByteArray text = readFile(path);
+        QByteArray text = readBytes(path);
         QVERIFY(text.startsWith(
             "; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
             "[Datensicherung]\nletztesicherung=11.12.2026\n"));
         QVERIFY(s.writeAtExit(path));
-        text = readFile(path);
+        text = readBytes(path);
         QVERIFY(text.contains("Pfad=C:\\Daten\\a,b\n"));
         QVERIFY(text.contains("[Optionen]\nmainleft=42\nunbekannt = x \n"));
         // Keys never read back at exit stay out of the file.
@@ -137,7 +127,7 @@ private Q_SLOTS:
         TestHome home;
         QDir(home.path()).mkdir("ro");
         const QString path = home.file("ro/Einstellungen.ini");
-        writeFile(path, "[Optionen]\nmainleft=5\n");
+        writeBytes(path, "[Optionen]\nmainleft=5\n");
         QFile::setPermissions(home.file("ro"), QFile::ReadOwner | QFile::ExeOwner);
         if (QFileInfo(home.file("ro")).isWritable())
             QSKIP("running with rights that ignore folder permissions");
@@ -147,7 +137,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!s.writeAtExit(path, &error));
         QVERIFY(!error.isEmpty());
-        QCOMPARE(readFile(path), QByteArray("[Optionen]\nmainleft=5\n"));
+        QCOMPARE(readBytes(path), QByteArray("[Optionen]\nmainleft=5\n"));
         QFile::setPermissions(home.file("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
@@ -161,12 +151,12 @@ private Q_SLOTS:
         noise += QByteArray("\x00\x01\xff\xfe\x13garbage\x00\n", 13);
         for (int i = 0; i < 64; ++i)
             noise += char((i * 37) % 256);
-        writeFile(path, noise);
+        writeBytes(path, noise);
         Settings s;
         s.read(path);
         QCOMPARE(s.mainleft, 42);
         QCOMPARE(s.maintop, 100);
-        QCOMPARE(readFile(path + ".beschaedigt"), noise);
+        QCOMPARE(readBytes(path + ".beschaedigt"), noise);
         const QStringList texts = home.messages().texts();
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].contains("ist beschädigt") && texts[0].contains("Einstellungen.ini.beschaedigt"),
@@ -177,7 +167,7 @@ private Q_SLOTS:
         QVERIFY(!clean.damaged());
         QCOMPARE(clean.value("Optionen", "mainleft"), QString("42"));
         // A second damaged start keeps the first copy.
-        writeFile(path, noise);
+        writeBytes(path, noise);
         Settings().read(path);
         QVERIFY(QFile::exists(path + ".beschaedigt-2"));
     }

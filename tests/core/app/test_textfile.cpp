@@ -17,16 +17,6 @@ Q_DECLARE_METATYPE(Writer)
 class TestTextFile : public QObject {
     Q_OBJECT
 
-    static void writeFile(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static QByteArray readFile(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
 private Q_SLOTS:
     void failedWriteKeepsTheOldFile_data() {
         QTest::addColumn<QString>("file");
@@ -66,7 +56,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, before);
         QFETCH(Writer, writer);
         TestHome home;
-        writeFile(home.file(file), before);
+        writeBytes(home.file(file), before);
         QString error;
         bool ok = true;
         {
@@ -74,7 +64,7 @@ private Q_SLOTS:
             ok = writer(home, &error);
         }
         QVERIFY(!ok);
-        QCOMPARE(readFile(home.file(file)), before);
+        QCOMPARE(readBytes(home.file(file)), before);
         QVERIFY2(error.contains("Die bisherige Datei bleibt unverändert."), qPrintable(error));
         QVERIFY2(error.contains(file), qPrintable(error));
         // No temporary file is left beside it.
@@ -84,10 +74,10 @@ private Q_SLOTS:
     void writeWholeReplacesInOneStep() {
         TestHome home;
         const QString path = home.file("a.txt");
-        writeFile(path, "alt");
+        writeBytes(path, "alt");
         QString error;
         QVERIFY(TextFile::writeWhole(path, "neu", &error));
-        QCOMPARE(readFile(path), QByteArray("neu"));
+        QCOMPARE(readBytes(path), QByteArray("neu"));
     }
 };
 

@@ -7,12 +7,7 @@
 class TestBookList : public QObject {
     Q_OBJECT
 
-    static void write(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    static void touch(const QString& path) { write(path, QByteArray("SQLite format 3\0", 16)); }
+    static void touch(const QString& path) { writeBytes(path, QByteArray("SQLite format 3\0", 16)); }
 
 private Q_SLOTS:
     void cleanName_data() {
@@ -76,7 +71,7 @@ private Q_SLOTS:
         touch(home.file("B.mdb"));
         touch(home.file("C.mdb"));
         content.replace("%A", home.file("A.mdb").toUtf8()).replace("%B", home.file("B.mdb").toUtf8());
-        write(home.file("DB.txt"), content);
+        writeBytes(home.file("DB.txt"), content);
         for (int round = 0; round < 2; ++round) {
             BookList list(home.file("DB.txt"));
             list.load();
@@ -98,7 +93,7 @@ private Q_SLOTS:
         TestHome home;
         touch(home.file("A.mdb"));
         const QByteArray damaged = "A.mdb\r\n" + home.file("A.mdb").toUtf8() + "\r\n\r\nWaise.mdb\r\n";
-        write(home.file("DB.txt"), damaged);
+        writeBytes(home.file("DB.txt"), damaged);
         BookList list;
         QVERIFY(list.load());
         QCOMPARE(list.names(), QStringList{"A.mdb"});
