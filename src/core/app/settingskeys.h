@@ -55,6 +55,9 @@
     X(heilige, Bool, "Feiertage", "heilige", false, false)                                                   \
     X(busstag, Bool, "Feiertage", "busstag", false, false)                                                   \
     X(reformtag, Bool, "Feiertage", "reformtag", false, false)                                               \
+    X(bundesland, Text, "Feiertage", "Bundesland", QString(), false)                                         \
+    X(mariaeHimmelfahrt, Bool, "Feiertage", "Mariae_Himmelfahrt", false, false)                              \
+    X(augsburg, Bool, "Feiertage", "Augsburg", false, false)                                                 \
     X(fav1name, Text, "Favoriten", "Fav1name", QStringLiteral("Fav.1"), true)                                \
     X(fav2name, Text, "Favoriten", "Fav2name", QStringLiteral("Fav.2"), true)                                \
     X(fav3name, Text, "Favoriten", "Fav3name", QStringLiteral("Fav.3"), true)                                \

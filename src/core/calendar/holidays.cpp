@@ -31,28 +31,38 @@ QString feiertagDatumText(const QDate& date) {
 }
 
 void Feiertagstabelle::GetFeiertage(int jahr, const Optionen& optionen) {
-    const QDate ostern = GetEasterDate(quint16(jahr));
-    const auto fest = [jahr](int tag, int monat) { return feiertagDatumText(QDate(jahr, monat, tag)); };
-    const auto oster = [&ostern](int tage) { return feiertagDatumText(ostern.addDays(tage)); };
-    const auto wenn = [](bool an, const QString& datum, const QString& name) {
-        return an ? Eintrag{datum, name} : Eintrag{};
-    };
-
     m_jahr = jahr;
-    m_slots = {
-        Eintrag{fest(1, 1), QStringLiteral("Neujahr")},
-        wenn(optionen.heilige, fest(6, 1), QStringLiteral("Heilige 3 Könige")),
-        Eintrag{oster(-2), QStringLiteral("Karfreitag")},
-        Eintrag{oster(1), QStringLiteral("Ostermontag")},
-        Eintrag{fest(1, 5), QStringLiteral("Tag der Arbeit")},
-        Eintrag{oster(39), QStringLiteral("Himmelfahrt")},
-        Eintrag{oster(50), QStringLiteral("Pfingstmontag")},
-        Eintrag{fest(3, 10), QStringLiteral("Tag der deutschen Einheit")},
-        wenn(optionen.reformtag, fest(31, 10), QStringLiteral("Reformationstag")),
-        wenn(optionen.busstag, feiertagDatumText(bussUndBettag(jahr)), QStringLiteral("Buß- und Bettag")),
-        Eintrag{fest(25, 12), QStringLiteral("1.Weihnachtsfeiertag")},
-        Eintrag{fest(26, 12), QStringLiteral("2.Weihnachtsfeiertag")},
-    };
+    m_land = optionen.land;
+    m_slots = {};
+    m_eintraege.clear();
+
+    if (m_land != Bundesland::Keins) {
+        const LokaleSchalter lokal{optionen.mariaeHimmelfahrt, optionen.augsburg};
+        for (const LandFeiertag& f : feiertageDesLandes(m_land, jahr, lokal)) {
+            const Eintrag e{feiertagDatumText(f.datum), f.name};
+            m_eintraege.append(e);
+            if (f.slot >= 0 && f.slot < Slots)
+                m_slots[f.slot] = e;
+        }
+        return;
+    }
+
+    // No state: every slot in every year, the three regional ones by their switch alone.
+    // The first rule of a slot gives its day and name.
+    for (const Feiertagsregel& r : feiertagsregeln()) {
+        if (r.slot < 0 || r.slot >= Slots || !m_slots[r.slot].isEmpty())
+            continue;
+        const bool an = r.slot == SlotHeilige     ? optionen.heilige
+                        : r.slot == SlotReformtag ? optionen.reformtag
+                        : r.slot == SlotBusstag   ? optionen.busstag
+                                                  : true;
+        if (an)
+            m_slots[r.slot] = Eintrag{feiertagDatumText(r.datum(jahr)), QString::fromUtf8(r.name)};
+    }
+    for (const Eintrag& e : m_slots) {
+        if (!e.isEmpty())
+            m_eintraege.append(e);
+    }
 }
 
 void Feiertagstabelle::GetFeiertage(int jahr) {
@@ -64,8 +74,8 @@ bool Feiertagstabelle::IstFeiertag(int jahr, int monat, int tag) const {
                              .arg(tag, 2, 10, QLatin1Char('0'))
                              .arg(monat, 2, 10, QLatin1Char('0'))
                              .arg(jahr, 4, 10, QLatin1Char('0'));
-    for (const Eintrag& e : m_slots) {
-        if (!e.isEmpty() && e.datum == text)
+    for (const Eintrag& e : m_eintraege) {
+        if (e.datum == text)
             return true;
     }
     return false;
@@ -75,20 +85,34 @@ bool Feiertagstabelle::IstFeiertag(const QDate& date) const {
     return date.isValid() && IstFeiertag(date.year(), date.month(), date.day());
 }
 
-QList<Feiertagstabelle::Eintrag> Feiertagstabelle::eintraege() const {
-    QList<Eintrag> list;
-    for (const Eintrag& e : m_slots) {
-        if (!e.isEmpty())
-            list.append(e);
-    }
-    return list;
-}
-
 QString Feiertagstabelle::kopfzeile() const {
     return QString::number(eintraege().size()) + QStringLiteral(" Feiertage  /  ") + QString::number(m_jahr);
 }
 
 Feiertagstabelle::Optionen Feiertagstabelle::optionenAusEinstellungen() {
     const Settings& s = Settings::instance();
-    return Optionen{s.heilige, s.busstag, s.reformtag};
+    Optionen o{s.heilige, s.busstag, s.reformtag};
+    o.land = bundeslandAusKuerzel(s.bundesland);
+    o.mariaeHimmelfahrt = s.mariaeHimmelfahrt;
+    o.augsburg = s.augsburg;
+    return o;
+}
+
+Feiertagstabelle::Optionen Feiertagstabelle::optionenFuerLand(Bundesland land, int jahr,
+                                                              const Optionen& bisher) {
+    Optionen o = bisher;
+    o.land = land;
+    o.heilige = o.busstag = o.reformtag = false;
+    if (land == Bundesland::Keins)
+        return o;
+    for (const LandFeiertag& f : feiertageDesLandes(land, jahr)) {
+        o.heilige = o.heilige || f.slot == SlotHeilige;
+        o.busstag = o.busstag || f.slot == SlotBusstag;
+        o.reformtag = o.reformtag || f.slot == SlotReformtag;
+    }
+    return o;
+}
+
+Feiertagstabelle::Optionen Feiertagstabelle::optionenFuerLand(Bundesland land, int jahr) {
+    return optionenFuerLand(land, jahr, Optionen{});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "holidayrules.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -14,11 +16,16 @@ QDate bussUndBettag(int year);
 // "dd.MM.yyyy", the date text the calendar compares and shows.
 QString feiertagDatumText(const QDate& date);
 
-// The public holidays of one year: twelve slots in a fixed order, nine nationwide and
-// three regional ones that are left empty while their option is off.
+// The public holidays of one year. Without a state: twelve slots in a fixed order, nine
+// nationwide and three regional ones that are left empty while their option is off. With a
+// state: every holiday of that state from the rules; those that have a slot fill it too.
 class Feiertagstabelle {
 public:
     static constexpr int Slots = 12;
+    // The slots of the three regional switches.
+    static constexpr int SlotHeilige = 1;
+    static constexpr int SlotReformtag = 8;
+    static constexpr int SlotBusstag = 9;
 
     struct Eintrag {
         QString datum; // dd.MM.yyyy, empty while the slot is switched off
@@ -30,6 +37,10 @@ public:
         bool heilige = false;
         bool busstag = false;
         bool reformtag = false;
+        // With a state the three switches above are not used: the state's rules decide.
+        Bundesland land = Bundesland::Keins;
+        bool mariaeHimmelfahrt = false; // Bavaria only
+        bool augsburg = false;          // Bavaria only
     };
 
     // Rebuilds the table for the year with the given regional options.
@@ -37,20 +48,28 @@ public:
     // The same with the options of the running program (section "Feiertage").
     void GetFeiertage(int jahr);
 
-    // True when day.month.year is one of the slots; always against the year last built.
+    // True when day.month.year is in the table; always against the year last built.
     bool IstFeiertag(int jahr, int monat, int tag) const;
     bool IstFeiertag(const QDate& date) const;
 
     int jahr() const { return m_jahr; }
+    Bundesland land() const { return m_land; }
     const std::array<Eintrag, Slots>& tabelle() const { return m_slots; }
-    // The filled slots in slot order (not always calendar order).
-    QList<Eintrag> eintraege() const;
+    // Every holiday of the table in list order (slot or rule order, not always calendar order).
+    QList<Eintrag> eintraege() const { return m_eintraege; }
     // "9 Feiertage  /  2026"
     QString kopfzeile() const;
 
+    // Section "Feiertage": the three switches, the state and the two Bavarian switches.
     static Optionen optionenAusEinstellungen();
+    // The three switches as the state has them in that year (all off for Keins), with the
+    // state set and everything else taken from bisher; for the options dialog.
+    static Optionen optionenFuerLand(Bundesland land, int jahr, const Optionen& bisher);
+    static Optionen optionenFuerLand(Bundesland land, int jahr);
 
 private:
     int m_jahr = 0;
+    Bundesland m_land = Bundesland::Keins;
     std::array<Eintrag, Slots> m_slots;
+    QList<Eintrag> m_eintraege;
 };
