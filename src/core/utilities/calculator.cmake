@@ -1,0 +1,3 @@
+target_sources(talerwerk_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/tapecalculator.cpp ${CMAKE_CURRENT_LIST_DIR}/tapecalculator.h
+)
