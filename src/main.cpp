@@ -1,9 +1,10 @@
 #include "app/home.h"
 #include "ui/app/application.h"
-#include "ui/app/desktopshell.h"
-#include "ui/app/dialogmessages.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/singleinstance.h"
+#include "ui/common/desktopshell.h"
+#include "ui/common/dialogmessages.h"
+#include "ui/utilities/x11windowsystem.h"
 
 #include <QScreen>
 #include <QStyleFactory>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
 
     Home::set(Home::resolve(app.arguments(), QCoreApplication::applicationDirPath()));
     Shell::install(std::make_shared<DesktopShell>());
+    WindowSystem::install(std::make_shared<X11WindowSystem>());
 
     // --screenshot FILE: writes a picture of the screen a few seconds after start, then
     // ends. Messages are answered without showing them (questions are declined, the
@@ -43,7 +45,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    TForm1 w;
+    MainWindow w;
     QObject::connect(&instance, &SingleInstance::activationRequested, &w, [&w] {
         if (w.isMinimized())
             w.showNormal();

@@ -9,29 +9,29 @@
 #include "app/viewstate.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/reconcile.h"
-#include "colors.h"
-#include "mydlg.h"
-#include "ontop.h"
+#include "infoheaderdialog.h"
 #include "store/backup.h"
 #include "store/bookinfo.h"
 #include "store/booklist.h"
-#include "ui/bookings/abgleichform.h"
-#include "ui/bookings/ausgabeform.h"
+#include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/multiform.h"
+#include "ui/bookings/movebookingsdialog.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/bookings/reconciledialog.h"
 #include "ui/bookings/sumspanel.h"
-#include "ui/bookings/umbuchform.h"
+#include "ui/bookings/transferdialog.h"
 #include "ui/calendar/calendarpanel.h"
+#include "ui/categories/categorydialog.h"
 #include "ui/categories/categorypanel.h"
-#include "ui/categories/katform.h"
-#include "ui/store/dbnameform.h"
-#include "ui/store/dbpruefform.h"
-#include "ui/store/sicherungform.h"
+#include "ui/common/choicedialog.h"
+#include "ui/common/colours.h"
+#include "ui/common/ontop.h"
+#include "ui/store/backupdialog.h"
+#include "ui/store/bookpathcleanupdialog.h"
+#include "ui/store/newbookdialog.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/bankblock.h"
 #include "utilities/bankdata.h"
-#include "zusatzform.h"
 #include <QClipboard>
 
 #include <QActionGroup>
@@ -87,8 +87,8 @@ QString buttonStyle(const QColor& text) {
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("TForm1"));
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("MainWindow"));
     OnTopSuspend::setMainWindow(this);
     setFixedSize(1840, 960);
 
@@ -99,14 +99,14 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildStatusBar();
 
-    m_dbnameform = new Tdbnameform(this);
-    m_dbpruefform = new Tdbpruefform(this);
-    m_zusatzform = new Tzusatzform(this);
-    m_katform = new Tkatform(this);
+    m_dbnameform = new NewBookDialog(this);
+    m_dbpruefform = new BookPathCleanupDialog(this);
+    m_zusatzform = new InfoHeaderDialog(this);
+    m_katform = new CategoryDialog(this);
     m_katform->setBook(&m_book);
     m_categoryPanel->setBook(&m_book);
-    connect(m_katform, &Tkatform::slotAssigned, this, [this] { m_bookingsTab->refreshWatchLabels(); });
-    m_sicherungform = new Tsicherungform(this);
+    connect(m_katform, &CategoryDialog::slotAssigned, this, [this] { m_bookingsTab->refreshWatchLabels(); });
+    m_sicherungform = new BackupDialog(this);
     m_sicherungform->closeBook = [this] { m_book.close(); };
     m_sicherungform->reopenBook = [this] {
         QString error;
@@ -118,27 +118,27 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_sicherungform->openBookPath = [this] { return m_book.isOpen() ? m_book.path() : QString(); };
     m_sicherungform->progress = [this](int value, int maximum) { showProgress(value, maximum); };
     connectBookingsTab();
-    m_umbuchform = new Tumbuchform(this);
+    m_umbuchform = new TransferDialog(this);
     m_umbuchform->onBooked = [this] { m_bookingsTab->tabelleanzeigen(true); };
-    m_multiform = new Tmultiform(this);
+    m_multiform = new MoveBookingsDialog(this);
     m_multiform->onClosed = [this] { m_bookingsTab->tabelleanzeigen(false); };
     m_multiform->onManageCategories = [this] { katverwalten(0); };
     m_categoryPanel->moveBookingsAction()->setProperty("built", true);
     connect(m_categoryPanel->moveBookingsAction(), &QAction::triggered, this,
-            &TForm1::einzelbuchungenVerschieben);
-    m_abgleichform = new TAbgleichform(this);
+            &MainWindow::einzelbuchungenVerschieben);
+    m_abgleichform = new ReconcileDialog(this);
     m_abgleichform->onClosed = [this] { m_bookingsTab->tabelleanzeigen(false); };
     m_abgleichform->onBankUser = [this] { m_bank->bankBenutzer(); };
     m_abgleichform->onBankPassword = [this] { m_bank->bankPw(); };
     m_abgleichform->onBankSite = [this] { m_bank->ieBank(); };
-    m_ausgabeform = new TAusgabeform(this);
+    m_ausgabeform = new BookingDialog(this);
     m_ausgabeform->setBook(&m_book);
     m_ausgabeform->mainWindow = this;
     m_ausgabeform->onBooked = [this](qint64 nr) { refreshBookings(nr); };
     m_ausgabeform->onManageCategories = [this] { katverwalten(0); };
     m_categoryPanel->bookEntryAction()->setEnabled(true);
-    connect(m_categoryPanel, &CategoryPanel::bookEntryRequested, this, &TForm1::auseingabebuchen);
-    connect(m_dbpruefform, &Tdbpruefform::listChanged, this, [this] { DBanzeige(m_dbName); });
+    connect(m_categoryPanel, &CategoryPanel::bookEntryRequested, this, &MainWindow::auseingabebuchen);
+    connect(m_dbpruefform, &BookPathCleanupDialog::listChanged, this, [this] { DBanzeige(m_dbName); });
     m_bank = new BankAccess(this);
     // Menu entries whose actions belong to the parts that carry them out.
     const std::pair<const char*, QAction*> owned[] = {{"MenuFeiertage", m_calendar->feiertageAction()},
@@ -195,12 +195,12 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     m_categoryPanel->applySettings();
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     m_book.beforeDisconnect = nullptr;
     m_book.afterConnect = nullptr;
 }
 
-void TForm1::buildMenus() {
+void MainWindow::buildMenus() {
     auto add = [](QMenu* menu, const QString& text, bool enabled = false) {
         QAction* a = menu->addAction(text);
         a->setEnabled(enabled);
@@ -233,7 +233,7 @@ void TForm1::buildMenus() {
     add(programm, QStringLiteral("Main-Passwort"))->setObjectName(QStringLiteral("MenuMainPasswort"));
     programm->addAction(m_categoryPanel->manageAction());
     QAction* header = add(programm, QStringLiteral("Zusatz-Info Kopfzeile"), true);
-    connect(header, &QAction::triggered, this, &TForm1::editInfoHeader);
+    connect(header, &QAction::triggered, this, &MainWindow::editInfoHeader);
     QAction* autoUpdate = add(programm, QStringLiteral("Auto-Update-Check"));
     autoUpdate->setCheckable(true);
     QAction* timer = add(programm, QStringLiteral("Timer  nur 1 x in 12 Stunden"));
@@ -247,8 +247,9 @@ void TForm1::buildMenus() {
         updatePrintPreviewIndicator();
     });
     QAction* testPos = add(programm, QStringLiteral("Test Position"), true);
-    connect(testPos, &QAction::triggered, this,
-            [this] { Messages::information(QStringLiteral("links: %1 / oben: %2").arg(geometry().x()).arg(geometry().y())); });
+    connect(testPos, &QAction::triggered, this, [this] {
+        Messages::information(QStringLiteral("links: %1 / oben: %2").arg(geometry().x()).arg(geometry().y()));
+    });
     connect(programm, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer] {
         const Settings& s = Settings::instance();
         m_printPreviewAction->setChecked(s.druckvorschau);
@@ -276,9 +277,9 @@ void TForm1::buildMenus() {
     connect(add(m_dbMenu, QStringLiteral("Neue Datenbank erstellen"), true), &QAction::triggered, this,
             [this] { createNewBook(false); });
     connect(add(m_dbMenu, QStringLiteral("Datenbank hinzufügen (Pfad Angabe)"), true), &QAction::triggered,
-            this, &TForm1::addExistingBook);
+            this, &MainWindow::addExistingBook);
     connect(add(m_dbMenu, QStringLiteral("Datenbank Pfade bereinigen"), true), &QAction::triggered, this,
-            &TForm1::cleanBookPaths);
+            &MainWindow::cleanBookPaths);
     QMenu* oneOff = m_dbMenu->addMenu(QStringLiteral("Zyklus \"einmalig\" als  ???  Anzeigen"));
     m_oneOffGroup = new QActionGroup(this);
     const QStringList labels = {QStringLiteral("einmalig"), QStringLiteral("-"), QStringLiteral("*"),
@@ -294,7 +295,7 @@ void TForm1::buildMenus() {
     }
     QAction* backup = add(m_dbMenu, QStringLiteral("DB Sicherung"), true);
     backup->setObjectName(QStringLiteral("MenuSicherung"));
-    connect(backup, &QAction::triggered, this, &TForm1::dbSicherung);
+    connect(backup, &QAction::triggered, this, &MainWindow::dbSicherung);
     connect(m_dbMenu, &QMenu::aboutToShow, this, [this, oneOff] {
         oneOff->setEnabled(m_book.isOpen());
         if (!m_book.isOpen())
@@ -331,7 +332,7 @@ void TForm1::buildMenus() {
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }
 
-void TForm1::buildCentre() {
+void MainWindow::buildCentre() {
     auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(6, 4, 6, 2);
@@ -348,7 +349,7 @@ void TForm1::buildCentre() {
     m_categoryPanel = new CategoryPanel(central);
     m_categoryPanel->setFixedWidth(250);
     TreeView1 = m_categoryPanel->tree();
-    connect(m_categoryPanel, &CategoryPanel::selectionChanged, this, &TForm1::treeSelectionChanged);
+    connect(m_categoryPanel, &CategoryPanel::selectionChanged, this, &MainWindow::treeSelectionChanged);
     connect(m_categoryPanel, &CategoryPanel::manageCategoriesRequested, this, [this] { katverwalten(0); });
     columns->addWidget(m_categoryPanel);
 
@@ -369,7 +370,7 @@ void TForm1::buildCentre() {
         pageLayout->addWidget(m_bookingsTab);
         m_bookingsTab->attachPeriodBar(m_periodBar);
     }
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::tabChanged);
+    connect(PageControl1, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     columns->addWidget(PageControl1, 1);
 
     // Right: calendar, book panel, quick start, switches, to-do list.
@@ -410,9 +411,9 @@ void TForm1::buildCentre() {
         connect(menu.addAction(QStringLiteral("Neue Datenbank erstellen")), &QAction::triggered, this,
                 [this] { createNewBook(false); });
         connect(menu.addAction(QStringLiteral("Datenbank hinzufügen (Pfad Angabe)")), &QAction::triggered,
-                this, &TForm1::addExistingBook);
+                this, &MainWindow::addExistingBook);
         connect(menu.addAction(QStringLiteral("Datenbank Pfade bereinigen")), &QAction::triggered, this,
-                &TForm1::cleanBookPaths);
+                &MainWindow::cleanBookPaths);
         m_bank->addIbanBicMenu(&menu);
         QAction* backup = menu.addAction(QStringLiteral("DB Sicherung"));
         if (QAction* menuBackup = findChild<QAction*>(QStringLiteral("MenuSicherung"))) {
@@ -501,7 +502,7 @@ void TForm1::buildCentre() {
     setCentralWidget(central);
 }
 
-void TForm1::buildStatusBar() {
+void MainWindow::buildStatusBar() {
     const int widths[6] = {40, 180, 420, 0, 30, 30};
     for (int i = 0; i < 6; ++i) {
         auto* l = new QLabel(i >= 4 ? QStringLiteral(" ") : QString(), this);
@@ -517,15 +518,15 @@ void TForm1::buildStatusBar() {
     }
 }
 
-QString TForm1::statusText(int panel) const {
+QString MainWindow::statusText(int panel) const {
     return m_status[panel] ? m_status[panel]->text() : QString();
 }
 
-void TForm1::resetPeriod() {
+void MainWindow::resetPeriod() {
     ViewState::instance().setToday();
 }
 
-void TForm1::applySettings() {
+void MainWindow::applySettings() {
     const Settings& s = Settings::instance();
     for (int i = 0; i < 4; ++i)
         FavButtons[i]->setText(favName(i));
@@ -539,14 +540,14 @@ void TForm1::applySettings() {
     setPalette(pal);
 }
 
-void TForm1::updatePrintPreviewIndicator() {
+void MainWindow::updatePrintPreviewIndicator() {
     QPalette p = m_printIndicator->palette();
     p.setColor(QPalette::Window, fromColourNumber(Settings::instance().druckvorschau ? 8453888 : 5855743));
     m_printIndicator->setPalette(p);
     m_printPreviewAction->setChecked(Settings::instance().druckvorschau);
 }
 
-void TForm1::setOnTop(bool on) {
+void MainWindow::setOnTop(bool on) {
     Settings::instance().immerOben = on;
     OnTopSuspend::setStayOnTop(on);
     const Settings& s = Settings::instance();
@@ -559,15 +560,15 @@ void TForm1::setOnTop(bool on) {
 
 // ---- choosing and opening books ------------------------------------------------------
 
-void TForm1::showEvent(QShowEvent* e) {
+void MainWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
     if (!m_firstShow)
         return;
     m_firstShow = false;
-    QTimer::singleShot(0, this, &TForm1::chooseStartBook);
+    QTimer::singleShot(0, this, &MainWindow::chooseStartBook);
 }
 
-void TForm1::chooseStartBook() {
+void MainWindow::chooseStartBook() {
     Settings& s = Settings::instance();
     BookList list;
     list.load();
@@ -629,7 +630,7 @@ void TForm1::chooseStartBook() {
     TreeView1->setFocus();
 }
 
-void TForm1::restorePosition() {
+void MainWindow::restorePosition() {
     // Stored and restored as the position of the window's inside (without the frame the
     // desktop adds): mixing the two moved the window up by a title bar at every start.
     const Settings& s = Settings::instance();
@@ -649,12 +650,12 @@ void TForm1::restorePosition() {
     setGeometry(QRect(p, size()));
 }
 
-void TForm1::rememberPosition() {
+void MainWindow::rememberPosition() {
     Settings::instance().mainleft = geometry().x();
     Settings::instance().maintop = geometry().y();
 }
 
-void TForm1::upgradeOtherBooks() {
+void MainWindow::upgradeOtherBooks() {
     BookList list;
     list.load();
     const QStringList lines = list.lines();
@@ -692,7 +693,7 @@ void TForm1::upgradeOtherBooks() {
             .arg(count));
 }
 
-bool TForm1::SetProgrammDSN(const QString& path) {
+bool MainWindow::SetProgrammDSN(const QString& path) {
     m_book.close();
     if (m_book.isOpen())
         return false;
@@ -706,7 +707,7 @@ bool TForm1::SetProgrammDSN(const QString& path) {
     return ok && m_book.isOpen();
 }
 
-void TForm1::writeDatenbanktoFile(const QString& path) {
+void MainWindow::writeDatenbanktoFile(const QString& path) {
     // Only real books join the list.
     const auto kind = Book::fileKind(path);
     if (kind != Book::FileKind::Sqlite && kind != Book::FileKind::Empty)
@@ -717,19 +718,19 @@ void TForm1::writeDatenbanktoFile(const QString& path) {
         Messages::error(error);
 }
 
-bool TForm1::datenbankcheck(const QString& name) const {
+bool MainWindow::datenbankcheck(const QString& name) const {
     BookList list;
     list.load();
     return list.check(name);
 }
 
-QString TForm1::ReadDatenbankfromFile(const QString& name) const {
+QString MainWindow::ReadDatenbankfromFile(const QString& name) const {
     BookList list;
     list.load();
     return list.pathOf(name);
 }
 
-QString TForm1::datenbankpfadausDSNermitteln(const QString& connection) {
+QString MainWindow::datenbankpfadausDSNermitteln(const QString& connection) {
     const int at = connection.indexOf(QLatin1String("Source="));
     if (at < 0)
         return QString();
@@ -740,7 +741,7 @@ QString TForm1::datenbankpfadausDSNermitteln(const QString& connection) {
     return end < 0 ? connection.mid(start) : connection.mid(start, end - start);
 }
 
-void TForm1::DBanzeige(const QString& name) {
+void MainWindow::DBanzeige(const QString& name) {
     BookList list;
     list.load();
     const QStringList names = list.names();
@@ -760,7 +761,7 @@ void TForm1::DBanzeige(const QString& name) {
         DBListBox->setCurrentRow(current);
 }
 
-void TForm1::switchToEntry(int row) {
+void MainWindow::switchToEntry(int row) {
     if (row < 0 || row >= DBListBox->count())
         return;
     PageControl1->setCurrentIndex(Buchungen);
@@ -786,13 +787,13 @@ void TForm1::switchToEntry(int row) {
     TreeView1->setFocus();
 }
 
-void TForm1::drawFavouriteButtons(const QString& chosenEntry) {
+void MainWindow::drawFavouriteButtons(const QString& chosenEntry) {
     for (int i = 0; i < 4; ++i)
         paintFavourite(i,
                        !favBook(i).isEmpty() && chosenEntry.trimmed() + QStringLiteral(".mdb") == favBook(i));
 }
 
-void TForm1::paintFavourite(int index, bool highlighted, bool hover) {
+void MainWindow::paintFavourite(int index, bool highlighted, bool hover) {
     QPushButton* b = FavButtons[index];
     b->setProperty("highlighted", highlighted);
     if (hover && Settings::instance().mausdunkel)
@@ -802,7 +803,7 @@ void TForm1::paintFavourite(int index, bool highlighted, bool hover) {
                                      : QString());
 }
 
-void TForm1::favouriteClicked(int index) {
+void MainWindow::favouriteClicked(int index) {
     const QString key = favBook(index);
     if (key.isEmpty())
         return;
@@ -817,7 +818,7 @@ void TForm1::favouriteClicked(int index) {
     }
 }
 
-void TForm1::showFavouriteMenu(int index, const QPoint& pos) {
+void MainWindow::showFavouriteMenu(int index, const QPoint& pos) {
     QMenu menu(this);
     QMenu* set = menu.addMenu(QStringLiteral("Favorit %1 setzen (max 9)").arg(index + 1));
     for (int i = 0; i < 9 && i < DBListBox->count(); ++i) {
@@ -832,7 +833,7 @@ void TForm1::showFavouriteMenu(int index, const QPoint& pos) {
     menu.exec(pos);
 }
 
-void TForm1::setFavourite(int index, const QString& entryText) {
+void MainWindow::setFavourite(int index, const QString& entryText) {
     favBook(index) = entryText.trimmed() + QStringLiteral(".mdb");
     favName(index) = entryText.trimmed();
     FavButtons[index]->setText(favName(index));
@@ -840,7 +841,7 @@ void TForm1::setFavourite(int index, const QString& entryText) {
     drawFavouriteButtons(current ? current->text() : QString());
 }
 
-void TForm1::startFavouriteRename(int index) {
+void MainWindow::startFavouriteRename(int index) {
     QLineEdit* e = m_favEdits[index];
     e->setText(FavButtons[index]->text());
     FavButtons[index]->hide();
@@ -849,14 +850,14 @@ void TForm1::startFavouriteRename(int index) {
     e->selectAll();
 }
 
-void TForm1::renameFavourite(int index, const QString& caption) {
+void MainWindow::renameFavourite(int index, const QString& caption) {
     m_favEdits[index]->hide();
     FavButtons[index]->show();
     FavButtons[index]->setText(caption);
     favName(index) = caption;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     for (int i = 0; i < 4; ++i) {
         if (watched == FavButtons[i]) {
             if (e->type() == QEvent::Enter)
@@ -878,7 +879,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-bool TForm1::createNewBook(bool atStart) {
+bool MainWindow::createNewBook(bool atStart) {
     BookList list;
     list.load();
     OnTopSuspend guard;
@@ -920,7 +921,7 @@ bool TForm1::createNewBook(bool atStart) {
     return m_book.isOpen();
 }
 
-void TForm1::addExistingBook() {
+void MainWindow::addExistingBook() {
     OnTopSuspend guard;
     QFileDialog dlg(this, QStringLiteral("Datenbank hinzufügen"), Home::bookFolder());
     dlg.setFileMode(QFileDialog::ExistingFile);
@@ -940,7 +941,7 @@ void TForm1::addExistingBook() {
     SetProgrammDSN(file);
 }
 
-void TForm1::cleanBookPaths() {
+void MainWindow::cleanBookPaths() {
     OnTopSuspend guard;
     m_dbpruefform->prepare(m_book.isOpen() ? m_book.path() : QString());
     if (m_book.isOpen())
@@ -949,7 +950,7 @@ void TForm1::cleanBookPaths() {
     DBanzeige(m_dbName);
 }
 
-void TForm1::setOneOffLabel(const QString& label) {
+void MainWindow::setOneOffLabel(const QString& label) {
     if (!m_book.isOpen())
         return;
     BookInfo::setOneOffLabel(m_book, label);
@@ -958,7 +959,7 @@ void TForm1::setOneOffLabel(const QString& label) {
     tabChanged(Buchungen);
 }
 
-void TForm1::editInfoHeader() {
+void MainWindow::editInfoHeader() {
     if (!m_book.isOpen())
         return;
     OnTopSuspend guard;
@@ -973,7 +974,7 @@ void TForm1::editInfoHeader() {
 
 // ---- the open-book sequence -----------------------------------------------------------
 
-void TForm1::afterConnect(Book& b) {
+void MainWindow::afterConnect(Book& b) {
     // 1. Today as the period.
     resetPeriod();
     // 2. Schema.
@@ -1048,7 +1049,7 @@ void TForm1::afterConnect(Book& b) {
         onBookOpened();
 }
 
-void TForm1::beforeDisconnect(Book& b) {
+void MainWindow::beforeDisconnect(Book& b) {
     m_calendar->setBook(nullptr);
     m_bank->setBook(nullptr);
     if (m_schemaReopen) {
@@ -1061,7 +1062,7 @@ void TForm1::beforeDisconnect(Book& b) {
     m_periodBar->setBook(nullptr);
 }
 
-void TForm1::writeSettingsRow(Book& b) {
+void MainWindow::writeSettingsRow(Book& b) {
     try {
         BookInfo::writeCashFields(b, m_bookingsTab->bargeldsumme(), m_bookingsTab->nochhaben(),
                                   m_bookingsTab->nochhabenname(), m_bookingsTab->extra(), m_auswertungsjahr);
@@ -1071,7 +1072,7 @@ void TForm1::writeSettingsRow(Book& b) {
     }
 }
 
-void TForm1::updateTitle() {
+void MainWindow::updateTitle() {
     QString t = m_titleText + QStringLiteral("  -     ***   ") + withoutMdb(m_dbName) +
                 QStringLiteral("   ***     Heute: ") + shortDate(Clock::today());
     if (!m_infoHeader.isEmpty())
@@ -1079,7 +1080,7 @@ void TForm1::updateTitle() {
     setWindowTitle(t);
 }
 
-void TForm1::refreshStatusPanel3() {
+void MainWindow::refreshStatusPanel3() {
     const Settings& s = Settings::instance();
     m_status[3]->setText(QStringLiteral(" DB-Pfad = ") + m_book.path() + QStringLiteral(" / V") +
                          m_versionText + QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung +
@@ -1088,7 +1089,7 @@ void TForm1::refreshStatusPanel3() {
                          QLatin1Char(')'));
 }
 
-void TForm1::updateStatusPanel2() {
+void MainWindow::updateStatusPanel2() {
     switch (PageControl1->currentIndex()) {
     case Buchungen:
         m_status[2]->setText(m_hasCompanies ? QStringLiteral("feste Buchungen zuletzt aktualisiert am:    ") +
@@ -1106,7 +1107,7 @@ void TForm1::updateStatusPanel2() {
     }
 }
 
-void TForm1::tabChanged(int index) {
+void MainWindow::tabChanged(int index) {
     const int previous = ViewState::instance().currentTab;
     ViewState::instance().currentTab = index;
     m_periodBar->tabShown(index);
@@ -1136,7 +1137,7 @@ void TForm1::tabChanged(int index) {
         m_categoryPanel->kategorieinlesen();
 }
 
-void TForm1::fillCompanyTree() {
+void MainWindow::fillCompanyTree() {
     TreeView1->clear();
     auto* root = new QTreeWidgetItem(TreeView1, QStringList{QStringLiteral("Alle Firmen anzeigen")});
     const QStringList letters = BookInfo::companyLetters(m_book);
@@ -1145,7 +1146,7 @@ void TForm1::fillCompanyTree() {
     root->setExpanded(true);
 }
 
-void TForm1::treeSelectionChanged() {
+void MainWindow::treeSelectionChanged() {
     if (!m_book.isOpen())
         return;
     if (PageControl1->currentIndex() == Buchungen) {
@@ -1154,7 +1155,7 @@ void TForm1::treeSelectionChanged() {
     }
 }
 
-void TForm1::connectBookingsTab() {
+void MainWindow::connectBookingsTab() {
     using C = BookingsTab::Command;
     m_bookingsTab->setCommandEnabled(C::Buchen, true);
     m_bookingsTab->setCommandEnabled(C::Aendern, true);
@@ -1186,7 +1187,7 @@ void TForm1::connectBookingsTab() {
             break;
         }
     });
-    connect(m_bookingsTab, &BookingsTab::reconcileRequested, this, &TForm1::abgleichUmschalten);
+    connect(m_bookingsTab, &BookingsTab::reconcileRequested, this, &MainWindow::abgleichUmschalten);
     connect(m_bookingsTab, &BookingsTab::selectTreeRequested, this,
             [this](const QString& main, const QString& sub) {
                 m_categoryPanel->selectNodeQuietly(main, sub);
@@ -1213,7 +1214,7 @@ void TForm1::connectBookingsTab() {
     });
 }
 
-void TForm1::abgleichUmschalten(qint64 nr) {
+void MainWindow::abgleichUmschalten(qint64 nr) {
     if (!m_book.isOpen() || nr <= 0)
         return;
     m_bookingsTab->rememberBooking(nr);
@@ -1221,7 +1222,7 @@ void TForm1::abgleichUmschalten(qint64 nr) {
         m_bookingsTab->tabelleanzeigen(true);
 }
 
-void TForm1::umbuchung() {
+void MainWindow::umbuchung() {
     if (!m_book.isOpen())
         return;
     m_umbuchform->setBook(&m_book);
@@ -1231,7 +1232,7 @@ void TForm1::umbuchung() {
     m_umbuchform->exec();
 }
 
-void TForm1::einzelbuchungenVerschieben() {
+void MainWindow::einzelbuchungenVerschieben() {
     if (!m_book.isOpen())
         return;
     const CategorySelection& sel = ViewState::instance().selection;
@@ -1241,20 +1242,20 @@ void TForm1::einzelbuchungenVerschieben() {
     m_multiform->exec();
 }
 
-void TForm1::prepareAbgleich() {
+void MainWindow::prepareAbgleich() {
     m_abgleichform->setBook(&m_book);
     m_abgleichform->setMainWindow(this);
     m_abgleichform->setPeriod(ViewState::instance().month, ViewState::instance().year);
 }
 
-void TForm1::superAbgleich() {
+void MainWindow::superAbgleich() {
     if (!m_book.isOpen())
         return;
     prepareAbgleich();
     m_abgleichform->superAbgleich();
 }
 
-void TForm1::showProgress(int value, int maximum) {
+void MainWindow::showProgress(int value, int maximum) {
     if (maximum <= 0) {
         ProgressBar1->reset();
         ProgressPanel->hide();
@@ -1267,12 +1268,12 @@ void TForm1::showProgress(int value, int maximum) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void TForm1::dbSicherung() {
+void MainWindow::dbSicherung() {
     OnTopSuspend guard;
     m_sicherungform->exec();
 }
 
-void TForm1::auseingabebuchen() {
+void MainWindow::auseingabebuchen() {
     if (!m_book.isOpen())
         return;
     if (BookInfo::mainCategoryCount(m_book) == 0) {
@@ -1286,7 +1287,7 @@ void TForm1::auseingabebuchen() {
     m_ausgabeform->exec();
 }
 
-void TForm1::buchungAendern(qint64 nr) {
+void MainWindow::buchungAendern(qint64 nr) {
     if (!m_book.isOpen())
         return;
     OnTopSuspend guard;
@@ -1294,13 +1295,13 @@ void TForm1::buchungAendern(qint64 nr) {
         m_ausgabeform->exec();
 }
 
-void TForm1::refreshBookings(qint64 keepNr) {
+void MainWindow::refreshBookings(qint64 keepNr) {
     if (keepNr > 0)
         m_bookingsTab->rememberBooking(keepNr);
     m_bookingsTab->tabelleanzeigen(true);
 }
 
-void TForm1::katverwalten(int slot) {
+void MainWindow::katverwalten(int slot) {
     if (!m_book.isOpen())
         return;
     OnTopSuspend guard;
@@ -1317,19 +1318,19 @@ void TForm1::katverwalten(int slot) {
 
 // ---- program end ----------------------------------------------------------------------
 
-void TForm1::moveEvent(QMoveEvent* e) {
+void MainWindow::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
     if (isVisible() && !m_ending)
         rememberPosition();
 }
 
-void TForm1::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     if (!m_ending)
         endProgram();
     e->accept();
 }
 
-void TForm1::endProgram() {
+void MainWindow::endProgram() {
     m_ending = true;
     Settings& s = Settings::instance();
     // 2. Normal window style.

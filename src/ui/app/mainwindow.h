@@ -22,28 +22,28 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
-class Tdbnameform;
-class Tdbpruefform;
-class Tzusatzform;
+class NewBookDialog;
+class BookPathCleanupDialog;
+class InfoHeaderDialog;
 class CategoryPanel;
-class Tkatform;
+class CategoryDialog;
 class BookingsTab;
 class PeriodBar;
 class CalendarPanel;
-class TAusgabeform;
-class Tsicherungform;
-class Tumbuchform;
-class Tmultiform;
-class TAbgleichform;
+class BookingDialog;
+class BackupDialog;
+class TransferDialog;
+class MoveBookingsDialog;
+class ReconcileDialog;
 class BankAccess;
 
 // The main window: chooses and opens the book, runs the open-book sequence, hosts the
 // tabs and panels of the other parts of the program, and runs the program end.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     enum Tab { Buchungen, Firmen, Kostenstellen, Charts, Jahresuebersicht, Merkzettel, RegisterVerwaltung };
 
@@ -98,11 +98,11 @@ public:
     BookingsTab* bookingsTab() const { return m_bookingsTab; }
     PeriodBar* periodBar() const { return m_periodBar; }
     CalendarPanel* calendarPanel() const { return m_calendar; }
-    TAusgabeform* ausgabeform() const { return m_ausgabeform; }
-    Tsicherungform* sicherungform() const { return m_sicherungform; }
-    Tumbuchform* umbuchform() const { return m_umbuchform; }
-    Tmultiform* multiform() const { return m_multiform; }
-    TAbgleichform* abgleichform() const { return m_abgleichform; }
+    BookingDialog* ausgabeform() const { return m_ausgabeform; }
+    BackupDialog* sicherungform() const { return m_sicherungform; }
+    TransferDialog* umbuchform() const { return m_umbuchform; }
+    MoveBookingsDialog* multiform() const { return m_multiform; }
+    ReconcileDialog* abgleichform() const { return m_abgleichform; }
     BankAccess* bankAccess() const { return m_bank; }
     void umbuchung();
     void einzelbuchungenVerschieben();
@@ -116,13 +116,13 @@ public:
     void buchungAendern(qint64 nr);
     // Rebuilds the bookings view for all categories; keepNr is the booking to return to.
     void refreshBookings(qint64 keepNr = 0);
-    Tkatform* katform() const { return m_katform; }
+    CategoryDialog* katform() const { return m_katform; }
     // Opens the category dialog; slot 1 or 2 opens it in the watched-category mode.
     void katverwalten(int slot = 0);
     // A new selection in the category tree: the views of the current tab follow it.
     void treeSelectionChanged();
-    Tdbnameform* dbnameform() const { return m_dbnameform; }
-    Tdbpruefform* dbpruefform() const { return m_dbpruefform; }
+    NewBookDialog* dbnameform() const { return m_dbnameform; }
+    BookPathCleanupDialog* dbpruefform() const { return m_dbpruefform; }
 
     // Hooks of later parts: run at the end of the open-book sequence and at program end.
     std::function<void()> onBookOpened;
@@ -182,21 +182,21 @@ private:
     QMenu* m_autoBookingMenu = nullptr;
     QMenu* m_dbMenu = nullptr;
     QActionGroup* m_oneOffGroup = nullptr;
-    Tdbnameform* m_dbnameform = nullptr;
-    Tdbpruefform* m_dbpruefform = nullptr;
-    Tzusatzform* m_zusatzform = nullptr;
+    NewBookDialog* m_dbnameform = nullptr;
+    BookPathCleanupDialog* m_dbpruefform = nullptr;
+    InfoHeaderDialog* m_zusatzform = nullptr;
     CategoryPanel* m_categoryPanel = nullptr;
-    Tkatform* m_katform = nullptr;
+    CategoryDialog* m_katform = nullptr;
     BookingsTab* m_bookingsTab = nullptr;
     PeriodBar* m_periodBar = nullptr;
     void writeSettingsRow(Book& b);
     void connectBookingsTab();
     CalendarPanel* m_calendar = nullptr;
-    TAusgabeform* m_ausgabeform = nullptr;
-    Tsicherungform* m_sicherungform = nullptr;
-    Tumbuchform* m_umbuchform = nullptr;
-    Tmultiform* m_multiform = nullptr;
-    TAbgleichform* m_abgleichform = nullptr;
+    BookingDialog* m_ausgabeform = nullptr;
+    BackupDialog* m_sicherungform = nullptr;
+    TransferDialog* m_umbuchform = nullptr;
+    MoveBookingsDialog* m_multiform = nullptr;
+    ReconcileDialog* m_abgleichform = nullptr;
     BankAccess* m_bank = nullptr;
     QWidget* m_bankHost = nullptr;
     void prepareAbgleich();

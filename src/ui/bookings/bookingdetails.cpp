@@ -4,7 +4,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "store/book.h"
-#include "ui/app/colors.h"
+#include "ui/common/colours.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -3,7 +3,7 @@
 
 #include "app/settings.h"
 #include "bookingsmodel.h"
-#include "ui/app/colors.h"
+#include "ui/common/colours.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -13,7 +13,7 @@
 #include "periodbar.h"
 #include "store/book.h"
 #include "sumspanel.h"
-#include "ui/app/colors.h"
+#include "ui/common/colours.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>

@@ -7,7 +7,7 @@
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingstore.h"
 #include "store/book.h"
-#include "ui/app/colors.h"
+#include "ui/common/colours.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

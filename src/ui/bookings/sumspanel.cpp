@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "store/book.h"
 #include "store/query.h"
-#include "ui/app/colors.h"
+#include "ui/common/colours.h"
 
 #include <QApplication>
 #include <QCheckBox>

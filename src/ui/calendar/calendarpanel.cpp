@@ -5,11 +5,11 @@
 #include "app/settings.h"
 #include "calendar/eventmarks.h"
 #include "calendar/monthsheet.h"
-#include "feiertagsliste.h"
-#include "kalenderfarben.h"
-#include "kalendergitter.h"
+#include "calendarcolours.h"
+#include "calendargrid.h"
+#include "holidaylist.h"
+#include "holidayoptionsdialog.h"
 #include "store/book.h"
-#include "tfeiertageform.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -81,7 +81,7 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     kopf->addStretch(1);
     kopf->addWidget(m_arbeitstage);
 
-    m_gitter = new KalenderGitter(this);
+    m_gitter = new CalendarGrid(this);
 
     // Switches under the grid.
     m_erweitert = schalter(QStringLiteral("Erweitert"), this);
@@ -92,7 +92,7 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     m_easy->setText(QStringLiteral("F"));
     m_easy->setCheckable(true);
     m_easy->setToolTip(QStringLiteral(
-        "Klick  Feiertag / Event  >>>  öffnet/schließt die Feiertagsliste /Eventliste (nur öffnen)"));
+        "Klick  Feiertag / Event  >>>  öffnet/schließt die HolidayList /Eventliste (nur öffnen)"));
     auto* schalterZeile = new QHBoxLayout;
     schalterZeile->addWidget(m_erweitert);
     schalterZeile->addWidget(m_eventsAn);
@@ -117,9 +117,9 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     });
     connect(m_easy, &QToolButton::toggled, this, [](bool an) { Settings::instance().easy = an; });
 
-    connect(m_gitter, &KalenderGitter::zelleGeklickt, this, &CalendarPanel::zelleGeklickt);
-    connect(m_gitter, &KalenderGitter::doppelKlick, this, &CalendarPanel::doppelKlick);
-    connect(m_gitter, &KalenderGitter::kontextmenue, this, &CalendarPanel::zeigeKontextmenue);
+    connect(m_gitter, &CalendarGrid::zelleGeklickt, this, &CalendarPanel::zelleGeklickt);
+    connect(m_gitter, &CalendarGrid::doppelKlick, this, &CalendarPanel::doppelKlick);
+    connect(m_gitter, &CalendarGrid::kontextmenue, this, &CalendarPanel::zeigeKontextmenue);
 
     m_feiertageAction = new QAction(QStringLiteral("lokale Feiertage"), this);
     m_feiertageAction->setObjectName(QStringLiteral("FeiertageExecute"));
@@ -149,7 +149,7 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     auto* listenLayout = new QVBoxLayout(m_listenSeite);
     listenLayout->setContentsMargins(0, 0, 0, 0);
     m_listen = new QStackedWidget(m_listenSeite);
-    m_liste = new Feiertagsliste(m_listen);
+    m_liste = new HolidayList(m_listen);
     m_eventsPlatz = new QWidget(m_listen);
     auto* eventsLayout = new QVBoxLayout(m_eventsPlatz);
     eventsLayout->setContentsMargins(0, 0, 0, 0);
@@ -176,9 +176,9 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     });
     connect(m_todoKnopf, &QPushButton::clicked, this, &CalendarPanel::showTodoList);
     connect(m_rechnerKnopf, &QPushButton::clicked, this, &CalendarPanel::calculatorRequested);
-    connect(m_liste, &Feiertagsliste::feiertageOptionen, this, &CalendarPanel::FeiertageExecute);
-    connect(m_liste, &Feiertagsliste::zurTodoListe, this, &CalendarPanel::showTodoList);
-    connect(m_liste, &Feiertagsliste::rechner, this, &CalendarPanel::calculatorRequested);
+    connect(m_liste, &HolidayList::feiertageOptionen, this, &CalendarPanel::FeiertageExecute);
+    connect(m_liste, &HolidayList::zurTodoListe, this, &CalendarPanel::showTodoList);
+    connect(m_liste, &HolidayList::rechner, this, &CalendarPanel::calculatorRequested);
 
     m_bereich = new QStackedWidget(this);
     m_bereich->addWidget(m_todoSeite);
@@ -263,7 +263,7 @@ void CalendarPanel::Kalender(int monat, int jahr) {
     const bool mitEvents = m_book && m_book->isOpen();
 
     KalenderBlatt blatt;
-    KalenderGitter::Farben farben{};
+    CalendarGrid::Farben farben{};
     const auto bauen = [&](bool events) {
         KalenderBlatt::EventKurz kurz;
         KalenderBlatt::EventFarbenFn farbenFn;
@@ -292,7 +292,7 @@ void CalendarPanel::Kalender(int monat, int jahr) {
 void CalendarPanel::FeiertageExecute() {
     {
         ObenPause pause(window());
-        Tfeiertageform dialog(this);
+        HolidayOptionsDialog dialog(this);
         dialog.setJahr(m_jahr);
         dialog.exec();
     }
@@ -448,7 +448,7 @@ void CalendarPanel::designFarben() {
     }
     ObenPause pause(window());
     KalenderFarbenDialog dialog(this);
-    connect(dialog.farben(), &KalenderFarben::farbenGeaendert, this, [this] {
+    connect(dialog.farben(), &CalendarColours::farbenGeaendert, this, [this] {
         Kalender(m_monat, m_jahr);
         m_liste->viewport()->update();
     });

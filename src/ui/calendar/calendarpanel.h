@@ -37,8 +37,8 @@
 #include <memory>
 
 class Book;
-class Feiertagsliste;
-class KalenderGitter;
+class HolidayList;
+class CalendarGrid;
 class QAction;
 class QLabel;
 class QMenu;
@@ -92,8 +92,8 @@ public:
     // The calendar's context menu as it would open now.
     std::unique_ptr<QMenu> kalenderMenue();
 
-    KalenderGitter* kalender() const { return m_gitter; }
-    Feiertagsliste* feiertagsliste() const { return m_liste; }
+    CalendarGrid* kalender() const { return m_gitter; }
+    HolidayList* feiertagsliste() const { return m_liste; }
     QLabel* titel() const { return m_titel; }
     QLabel* arbeitstage() const { return m_arbeitstage; }
     QPushButton* erweitertSchalter() const { return m_erweitert; }
@@ -130,7 +130,7 @@ private:
     int m_monat;
     Feiertagstabelle m_feiertage;
 
-    KalenderGitter* m_gitter;
+    CalendarGrid* m_gitter;
     QLabel* m_titel;
     QLabel* m_arbeitstage;
     QPushButton* m_erweitert;
@@ -144,7 +144,7 @@ private:
     QWidget* m_todo = nullptr;
     QWidget* m_listenSeite;
     QStackedWidget* m_listen; // holiday list or events list
-    Feiertagsliste* m_liste;
+    HolidayList* m_liste;
     QWidget* m_eventsPlatz;
     QWidget* m_events = nullptr;
     QPushButton* m_feiertageKnopf;

@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "app/viewstate.h"
 #include "categories/categories.h"
-#include "ui/app/colors.h"
+#include "ui/common/colours.h"
 
 #include <QAction>
 #include <QHBoxLayout>

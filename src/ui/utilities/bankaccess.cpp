@@ -3,14 +3,14 @@
 #include "app/messages.h"
 #include "app/shell.h"
 #include "bankblock.h"
-#include "bankinfoform.h"
-#include "passwordform.h"
+#include "bankdatadialog.h"
+#include "mainpassworddialog.h"
 #include "starmask.h"
 #include "store/book.h"
-#include "ui/app/ontop.h"
+#include "ui/common/ontop.h"
 #include "utilities/bankdata.h"
 #include "utilities/mainpassword.h"
-#include "utilities/windowfinder.h"
+#include "utilities/windowsystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,8 +29,8 @@ QString notEntered(const QString& what) {
 
 BankAccess::BankAccess(QWidget* mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow) {
     m_block = new BankBlock;
-    m_passwordform = new Tpasswordform(mainWindow);
-    m_bankinfoform = new Tbankinfoform(mainWindow);
+    m_passwordform = new MainPasswordDialog(mainWindow);
+    m_bankinfoform = new BankDataDialog(mainWindow);
 
     m_mainPasswordAction = new QAction(QStringLiteral("Main-Passwort"), this);
     m_bankDataAction = new QAction(QStringLiteral("Bank-Daten / Login"), this);
@@ -47,7 +47,7 @@ BankAccess::BankAccess(QWidget* mainWindow) : QObject(mainWindow), m_mainWindow(
     connect(m_block, &BankBlock::benutzerClicked, this, &BankAccess::bankBenutzer);
     connect(m_block, &BankBlock::pwClicked, this, &BankAccess::bankPw);
     connect(m_block, &BankBlock::passwordLeft, this, &BankAccess::mainPasswordLeft);
-    connect(m_passwordform, &Tpasswordform::passwordChanged, this, [this] {
+    connect(m_passwordform, &MainPasswordDialog::passwordChanged, this, [this] {
         m_block->clearPassword();
         Q_EMIT mainPasswordChanged();
     });

@@ -10,8 +10,8 @@ class Book;
 class QAction;
 class QMenu;
 class QWidget;
-class Tbankinfoform;
-class Tpasswordform;
+class BankDataDialog;
+class MainPasswordDialog;
 
 // The main password and the bank access of the open book, as the main window uses them:
 // the menu actions, the bank block beside the bookings, the two dialogs, the clipboard
@@ -30,8 +30,8 @@ public:
 
     // The widget to place beside the bookings; until it has a parent it belongs to this.
     BankBlock* bankBlock() const { return m_block; }
-    Tpasswordform* passwordform() const { return m_passwordform; }
-    Tbankinfoform* bankinfoform() const { return m_bankinfoform; }
+    MainPasswordDialog* passwordform() const { return m_passwordform; }
+    BankDataDialog* bankinfoform() const { return m_bankinfoform; }
 
     // Menu entries: "Programm" > "Main-Passwort", "Einstellungen" > "Bank-Daten / Login",
     // "Bank" > "Benutzer >> Zwischenablage" (Ctrl+B) and "Password  >> Zwischenablage" (Ctrl+P).
@@ -81,8 +81,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     Book* m_book = nullptr;
     QPointer<BankBlock> m_block;
-    Tpasswordform* m_passwordform;
-    Tbankinfoform* m_bankinfoform;
+    MainPasswordDialog* m_passwordform;
+    BankDataDialog* m_bankinfoform;
     QAction* m_mainPasswordAction;
     QAction* m_bankDataAction;
     QAction* m_userAction;

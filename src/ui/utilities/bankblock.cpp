@@ -4,7 +4,7 @@
 #include "starmask.h"
 
 #include "app/settings.h"
-#include "ui/app/colors.h"
+#include "ui/common/colours.h"
 #include "utilities/mainpassword.h"
 
 #include <QCheckBox>

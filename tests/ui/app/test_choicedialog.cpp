@@ -1,5 +1,5 @@
 #include "testsupport.h"
-#include "ui/app/mydlg.h"
+#include "ui/common/choicedialog.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -22,8 +22,9 @@ void keysWhenUp(const QList<int>& keys) {
 }
 
 int ask(int defaultIndex, int escapeIndex) {
-    return MyDLG(INT_MAX, INT_MAX, false, escapeIndex, defaultIndex, QStyle::SP_MessageBoxQuestion, 2,
-                 {"  Eins  ", "  Zwei  ", "  Drei  "}, QFont::Normal, Qt::black, "Welche?", "Talerwerk2");
+    return ChoiceDialog::ask(INT_MAX, INT_MAX, false, escapeIndex, defaultIndex,
+                             QStyle::SP_MessageBoxQuestion, 2, {"  Eins  ", "  Zwei  ", "  Drei  "},
+                             QFont::Normal, Qt::black, "Welche?", "Talerwerk2");
 }
 
 } // namespace

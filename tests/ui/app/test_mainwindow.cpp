@@ -7,11 +7,11 @@
 #include "store/schema.h"
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
-#include "ui/app/ontop.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/store/dbnameform.h"
-#include "ui/store/dbpruefform.h"
-#include "ui/utilities/passwordform.h"
+#include "ui/common/ontop.h"
+#include "ui/store/bookpathcleanupdialog.h"
+#include "ui/store/newbookdialog.h"
+#include "ui/utilities/mainpassworddialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,7 +64,7 @@ private Q_SLOTS:
         // leave it at once.
         m_closer = new QTimer(this);
         connect(m_closer, &QTimer::timeout, this, [] {
-            if (auto* d = qobject_cast<Tpasswordform*>(QApplication::activeModalWidget()))
+            if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
                 d->abbrechen();
         });
         m_closer->start(10);
@@ -76,14 +76,14 @@ private Q_SLOTS:
 
     void firstStartCreatesTheFirstBook() {
         TestHome home;
-        TForm1 w;
+        MainWindow w;
         QVERIFY(QFile::exists(home.file("DB.txt")));
         QVERIFY(QFileInfo(home.file("Datenbank")).isDir());
         QVERIFY(QFileInfo(home.file("Sparlisten")).isDir());
         home.messages().queueChoice(1); // "  Neue DB Erstellen  "
         bool optionLocked = false;
         whenModal([&](QWidget* dlg) {
-            auto* form = qobject_cast<Tdbnameform*>(dlg);
+            auto* form = qobject_cast<NewBookDialog*>(dlg);
             QVERIFY(form);
             optionLocked = form->optionBox()->isChecked() && !form->optionBox()->isEnabled();
             form->accept();
@@ -126,7 +126,7 @@ private Q_SLOTS:
         ini.setValue("Favoriten", "Fav2Datenbank", "B.mdb");
         ini.setValue("Favoriten", "Fav1Datenbank", "Weg.mdb");
         QVERIFY(ini.save());
-        TForm1 w;
+        MainWindow w;
         w.chooseStartBook();
         QCOMPARE(w.currentBookName(), QString("B.mdb"));
         QCOMPARE(w.DBListBox->currentItem()->text(), QString("  B"));
@@ -144,14 +144,14 @@ private Q_SLOTS:
         TestHome home;
         makeBook(home.file("Datenbank/A.mdb"));
         makeBook(home.file("Datenbank/B.mdb"));
-        TForm1 w;
+        MainWindow w;
         QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
         home.messages().clear();
         QFile::remove(home.file("Datenbank/B.mdb"));
         bool cleanupShown = false;
         whenModal([&](QWidget* dlg) {
-            cleanupShown = qobject_cast<Tdbpruefform*>(dlg) != nullptr;
-            if (auto* form = qobject_cast<Tdbpruefform*>(dlg)) {
+            cleanupShown = qobject_cast<BookPathCleanupDialog*>(dlg) != nullptr;
+            if (auto* form = qobject_cast<BookPathCleanupDialog*>(dlg)) {
                 QCOMPARE(form->list()->item(4)->text(), QString("Datenbank nicht gefunden"));
                 form->selectBook(1);
                 home.messages().queueAnswer(Messages::Answer::Ok);
@@ -171,7 +171,7 @@ private Q_SLOTS:
         makeBook(home.file("Datenbank/A.mdb"));
         makeBook(home.file("Datenbank/B.mdb"));
         makeBook(home.file("Datenbank/C.mdb"));
-        Tdbpruefform form;
+        BookPathCleanupDialog form;
         form.prepare(home.file("Datenbank/B.mdb"));
         QCOMPARE(form.list()->count(), 9);
         QCOMPARE(form.removeButton()->text(), QString("A.mdb  - entfernen!"));
@@ -198,13 +198,13 @@ private Q_SLOTS:
     void newBookDialogCleansAndAsks() {
         TestHome home;
         makeBook(home.file("Datenbank/A.mdb"));
-        TForm1 w;
+        MainWindow w;
         QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
         home.messages().clear();
         // Option off: the question comes; Cancel lets the dialog close.
         home.messages().queueAnswer(Messages::Answer::Cancel);
         whenModal([](QWidget* dlg) {
-            auto* form = qobject_cast<Tdbnameform*>(dlg);
+            auto* form = qobject_cast<NewBookDialog*>(dlg);
             QVERIFY(form->optionBox()->isEnabled());
             QVERIFY(!form->optionBox()->isChecked());
             form->nameField()->setText(QString::fromUtf8("Mein Konto 2"));
@@ -217,7 +217,7 @@ private Q_SLOTS:
         // The same name again is refused.
         home.messages().clear();
         whenModal([](QWidget* dlg) {
-            auto* form = qobject_cast<Tdbnameform*>(dlg);
+            auto* form = qobject_cast<NewBookDialog*>(dlg);
             form->optionBox()->setChecked(true);
             form->nameField()->setText("MeinKonto2");
             form->accept();
@@ -231,7 +231,7 @@ private Q_SLOTS:
         TestHome home;
         makeBook(home.file("Datenbank/A.mdb"));
         {
-            TForm1 w;
+            MainWindow w;
             QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
             w.close();
             QVERIFY(!w.book().isOpen());
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(Query::scalar(b, "select Nochhabenname from Zusatztabelle").toString(), QString("???:"));
         QCOMPARE(Query::scalar(b, "select Auswertungsjahr from Zusatztabelle").toInt(), 2020);
         // The same book opens at the next start.
-        TForm1 again;
+        MainWindow again;
         again.chooseStartBook();
         QCOMPARE(again.currentBookName(), QString("A.mdb"));
     }
@@ -255,7 +255,7 @@ private Q_SLOTS:
         TestHome home;
         makeBook(home.file("Datenbank/A.mdb"));
         makeBook(home.file("Datenbank/B.mdb"));
-        TForm1 w;
+        MainWindow w;
         QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
         whenModal([](QWidget* dlg) {
             dlg->findChild<QLineEdit*>("Edit1")->setText(QString::fromUtf8("Haushalt Müller"));
@@ -290,7 +290,7 @@ private Q_SLOTS:
         IniFile ini(Home::settingsFile());
         ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
         QVERIFY(ini.save());
-        TForm1 w;
+        MainWindow w;
         w.chooseStartBook();
         const QStringList texts = home.messages().texts();
         const QString b = home.file("Datenbank/B.mdb");
@@ -325,11 +325,11 @@ private Q_SLOTS:
         IniFile ini(Home::settingsFile());
         ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
         QVERIFY(ini.save());
-        TForm1 w;
+        MainWindow w;
         w.show(); // the view rebuilds while the window is visible
         QTRY_VERIFY(w.book().isOpen());
         QTRY_VERIFY(w.bookingsTab()->currentNr() > 0);
-        w.PageControl1->setCurrentIndex(TForm1::Charts);
+        w.PageControl1->setCurrentIndex(MainWindow::Charts);
         QCOMPARE(Settings::instance().firma, QString("Stadtwerke"));
         QCOMPARE(Settings::instance().kostenstelle, QString("Strom"));
         QCOMPARE(w.statusText(2), QString("Charts"));
@@ -372,7 +372,7 @@ private Q_SLOTS:
         ini.setValue("Optionen", "maintop", QString::number(stored.y()));
         QVERIFY(ini.save());
         for (int start = 0; start < 3; ++start) {
-            TForm1 w;
+            MainWindow w;
             w.show();
             QTRY_COMPARE(w.currentBookName(), QString("A.mdb"));
             const QRect area = w.screen()->availableGeometry();
@@ -382,7 +382,8 @@ private Q_SLOTS:
                 QCOMPARE(w.geometry().topLeft(), stored);
             w.close();
         }
-        const QPoint saved(settingsValue("Optionen", "mainleft").toInt(), settingsValue("Optionen", "maintop").toInt());
+        const QPoint saved(settingsValue("Optionen", "mainleft").toInt(),
+                           settingsValue("Optionen", "maintop").toInt());
         if (kept)
             QCOMPARE(saved, stored);
         else
@@ -396,7 +397,7 @@ private Q_SLOTS:
         IniFile ini(Home::settingsFile());
         ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
         QVERIFY(ini.save());
-        TForm1 w;
+        MainWindow w;
         w.show();
         QTRY_COMPARE(w.currentBookName(), QString("A.mdb"));
         QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -404,7 +405,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), &w);
         int opened = 0;
         whenModal([&opened](QWidget* dlg) {
-            if (dlg->objectName() == "Tkatform")
+            if (dlg->objectName() == "CategoryDialog")
                 ++opened;
             dlg->close();
         });
@@ -419,7 +420,7 @@ private Q_SLOTS:
         w.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &w);
         whenModal([&opened](QWidget* dlg) {
-            if (dlg->objectName() == "Tkatform")
+            if (dlg->objectName() == "CategoryDialog")
                 ++opened;
             dlg->close();
         });
@@ -434,7 +435,7 @@ private Q_SLOTS:
         QVERIFY(junk.open(QIODevice::WriteOnly));
         junk.write("kein Buch, nur Text");
         junk.close();
-        TForm1 w;
+        MainWindow w;
         QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
         home.messages().clear();
         QVERIFY(!w.SetProgrammDSN(home.file("Datenbank/Junk.mdb")));

@@ -6,11 +6,11 @@
 #include "store/query.h"
 #include "store/schema.h"
 #include "testsupport.h"
+#include "ui/calendar/calendarcolours.h"
+#include "ui/calendar/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
-#include "ui/calendar/feiertagsliste.h"
-#include "ui/calendar/kalenderfarben.h"
-#include "ui/calendar/kalendergitter.h"
-#include "ui/calendar/tfeiertageform.h"
+#include "ui/calendar/holidaylist.h"
+#include "ui/calendar/holidayoptionsdialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -89,7 +89,7 @@ void TestCalendarPanel::monthAndHolidayList() {
     QCOMPARE(p.kalender()->text(4, 5), QStringLiteral("25-F"));
     QCOMPARE(p.kalender()->text(4, 6), QStringLiteral("26-F"));
 
-    Feiertagsliste* l = p.feiertagsliste();
+    HolidayList* l = p.feiertagsliste();
     QCOMPARE(l->rowCount(), 10);
     QCOMPARE(l->item(0, 0)->text(), QStringLiteral("Datum"));
     QCOMPARE(l->item(0, 1)->text(), QStringLiteral("9 Feiertage  /  2026"));
@@ -106,7 +106,7 @@ void TestCalendarPanel::holidayListColours() {
     Settings::instance().hintergrundfarbe = 0x123456;
     Clock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 0)));
     CalendarPanel p; // May 2026
-    Feiertagsliste* l = p.feiertagsliste();
+    HolidayList* l = p.feiertagsliste();
     const auto colour = [l](int row) {
         return qMakePair(l->zeilenfarben(row).hintergrund, l->zeilenfarben(row).schrift);
     };
@@ -120,7 +120,7 @@ void TestCalendarPanel::holidayListColours() {
 }
 
 void TestCalendarPanel::optionsDialogStoresOnOk() {
-    Tfeiertageform f;
+    HolidayOptionsDialog f;
     f.setJahr(2023);
     f.show();
     QCOMPARE(f.windowTitle(), QStringLiteral("Feiertage Bundesland abhängig"));
@@ -143,7 +143,7 @@ void TestCalendarPanel::optionsDialogStoresOnOk() {
 }
 
 void TestCalendarPanel::optionsDialogClosedWithoutOk() {
-    Tfeiertageform f;
+    HolidayOptionsDialog f;
     f.show();
     f.heiligeBox()->click();
     f.reject();
@@ -159,7 +159,7 @@ void TestCalendarPanel::optionsDialogFromPanel() {
     QCOMPARE(p.kalender()->text(2, 2), QStringLiteral("6"));
     QSignalSpy changed(&p, &CalendarPanel::holidaysChanged);
     onModal([](QWidget* w) {
-        auto* f = qobject_cast<Tfeiertageform*>(w);
+        auto* f = qobject_cast<HolidayOptionsDialog*>(w);
         QVERIFY(f);
         QCOMPARE(f->busstagDatum()->text(), QStringLiteral("18.11.2026"));
         f->heiligeBox()->click();
@@ -175,7 +175,7 @@ void TestCalendarPanel::optionsDialogFromPanel() {
 void TestCalendarPanel::failuresAreReported() {
     // The settings file cannot be written: the choice counts for this run, and the user is told.
     QVERIFY(QDir().mkpath(Home::settingsFile()));
-    Tfeiertageform f;
+    HolidayOptionsDialog f;
     f.show();
     f.busstagBox()->click();
     f.accept();
@@ -375,8 +375,8 @@ void TestCalendarPanel::contextMenu() {
 
 void TestCalendarPanel::colourKeys() {
     CalendarPanel p;
-    KalenderFarben farben;
-    QObject::connect(&farben, &KalenderFarben::farbenGeaendert, &p, &CalendarPanel::refresh);
+    CalendarColours farben;
+    QObject::connect(&farben, &CalendarColours::farbenGeaendert, &p, &CalendarPanel::refresh);
     farben.farbwahl = [](const QColor&, const QString&) { return QColor(0x11, 0x22, 0x33); };
     farben.feld("Heute")->click();
     QCOMPARE(Settings::instance().heutefarbe, 0x332211);

@@ -4,8 +4,8 @@
 #include "store/query.h"
 #include "store/schema.h"
 #include "testsupport.h"
+#include "ui/categories/categorydialog.h"
 #include "ui/categories/categorypanel.h"
-#include "ui/categories/katform.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -39,13 +39,13 @@ class TestCategoryDialogs : public QObject {
 private Q_SLOTS:
     void duplicateNameKeepsTheDialogOpen() {
         Fixture f;
-        Tkatform form;
+        CategoryDialog form;
         form.setBook(&f.book);
         form.prepare(0);
         QCOMPARE(form.mainGrid()->rowCount(), 10);
         int attempts = 0;
         whenModal([&](QWidget* dlg) {
-            auto* edit = qobject_cast<Tkateditform*>(dlg);
+            auto* edit = qobject_cast<CategoryNameDialog*>(dlg);
             QCOMPARE(edit->windowTitle(), QString("Neue Hauptkategorie anlegen"));
             edit->field()->setText("Auto");
             edit->accept(); // refused: stays open
@@ -66,7 +66,7 @@ private Q_SLOTS:
         // Renaming asks with both names and keeps the row.
         QVERIFY(form.selectMain("Einkauf"));
         whenModal([](QWidget* dlg) {
-            auto* edit = qobject_cast<Tkateditform*>(dlg);
+            auto* edit = qobject_cast<CategoryNameDialog*>(dlg);
             QCOMPARE(edit->field()->text(), QString("Einkauf"));
             edit->field()->setText("Lebensmittel");
             edit->accept();
@@ -82,7 +82,7 @@ private Q_SLOTS:
 
     void watchedModeAssignsSlots() {
         Fixture f;
-        Tkatform form;
+        CategoryDialog form;
         form.setBook(&f.book);
         form.prepare(1);
         QCOMPARE(form.windowTitle(), QString("Kategorien für Extra´s festlegen"));

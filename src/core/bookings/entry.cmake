@@ -1,3 +1,0 @@
-target_sources(talerwerk_core PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/bookingentry.cpp ${CMAKE_CURRENT_LIST_DIR}/bookingentry.h
-)

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "bookings/moving.h"
+#include "store/book.h"
+
+#include <QDialog>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+// "Verschieben von Datensätzen in andere  Kategorien": the single bookings of the tree's
+// sub-category are picked into a second list and given another category in one go.
+class MoveBookingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit MoveBookingsDialog(QWidget* parent = nullptr);
+
+    void setBook(Book* book) { m_book = book; }
+    // The source (the tree's main and sub-category; an empty sub stands for "Ohne").
+    void setSource(const QString& main, const QString& sub);
+
+    // Reads the bookings of the source again and empties the lower list ("Reset").
+    void reload();
+    // Moves rows between the lists (row indexes of the list they leave).
+    void pick(int row);
+    void pickAll();
+    void unpick(int row);
+    // Gives the picked bookings the target categories.
+    void verschieben();
+    // Refills the target main list (after the category dialog).
+    void refillTargets();
+
+    // After the dialog closed: the bookings view is rebuilt for the tree's selection.
+    std::function<void()> onClosed;
+    // "Kategorien": opens the category dialog.
+    std::function<void()> onManageCategories;
+
+    QTableWidget* upperList() const { return StringGrid1; }
+    QTableWidget* lowerList() const { return StringGrid2; }
+    QComboBox* targetMainList() const { return ComboHaupt; }
+    QComboBox* targetSubList() const { return ComboUnter; }
+    QLabel* loadedLabel() const { return LabelGeladen; }
+    QLabel* stayingLabel() const { return LabelBleiben; }
+    QLabel* movingLabel() const { return LabelVerschieben; }
+    QLabel* movingShareLabel() const { return LabelVerschiebenAnteil; }
+    QAction* moveAction() const { return ActionVerschieben; }
+    QString sourceMain() const { return m_main; }
+    QString sourceSub() const { return m_sub; }
+
+    void reject() override;
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void fillSubs();
+    void updateCounters();
+    void addRow(QTableWidget* grid, const MoveBookings::Entry& e);
+    MoveBookings::Entry takeRow(QTableWidget* grid, int row);
+    bool mayClose();
+
+    Book* m_book = nullptr;
+    QString m_main;
+    QString m_sub = QStringLiteral("Ohne");
+    int m_loaded = 0;
+    QList<MoveBookings::Entry> m_upper;
+    QList<MoveBookings::Entry> m_lower;
+
+    QLineEdit* EditVon = nullptr;
+    QTableWidget* StringGrid1 = nullptr;
+    QTableWidget* StringGrid2 = nullptr;
+    QComboBox* ComboHaupt = nullptr;
+    QComboBox* ComboUnter = nullptr;
+    QLabel* LabelGeladen = nullptr;
+    QLabel* LabelBleiben = nullptr;
+    QLabel* LabelVerschieben = nullptr;
+    QLabel* LabelVerschiebenAnteil = nullptr;
+    QAction* ActionPick = nullptr;
+    QAction* ActionPickAll = nullptr;
+    QAction* ActionVerschieben = nullptr;
+    QAction* ActionUnpick = nullptr;
+    QPushButton* ButtonVerschieben = nullptr;
+};

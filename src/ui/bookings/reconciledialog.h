@@ -1,0 +1,161 @@
+#pragma once
+
+#include "bookings/reconcile.h"
+#include "store/book.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class OnTopSuspend;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+// The rows of the reconciliation list.
+class ReconcileModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColZyklus, ColUnter, ColHaupt, ColBetrag, ColKarte, ColA, ColDatum, ColumnCount };
+    using QAbstractTableModel::QAbstractTableModel;
+    void setRows(QList<Reconcile::Row> rows);
+    const QList<Reconcile::Row>& rows() const { return m_rows; }
+    const Reconcile::Row* rowAt(int row) const {
+        return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<Reconcile::Row> m_rows;
+};
+
+// "Super Abgleich": the bookings of a date range around the view month beside the bank
+// data, ticked off one by one against the statement.
+class ReconcileDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit ReconcileDialog(QWidget* parent = nullptr);
+    ~ReconcileDialog() override;
+
+    void setBook(Book* book) { m_book = book; }
+    // The main window: moved to its reconciliation place while the window is open.
+    void setMainWindow(QWidget* w) { m_main = w; }
+    // The view month of the bookings view.
+    void setPeriod(int month, int year);
+
+    // "Super Abgleich": shows the window modally; returns when it is closed.
+    int superAbgleich();
+    // "Program-Position für Superabgleich": shows the window without waiting so that both
+    // windows can be placed; closing it stores both positions.
+    void positionieren();
+
+    // The showing step: options, positions, caption, range and list.
+    void prepare();
+    // Loads the list (with the automatic reduction of the lead days).
+    void reload();
+    // Toggles the booking of a list row (un-reconciling asks first).
+    void toggleRow(int row);
+    // A click in the list; toggles in the "A" column with Shift or "Schnell-Abgleich".
+    void clickAt(int row, int column, Qt::KeyboardModifiers modifiers);
+    // The lead days: choose, step left (decrease) or right (increase), save.
+    void setLeadDays(int days);
+    void stepLeadDays(bool up);
+    void saveLeadDays();
+    // "Nur ohne Abgl." pressed or released by the user.
+    void openOnlyToggled(bool down);
+    // "automatische Range" clicked by the user.
+    void autoRangeToggled(bool on);
+
+    // After the window closed: the bookings view is rebuilt for the tree's selection.
+    std::function<void()> onClosed;
+    // Bank buttons of the window ("Benutzer", "PW", the bank's web page). Buttons whose
+    // handler is not set are hidden.
+    std::function<void()> onBankUser;
+    std::function<void()> onBankPassword;
+    std::function<void()> onBankSite;
+
+    // Controls the tests reach.
+    ReconcileModel* model() const { return m_model; }
+    QTableView* grid() const { return DBGrid1; }
+    QCheckBox* autoRangeBox() const { return CheckAutoRange; }
+    QCheckBox* quickBox() const { return CheckSchnell; }
+    QCheckBox* cardAndFixedBox() const { return CheckNurEc; }
+    QCheckBox* autoReduceBox() const { return CheckVorlaufAuto; }
+    QComboBox* leadDaysList() const { return ComboVorlauf; }
+    QPushButton* saveLeadButton() const { return ButtonVorlauf; }
+    QPushButton* fixedButton() const { return ButtonFeste; }
+    QPushButton* openOnlyButton() const { return ButtonOhneAbgleich; }
+    QPushButton* onTopButton() const { return ButtonOnTop; }
+    QLineEdit* countField() const { return EditAnzahl; }
+    QLineEdit* monthField() const { return EditMonat; }
+    QLabel* countLabel() const { return LabelAnzahl; }
+    QLabel* warningLabel() const { return LabelWarnung; }
+    QLabel* noteLabel() const { return LabelNurEc; }
+    QLineEdit* ibanField() const { return EditIbanBic; }
+    QAction* toggleAction() const { return ActionAbgleich; }
+    QString footerText(int column) const;
+    const Reconcile::Listing& listing() const { return m_listing; }
+    int leadDays() const { return m_lead; }
+
+    // IBAN or BIC of the book to the clipboard and into the field beside "IBAN / BIC".
+    void copyBankCode(bool iban);
+
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void buildUi();
+    void applyOnTop(bool on);
+    void updateLeadControls(bool saved);
+    void updateMenuEntry();
+    void updateCursor(Qt::KeyboardModifiers modifiers);
+    void minimiseAll();
+    QString monthText() const;
+
+    Book* m_book = nullptr;
+    QPointer<QWidget> m_main;
+    QPoint m_mainNormalPos;
+    bool m_mainMoved = false;
+    std::unique_ptr<OnTopSuspend> m_onTop;
+    int m_month = 1;
+    int m_year = 2000;
+    int m_lead = 5;
+    bool m_periodSet = false;
+    bool m_open = false;
+    Reconcile::Listing m_listing;
+    ReconcileModel* m_model = nullptr;
+
+    QTableView* DBGrid1 = nullptr;
+    QWidget* m_footer = nullptr;
+    QCheckBox* CheckAutoRange = nullptr;
+    QCheckBox* CheckSchnell = nullptr;
+    QCheckBox* CheckNurEc = nullptr;
+    QCheckBox* CheckVorlaufAuto = nullptr;
+    QComboBox* ComboVorlauf = nullptr;
+    QPushButton* ButtonVorlauf = nullptr;
+    QPushButton* ButtonFeste = nullptr;
+    QPushButton* ButtonOhneAbgleich = nullptr;
+    QPushButton* ButtonOnTop = nullptr;
+    QPushButton* ButtonBenutzer = nullptr;
+    QPushButton* ButtonPw = nullptr;
+    QPushButton* ButtonBank = nullptr;
+    QLineEdit* EditAnzahl = nullptr;
+    QLineEdit* EditMonat = nullptr;
+    QLineEdit* EditIbanBic = nullptr;
+    QLabel* LabelAnzahl = nullptr;
+    QLabel* LabelWarnung = nullptr;
+    QLabel* LabelNurEc = nullptr;
+    QAction* ActionAbgleich = nullptr;
+};

@@ -1,0 +1,93 @@
+#include "ui/common/dialogmessages.h"
+
+#include "ui/common/choicedialog.h"
+#include "ui/common/colours.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QString defaultCaption(Messages::Kind kind) {
+    switch (kind) {
+    case Messages::Kind::Information:
+        return QStringLiteral("Information");
+    case Messages::Kind::Warning:
+        return QStringLiteral("Warnung");
+    case Messages::Kind::Error:
+        return QStringLiteral("Fehler");
+    case Messages::Kind::Confirmation:
+        return QStringLiteral("Bestätigen");
+    }
+    return QString();
+}
+
+} // namespace
+
+Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& text,
+                                     const QString& caption) {
+    QMessageBox box(QApplication::activeWindow());
+    box.setWindowTitle(caption.isEmpty() ? defaultCaption(kind) : caption);
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    box.setText(shown);
+    switch (kind) {
+    case Kind::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Kind::Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Kind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Kind::Confirmation:
+        box.setIcon(QMessageBox::Question);
+        break;
+    }
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        break;
+    }
+    // A short text makes a narrow box whose title the desktop then cuts ("Wa…ng"): the
+    // box is kept wide enough for its caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int wanted = std::max(280, QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + 160);
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    }
+    switch (box.exec()) {
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+    }
+}
+
+int DialogMessages::choose(const Choice& choice) {
+    return ChoiceDialog::ask(INT_MAX, INT_MAX, choice.beep, choice.escapeButton, choice.defaultButton,
+                             QStyle::SP_MessageBoxQuestion, int(choice.captions.size()) - 1, choice.captions,
+                             choice.bold ? QFont::Bold : QFont::Normal, fromColourNumber(int(choice.colour)),
+                             choice.text, choice.caption);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "store/backup.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The backup dialog: backup folder, cycle, automatic backup at program end, "Sichern".
+//
+// How the main window uses it:
+//   - Create it once at start (parent = main window) and set the hooks below.
+//   - Menu "Datenbank" - "DB Sicherung" and the book panel's popup "DB Sicherung": exec() it,
+//     inside an OnTopSuspend guard. Each showing reads the settings again.
+//   - "Sichern" calls closeBook() (the main window writes the settings row and closes the
+//     book), runs Backup::sichern(), closes the dialog and then calls reopenBook() (the
+//     open-book sequence runs again). Closing the dialog calls refreshStatus() (status
+//     panel 3) and, while nothing was backed up in this run, offers the backup once more.
+//   - At program end, after the automatic booking of fixed costs and before the settings
+//     are written: Backup::checkAtExit(&book, progress, [&] { sicherungform->exec(); }).
+//     The book stays open for an automatic backup there.
+// Settings changed here live in Settings::instance() and are written at exit, except
+// "letztesicherung", which a backup run writes at once.
+class BackupDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit BackupDialog(QWidget* parent = nullptr);
+
+    // Hooks set by the main window; each may stay empty.
+    std::function<void()> closeBook;
+    std::function<void()> reopenBook;
+    std::function<void()> refreshStatus;
+    std::function<QString()> openBookPath; // full path of the open book, empty when none
+    Backup::Progress progress;             // drives the main window's progress bar
+    // The folder choice; by default a folder dialog. Returns the chosen folder or empty.
+    std::function<QString(const QString& caption, const QString& start)> chooseFolder;
+
+    // Reads the settings into the controls (done on every showing).
+    void refresh();
+
+    // The controls, named as the program knows them; public for the tests.
+    QLabel* Label1 = nullptr;       // heading
+    QLineEdit* Edit1 = nullptr;     // backup folder
+    QPushButton* Button1 = nullptr; // "Sicherungsordner"
+    QLabel* Label2 = nullptr;       // "Intervall :"
+    QComboBox* ComboBox1 = nullptr; // cycle
+    QCheckBox* CheckBox1 = nullptr; // automatic backup at program end
+    QLabel* Label3 = nullptr;       // reminder / automatic status
+    QPushButton* Button2 = nullptr; // "Sichern"
+    QPushButton* Button3 = nullptr; // close
+
+public Q_SLOTS:
+    void done(int r) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void askForFolderOnFirstUse();
+    void chooseBackupFolder();
+    void cycleChosen(int index);
+    void automaticToggled(bool on);
+    void sichernClicked();
+    bool runBackup();
+    void finish(int r);
+    void showCycle();
+
+    bool m_closing = false;
+    bool m_bookClosed = false;
+};

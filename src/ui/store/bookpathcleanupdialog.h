@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+
+// Cleans the book list of entries whose files are gone. The books themselves are never
+// deleted, only their two lines in "DB.txt".
+class BookPathCleanupDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit BookPathCleanupDialog(QWidget* parent = nullptr);
+
+    // The open book's path (may be empty); refills the list.
+    void prepare(const QString& openBookPath);
+
+    QListWidget* list() const { return ListBox1; }
+    QPushButton* removeButton() const { return Button1; }
+    int selectedBook() const { return m_selected; }
+    void selectBook(int index);
+    void removeSelected();
+
+Q_SIGNALS:
+    void listChanged();
+
+private:
+    void fill();
+    void paintRows();
+
+    QListWidget* ListBox1;
+    QPushButton* Button1;
+    QString m_openPath;
+    QStringList m_paths;
+    int m_selected = 0;
+};

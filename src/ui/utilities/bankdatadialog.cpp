@@ -1,0 +1,109 @@
+#include "bankdatadialog.h"
+#include "passwordcheckdelay.h"
+
+#include "starmask.h"
+
+#include "app/messages.h"
+#include "store/book.h"
+#include "utilities/bankdata.h"
+#include "utilities/mainpassword.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+BankDataDialog::BankDataDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("bankinfoform"));
+    setWindowTitle(QStringLiteral("-"));
+    setModal(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(14, 12, 14, 12);
+    layout->setSpacing(3);
+    auto field = [this, layout](const QString& label, const QString& name, int maxLength) {
+        auto* l = new QLabel(label, this);
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        e->setMaxLength(maxLength);
+        l->setBuddy(e);
+        layout->addWidget(l);
+        layout->addWidget(e);
+        layout->addSpacing(6);
+        return e;
+    };
+    m_bankzugang = field(QStringLiteral("Internetadresse der Bank:  (max.250 Zeichen)"),
+                         QStringLiteral("EditBankzugang"), BankData::maxBankzugang);
+    m_bankuser = field(QStringLiteral("Zugangsnummer, Benutzer: (max.50 Zeichen)"),
+                       QStringLiteral("EditBankuser"), BankData::maxBankuser);
+    m_pin = field(QStringLiteral("Pin:  (max.24 Zeichen)"), QStringLiteral("EditPin"), BankData::maxPin);
+    m_bankhilfe = field(QStringLiteral("Die ersten 8 Zeichen der Internetseite der Bank:"),
+                        QStringLiteral("EditBankhilfe"), BankData::maxBankhilfe);
+    m_mainpw = field(QStringLiteral("Pw zur Anzeige der Pin"), QStringLiteral("EditMainPW"), 100);
+    m_iban = field(QStringLiteral("IBAN"), QStringLiteral("EditIban"), BankData::maxIban);
+    m_bic = field(QStringLiteral("BIC"), QStringLiteral("EditBic"), BankData::maxBic);
+    m_pin->setEchoMode(QLineEdit::Password);
+    m_mainpw->setEchoMode(QLineEdit::Password);
+    maskWithStars(m_pin);
+    maskWithStars(m_mainpw);
+    m_bankzugang->setMinimumWidth(380);
+
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    box->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(box, &QDialogButtonBox::accepted, this, &BankDataDialog::accept);
+    connect(box, &QDialogButtonBox::rejected, this, &BankDataDialog::reject);
+    layout->addSpacing(4);
+    layout->addWidget(box);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    m_mainCheck = new PasswordCheckDelay(
+        m_mainpw, [this](bool ok) { m_pin->setEchoMode(ok ? QLineEdit::Normal : QLineEdit::Password); });
+}
+
+void BankDataDialog::prepare() {
+    Messages::information(QStringLiteral("Zur Anzeige der Pin, bitte das Passwort eingeben!"));
+    for (QLineEdit* e : {m_bankzugang, m_bankuser, m_pin, m_bankhilfe, m_mainpw, m_iban, m_bic})
+        e->clear();
+    m_pin->setEchoMode(QLineEdit::Password);
+    m_hasRow = false;
+    if (m_book && m_book->isOpen()) {
+        if (const auto d = BankData::read(*m_book)) {
+            m_hasRow = true;
+            m_bankzugang->setText(d->bankzugang);
+            m_bankuser->setText(d->bankuser);
+            m_pin->setText(d->pin);
+            m_bankhilfe->setText(d->bankhilfe);
+            m_iban->setText(d->iban);
+            m_bic->setText(d->bic);
+        }
+    }
+    m_mainpw->setFocus();
+}
+
+void BankDataDialog::accept() {
+    m_mainCheck->flush();
+    if (m_hasRow && m_book && m_book->isOpen()) {
+        BankData d;
+        d.bankzugang = m_bankzugang->text();
+        d.bankuser = m_bankuser->text();
+        d.pin = m_pin->text();
+        d.bankhilfe = m_bankhilfe->text();
+        d.iban = m_iban->text();
+        d.bic = m_bic->text();
+        QString problem;
+        if (!d.write(*m_book, &problem) && !problem.isEmpty()) {
+            Messages::warning(problem);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+void BankDataDialog::done(int result) {
+    QDialog::done(result);
+    m_mainpw->clear();
+    m_pin->clear();
+    m_pin->setEchoMode(QLineEdit::Password);
+}

@@ -1,0 +1,216 @@
+#include "app/clock.h"
+#include "app/home.h"
+#include "app/settings.h"
+#include "store/book.h"
+#include "testsupport.h"
+#include "ui/store/backupdialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QString makeBookAndList(const TestHome& home) {
+    const QString path = home.file("Datenbank/Haushalt.mdb");
+    Book b;
+    if (!Book::createEmpty(path) || !b.open(path))
+        return QString();
+    b.exec("Create TABLE T (X long)");
+    QFile list(Home::bookListFile());
+    if (!list.open(QIODevice::WriteOnly))
+        return QString();
+    list.write(("Haushalt.mdb\r\n" + path + "\r\n").toUtf8());
+    return path;
+}
+
+} // namespace
+
+class TestBackupDialog : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(18, 30)));
+        Backup::setBackedUpThisRun(false);
+    }
+    void cleanup() { Clock::reset(); }
+
+    // Cycle list, option and its label follow each other and the settings.
+    void cycleAndAutomaticOption() {
+        TestHome home;
+        Settings& s = Settings::instance();
+        s.sicherzyklus = 1;
+        s.automatisch = true;
+        s.sicherungspfad = home.file("Sicherung");
+        s.letztesicherung = "04.12.2026";
+        BackupDialog f;
+        f.show();
+        QCOMPARE(f.windowTitle(), QString("Datenbank Sicherung letztmalig - 04.12.2026"));
+        QCOMPARE(f.Edit1->text(), home.file("Sicherung"));
+        QCOMPARE(f.ComboBox1->currentText(), QString("wöchentlich"));
+        QVERIFY(f.CheckBox1->isChecked());
+        QCOMPARE(f.CheckBox1->text(), QString("Datensicherung automatisch, wöchentlich bei Programmende"));
+        QCOMPARE(f.Label3->text(), QString("Erinnerung Aus - Automatik"));
+
+        Q_EMIT f.ComboBox1->activated(3);
+        QCOMPARE(s.sicherzyklus, 3);
+        QVERIFY(!s.automatisch);
+        QVERIFY(!f.CheckBox1->isChecked());
+        QVERIFY(!f.CheckBox1->isEnabled());
+        QVERIFY(!f.Label3->isEnabled());
+        QCOMPARE(f.CheckBox1->text(), QString("automatische Datensicherung  - DEAKTIVIERT -"));
+
+        Q_EMIT f.ComboBox1->activated(0);
+        QCOMPARE(s.sicherzyklus, 0);
+        QVERIFY(f.CheckBox1->isEnabled());
+        QVERIFY(f.Label3->isEnabled());
+        QCOMPARE(f.CheckBox1->text(), QString("Datensicherung automatisch, täglich bei Programmende"));
+        QCOMPARE(f.Label3->text(), QString("Erinnerung Ein - Manuell"));
+
+        QTest::mouseClick(f.CheckBox1, Qt::LeftButton, {}, QPoint(8, f.CheckBox1->height() / 2));
+        QVERIFY(s.automatisch);
+        QCOMPARE(f.Label3->text(), QString("Erinnerung Aus - Automatik"));
+        QVERIFY(home.messages().shown.isEmpty());
+        Backup::setBackedUpThisRun(true); // close without the question
+    }
+
+    // The open book's own folder is refused, in any spelling; another folder is taken.
+    void folderChoiceRefusesTheBookFolder() {
+        TestHome home;
+        const QString book = makeBookAndList(home);
+        Settings::instance().sicherungspfad = home.file("alt");
+        BackupDialog f;
+        f.openBookPath = [&] { return book; };
+        QString offered, captionSeen;
+        f.chooseFolder = [&](const QString& caption, const QString&) {
+            captionSeen = caption;
+            return offered;
+        };
+        f.show();
+        for (const QString& same :
+             {home.file("Datenbank"), home.file("Datenbank/"), home.file("x/../Datenbank")}) {
+            home.messages().clear();
+            offered = same;
+            f.Button1->click();
+            QCOMPARE(home.messages().texts(),
+                     QStringList{"Das Ziel darf nicht mit der Quelle identisch sein!"});
+            QCOMPARE(Settings::instance().sicherungspfad, home.file("alt"));
+        }
+        QCOMPARE(captionSeen, QString("Datenbank Sicherung letztmalig - n.v."));
+        home.messages().clear();
+        offered = home.file("Datenbank/Sicherung");
+        f.Button1->click();
+        QVERIFY(home.messages().shown.isEmpty());
+        QCOMPARE(Settings::instance().sicherungspfad, home.file("Datenbank/Sicherung"));
+        QCOMPARE(f.Edit1->text(), home.file("Datenbank/Sicherung"));
+        offered.clear(); // cancelled choice keeps the folder
+        f.Button1->click();
+        QCOMPARE(Settings::instance().sicherungspfad, home.file("Datenbank/Sicherung"));
+        Backup::setBackedUpThisRun(true);
+    }
+
+    // Without folder and without any backup the dialog asks for a folder when it appears.
+    void firstShowAsksForAFolder() {
+        TestHome home;
+        BackupDialog f;
+        int asked = 0;
+        f.chooseFolder = [&](const QString&, const QString&) {
+            ++asked;
+            return home.path();
+        };
+        f.show();
+        QTRY_COMPARE(asked, 1);
+        QCOMPARE(home.messages().texts(),
+                 QStringList{"Bitte einen Ordner für die Datenbanksicherung angeben!"});
+        QCOMPARE(Settings::instance().sicherungspfad, home.path());
+        Backup::setBackedUpThisRun(true);
+    }
+
+    // "Sichern" closes the book, backs up, closes the dialog and opens the book again.
+    void sichernClosesBacksUpAndReopens() {
+        TestHome home;
+        makeBookAndList(home);
+        Settings::instance().sicherungspfad = home.file("Sicherung");
+        BackupDialog f;
+        QStringList calls;
+        f.closeBook = [&] { calls << "close"; };
+        f.reopenBook = [&] { calls << "reopen"; };
+        f.refreshStatus = [&] { calls << "status"; };
+        int progressCalls = 0;
+        f.progress = [&](int, int) { ++progressCalls; };
+        f.show();
+        QTest::mouseClick(f.Button2, Qt::LeftButton);
+        QCOMPARE(calls, (QStringList{"close", "status", "reopen", "status"}));
+        QVERIFY(!f.isVisible());
+        QVERIFY(QFileInfo::exists(home.file("Sicherung/2026/Dezember/11/Haushalt.mdb")));
+        QVERIFY(progressCalls >= 2);
+        QCOMPARE(f.windowTitle(), QString("Datenbank Sicherung letztmalig - 11.12.2026"));
+        QCOMPARE(home.messages().shown.size(), 1); // the success message, no question
+    }
+
+    // Closing without a backup in this run offers one; "Sichern" without a folder refuses.
+    void closingWithoutBackup_data() {
+        QTest::addColumn<bool>("folderSet");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("calls");
+        const QString question = "Datenbank wurde noch nicht gesichert, jetzt sichern ?";
+        QTest::newRow("Nein") << true << false << QStringList{question} << QStringList{"status"};
+        QTest::newRow("Ja, ohne Ordner")
+            << false << true
+            << QStringList{question, "Der Pfad für die Datenbank Sicherung fehlt, Sicherung nicht möglich!"}
+            << QStringList{"status"};
+        QTest::newRow("Ja, mit Ordner") << true << true << QStringList{question, "SUCCESS"}
+                                        << QStringList{"status", "close", "status", "reopen", "status"};
+    }
+    void closingWithoutBackup() {
+        QFETCH(bool, folderSet);
+        QFETCH(bool, answerYes);
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, calls);
+        TestHome home;
+        makeBookAndList(home);
+        Settings::instance().letztesicherung = "01.12.2026"; // no first-use folder prompt
+        if (folderSet)
+            Settings::instance().sicherungspfad = home.file("Sicherung");
+        BackupDialog f;
+        QStringList seen;
+        f.closeBook = [&] { seen << "close"; };
+        f.reopenBook = [&] { seen << "reopen"; };
+        f.refreshStatus = [&] { seen << "status"; };
+        f.show();
+        home.messages().queueAnswer(answerYes ? Messages::Answer::Yes : Messages::Answer::No);
+        f.Button3->click();
+        QVERIFY(!f.isVisible());
+        QCOMPARE(seen, calls);
+        QStringList shown = home.messages().texts();
+        if (texts.last() == "SUCCESS" && shown.size() == 2 && shown.last().endsWith("gespeichert!"))
+            shown.last() = "SUCCESS";
+        QCOMPARE(shown, texts);
+        QCOMPARE(home.messages().shown.first().kind, Messages::Kind::Warning);
+        QCOMPARE(home.messages().shown.first().buttons, Messages::Buttons::YesNo);
+    }
+
+    void sichernWithoutFolderStaysOpen() {
+        TestHome home;
+        makeBookAndList(home);
+        Settings::instance().letztesicherung = "01.12.2026";
+        BackupDialog f;
+        bool closed = false;
+        f.closeBook = [&] { closed = true; };
+        f.show();
+        f.Button2->click();
+        QVERIFY(f.isVisible());
+        QVERIFY(!closed);
+        QCOMPARE(home.messages().texts(),
+                 QStringList{"Der Pfad für die Datenbank Sicherung fehlt, Sicherung nicht möglich!"});
+        Backup::setBackedUpThisRun(true);
+    }
+};
+
+QTEST_MAIN(TestBackupDialog)
+#include "test_backupdialog.moc"

@@ -1,0 +1,491 @@
+#include "app/settings.h"
+#include "app/shell.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "testsupport.h"
+#include "ui/common/colours.h"
+#include "ui/utilities/bankaccess.h"
+#include "ui/utilities/bankblock.h"
+#include "ui/utilities/bankdatadialog.h"
+#include "ui/utilities/mainpassworddialog.h"
+#include "ui/utilities/passwordcheckdelay.h"
+#include "utilities/bankdata.h"
+#include "utilities/mainpassword.h"
+#include "utilities/passwordhash.h"
+#include "utilities/windowsystem.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Runs f on the next modal dialog; a dialog that f leaves open (a failed check) is
+// cancelled so that the test does not hang.
+void whenModal(std::function<void(QWidget*)> f) {
+    QTimer::singleShot(0, [f] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) {
+            whenModal(f);
+            return;
+        }
+        f(w);
+        if (w->isVisible()) {
+            if (auto* pw = qobject_cast<MainPasswordDialog*>(w))
+                pw->abbrechen();
+            else if (auto* dlg = qobject_cast<QDialog*>(w))
+                dlg->reject();
+        }
+    });
+}
+
+struct Fixture {
+    TestHome home;
+    Book book;
+    QWidget main;
+    std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
+    std::shared_ptr<FakeWindowSystem> windows = std::make_shared<FakeWindowSystem>();
+    std::unique_ptr<BankAccess> bank;
+
+    Fixture() {
+        openNewBook(book, home.file("b.mdb"), false);
+        Shell::install(shell);
+        WindowSystem::install(windows);
+        main.resize(400, 300);
+        main.show();
+        bank = std::make_unique<BankAccess>(&main);
+        bank->setBook(&book);
+        QGuiApplication::clipboard()->setText("leer");
+    }
+    ~Fixture() { bank.reset(); }
+
+    void storeBankData(const QString& user, const QString& pin, const QString& hilfe = "Online-Ban",
+                       const QString& address = "https://bank.example.de") {
+        BankData d;
+        d.bankzugang = address;
+        d.bankuser = user;
+        d.pin = pin;
+        d.bankhilfe = hilfe;
+        d.iban = "DE02120300000000202051";
+        d.bic = "BYLADEM1001";
+        QVERIFY(d.write(book));
+    }
+    // Typing into the bank block's field the way a user does.
+    void unlockBlock(const QString& password) {
+        QLineEdit* field = bank->bankBlock()->passwordField();
+        field->setText(password);
+    }
+    QString clipboard() const { return QGuiApplication::clipboard()->text(); }
+};
+
+} // namespace
+
+class TestBank : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void newBookAsksToChangeTheDefaultPassword() {
+        Fixture f;
+        QSignalSpy changed(f.bank.get(), &BankAccess::mainPasswordChanged);
+        f.unlockBlock("kulpo");
+        QVERIFY(f.bank->bankBlock()->unlocked());
+        int refused = 0;
+        whenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<MainPasswordDialog*>(w);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QString::fromUtf8("Main Passwort ändern"));
+            QCOMPARE(dlg->altesPasswort()->text(), QString("kulpo"));
+            QCOMPARE(dlg->indicatorAlt()->text(), QString("ok"));
+            QCOMPARE(dlg->indicatorNeu()->text(), QString());
+            QCOMPARE(dlg->neuesPasswort()->echoMode(), QLineEdit::Password);
+            QCOMPARE(dlg->focusWidget(), dlg->neuesPasswort());
+            dlg->neuesPasswort()->setText("Sparschwein");
+            dlg->wiederholen()->setText("Sparschwien");
+            QCOMPARE(dlg->indicatorNeu()->text(), QString());
+            dlg->uebernehmen(); // refused: the two differ
+            dlg->reject();      // Escape too
+            refused += dlg->isVisible() ? 1 : 0;
+            dlg->zeigen()->setChecked(true);
+            QCOMPARE(dlg->wiederholen()->echoMode(), QLineEdit::Normal);
+            dlg->wiederholen()->setText("Sparschwein");
+            QCOMPARE(dlg->indicatorNeu()->text(), QString("ok"));
+            dlg->uebernehmen();
+        });
+        f.bank->checkDefaultPassword();
+        QCOMPARE(refused, 1);
+        QCOMPARE(
+            f.home.messages().texts(),
+            QStringList{QString::fromUtf8("Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein "
+                                          "Admin-Password festgelegt werden!")});
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(pw_check("Sparschwein"));
+        QVERIFY(!pw_check("kulpo"));
+        QVERIFY(PasswordHash::isHash(Query::scalar(f.book, "select adminpw from Zusatztabelle").toString()));
+        QVERIFY(!f.bank->hasDefaultPassword());
+        // The bank block's field is emptied and locked.
+        QCOMPARE(f.bank->bankBlock()->passwordField()->text(), QString());
+        QVERIFY(!f.bank->bankBlock()->unlocked());
+
+        // No warning any more.
+        f.home.messages().clear();
+        f.bank->checkDefaultPassword();
+        QVERIFY(f.home.messages().texts().isEmpty());
+    }
+
+    void cancelClosesAndStoresNothing() {
+        Fixture f;
+        // Cancel on the warning opens no dialog.
+        f.home.messages().queueAnswer(Messages::Answer::Cancel);
+        f.bank->checkDefaultPassword();
+        QVERIFY(!QApplication::activeModalWidget());
+
+        QVERIFY(MainPassword::current().change("geheim"));
+        whenModal([](QWidget* w) {
+            auto* dlg = qobject_cast<MainPasswordDialog*>(w);
+            // Not the default: the old field stays empty and takes the focus.
+            QCOMPARE(dlg->altesPasswort()->text(), QString());
+            QCOMPARE(dlg->focusWidget(), dlg->altesPasswort());
+            dlg->altesPasswort()->setText("falsch");
+            QCOMPARE(dlg->indicatorAlt()->text(), QString());
+            dlg->neuesPasswort()->setText("neu");
+            dlg->wiederholen()->setText("neu");
+            dlg->uebernehmen(); // the old password is wrong: nothing is stored
+            QVERIFY(!pw_check("neu"));
+            if (dlg->isVisible())
+                dlg->abbrechen();
+        });
+        QVERIFY(!f.bank->mainPasswort());
+        QVERIFY(pw_check("geheim"));
+
+        whenModal([](QWidget* w) {
+            auto* dlg = qobject_cast<MainPasswordDialog*>(w);
+            dlg->altesPasswort()->setText("geheim");
+            QTRY_COMPARE(dlg->indicatorAlt()->text(), QString("ok"));
+            dlg->neuesPasswort()->setText("a");
+            dlg->wiederholen()->setText("b");
+            dlg->abbrechen();
+        });
+        QVERIFY(!f.bank->mainPasswort());
+        QVERIFY(pw_check("geheim"));
+    }
+
+    void resetNeedsTheCode() {
+        Fixture f;
+        QVERIFY(MainPassword::current().change("vergessen"));
+        MainPasswordDialog* dlg = f.bank->passwordform();
+        dlg->prepare();
+        dlg->resetPw();
+        QCOMPARE(f.home.messages().texts(),
+                 QStringList{
+                     QString::fromUtf8("Bitte das Main-Passwort eintragen! und Taste nochmal betätigen.")});
+        dlg->altesPasswort()->setText("1234");
+        dlg->resetPw();
+        QCOMPARE(dlg->altesPasswort()->text(), QString());
+        QVERIFY(pw_check("vergessen"));
+
+        dlg->altesPasswort()->setText("4711");
+        dlg->resetPw();
+        QCOMPARE(f.home.messages().texts().size(), 2);
+        QCOMPARE(dlg->altesPasswort()->text(), QString("kulpo"));
+        QCOMPARE(dlg->indicatorAlt()->text(), QString("ok"));
+        QVERIFY(pw_check("kulpo"));
+        QVERIFY(!pw_check("vergessen"));
+        QVERIFY(f.bank->hasDefaultPassword());
+    }
+
+    void bankDataDialog() {
+        Fixture f;
+        f.storeBankData("12345678", "pin-42");
+        QVERIFY(MainPassword::current().change("geheim"));
+        whenModal([&](QWidget* w) {
+            auto* dlg = qobject_cast<BankDataDialog*>(w);
+            QVERIFY(dlg);
+            QCOMPARE(dlg->windowTitle(), QString("-"));
+            QCOMPARE(dlg->bankuser()->text(), QString("12345678"));
+            QCOMPARE(dlg->pin()->text(), QString("pin-42"));
+            QCOMPARE(dlg->pin()->echoMode(), QLineEdit::Password);
+            QCOMPARE(dlg->focusWidget(), dlg->mainPasswort());
+            dlg->mainPasswort()->setText("gehei");
+            QCOMPARE(dlg->pin()->echoMode(), QLineEdit::Password);
+            dlg->mainPasswort()->setText("geheim");
+            QTRY_COMPARE(dlg->pin()->echoMode(), QLineEdit::Normal);
+            dlg->mainPasswort()->setText("geheimx");
+            QTRY_COMPARE(dlg->pin()->echoMode(), QLineEdit::Password);
+
+            // A PIN that cannot be stored keeps the dialog open and changes nothing.
+            dlg->bankuser()->setText("neu");
+            dlg->pin()->setText(QString::fromUtf8("5€"));
+            dlg->accept();
+            QVERIFY(dlg->isVisible());
+            QCOMPARE(BankData::read(f.book)->bankuser, QString("12345678"));
+
+            dlg->pin()->setText("9876");
+            dlg->iban()->setText("DE89370400440532013000");
+            dlg->accept();
+        });
+        f.bank->bankDaten();
+        QCOMPARE(f.home.messages().texts().first(),
+                 QString("Zur Anzeige der Pin, bitte das Passwort eingeben!"));
+        QCOMPARE(f.home.messages().texts().size(), 2);
+        const auto d = BankData::read(f.book);
+        QCOMPARE(d->bankuser, QString("neu"));
+        QCOMPARE(d->pin, QString("9876"));
+        QCOMPARE(d->iban, QString("DE89370400440532013000"));
+        QCOMPARE(d->bankzugang, QString("https://bank.example.de"));
+        QCOMPARE(Query::scalar(f.book, "select simpel from Zusatztabelle").toInt(), -1);
+        QCOMPARE(f.bank->bankinfoform()->pin()->text(), QString()); // nothing stays behind
+
+        // Cancel writes nothing.
+        whenModal([](QWidget* w) {
+            auto* dlg = qobject_cast<BankDataDialog*>(w);
+            dlg->bankuser()->setText("anders");
+            dlg->reject();
+        });
+        f.bank->bankDaten();
+        QCOMPARE(BankData::read(f.book)->bankuser, QString("neu"));
+    }
+
+    void bankDataDialogWithoutSettingsRow() {
+        Fixture f;
+        f.book.exec("delete from Zusatztabelle");
+        whenModal([](QWidget* w) {
+            auto* dlg = qobject_cast<BankDataDialog*>(w);
+            QCOMPARE(dlg->bankzugang()->text(), QString());
+            dlg->bankuser()->setText("x");
+            dlg->accept();
+            QVERIFY(!dlg->isVisible());
+        });
+        f.bank->bankDaten();
+        QCOMPARE(Query::scalar(f.book, "select count(*) from Zusatztabelle").toInt(), 0);
+    }
+
+    // The slow check runs once when typing pauses, with the result of the last text; an
+    // emptied field locks at once, and flush() answers at once.
+    void passwordCheckWaitsForThePause() {
+        TestHome home;
+        QLineEdit field;
+        QStringList checked;
+        QList<bool> results;
+        PasswordCheckDelay delay(
+            &field, [&results](bool ok) { results << ok; },
+            [&checked](const QString& text) {
+                checked << text;
+                return text == "kulpo";
+            },
+            50);
+        QTest::keyClicks(&field, "kulpo");
+        QVERIFY(checked.isEmpty());
+        QTRY_COMPARE(checked, QStringList{"kulpo"});
+        QCOMPARE(results, QList<bool>{true});
+        field.clear();
+        QCOMPARE(results, (QList<bool>{true, false}));
+        QTest::keyClicks(&field, "kul");
+        delay.flush();
+        QCOMPARE(checked, (QStringList{"kulpo", "kul"}));
+        QTest::qWait(100);
+        QCOMPARE(checked.size(), 2);
+    }
+
+    void bankBlockIndicatorAndCompanyField() {
+        Fixture f;
+        BankBlock* block = f.bank->bankBlock();
+        const QColor red(255, 0, 0);
+        QCOMPARE(block->indicator()->palette().color(QPalette::Window), red);
+        f.unlockBlock("kulp");
+        QCOMPARE(block->indicator()->palette().color(QPalette::Window), red);
+        f.unlockBlock("kulpo");
+        QTRY_COMPARE(block->indicator()->palette().color(QPalette::Window),
+                     fromColourNumber(Settings::instance().tastenfarbe));
+        block->showBox()->setChecked(true);
+        QCOMPARE(block->passwordField()->echoMode(), QLineEdit::Normal);
+
+        // Leaving the field hands its text on for the company tab.
+        QSignalSpy left(f.bank.get(), &BankAccess::mainPasswordLeft);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(block->passwordField(), &out);
+        QCOMPARE(left.count(), 1);
+        QCOMPARE(left.first().first().toString(), QString("kulpo"));
+        // A click empties it.
+        QTest::mouseClick(block->passwordField(), Qt::LeftButton);
+        QCOMPARE(block->passwordField()->text(), QString());
+        QCOMPARE(block->indicator()->palette().color(QPalette::Window), red);
+        // And the company tab's entry comes back in.
+        f.bank->takeMainPassword("kulpo");
+        QVERIFY(block->unlocked());
+    }
+
+    void ieBank_data() {
+        QTest::addColumn<bool>("unlock");
+        QTest::addColumn<bool>("windowManager");
+        QTest::addColumn<QString>("hilfe");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QList<quint64>>("activated");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("messages");
+        const QString url = "https://bank.example.de";
+        const QString noAddress =
+            QString("Es wurde noch keine Internetadresse eingetragen! (\"Einstellungen/Bank-Daten Login\")");
+        QTest::newRow("locked") << false << true << "Online" << url << QList<quint64>{} << QStringList{}
+                                << QStringList{"Bitte Main-Passwort eingeben!"};
+        QTest::newRow("open window brought forward")
+            << true << true << "Online" << url << QList<quint64>{12} << QStringList{} << QStringList{};
+        QTest::newRow("no such window")
+            << true << true << "Volksbank" << url << QList<quint64>{} << QStringList{url} << QStringList{};
+        QTest::newRow("empty title piece finds none")
+            << true << true << "" << url << QList<quint64>{} << QStringList{url} << QStringList{};
+        QTest::newRow("no window manager")
+            << true << false << "Online" << url << QList<quint64>{} << QStringList{url} << QStringList{};
+        QTest::newRow("no address") << true << true << "Volksbank"
+                                    << "" << QList<quint64>{} << QStringList{} << QStringList{noAddress};
+    }
+    void ieBank() {
+        QFETCH(bool, unlock);
+        QFETCH(bool, windowManager);
+        QFETCH(QString, hilfe);
+        QFETCH(QString, address);
+        QFETCH(QList<quint64>, activated);
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, messages);
+        Fixture f;
+        f.storeBankData("u", "p", hilfe, address);
+        f.windows->isAvailable = windowManager;
+        f.windows->list = {
+            {11, "Editor"}, {12, "Sparkasse Online-Banking - Firefox"}, {13, "Online-Banking"}};
+        f.unlockBlock(unlock ? "kulpo" : "falsch");
+        f.bank->bankBlock()->ieButton()->click();
+        QCOMPARE(f.windows->activated, activated);
+        QCOMPARE(f.shell->opened, opened);
+        QCOMPARE(f.home.messages().texts(), messages);
+        QCOMPARE(f.main.isMinimized(), !activated.isEmpty());
+        if (!unlock)
+            QCOMPARE(f.bank->bankBlock()->passwordField()->text(), QString());
+    }
+
+    void browserOfTheProgramOpensTheAddress() {
+        Fixture f;
+        f.storeBankData("u", "p", "", "www.bank.example.de");
+        QStringList browser;
+        f.bank->setBrowserOpener([&](const QString& a) { browser << a; });
+        f.unlockBlock("kulpo");
+        f.bank->ieBank();
+        QCOMPARE(browser, QStringList{"www.bank.example.de"});
+        QVERIFY(f.shell->opened.isEmpty());
+    }
+
+    void blockButtonsNeedThePassword() {
+        Fixture f;
+        f.storeBankData("12345678", "pin-42");
+        f.unlockBlock("falsch");
+        f.bank->bankBlock()->benutzerButton()->click();
+        f.bank->bankBlock()->pwButton()->click();
+        QCOMPARE(f.clipboard(), QString("leer"));
+        QVERIFY(f.home.messages().texts().isEmpty());
+        QCOMPARE(f.bank->bankBlock()->passwordField()->text(), QString());
+
+        f.unlockBlock("kulpo");
+        f.bank->bankBlock()->benutzerButton()->click();
+        QCOMPARE(f.clipboard(), QString("12345678"));
+        f.bank->bankBlock()->pwButton()->click();
+        QCOMPARE(f.clipboard(), QString("pin-42"));
+    }
+
+    void menuCopiesUserFreelyButPinOnlyWithThePassword() {
+        Fixture f;
+        f.storeBankData("12345678", "pin-42");
+        f.bank->userAction()->trigger();
+        QCOMPARE(f.clipboard(), QString("12345678"));
+
+        // Without the main password the PIN is asked for: cancel, wrong, right.
+        whenModal([](QWidget* w) {
+            auto* ask = qobject_cast<QInputDialog*>(w);
+            QVERIFY(ask);
+            QCOMPARE(ask->textEchoMode(), QLineEdit::Password);
+            ask->reject();
+        });
+        f.bank->pinAction()->trigger();
+        QCOMPARE(f.clipboard(), QString("12345678"));
+        whenModal([](QWidget* w) {
+            auto* ask = qobject_cast<QInputDialog*>(w);
+            ask->setTextValue("kulpo ");
+            ask->accept();
+        });
+        f.bank->pinAction()->trigger();
+        QCOMPARE(f.clipboard(), QString("12345678"));
+        QCOMPARE(f.home.messages().texts(), QStringList{"Das Main-Passwort ist nicht korrekt!"});
+        whenModal([](QWidget* w) {
+            auto* ask = qobject_cast<QInputDialog*>(w);
+            ask->setTextValue("kulpo");
+            ask->accept();
+        });
+        f.bank->pinAction()->trigger();
+        QCOMPARE(f.clipboard(), QString("pin-42"));
+        // The password given there unlocks the bank block as well; now no question.
+        QVERIFY(f.bank->bankBlock()->unlocked());
+        QGuiApplication::clipboard()->setText("leer");
+        f.bank->passwordZwischenablage();
+        QCOMPARE(f.clipboard(), QString("pin-42"));
+    }
+
+    void emptyValuesAreReported() {
+        Fixture f;
+        f.storeBankData("", "");
+        f.bank->benutzerZwischenablage();
+        f.bank->passwordZwischenablage();
+        QCOMPARE(f.home.messages().texts(),
+                 (QStringList{"Es wurde noch kein Benutzer eingetragen! (\"Einstellungen/Bank-Daten Login\")",
+                              "Es wurde noch kein PW eingetragen! (\"Einstellungen/Bank-Daten Login\")"}));
+        QCOMPARE(f.clipboard(), QString("leer"));
+        // An empty settings table: nothing happens.
+        f.book.exec("delete from Zusatztabelle");
+        f.home.messages().clear();
+        f.bank->benutzerZwischenablage();
+        f.bank->passwordZwischenablage();
+        f.bank->ibanZwischenablage();
+        QVERIFY(f.home.messages().texts().isEmpty());
+        QCOMPARE(f.clipboard(), QString("leer"));
+    }
+
+    void ibanBicMenu() {
+        Fixture f;
+        f.storeBankData("u", "p");
+        QMenu popup;
+        QMenu* copy = f.bank->addIbanBicMenu(&popup);
+        QCOMPARE(copy->title(), QString("Copy IBAN / BIC in die Zwischenablage"));
+        Q_EMIT copy->aboutToShow();
+        QCOMPARE(copy->actions().at(0)->text(), QString("IBAN   (DE02120300000000202051)"));
+        QCOMPARE(copy->actions().at(1)->text(), QString("BIC   (BYLADEM1001)"));
+        copy->actions().at(1)->trigger();
+        QCOMPARE(f.clipboard(), QString("BYLADEM1001"));
+        copy->actions().at(0)->trigger();
+        QCOMPARE(f.clipboard(), QString("DE02120300000000202051"));
+    }
+
+    void anotherBookLocksAgain() {
+        Fixture f;
+        f.storeBankData("u", "pin-a");
+        f.unlockBlock("kulpo");
+        QVERIFY(f.bank->bankBlock()->unlocked());
+        Book other;
+        openNewBook(other, f.home.file("c.mdb"), false);
+        MainPassword::current().setBook(&other);
+        QVERIFY(MainPassword::current().change("anders"));
+        f.bank->setBook(&other);
+        QVERIFY(!f.bank->bankBlock()->unlocked());
+        QCOMPARE(f.bank->bankBlock()->passwordField()->text(), QString());
+        f.bank->takeMainPassword("kulpo");
+        QVERIFY(!f.bank->bankBlock()->unlocked());
+        f.bank->setBook(nullptr);
+        QVERIFY(!f.bank->userAction()->isEnabled());
+        QVERIFY(!pw_check("anders"));
+    }
+};
+
+QTEST_MAIN(TestBank)
+#include "test_bank.moc"
