@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 InfoHeaderDialog::InfoHeaderDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("InfoHeaderDialog"));
+    setObjectName(QStringLiteral("Tzusatzform"));
     setWindowTitle(QStringLiteral("Zusatzinfo Kopfzeile"));
     auto* layout = new QVBoxLayout(this);
     Edit1 = new QLineEdit(this);

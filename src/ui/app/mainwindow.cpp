@@ -88,7 +88,7 @@ QString buttonStyle(const QColor& text) {
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setObjectName(QStringLiteral("MainWindow"));
+    setObjectName(QStringLiteral("TForm1"));
     OnTopSuspend::setMainWindow(this);
     setFixedSize(1840, 960);
 

@@ -52,7 +52,7 @@ QPushButton* plainButton(const QString& text, QWidget* parent) {
 } // namespace
 
 BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("BookingDialog"));
+    setObjectName(QStringLiteral("TAusgabeform"));
     setWindowTitle(QStringLiteral("Ausgabe/Einnahme buchen"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(8, 4, 8, 4);

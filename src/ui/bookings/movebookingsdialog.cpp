@@ -85,7 +85,7 @@ QTableWidget* makeList(QWidget* parent, const char* name) {
 } // namespace
 
 MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("MoveBookingsDialog"));
+    setObjectName(QStringLiteral("Tmultiform"));
     setWindowTitle(QStringLiteral("Verschieben von Datensätzen in andere  Kategorien (nur Einzelbuchungen)"));
     resize(780, 640);
     auto* outer = new QVBoxLayout(this);

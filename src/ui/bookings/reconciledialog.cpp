@@ -224,7 +224,7 @@ QVariant ReconcileModel::headerData(int section, Qt::Orientation orientation, in
 // ---- window -----------------------------------------------------------------------------
 
 ReconcileDialog::ReconcileDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("ReconcileDialog"));
+    setObjectName(QStringLiteral("TAbgleichform"));
     setWindowTitle(QStringLiteral("Bank-Abgleich"));
     buildUi();
     resize(820, 700);

@@ -77,7 +77,7 @@ public:
 } // namespace
 
 TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("TransferDialog"));
+    setObjectName(QStringLiteral("Tumbuchform"));
     setWindowTitle(kCaption);
     auto* outer = new QVBoxLayout(this);
 

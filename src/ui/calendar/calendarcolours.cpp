@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 
 CalendarColours::CalendarColours(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("CalendarColours"));
+    setObjectName(QStringLiteral("KalenderFarben"));
     farbwahl = [this](const QColor& start, const QString& titel) {
         const QColor c = QColorDialog::getColor(start, this, titel);
         return c.isValid() ? c : QColor();

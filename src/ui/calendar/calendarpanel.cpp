@@ -92,7 +92,7 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     m_easy->setText(QStringLiteral("F"));
     m_easy->setCheckable(true);
     m_easy->setToolTip(QStringLiteral(
-        "Klick  Feiertag / Event  >>>  öffnet/schließt die HolidayList /Eventliste (nur öffnen)"));
+        "Klick  Feiertag / Event  >>>  öffnet/schließt die Feiertagsliste /Eventliste (nur öffnen)"));
     auto* schalterZeile = new QHBoxLayout;
     schalterZeile->addWidget(m_erweitert);
     schalterZeile->addWidget(m_eventsAn);

@@ -42,7 +42,7 @@ private:
 } // namespace
 
 HolidayList::HolidayList(QWidget* parent) : QTableWidget(parent) {
-    setObjectName(QStringLiteral("HolidayList"));
+    setObjectName(QStringLiteral("Feiertagsliste"));
     setColumnCount(2);
     horizontalHeader()->hide();
     verticalHeader()->hide();

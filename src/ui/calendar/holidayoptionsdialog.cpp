@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 HolidayOptionsDialog::HolidayOptionsDialog(QWidget* parent) : QDialog(parent), m_jahr(Clock::today().year()) {
-    setObjectName(QStringLiteral("HolidayOptionsDialog"));
+    setObjectName(QStringLiteral("Tfeiertageform"));
     setWindowTitle(QStringLiteral("Feiertage Bundesland abhängig"));
 
     auto* gruppe =

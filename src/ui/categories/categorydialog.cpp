@@ -39,7 +39,7 @@ QString quoted(const QString& s) {
 } // namespace
 
 CategoryNameDialog::CategoryNameDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("CategoryNameDialog"));
+    setObjectName(QStringLiteral("Tkateditform"));
     auto* layout = new QVBoxLayout(this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -71,7 +71,7 @@ void CategoryNameDialog::accept() {
 }
 
 CategoryDialog::CategoryDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("CategoryDialog"));
+    setObjectName(QStringLiteral("Tkatform"));
     resize(640, 520);
     auto* layout = new QHBoxLayout(this);
 

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 BookPathCleanupDialog::BookPathCleanupDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("BookPathCleanupDialog"));
+    setObjectName(QStringLiteral("Tdbpruefform"));
     setWindowTitle(
         QStringLiteral("Datenbankpfade bereinigen (die Datenbank wird nicht gelöscht, nur aus der Liste der "
                        "vorhandenen Datenbanken entfernt)"));

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 NewBookDialog::NewBookDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("NewBookDialog"));
+    setObjectName(QStringLiteral("Tdbnameform"));
     setWindowTitle(QStringLiteral("Neue Datenbank"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Datenbankname der neuen Datenbank eingeben"), this));

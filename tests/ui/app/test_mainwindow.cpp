@@ -405,7 +405,7 @@ private Q_SLOTS:
         QTRY_COMPARE(QApplication::activeWindow(), &w);
         int opened = 0;
         whenModal([&opened](QWidget* dlg) {
-            if (dlg->objectName() == "CategoryDialog")
+            if (dlg->objectName() == "Tkatform")
                 ++opened;
             dlg->close();
         });
@@ -420,7 +420,7 @@ private Q_SLOTS:
         w.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &w);
         whenModal([&opened](QWidget* dlg) {
-            if (dlg->objectName() == "CategoryDialog")
+            if (dlg->objectName() == "Tkatform")
                 ++opened;
             dlg->close();
         });
