@@ -134,6 +134,7 @@ Shown loadShown(Book& book, qint64 nr) {
     s.abgleich = q.boolean(QStringLiteral("abgleich"));
     s.income = q.boolean(QStringLiteral("Einnahme"));
     s.zahlungsweise = q.text(QStringLiteral("Zahlungsweise"));
+    s.single = q.integer(QStringLiteral("FristenNr")) == 1;
     s.main = q.text(QStringLiteral("Hauptkategorie"));
     s.sub = q.text(QStringLiteral("Unterkategorie"));
     return s;

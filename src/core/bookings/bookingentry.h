@@ -42,6 +42,7 @@ qint64 mainNumber(Book& book, const QString& name);
 struct Shown {
     bool found = false;
     QString infos, main, sub, zahlungsweise;
+    bool single = true; // the one-off interval
     QDate date;
     Money amount;
     bool income = false, kassenbon = false, ohnewertung = false, karte = false, abgleich = false;

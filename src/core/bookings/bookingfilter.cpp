@@ -93,13 +93,11 @@ BuiltQuery buildBookingsQuery(const BookingFilter& f) {
         where += QStringLiteral(" and not abgleich");
     if (f.onlyUnrated)
         where += QStringLiteral(" and Ohnewertung");
-    if (f.kind == KindFilter::Single) {
-        where += QStringLiteral(" and (Zahlungsweise = ?)");
-        q.values << f.oneOffLabel;
-    } else if (f.kind == KindFilter::Fixed) {
-        where += QStringLiteral(" and not (Zahlungsweise = ?)");
-        q.values << f.oneOffLabel;
-    }
+    // Single bookings are those of the one-off interval, whatever its label reads.
+    if (f.kind == KindFilter::Single)
+        where += QStringLiteral(" and FristenNr = 1");
+    else if (f.kind == KindFilter::Fixed)
+        where += QStringLiteral(" and FristenNr <> 1");
 
     // The sort column is one of the grid's fields, never text from outside.
     int col = columnOfField(f.sortField);

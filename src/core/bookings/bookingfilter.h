@@ -40,8 +40,6 @@ struct BookingFilter {
     QString sortField = QStringLiteral("Zahlungsdatum");
     bool descending = false;
 
-    QString oneOffLabel = QStringLiteral("einmalig");
-
     // The threshold as the amount condition compares it: 0 for "?" or an empty field,
     // negated for " - <".
     double amountParameter() const;

@@ -149,7 +149,6 @@ BookingList BookingList::load(Book& book, const BookingFilter& filter) {
         st.bind(i + 1, built.values.at(i));
 
     BookingList list;
-    list.oneOff = list.pool.intern(filter.oneOffLabel);
     int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         sqlite3_stmt* s = st.get();

@@ -58,13 +58,13 @@ class BookingList {
 public:
     std::vector<BookingRow> rows;
     StringPool pool;
-    quint32 oneOff = 0; // pool index of the one-off interval label
 
     int size() const { return int(rows.size()); }
     bool isEmpty() const { return rows.empty(); }
     const BookingRow& at(int i) const { return rows[size_t(i)]; }
     const QString& text(quint32 index) const { return pool.at(index); }
-    bool isSingle(const BookingRow& r) const { return r.weise == oneOff; }
+    // Single bookings are those of the one-off interval (key 1), whatever its label.
+    static bool isSingle(const BookingRow& r) { return r.fristenNr == 1; }
     int indexOfNr(qint64 nr) const; // -1 when not listed
 
     // Opens the view for the filter and reads every row. Throws DbError.

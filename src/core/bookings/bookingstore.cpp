@@ -18,7 +18,7 @@ void ensureIndexes(Book& book) {
         "CREATE INDEX IF NOT EXISTS tw_Zahlungen_Kat ON Zahlungen_TB (Kat_id, Unterkat_id, Zahlungsdatum)"));
 }
 
-BookingDetails loadDetails(Book& book, qint64 nr, const QString& oneOffLabel) {
+BookingDetails loadDetails(Book& book, qint64 nr) {
     BookingDetails d;
     d.nr = nr;
     Query q(book, QStringLiteral("select * from Abfrage2 where Nr = :Nr"));
@@ -43,7 +43,7 @@ BookingDetails loadDetails(Book& book, qint64 nr, const QString& oneOffLabel) {
     d.anmerkungen = q.text(QStringLiteral("Anmerkungen"));
     d.kundenNr = q.integer(QStringLiteral("KundenNr"));
     d.adressenNr = q.integer(QStringLiteral("AdressenNr"));
-    d.einzel = q.text(QStringLiteral("Zahlungsweise")) == oneOffLabel;
+    d.einzel = q.integer(QStringLiteral("FristenNr")) == 1;
     d.kassenbon = q.boolean(QStringLiteral("Kassenbon"));
     d.haupt = q.text(QStringLiteral("Hauptkategorie"));
     d.unter = q.text(QStringLiteral("Unterkategorie"));

@@ -23,7 +23,7 @@ struct BookingDetails {
     bool kassenbon = false;
     QString haupt, unter;
 };
-BookingDetails loadDetails(Book& book, qint64 nr, const QString& oneOffLabel);
+BookingDetails loadDetails(Book& book, qint64 nr);
 
 // Document names of a cost centre (byCostCentre) or of a single booking, in their order.
 QStringList documents(Book& book, bool byCostCentre, qint64 id);

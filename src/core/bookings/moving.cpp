@@ -5,13 +5,12 @@
 
 namespace MoveBookings {
 
-QList<Entry> load(Book& book, const QString& main, const QString& sub, const QString& oneOffLabel) {
+QList<Entry> load(Book& book, const QString& main, const QString& sub) {
     Query q(book, QStringLiteral(
                       "select * from Abfrage2 where Hauptkategorie = :Hauptkategorie and Unterkategorie = "
-                      ":Unterkategorie and Zahlungsweise = :Zahlungsweise order by Zahlungsdatum"));
+                      ":Unterkategorie and FristenNr = 1 order by Zahlungsdatum"));
     q.bind(QStringLiteral("Hauptkategorie"), main);
     q.bind(QStringLiteral("Unterkategorie"), sub);
-    q.bind(QStringLiteral("Zahlungsweise"), oneOffLabel);
     q.open();
     QList<Entry> out;
     for (q.first(); !q.eof(); q.next())

@@ -18,8 +18,8 @@ struct Entry {
     qint64 nr = 0;
 };
 
-// The single bookings (interval oneOffLabel) of main / sub, by date.
-QList<Entry> load(Book& book, const QString& main, const QString& sub, const QString& oneOffLabel);
+// The single bookings (the one-off interval) of main / sub, by date.
+QList<Entry> load(Book& book, const QString& main, const QString& sub);
 
 // True when the target is the source itself, so that a move would change nothing. An
 // empty target sub-category stands for "Ohne".

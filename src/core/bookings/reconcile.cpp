@@ -7,7 +7,7 @@ namespace Reconcile {
 
 namespace {
 
-Row rowOf(const Query& q, const QString& oneOffLabel) {
+Row rowOf(const Query& q) {
     Row r;
     r.nr = q.integer(QStringLiteral("Nr"));
     r.date = q.date(QStringLiteral("Zahlungsdatum"));
@@ -18,7 +18,7 @@ Row rowOf(const Query& q, const QString& oneOffLabel) {
     r.income = q.boolean(QStringLiteral("Einnahme"));
     r.card = q.boolean(QStringLiteral("Karte"));
     r.reconciled = q.boolean(QStringLiteral("abgleich"));
-    r.single = r.interval == oneOffLabel;
+    r.single = q.integer(QStringLiteral("FristenNr")) == 1;
     return r;
 }
 
@@ -87,22 +87,19 @@ Listing load(Book& book, const Options& o, int month, int year, int leadDays) {
         if (o.openOnly)
             sql += QStringLiteral(" and not abgleich");
         if (o.fixedOnly)
-            sql += QStringLiteral(" and not (Zahlungsweise = :Zahlungsweise)");
+            sql += QStringLiteral(" and FristenNr <> 1");
         sql += QStringLiteral(" order by Zahlungsdatum,Hauptkategorie");
         Query q(book, sql);
-        if (o.fixedOnly)
-            q.bind(QStringLiteral("Zahlungsweise"), o.oneOffLabel);
         q.open();
         for (q.first(); !q.eof(); q.next())
-            out.rows.append(rowOf(q, o.oneOffLabel));
+            out.rows.append(rowOf(q));
         out.range = range(book, month, year, leadDays);
     } else {
         QString prefix;
         if (o.cardAndFixed)
-            prefix = QStringLiteral("(not Zahlungsweise = :Zahlungsweise or Karte) and ");
+            prefix = QStringLiteral("(FristenNr <> 1 or Karte) and ");
         else if (o.fixedOnly)
-            prefix = QStringLiteral("not (Zahlungsweise = :Zahlungsweise) and ");
-        const bool bindLabel = !prefix.isEmpty();
+            prefix = QStringLiteral("FristenNr <> 1 and ");
         for (;;) {
             out.range = range(book, month, year, out.leadDays);
             Query count(book, QStringLiteral("select * From Abfrage2 where ") + prefix +
@@ -111,8 +108,6 @@ Listing load(Book& book, const Options& o, int month, int year, int leadDays) {
                                  QStringLiteral("Zahlungsdatum between :Beginn and :Ende order by "
                                                 "Zahlungsdatum,Hauptkategorie"));
             for (Query* q : {&count, &list}) {
-                if (bindLabel)
-                    q->bind(QStringLiteral("Zahlungsweise"), o.oneOffLabel);
                 q->bind(QStringLiteral("Beginn"), out.range.begin);
                 q->bind(QStringLiteral("Ende"), out.range.end);
                 q->open();
@@ -124,7 +119,7 @@ Listing load(Book& book, const Options& o, int month, int year, int leadDays) {
             out.openCount = count.recordCount();
             out.rows.clear();
             for (list.first(); !list.eof(); list.next())
-                out.rows.append(rowOf(list, o.oneOffLabel));
+                out.rows.append(rowOf(list));
             break;
         }
     }

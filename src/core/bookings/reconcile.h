@@ -38,7 +38,6 @@ struct Options {
     bool cardAndFixed = true; // "nur EC/Visa und feste Buchungen" (with the automatic range)
     bool openOnly = false;    // "Nur ohne Abgl." down (without the automatic range)
     bool autoReduce = false;  // "Vorlauf Tage autom. reduzieren"
-    QString oneOffLabel = QStringLiteral("einmalig");
 };
 
 struct Row {

@@ -70,10 +70,8 @@ bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
 Book::Book() : m_connection(QStringLiteral("book-%1").arg(connectionCounter.fetchAndAddRelaxed(1) + 1)) {}
 
 Book::~Book() {
-    if (isOpen()) {
-        beforeDisconnect = nullptr;
+    if (isOpen())
         close();
-    }
     QSqlDatabase::removeDatabase(m_connection);
 }
 
@@ -214,20 +212,19 @@ bool Book::open(const QString& path, QString* error) {
     SqlFunctions::registerAll(handle());
     m_path = abs;
     m_transactionDepth = 0;
-    if (afterConnect)
-        afterConnect(*this);
     return true;
 }
 
 void Book::close() {
     if (!isOpen())
         return;
-    if (beforeDisconnect)
-        beforeDisconnect(*this);
     QSqlDatabase db = database();
     if (m_transactionDepth > 0)
         db.rollback();
     m_transactionDepth = 0;
+    m_pending = {};
+    m_pendingNrs.clear();
+    m_pendingAll = false;
     db.close();
 }
 
@@ -325,8 +322,12 @@ void Book::commit() {
         if (!q.exec(QStringLiteral("COMMIT"))) {
             const QString why = EngineError::german(q.lastError());
             QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+            m_pending = {};
+            m_pendingNrs.clear();
+            m_pendingAll = false;
             throw DbError(QStringLiteral("Die Änderungen konnten nicht gespeichert werden: %1").arg(why));
         }
+        deliverChanges();
     } else {
         q.exec(QStringLiteral("RELEASE sp%1").arg(m_transactionDepth));
     }
@@ -337,9 +338,15 @@ void Book::rollback() {
         return;
     --m_transactionDepth;
     QSqlQuery q(database());
-    if (m_transactionDepth == 0)
+    if (m_transactionDepth == 0) {
         q.exec(QStringLiteral("ROLLBACK"));
-    else {
+        // What the transaction wrote is gone; so are its notes. (A rolled-back savepoint
+        // keeps them: telling views about a change that did not happen costs a rebuild,
+        // missing one would show stale rows.)
+        m_pending = {};
+        m_pendingNrs.clear();
+        m_pendingAll = false;
+    } else {
         q.exec(QStringLiteral("ROLLBACK TO sp%1").arg(m_transactionDepth));
         q.exec(QStringLiteral("RELEASE sp%1").arg(m_transactionDepth));
     }
@@ -377,4 +384,29 @@ bool Book::backupFile(const QString& source, const QString& target, QString* err
     const bool ok = copyWithBackupApi(src, target, error);
     sqlite3_close(src);
     return ok;
+}
+
+void Book::noteChanged(BookChanges what, const QList<qint64>& bookingNrs) {
+    m_pending |= what;
+    if (what.testFlag(BookChange::Bookings)) {
+        if (bookingNrs.isEmpty())
+            m_pendingAll = true;
+        else
+            m_pendingNrs += bookingNrs;
+    }
+    if (m_transactionDepth == 0)
+        deliverChanges();
+}
+
+void Book::deliverChanges() {
+    if (!m_pending)
+        return;
+    const BookChanges what = m_pending;
+    const QList<qint64> nrs = m_pendingAll ? QList<qint64>() : m_pendingNrs;
+    const bool all = m_pendingAll;
+    m_pending = {};
+    m_pendingNrs.clear();
+    m_pendingAll = false;
+    if (m_listener)
+        m_listener(what, nrs, all);
 }

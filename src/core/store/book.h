@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFlags>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,27 @@ public:
 private:
     QString m_message;
 };
+
+// What a write changed in a book, so that the views and caches over it can follow.
+enum class BookChange : quint32 {
+    Bookings = 0x1,
+    Categories = 0x2,
+    SettingsRow = 0x4,
+    Companies = 0x8,
+    CostCentres = 0x10,
+    Intervals = 0x20,
+    Events = 0x40,
+    Timers = 0x80,
+    Notes = 0x100,
+    Documents = 0x200,
+    Registers = 0x400,
+    Shops = 0x800,
+    Favourites = 0x1000,
+    QuickStart = 0x2000,
+    Watches = 0x4000,
+};
+Q_DECLARE_FLAGS(BookChanges, BookChange)
+Q_DECLARE_OPERATORS_FOR_FLAGS(BookChanges)
 
 // One open cash book: one SQLite file in rollback-journal mode. Several books can be
 // open at the same time, each on its own connection.
@@ -74,13 +97,25 @@ public:
     QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
     sqlite3* handle() const;
 
-    std::function<void(Book&)> afterConnect;
-    std::function<void(Book&)> beforeDisconnect;
+    // Every write through the core says what it changed. Inside a transaction the notes
+    // wait for the outermost commit (a rollback drops them); outside one they go out at
+    // once. bookingNrs names the bookings written, changed or deleted where known; a
+    // booking change without numbers means many or unknown ones.
+    void noteChanged(BookChanges what, const QList<qint64>& bookingNrs = {});
+    using ChangeListener =
+        std::function<void(BookChanges what, const QList<qint64>& bookingNrs, bool allBookings)>;
+    void setChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
 
 private:
+    void deliverChanges();
+
     QString m_connection;
     QString m_path;
     int m_transactionDepth = 0;
+    ChangeListener m_listener;
+    BookChanges m_pending;
+    QList<qint64> m_pendingNrs;
+    bool m_pendingAll = false;
 };
 
 // Runs a block in one transaction: commits when done() is called, rolls back otherwise.

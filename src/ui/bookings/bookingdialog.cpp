@@ -509,7 +509,7 @@ bool BookingDialog::prepareEdit(qint64 nr) {
     CheckOhneWertung->setChecked(q.ohnewertung);
     ToggleKarte->setChecked(q.karte);
     setReconcile(q.abgleich);
-    const bool fixed = q.zahlungsweise != ViewState::instance().oneOffLabel;
+    const bool fixed = !q.single;
     for (QCheckBox* c : {CheckKassenbon, CheckOhneWertung}) {
         c->setEnabled(!fixed);
         if (fixed)

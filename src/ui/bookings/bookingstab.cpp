@@ -413,7 +413,6 @@ BookingFilter BookingsTab::currentFilter(bool allCategories) const {
     f.threshold = m_threshold->text();
     f.sortField = m_sortField;
     f.descending = m_descending;
-    f.oneOffLabel = vs.oneOffLabel;
     return f;
 }
 
@@ -691,7 +690,7 @@ void BookingsTab::currentRowChanged(int row) {
         return;
     }
     try {
-        m_details->showBooking(loadDetails(*m_book, r->nr, ViewState::instance().oneOffLabel));
+        m_details->showBooking(loadDetails(*m_book, r->nr));
     } catch (const DbError&) {
         m_details->clear();
     }

@@ -215,7 +215,7 @@ void MoveBookingsDialog::reload() {
     refillTargets();
     if (m_book) {
         try {
-            m_upper = MoveBookings::load(*m_book, m_main, m_sub, ViewState::instance().oneOffLabel);
+            m_upper = MoveBookings::load(*m_book, m_main, m_sub);
         } catch (const DbError& e) {
             Messages::error(e.message());
         }

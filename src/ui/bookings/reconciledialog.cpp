@@ -601,7 +601,6 @@ void ReconcileDialog::reload() {
     o.cardAndFixed = CheckNurEc->isChecked();
     o.openOnly = ButtonOhneAbgleich->isChecked();
     o.autoReduce = CheckVorlaufAuto->isChecked();
-    o.oneOffLabel = ViewState::instance().oneOffLabel;
     try {
         m_listing = Reconcile::load(*m_book, o, m_month, m_year, m_lead);
     } catch (const DbError& e) {

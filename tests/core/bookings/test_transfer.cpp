@@ -288,7 +288,7 @@ private Q_SLOTS:
         a.add(QDate(2025, 1, 3), -99, false, false, 3); // a fixed cost stays out
         const qint64 n3 = a.add(QDate(2025, 1, 9), -7);
         a.add(QDate(2025, 1, 1), -1, false, false, 1, 1, 3); // other sub-category
-        const auto list = MoveBookings::load(a.book, "Auto", "Tanken", "einmalig");
+        const auto list = MoveBookings::load(a.book, "Auto", "Tanken");
         QCOMPARE(list.size(), 2);
         QCOMPARE(list.at(0).nr, n3);
         QCOMPARE(list.at(1).amount, Money::fromCents(-1250));

@@ -17,21 +17,17 @@ class TestEngine : public QObject {
     }
 
 private Q_SLOTS:
-    void emptyBookHasNoTablesAndHooksRun() {
+    void emptyBookHasNoTables() {
         TestHome home;
         const QString path = home.file("Datenbank/Leer.mdb");
         QVERIFY(Book::createEmpty(path));
         QVERIFY(!Book::createEmpty(path)); // never overwrites
         Book b;
-        int opened = 0, closed = 0;
-        b.afterConnect = [&](Book&) { ++opened; };
-        b.beforeDisconnect = [&](Book&) { ++closed; };
         QVERIFY(b.open(path));
         QVERIFY(b.tables().isEmpty());
         QVERIFY(b.reopen());
+        QVERIFY(b.isOpen());
         b.close();
-        QCOMPARE(opened, 2);
-        QCOMPARE(closed, 2);
         QCOMPARE(Book::pathFromConnectionString(
                      QStringLiteral("Provider=x;Data Source=/a/b.mdb;Persist Security Info=False")),
                  QString("/a/b.mdb"));
@@ -274,6 +270,47 @@ private Q_SLOTS:
         QVERIFY(!Book::createEmpty(over, &error));
         QVERIFY2(error.contains("zu lang für eine Datenbank"), qPrintable(error));
         QVERIFY(!QFile::exists(over));
+    }
+
+    // A write says what it changed; inside a transaction only the committed outermost
+    // level tells, and a rollback tells nothing.
+    void changesAreToldAfterCommit() {
+        TestHome home;
+        Book b;
+        newBook(b, home.file("c.mdb"));
+        QList<BookChanges> told;
+        QList<QList<qint64>> nrs;
+        QList<bool> all;
+        b.setChangeListener([&](BookChanges what, const QList<qint64>& n, bool a) {
+            told << what;
+            nrs << n;
+            all << a;
+        });
+        b.noteChanged(BookChange::Categories);
+        QCOMPARE(told.size(), 1);
+        {
+            Transaction t(b);
+            b.noteChanged(BookChange::Bookings, {4});
+            {
+                Transaction inner(b);
+                b.noteChanged(BookChange::Bookings, {7});
+                inner.commit();
+            }
+            QCOMPARE(told.size(), 1);
+            t.commit();
+        }
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.last(), BookChanges(BookChange::Bookings));
+        QCOMPARE(nrs.last(), (QList<qint64>{4, 7}));
+        QVERIFY(!all.last());
+        {
+            Transaction t(b);
+            b.noteChanged(BookChange::Bookings);
+        } // rolled back
+        QCOMPARE(told.size(), 2);
+        b.noteChanged(BookChange::Bookings | BookChange::SettingsRow);
+        QCOMPARE(told.size(), 3);
+        QVERIFY(all.last());
     }
 
     void backupOfAnOpenBook() {
