@@ -10,11 +10,11 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "bookgen.h"
 #include "bookings/bookinglist.h"
 #include "bookings/bookingstore.h"
 #include "bookings/bookingsums.h"
+#include "session/booksession.h"
 #include "store/book.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
@@ -73,17 +73,17 @@ int runChild(int size, const QString& dir, int runs) {
         BookGen::generate(path, size);
         genSeconds = t.elapsed() / 1000.0;
     }
-    Book book;
+    BookSession session;
     QString error;
-    if (!book.open(path, &error)) {
+    if (!session.open(path, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    Book& book = session.book();
     Bookings::ensureIndexes(book);
 
-    ViewState& vs = ViewState::instance();
+    ViewState& vs = session.view();
     vs.setToday();
-    vs.oneOffLabel = QStringLiteral("einmalig");
     const QDate today = Clock::today();
     const QDate lastMonth = today.addMonths(-1);
 
@@ -97,8 +97,9 @@ int runChild(int size, const QString& dir, int runs) {
     window.resize(1100, 860);
     window.show();
     QApplication::processEvents();
-    bar->setBook(&book);
-    tab->setBook(&book);
+    bar->setSession(&session);
+    tab->setSession(&session);
+    tab->bookOpened();
 
     const Case cases[] = {
         {"Monat, alle Kategorien", 0, false},          {"Monat, eine Kategorie", 0, true},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "session/booksession.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -13,9 +14,18 @@
 // 7 "Drogerie", 8 "Essen / Trinken"; 3 "Gehalt": 9 "Ulmo", 10 "Nuvia"; …) and a helper
 // that books one row.
 struct BookingFixture {
-    Book book;
+    BookSession session;
+    Book& book;
 
-    explicit BookingFixture(const QString& path) { openNewBook(book, path); }
+    explicit BookingFixture(const QString& path) : book(session.book()) {
+        {
+            Book created;
+            openNewBook(created, path);
+        }
+        QString error;
+        if (!session.open(path, &error))
+            qFatal("%s", qPrintable(error));
+    }
 
     using Row = TestBooking;
     qint64 add(const Row& r) { return addTestBooking(book, r); }

@@ -22,7 +22,9 @@ bool buchungLoeschen(Book& book, qint64 nr) {
         return false;
     Query q(book, QStringLiteral("delete From Zahlungen_TB where Nr = :Nr"));
     q.bind(QStringLiteral("Nr"), nr);
-    return q.exec() > 0;
+    const bool done = q.exec() > 0;
+    book.noteChanged(BookChange::Bookings, {nr});
+    return done;
 }
 
 } // namespace BookingDelete

@@ -171,7 +171,11 @@ qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
     q.bind(QStringLiteral("Adressen_id"), 1);
     q.bind(QStringLiteral("Kundennummer_id"), 1);
     q.exec();
-    return q.lastInsertId();
+    const qint64 nr = q.lastInsertId();
+    // A row written into an attached book is that book's change, not this one's.
+    if (schema.isEmpty())
+        book.noteChanged(BookChange::Bookings, {nr});
+    return nr;
 }
 
 void updateBooking(Book& book, qint64 nr, const Row& r) {
@@ -185,6 +189,7 @@ void updateBooking(Book& book, qint64 nr, const Row& r) {
     bindRow(q, r);
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
+    book.noteChanged(BookChange::Bookings, {nr});
 }
 
 QStringList fixedCostCentres(Book& book) {
@@ -231,7 +236,9 @@ qint64 insertFixedCost(Book& book, const Row& r, const CostCentre& cc) {
     q.bind(QStringLiteral("Adressen_id"), cc.adressenId);
     q.bind(QStringLiteral("Kundennummer_id"), cc.kundenNr);
     q.exec();
-    return q.lastInsertId();
+    const qint64 nr = q.lastInsertId();
+    book.noteChanged(BookChange::Bookings, {nr});
+    return nr;
 }
 
 } // namespace BookingEntry

@@ -3,6 +3,7 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
+#include "store/settingsrow.h"
 
 #include <QFileInfo>
 
@@ -73,6 +74,7 @@ void setOhnewertung(Book& book, qint64 nr, bool value) {
     q.bind(QStringLiteral("Ohnewertung"), value);
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
+    book.noteChanged(BookChange::Bookings, {nr});
 }
 
 void setKassenbon(Book& book, qint64 nr, bool value) {
@@ -80,6 +82,7 @@ void setKassenbon(Book& book, qint64 nr, bool value) {
     q.bind(QStringLiteral("Kassenbon"), value);
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
+    book.noteChanged(BookChange::Bookings, {nr});
 }
 
 void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text) {
@@ -109,6 +112,18 @@ void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text)
         break;
     }
     q.exec();
+    switch (target) {
+    case RemarkTarget::CostCentre:
+        book.noteChanged(BookChange::CostCentres);
+        break;
+    case RemarkTarget::Booking:
+        book.noteChanged(BookChange::Bookings, {id});
+        break;
+    case RemarkTarget::CompanyInfo:
+    case RemarkTarget::OpeningHours:
+        book.noteChanged(BookChange::Companies);
+        break;
+    }
 }
 
 QStringList shopNames(Book& book) {
@@ -120,35 +135,10 @@ QStringList shopNames(Book& book) {
     return names;
 }
 
-CashFields readCashFields(Book& book) {
-    CashFields c;
-    try {
-        Query z(book, QStringLiteral("select * from Zusatztabelle"));
-        z.open();
-        if (z.isEmpty())
-            return c;
-        c.bargeldsumme = z.text(QStringLiteral("Bargeldsumme"));
-        c.nochhaben = z.text(QStringLiteral("nochhaben"));
-        c.nochhabenname = z.text(QStringLiteral("Nochhabenname"));
-        c.extra = z.hasField(QStringLiteral("extra")) && z.boolean(QStringLiteral("extra"));
-        c.letzteauswahl = int(z.integer(QStringLiteral("letzteauswahl")));
-        c.startjahr =
-            z.hasField(QStringLiteral("startjahr")) ? z.text(QStringLiteral("startjahr")) : QString();
-    } catch (const DbError&) {
-    }
-    return c;
-}
-
 void savePeriod(Book& book, int periodKind, int year) {
-    const qint64 nr = BookSchema::settingsRowNr(book);
-    if (nr <= 0)
+    if (!SettingsRow::write(book, {{QStringLiteral("letzteauswahl"), periodKind},
+                                   {QStringLiteral("startjahr"), QString::number(year)}}))
         throw DbError(QStringLiteral("Die Einstellungszeile der Datenbank fehlt."));
-    Query q(book, QStringLiteral("update Zusatztabelle set letzteauswahl = :letzteauswahl, startjahr = "
-                                 ":startjahr where Nr = :Nr"));
-    q.bind(QStringLiteral("letzteauswahl"), periodKind);
-    q.bind(QStringLiteral("startjahr"), QString::number(year));
-    q.bind(QStringLiteral("Nr"), nr);
-    q.exec();
 }
 
 } // namespace Bookings

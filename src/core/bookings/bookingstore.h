@@ -37,17 +37,6 @@ void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text)
 
 QStringList shopNames(Book& book); // in shop order
 
-struct CashFields {
-    QString bargeldsumme;
-    QString nochhaben = QStringLiteral("0");
-    QString nochhabenname = QStringLiteral("???:");
-    bool extra = false;
-    int letzteauswahl = 0;
-    QString startjahr;
-};
-// The settings row's values of the bookings view; defaults when the row is missing.
-CashFields readCashFields(Book& book);
-
 // "Save Zeitraum": the period kind and the year.
 void savePeriod(Book& book, int periodKind, int year);
 

@@ -48,6 +48,7 @@ int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, co
         q.bind(QStringLiteral("Nr"), nr);
         changed += q.exec();
     }
+    book.noteChanged(BookChange::Bookings, numbers);
     t.commit();
     return changed;
 }

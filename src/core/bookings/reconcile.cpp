@@ -53,7 +53,9 @@ bool toggle(Book& book, qint64 nr) {
     Query q(book, QStringLiteral("update Zahlungen_TB set  abgleich = :abgleich where Nr = :Nr"));
     q.bind(QStringLiteral("abgleich"), !reconciled);
     q.bind(QStringLiteral("Nr"), nr);
-    return q.exec() > 0;
+    const bool done = q.exec() > 0;
+    book.noteChanged(BookChange::Bookings, {nr});
+    return done;
 }
 
 QString dateText(const QDate& d) {

@@ -160,6 +160,7 @@ Result execute(Book& source, Book& target, const Request& request) {
         result.targetNr = Query::scalar(source, QStringLiteral("select last_insert_rowid()")).toLongLong();
         t.commit();
         result.ok = true;
+        target.noteChanged(BookChange::Bookings, {result.targetNr});
     } catch (const DbError& e) {
         fail(result,
              QStringLiteral("Die Umbuchung wurde nicht gebucht, beide Datenbanken sind unverändert.\r\n\r\n"

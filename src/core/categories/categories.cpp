@@ -180,6 +180,7 @@ Change newMain(Book& book, const QString& name) {
     q.bind(QStringLiteral("eingeblendet"), true);
     q.bind(QStringLiteral("Reihenfolge"), position);
     q.exec();
+    book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = q.lastInsertId();
     return c;
@@ -196,6 +197,7 @@ Change renameMain(Book& book, qint64 number, const QString& name) {
     q.bind(QStringLiteral("Hauptkategorie"), name.trimmed());
     q.bind(QStringLiteral("KategorieNr"), number);
     q.exec();
+    book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = number;
     return c;
@@ -217,6 +219,7 @@ void deleteMain(Book& book, qint64 number) {
     Query q(book, QStringLiteral("delete From Hauptkat where (KategorieNr = :KategorieNr)"));
     q.bind(QStringLiteral("KategorieNr"), number);
     q.exec();
+    book.noteChanged(BookChange::Categories);
 }
 
 QString newSubRefusal(Book& book, qint64 mainNumber) {
@@ -245,6 +248,7 @@ Change newSub(Book& book, qint64 mainNumber, const QString& name) {
     q.bind(QStringLiteral("KategorieNr"), mainNumber);
     q.bind(QStringLiteral("Unterkategorie"), name.trimmed());
     q.exec();
+    book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = q.lastInsertId();
     return c;
@@ -259,6 +263,7 @@ Change renameSub(Book& book, qint64 subNumber, qint64 mainNumber, const QString&
     q.bind(QStringLiteral("Unterkategorie"), name.trimmed());
     q.bind(QStringLiteral("Nr"), subNumber);
     q.exec();
+    book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = subNumber;
     return c;
@@ -281,6 +286,7 @@ void deleteSub(Book& book, qint64 subNumber) {
     Query q(book, QStringLiteral("delete From Unterkat where (Nr = :Nr)"));
     q.bind(QStringLiteral("Nr"), subNumber);
     q.exec();
+    book.noteChanged(BookChange::Categories);
 }
 
 MoveResult moveMain(Book& book, const QString& name, bool up, bool includeHidden) {
@@ -315,6 +321,7 @@ MoveResult moveMain(Book& book, const QString& name, bool up, bool includeHidden
             u.bind(QStringLiteral("KategorieNr"), nr);
             u.exec();
         }
+        book.noteChanged(BookChange::Categories);
         t.commit();
         return MoveResult::Moved;
     }
@@ -327,6 +334,7 @@ void setShown(Book& book, const QString& name, bool shown) {
     q.bind(QStringLiteral("eingeblendet"), shown);
     q.bind(QStringLiteral("KategorieNr"), hauptkatnamezunummer(book, name));
     q.exec();
+    book.noteChanged(BookChange::Categories);
 }
 
 void saveOpenStates(Book& book, const QList<QPair<QString, bool>>& states) {
@@ -342,6 +350,7 @@ void saveOpenStates(Book& book, const QList<QPair<QString, bool>>& states) {
         q.bind(QStringLiteral("Hauptkategorie"), name);
         q.exec();
     }
+    book.noteChanged(BookChange::Categories);
     t.commit();
 }
 
@@ -369,6 +378,7 @@ void assignSlot(Book& book, int slot, qint64 mainNumber, qint64 subNumber) {
     q.bind(QStringLiteral("uk_nr"), subNumber);
     q.bind(QStringLiteral("UeNr"), slot);
     q.exec();
+    book.noteChanged(BookChange::Watches);
 }
 
 } // namespace Categories

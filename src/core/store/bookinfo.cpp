@@ -20,6 +20,7 @@ void setOneOffLabel(Book& book, const QString& label) {
     q.bind(QStringLiteral("Zahlungsweise"), label);
     q.bind(QStringLiteral("FristenNr"), 1);
     q.exec();
+    book.noteChanged(BookChange::Intervals);
 }
 
 bool hasCompanies(Book& book) {
@@ -48,51 +49,6 @@ QStringList companyLetters(Book& book) {
         return JetSql::germanSortKey(a) < JetSql::germanSortKey(b);
     });
     return letters;
-}
-
-SettingsRow readSettingsRow(Book& book) {
-    SettingsRow r;
-    Query z(book, QStringLiteral("select * from Zusatztabelle"));
-    z.open();
-    if (z.isEmpty())
-        return r;
-    r.found = true;
-    r.letzterAutoeintrag = z.text(QStringLiteral("letzter_autoeintrag"));
-    r.infokopfzeile = z.text(QStringLiteral("infokopfzeile"));
-    r.auswertungsjahr = int(z.integer(QStringLiteral("Auswertungsjahr")));
-    return r;
-}
-
-bool setInfoHeader(Book& book, const QString& text) {
-    const qint64 nr = BookSchema::settingsRowNr(book);
-    if (nr <= 0)
-        return false;
-    Query q(book, QStringLiteral("update Zusatztabelle set infokopfzeile = :infokopfzeile where Nr = :Nr"));
-    q.bind(QStringLiteral("infokopfzeile"), text);
-    q.bind(QStringLiteral("Nr"), nr);
-    q.exec();
-    return true;
-}
-
-bool writeCashFields(Book& book, const QString& bargeldsumme, const QString& nochhaben,
-                     const QString& nochhabenname, bool extra, int auswertungsjahr) {
-    if (!book.hasTable(QStringLiteral("Zusatztabelle")))
-        return false;
-    const qint64 nr = BookSchema::settingsRowNr(book);
-    if (nr <= 0)
-        return false;
-    Query q(book, QStringLiteral(
-                      "update Zusatztabelle set Bargeldsumme = :Bargeldsumme, nochhaben = :nochhaben, "
-                      "Nochhabenname = :Nochhabenname, extra = :extra, Auswertungsjahr = :Auswertungsjahr "
-                      "where Nr = :Nr"));
-    q.bind(QStringLiteral("Bargeldsumme"), bargeldsumme);
-    q.bind(QStringLiteral("nochhaben"), nochhaben);
-    q.bind(QStringLiteral("Nochhabenname"), nochhabenname);
-    q.bind(QStringLiteral("extra"), extra);
-    q.bind(QStringLiteral("Auswertungsjahr"), auswertungsjahr);
-    q.bind(QStringLiteral("Nr"), nr);
-    q.exec();
-    return true;
 }
 
 } // namespace BookInfo

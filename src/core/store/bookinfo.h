@@ -19,16 +19,4 @@ int mainCategoryCount(Book& book);
 // Upper-case first letters of the company names, German order, "Keine Angabe" left out.
 QStringList companyLetters(Book& book);
 
-struct SettingsRow {
-    bool found = false;
-    QString letzterAutoeintrag;
-    QString infokopfzeile;
-    int auswertungsjahr = 2020;
-};
-SettingsRow readSettingsRow(Book& book);
-// Both write only when the book has its settings row; false otherwise.
-bool setInfoHeader(Book& book, const QString& text);
-bool writeCashFields(Book& book, const QString& bargeldsumme, const QString& nochhaben,
-                     const QString& nochhabenname, bool extra, int auswertungsjahr);
-
 } // namespace BookInfo

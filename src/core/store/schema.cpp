@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "jetsql.h"
 #include "query.h"
+#include "settingsrow.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -60,11 +61,7 @@ void createEventTabelle(Book& book, bool withFavorit) {
 }
 
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
-    const qint64 nr = BookSchema::settingsRowNr(book);
-    Query q(book, QStringLiteral("update Zusatztabelle set %1 = :v where Nr = :Nr").arg(column));
-    q.bind(QStringLiteral("v"), value);
-    q.bind(QStringLiteral("Nr"), nr);
-    q.exec();
+    SettingsRow::write(book, {{column, value}});
 }
 
 QString defaultAdminPassword() {
@@ -207,16 +204,6 @@ QString BookSchema::kostenstellenabfrageSql() {
         " ON Unterkat.Nr = Kundennummer_TB.Unterkat_id) ON Fristen_TB.FristenNr = Kundennummer_TB.Frist_id) "
         "ON "
         "Adressen_TB.AdressenNr = Kundennummer_TB.Adressen_id");
-}
-
-bool& BookSchema::updatedMark() {
-    static bool mark = false;
-    return mark;
-}
-
-qint64 BookSchema::settingsRowNr(Book& book) {
-    return Query::scalar(book, QStringLiteral("select Nr from Zusatztabelle order by Nr"), {}, 0)
-        .toLongLong();
 }
 
 int BookSchema::versionNumber(const QString& v) {
@@ -405,7 +392,6 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         r.outcome = Outcome::Created;
         r.versionText = currentVersion();
         r.versionNumber = versionNumber(r.versionText);
-        updatedMark() = true;
         Messages::information(QStringLiteral("Datenbank (Version 4.3), neu erstellt!"));
         return r;
     }
@@ -450,7 +436,6 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
                               QStringLiteral(" erfolgreich"));
         if (r.versionText == currentVersion()) {
             r.outcome = Outcome::Upgraded;
-            updatedMark() = true;
         }
     }
     return r;

@@ -36,12 +36,6 @@ public:
     // "4.3" gives 43: the first and the third character.
     static int versionNumber(const QString& versionText);
 
-    // Set by creation and by the last upgrade step; read and cleared at start-up.
-    static bool& updatedMark();
-
-    // The settings row's number ("select * from Zusatztabelle", first row), 0 when none.
-    static qint64 settingsRowNr(Book& book);
-
     // The statements creating the two views.
     static QString abfrage2Sql();
     static QString kostenstellenabfrageSql();

@@ -5,6 +5,7 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
+#include "store/settingsrow.h"
 
 std::optional<BankData> BankData::read(Book& book) {
     Query q(book, QStringLiteral("select * from Zusatztabelle order by Nr"));
@@ -55,20 +56,12 @@ bool BankData::write(Book& book, QString* error) const {
             *error = message;
         return false;
     }
-    const qint64 nr = BookSchema::settingsRowNr(book);
-    if (nr <= 0)
-        return false;
-    Query q(book, QStringLiteral(
-                      "update Zusatztabelle set simpel = :simpel, bankzugang = :bankzugang, bankuser = "
-                      ":bankuser, bankhilfe = :bankhilfe, passwort = :passwort, iban = :iban, bic = :bic  "
-                      "where Nr = :Nr"));
-    q.bind(QStringLiteral("simpel"), true);
-    q.bind(QStringLiteral("bankzugang"), bankzugang);
-    q.bind(QStringLiteral("bankuser"), bankuser);
-    q.bind(QStringLiteral("bankhilfe"), bankhilfe);
-    q.bind(QStringLiteral("passwort"), pin.isEmpty() ? QString() : encryptStored(pin));
-    q.bind(QStringLiteral("iban"), iban);
-    q.bind(QStringLiteral("bic"), bic);
-    q.bind(QStringLiteral("Nr"), nr);
-    return q.exec() == 1;
+    return SettingsRow::write(book,
+                              {{QStringLiteral("simpel"), true},
+                               {QStringLiteral("bankzugang"), bankzugang},
+                               {QStringLiteral("bankuser"), bankuser},
+                               {QStringLiteral("bankhilfe"), bankhilfe},
+                               {QStringLiteral("passwort"), pin.isEmpty() ? QString() : encryptStored(pin)},
+                               {QStringLiteral("iban"), iban},
+                               {QStringLiteral("bic"), bic}});
 }

@@ -4,12 +4,7 @@
 #include "passwordhash.h"
 #include "store/book.h"
 #include "store/query.h"
-#include "store/schema.h"
-
-MainPassword& MainPassword::current() {
-    static MainPassword instance;
-    return instance;
-}
+#include "store/settingsrow.h"
 
 void MainPassword::setBook(Book* book) {
     m_book = book;
@@ -66,18 +61,8 @@ QString MainPassword::defaultPassword() {
 bool MainPassword::store(const QString& value) {
     if (!m_book || !m_book->isOpen())
         return false;
-    const qint64 nr = BookSchema::settingsRowNr(*m_book);
-    if (nr <= 0)
-        return false;
-    Query q(*m_book, QStringLiteral("update Zusatztabelle set adminpw = :adminpw where Nr = :Nr"));
-    q.bind(QStringLiteral("adminpw"), value);
-    q.bind(QStringLiteral("Nr"), nr);
-    if (q.exec() != 1)
+    if (!SettingsRow::write(*m_book, {{QStringLiteral("adminpw"), value}}))
         return false;
     m_stored = value;
     return true;
-}
-
-bool pw_check(const QString& text) {
-    return MainPassword::current().check(text);
 }

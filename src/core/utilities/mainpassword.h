@@ -4,13 +4,11 @@
 
 class Book;
 
-// The main password of the open book. It guards the display and copying of stored
+// The main password of a book (each book session has its own). It guards the display and copying of stored
 // credentials; it does not lock the book. The book's settings row keeps it hashed
 // (see PasswordHash); in memory only that stored value is held.
 class MainPassword {
 public:
-    static MainPassword& current();
-
     // Loads the stored password of the book's settings row; nullptr (no open book)
     // forgets it, and then no text passes the check.
     void setBook(Book* book);
@@ -44,6 +42,3 @@ private:
     Book* m_book = nullptr;
     QString m_stored;
 };
-
-// The check the dialogs and panels use before they show or copy a stored credential.
-bool pw_check(const QString& text);

@@ -1,132 +1,71 @@
 #pragma once
 
-#include "app/viewstate.h"
-#include "store/book.h"
-#include "store/schema.h"
+#include "session/booksession.h"
+#include "ui/common/mainpart.h"
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
-#include <array>
 #include <functional>
+#include <vector>
 
+class BackupDialog;
+class BankAccess;
+class BookListController;
+class BookingsTab;
+class CalendarPanel;
+class CategoryPanel;
+class InfoHeaderDialog;
+class PeriodBar;
 class QAction;
 class QActionGroup;
-class QComboBox;
-class QLineEdit;
-class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
 class QTreeWidget;
-class NewBookDialog;
-class BookPathCleanupDialog;
-class InfoHeaderDialog;
-class CategoryPanel;
-class CategoryDialog;
-class BookingsTab;
-class PeriodBar;
-class CalendarPanel;
-class BookingDialog;
-class BackupDialog;
-class TransferDialog;
-class MoveBookingsDialog;
-class ReconcileDialog;
-class BankAccess;
 
-// The main window: chooses and opens the book, runs the open-book sequence, hosts the
-// tabs and panels of the other parts of the program, and runs the program end.
+// The main window composes: the period bar above, the category tree on the left, the tabs
+// in the middle and the panels on the right, the menus and the status bar. Each tab or
+// panel is a part of its subsystem registered in one line; the book lives in the session,
+// whose open-book and close-book sequences the parts add their steps to. The window's own
+// features are the title, the info header line, stay-on-top and the program end.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    enum Tab { Buchungen, Firmen, Kostenstellen, Charts, Jahresuebersicht, Merkzettel, RegisterVerwaltung };
-
-    Book& book() { return m_book; }
-    QString currentBookName() const { return m_dbName; }
-    QString versionText() const { return m_versionText; }
-    int versionNumber() const { return m_versionNumber; }
-    QString infoHeader() const { return m_infoHeader; }
-    QString oneOffLabel() const { return ViewState::instance().oneOffLabel; }
-    bool hasCompanies() const { return m_hasCompanies; }
-    int currentYear() const { return ViewState::instance().year; }
-    int currentMonth() const { return ViewState::instance().month; }
-    int currentDay() const { return ViewState::instance().day; }
+    BookSession& session() { return m_session; }
+    Book& book() { return m_session.book(); }
+    BookListController* bookList() const { return m_bookList; }
+    QString currentBookName() const;
     QString titleText() const { return m_titleText; }
     QString statusText(int panel) const;
 
-    // Book list operations.
-    bool SetProgrammDSN(const QString& path);
-    void writeDatenbanktoFile(const QString& path);
-    bool datenbankcheck(const QString& name) const;
-    QString ReadDatenbankfromFile(const QString& name) const;
-    void DBanzeige(const QString& name);
-    static QString datenbankpfadausDSNermitteln(const QString& connection);
+    QTabWidget* tabs() const { return m_tabs; }
+    QTreeWidget* tree() const;
+    CategoryPanel* categoryPanel() const { return m_categoryPanel; }
+    PeriodBar* periodBar() const { return m_periodBar; }
+    BookingsTab* bookingsTab() const { return m_bookingsTab; }
+    CalendarPanel* calendarPanel() const { return m_calendar; }
+    BankAccess* bankAccess() const { return m_bank; }
+    BackupDialog* backupDialog() const { return m_backupDialog; }
+    MainPart* part(const QString& objectName) const;
 
-    // Chooses the first book at start (favourites, then the last book) or offers to create one.
+    // Chooses and opens the book at start (as the first showing does).
     void chooseStartBook();
-    // Creates a new book through the name dialog; atStart: cancelling ends the program.
-    bool createNewBook(bool atStart);
-    void addExistingBook();
-    void cleanBookPaths();
-    void switchToEntry(int row);
-    void favouriteClicked(int index);
-    void setFavourite(int index, const QString& entryText);
-    void renameFavourite(int index, const QString& caption);
-    void setOneOffLabel(const QString& label);
+    bool openBookFile(const QString& path);
+    // "Zusatz-Info Kopfzeile".
     void editInfoHeader();
+    // "Zyklus "einmalig" als ??? Anzeigen".
+    void setOneOffLabel(const QString& label);
+    QString oneOffLabel() const { return m_session.oneOffLabel(); }
+    // "DB Sicherung".
+    void openBackupDialog();
 
     void updateTitle();
     void refreshStatusPanel3();
-
-    // Widgets other parts of the program reach.
-    QTabWidget* PageControl1 = nullptr;
-    QTreeWidget* TreeView1 = nullptr;
-    QListWidget* DBListBox = nullptr;
-    QLabel* DBLabel = nullptr;
-    std::array<QPushButton*, 4> FavButtons{};
-    QProgressBar* ProgressBar1 = nullptr;
-    QWidget* CalendarHost = nullptr;
-    QWidget* ProgressPanel = nullptr;
-
-    CategoryPanel* categoryPanel() const { return m_categoryPanel; }
-    BookingsTab* bookingsTab() const { return m_bookingsTab; }
-    PeriodBar* periodBar() const { return m_periodBar; }
-    CalendarPanel* calendarPanel() const { return m_calendar; }
-    BookingDialog* ausgabeform() const { return m_ausgabeform; }
-    BackupDialog* sicherungform() const { return m_sicherungform; }
-    TransferDialog* umbuchform() const { return m_umbuchform; }
-    MoveBookingsDialog* multiform() const { return m_multiform; }
-    ReconcileDialog* abgleichform() const { return m_abgleichform; }
-    BankAccess* bankAccess() const { return m_bank; }
-    void umbuchung();
-    void einzelbuchungenVerschieben();
-    void superAbgleich();
-    void abgleichUmschalten(qint64 nr);
-    // "DB Sicherung": the backup dialog.
-    void dbSicherung();
-    // "Ausgabe/Eingang Buchen": the booking window in new mode.
-    void auseingabebuchen();
-    // "Buchung Ändern": the booking window in edit mode for a booking.
-    void buchungAendern(qint64 nr);
-    // Rebuilds the bookings view for all categories; keepNr is the booking to return to.
-    void refreshBookings(qint64 keepNr = 0);
-    CategoryDialog* katform() const { return m_katform; }
-    // Opens the category dialog; slot 1 or 2 opens it in the watched-category mode.
-    void katverwalten(int slot = 0);
-    // A new selection in the category tree: the views of the current tab follow it.
-    void treeSelectionChanged();
-    NewBookDialog* dbnameform() const { return m_dbnameform; }
-    BookPathCleanupDialog* dbpruefform() const { return m_dbpruefform; }
-
-    // Hooks of later parts: run at the end of the open-book sequence and at program end.
-    std::function<void()> onBookOpened;
-    std::function<void()> onProgramEnd;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -135,71 +74,57 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    class Context;
+
+    // Places a part: a tab (with a caption) or a panel already put in its place.
+    void addPart(MainPart* part);
+    void composeParts();
     void buildMenus();
     void buildCentre();
     void buildStatusBar();
     void applySettings();
     void restorePosition();
     void rememberPosition();
-    void resetPeriod();
-    void afterConnect(Book& b);
-    void beforeDisconnect(Book& b);
-    void drawFavouriteButtons(const QString& chosenEntry);
-    void paintFavourite(int index, bool highlighted, bool hover = false);
-    void showFavouriteMenu(int index, const QPoint& pos);
-    void startFavouriteRename(int index);
     void tabChanged(int index);
+    void showTree(int index);
     void setOnTop(bool on);
     void updatePrintPreviewIndicator();
     void updateStatusPanel2();
-    void upgradeOtherBooks();
+    void showProgress(int value, int maximum);
     void endProgram();
+    void adoptAction(const char* placeholder, QAction* action);
 
-    Book m_book;
-    QString m_dbName;
-    QString m_versionText;
-    int m_versionNumber = 0;
-    QString m_infoHeader;
-    bool m_hasCompanies = false;
+    BookSession m_session;
+    Context* m_context = nullptr;
+    std::vector<MainPart*> m_parts;
+    std::vector<std::pair<int, std::function<void()>>> m_exitSteps;
     QString m_titleText;
     bool m_firstShow = true;
-    bool m_schemaReopen = false; // the reopening after creation or the last upgrade step
-    bool m_sequenceDoneByReopen = false;
-    bool m_standardCategoriesForNew = false;
     bool m_ending = false;
-    QString m_lastAutoBooking;
+    int m_currentTab = 0;
 
-    // Values of the settings row kept while the book is open.
-    int m_auswertungsjahr = 2020;
+    QTabWidget* m_tabs = nullptr;
+    CategoryPanel* m_categoryPanel = nullptr;
+    PeriodBar* m_periodBar = nullptr;
+    BookingsTab* m_bookingsTab = nullptr;
+    CalendarPanel* m_calendar = nullptr;
+    BankAccess* m_bank = nullptr;
+    BookListController* m_bookList = nullptr;
+    BackupDialog* m_backupDialog = nullptr;
+    InfoHeaderDialog* m_infoHeaderDialog = nullptr;
 
+    QWidget* m_rightColumn = nullptr;
+    QWidget* m_calendarHost = nullptr;
+    QWidget* m_bankHost = nullptr;
+    QWidget* m_progressPanel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
     QPointer<QLabel> m_status[6];
     QLabel* m_printIndicator = nullptr;
     QLabel* m_onTopIndicator = nullptr;
     QPushButton* m_onTopButton = nullptr;
-    std::array<QLineEdit*, 4> m_favEdits{};
     QAction* m_printPreviewAction = nullptr;
     QAction* m_summaryAction = nullptr;
     QMenu* m_autoBookingMenu = nullptr;
     QMenu* m_dbMenu = nullptr;
     QActionGroup* m_oneOffGroup = nullptr;
-    NewBookDialog* m_dbnameform = nullptr;
-    BookPathCleanupDialog* m_dbpruefform = nullptr;
-    InfoHeaderDialog* m_zusatzform = nullptr;
-    CategoryPanel* m_categoryPanel = nullptr;
-    CategoryDialog* m_katform = nullptr;
-    BookingsTab* m_bookingsTab = nullptr;
-    PeriodBar* m_periodBar = nullptr;
-    void writeSettingsRow(Book& b);
-    void connectBookingsTab();
-    CalendarPanel* m_calendar = nullptr;
-    BookingDialog* m_ausgabeform = nullptr;
-    BackupDialog* m_sicherungform = nullptr;
-    TransferDialog* m_umbuchform = nullptr;
-    MoveBookingsDialog* m_multiform = nullptr;
-    ReconcileDialog* m_abgleichform = nullptr;
-    BankAccess* m_bank = nullptr;
-    QWidget* m_bankHost = nullptr;
-    void prepareAbgleich();
-    void showProgress(int value, int maximum);
-    void fillCompanyTree();
 };

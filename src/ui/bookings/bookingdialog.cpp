@@ -5,7 +5,6 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "bookings/bookingentry.h"
 #include "categories/categories.h"
 #include "ui/common/colours.h"

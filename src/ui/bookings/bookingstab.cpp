@@ -5,16 +5,26 @@
 #include "app/clock.h"
 #include "app/messages.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "bookingdetails.h"
+#include "bookingdialog.h"
+#include "bookings/bookingdelete.h"
 #include "bookings/bookingstore.h"
+#include "bookings/reconcile.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
+#include "movebookingsdialog.h"
 #include "periodbar.h"
+#include "reconciledialog.h"
+#include "session/booksession.h"
 #include "store/book.h"
+#include "store/bookinfo.h"
 #include "sumspanel.h"
+#include "transferdialog.h"
+#include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
+#include "ui/common/ontop.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -24,6 +34,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 using namespace Bookings;
@@ -42,8 +53,9 @@ void paintField(QLineEdit* e, const QColor& bg) {
 
 } // namespace
 
-BookingsTab::BookingsTab(QWidget* parent) : QWidget(parent) {
+BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     setObjectName(QStringLiteral("BookingsTab"));
+    m_ownView.setToday();
     m_dayDate = Clock::today();
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
@@ -258,6 +270,8 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
     connect(m_threshold, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
     connect(m_previewSwitch, &QCheckBox::toggled, this, [this](bool on) {
         m_preview->setVisible(on);
+        if (m_session)
+            m_session->setExtra(on);
         Q_EMIT extraChanged(on);
         rebuild();
     });
@@ -281,29 +295,120 @@ void BookingsTab::attachPeriodBar(PeriodBar* bar) {
     });
 }
 
-void BookingsTab::setBook(Book* book) {
-    m_book = book;
-    m_details->setBook(book);
+ViewState& BookingsTab::vs() const {
+    return m_session ? m_session->view() : m_ownView;
+}
+
+Book* BookingsTab::book() const {
+    return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
+}
+
+void BookingsTab::setSession(BookSession* session) {
+    m_session = session;
+    m_details->setBook(&session->book());
+    // The view follows every change of the bookings, whoever wrote it; while the tab is
+    // hidden the rebuild waits until it is shown.
+    connect(session, &BookSession::bookingsChanged, this, [this](const QList<qint64>& nrs, bool all) {
+        if (!m_rememberedNr)
+            m_rememberedNr = !all && nrs.size() == 1 ? nrs.first() : currentNr();
+        refreshLater();
+    });
+    connect(session, &BookSession::categoriesChanged, this, [this] {
+        refreshWatchLabels();
+        refreshLater();
+    });
+    connect(session, &BookSession::changed, this, [this](BookChanges what) {
+        if (what.testFlag(BookChange::Watches)) {
+            refreshWatchLabels();
+            refreshLater();
+        }
+    });
+    connect(session, &BookSession::selectionChanged, this, [this] {
+        if (!tabShowing())
+            return;
+        pressAllKinds();
+        tabelleanzeigen(false);
+    });
+    connect(session, &BookSession::closed, this, [this] {
+        m_model->setList(BookingList());
+        m_details->clear();
+    });
+}
+
+void BookingsTab::refreshLater() {
+    if (m_refreshQueued)
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            if (tabShowing())
+                tabelleanzeigen(m_lastAll);
+            else
+                m_stale = true;
+        },
+        Qt::QueuedConnection);
+}
+
+void BookingsTab::bookOpened() {
     m_rememberedNr = 0;
-    if (!m_book || !m_book->isOpen()) {
+    if (!book()) {
         m_model->setList(BookingList());
         m_details->clear();
         return;
     }
     try {
-        ensureIndexes(*m_book);
+        ensureIndexes(*book());
     } catch (const DbError&) {
         // A read-only or locked book still shows its bookings, only slower.
     }
-    const CashFields c = readCashFields(*m_book);
-    m_sums_panel->setCashFields(c);
+    const SettingsRow::Values& row = m_session->settingsRow();
+    m_sums_panel->setCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname);
     m_sums_panel->syncSwitch();
     {
         const QSignalBlocker block(m_previewSwitch);
-        m_previewSwitch->setChecked(c.extra);
+        m_previewSwitch->setChecked(row.extra);
     }
-    m_preview->setVisible(c.extra);
+    m_preview->setVisible(row.extra);
     refreshWatchLabels();
+    tabelleanzeigen(true);
+}
+
+void BookingsTab::bookClosing() {
+    if (!m_session)
+        return;
+    m_session->setCashFields(bargeldsumme(), nochhaben(), nochhabenname());
+    m_session->setExtra(extra());
+}
+
+QString BookingsTab::statusTitle() const {
+    if (!m_session || !m_session->isOpen())
+        return QString();
+    return m_session->hasCompanies() ? QStringLiteral("feste Buchungen zuletzt aktualisiert am:    ") +
+                                           m_session->settingsRow().letzterAutoeintrag
+                                     : QStringLiteral("Diese Datenbank hat keine festen Buchungen !");
+}
+
+void BookingsTab::hidden() {
+    if (!book())
+        return;
+    // The booking, its company and its cost centre are remembered for the other tabs.
+    rememberBooking(currentNr());
+    if (const BookingRow* row = currentRow()) {
+        const QString none = QStringLiteral("Keine Angabe");
+        const QString firma = currentText(row->firma);
+        const QString kostenstelle = currentText(row->beschreibung);
+        Settings::instance().firma = firma == none ? QString() : firma;
+        Settings::instance().kostenstelle = kostenstelle == none ? QString() : kostenstelle;
+    }
+}
+
+void BookingsTab::shown() {
+    if (m_stale) {
+        m_stale = false;
+        tabelleanzeigen(m_lastAll);
+    }
 }
 
 void BookingsTab::applyColours() {
@@ -319,10 +424,10 @@ void BookingsTab::applyColours() {
 }
 
 void BookingsTab::refreshWatchLabels() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
     for (int s = 0; s < 2; ++s)
-        m_preview->setSlotLabel(s, Categories::slotLabel(*m_book, s + 1));
+        m_preview->setSlotLabel(s, Categories::slotLabel(*book(), s + 1));
     m_preview->clearHighlight();
 }
 
@@ -361,7 +466,7 @@ void BookingsTab::resetFilters(bool withSort) {
         m_sortField = QStringLiteral("Zahlungsdatum");
         m_descending = false;
     }
-    ViewState::instance().selection = CategorySelection();
+    vs().selection = CategorySelection();
     m_lastAll = true;
 }
 
@@ -390,7 +495,7 @@ bool BookingsTab::tabShowing() const {
 }
 
 BookingFilter BookingsTab::currentFilter(bool allCategories) const {
-    const ViewState& vs = ViewState::instance();
+    const ViewState& vs = this->vs();
     BookingFilter f;
     f.period = PeriodKind(std::clamp(vs.periodKind, 0, 2));
     f.year = vs.year;
@@ -417,21 +522,21 @@ BookingFilter BookingsTab::currentFilter(bool allCategories) const {
 }
 
 void BookingsTab::tabelleanzeigen(bool allCategories) {
-    if (m_blocked || m_rebuilding || !m_book || !m_book->isOpen() || !window()->isVisible())
+    if (m_blocked || m_rebuilding || !book() || !window()->isVisible())
         return;
     m_rebuilding = true;
     m_lastAll = allCategories;
-    const ViewState& vs = ViewState::instance();
+    const ViewState& vs = this->vs();
     const bool monthView = vs.periodKind == int(PeriodKind::Month);
     try {
         refreshToggleColours();
-        const Money next = monthView ? nextMonthBalance(*m_book, vs.year, vs.month) : Money();
+        const Money next = monthView ? nextMonthBalance(*book(), vs.year, vs.month) : Money();
         m_sums_panel->showNextMonth(monthView, next);
         if (m_previewSwitch->isChecked())
-            m_preview->showPreview(computePreview(*m_book, vs.year, vs.month, Clock::today()));
+            m_preview->showPreview(computePreview(*book(), vs.year, vs.month, Clock::today()));
 
         const BookingFilter filter = currentFilter(allCategories);
-        BookingList list = BookingList::load(*m_book, filter);
+        BookingList list = BookingList::load(*book(), filter);
         m_sums = computeSums(list, filter.onlyUnrated);
         m_model->setSort(columnOfField(m_sortField), m_descending);
         m_model->setList(std::move(list));
@@ -543,7 +648,7 @@ bool BookingsTab::extra() const {
 
 void BookingsTab::owClicked(int row, bool shift) {
     const BookingRow* r = m_model->rowAt(row);
-    if (!r || !m_book)
+    if (!r || !book())
         return;
     if (!shift) {
         Messages::information(
@@ -552,7 +657,7 @@ void BookingsTab::owClicked(int row, bool shift) {
     }
     const qint64 nr = r->nr;
     try {
-        setOhnewertung(*m_book, nr, !r->ohnewertung);
+        setOhnewertung(*book(), nr, !r->ohnewertung);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("\"Ohne Wertung\" konnte nicht geändert werden: ") + e.message());
         return;
@@ -572,9 +677,9 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
     m_dayDate = Clock::today();
     showDayCaption();
     m_kindButtons[0]->setChecked(true);
-    if (ViewState::instance().subcategoriesHidden)
+    if (vs().subcategoriesHidden)
         Q_EMIT showSubcategoriesRequested();
-    CategorySelection& sel = ViewState::instance().selection;
+    CategorySelection& sel = vs().selection;
     if (column == ColHaupt) {
         sel = CategorySelection{1, false, main, QString()};
         Q_EMIT selectTreeRequested(main, QString());
@@ -597,7 +702,7 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
 
 void BookingsTab::toggleReceipt() {
     const BookingRow* r = currentRow();
-    if (!r || !m_book)
+    if (!r || !book())
         return;
     if (!m_model->list().isSingle(*r)) {
         Messages::information(
@@ -612,7 +717,7 @@ void BookingsTab::toggleReceipt() {
         return;
     const qint64 nr = r->nr;
     try {
-        setKassenbon(*m_book, nr, !r->kassenbon);
+        setKassenbon(*book(), nr, !r->kassenbon);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Der Kassenbon konnte nicht geändert werden: ") + e.message());
         return;
@@ -684,13 +789,13 @@ void BookingsTab::currentRowChanged(int row) {
     if (m_rebuilding && row != m_grid->currentRow())
         return;
     const BookingRow* r = m_model->rowAt(row);
-    if (!r || !m_book || !m_book->isOpen() || !isVisible()) {
+    if (!r || !book() || !isVisible()) {
         if (!r)
             m_details->clear();
         return;
     }
     try {
-        m_details->showBooking(loadDetails(*m_book, r->nr));
+        m_details->showBooking(loadDetails(*book(), r->nr));
     } catch (const DbError&) {
         m_details->clear();
     }
@@ -719,4 +824,157 @@ bool BookingsTab::eventFilter(QObject* watched, QEvent* e) {
         }
     }
     return QWidget::eventFilter(watched, e);
+}
+
+// ---- the commands of the tab -----------------------------------------------------------
+
+void BookingsTab::build(MainWindowContext& context) {
+    m_context = &context;
+    m_tree = context.categoryPanel();
+    setSession(&context.session());
+    QWidget* main = context.window();
+
+    m_bookingDialog = new BookingDialog(main);
+    m_bookingDialog->setBook(&m_session->book());
+    m_bookingDialog->mainWindow = main;
+    m_bookingDialog->onBooked = [this](qint64 nr) {
+        if (nr > 0)
+            m_rememberedNr = nr;
+        tabelleanzeigen(true);
+    };
+    m_bookingDialog->onManageCategories = [this] { m_tree->manageCategories(0); };
+
+    m_transferDialog = new TransferDialog(main);
+    m_transferDialog->onBooked = [this] { tabelleanzeigen(true); };
+
+    m_moveDialog = new MoveBookingsDialog(main);
+    m_moveDialog->onClosed = [this] { tabelleanzeigen(false); };
+    m_moveDialog->onManageCategories = [this] { m_tree->manageCategories(0); };
+
+    m_reconcileDialog = new ReconcileDialog(main);
+    m_reconcileDialog->onClosed = [this] { tabelleanzeigen(false); };
+
+    for (Command c :
+         {Command::Buchen, Command::Aendern, Command::Loeschen, Command::Abgleich, Command::SuperAbgleich})
+        setCommandEnabled(c, true);
+    connect(this, &BookingsTab::commandRequested, this, &BookingsTab::runCommand);
+    connect(this, &BookingsTab::reconcileRequested, this, &BookingsTab::toggleReconciled);
+    connect(this, &BookingsTab::watchConfigureRequested, this,
+            [this](int slot) { m_tree->manageCategories(slot); });
+    connect(m_tree, &CategoryPanel::categoryDialogClosed, this, [this] { m_preview->clearHighlight(); });
+    connect(this, &BookingsTab::selectTreeRequested, this,
+            [this](const QString& mainName, const QString& sub) {
+                m_tree->selectNodeQuietly(mainName, sub);
+                m_tree->tree()->setFocus();
+            });
+    connect(this, &BookingsTab::showSubcategoriesRequested, this, [this] {
+        if (m_tree->subcategoriesHidden())
+            m_tree->toggleSubcategories();
+    });
+    m_tree->bookEntryAction()->setEnabled(true);
+    connect(m_tree, &CategoryPanel::bookEntryRequested, this, &BookingsTab::openBookingDialog);
+    m_tree->moveBookingsAction()->setProperty("built", true);
+    connect(m_tree->moveBookingsAction(), &QAction::triggered, this, &BookingsTab::moveSingleBookings);
+    if (QAction* position = context.menuAction(QStringLiteral("MenuAbgleichPosition"))) {
+        position->setEnabled(true);
+        connect(position, &QAction::triggered, this, &BookingsTab::positionForReconciliation);
+    }
+}
+
+void BookingsTab::runCommand(Command command, qint64 nr) {
+    switch (command) {
+    case Command::Buchen:
+        openBookingDialog();
+        break;
+    case Command::Aendern:
+        editBooking(nr);
+        break;
+    case Command::Loeschen:
+        deleteBooking(nr);
+        break;
+    case Command::Abgleich:
+        toggleReconciled(nr);
+        break;
+    case Command::SuperAbgleich:
+        reconcileRange();
+        break;
+    case Command::Umbuchung:
+        Q_EMIT transferRequested();
+        break;
+    default:
+        break;
+    }
+}
+
+void BookingsTab::openBookingDialog() {
+    if (!book() || !m_bookingDialog)
+        return;
+    if (BookInfo::mainCategoryCount(*book()) == 0) {
+        Messages::information(QStringLiteral("Es müssen erst Kategorien erstellt werden! "));
+        m_tree->manageCategories(0);
+        return;
+    }
+    OnTopSuspend guard;
+    const CategorySelection& sel = vs().selection;
+    m_bookingDialog->prepareNew(sel.all ? QString() : sel.main, sel.all ? QString() : sel.sub);
+    m_bookingDialog->exec();
+}
+
+void BookingsTab::editBooking(qint64 nr) {
+    if (!book() || !m_bookingDialog)
+        return;
+    OnTopSuspend guard;
+    if (m_bookingDialog->prepareEdit(nr))
+        m_bookingDialog->exec();
+}
+
+void BookingsTab::deleteBooking(qint64 nr) {
+    if (book() && BookingDelete::buchungLoeschen(*book(), nr))
+        tabelleanzeigen(false);
+}
+
+void BookingsTab::toggleReconciled(qint64 nr) {
+    if (!book() || nr <= 0)
+        return;
+    m_rememberedNr = nr;
+    if (Reconcile::toggle(*book(), nr))
+        tabelleanzeigen(true);
+}
+
+void BookingsTab::reconcileRange() {
+    if (!book() || !m_reconcileDialog)
+        return;
+    m_reconcileDialog->setBook(book());
+    m_reconcileDialog->setMainWindow(m_context ? m_context->window() : window());
+    m_reconcileDialog->setPeriod(vs().month, vs().year);
+    m_reconcileDialog->superAbgleich();
+}
+
+void BookingsTab::positionForReconciliation() {
+    if (!book() || !m_reconcileDialog)
+        return;
+    m_reconcileDialog->setBook(book());
+    m_reconcileDialog->setMainWindow(m_context ? m_context->window() : window());
+    m_reconcileDialog->setPeriod(vs().month, vs().year);
+    m_reconcileDialog->positionieren();
+}
+
+void BookingsTab::transferToOtherBook(const QString& sourceEntry) {
+    if (!book() || !m_transferDialog)
+        return;
+    m_transferDialog->setBook(book());
+    m_transferDialog->setSourceEntry(sourceEntry);
+    m_transferDialog->setBalance(balanceText());
+    OnTopSuspend guard;
+    m_transferDialog->exec();
+}
+
+void BookingsTab::moveSingleBookings() {
+    if (!book() || !m_moveDialog)
+        return;
+    const CategorySelection& sel = vs().selection;
+    m_moveDialog->setBook(book());
+    m_moveDialog->setSource(sel.main, sel.sub);
+    OnTopSuspend guard;
+    m_moveDialog->exec();
 }

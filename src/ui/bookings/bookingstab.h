@@ -1,32 +1,35 @@
 #pragma once
 
 // The tab "Buchungen": filter bar, bookings grid with header and footer counts, details
-// panel with the remark editor, the optional preview and the sums panel.
+// panel with the remark editor, the optional preview and the sums panel; and the commands
+// of its popup with the windows they open (booking, transfer, moving, reconciliation).
 //
-// How the main window uses it:
-//   - put it into PageControl1's page 0 (Tab_0) and call attachPeriodBar(periodBar);
-//   - open-book sequence: after the settings row and the category tree are read, call
-//     setBook(&book) (creates the view's indexes when missing, reads Bargeldsumme,
-//     nochhaben, Nochhabenname and extra, labels the watch slots) and then
-//     tabelleanzeigen(true); keep ViewState::oneOffLabel up to date before that;
-//   - tree selection on "Buchungen": set ViewState::selection, then tabelleanzeigen(false);
-//     pressing " F / S" is done by tabelleanzeigen's caller through pressAllKinds();
-//   - before the book closes: write bargeldsumme(), nochhaben(), nochhabenname() and
-//     extra() into the settings row (the existing update statement), then setBook(nullptr);
-//   - leaving the tab: currentNr() is the booking to come back to (rememberBooking());
-//   - setRebuildBlocked(true) while the fixed-cost evaluation or yearly-sums panel shows;
-//   - setCommandEnabled(cmd, true) for each popup command whose part is built, and act
-//     on commandRequested(cmd, nr);
-//   - the signals below name what the main window does for the view.
+// It follows its book session: when a book opens it reads the cash fields and the
+// preview switch from the settings row and shows the bookings of the period; every
+// change of bookings, categories or watched slots, whoever made it, rebuilds the view
+// (at once while the tab shows, else when it is shown again); a new tree selection
+// rebuilds it for that selection; before the book closes the cash fields go back into
+// the session, which writes them.
+//
+// The main window places it, gives it the period bar (attachPeriodBar), calls build()
+// for the commands and wires the signals below that reach other parts of the program.
 
 #include "app/money.h"
 #include "bookings/bookinglist.h"
 #include "bookings/bookingsums.h"
 
+#include "ui/common/mainpart.h"
+
 #include <QDate>
+#include <QPointer>
 #include <QWidget>
 
 class Book;
+class BookingDialog;
+class CategoryPanel;
+class MoveBookingsDialog;
+class ReconcileDialog;
+class TransferDialog;
 class BookingDetailsPanel;
 class BookingsGrid;
 class BookingsModel;
@@ -39,7 +42,7 @@ class QLineEdit;
 class QToolButton;
 class SumsPanel;
 
-class BookingsTab : public QWidget {
+class BookingsTab : public MainPart {
     Q_OBJECT
 public:
     // Popup commands that other parts of the program carry out.
@@ -48,9 +51,33 @@ public:
 
     explicit BookingsTab(QWidget* parent = nullptr);
 
+    QString caption() const override { return QStringLiteral("Buchungen"); }
+    int openOrder() const override { return BookSession::StepBookings; }
+    // Creates the windows of the commands and connects the tree's entries and the menu.
+    void build(MainWindowContext& context) override;
+    void shown() override;
+    void hidden() override;
+    QString statusTitle() const override;
+    void bookOpened() override;
+    void bookClosing() override;
+
     void attachPeriodBar(PeriodBar* bar);
-    void setBook(Book* book);
-    Book* book() const { return m_book; }
+    void setSession(BookSession* session);
+    Book* book() const;
+
+    // The commands.
+    void openBookingDialog();
+    void editBooking(qint64 nr);
+    void deleteBooking(qint64 nr);
+    void toggleReconciled(qint64 nr);
+    void reconcileRange();
+    void positionForReconciliation();
+    void transferToOtherBook(const QString& sourceEntry);
+    void moveSingleBookings();
+    BookingDialog* bookingDialog() const { return m_bookingDialog; }
+    TransferDialog* transferDialog() const { return m_transferDialog; }
+    MoveBookingsDialog* moveDialog() const { return m_moveDialog; }
+    ReconcileDialog* reconcileDialog() const { return m_reconcileDialog; }
 
     // Rebuilds the view: with true for every category, with false for the tree's choice.
     void tabelleanzeigen(bool allCategories);
@@ -67,7 +94,7 @@ public:
     const Bookings::BookingSums& sums() const { return m_sums; }
     QString balanceText() const;
 
-    // Settings-row values the main window writes back before the book closes.
+    // The cash fields and the preview switch, handed to the session before the book closes.
     QString bargeldsumme() const;
     QString nochhaben() const;
     QString nochhabenname() const;
@@ -103,6 +130,8 @@ Q_SIGNALS:
     void selectTreeRequested(const QString& main, const QString& sub); // both empty: the root
     void showSubcategoriesRequested();
     void commandRequested(BookingsTab::Command command, qint64 nr);
+    // "Umbuchung auf anderes Konto" was chosen (the main window knows the book's entry).
+    void transferRequested();
     void reconcileRequested(qint64 nr);       // Shift + click in "A"
     void goToCostCentre(const QString& name); // empty for "Keine Angabe"
     void goToCompany(const QString& name);
@@ -130,8 +159,20 @@ private:
     void showGridMenu(const QPoint& pos);
     void currentRowChanged(int row);
     void showDayCaption();
+    void runCommand(Command command, qint64 nr);
+    void refreshLater();
+    ViewState& vs() const;
 
-    Book* m_book = nullptr;
+    BookSession* m_session = nullptr;
+    mutable ViewState m_ownView; // until a session is set
+    MainWindowContext* m_context = nullptr;
+    CategoryPanel* m_tree = nullptr;
+    BookingDialog* m_bookingDialog = nullptr;
+    TransferDialog* m_transferDialog = nullptr;
+    MoveBookingsDialog* m_moveDialog = nullptr;
+    ReconcileDialog* m_reconcileDialog = nullptr;
+    bool m_stale = false;
+    bool m_refreshQueued = false;
     PeriodBar* m_periodBar = nullptr;
     BookingsModel* m_model = nullptr;
     BookingsGrid* m_grid = nullptr;

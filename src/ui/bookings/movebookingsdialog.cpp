@@ -3,7 +3,6 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "bookings/transfer.h"
 #include "categories/categories.h"
 #include "ui/common/colours.h"

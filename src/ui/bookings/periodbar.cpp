@@ -3,9 +3,9 @@
 #include "app/clock.h"
 #include "app/messages.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingstore.h"
+#include "session/booksession.h"
 #include "store/book.h"
 #include "ui/common/colours.h"
 
@@ -30,9 +30,7 @@ QPushButton* smallButton(const QString& text, const QString& hint, QWidget* pare
 
 PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PeriodBar"));
-    ViewState& vs = ViewState::instance();
-    if (vs.year == 0)
-        vs.setToday();
+    m_ownView.setToday();
     build();
     showPeriod();
     showKind();
@@ -124,29 +122,43 @@ void PeriodBar::build() {
     connect(m_evaluation, &QPushButton::clicked, this, &PeriodBar::evaluationRequested);
 }
 
-void PeriodBar::setBook(Book* book) {
-    m_book = book;
-    Bookings::CashFields c;
-    if (m_book && m_book->isOpen())
-        c = Bookings::readCashFields(*m_book);
-    fillYearList(c.startjahr);
-    const int kind = std::clamp(c.letzteauswahl, 0, 2);
-    ViewState& vs = ViewState::instance();
-    vs.periodKind = kind;
-    vs.rememberedPeriodKind = kind;
+ViewState& PeriodBar::vs() const {
+    return m_session ? m_session->view() : m_ownView;
+}
+
+Book* PeriodBar::book() const {
+    return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
+}
+
+void PeriodBar::setSession(BookSession* session) {
+    m_session = session;
+    // The period comes before the views that show it.
+    session->addOpenStep(BookSession::StepBookings - 1, [this] { bookOpened(); });
+    if (session->isOpen())
+        bookOpened();
+}
+
+void PeriodBar::bookOpened() {
+    SettingsRow::Values row;
+    if (m_session)
+        row = m_session->settingsRow();
+    fillYearList(row.startjahr);
+    const int kind = std::clamp(row.letzteauswahl, 0, 2);
+    vs().periodKind = kind;
+    vs().rememberedPeriodKind = kind;
     updateResetCaption(kind);
     showPeriod();
     showKind();
 }
 
 int PeriodBar::year() const {
-    return ViewState::instance().year;
+    return vs().year;
 }
 int PeriodBar::month() const {
-    return ViewState::instance().month;
+    return vs().month;
 }
 int PeriodBar::periodKind() const {
-    return ViewState::instance().periodKind;
+    return vs().periodKind;
 }
 
 QStringList PeriodBar::yearEntries() const {
@@ -186,25 +198,24 @@ void PeriodBar::fillYears(int from, int to) {
 }
 
 void PeriodBar::showPeriod() {
-    const ViewState& vs = ViewState::instance();
-    m_monthField->setText(Bookings::monthName(vs.month));
-    m_yearField->setText(QString::number(vs.year));
-    m_monthList->setCurrentIndex(vs.month - 1);
+    m_monthField->setText(Bookings::monthName(vs().month));
+    m_yearField->setText(QString::number(vs().year));
+    m_monthList->setCurrentIndex(vs().month - 1);
     // A year outside the saved range (stepped back before the start year) joins the list,
     // so the box never stands empty.
-    if (m_yearList->findData(vs.year) < 0 && m_yearList->count() > 0)
-        fillYears(std::min(vs.year, m_yearList->itemData(0).toInt()),
-                  std::max(vs.year, m_yearList->itemData(m_yearList->count() - 1).toInt()));
+    if (m_yearList->findData(vs().year) < 0 && m_yearList->count() > 0)
+        fillYears(std::min(vs().year, m_yearList->itemData(0).toInt()),
+                  std::max(vs().year, m_yearList->itemData(m_yearList->count() - 1).toInt()));
     {
         const QSignalBlocker quiet(m_yearList);
-        m_yearList->setCurrentIndex(m_yearList->findData(vs.year));
+        m_yearList->setCurrentIndex(m_yearList->findData(vs().year));
     }
-    m_kind[2]->setText(QStringLiteral("alles bis Ende ") + QString::number(vs.year));
-    m_yearBack->setEnabled(vs.year > 2010);
+    m_kind[2]->setText(QStringLiteral("alles bis Ende ") + QString::number(vs().year));
+    m_yearBack->setEnabled(vs().year > 2010);
 }
 
 void PeriodBar::showKind() {
-    const int kind = std::clamp(ViewState::instance().periodKind, 0, 2);
+    const int kind = std::clamp(vs().periodKind, 0, 2);
     m_kind[kind]->setChecked(true);
     const QString highlight = fromColourNumber(Settings::instance().aktivfarbe2).name();
     for (int k = 0; k < 3; ++k)
@@ -214,11 +225,11 @@ void PeriodBar::showKind() {
 }
 
 void PeriodBar::setPeriod(int y, int m) {
-    ViewState& vs = ViewState::instance();
-    vs.year = y;
-    vs.month = std::clamp(m, 1, 12);
+    vs().year = y;
+    vs().month = std::clamp(m, 1, 12);
     showPeriod();
-    Q_EMIT vs.periodChanged();
+    if (m_session)
+        m_session->notifyPeriodChanged();
     Q_EMIT periodChanged();
 }
 
@@ -242,20 +253,19 @@ void PeriodBar::stepYear(int delta) {
 }
 
 void PeriodBar::setKindQuietly(int kind) {
-    ViewState::instance().periodKind = std::clamp(kind, 0, 2);
+    vs().periodKind = std::clamp(kind, 0, 2);
     showKind();
 }
 
 void PeriodBar::choosePeriodKind(int kind) {
-    ViewState& vs = ViewState::instance();
     if (m_tab == TabJahresuebersicht) {
         // The annual overview always shows a year; the remembered kind stays.
         setKindQuietly(1);
         return;
     }
-    vs.rememberedPeriodKind = std::clamp(kind, 0, 2);
+    vs().rememberedPeriodKind = std::clamp(kind, 0, 2);
     setKindQuietly(kind);
-    Q_EMIT periodKindChanged(vs.periodKind);
+    Q_EMIT periodKindChanged(vs().periodKind);
 }
 
 void PeriodBar::tabShown(int tab) {
@@ -270,14 +280,14 @@ void PeriodBar::tabShown(int tab) {
     } else if (annual) {
         setKindQuietly(1);
     } else {
-        setKindQuietly(ViewState::instance().rememberedPeriodKind);
+        setKindQuietly(vs().rememberedPeriodKind);
     }
 }
 
 int PeriodBar::storedKind() const {
-    if (!m_book || !m_book->isOpen())
-        return ViewState::instance().rememberedPeriodKind;
-    return std::clamp(Bookings::readCashFields(*m_book).letzteauswahl, 0, 2);
+    if (!book())
+        return vs().rememberedPeriodKind;
+    return std::clamp(m_session->settingsRow().letzteauswahl, 0, 2);
 }
 
 void PeriodBar::updateResetCaption(int kind) {
@@ -289,28 +299,28 @@ void PeriodBar::updateResetCaption(int kind) {
 
 void PeriodBar::reset() {
     const QDate today = Clock::today();
-    ViewState& vs = ViewState::instance();
-    vs.year = today.year();
-    vs.month = today.month();
-    vs.day = today.day();
+    vs().year = today.year();
+    vs().month = today.month();
+    vs().day = today.day();
     if (m_tab != TabJahresuebersicht) {
         const int kind = storedKind();
-        vs.rememberedPeriodKind = kind;
+        vs().rememberedPeriodKind = kind;
         setKindQuietly(kind);
         updateResetCaption(kind);
     }
     showPeriod();
     if (m_tab != TabJahresuebersicht)
         Q_EMIT resetRequested(includeSortInReset());
-    Q_EMIT vs.periodChanged();
+    if (m_session)
+        m_session->notifyPeriodChanged();
     Q_EMIT periodChanged();
 }
 
 void PeriodBar::savePeriod() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
     try {
-        Bookings::savePeriod(*m_book, periodKind(), year());
+        Bookings::savePeriod(*book(), periodKind(), year());
         updateResetCaption(periodKind());
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Der Zeitraum konnte nicht gespeichert werden: ") + e.message());

@@ -5,9 +5,9 @@
 //
 // How the main window uses it:
 //   - create it once and put it above PageControl1; BookingsTab::attachPeriodBar(bar);
-//   - in the open-book sequence call setBook(&book) (fills the year list from
-//     Zusatztabelle.startjahr, selects the stored kind letzteauswahl, sets the reset
-//     caption); before the book closes call setBook(nullptr);
+//   - setSession(&session) once: when a book opens, the bar fills the year list from
+//     Zusatztabelle.startjahr, selects the stored kind letzteauswahl and sets the reset
+//     caption, before the bookings are shown;
 //   - after every tab switch call tabShown(index) (0 "Buchungen" … 6, as PageControl1):
 //     "Charts" (3) forces the year view and disables "alles bis Ende"; "Jahresübersicht"
 //     (4) shows the year view without changing the remembered kind and disables the month
@@ -19,9 +19,11 @@
 //     evaluation and yearly-sums panels if open, select the tree's root "Alle Kategorien
 //     anzeigen" and focus the tree (BookingsTab resets its filters and rebuilds);
 //   - evaluationRequested(): "Ausw.-Festk." (enabled by setEvaluationAvailable(true)).
-// The period lives in ViewState (year, month, periodKind, rememberedPeriodKind).
+// The period lives in the session's view state; moving it tells the session.
 
 #include <QWidget>
+
+#include "session/booksession.h"
 
 class Book;
 class QButtonGroup;
@@ -38,8 +40,10 @@ public:
 
     explicit PeriodBar(QWidget* parent = nullptr);
 
-    void setBook(Book* book);
-    Book* book() const { return m_book; }
+    // The session whose period the bar shows; when a book opens, the bar takes the stored
+    // period kind and start year from its settings row before the views are built.
+    void setSession(BookSession* session);
+    Book* book() const;
 
     int year() const;
     int month() const;
@@ -81,7 +85,11 @@ private:
     void updateResetCaption(int storedKind);
     int storedKind() const;
 
-    Book* m_book = nullptr;
+    void bookOpened();
+    ViewState& vs() const;
+
+    BookSession* m_session = nullptr;
+    mutable ViewState m_ownView; // until a session is set
     int m_tab = 0;
     int m_yearFrom = 0;
     QLineEdit* m_monthField = nullptr;

@@ -1,12 +1,14 @@
 #include "reconciledialog.h"
+
+#include "app/clock.h"
 #include "bookingcolours.h"
 
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "calendar/monthsheet.h"
 #include "store/bookinfo.h"
+#include "store/settingsrow.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 #include "utilities/bankdata.h"
@@ -474,9 +476,9 @@ void ReconcileDialog::positionieren() {
 void ReconcileDialog::prepare() {
     Settings& s = Settings::instance();
     if (!m_periodSet) {
-        const ViewState& v = ViewState::instance();
-        m_month = v.month > 0 ? v.month : 1;
-        m_year = v.year > 0 ? v.year : 2000;
+        const QDate today = Clock::today();
+        m_month = today.month();
+        m_year = today.year();
     }
     m_lead = qBound(0, s.vorlaufTage, 12);
     updateLeadControls(true);
@@ -505,7 +507,7 @@ void ReconcileDialog::prepare() {
     QString header;
     if (m_book && m_book->isOpen()) {
         try {
-            header = BookInfo::readSettingsRow(*m_book).infokopfzeile;
+            header = SettingsRow::read(*m_book).infokopfzeile;
         } catch (const DbError&) {
         }
     }

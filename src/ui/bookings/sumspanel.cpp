@@ -274,10 +274,11 @@ QLineEdit* SumsPanel::sumField(const QString& name, int width) {
     return e;
 }
 
-void SumsPanel::setCashFields(const CashFields& f) {
-    m_cash->setText(f.bargeldsumme);
-    m_nochhaben = f.nochhaben.isEmpty() ? QStringLiteral("0") : f.nochhaben;
-    m_nochhabenname = f.nochhabenname.isEmpty() ? QStringLiteral("???:") : f.nochhabenname;
+void SumsPanel::setCashFields(const QString& bargeldsumme, const QString& nochhaben,
+                              const QString& nochhabenname) {
+    m_cash->setText(bargeldsumme);
+    m_nochhaben = nochhaben.isEmpty() ? QStringLiteral("0") : nochhaben;
+    m_nochhabenname = nochhabenname.isEmpty() ? QStringLiteral("???:") : nochhabenname;
     m_further->setCurrentIndex(0);
     showFurtherAmount();
     paintCash();

@@ -20,7 +20,8 @@ class SumsPanel : public QGroupBox {
 public:
     explicit SumsPanel(QWidget* parent = nullptr);
 
-    void setCashFields(const Bookings::CashFields& fields);
+    // The settings row's Bargeldsumme, nochhaben and Nochhabenname.
+    void setCashFields(const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname);
     QString bargeldsumme() const;
     QString nochhaben() const { return m_nochhaben; }
     QString nochhabenname() const { return m_nochhabenname; }

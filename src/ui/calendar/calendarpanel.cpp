@@ -65,7 +65,7 @@ void breite(QPushButton* b, const QString& text, int soll) {
 } // namespace
 
 CalendarPanel::CalendarPanel(QWidget* parent)
-    : QWidget(parent), m_jahr(Clock::today().year()), m_monat(Clock::today().month()) {
+    : MainPart(parent), m_jahr(Clock::today().year()), m_monat(Clock::today().month()) {
     setObjectName(QStringLiteral("CalendarPanel"));
 
     // Title and working days.
@@ -233,6 +233,28 @@ void CalendarPanel::setBook(Book* book) {
     m_book = book;
     knoepfeFreigeben();
     refresh();
+}
+
+void CalendarPanel::build(MainWindowContext& context) {
+    BookSession* session = &context.session();
+    m_session = session;
+    connect(session, &BookSession::periodChanged, this,
+            [this, session] { setPeriod(session->view().year, session->view().month); });
+    connect(session, &BookSession::changed, this, [this](BookChanges what) {
+        if (what.testFlag(BookChange::Events))
+            refresh();
+    });
+}
+
+void CalendarPanel::bookOpened() {
+    if (!m_session)
+        return;
+    setBook(&m_session->book());
+    setPeriod(m_session->view().year, m_session->view().month);
+}
+
+void CalendarPanel::bookClosing() {
+    setBook(nullptr);
 }
 
 void CalendarPanel::setPeriod(int year, int month, int /*day*/) {

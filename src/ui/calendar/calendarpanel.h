@@ -32,6 +32,7 @@
 //   settings written at program exit. The holiday options are stored by their dialog.
 
 #include "calendar/holidays.h"
+#include "ui/common/mainpart.h"
 
 #include <QWidget>
 #include <memory>
@@ -47,12 +48,19 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
-class CalendarPanel : public QWidget {
+class CalendarPanel : public MainPart {
     Q_OBJECT
 
 public:
     explicit CalendarPanel(QWidget* parent = nullptr);
     ~CalendarPanel() override;
+
+    // Follows the book session: the book and the period when a book opens, the period when
+    // it moves, the markers when events change.
+    void build(MainWindowContext& context) override;
+    int openOrder() const override { return BookSession::StepCalendar; }
+    void bookOpened() override;
+    void bookClosing() override;
 
     void applySettings();
 
@@ -126,6 +134,7 @@ private:
     void zeigeListe(bool events);
 
     Book* m_book = nullptr;
+    BookSession* m_session = nullptr;
     int m_jahr;
     int m_monat;
     Feiertagstabelle m_feiertage;

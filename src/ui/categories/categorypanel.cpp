@@ -2,9 +2,11 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "categories/categories.h"
+#include "categorydialog.h"
+#include "session/booksession.h"
 #include "ui/common/colours.h"
+#include "ui/common/ontop.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -117,7 +119,7 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     connect(m_subButton, &QPushButton::clicked, this, &CategoryPanel::toggleSubcategories);
     connect(m_expandAll, &QAction::triggered, this, &CategoryPanel::expandEverything);
     connect(m_collapseAll, &QAction::triggered, this, &CategoryPanel::collapseToRoot);
-    connect(m_manage, &QAction::triggered, this, &CategoryPanel::manageCategoriesRequested);
+    connect(m_manage, &QAction::triggered, this, [this] { manageCategories(0); });
     connect(m_bookEntry, &QAction::triggered, this, &CategoryPanel::bookEntryRequested);
     connect(m_hideMain, &QAction::triggered, this, &CategoryPanel::toggleSelectedShown);
     connect(m_showAll, &QAction::triggered, this, &CategoryPanel::toggleShowAll);
@@ -131,6 +133,7 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     TreeView1->addAction(m_bookEntry);
     TreeView1->addAction(m_manage);
 
+    m_dialog = new CategoryDialog(this);
     applySettings();
 }
 
@@ -141,10 +144,37 @@ void CategoryPanel::applySettings() {
     updateOwnOpenIndicator();
 }
 
-void CategoryPanel::setBook(Book* book) {
-    m_book = book;
-    if (!book)
-        TreeView1->clear();
+void CategoryPanel::setSession(BookSession* session) {
+    m_session = session;
+    m_dialog->setBook(session ? &session->book() : nullptr);
+    // The tree follows every change of the categories, whoever made it.
+    connect(session, &BookSession::categoriesChanged, this, [this] {
+        if (m_mode != CategoryTreeOptions::Mode::CostCentres || !m_ownTree)
+            kategorieinlesen();
+    });
+    connect(session, &BookSession::closed, TreeView1, &QTreeWidget::clear);
+}
+
+Book* CategoryPanel::book() const {
+    return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
+}
+
+void CategoryPanel::setTab(int index, CategoryTreeOptions::Mode mode, bool ownTree) {
+    m_tab = index;
+    m_mode = mode;
+    m_ownTree = ownTree;
+}
+
+void CategoryPanel::manageCategories(int slot) {
+    if (!book())
+        return;
+    OnTopSuspend guard;
+    m_dialog->setBook(book());
+    m_dialog->prepare(slot);
+    if (QWidget* w = window())
+        m_dialog->move(w->pos() + QPoint(253, 120));
+    m_dialog->exec();
+    Q_EMIT categoryDialogClosed();
 }
 
 bool CategoryPanel::subcategoriesHidden() const {
@@ -175,20 +205,15 @@ CategoryTreeOptions CategoryPanel::options() const {
     const Settings& s = Settings::instance();
     CategoryTreeOptions o;
     using Mode = CategoryTreeOptions::Mode;
-    switch (ViewState::instance().currentTab) {
-    case 1:
-    case 2:
-    case 5:
-        o.mode = Mode::CostCentres;
-        break;
-    case 3:
+    switch (m_mode) {
+    case Mode::Charts:
         o.mode = m_fixedCostEvaluation ? Mode::FixedCostEvaluation : Mode::Charts;
         break;
-    case 4:
-        o.mode = Mode::Annual;
+    case Mode::Bookings:
+        o.mode = m_fixedCostEvaluation ? Mode::FixedCostEvaluation : Mode::Bookings;
         break;
     default:
-        o.mode = m_fixedCostEvaluation ? Mode::FixedCostEvaluation : Mode::Bookings;
+        o.mode = m_mode;
     }
     o.alphabetical = s.alphabetisch;
     o.showAll = s.allekatanzeigen;
@@ -203,11 +228,11 @@ CategoryTreeOptions CategoryPanel::options() const {
 }
 
 void CategoryPanel::kategorieinlesen() {
-    if (!m_book || !m_book->isOpen()) {
+    if (!book()) {
         TreeView1->clear();
         return;
     }
-    fill(buildCategoryTree(*m_book, options()));
+    fill(buildCategoryTree(*book(), options()));
 }
 
 void CategoryPanel::fill(const CategoryTreeData& data) {
@@ -238,8 +263,7 @@ void CategoryPanel::onCurrentChanged(QTreeWidgetItem* current) {
     if (m_filling)
         return;
     CategorySelection sel;
-    ViewState& vs = ViewState::instance();
-    const bool bookings = vs.currentTab == 0;
+    const bool bookings = m_tab == 0;
     if (current && current->parent()) {
         const bool isSub = current->parent()->parent() != nullptr;
         if (isSub) {
@@ -254,8 +278,10 @@ void CategoryPanel::onCurrentChanged(QTreeWidgetItem* current) {
     }
     m_moveBookings->setProperty("allowed", bookings && sel.level == 3 && !m_subsHidden);
     m_hideMain->setEnabled(sel.level == 1 || sel.level == 2);
-    vs.selection = sel;
-    Q_EMIT vs.selectionChanged();
+    if (m_session) {
+        m_session->view().selection = sel;
+        m_session->notifySelectionChanged();
+    }
     Q_EMIT selectionChanged();
 }
 
@@ -323,7 +349,8 @@ void CategoryPanel::updateSubButton() {
                                       : QStringLiteral("Unterkategorien verbergen"));
     m_expandAll->setVisible(!m_subsHidden);
     m_collapseAll->setVisible(!m_subsHidden);
-    ViewState::instance().subcategoriesHidden = m_subsHidden;
+    if (m_session)
+        m_session->view().subcategoriesHidden = m_subsHidden;
     Settings::instance().verbergen = m_subsHidden;
 }
 
@@ -334,7 +361,7 @@ void CategoryPanel::toggleOrder() {
 }
 
 void CategoryPanel::moveSelected(bool up) {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
     if (Settings::instance().alphabetisch) {
         if (!Messages::confirm(
@@ -351,7 +378,7 @@ void CategoryPanel::moveSelected(bool up) {
     const QString name = selectedMainName();
     if (name.isEmpty())
         return;
-    const auto result = Categories::moveMain(*m_book, name, up, Settings::instance().allekatanzeigen);
+    const auto result = Categories::moveMain(*book(), name, up, Settings::instance().allekatanzeigen);
     if (result == Categories::MoveResult::Moved)
         kategorieinlesen();
     selectNode(name);
@@ -370,7 +397,7 @@ void CategoryPanel::toggleSubcategories() {
         kategorieinlesen();
         collapseToRoot();
     }
-    if (ViewState::instance().currentTab != 2)
+    if (m_tab != 2)
         TreeView1->setFocus();
 }
 
@@ -403,23 +430,23 @@ void CategoryPanel::ownOpenState() {
     Settings::instance().eignegeoeffnet = true;
     updateOwnOpenIndicator();
     collapseToRoot();
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
     QTreeWidgetItem* r = root();
     for (int i = 0; r && i < r->childCount(); ++i)
-        if (Categories::isSavedOpen(*m_book, r->child(i)->text(0)))
+        if (Categories::isSavedOpen(*book(), r->child(i)->text(0)))
             r->child(i)->setExpanded(true);
 }
 
 void CategoryPanel::saveView() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
     QList<QPair<QString, bool>> states;
     QTreeWidgetItem* r = root();
     for (int i = 0; r && i < r->childCount(); ++i)
         if (r->child(i)->data(0, KindRole).toInt() == int(CategoryNode::Kind::Main))
             states.append({r->child(i)->text(0), r->child(i)->isExpanded()});
-    Categories::saveOpenStates(*m_book, states);
+    Categories::saveOpenStates(*book(), states);
 }
 
 void CategoryPanel::toggleShowAll() {
@@ -435,10 +462,10 @@ void CategoryPanel::preparePopup() {
     const QTreeWidgetItem* item = TreeView1->currentItem();
     const bool mainSelected = item && item->parent() && !item->parent()->parent() &&
                               item->data(0, KindRole).toInt() == int(CategoryNode::Kind::Main);
-    m_hideMain->setEnabled(mainSelected && m_book && m_book->isOpen());
-    if (mainSelected && m_book && m_book->isOpen())
+    m_hideMain->setEnabled(mainSelected && book());
+    if (mainSelected && book())
         m_hideMain->setText(QLatin1Char('"') + name + QLatin1Char('"') +
-                            (Categories::isShown(*m_book, name) ? QStringLiteral("  -  ausblenden")
+                            (Categories::isShown(*book(), name) ? QStringLiteral("  -  ausblenden")
                                                                 : QStringLiteral("  -  wieder einblenden")));
     else
         m_hideMain->setText(QStringLiteral("Hauptkategorie ausblenden"));
@@ -447,18 +474,18 @@ void CategoryPanel::preparePopup() {
 }
 
 void CategoryPanel::toggleSelectedShown() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
     const QTreeWidgetItem* item = TreeView1->currentItem();
     if (!item || !item->parent() || item->parent()->parent())
         return;
     const QString name = item->text(0);
-    const bool shown = Categories::isShown(*m_book, name);
+    const bool shown = Categories::isShown(*book(), name);
     const QString question = QStringLiteral("Soll \"") + name +
                              (shown ? QStringLiteral("\" wirklich versteckt werden ?")
                                     : QStringLiteral("\" wieder eingeblendet werden ?"));
     if (!Messages::confirm(question))
         return;
-    Categories::setShown(*m_book, name, !shown);
+    Categories::setShown(*book(), name, !shown);
     kategorieinlesen();
 }

@@ -3,6 +3,9 @@
 #include "categories/categorytreedata.h"
 #include "store/book.h"
 
+class BookSession;
+class CategoryDialog;
+
 #include <QWidget>
 
 class QAction;
@@ -12,15 +15,23 @@ class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The category tree on the left of the main window with its buttons and popup menu.
-// It reads itself from the book for the tab shown (ViewState::currentTab), keeps the
-// selection in ViewState::selection and tells the main window through signals.
+// The category tree on the left of the main window with its buttons, popup menu and the
+// category dialog. It reads itself from the session's book in the mode of the tab shown,
+// keeps the selection in the session's view state and follows every change of the
+// categories.
 class CategoryPanel : public QWidget {
     Q_OBJECT
 public:
     explicit CategoryPanel(QWidget* parent = nullptr);
 
-    void setBook(Book* book);
+    void setSession(BookSession* session);
+    Book* book() const;
+    // The tab now shown: its index and what the tree shows for it (ownTree: the tab fills
+    // the tree itself, so category changes leave it alone).
+    void setTab(int index, CategoryTreeOptions::Mode mode, bool ownTree = false);
+    // "Kategorien Verwalten"; slot 1 or 2 opens the dialog in the watched-category mode.
+    void manageCategories(int slot = 0);
+    CategoryDialog* categoryDialog() const { return m_dialog; }
     // Takes the tree's settings again (after the settings file was read).
     void applySettings();
     // Rebuilds the tree for the current tab.
@@ -66,7 +77,8 @@ public:
 Q_SIGNALS:
     // The selection in ViewState changed (after every tree change).
     void selectionChanged();
-    void manageCategoriesRequested();
+    // The category dialog has closed (the watched slots may have been assigned).
+    void categoryDialogClosed();
     void bookEntryRequested();
 
 private:
@@ -80,7 +92,11 @@ private:
     CategoryTreeOptions options() const;
     QString selectedMainName() const;
 
-    Book* m_book = nullptr;
+    BookSession* m_session = nullptr;
+    CategoryDialog* m_dialog = nullptr;
+    int m_tab = 0;
+    CategoryTreeOptions::Mode m_mode = CategoryTreeOptions::Mode::Bookings;
+    bool m_ownTree = false;
     QTreeWidget* TreeView1;
     QPushButton* m_orderButton;
     QLabel* m_orderLabel;

@@ -1,5 +1,7 @@
 #include "bankaccess.h"
 
+#include "session/booksession.h"
+
 #include "app/messages.h"
 #include "app/shell.h"
 #include "bankblock.h"
@@ -57,26 +59,44 @@ BankAccess::BankAccess(QWidget* mainWindow) : QObject(mainWindow), m_mainWindow(
 BankAccess::~BankAccess() {
     if (m_block && !m_block->parentWidget())
         delete m_block;
-    if (MainPassword::current().book() == m_book)
-        MainPassword::current().setBook(nullptr);
 }
 
-void BankAccess::setBook(Book* book) {
-    m_book = book;
-    MainPassword::current().setBook(book);
-    m_bankinfoform->setBook(book);
-    m_block->clearPassword();
-    updateEnabled();
+void BankAccess::setSession(BookSession* session) {
+    m_session = session;
+    MainPassword* password = &session->mainPassword();
+    m_block->setMainPassword(password);
+    m_passwordform->setMainPassword(password);
+    m_bankinfoform->setMainPassword(password);
+    // A password typed for the previous book proves nothing for the next one.
+    auto follow = [this] {
+        m_bankinfoform->setBook(book());
+        m_block->clearPassword();
+        updateEnabled();
+    };
+    session->addOpenStep(BookSession::StepPasswordWarning, [this, follow] {
+        follow();
+        checkDefaultPassword();
+    });
+    connect(session, &BookSession::closed, this, follow);
+    follow();
+}
+
+Book* BankAccess::book() const {
+    return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
+}
+
+bool BankAccess::checkMainPassword(const QString& text) const {
+    return m_session && m_session->mainPassword().check(text);
 }
 
 void BankAccess::updateEnabled() {
-    const bool open = m_book && m_book->isOpen();
+    const bool open = book() != nullptr;
     for (QAction* a : {m_mainPasswordAction, m_bankDataAction, m_userAction, m_pinAction})
         a->setEnabled(open);
 }
 
 bool BankAccess::hasDefaultPassword() const {
-    return MainPassword::current().isDefault();
+    return m_session && m_session->isOpen() && m_session->mainPassword().isDefault();
 }
 
 void BankAccess::checkDefaultPassword() {
@@ -88,7 +108,7 @@ void BankAccess::checkDefaultPassword() {
 }
 
 bool BankAccess::mainPasswort() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return false;
     OnTopSuspend guard;
     m_passwordform->prepare();
@@ -96,7 +116,7 @@ bool BankAccess::mainPasswort() {
 }
 
 void BankAccess::bankDaten() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
     OnTopSuspend guard;
     m_bankinfoform->prepare();
@@ -104,14 +124,14 @@ void BankAccess::bankDaten() {
 }
 
 void BankAccess::ieBank() {
-    if (!pw_check(m_block->passwordField()->text())) {
+    if (!checkMainPassword(m_block->passwordField()->text())) {
         m_block->askForPassword();
         Messages::information(QStringLiteral("Bitte Main-Passwort eingeben!"));
         return;
     }
     BankData data;
-    if (m_book && m_book->isOpen())
-        if (const auto d = BankData::read(*m_book))
+    if (book())
+        if (const auto d = BankData::read(*book()))
             data = *d;
 
     WindowSystem& windows = WindowSystem::current();
@@ -142,7 +162,7 @@ void BankAccess::ieBank() {
 }
 
 void BankAccess::bankBenutzer() {
-    if (!pw_check(m_block->passwordField()->text())) {
+    if (!checkMainPassword(m_block->passwordField()->text())) {
         m_block->askForPassword();
         return;
     }
@@ -150,7 +170,7 @@ void BankAccess::bankBenutzer() {
 }
 
 void BankAccess::bankPw() {
-    if (!pw_check(m_block->passwordField()->text())) {
+    if (!checkMainPassword(m_block->passwordField()->text())) {
         m_block->askForPassword();
         return;
     }
@@ -158,9 +178,9 @@ void BankAccess::bankPw() {
 }
 
 void BankAccess::benutzerZwischenablage() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
-    const auto d = BankData::read(*m_book);
+    const auto d = BankData::read(*book());
     if (!d)
         return;
     if (d->bankuser.isEmpty()) {
@@ -171,9 +191,9 @@ void BankAccess::benutzerZwischenablage() {
 }
 
 void BankAccess::passwordZwischenablage() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
-    const auto d = BankData::read(*m_book);
+    const auto d = BankData::read(*book());
     if (!d)
         return;
     if (d->pin.isEmpty()) {
@@ -188,7 +208,7 @@ void BankAccess::passwordZwischenablage() {
 // The PIN leaves the program only after the main password: the one in the bank block
 // when it passes, else asked for here.
 bool BankAccess::unlockForPin() {
-    if (pw_check(m_block->passwordField()->text()))
+    if (checkMainPassword(m_block->passwordField()->text()))
         return true;
     QString typed;
     {
@@ -206,7 +226,7 @@ bool BankAccess::unlockForPin() {
             return false;
         typed = ask.textValue();
     }
-    if (!pw_check(typed)) {
+    if (!checkMainPassword(typed)) {
         Messages::information(QStringLiteral("Das Main-Passwort ist nicht korrekt!"));
         return false;
     }
@@ -215,16 +235,16 @@ bool BankAccess::unlockForPin() {
 }
 
 void BankAccess::ibanZwischenablage() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
-    if (const auto d = BankData::read(*m_book))
+    if (const auto d = BankData::read(*book()))
         copyToClipboard(d->iban);
 }
 
 void BankAccess::bicZwischenablage() {
-    if (!m_book || !m_book->isOpen())
+    if (!book())
         return;
-    if (const auto d = BankData::read(*m_book))
+    if (const auto d = BankData::read(*book()))
         copyToClipboard(d->bic);
 }
 
@@ -236,15 +256,15 @@ QMenu* BankAccess::addIbanBicMenu(QMenu* popup) {
     connect(iban, &QAction::triggered, this, &BankAccess::ibanZwischenablage);
     connect(bic, &QAction::triggered, this, &BankAccess::bicZwischenablage);
     connect(copy, &QMenu::aboutToShow, this, [this, copy] { relabelIbanBic(copy); });
-    copy->setEnabled(m_book && m_book->isOpen());
+    copy->setEnabled(book());
     return copy;
 }
 
 void BankAccess::relabelIbanBic(QMenu* copyMenu) {
     const QList<QAction*> actions = copyMenu->actions();
-    if (actions.size() < 2 || !m_book || !m_book->isOpen())
+    if (actions.size() < 2 || !book())
         return;
-    const auto d = BankData::read(*m_book);
+    const auto d = BankData::read(*book());
     if (!d)
         return;
     actions.at(0)->setText(QStringLiteral("IBAN   (%1)").arg(d->iban));

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Book;
+class BookSession;
 class QAction;
 class QMenu;
 class QWidget;
@@ -23,10 +24,12 @@ public:
     explicit BankAccess(QWidget* mainWindow);
     ~BankAccess() override;
 
-    // The open book (nullptr when none): loads its main password and locks the bank
-    // block again, since a password typed for the previous book proves nothing here.
-    void setBook(Book* book);
-    Book* book() const { return m_book; }
+    // The book session: when a book opens the bank block is locked again and the default
+    // password warning runs (its step of the open-book sequence); checks go to the book's
+    // main password.
+    void setSession(BookSession* session);
+    Book* book() const;
+    bool checkMainPassword(const QString& text) const;
 
     // The widget to place beside the bookings; until it has a parent it belongs to this.
     BankBlock* bankBlock() const { return m_block; }
@@ -79,7 +82,7 @@ private:
     void updateEnabled();
 
     QPointer<QWidget> m_mainWindow;
-    Book* m_book = nullptr;
+    BookSession* m_session = nullptr;
     QPointer<BankBlock> m_block;
     MainPasswordDialog* m_passwordform;
     BankDataDialog* m_bankinfoform;

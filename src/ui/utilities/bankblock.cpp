@@ -52,10 +52,13 @@ BankBlock::BankBlock(QWidget* parent) : QGroupBox(QStringLiteral("Bank"), parent
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
 
-    m_check = new PasswordCheckDelay(m_password, [this](bool ok) {
-        m_unlocked = ok;
-        updateIndicator();
-    });
+    m_check = new PasswordCheckDelay(
+        m_password,
+        [this](bool ok) {
+            m_unlocked = ok;
+            updateIndicator();
+        },
+        [this](const QString& text) { return m_mainPassword && m_mainPassword->check(text); });
     connect(m_show, &QCheckBox::toggled, this,
             [this](bool on) { m_password->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
     connect(m_ie, &QPushButton::clicked, this, &BankBlock::ieBankClicked);
@@ -70,7 +73,7 @@ bool BankBlock::unlocked() const {
 }
 
 void BankBlock::passwordEdited(const QString& text) {
-    m_unlocked = pw_check(text);
+    m_unlocked = m_mainPassword && m_mainPassword->check(text);
     updateIndicator();
 }
 

@@ -26,6 +26,8 @@ public:
     // Whether the typed main password unlocks the logins (a check still waiting for the
     // pause in typing runs first).
     bool unlocked() const;
+    // The main password the field is checked against (the open book's).
+    void setMainPassword(class MainPassword* password) { m_mainPassword = password; }
     // Empties the field (the indicator turns red).
     void clearPassword();
     // Takes over a main password typed elsewhere (the company tab).
@@ -56,4 +58,5 @@ private:
     QPushButton* m_pw;
     bool m_unlocked = false;
     class PasswordCheckDelay* m_check = nullptr;
+    class MainPassword* m_mainPassword = nullptr;
 };

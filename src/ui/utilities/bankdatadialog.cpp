@@ -59,7 +59,8 @@ BankDataDialog::BankDataDialog(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_mainCheck = new PasswordCheckDelay(
-        m_mainpw, [this](bool ok) { m_pin->setEchoMode(ok ? QLineEdit::Normal : QLineEdit::Password); });
+        m_mainpw, [this](bool ok) { m_pin->setEchoMode(ok ? QLineEdit::Normal : QLineEdit::Password); },
+        [this](const QString& text) { return m_password && m_password->check(text); });
 }
 
 void BankDataDialog::prepare() {

@@ -14,6 +14,7 @@ public:
     explicit BankDataDialog(QWidget* parent = nullptr);
 
     void setBook(Book* book) { m_book = book; }
+    void setMainPassword(class MainPassword* password) { m_password = password; }
     // Empties the fields and fills them from the book.
     void prepare();
 
@@ -32,6 +33,7 @@ public:
 
 private:
     Book* m_book = nullptr;
+    class MainPassword* m_password = nullptr;
     bool m_hasRow = false;
     QLineEdit* m_bankzugang;
     QLineEdit* m_bankuser;

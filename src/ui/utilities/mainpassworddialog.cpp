@@ -93,7 +93,9 @@ MainPasswordDialog::MainPasswordDialog(QWidget* parent)
     // Enter moves on to the next control instead of pressing a button.
     for (QLineEdit* e : {m_alt, m_neu, m_wiederholen})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-    m_altCheck = new PasswordCheckDelay(m_alt, [this](bool ok) { showAltResult(ok); });
+    m_altCheck = new PasswordCheckDelay(
+        m_alt, [this](bool ok) { showAltResult(ok); },
+        [this](const QString& text) { return m_password && m_password->check(text); });
     connect(m_neu, &QLineEdit::textChanged, this, &MainPasswordDialog::neuChanged);
     connect(m_wiederholen, &QLineEdit::textChanged, this, &MainPasswordDialog::neuChanged);
     connect(m_zeigen, &QCheckBox::toggled, this, [this](bool on) {
@@ -129,7 +131,7 @@ void MainPasswordDialog::prepare() {
     setIndicator(m_okNeu, false);
     m_canClose = false;
     m_prepared = true;
-    if (MainPassword::current().isDefault()) {
+    if (m_password && m_password->isDefault()) {
         m_alt->setText(MainPassword::defaultPassword());
         altChanged();
         m_neu->setFocus();
@@ -151,7 +153,7 @@ void MainPasswordDialog::showEvent(QShowEvent* e) {
 }
 
 void MainPasswordDialog::altChanged() {
-    showAltResult(pw_check(m_alt->text()));
+    showAltResult(m_password && m_password->check(m_alt->text()));
 }
 
 void MainPasswordDialog::showAltResult(bool ok) {
@@ -173,7 +175,7 @@ void MainPasswordDialog::uebernehmen() {
         reject(); // the closing rule decides
         return;
     }
-    if (!MainPassword::current().change(m_neu->text())) {
+    if (!m_password || !m_password->change(m_neu->text())) {
         Messages::warning(
             QStringLiteral("Das Main-Passwort konnte nicht gespeichert werden, die Datenbank hat keine "
                            "Einstellungen!"));
@@ -192,7 +194,7 @@ void MainPasswordDialog::resetPw() {
         m_alt->setFocus();
         return;
     }
-    if (!MainPassword::current().reset()) {
+    if (!m_password || !m_password->reset()) {
         Messages::warning(
             QStringLiteral("Das Main-Passwort konnte nicht gespeichert werden, die Datenbank hat keine "
                            "Einstellungen!"));

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+class MainPassword;
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -14,6 +16,9 @@ class MainPasswordDialog : public QDialog {
 
 public:
     explicit MainPasswordDialog(QWidget* parent = nullptr);
+
+    // The book's main password that the dialog checks and changes.
+    void setMainPassword(MainPassword* password) { m_password = password; }
 
     // Empties the fields and fills in the default password when the book still has it.
     void prepare();
@@ -49,6 +54,7 @@ private:
     bool isOk(const QLabel* label) const;
 
     QLineEdit* m_alt;
+    MainPassword* m_password = nullptr;
     class PasswordCheckDelay* m_altCheck = nullptr;
     QLineEdit* m_neu;
     QLineEdit* m_wiederholen;

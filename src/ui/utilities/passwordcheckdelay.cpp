@@ -1,12 +1,9 @@
 #include "passwordcheckdelay.h"
 
-#include "utilities/mainpassword.h"
-
 #include <QLineEdit>
 
 PasswordCheckDelay::PasswordCheckDelay(QLineEdit* field, Result onResult, Checker checker, int pauseMs)
-    : QObject(field), m_field(field), m_onResult(std::move(onResult)),
-      m_checker(checker ? std::move(checker) : Checker(&pw_check)) {
+    : QObject(field), m_field(field), m_onResult(std::move(onResult)), m_checker(std::move(checker)) {
     m_timer.setSingleShot(true);
     m_timer.setInterval(pauseMs);
     connect(&m_timer, &QTimer::timeout, this, &PasswordCheckDelay::run);

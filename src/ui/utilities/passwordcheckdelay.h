@@ -16,7 +16,7 @@ public:
     using Checker = std::function<bool(const QString&)>;
     using Result = std::function<void(bool ok)>;
 
-    PasswordCheckDelay(QLineEdit* field, Result onResult, Checker checker = {}, int pauseMs = 250);
+    PasswordCheckDelay(QLineEdit* field, Result onResult, Checker checker, int pauseMs = 250);
 
     // Runs a check that is still waiting for the pause.
     void flush();

@@ -173,11 +173,9 @@ class TestSchema : public QObject {
         }
         Book b;
         QVERIFY(b.open(path));
-        BookSchema::updatedMark() = false;
         const auto r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(r.versionText, QString("4.3"));
-        QVERIFY(BookSchema::updatedMark());
         const QStringList texts = home.messages().texts();
         QCOMPARE(texts.size(), steps);
         QCOMPARE(texts.first(), QString("Datenbankupdate %1 erfolgreich")
@@ -213,11 +211,9 @@ private Q_SLOTS:
         QVERIFY(Book::createEmpty(path));
         Book b;
         QVERIFY(b.open(path));
-        BookSchema::updatedMark() = false;
         const auto r = BookSchema::ensure(b, true);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
         QCOMPARE(r.versionNumber, 43);
-        QVERIFY(BookSchema::updatedMark());
         QCOMPARE(home.messages().texts(), QStringList{"Datenbank (Version 4.3), neu erstellt!"});
 
         QStringList expectedTables;

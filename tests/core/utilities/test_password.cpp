@@ -16,11 +16,11 @@ namespace {
 struct BookFixture {
     TestHome home;
     Book book;
+    MainPassword password;
     BookFixture() {
         openNewBook(book, home.file("p.mdb"), false);
-        MainPassword::current().setBook(&book);
+        password.setBook(&book);
     }
-    ~BookFixture() { MainPassword::current().setBook(nullptr); }
     QString column(const QString& name) {
         return Query::scalar(book, QStringLiteral("select %1 from Zusatztabelle").arg(name)).toString();
     }
@@ -116,16 +116,16 @@ private Q_SLOTS:
         BookFixture f;
         const QString old = f.column("adminpw");
         QVERIFY(!PasswordHash::isHash(old)); // a new book stores the scrambled default
-        MainPassword& mp = MainPassword::current();
-        QVERIFY(!pw_check("Kulpo"));
-        QVERIFY(!pw_check(QString()));
+        MainPassword& mp = f.password;
+        QVERIFY(!f.password.check("Kulpo"));
+        QVERIFY(!f.password.check(QString()));
         QCOMPARE(f.column("adminpw"), old); // a failed check writes nothing
-        QVERIFY(pw_check("kulpo"));
+        QVERIFY(f.password.check("kulpo"));
         const QString upgraded = f.column("adminpw");
         QVERIFY(PasswordHash::isHash(upgraded));
         QCOMPARE(mp.stored(), upgraded);
         QVERIFY(mp.isDefault());
-        QVERIFY(pw_check("kulpo"));
+        QVERIFY(f.password.check("kulpo"));
         QCOMPARE(f.column("adminpw"), upgraded); // upgraded once only
 
         // The default check at opening upgrades as well.
@@ -139,29 +139,29 @@ private Q_SLOTS:
 
         // Opening the book again reads the hashed value.
         mp.setBook(nullptr);
-        QVERIFY(!pw_check("kulpo"));
+        QVERIFY(!f.password.check("kulpo"));
         mp.setBook(&f.book);
-        QVERIFY(pw_check("kulpo"));
+        QVERIFY(f.password.check("kulpo"));
     }
 
     void changeAndReset() {
         BookFixture f;
-        MainPassword& mp = MainPassword::current();
+        MainPassword& mp = f.password;
         QVERIFY(mp.change("  geheim 2 "));
         QVERIFY(PasswordHash::isHash(f.column("adminpw")));
-        QVERIFY(!pw_check("kulpo"));
-        QVERIFY(!pw_check("geheim 2"));
-        QVERIFY(pw_check("  geheim 2 "));
+        QVERIFY(!f.password.check("kulpo"));
+        QVERIFY(!f.password.check("geheim 2"));
+        QVERIFY(f.password.check("  geheim 2 "));
         QVERIFY(!mp.isDefault());
         QVERIFY(!mp.change(QString())); // an empty password is never stored
-        QVERIFY(pw_check("  geheim 2 "));
+        QVERIFY(f.password.check("  geheim 2 "));
 
         QVERIFY(!MainPassword::isResetCode(QString()));
         QVERIFY(!MainPassword::isResetCode("1234"));
         QVERIFY(MainPassword::isResetCode("4711"));
         QVERIFY(mp.reset());
         QVERIFY(mp.isDefault());
-        QVERIFY(pw_check("kulpo"));
+        QVERIFY(f.password.check("kulpo"));
 
         // Both values come from the settings.
         Settings::instance().resetCode = "9876";
@@ -170,7 +170,7 @@ private Q_SLOTS:
         QVERIFY(MainPassword::isResetCode("9876"));
         QVERIFY(!mp.isDefault());
         QVERIFY(mp.reset());
-        QVERIFY(pw_check("anfang"));
+        QVERIFY(f.password.check("anfang"));
         Settings::instance().resetCode = QString();
         QVERIFY(!MainPassword::isResetCode(QString()));
     }
@@ -178,12 +178,12 @@ private Q_SLOTS:
     void withoutSettingsRowNothingPassesOrChanges() {
         BookFixture f;
         f.book.exec("delete from Zusatztabelle");
-        MainPassword& mp = MainPassword::current();
+        MainPassword& mp = f.password;
         mp.setBook(&f.book);
         QVERIFY(!mp.isLoaded());
-        QVERIFY(!pw_check("kulpo"));
+        QVERIFY(!f.password.check("kulpo"));
         QVERIFY(!mp.change("neu"));
-        QVERIFY(!pw_check("neu"));
+        QVERIFY(!f.password.check("neu"));
         QVERIFY(!BankData::read(f.book));
         BankData d;
         d.bankuser = "4711";

@@ -6,6 +6,7 @@
 #include "store/query.h"
 #include "store/schema.h"
 #include "testsupport.h"
+#include "ui/app/booklistcontroller.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/common/ontop.h"
@@ -108,9 +109,9 @@ private Q_SLOTS:
         BookList list;
         list.load();
         QCOMPARE(list.lines(), (QStringList{"Talerwerk.mdb", path}));
-        QCOMPARE(w.DBListBox->count(), 1);
-        QCOMPARE(w.DBListBox->item(0)->text(), QString("  Talerwerk"));
-        QCOMPARE(w.DBLabel->text(), QString("Datenbanken (ges. 1)"));
+        QCOMPARE(w.bookList()->listWidget()->count(), 1);
+        QCOMPARE(w.bookList()->listWidget()->item(0)->text(), QString("  Talerwerk"));
+        QCOMPARE(w.bookList()->countLabel()->text(), QString("Datenbanken (ges. 1)"));
         QCOMPARE(w.windowTitle(),
                  QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
         QVERIFY(w.statusText(3).startsWith(" DB-Pfad = " + path +
@@ -129,15 +130,15 @@ private Q_SLOTS:
         MainWindow w;
         w.chooseStartBook();
         QCOMPARE(w.currentBookName(), QString("B.mdb"));
-        QCOMPARE(w.DBListBox->currentItem()->text(), QString("  B"));
+        QCOMPARE(w.bookList()->listWidget()->currentItem()->text(), QString("  B"));
 
         // Switching by the list and by a favourite.
-        w.switchToEntry(0);
+        w.bookList()->switchToEntry(0);
         QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));
-        w.favouriteClicked(1);
+        w.bookList()->favouriteClicked(1);
         QCOMPARE(w.book().path(), home.file("Datenbank/B.mdb"));
-        QVERIFY(w.FavButtons[1]->property("highlighted").toBool());
-        QVERIFY(!w.FavButtons[0]->property("highlighted").toBool());
+        QVERIFY(w.bookList()->favouriteButton(1)->property("highlighted").toBool());
+        QVERIFY(!w.bookList()->favouriteButton(0)->property("highlighted").toBool());
     }
 
     void missingBookLeadsToTheCleanup() {
@@ -145,7 +146,7 @@ private Q_SLOTS:
         makeBook(home.file("Datenbank/A.mdb"));
         makeBook(home.file("Datenbank/B.mdb"));
         MainWindow w;
-        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
         home.messages().clear();
         QFile::remove(home.file("Datenbank/B.mdb"));
         bool cleanupShown = false;
@@ -159,11 +160,11 @@ private Q_SLOTS:
                 form->accept();
             }
         });
-        w.switchToEntry(1);
+        w.bookList()->switchToEntry(1);
         QVERIFY(cleanupShown);
         QCOMPARE(home.messages().texts().first(), QString("Datenbank nicht gefunden, bitte Pfade prüfen!"));
         QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));
-        QCOMPARE(w.DBListBox->count(), 1);
+        QCOMPARE(w.bookList()->listWidget()->count(), 1);
     }
 
     void cleanupRefusesTheOpenBook() {
@@ -199,7 +200,7 @@ private Q_SLOTS:
         TestHome home;
         makeBook(home.file("Datenbank/A.mdb"));
         MainWindow w;
-        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
         home.messages().clear();
         // Option off: the question comes; Cancel lets the dialog close.
         home.messages().queueAnswer(Messages::Answer::Cancel);
@@ -210,7 +211,7 @@ private Q_SLOTS:
             form->nameField()->setText(QString::fromUtf8("Mein Konto 2"));
             form->accept();
         });
-        QVERIFY(w.createNewBook(false));
+        QVERIFY(w.bookList()->createNewBook(false));
         QVERIFY(home.messages().texts().first().startsWith("Achtung es werden keine Standard-Kategorien"));
         QCOMPARE(w.book().path(), home.file("Datenbank/MeinKonto2.mdb"));
         QCOMPARE(Query::scalar(w.book(), "select count(*) from Hauptkat").toInt(), 0);
@@ -222,7 +223,7 @@ private Q_SLOTS:
             form->nameField()->setText("MeinKonto2");
             form->accept();
         });
-        QVERIFY(!w.createNewBook(false));
+        QVERIFY(!w.bookList()->createNewBook(false));
         QCOMPARE(home.messages().texts(), QStringList{"Diese Datenbank existiert schon! "});
         QVERIFY(w.book().isOpen());
     }
@@ -232,7 +233,7 @@ private Q_SLOTS:
         makeBook(home.file("Datenbank/A.mdb"));
         {
             MainWindow w;
-            QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+            QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
             w.close();
             QVERIFY(!w.book().isOpen());
         }
@@ -256,7 +257,7 @@ private Q_SLOTS:
         makeBook(home.file("Datenbank/A.mdb"));
         makeBook(home.file("Datenbank/B.mdb"));
         MainWindow w;
-        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
         whenModal([](QWidget* dlg) {
             dlg->findChild<QLineEdit*>("Edit1")->setText(QString::fromUtf8("Haushalt Müller"));
             qobject_cast<QDialog*>(dlg)->accept();
@@ -265,10 +266,10 @@ private Q_SLOTS:
         QVERIFY(w.windowTitle().endsWith(QString::fromUtf8("   /   Haushalt Müller")));
         w.setOneOffLabel("*");
         QCOMPARE(w.oneOffLabel(), QString("*"));
-        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/B.mdb")));
+        QVERIFY(w.openBookFile(home.file("Datenbank/B.mdb")));
         QCOMPARE(w.oneOffLabel(), QString("einmalig"));
         QVERIFY(!w.windowTitle().contains("Müller"));
-        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
         QCOMPARE(w.oneOffLabel(), QString("*"));
         QVERIFY(w.windowTitle().endsWith(QString::fromUtf8("   /   Haushalt Müller")));
     }
@@ -303,7 +304,6 @@ private Q_SLOTS:
         Book check;
         QVERIFY(check.open(b));
         QCOMPARE(BookSchema::readVersion(check), QString("4.3"));
-        QVERIFY(!BookSchema::updatedMark());
     }
 
     void leavingTheBookingsTabRemembersCompanyAndCostCentre() {
@@ -329,7 +329,7 @@ private Q_SLOTS:
         w.show(); // the view rebuilds while the window is visible
         QTRY_VERIFY(w.book().isOpen());
         QTRY_VERIFY(w.bookingsTab()->currentNr() > 0);
-        w.PageControl1->setCurrentIndex(MainWindow::Charts);
+        w.tabs()->setCurrentIndex(3);
         QCOMPARE(Settings::instance().firma, QString("Stadtwerke"));
         QCOMPARE(Settings::instance().kostenstelle, QString("Strom"));
         QCOMPARE(w.statusText(2), QString("Charts"));
@@ -409,14 +409,14 @@ private Q_SLOTS:
                 ++opened;
             dlg->close();
         });
-        QTest::keyClick(w.TreeView1, Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(w.tree(), Qt::Key_K, Qt::ControlModifier);
         QTRY_COMPARE(opened, 1);
         // Also after the tree's popup has been open once, and from the bookings grid.
         QTimer::singleShot(0, [] {
             if (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
         });
-        Q_EMIT w.TreeView1->customContextMenuRequested(QPoint(5, 5));
+        Q_EMIT w.tree()->customContextMenuRequested(QPoint(5, 5));
         w.activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), &w);
         whenModal([&opened](QWidget* dlg) {
@@ -424,7 +424,7 @@ private Q_SLOTS:
                 ++opened;
             dlg->close();
         });
-        QTest::keyClick(w.TreeView1, Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(w.tree(), Qt::Key_K, Qt::ControlModifier);
         QTRY_COMPARE(opened, 2);
     }
 
@@ -436,9 +436,9 @@ private Q_SLOTS:
         junk.write("kein Buch, nur Text");
         junk.close();
         MainWindow w;
-        QVERIFY(w.SetProgrammDSN(home.file("Datenbank/A.mdb")));
+        QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
         home.messages().clear();
-        QVERIFY(!w.SetProgrammDSN(home.file("Datenbank/Junk.mdb")));
+        QVERIFY(!w.openBookFile(home.file("Datenbank/Junk.mdb")));
         QVERIFY(home.messages().texts().first().contains("keine Datenbank von Talerwerk2"));
         BookList list;
         list.load();

@@ -1,6 +1,5 @@
 #include "app/clock.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "bookings/bookingentry.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -29,7 +28,6 @@ struct Fixture {
         openNewBook(book, home.file("e.mdb"));
         form.setBook(&book);
         form.onBooked = [this](qint64) { ++rebuilt; };
-        ViewState::instance().oneOffLabel = "einmalig";
     }
     ~Fixture() { Clock::reset(); }
     void type(const QString& keys) {

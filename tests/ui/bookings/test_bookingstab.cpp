@@ -1,6 +1,5 @@
 #include "app/clock.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "bookingfixture.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingdetails.h"
@@ -34,12 +33,11 @@ struct Screen {
 
     explicit Screen(QDate today = QDate(2024, 3, 20)) {
         Clock::setFixed(QDateTime(today, QTime(9, 0)));
-        ViewState& vs = ViewState::instance();
+        ViewState& vs = fx.session.view();
         vs.setToday();
         vs.periodKind = 0;
         vs.rememberedPeriodKind = 0;
         vs.selection = CategorySelection();
-        vs.oneOffLabel = "einmalig";
         auto* l = new QVBoxLayout(&window);
         l->addWidget(bar);
         l->addWidget(tab);
@@ -48,9 +46,10 @@ struct Screen {
         window.show();
     }
     void open() {
-        bar->setBook(&fx.book);
-        tab->setBook(&fx.book);
-        tab->tabelleanzeigen(true);
+        fx.session.reloadSettingsRow();
+        bar->setSession(&fx.session);
+        tab->setSession(&fx.session);
+        tab->bookOpened();
     }
     BookingsGrid* grid() const { return tab->grid(); }
     QPoint cell(int row, int col) const { return grid()->visualRect(tab->model()->index(row, col)).center(); }
@@ -70,10 +69,7 @@ class TestBookingsTab : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() {
-        Clock::reset();
-        ViewState::instance().selection = CategorySelection();
-    }
+    void cleanup() { Clock::reset(); }
 
     void countsSumsAndSwitch() {
         Screen s;
@@ -95,8 +91,7 @@ private Q_SLOTS:
         QCOMPARE(s.tab->sumsPanel()->title(), QString("Auswertung / Ergebnisse aller 3 Buchungen"));
         QCOMPARE(s.tab->balanceText(), QString("800,00"));
         // Target balance: reconciled balance 1000, next month empty, cash 50, further 100.
-        Query(s.fx.book, "update Zusatztabelle set Bargeldsumme = '50', nochhaben = '100'").exec();
-        s.tab->setBook(&s.fx.book);
+        s.tab->sumsPanel()->setCashFields("50", "100", "???:");
         s.tab->tabelleanzeigen(true);
         QCOMPARE(s.field("EditKontoSoll"), eurText("850,00"));
         QCOMPARE(s.tab->bargeldsumme(), QString("50"));
@@ -129,17 +124,17 @@ private Q_SLOTS:
         QSignalSpy changed(s.bar, &PeriodBar::periodChanged);
         s.bar->stepMonth(-1);
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(ViewState::instance().month, 12);
-        QCOMPARE(ViewState::instance().year, 2023);
+        QCOMPARE(s.fx.session.view().month, 12);
+        QCOMPARE(s.fx.session.view().year, 2023);
         QCOMPARE(s.child<QLineEdit>("EditMonat")->text(), QString("Dezember"));
         QCOMPARE(s.tab->titleText(), QString("Dezember 2023 / Alle Kategorien"));
         QCOMPARE(s.tab->model()->rowCount(), 1);
         s.bar->stepMonth(1);
-        QCOMPARE(ViewState::instance().year, 2024);
-        QCOMPARE(ViewState::instance().month, 1);
+        QCOMPARE(s.fx.session.view().year, 2024);
+        QCOMPARE(s.fx.session.view().month, 1);
         for (int i = 0; i < 20; ++i)
             s.bar->stepYear(-1);
-        QCOMPARE(ViewState::instance().year, 2010); // the year buttons stop at 2010
+        QCOMPARE(s.fx.session.view().year, 2010); // the year buttons stop at 2010
         // A year before the saved start year joins the list instead of leaving it blank.
         auto* years = s.child<QComboBox>("ComboBoxJahr");
         QVERIFY(years);
@@ -155,7 +150,7 @@ private Q_SLOTS:
         s.bar->tabShown(PeriodBar::TabBuchungen);
         QCOMPARE(s.bar->periodKind(), 0);
         s.bar->tabShown(PeriodBar::TabCharts);
-        QCOMPARE(ViewState::instance().rememberedPeriodKind, 1);
+        QCOMPARE(s.fx.session.view().rememberedPeriodKind, 1);
         s.bar->tabShown(PeriodBar::TabBuchungen);
 
         // "Save Zeitraum" and the reset.
@@ -166,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(s.bar->resetCaption(), QString("alles bis Ende 2024"));
         QSignalSpy tree(s.tab, &BookingsTab::selectTreeRequested);
         s.bar->reset();
-        QCOMPARE(ViewState::instance().year, 2024);
+        QCOMPARE(s.fx.session.view().year, 2024);
         QCOMPARE(tree.count(), 1);
         QCOMPARE(s.tab->titleText(), QString("Alles bis Ende 2024 / Alle Kategorien"));
     }
@@ -296,7 +291,7 @@ private Q_SLOTS:
         s.fx.add(QDate(2024, 3, 3), -3, false, false, 1);
         s.open();
         // Only "Einkauf" is shown; its one booking is current.
-        ViewState::instance().selection = CategorySelection{2, false, "Einkauf", QString()};
+        s.fx.session.view().selection = CategorySelection{2, false, "Einkauf", QString()};
         s.tab->tabelleanzeigen(false);
         QCOMPARE(s.tab->model()->rowCount(), 1);
         BookingDetailsPanel* d = s.tab->detailsPanel();

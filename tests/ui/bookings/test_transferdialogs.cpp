@@ -2,7 +2,6 @@
 #include "app/home.h"
 #include "app/inifile.h"
 #include "app/settings.h"
-#include "app/viewstate.h"
 #include "store/booklist.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -231,7 +230,6 @@ private Q_SLOTS:
         TestHome home;
         Book book;
         newBook(book, home.file("A.mdb"));
-        ViewState::instance().oneOffLabel = "einmalig";
         for (int i = 1; i <= 3; ++i)
             addBooking(book, QDate(2025, 1, i), -i);
         addBooking(book, QDate(2025, 1, 9), -70, false, false, 3); // a fixed cost is not offered
@@ -303,7 +301,6 @@ private Q_SLOTS:
         TestHome home;
         Book book;
         newBook(book, home.file("A.mdb"));
-        ViewState::instance().oneOffLabel = "einmalig";
         book.exec("update Zusatztabelle set infokopfzeile = 'Girokonto', iban = 'DE02120300000000202051'");
         addBooking(book, QDate(2025, 2, 27), -8, false, true);
         addBooking(book, QDate(2025, 2, 28), -9, true, true);

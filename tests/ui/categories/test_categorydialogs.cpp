@@ -1,5 +1,5 @@
 #include "app/settings.h"
-#include "app/viewstate.h"
+#include "bookingfixture.h"
 #include "categories/categories.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -97,28 +97,29 @@ private Q_SLOTS:
         Fixture f;
         Settings::instance().alphabetisch = true;
         Settings::instance().verbergen = false;
-        ViewState::instance().currentTab = 0;
+        BookingFixture fx(f.home.file("baum.mdb"));
+        Book& book = fx.book;
         CategoryPanel panel;
-        panel.setBook(&f.book);
+        panel.setSession(&fx.session);
         panel.kategorieinlesen();
         QTreeWidgetItem* root = panel.tree()->topLevelItem(0);
         QCOMPARE(root->text(0), QString("Alle Kategorien anzeigen"));
         QCOMPARE(root->child(4)->text(0), QString::fromUtf8("Kleidung / Wäsche"));
         QVERIFY(panel.selectNode("Gehalt", "Nuvia"));
-        QCOMPARE(ViewState::instance().selection.level, 3);
-        QCOMPARE(ViewState::instance().selection.main, QString("Gehalt"));
-        QCOMPARE(ViewState::instance().selection.sub, QString("Nuvia"));
+        QCOMPARE(fx.session.view().selection.level, 3);
+        QCOMPARE(fx.session.view().selection.main, QString("Gehalt"));
+        QCOMPARE(fx.session.view().selection.sub, QString("Nuvia"));
         // In alphabetical order a move asks first; Cancel changes nothing.
         f.home.messages().queueAnswer(Messages::Answer::Cancel);
         panel.moveSelected(true);
         QVERIFY(Settings::instance().alphabetisch);
-        QCOMPARE(Categories::mainNames(f.book, false).at(2), QString("Gehalt"));
+        QCOMPARE(Categories::mainNames(book, false).at(2), QString("Gehalt"));
         // OK switches to own order and moves.
         panel.moveSelected(true);
         QVERIFY(!Settings::instance().alphabetisch);
         QCOMPARE(panel.tree()->topLevelItem(0)->child(1)->text(0), QString("Gehalt"));
-        QCOMPARE(ViewState::instance().selection.main, QString("Gehalt"));
-        QCOMPARE(ViewState::instance().selection.level, 1);
+        QCOMPARE(fx.session.view().selection.main, QString("Gehalt"));
+        QCOMPARE(fx.session.view().selection.level, 1);
         // Hiding with the indicator.
         Settings::instance().allekatanzeigen = false;
         panel.toggleSelectedShown();

@@ -1,5 +1,6 @@
 #include "app/settings.h"
 #include "app/shell.h"
+#include "session/booksession.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "testsupport.h"
@@ -49,20 +50,25 @@ void whenModal(std::function<void(QWidget*)> f) {
 
 struct Fixture {
     TestHome home;
-    Book book;
+    BookSession session;
+    Book& book = session.book();
     QWidget main;
     std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
     std::shared_ptr<FakeWindowSystem> windows = std::make_shared<FakeWindowSystem>();
     std::unique_ptr<BankAccess> bank;
 
     Fixture() {
-        openNewBook(book, home.file("b.mdb"), false);
+        {
+            Book created;
+            openNewBook(created, home.file("b.mdb"), false);
+        }
+        session.open(home.file("b.mdb"));
         Shell::install(shell);
         WindowSystem::install(windows);
         main.resize(400, 300);
         main.show();
         bank = std::make_unique<BankAccess>(&main);
-        bank->setBook(&book);
+        bank->setSession(&session);
         QGuiApplication::clipboard()->setText("leer");
     }
     ~Fixture() { bank.reset(); }
@@ -125,8 +131,8 @@ private Q_SLOTS:
             QStringList{QString::fromUtf8("Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein "
                                           "Admin-Password festgelegt werden!")});
         QCOMPARE(changed.count(), 1);
-        QVERIFY(pw_check("Sparschwein"));
-        QVERIFY(!pw_check("kulpo"));
+        QVERIFY(f.session.mainPassword().check("Sparschwein"));
+        QVERIFY(!f.session.mainPassword().check("kulpo"));
         QVERIFY(PasswordHash::isHash(Query::scalar(f.book, "select adminpw from Zusatztabelle").toString()));
         QVERIFY(!f.bank->hasDefaultPassword());
         // The bank block's field is emptied and locked.
@@ -146,8 +152,8 @@ private Q_SLOTS:
         f.bank->checkDefaultPassword();
         QVERIFY(!QApplication::activeModalWidget());
 
-        QVERIFY(MainPassword::current().change("geheim"));
-        whenModal([](QWidget* w) {
+        QVERIFY(f.session.mainPassword().change("geheim"));
+        whenModal([&](QWidget* w) {
             auto* dlg = qobject_cast<MainPasswordDialog*>(w);
             // Not the default: the old field stays empty and takes the focus.
             QCOMPARE(dlg->altesPasswort()->text(), QString());
@@ -157,12 +163,12 @@ private Q_SLOTS:
             dlg->neuesPasswort()->setText("neu");
             dlg->wiederholen()->setText("neu");
             dlg->uebernehmen(); // the old password is wrong: nothing is stored
-            QVERIFY(!pw_check("neu"));
+            QVERIFY(!f.session.mainPassword().check("neu"));
             if (dlg->isVisible())
                 dlg->abbrechen();
         });
         QVERIFY(!f.bank->mainPasswort());
-        QVERIFY(pw_check("geheim"));
+        QVERIFY(f.session.mainPassword().check("geheim"));
 
         whenModal([](QWidget* w) {
             auto* dlg = qobject_cast<MainPasswordDialog*>(w);
@@ -173,12 +179,12 @@ private Q_SLOTS:
             dlg->abbrechen();
         });
         QVERIFY(!f.bank->mainPasswort());
-        QVERIFY(pw_check("geheim"));
+        QVERIFY(f.session.mainPassword().check("geheim"));
     }
 
     void resetNeedsTheCode() {
         Fixture f;
-        QVERIFY(MainPassword::current().change("vergessen"));
+        QVERIFY(f.session.mainPassword().change("vergessen"));
         MainPasswordDialog* dlg = f.bank->passwordform();
         dlg->prepare();
         dlg->resetPw();
@@ -188,22 +194,22 @@ private Q_SLOTS:
         dlg->altesPasswort()->setText("1234");
         dlg->resetPw();
         QCOMPARE(dlg->altesPasswort()->text(), QString());
-        QVERIFY(pw_check("vergessen"));
+        QVERIFY(f.session.mainPassword().check("vergessen"));
 
         dlg->altesPasswort()->setText("4711");
         dlg->resetPw();
         QCOMPARE(f.home.messages().texts().size(), 2);
         QCOMPARE(dlg->altesPasswort()->text(), QString("kulpo"));
         QCOMPARE(dlg->indicatorAlt()->text(), QString("ok"));
-        QVERIFY(pw_check("kulpo"));
-        QVERIFY(!pw_check("vergessen"));
+        QVERIFY(f.session.mainPassword().check("kulpo"));
+        QVERIFY(!f.session.mainPassword().check("vergessen"));
         QVERIFY(f.bank->hasDefaultPassword());
     }
 
     void bankDataDialog() {
         Fixture f;
         f.storeBankData("12345678", "pin-42");
-        QVERIFY(MainPassword::current().change("geheim"));
+        QVERIFY(f.session.mainPassword().change("geheim"));
         whenModal([&](QWidget* w) {
             auto* dlg = qobject_cast<BankDataDialog*>(w);
             QVERIFY(dlg);
@@ -472,18 +478,21 @@ private Q_SLOTS:
         f.storeBankData("u", "pin-a");
         f.unlockBlock("kulpo");
         QVERIFY(f.bank->bankBlock()->unlocked());
-        Book other;
-        openNewBook(other, f.home.file("c.mdb"), false);
-        MainPassword::current().setBook(&other);
-        QVERIFY(MainPassword::current().change("anders"));
-        f.bank->setBook(&other);
+        {
+            Book other;
+            openNewBook(other, f.home.file("c.mdb"), false);
+            MainPassword password;
+            password.setBook(&other);
+            QVERIFY(password.change("anders"));
+        }
+        QVERIFY(f.session.open(f.home.file("c.mdb")));
         QVERIFY(!f.bank->bankBlock()->unlocked());
         QCOMPARE(f.bank->bankBlock()->passwordField()->text(), QString());
         f.bank->takeMainPassword("kulpo");
         QVERIFY(!f.bank->bankBlock()->unlocked());
-        f.bank->setBook(nullptr);
+        f.session.close();
         QVERIFY(!f.bank->userAction()->isEnabled());
-        QVERIFY(!pw_check("anders"));
+        QVERIFY(!f.session.mainPassword().check("anders"));
     }
 };
 

@@ -1,0 +1,190 @@
+#include "booksession.h"
+
+#include "app/clock.h"
+#include "app/messages.h"
+#include "store/bookinfo.h"
+
+#include <algorithm>
+
+void ViewState::setToday() {
+    const QDate today = Clock::today();
+    year = today.year();
+    month = today.month();
+    day = today.day();
+}
+
+BookSession::BookSession(QObject* parent) : QObject(parent), m_book(std::make_unique<Book>()) {
+    m_view.setToday();
+    m_book->setChangeListener(
+        [this](BookChanges what, const QList<qint64>& nrs, bool all) { bookChanged(what, nrs, all); });
+}
+
+BookSession::~BookSession() {
+    // Closing at destruction writes what is pending, but tells no one: the views that
+    // listened may be gone already.
+    if (isOpen()) {
+        const QSignalBlocker quiet(this);
+        close();
+    }
+}
+
+bool BookSession::isOpen() const {
+    return m_book->isOpen();
+}
+
+QString BookSession::path() const {
+    return m_book->path();
+}
+
+QString BookSession::fileName() const {
+    return m_book->fileName();
+}
+
+void BookSession::addOpenStep(int order, std::function<void()> step) {
+    m_openSteps.push_back({order, m_added++, std::move(step)});
+}
+
+void BookSession::addCloseStep(int order, std::function<void()> step) {
+    m_closeSteps.push_back({order, m_added++, std::move(step)});
+}
+
+void BookSession::runSteps(std::vector<Step> steps) {
+    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) {
+        return a.order != b.order ? a.order < b.order : a.added < b.added;
+    });
+    for (const Step& s : steps)
+        s.run();
+}
+
+bool BookSession::open(const QString& path, QString* error) {
+    close();
+    if (!m_book->open(path, error))
+        return false;
+    m_view.setToday();
+    m_schema = BookSchema::ensure(*m_book, m_standardCategories);
+    switch (m_schema.outcome) {
+    case BookSchema::Outcome::NotABook:
+    case BookSchema::Outcome::CreateFailed:
+        if (error)
+            *error = m_schema.error;
+        m_book->close();
+        return false;
+    case BookSchema::Outcome::Created:
+    case BookSchema::Outcome::Upgraded: {
+        // The new schema is used through a fresh connection.
+        const QString file = m_book->path();
+        m_book->close();
+        if (!m_book->open(file, error))
+            return false;
+        m_schema.versionText = BookSchema::readVersion(*m_book);
+        m_schema.versionNumber = BookSchema::versionNumber(m_schema.versionText);
+        break;
+    }
+    case BookSchema::Outcome::Current:
+    case BookSchema::Outcome::UpgradeFailed:
+        break;
+    }
+    readBookState();
+    runSteps(m_openSteps);
+    Q_EMIT opened();
+    return true;
+}
+
+void BookSession::readBookState() {
+    m_row = SettingsRow::read(*m_book);
+    m_oneOffLabel = BookInfo::oneOffLabel(*m_book);
+    m_hasCompanies = BookInfo::hasCompanies(*m_book);
+    m_password.setBook(m_book.get());
+}
+
+void BookSession::close() {
+    if (!isOpen() || m_closing)
+        return;
+    m_closing = true;
+    Q_EMIT closing();
+    try {
+        runSteps(m_closeSteps);
+        if (m_row.found)
+            SettingsRow::write(*m_book, {{QStringLiteral("Bargeldsumme"), m_row.bargeldsumme},
+                                         {QStringLiteral("nochhaben"), m_row.nochhaben},
+                                         {QStringLiteral("Nochhabenname"), m_row.nochhabenname},
+                                         {QStringLiteral("extra"), m_row.extra},
+                                         {QStringLiteral("Auswertungsjahr"), m_row.auswertungsjahr}});
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
+                        e.message());
+    }
+    m_password.setBook(nullptr);
+    m_book->close();
+    m_row = SettingsRow::Values();
+    m_oneOffLabel = QStringLiteral("einmalig");
+    m_hasCompanies = false;
+    m_closing = false;
+    Q_EMIT closed();
+}
+
+bool BookSession::setInfoHeader(const QString& text) {
+    if (!isOpen() || !SettingsRow::write(*m_book, {{QStringLiteral("infokopfzeile"), text}}))
+        return false;
+    m_row.infokopfzeile = text;
+    return true;
+}
+
+void BookSession::setCashFields(const QString& bargeldsumme, const QString& nochhaben,
+                                const QString& nochhabenname) {
+    m_row.bargeldsumme = bargeldsumme;
+    m_row.nochhaben = nochhaben;
+    m_row.nochhabenname = nochhabenname;
+}
+
+void BookSession::setExtra(bool on) {
+    m_row.extra = on;
+}
+
+void BookSession::setEvaluationYear(int year) {
+    m_row.auswertungsjahr = year;
+}
+
+bool BookSession::setLastAutoBooking(const QString& date) {
+    if (!isOpen() || !SettingsRow::write(*m_book, {{QStringLiteral("letzter_autoeintrag"), date}}))
+        return false;
+    m_row.letzterAutoeintrag = date;
+    return true;
+}
+
+void BookSession::reloadSettingsRow() {
+    if (!isOpen())
+        return;
+    const SettingsRow::Values stored = SettingsRow::read(*m_book);
+    // The cash fields live here until the book closes; the rest comes from the book.
+    SettingsRow::Values merged = stored;
+    merged.bargeldsumme = m_row.bargeldsumme;
+    merged.nochhaben = m_row.nochhaben;
+    merged.nochhabenname = m_row.nochhabenname;
+    merged.extra = m_row.extra;
+    merged.auswertungsjahr = m_row.auswertungsjahr;
+    m_row = merged;
+}
+
+void BookSession::setOneOffLabel(const QString& label) {
+    if (!isOpen())
+        return;
+    BookInfo::setOneOffLabel(*m_book, label);
+    m_oneOffLabel = label;
+}
+
+void BookSession::bookChanged(BookChanges what, const QList<qint64>& nrs, bool all) {
+    if (what.testFlag(BookChange::Companies))
+        m_hasCompanies = BookInfo::hasCompanies(*m_book);
+    if (what.testFlag(BookChange::Intervals))
+        m_oneOffLabel = BookInfo::oneOffLabel(*m_book);
+    if (what.testFlag(BookChange::SettingsRow))
+        reloadSettingsRow();
+    Q_EMIT changed(what);
+    if (what.testFlag(BookChange::Bookings))
+        Q_EMIT bookingsChanged(nrs, all);
+    if (what.testFlag(BookChange::Categories))
+        Q_EMIT categoriesChanged();
+    if (what.testFlag(BookChange::SettingsRow))
+        Q_EMIT settingsRowChanged();
+}

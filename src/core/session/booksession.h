@@ -1,0 +1,156 @@
+#pragma once
+
+#include "store/book.h"
+#include "store/schema.h"
+#include "store/settingsrow.h"
+#include "utilities/mainpassword.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// What the category tree has selected; read by the views it drives.
+struct CategorySelection {
+    // 0 root, 1 main category with sub-categories, 2 main category without, 3 sub-category
+    int level = 0;
+    bool all = true; // root selected: every category
+    QString main;    // selected main category (the parent's name when a sub-category is selected)
+    QString sub;     // selected sub-category, empty otherwise
+};
+
+// The period and selection the views of a book show.
+struct ViewState {
+    // Current period: today when a book opens, moved by the calendar and the period bar.
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    // 0 month, 1 year, 2 up to the end of the year.
+    int periodKind = 0;
+    int rememberedPeriodKind = 0;
+
+    CategorySelection selection;
+    bool subcategoriesHidden = false;
+
+    void setToday();
+};
+
+// One open book and everything the program keeps about it while it is open: the settings
+// row, the one-off interval's label, the main password, the outcome of the schema check,
+// the period and selection the views show, and the open-book and close-book sequences to
+// which each part of the program adds its step. It turns what the core's writes report
+// into signals, so views follow changes instead of being refreshed by hand. Several
+// sessions may exist at once (a transfer or a savings display opens a second book).
+class BookSession : public QObject {
+    Q_OBJECT
+public:
+    // Places of the steps of the open-book sequence; a part adds its step at its place.
+    enum OpenStep : int {
+        StepStatus = 300,
+        StepPasswordWarning = 800,
+        StepTitle = 900,
+        StepTree = 1000,
+        StepCalendar = 1030,
+        StepFavourites = 1040,
+        StepBookings = 1100,
+        StepSavings = 1200,
+        StepTimers = 1300,
+        StepQuickStart = 1400,
+        StepLast = 2000,
+    };
+    // Places of the steps of the close-book sequence; the session writes the settings row's
+    // cash fields last, at CloseSettingsRow.
+    enum CloseStep : int { CloseViews = 100, CloseSettingsRow = 900 };
+
+    explicit BookSession(QObject* parent = nullptr);
+    ~BookSession() override;
+
+    // Opens a book file: checks, creates or upgrades its schema (then opens it anew), reads
+    // the book's state and runs every open step in order. False with the German reason
+    // when the file cannot be opened or is no book; the schema check shows its own messages.
+    bool open(const QString& path, QString* error = nullptr);
+    // Runs the close steps, writes the cash fields, closes the book.
+    void close();
+    // A new book's schema gets the standard categories.
+    void setStandardCategoriesForNew(bool on) { m_standardCategories = on; }
+
+    bool isOpen() const;
+    Book& book() { return *m_book; }
+    QString path() const;
+    QString fileName() const;
+
+    // The outcome of the schema check of the last opening.
+    BookSchema::Outcome schemaOutcome() const { return m_schema.outcome; }
+    QString versionText() const { return m_schema.versionText; }
+    int versionNumber() const { return m_schema.versionNumber; }
+
+    void addOpenStep(int order, std::function<void()> step);
+    void addCloseStep(int order, std::function<void()> step);
+
+    // The settings row as read when the book opened, with the changes made since.
+    const SettingsRow::Values& settingsRow() const { return m_row; }
+    // Writes the info header line into the book.
+    bool setInfoHeader(const QString& text);
+    // The cash fields change in memory and are written when the book closes.
+    void setCashFields(const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname);
+    void setExtra(bool on);
+    void setEvaluationYear(int year);
+    // The date of the last automatic booking, written at once.
+    bool setLastAutoBooking(const QString& date);
+    // The row's values that other windows wrote (period kind, start year) read anew.
+    void reloadSettingsRow();
+
+    // The label of the one-off interval (Fristen_TB row 1): "einmalig", "-", "*" or "#".
+    QString oneOffLabel() const { return m_oneOffLabel; }
+    void setOneOffLabel(const QString& label);
+    // The key of the one-off interval; bookings with it are single bookings.
+    static constexpr int OneOffInterval = 1;
+
+    // More than the placeholder company "Keine Angabe".
+    bool hasCompanies() const { return m_hasCompanies; }
+
+    MainPassword& mainPassword() { return m_password; }
+
+    ViewState& view() { return m_view; }
+    const ViewState& view() const { return m_view; }
+    // The period or the tree's selection was moved; views of the book follow.
+    void notifyPeriodChanged() { Q_EMIT periodChanged(); }
+    void notifySelectionChanged() { Q_EMIT selectionChanged(); }
+
+Q_SIGNALS:
+    void opened();
+    void closing();
+    void closed();
+    // Bookings were written, changed or deleted (numbers when known; all: many or unknown).
+    void bookingsChanged(const QList<qint64>& nrs, bool all);
+    void categoriesChanged();
+    void settingsRowChanged();
+    void periodChanged();
+    void selectionChanged();
+    // Every committed change, for the parts that watch other tables.
+    void changed(BookChanges what);
+
+private:
+    struct Step {
+        int order;
+        int added;
+        std::function<void()> run;
+    };
+    void runSteps(std::vector<Step> steps);
+    void readBookState();
+    void bookChanged(BookChanges what, const QList<qint64>& nrs, bool all);
+
+    std::unique_ptr<Book> m_book;
+    bool m_standardCategories = false;
+    BookSchema::Result m_schema;
+    SettingsRow::Values m_row;
+    QString m_oneOffLabel = QStringLiteral("einmalig");
+    bool m_hasCompanies = false;
+    MainPassword m_password;
+    ViewState m_view;
+    std::vector<Step> m_openSteps;
+    std::vector<Step> m_closeSteps;
+    int m_added = 0;
+    bool m_closing = false;
+};

@@ -1,0 +1,63 @@
+#include "settingsrow.h"
+
+#include "book.h"
+#include "query.h"
+
+namespace SettingsRow {
+
+Values read(Book& book) {
+    Values v;
+    if (!book.hasTable(QStringLiteral("Zusatztabelle")))
+        return v;
+    Query z(book, QStringLiteral("select * from Zusatztabelle order by Nr"));
+    z.open();
+    if (z.isEmpty())
+        return v;
+    v.found = true;
+    auto text = [&z](const char* field) {
+        const QString f = QLatin1String(field);
+        return z.hasField(f) ? z.text(f) : QString();
+    };
+    v.letzterAutoeintrag = text("letzter_autoeintrag");
+    v.infokopfzeile = text("infokopfzeile");
+    if (z.hasField(QStringLiteral("Auswertungsjahr")))
+        v.auswertungsjahr = int(z.integer(QStringLiteral("Auswertungsjahr")));
+    v.bargeldsumme = text("Bargeldsumme");
+    v.nochhaben = text("nochhaben");
+    v.nochhabenname = text("Nochhabenname");
+    v.extra = z.hasField(QStringLiteral("extra")) && z.boolean(QStringLiteral("extra"));
+    if (z.hasField(QStringLiteral("letzteauswahl")))
+        v.letzteauswahl = int(z.integer(QStringLiteral("letzteauswahl")));
+    v.startjahr = text("startjahr");
+    return v;
+}
+
+qint64 rowNr(Book& book) {
+    if (!book.hasTable(QStringLiteral("Zusatztabelle")))
+        return 0;
+    Query q(book, QStringLiteral("select Nr from Zusatztabelle order by Nr"));
+    q.open();
+    return q.isEmpty() ? 0 : q.integer(QStringLiteral("Nr"));
+}
+
+bool write(Book& book, const QList<QPair<QString, QVariant>>& columns) {
+    const qint64 nr = rowNr(book);
+    if (nr <= 0 || columns.isEmpty())
+        return false;
+    QString sql = QStringLiteral("update Zusatztabelle set ");
+    for (int i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += columns.at(i).first + QStringLiteral(" = :") + columns.at(i).first;
+    }
+    sql += QStringLiteral(" where Nr = :Nr");
+    Query q(book, sql);
+    for (const auto& [column, value] : columns)
+        q.bind(column, value);
+    q.bind(QStringLiteral("Nr"), nr);
+    q.exec();
+    book.noteChanged(BookChange::SettingsRow);
+    return true;
+}
+
+} // namespace SettingsRow

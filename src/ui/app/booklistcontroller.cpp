@@ -1,0 +1,419 @@
+#include "booklistcontroller.h"
+
+#include "app/home.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "session/booksession.h"
+#include "store/booklist.h"
+#include "ui/common/colours.h"
+#include "ui/common/ontop.h"
+#include "ui/store/bookpathcleanupdialog.h"
+#include "ui/store/newbookdialog.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString withoutMdb(const QString& name) {
+    return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
+}
+
+// "Fav1Datenbank" and the other favourite fields by index.
+QString& favBook(int i) {
+    Settings& s = Settings::instance();
+    QString* f[] = {&s.fav1Datenbank, &s.fav2Datenbank, &s.fav3Datenbank, &s.fav4Datenbank};
+    return *f[i];
+}
+QString& favName(int i) {
+    Settings& s = Settings::instance();
+    QString* f[] = {&s.fav1name, &s.fav2name, &s.fav3name, &s.fav4name};
+    return *f[i];
+}
+
+QString buttonStyle(const QColor& text) {
+    return QStringLiteral("QPushButton { color: %1; }").arg(text.name());
+}
+
+} // namespace
+
+BookListController::BookListController(BookSession& session, QWidget* window)
+    : QObject(window), m_session(session), m_window(window) {
+    m_panel = new QGroupBox(QStringLiteral("Aktive Datenbank"), window);
+    m_panel->setObjectName(QStringLiteral("PanelDatenbank"));
+    auto* layout = new QVBoxLayout(m_panel);
+    m_count = new QLabel(QStringLiteral("Datenbanken (ges. 0)"), m_panel);
+    layout->addWidget(m_count);
+    m_list = new QListWidget(m_panel);
+    m_list->setObjectName(QStringLiteral("DBListBox"));
+    m_list->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_list->setFixedHeight(96);
+    layout->addWidget(m_list);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { switchToEntry(m_list->row(item)); });
+    connect(m_list, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(m_window);
+        addListEntries(&menu);
+        Q_EMIT listMenuRequested(&menu);
+        menu.exec(m_list->mapToGlobal(pos));
+    });
+    auto* favRow = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto* b = new QPushButton(QStringLiteral("Fav.%1").arg(i + 1), m_panel);
+        b->setObjectName(QStringLiteral("FavButton%1").arg(i + 1));
+        b->setContextMenuPolicy(Qt::CustomContextMenu);
+        b->installEventFilter(this);
+        connect(b, &QPushButton::clicked, this, [this, i] { favouriteClicked(i); });
+        connect(b, &QWidget::customContextMenuRequested, this,
+                [this, i, b](const QPoint& p) { showFavouriteMenu(i, b->mapToGlobal(p)); });
+        auto* edit = new QLineEdit(m_panel);
+        edit->setObjectName(QStringLiteral("FavEdit%1").arg(i + 1));
+        edit->hide();
+        edit->installEventFilter(this);
+        connect(edit, &QLineEdit::editingFinished, this, [this, i] {
+            if (m_favEdits[size_t(i)]->isVisible())
+                renameFavourite(i, m_favEdits[size_t(i)]->text());
+        });
+        m_favButtons[size_t(i)] = b;
+        m_favEdits[size_t(i)] = edit;
+        favRow->addWidget(b);
+        favRow->addWidget(edit);
+    }
+    layout->addLayout(favRow);
+    m_savings = new QLabel(m_panel);
+    m_savings->setObjectName(QStringLiteral("LabelSparsumme"));
+    layout->addWidget(m_savings);
+
+    m_newBook = new NewBookDialog(window);
+    m_cleanup = new BookPathCleanupDialog(window);
+    connect(m_cleanup, &BookPathCleanupDialog::listChanged, this, [this] { showBookList(m_name); });
+}
+
+void BookListController::applySettings() {
+    for (int i = 0; i < 4; ++i)
+        m_favButtons[size_t(i)]->setText(favName(i));
+}
+
+void BookListController::addListEntries(QMenu* menu) {
+    connect(menu->addAction(QStringLiteral("Neue Datenbank erstellen")), &QAction::triggered, this,
+            [this] { createNewBook(false); });
+    connect(menu->addAction(QStringLiteral("Datenbank hinzufügen (Pfad Angabe)")), &QAction::triggered, this,
+            &BookListController::addExistingBook);
+    connect(menu->addAction(QStringLiteral("Datenbank Pfade bereinigen")), &QAction::triggered, this,
+            &BookListController::cleanBookPaths);
+}
+
+void BookListController::chooseStartBook() {
+    Settings& s = Settings::instance();
+    BookList list;
+    list.load();
+    QString chosen;
+    int favourite = -1;
+    for (int i = 0; i < 2 && chosen.isEmpty(); ++i) {
+        if (list.check(favBook(i))) {
+            chosen = favBook(i);
+            favourite = i;
+        }
+    }
+    if (chosen.isEmpty() && list.check(s.letzteDatenbank))
+        chosen = s.letzteDatenbank;
+
+    if (!chosen.isEmpty()) {
+        m_name = chosen;
+        QString path = list.pathOf(chosen);
+        if (path.isEmpty()) {
+            // a name found as part of a line: the line after the first such line
+            const QStringList lines = list.lines();
+            for (int i = 0; i + 1 < lines.size() && path.isEmpty(); ++i)
+                if (lines.at(i).contains(chosen))
+                    path = lines.at(i + 1);
+        }
+        openBookFile(path);
+        if (favourite >= 0)
+            paintFavourite(favourite, true);
+        if (m_session.schemaOutcome() == BookSchema::Outcome::Upgraded)
+            upgradeOtherBooks();
+        return;
+    }
+    Messages::Choice c;
+    c.beep = true;
+    c.caption = QStringLiteral("Talerwerk2");
+    c.text = QStringLiteral("Es wurde keine Datenbank gefunden!");
+    c.bold = true;
+    c.colour = 255; // red
+    c.captions = {QStringLiteral("  Neue DB Erstellen  "), QStringLiteral("  DB auswählen  "),
+                  QStringLiteral("  Programm beenden  ")};
+    c.defaultButton = 1;
+    c.escapeButton = 0;
+    const int answer = Messages::current().choose(c);
+    if (answer == 1) {
+        createNewBook(true);
+    } else if (answer == 2) {
+        OnTopSuspend guard;
+        const QString file =
+            QFileDialog::getOpenFileName(m_window, QStringLiteral("Datenbank auswählen"), Home::bookFolder(),
+                                         QStringLiteral("Datenbanken (*.mdb);;Alle Dateien (*)"));
+        if (file.isEmpty() || !openBookFile(file))
+            Q_EMIT endRequested();
+    } else {
+        Q_EMIT endRequested();
+    }
+}
+
+void BookListController::upgradeOtherBooks() {
+    BookList list;
+    list.load();
+    const QStringList lines = list.lines();
+    if (lines.size() < 4) {
+        Messages::information(
+            QStringLiteral("Bei der Datenbank, Update ausgeführt. Programm , bitte manuell neu starten!"));
+        return;
+    }
+    Messages::information(QStringLiteral("%1 weitere Datenbanken gefunden, diese werden ebenfalls geupdatet!")
+                              .arg(lines.size() / 2 - 1));
+    const QString firstPath = m_session.path();
+    int count = 1;
+    for (int i = 1; i < lines.size(); i += 2) {
+        const QString path = lines.at(i);
+        if (!QFileInfo(path).isFile()) {
+            Messages::information(QStringLiteral("KEIN UPDATE, DATENBANK NICHT GEFUNDEN >>>  ") + path);
+            continue;
+        }
+        if (QFileInfo(path).absoluteFilePath() == QFileInfo(firstPath).absoluteFilePath())
+            continue;
+        Messages::information(QStringLiteral("UPDATE >>>  ") + path);
+        openBookFile(path);
+        if (m_session.isOpen() && m_session.schemaOutcome() == BookSchema::Outcome::Upgraded)
+            ++count;
+        else
+            Messages::information(QStringLiteral("KEIN UPDATE DURCHGEFÜHRT (AKTUELL) >>>  ") + path);
+    }
+    openBookFile(firstPath);
+    Messages::information(
+        QStringLiteral("Bei  %1  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!")
+            .arg(count));
+}
+
+bool BookListController::openBookFile(const QString& path) {
+    m_session.close();
+    if (m_session.isOpen())
+        return false;
+    m_name = QFileInfo(path).fileName();
+    addToBookList(path);
+    QString error;
+    const bool ok = m_session.open(path, &error);
+    if (!ok && !error.isEmpty())
+        Messages::error(error);
+    showBookList(m_name);
+    if (ok && m_session.schemaOutcome() == BookSchema::Outcome::Created)
+        Messages::information(
+            QStringLiteral("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
+    if (!ok && m_session.schemaOutcome() == BookSchema::Outcome::CreateFailed)
+        Q_EMIT endRequested();
+    return ok && m_session.isOpen();
+}
+
+void BookListController::addToBookList(const QString& path) {
+    // Only real books join the list.
+    const auto kind = Book::fileKind(path);
+    if (kind != Book::FileKind::Sqlite && kind != Book::FileKind::Empty)
+        return;
+    BookList list;
+    QString error;
+    if (!list.add(path, &error))
+        Messages::error(error);
+}
+
+void BookListController::showBookList(const QString& name) {
+    BookList list;
+    list.load();
+    const QStringList names = list.names();
+    m_list->clear();
+    int current = -1;
+    for (const QString& n : names) {
+        if (n.trimmed().isEmpty())
+            continue;
+        m_list->addItem(QStringLiteral("  ") + withoutMdb(n));
+        if (n == name)
+            current = m_list->count() - 1;
+    }
+    m_count->setText(QStringLiteral("Datenbanken (ges. %1)").arg(m_list->count()));
+    Q_EMIT bookCountChanged(list.bookCount());
+    if (current >= 0)
+        m_list->setCurrentRow(current);
+}
+
+void BookListController::switchToEntry(int row) {
+    if (row < 0 || row >= m_list->count())
+        return;
+    Q_EMIT switching();
+    const QString entry = m_list->item(row)->text();
+    m_name = entry.mid(2) + QStringLiteral(".mdb");
+    BookList list;
+    list.load();
+    const QString path = list.pathOf(m_name);
+    if (list.check(m_name) && !path.isEmpty()) {
+        openBookFile(path);
+    } else {
+        Messages::warning(QStringLiteral("Datenbank nicht gefunden, bitte Pfade prüfen!"));
+        cleanBookPaths();
+        // The open book stays the current one.
+        if (m_session.isOpen())
+            m_name = m_session.fileName();
+        showBookList(m_name);
+    }
+    drawFavouriteButtons(entry);
+}
+
+void BookListController::drawFavouriteButtons(const QString& chosenEntry) {
+    for (int i = 0; i < 4; ++i)
+        paintFavourite(i,
+                       !favBook(i).isEmpty() && chosenEntry.trimmed() + QStringLiteral(".mdb") == favBook(i));
+}
+
+void BookListController::paintFavourite(int index, bool highlighted, bool hover) {
+    QPushButton* b = m_favButtons[size_t(index)];
+    b->setProperty("highlighted", highlighted);
+    if (hover && Settings::instance().mausdunkel)
+        b->setStyleSheet(buttonStyle(Qt::black));
+    else
+        b->setStyleSheet(highlighted ? buttonStyle(fromColourNumber(Settings::instance().aktivfarbe))
+                                     : QString());
+}
+
+void BookListController::favouriteClicked(int index) {
+    const QString key = favBook(index);
+    if (key.isEmpty())
+        return;
+    const QString part = withoutMdb(key);
+    int found = -1;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->text().contains(part))
+            found = i;
+    if (found >= 0) {
+        m_list->setCurrentRow(found);
+        switchToEntry(found);
+    }
+}
+
+void BookListController::showFavouriteMenu(int index, const QPoint& pos) {
+    QMenu menu(m_window);
+    QMenu* set = menu.addMenu(QStringLiteral("Favorit %1 setzen (max 9)").arg(index + 1));
+    for (int i = 0; i < 9 && i < m_list->count(); ++i) {
+        const QString text = m_list->item(i)->text();
+        QAction* a = set->addAction(text);
+        a->setCheckable(true);
+        a->setChecked(text.trimmed() + QStringLiteral(".mdb") == favBook(index));
+        connect(a, &QAction::triggered, this, [this, index, text] { setFavourite(index, text); });
+    }
+    connect(menu.addAction(QStringLiteral("Taste umbenennen")), &QAction::triggered, this,
+            [this, index] { startFavouriteRename(index); });
+    menu.exec(pos);
+}
+
+void BookListController::setFavourite(int index, const QString& entryText) {
+    favBook(index) = entryText.trimmed() + QStringLiteral(".mdb");
+    favName(index) = entryText.trimmed();
+    m_favButtons[size_t(index)]->setText(favName(index));
+    const QListWidgetItem* current = m_list->currentItem();
+    drawFavouriteButtons(current ? current->text() : QString());
+}
+
+void BookListController::startFavouriteRename(int index) {
+    QLineEdit* e = m_favEdits[size_t(index)];
+    e->setText(m_favButtons[size_t(index)]->text());
+    m_favButtons[size_t(index)]->hide();
+    e->show();
+    e->setFocus();
+    e->selectAll();
+}
+
+void BookListController::renameFavourite(int index, const QString& caption) {
+    m_favEdits[size_t(index)]->hide();
+    m_favButtons[size_t(index)]->show();
+    m_favButtons[size_t(index)]->setText(caption);
+    favName(index) = caption;
+}
+
+bool BookListController::eventFilter(QObject* watched, QEvent* e) {
+    for (int i = 0; i < 4; ++i) {
+        QPushButton* b = m_favButtons[size_t(i)];
+        if (watched == b) {
+            if (e->type() == QEvent::Enter)
+                paintFavourite(i, b->property("highlighted").toBool(), true);
+            else if (e->type() == QEvent::Leave)
+                paintFavourite(i, b->property("highlighted").toBool(), false);
+        } else if (watched == m_favEdits[size_t(i)] && e->type() == QEvent::FocusOut &&
+                   m_favEdits[size_t(i)]->isVisible()) {
+            renameFavourite(i, m_favEdits[size_t(i)]->text());
+        }
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+bool BookListController::createNewBook(bool atStart) {
+    BookList list;
+    list.load();
+    OnTopSuspend guard;
+    m_newBook->prepare(list.bookCount() == 0);
+    if (m_newBook->exec() != QDialog::Accepted) {
+        if (atStart)
+            Q_EMIT endRequested();
+        return false;
+    }
+    const QString fileName = m_newBook->cleanedName() + QStringLiteral(".mdb");
+    const QString path = QDir(Home::bookFolder()).filePath(fileName);
+    if (QFileInfo::exists(path)) {
+        Messages::information(QStringLiteral("Diese Datenbank existiert schon! "));
+        return false;
+    }
+    QString error;
+    if (!Book::createEmpty(path, &error)) {
+        Messages::error(error);
+        return false;
+    }
+    m_session.setStandardCategoriesForNew(m_newBook->standardCategories());
+    const bool ok = openBookFile(path);
+    m_session.setStandardCategoriesForNew(false);
+    return ok;
+}
+
+void BookListController::addExistingBook() {
+    OnTopSuspend guard;
+    QFileDialog dlg(m_window, QStringLiteral("Datenbank hinzufügen"), Home::bookFolder());
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setDefaultSuffix(QStringLiteral("mdb"));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return;
+    const QString file = dlg.selectedFiles().first();
+    // A file that is not a book is refused before the open book is closed.
+    const auto kind = Book::fileKind(file);
+    if (kind != Book::FileKind::Sqlite && kind != Book::FileKind::Empty) {
+        Book probe;
+        QString error;
+        probe.open(file, &error);
+        Messages::error(error);
+        return;
+    }
+    openBookFile(file);
+}
+
+void BookListController::cleanBookPaths() {
+    OnTopSuspend guard;
+    m_cleanup->prepare(m_session.isOpen() ? m_session.path() : QString());
+    if (m_session.isOpen())
+        m_name = m_session.fileName();
+    m_cleanup->exec();
+    showBookList(m_name);
+}

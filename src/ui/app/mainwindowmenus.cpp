@@ -1,0 +1,157 @@
+// The main menu of the main window. Entries whose part of the program carries them out
+// are placeholders with an object name until that part takes them over.
+#include "mainwindow.h"
+
+#include "app/messages.h"
+#include "app/settings.h"
+#include "booklistcontroller.h"
+#include "ui/categories/categorypanel.h"
+
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+void MainWindow::buildMenus() {
+    auto add = [](QMenu* menu, const QString& text, const char* name = nullptr, bool enabled = false) {
+        QAction* a = menu->addAction(text);
+        a->setEnabled(enabled);
+        if (name)
+            a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    QMenu* programm = menuBar()->addMenu(QStringLiteral("Programm"));
+    programm->setObjectName(QStringLiteral("MenuProgramm"));
+    m_autoBookingMenu = programm->addMenu(QStringLiteral("autom.Buchungen"));
+    m_autoBookingMenu->setObjectName(QStringLiteral("MenuAutoBuchungen"));
+    QMenu* atEnd = m_autoBookingMenu->addMenu(QStringLiteral("bei Programmende alle"));
+    auto* cycleGroup = new QActionGroup(this);
+    const QStringList cycles = {QStringLiteral("Monate"), QStringLiteral("2 Monate (Standard)"),
+                                QStringLiteral("3 Monate")};
+    for (int i = 0; i < cycles.size(); ++i) {
+        QAction* a = atEnd->addAction(cycles.at(i));
+        a->setCheckable(true);
+        a->setActionGroup(cycleGroup);
+        a->setChecked(Settings::instance().autozyklus == i + 1);
+        connect(a, &QAction::triggered, this, [i] { Settings::instance().autozyklus = i + 1; });
+    }
+    connect(m_autoBookingMenu, &QMenu::aboutToShow, this, [cycleGroup] {
+        const auto actions = cycleGroup->actions();
+        for (int i = 0; i < actions.size(); ++i)
+            actions.at(i)->setChecked(Settings::instance().autozyklus == i + 1);
+    });
+    m_summaryAction = m_autoBookingMenu->addAction(QStringLiteral("Zusammenfassung Anzeigen"));
+    m_summaryAction->setCheckable(true);
+    connect(m_summaryAction, &QAction::toggled, this,
+            [](bool on) { Settings::instance().auswertungzeigen = on; });
+    m_autoBookingMenu->setEnabled(false);
+    add(programm, QStringLiteral("Main-Passwort"), "MenuMainPasswort");
+    // One action, one shortcut: the tree's popup shows the same entry.
+    programm->addAction(m_categoryPanel->manageAction());
+    connect(add(programm, QStringLiteral("Zusatz-Info Kopfzeile"), "MenuKopfzeile", true),
+            &QAction::triggered, this, &MainWindow::editInfoHeader);
+    QAction* autoUpdate = add(programm, QStringLiteral("Auto-Update-Check"), "MenuAutoUpdate");
+    autoUpdate->setCheckable(true);
+    QAction* timer = add(programm, QStringLiteral("Timer  nur 1 x in 12 Stunden"), "MenuTimer12");
+    timer->setCheckable(true);
+    QAction* todo = add(programm, QStringLiteral("To-Do-Liste autom.speichern"), "MenuToDoAuto");
+    todo->setCheckable(true);
+    m_printPreviewAction = add(programm, QStringLiteral("Druckvorschau"), "MenuDruckvorschau", true);
+    m_printPreviewAction->setCheckable(true);
+    connect(m_printPreviewAction, &QAction::triggered, this, [this](bool on) {
+        Settings::instance().druckvorschau = on;
+        updatePrintPreviewIndicator();
+    });
+    connect(add(programm, QStringLiteral("Test Position"), "MenuTestPosition", true), &QAction::triggered,
+            this, [this] {
+                Messages::information(
+                    QStringLiteral("links: %1 / oben: %2").arg(geometry().x()).arg(geometry().y()));
+            });
+    connect(programm, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer] {
+        const Settings& s = Settings::instance();
+        m_printPreviewAction->setChecked(s.druckvorschau);
+        todo->setChecked(s.todoAutomatischSpeichern);
+        autoUpdate->setChecked(s.automatischesUpdate);
+        timer->setChecked(s.timer1xProSitzung);
+        m_summaryAction->setChecked(s.auswertungzeigen);
+    });
+
+    QMenu* einst = menuBar()->addMenu(QStringLiteral("Einstellungen"));
+    einst->setObjectName(QStringLiteral("MenuEinstellungen"));
+    add(einst, QStringLiteral("Design / Farben"), "MenuDesign");
+    add(einst, QStringLiteral("Prog. in Screen Mitte"), "MenuScreenMitte")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+F1")));
+    add(einst, QStringLiteral("Chart Favoriten"), "MenuChartFavoriten");
+    add(einst, QStringLiteral("Bank-Daten / Login"), "MenuBankDaten");
+    add(einst, QStringLiteral("lokale Feiertage"), "MenuFeiertage");
+    add(einst, QStringLiteral("Program-Position für Superabgleich"), "MenuAbgleichPosition");
+
+    m_dbMenu = menuBar()->addMenu(QStringLiteral("Datenbank"));
+    m_dbMenu->setObjectName(QStringLiteral("MenuDatenbank"));
+    m_bookList->addListEntries(m_dbMenu);
+    QMenu* oneOff = m_dbMenu->addMenu(QStringLiteral("Zyklus \"einmalig\" als  ???  Anzeigen"));
+    m_oneOffGroup = new QActionGroup(this);
+    const QStringList labels = {QStringLiteral("einmalig"), QStringLiteral("-"), QStringLiteral("*"),
+                                QStringLiteral("#")};
+    const QStringList captions = {QStringLiteral("\"einmalig\""), QStringLiteral("\" - \""),
+                                  QStringLiteral("\" * \""), QStringLiteral("\" # \"")};
+    for (int i = 0; i < labels.size(); ++i) {
+        QAction* a = oneOff->addAction(captions.at(i));
+        a->setCheckable(true);
+        a->setActionGroup(m_oneOffGroup);
+        a->setData(labels.at(i));
+        connect(a, &QAction::triggered, this, [this, l = labels.at(i)] { setOneOffLabel(l); });
+    }
+    QAction* backup = add(m_dbMenu, QStringLiteral("DB Sicherung"), "MenuSicherung", true);
+    connect(backup, &QAction::triggered, this, &MainWindow::openBackupDialog);
+    connect(m_dbMenu, &QMenu::aboutToShow, this, [this, oneOff] {
+        oneOff->setEnabled(m_session.isOpen());
+        for (QAction* a : m_oneOffGroup->actions())
+            a->setChecked(a->data().toString() == m_session.oneOffLabel());
+    });
+
+    QMenu* bank = menuBar()->addMenu(QStringLiteral("Bank"));
+    bank->setObjectName(QStringLiteral("MenuBank"));
+    QMenu* browser = bank->addMenu(QStringLiteral("Standardrowser"));
+    browser->setObjectName(QStringLiteral("MenuBrowser"));
+    for (const char* b : {"Chrome", "Edge", "Firefox", "Brave", "AVG"})
+        add(browser, QLatin1String(b));
+    browser->setEnabled(false);
+    add(bank, QStringLiteral("Benutzer >> Zwischenablage"), "MenuBenutzer");
+    add(bank, QStringLiteral("Password  >> Zwischenablage"), "MenuPassword");
+
+    QMenu* lw = menuBar()->addMenu(QStringLiteral("Laufwerke"));
+    lw->setObjectName(QStringLiteral("MenuLaufwerke"));
+    add(lw, QStringLiteral(" LW /Name / Pfad"), "MenuLaufwerkPfade");
+    QMenu* interval = lw->addMenu(QStringLiteral("Check-Intervall"));
+    interval->setObjectName(QStringLiteral("MenuCheckIntervall"));
+    for (const char* t : {"1 min", "3 min", "5 min", "10 min"})
+        add(interval, QLatin1String(t));
+    interval->setEnabled(false);
+    add(lw, QStringLiteral("LW 1 -Check     Ein/Aus"), "MenuLW1");
+    add(lw, QStringLiteral("LW 2 -Check     Ein/Aus"), "MenuLW2");
+
+    QMenu* info = menuBar()->addMenu(QStringLiteral("Info / Update"));
+    info->setObjectName(QStringLiteral("MenuInfo"));
+    add(info, QStringLiteral("Version / Update"), "MenuVersionUpdate");
+    add(info, QStringLiteral("Info Versionen"), "MenuInfoVersionen");
+
+    QAction* help = menuBar()->addAction(QStringLiteral("Hilfe"));
+    help->setObjectName(QStringLiteral("MenuHilfe"));
+    help->setEnabled(false);
+    QAction* quit = menuBar()->addAction(QStringLiteral("Beenden"));
+    quit->setObjectName(QStringLiteral("MenuBeenden"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::adoptAction(const char* placeholder, QAction* action) {
+    QAction* old = findChild<QAction*>(QLatin1String(placeholder));
+    if (!old)
+        return;
+    for (QMenu* m : menuBar()->findChildren<QMenu*>())
+        if (m->actions().contains(old)) {
+            m->insertAction(old, action);
+            m->removeAction(old);
+        }
+    action->setObjectName(QLatin1String(placeholder));
+    old->deleteLater();
+}
