@@ -279,16 +279,16 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
 
 void BookingsTab::attachPeriodBar(PeriodBar* bar) {
     m_periodBar = bar;
-    connect(bar, &PeriodBar::periodChanged, this, [this] {
+    // A period moved on another tab is shown when this tab comes back.
+    auto follow = [this] {
         m_dayButton->setChecked(false);
         if (m_periodBar->currentTab() == PeriodBar::TabBuchungen)
             rebuild();
-    });
-    connect(bar, &PeriodBar::periodKindChanged, this, [this] {
-        m_dayButton->setChecked(false);
-        if (m_periodBar->currentTab() == PeriodBar::TabBuchungen)
-            rebuild();
-    });
+        else
+            m_stale = true;
+    };
+    connect(bar, &PeriodBar::periodChanged, this, follow);
+    connect(bar, &PeriodBar::periodKindChanged, this, follow);
     connect(bar, &PeriodBar::resetRequested, this, [this](bool withSort) {
         resetFilters(withSort);
         Q_EMIT selectTreeRequested(QString(), QString());
