@@ -1,0 +1,209 @@
+#include "notes/notesheets.h"
+#include "notes/rtfreader.h"
+#include "notes/rtfwriter.h"
+#include "notes/sheetexport.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+using namespace SheetExport;
+
+namespace {
+
+struct Fixture {
+    TestHome home;
+    Book book;
+    QString folder;
+    Fixture() {
+        openNewBook(book, home.file("n.mdb"));
+        folder = home.file("export");
+        QDir().mkpath(folder);
+    }
+    qint64 sheet(const QString& name, const QString& text) {
+        const NoteSheets::Change c = NoteSheets::create(book, name);
+        if (!c.ok)
+            qFatal("create %s: %s", qPrintable(name), qPrintable(c.message));
+        QTextDocument doc;
+        QTextCursor cur(&doc);
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        cur.insertText(text.left(4), bold);
+        cur.insertText(text.mid(4), QTextCharFormat());
+        NoteSheets::storeContent(book, c.id, RtfWriter::writeRtf(doc), 0xFFFFFF);
+        return c.id;
+    }
+    QString file(const QString& name) const { return QDir(folder).filePath(name); }
+};
+
+QString plainOf(const QByteArray& rtf) {
+    QTextDocument doc;
+    RtfReader::readRtf(rtf, &doc);
+    return doc.toPlainText();
+}
+
+} // namespace
+
+class TestSheetExport : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void oneSheetRoundTrip_data() {
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<bool>("keepsBold");
+        QTest::newRow("rtf") << "rtf" << true;
+        QTest::newRow("txt") << "txt" << false;
+        QTest::newRow("TXT") << "TXT" << false;
+    }
+    void oneSheetRoundTrip() {
+        QFETCH(QString, extension);
+        QFETCH(bool, keepsBold);
+        Fixture f;
+        const QString text = "Fett und Umlaute äöüß € – O'Brien\nzweite Zeile";
+        const qint64 id = f.sheet("Einkauf", text);
+        const QString path = f.file("Kopie von Einkauf." + extension);
+        QString error;
+        QVERIFY2(exportSheet(f.book, id, path, formatOfPath(path), &error), qPrintable(error));
+        if (!keepsBold)
+            QCOMPARE(QString::fromUtf8(readBytes(path)), text);
+
+        const NoteSheets::Change c = importAsNewSheet(f.book, path);
+        QVERIFY2(c.ok, qPrintable(c.message));
+        const std::optional<NoteSheets::Sheet> s = NoteSheets::load(f.book, c.id);
+        QCOMPARE(s->name, QString("Kopie von Einkauf"));
+        QCOMPARE(s->position, 3);
+        QTextDocument back;
+        QVERIFY(RtfReader::readRtf(s->content, &back));
+        QCOMPARE(back.toPlainText(), text);
+        QTextCursor cur(&back);
+        cur.setPosition(2);
+        QCOMPARE(cur.charFormat().fontWeight() >= QFont::DemiBold, keepsBold);
+
+        // The same file again would give a second sheet of that name.
+        const NoteSheets::Change again = importAsNewSheet(f.book, path);
+        QVERIFY(!again.ok);
+        QCOMPARE(again.message, QString("Dieser Merkzettel existiert schon, Erstellung nicht möglich"));
+        QCOMPARE(NoteSheets::count(f.book), 3);
+    }
+
+    void editorPageRoundTrip() {
+        Fixture f;
+        QTextDocument doc;
+        QTextCursor(&doc).insertText("Seite\tmit Tab und ä\nZeile 2");
+        for (Format format : {Format::Rtf, Format::Text}) {
+            const QString path = f.file("seite." + extension(format));
+            QVERIFY(writeDocument(doc, path, format));
+            QTextDocument back;
+            const ReadResult r = readFile(path, format, &back);
+            QVERIFY(r.ok);
+            QCOMPARE(back.toPlainText(), doc.toPlainText());
+        }
+        // A file that cannot be read leaves the page as it was.
+        QTextDocument page;
+        page.setPlainText("bleibt");
+        const ReadResult missing = readFile(f.file("fehlt.rtf"), Format::Rtf, &page);
+        QVERIFY(!missing.ok);
+        QVERIFY(missing.message.startsWith("Die Datei"));
+        QCOMPARE(page.toPlainText(), QString("bleibt"));
+        QVERIFY(!importAsNewSheet(f.book, f.file("fehlt.rtf")).ok);
+        QCOMPARE(NoteSheets::count(f.book), 1);
+    }
+
+    void sheetNameOfFile_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << "/tmp/Einkauf.rtf"
+                               << "Einkauf";
+        QTest::newRow("last extension only") << "/tmp/Liste.2024.txt"
+                                             << "Liste.2024";
+        QTest::newRow("forbidden characters") << "/tmp/Einkauf: Mai, *neu*.txt"
+                                              << "Einkauf Mai neu";
+        QTest::newRow("apostrophe kept") << "/tmp/O'Brien.rtf"
+                                         << "O'Brien";
+        QTest::newRow("nothing left") << "/tmp/ ??.rtf"
+                                      << "";
+    }
+    void sheetNameOfFile() {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(SheetExport::sheetNameOfFile(path), name);
+    }
+
+    void exportAllAsksBeforeOverwriting() {
+        Fixture f;
+        f.sheet("Alpha", "Alpha Text");
+        // Names with "/" come from older books; they cannot be created any more.
+        f.book.exec("insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('B/C', 3, 0)");
+        f.sheet("Delta", "Delta Text");
+        QCOMPARE(NoteSheets::nameAtPosition(f.book, 3), QString("B/C"));
+        writeBytes(f.file("Alpha.rtf"), "old");
+        QCOMPARE(existingTargets(f.book, f.folder, Format::Rtf), QStringList{f.file("Alpha.rtf")});
+        QVERIFY(existingTargets(f.book, f.folder, Format::Text).isEmpty());
+
+        // Told not to overwrite: nothing at all is written.
+        QStringList asked;
+        ExportAllResult r = exportAll(f.book, f.folder, Format::Rtf, [&](const QStringList& existing) {
+            asked = existing;
+            return Overwrite::Cancel;
+        });
+        QCOMPARE(asked, QStringList{f.file("Alpha.rtf")});
+        QVERIFY(r.cancelled);
+        QVERIFY(r.written.isEmpty());
+        QCOMPARE(readBytes(f.file("Alpha.rtf")), QByteArray("old"));
+        QCOMPARE(QDir(f.folder).entryList(QDir::Files), QStringList{"Alpha.rtf"});
+        // Without anyone to ask, existing files stop the export too.
+        QVERIFY(exportAll(f.book, f.folder, Format::Rtf, nullptr).cancelled);
+        QCOMPARE(QDir(f.folder).entryList(QDir::Files), QStringList{"Alpha.rtf"});
+
+        r = exportAll(f.book, f.folder, Format::Rtf,
+                      [](const QStringList&) { return Overwrite::SkipExisting; });
+        QCOMPARE(r.keptExisting, QStringList{f.file("Alpha.rtf")});
+        QCOMPARE(readBytes(f.file("Alpha.rtf")), QByteArray("old"));
+        QCOMPARE(r.written, QStringList({f.file("noch ohne Name.rtf"), f.file("Delta.rtf")}));
+        QCOMPARE(plainOf(readBytes(f.file("Delta.rtf"))), QString("Delta Text"));
+
+        r = exportAll(f.book, f.folder, Format::Rtf, [](const QStringList&) { return Overwrite::All; });
+        QCOMPARE(r.written.size(), 3);
+        QCOMPARE(plainOf(readBytes(f.file("Alpha.rtf"))), QString("Alpha Text"));
+        QCOMPARE(r.skipped, 1);
+        QCOMPARE(
+            r.summary(),
+            QString("1 Ausgelassene Merkzettel wegen Fehler im Name!  (no >> \\, /, :, *, ?, \", <, >)"));
+        QVERIFY(r.failures.isEmpty());
+    }
+
+    void exportAllAsText() {
+        Fixture f;
+        f.sheet("Alpha", "Alpha Text");
+        // An old book may hold two sheets of one name; the second would overwrite the first.
+        f.book.exec("insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('Alpha', 3, 0)");
+        const ExportAllResult r = exportAll(f.book, f.folder, Format::Text, nullptr);
+        QVERIFY(!r.cancelled);
+        QCOMPARE(r.skipped, 1);
+        QCOMPARE(r.summary().left(2), QString("1 "));
+        QCOMPARE(r.written, QStringList({f.file("noch ohne Name.txt"), f.file("Alpha.txt")}));
+        QCOMPARE(readBytes(f.file("Alpha.txt")), QByteArray("Alpha Text"));
+        QCOMPARE(readBytes(f.file("noch ohne Name.txt")), QByteArray());
+    }
+
+    // A file that cannot be written whole is reported and the old one stays.
+    void exportAllReportsWriteFailures() {
+        Fixture f;
+        f.sheet("Gross", QString(20000, 'x'));
+        writeBytes(f.file("Gross.rtf"), "old");
+        ExportAllResult r;
+        {
+            FileSizeLimit limit(4096);
+            r = exportAll(f.book, f.folder, Format::Rtf, [](const QStringList&) { return Overwrite::All; });
+        }
+        QCOMPARE(r.failures.size(), 1);
+        QVERIFY(r.failures[0].contains("Gross.rtf"));
+        QVERIFY(!r.written.contains(f.file("Gross.rtf")));
+        QCOMPARE(readBytes(f.file("Gross.rtf")), QByteArray("old"));
+    }
+};
+
+QTEST_MAIN(TestSheetExport)
+#include "test_sheetexport.moc"
