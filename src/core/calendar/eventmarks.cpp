@@ -45,3 +45,25 @@ bool eventsAbMonat(Book& book, int jahr, int monat) {
                          {{QStringLiteral("Termin"), vortag}}, 0)
                .toLongLong() > 0;
 }
+
+QHash<QDate, EventMarke> eventMarken(Book& book, const QDate& von, const QDate& bis) {
+    Query q(book, QStringLiteral("select Termin, Event_kurz, Farbe, S_Farbe, multi from Event_Tabelle where "
+                                 "Termin >= :von and Termin < :bis order by ID"));
+    q.bind(QStringLiteral("von"), von);
+    q.bind(QStringLiteral("bis"), bis.addDays(1));
+    q.open();
+    QHash<QDate, EventMarke> marken;
+    QHash<QDate, bool> einzeltag; // the day's mark comes from a single-day event
+    for (q.first(); !q.eof(); q.next()) {
+        const QDate tag = q.date(QStringLiteral("Termin"));
+        const bool multi = q.boolean(QStringLiteral("multi"));
+        const auto it = marken.constFind(tag);
+        if (it != marken.constEnd() && (einzeltag.value(tag) || multi))
+            continue;
+        marken.insert(tag, EventMarke{q.text(QStringLiteral("Event_kurz")),
+                                      EventFarben{int(q.integer(QStringLiteral("Farbe"))),
+                                                  int(q.integer(QStringLiteral("S_Farbe")))}});
+        einzeltag.insert(tag, !multi);
+    }
+    return marken;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 class Book;
@@ -20,3 +21,11 @@ EventFarben eventfarben_zu_tag(Book& book, const QDate& date);
 
 // Whether the events list of the month (every event from its 1st on) holds any row.
 bool eventsAbMonat(Book& book, int jahr, int monat);
+
+// The code and colours of every marked day from..to (both included) in one read, chosen
+// as eventkurz_zu_tag and eventfarben_zu_tag choose them; days without events are missing.
+struct EventMarke {
+    QString kurz;
+    EventFarben farben;
+};
+QHash<QDate, EventMarke> eventMarken(Book& book, const QDate& von, const QDate& bis);
