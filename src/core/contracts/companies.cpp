@@ -1,0 +1,402 @@
+#include "companies.h"
+
+#include "app/crypt.h"
+#include "store/jetsql.h"
+#include "store/query.h"
+
+#include <QHash>
+
+namespace Companies {
+
+namespace {
+
+const QString kSaveError =
+    QStringLiteral("Es ist ein Fehler beim Speichern aufgetreten, bitte Felder überprüfen!");
+const QString kNoName = QStringLiteral("Es wurde noch kein Firmenname angegeben!");
+
+// The old engine compared names without regard to case; two companies that differ only
+// in case would be one for every lookup by name.
+QString nameKey(const QString& name) {
+    return name.toCaseFolded();
+}
+
+Company fromRow(const Query& q) {
+    Company c;
+    c.nr = q.integer(QStringLiteral("AdressenNr"));
+    c.firma = q.text(QStringLiteral("Firma"));
+    c.ansprechpartner = q.text(QStringLiteral("Ansprechpartner"));
+    c.strasse = q.text(QStringLiteral("Strasse"));
+    c.adresszusatz = q.text(QStringLiteral("Adresszusatz"));
+    c.postleitzahl = q.text(QStringLiteral("Postleitzahl"));
+    c.ort = q.text(QStringLiteral("Ort"));
+    c.telefon = q.text(QStringLiteral("Telefon"));
+    c.mobilesTelefon = q.text(QStringLiteral("MobilesTelefon"));
+    c.faxnummer = q.text(QStringLiteral("Faxnummer"));
+    c.emailAdresse = q.text(QStringLiteral("EmailAdresse"));
+    c.internet = q.text(QStringLiteral("Internet"));
+    c.bank = q.text(QStringLiteral("Bank"));
+    c.bankleitzahl = q.text(QStringLiteral("Bankleitzahl"));
+    c.kontonummer = q.text(QStringLiteral("Kontonummer"));
+    c.oeffnungszeiten = q.text(QStringLiteral("Oeffnungszeiten"));
+    c.anmerkungen = q.text(QStringLiteral("Anmerkungen"));
+    c.benutzername = q.text(QStringLiteral("Benutzername"));
+    const QString scrambled = q.text(QStringLiteral("Pwort"));
+    c.passwort = scrambled.isEmpty() ? QString() : decryptForDisplay(scrambled);
+    return c;
+}
+
+void bindFields(Query& q, const Company& c, const QString& firma) {
+    q.bind(QStringLiteral("Firma"), firma);
+    q.bind(QStringLiteral("Ansprechpartner"), c.ansprechpartner);
+    q.bind(QStringLiteral("Postleitzahl"), c.postleitzahl);
+    q.bind(QStringLiteral("Ort"), c.ort);
+    q.bind(QStringLiteral("Strasse"), c.strasse);
+    q.bind(QStringLiteral("Adresszusatz"), c.adresszusatz);
+    q.bind(QStringLiteral("Telefon"), c.telefon);
+    q.bind(QStringLiteral("MobilesTelefon"), c.mobilesTelefon);
+    q.bind(QStringLiteral("Faxnummer"), c.faxnummer);
+    q.bind(QStringLiteral("EmailAdresse"), c.emailAdresse);
+    q.bind(QStringLiteral("Internet"), c.internet);
+    q.bind(QStringLiteral("Bank"), c.bank);
+    q.bind(QStringLiteral("Bankleitzahl"), c.bankleitzahl);
+    q.bind(QStringLiteral("Kontonummer"), c.kontonummer);
+    q.bind(QStringLiteral("Oeffnungszeiten"), c.oeffnungszeiten);
+    q.bind(QStringLiteral("Anmerkungen"), c.anmerkungen);
+    q.bind(QStringLiteral("Benutzername"), c.benutzername);
+    // An empty password is scrambled too, as every stored password is.
+    q.bind(QStringLiteral("Pwort"), encryptStored(c.passwort));
+}
+
+// Names of all companies (placeholder included) with their numbers, keyed without case.
+QHash<QString, qint64> takenNames(Book& book) {
+    Query q(book, QStringLiteral("select AdressenNr, Firma from Adressen_TB"));
+    q.open();
+    QHash<QString, qint64> out;
+    for (q.first(); !q.eof(); q.next())
+        out.insert(nameKey(q.text(QStringLiteral("Firma"))), q.integer(QStringLiteral("AdressenNr")));
+    return out;
+}
+
+QChar initial(const QString& name) {
+    return name.isEmpty() ? QChar() : name.at(0).toUpper();
+}
+
+} // namespace
+
+QString placeholderName() {
+    return QStringLiteral("Keine Angabe");
+}
+
+QString allCompaniesNode() {
+    return QStringLiteral("Alle Firmen anzeigen");
+}
+
+QStringList names(Book& book, const QString& letter) {
+    Query q(book);
+    if (letter.isEmpty()) {
+        q.setSql(QStringLiteral(
+            "select Firma from Adressen_TB where AdressenNr <> :Platzhalter order by Firma collate GERMAN"));
+    } else {
+        // Both cases are asked for: the engine folds the case of plain letters only, not of
+        // umlauts.
+        q.setSql(QStringLiteral("select Firma from Adressen_TB where AdressenNr <> :Platzhalter and (Firma "
+                                "like :Klein escape '!' or Firma like :Gross escape '!') order by Firma "
+                                "collate GERMAN"));
+        auto pattern = [](QChar c) {
+            QString p(c);
+            if (c == QLatin1Char('!') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+                p.prepend(QLatin1Char('!'));
+            return p + QLatin1Char('%');
+        };
+        q.bind(QStringLiteral("Klein"), pattern(letter.at(0).toLower()));
+        q.bind(QStringLiteral("Gross"), pattern(letter.at(0).toUpper()));
+    }
+    q.bind(QStringLiteral("Platzhalter"), kPlaceholder);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("Firma"));
+    return out;
+}
+
+int count(Book& book) {
+    return Query::scalar(book, QStringLiteral("select count(*) from Adressen_TB where AdressenNr <> :Nr"),
+                         {{QStringLiteral("Nr"), kPlaceholder}})
+        .toInt();
+}
+
+QStringList letterIndex(Book& book) {
+    QStringList letters;
+    for (const QString& name : names(book)) {
+        const QChar c = initial(name);
+        if (!c.isNull() && !letters.contains(QString(c)))
+            letters << QString(c);
+    }
+    std::sort(letters.begin(), letters.end(), [](const QString& a, const QString& b) {
+        return JetSql::germanSortKey(a) < JetSql::germanSortKey(b);
+    });
+    return letters;
+}
+
+QString currentAfterRefill(const QStringList& listed, const QString& current, const QString& letter,
+                           bool showAll) {
+    const bool keep = !showAll && !letter.isEmpty() && listed.contains(current) &&
+                      initial(current) == letter.at(0).toUpper();
+    if (keep)
+        return current;
+    return listed.isEmpty() ? QString() : listed.first();
+}
+
+QString overviewText(int shown, int total) {
+    return QStringLiteral("Firmenübersicht  (%1 gezeigt, von %2 Firmen)").arg(shown).arg(total);
+}
+
+std::optional<Company> find(Book& book, const QString& firma) {
+    Query q(book, QStringLiteral("select * From Adressen_TB where Firma = :Firma and AdressenNr <> :Nr"));
+    q.bind(QStringLiteral("Firma"), firma);
+    q.bind(QStringLiteral("Nr"), kPlaceholder);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return fromRow(q);
+}
+
+std::optional<Company> read(Book& book, qint64 nr) {
+    Query q(book, QStringLiteral("select * From Adressen_TB where AdressenNr = :AdressenNr"));
+    q.bind(QStringLiteral("AdressenNr"), nr);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return fromRow(q);
+}
+
+std::optional<qint64> firmennamezunummer(Book& book, const QString& firma) {
+    Query q(book,
+            QStringLiteral("select AdressenNr from Adressen_TB where Firma = :Firma order by AdressenNr"));
+    q.bind(QStringLiteral("Firma"), firma);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.integer(QStringLiteral("AdressenNr"));
+}
+
+std::optional<QString> firmennummerzuname(Book& book, qint64 nr) {
+    Query q(book, QStringLiteral("select Firma from Adressen_TB where AdressenNr = :AdressenNr"));
+    q.bind(QStringLiteral("AdressenNr"), nr);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.text(QStringLiteral("Firma"));
+}
+
+QString dialogCaption(bool editMode) {
+    return editMode ? QStringLiteral("Firma - Daten Ändern") : QStringLiteral("Neu Firma erstellen");
+}
+
+QString freeName(Book& book, const QString& firma) {
+    const auto taken = takenNames(book);
+    QString candidate = firma;
+    for (int n = 2; taken.contains(nameKey(candidate)); ++n)
+        candidate = firma + QLatin1Char('_') + QString::number(n);
+    return candidate;
+}
+
+QString passwordProblem(const QString& password) {
+    if (password.size() > kMaxPassword)
+        return QStringLiteral("Das Passwort darf höchstens %1 Zeichen lang sein!").arg(kMaxPassword);
+    // Only what comes back unchanged is stored: a damaged password would lock the user out.
+    const QString scrambled = encryptStored(password);
+    if (scrambled.isEmpty() || decryptForDisplay(scrambled) != password)
+        return QStringLiteral("Das Passwort enthält Zeichen, die nicht gespeichert werden können! Bitte nur "
+                              "Buchstaben, Ziffern und übliche Sonderzeichen verwenden.");
+    return QString();
+}
+
+SaveResult create(Book& book, const Company& company) {
+    SaveResult r;
+    const QString typed = company.firma.trimmed();
+    if (typed.isEmpty()) {
+        r.message = kNoName;
+        return r;
+    }
+    if (const QString p = passwordProblem(company.passwort); !p.isEmpty()) {
+        r.message = p;
+        return r;
+    }
+    try {
+        Transaction t(book);
+        r.name = freeName(book, typed);
+        if (r.name != typed)
+            r.notice = QStringLiteral("Der Name der Firma wird automatisch umbenannt!");
+        Query q(book);
+        q.add(QStringLiteral("insert into Adressen_TB (Firma, Ansprechpartner, Postleitzahl, Ort, Strasse, "
+                             "Adresszusatz,Telefon, MobilesTelefon, Faxnummer, EmailAdresse,Internet, Bank, "
+                             "Bankleitzahl, Kontonummer, Oeffnungszeiten, Anmerkungen,Pwort,Benutzername)"));
+        q.add(
+            QStringLiteral("Values (:Firma, :Ansprechpartner, :Postleitzahl, :Ort, :Strasse, :Adresszusatz, "
+                           ":Telefon, :MobilesTelefon, :Faxnummer, :EmailAdresse, :Internet, :Bank, "
+                           ":Bankleitzahl, :Kontonummer, :Oeffnungszeiten, :Anmerkungen, :Pwort, "
+                           ":Benutzername)"));
+        bindFields(q, company, r.name);
+        q.exec();
+        r.nr = q.lastInsertId();
+        book.noteChanged(BookChange::Companies);
+        t.commit();
+    } catch (const DbError&) {
+        r.message = kSaveError;
+        r.nr = 0;
+        return r;
+    }
+    r.ok = true;
+    return r;
+}
+
+QString updateRefusal(Book& book, qint64 nr, const Company& company) {
+    const QString typed = company.firma.trimmed();
+    if (typed.isEmpty())
+        return kNoName;
+    if (nr == kPlaceholder || !read(book, nr))
+        return QStringLiteral("Die Firma wurde nicht gefunden!");
+    const auto taken = takenNames(book);
+    const auto it = taken.constFind(nameKey(typed));
+    if (it != taken.constEnd() && *it != nr)
+        return QStringLiteral("Es gibt schon eine Firma, mit dem gleichen \" Name \" !");
+    return passwordProblem(company.passwort);
+}
+
+QString updateQuestion(const QString& oldName) {
+    return QStringLiteral("Sollen die gemachten Änderungen zur Firma :  \"  ") + oldName +
+           QStringLiteral("  \" übernehmen werden ?");
+}
+
+SaveResult update(Book& book, qint64 nr, const Company& company) {
+    SaveResult r;
+    try {
+        Transaction t(book);
+        r.message = updateRefusal(book, nr, company);
+        if (!r.message.isEmpty())
+            return r;
+        r.name = company.firma.trimmed();
+        Query q(book);
+        q.add(QStringLiteral("update Adressen_TB set Firma = :Firma, Ansprechpartner= :Ansprechpartner "
+                             ",Postleitzahl = :Postleitzahl, "));
+        q.add(QStringLiteral("Ort = :Ort, Strasse = :Strasse, Adresszusatz = :Adresszusatz, Telefon = "
+                             ":Telefon, MobilesTelefon = :MobilesTelefon, "));
+        q.add(QStringLiteral("Faxnummer = :Faxnummer, EmailAdresse = :EmailAdresse, Internet = :Internet, "
+                             "Bank = :Bank, Pwort = :Pwort, Benutzername = :Benutzername,"));
+        q.add(QStringLiteral("Bankleitzahl =:Bankleitzahl, Kontonummer =:Kontonummer, Oeffnungszeiten = "
+                             ":Oeffnungszeiten, Anmerkungen = :Anmerkungen where (AdressenNr = :Num )"));
+        bindFields(q, company, r.name);
+        q.bind(QStringLiteral("Num"), nr);
+        q.exec();
+        book.noteChanged(BookChange::Companies);
+        t.commit();
+    } catch (const DbError&) {
+        r.message = kSaveError;
+        return r;
+    }
+    r.nr = nr;
+    r.ok = true;
+    return r;
+}
+
+QString deleteRefusal(Book& book, qint64 nr) {
+    if (nr == kPlaceholder)
+        return QStringLiteral("Die Firma \"Keine Angabe\" kann nicht gelöscht werden!");
+    auto exists = [&](const QString& sql) {
+        Query q(book, sql);
+        q.bind(QStringLiteral("Adressen_id"), nr);
+        q.open();
+        return !q.isEmpty();
+    };
+    if (exists(QStringLiteral("select Nr from Zahlungen_TB where Adressen_id = :Adressen_id limit 1")))
+        return QStringLiteral("Diese Firma kann nicht gelöscht werden, da noch Buchungen vorhanden sind!");
+    if (exists(
+            QStringLiteral("select KundenNr from Kundennummer_TB where Adressen_id = :Adressen_id limit 1")))
+        return QStringLiteral(
+            "Diese Firma kann nicht gelöscht werden, da noch zugehörige Kostenstellen vorhanden sind!");
+    return QString();
+}
+
+QString deleteQuestion(const QString& name) {
+    return QStringLiteral("Soll die Firma \" ") + name + QStringLiteral(" \" wirklich gelöscht werden ?");
+}
+
+QString remove(Book& book, qint64 nr) {
+    Transaction t(book);
+    const QString refusal = deleteRefusal(book, nr);
+    if (!refusal.isEmpty())
+        return refusal;
+    Query q(book, QStringLiteral("delete From Adressen_TB where AdressenNr = :AdressenNr"));
+    q.bind(QStringLiteral("AdressenNr"), nr);
+    q.exec();
+    book.noteChanged(BookChange::Companies);
+    t.commit();
+    return QString();
+}
+
+ContractList contracts(Book& book, qint64 nr, const QString& name, bool activeOnly) {
+    ContractList list;
+    list.title = QStringLiteral("Laufende Verträge: ") + name;
+    list.countHeader = QStringLiteral("Anzahl");
+    Query q(book, activeOnly
+                      ? QStringLiteral("select * From Kundennummer_TB where not inaktiv and Adressen_id "
+                                       "= :Adressen_id and KundenNr <> :Platzhalter order by "
+                                       "Vertragsbeginn")
+                      : QStringLiteral("select * From Kundennummer_TB where Adressen_id = :Adressen_id "
+                                       "and KundenNr <> :Platzhalter order by Vertragsbeginn"));
+    q.bind(QStringLiteral("Adressen_id"), nr);
+    q.bind(QStringLiteral("Platzhalter"), 1);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        Contract c;
+        c.kundenNr = q.integer(QStringLiteral("KundenNr"));
+        c.einnahmen = q.boolean(QStringLiteral("Einnahmen"));
+        c.beschreibung = q.text(QStringLiteral("Beschreibung"));
+        c.kundennummer = q.text(QStringLiteral("Kundennummer"));
+        c.vertragsbeginn = q.date(QStringLiteral("Vertragsbeginn"));
+        c.vertragsende = q.date(QStringLiteral("Vertragsende"));
+        c.ersterzahltag = q.date(QStringLiteral("Ersterzahltag"));
+        c.inaktiv = q.boolean(QStringLiteral("inaktiv"));
+        list.rows.append(c);
+    }
+    list.footer =
+        QString::number(list.rows.size()) +
+        (activeOnly ? QStringLiteral(" aktive Verträge") : QStringLiteral(" aktive + inaktive Verträge"));
+    return list;
+}
+
+QString noCompanySelected() {
+    return QStringLiteral("Es wurde noch keine Firma ausgewählt!");
+}
+
+ClipboardText loginForClipboard(Book& book, qint64 nr, LoginPart part, bool unlocked) {
+    ClipboardText r;
+    if (!unlocked) {
+        r.message = QStringLiteral("Nicht möglich, das Main-Passwort fehlt, bitte eintragen!");
+        r.focusMainPassword = true;
+        return r;
+    }
+    Query q(book,
+            QStringLiteral("select Pwort, Benutzername from Adressen_TB where AdressenNr = :AdressenNr"));
+    q.bind(QStringLiteral("AdressenNr"), nr);
+    q.open();
+    if (part == LoginPart::User) {
+        r.text = q.isEmpty() ? QString() : q.text(QStringLiteral("Benutzername"));
+        if (r.text.isEmpty()) {
+            r.message = QStringLiteral("Es wurde noch kein Benutzer eingetragen!");
+            return r;
+        }
+    } else {
+        const QString scrambled = q.isEmpty() ? QString() : q.text(QStringLiteral("Pwort"));
+        r.text = scrambled.isEmpty() ? QString() : decryptTrimmed(scrambled);
+        if (r.text.isEmpty()) {
+            r.message = QStringLiteral("Es wurde noch kein PW eingetragen!");
+            return r;
+        }
+    }
+    r.ok = true;
+    return r;
+}
+
+} // namespace Companies

@@ -1,0 +1,348 @@
+#include "fixedcosts.h"
+
+#include "bookings/bookingentry.h"
+#include "companies.h"
+#include "costcentres.h"
+#include "intervals.h"
+#include "store/query.h"
+#include "store/schema.h"
+
+#include <QTime>
+
+namespace FixedCosts {
+
+namespace {
+
+QString dateText(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// One booking of a fixed cost; the columns not named keep their defaults.
+qint64 insertPayment(Book& book, const Series& s, const QDate& date, Money amount) {
+    Query q(book);
+    q.add(QStringLiteral(
+        "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        "Unterkat_id,Adressen_id,Kundennummer_id )"));
+    q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
+                         ":Unterkat_id,:Adressen_id,:Kundennummer_id)"));
+    q.bind(QStringLiteral("Zahlungsdatum"), date);
+    q.bind(QStringLiteral("Zahlungsbetrag"), amount);
+    q.bind(QStringLiteral("Einnahme"), s.income);
+    q.bind(QStringLiteral("Fristen_id"), s.fristId);
+    q.bind(QStringLiteral("Kat_id"), s.hauptkatId);
+    q.bind(QStringLiteral("Unterkat_id"), s.unterkatId);
+    q.bind(QStringLiteral("Adressen_id"), s.adressenNr);
+    q.bind(QStringLiteral("Kundennummer_id"), s.kundenNr);
+    q.exec();
+    return q.lastInsertId();
+}
+
+Series seriesOf(const CostCentres::CostCentre& c) {
+    Series s;
+    s.endless = c.endlos;
+    s.income = c.einnahmen;
+    s.kundenNr = c.nr;
+    s.adressenNr = c.adressenId;
+    s.unterkatId = c.unterkatId;
+    s.hauptkatId = c.hauptkatId;
+    s.fristId = c.fristId;
+    s.end = c.vertragsende;
+    s.first = c.ersterzahltag;
+    return s;
+}
+
+QStringList namesOf(Book& book, const QString& sql) {
+    Query q(book, sql);
+    q.bind(QStringLiteral("Platzhalter"), CostCentres::kPlaceholder);
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("Beschreibung"));
+    return out;
+}
+
+} // namespace
+
+QVector<QDate> seriesDates(const Series& s) {
+    const int step = Intervals::monthStep(s.fristId);
+    if (step <= 0 || !s.first.isValid())
+        return {};
+    const QDate end = s.endless ? s.first.addMonths(kHorizonMonths) : s.end;
+    QVector<QDate> dates{s.first};
+    if (!end.isValid())
+        return dates;
+    for (int k = 1;; ++k) {
+        const QDate d = Intervals::nthPayment(s.first, step, k);
+        if (d > end)
+            break;
+        dates.append(d);
+    }
+    return dates;
+}
+
+QVector<qint64> festkosteneintragen(Book& book, const Series& s) {
+    const QVector<QDate> dates = seriesDates(s);
+    if (dates.isEmpty())
+        return {};
+    const Money amount = s.income ? s.amount.abs() : -s.amount.abs();
+    QVector<qint64> nrs;
+    Transaction t(book);
+    for (const QDate& d : dates)
+        nrs.append(insertPayment(book, s, d, amount));
+    book.noteChanged(BookChange::Bookings, QList<qint64>(nrs.begin(), nrs.end()));
+    t.commit();
+    return nrs;
+}
+
+std::optional<Money> amountFromText(const QString& text, bool income, QString* error) {
+    if (text.trimmed().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Es wurde noch keine Summe angegeben!");
+        return std::nullopt;
+    }
+    return BookingEntry::signedAmount(text, income, error);
+}
+
+ChangeDialog changeDialog(Book& book, qint64 kundenNr, std::optional<qint64> bookingNr, const QDate& today) {
+    ChangeDialog d;
+    const auto c = CostCentres::read(book, kundenNr);
+    if (!c)
+        return d;
+    d.found = true;
+    d.caption = QStringLiteral("Datum / Summe ändern: ") + c->beschreibung;
+    d.interval = c->zahlungsweise.isEmpty() ? Intervals::stepLabel(c->fristId) : c->zahlungsweise;
+    d.oldDate = QStringLiteral("n.v.");
+    d.oldAmount = QStringLiteral("n.v.");
+    d.start = today;
+    if (bookingNr) {
+        Query q(book, QStringLiteral("select * from Zahlungen_TB where Nr = :Nr and Kundennummer_id = "
+                                     ":Kundennummer_id"));
+        q.bind(QStringLiteral("Nr"), *bookingNr);
+        q.bind(QStringLiteral("Kundennummer_id"), kundenNr);
+        q.open();
+        if (!q.isEmpty()) {
+            d.hasPayment = true;
+            d.start = q.date(QStringLiteral("Zahlungsdatum"));
+            d.oldDate = dateText(d.start);
+            d.oldAmount = q.money(QStringLiteral("Zahlungsbetrag")).toCurrency();
+        }
+    }
+    return d;
+}
+
+QString newAmountText(const QString& typed, bool income) {
+    if (typed.trimmed().isEmpty())
+        return Money().toCurrency();
+    const auto m = amountFromText(typed, income);
+    return m ? m->toCurrency() : QStringLiteral("n.v.");
+}
+
+QString changeRefusal(const QString& typed) {
+    QString error;
+    if (!amountFromText(typed, false, &error))
+        return error;
+    return QString();
+}
+
+QString changeQuestion(const QDate& newDate, const QString& interval, const QString& amountText) {
+    return QStringLiteral("Erste Buchung am \" ") + dateText(newDate) + QStringLiteral(" \" und ") +
+           interval + QStringLiteral(" \" ") + amountText + QStringLiteral(" \" eintragen?");
+}
+
+QString changeMenuText(const QDate& date) {
+    const QString d = dateText(date);
+    return QStringLiteral("Summe/Datum ab: ") + d + QStringLiteral(" ändern (inkl.") + d + QLatin1Char(')');
+}
+
+ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldDate, const QDate& newDate,
+                          const QString& amountText, const QDate& today) {
+    ChangeResult r;
+    const auto c = CostCentres::read(book, kundenNr);
+    if (!c || kundenNr == CostCentres::kPlaceholder) {
+        r.message = QStringLiteral("Die Kostenstelle wurde nicht gefunden!");
+        return r;
+    }
+    QString error;
+    const auto amount = amountFromText(amountText, c->einnahmen, &error);
+    if (!amount) {
+        r.message = error;
+        return r;
+    }
+    if (Intervals::monthStep(c->fristId) <= 0 || !newDate.isValid()) {
+        r.message = QStringLiteral("Für diese Kostenstelle kann keine Zahlungsreihe eingetragen werden!");
+        return r;
+    }
+    // Starting earlier than the old payment must not leave the old ones in between.
+    const QDate from = std::min(oldDate.value_or(today), newDate);
+    Series s = seriesOf(*c);
+    s.amount = *amount;
+    s.first = newDate;
+    Transaction t(book);
+    Query list(book, QStringLiteral("select Nr from Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and "
+                                    "Kundennummer_id = :Kundennummer_id"));
+    list.bind(QStringLiteral("Zahlungsdatum"), from);
+    list.bind(QStringLiteral("Kundennummer_id"), kundenNr);
+    list.open();
+    for (list.first(); !list.eof(); list.next())
+        r.deleted.append(list.integer(QStringLiteral("Nr")));
+    Query del(book, QStringLiteral("delete From Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and "
+                                   "Kundennummer_id = :Kundennummer_id"));
+    del.bind(QStringLiteral("Zahlungsdatum"), from);
+    del.bind(QStringLiteral("Kundennummer_id"), kundenNr);
+    del.exec();
+    if (!r.deleted.isEmpty())
+        book.noteChanged(BookChange::Bookings, QList<qint64>(r.deleted.begin(), r.deleted.end()));
+    r.entered = festkosteneintragen(book, s);
+    t.commit();
+    r.ok = true;
+    return r;
+}
+
+Extension autobuchen(Book& book, const QDate& today) {
+    Extension e;
+    const QDate horizon = today.addMonths(kHorizonMonths);
+    Query cc(book,
+             QStringLiteral("select * From Kundennummer_TB where endlos and not inaktiv and KundenNr <> "
+                            ":Platzhalter order by Beschreibung collate GERMAN"));
+    cc.bind(QStringLiteral("Platzhalter"), CostCentres::kPlaceholder);
+    cc.open();
+    if (cc.isEmpty())
+        return e;
+    e.hadContracts = true;
+    Transaction t(book);
+    QList<qint64> entered;
+    for (cc.first(); !cc.eof(); cc.next()) {
+        const QString name = cc.text(QStringLiteral("Beschreibung"));
+        Series s;
+        s.income = cc.boolean(QStringLiteral("Einnahmen"));
+        s.kundenNr = cc.integer(QStringLiteral("KundenNr"));
+        s.adressenNr = cc.integer(QStringLiteral("Adressen_id"));
+        s.hauptkatId = cc.integer(QStringLiteral("hauptkat_id"));
+        s.unterkatId = cc.integer(QStringLiteral("unterkat_id"));
+        s.fristId = cc.integer(QStringLiteral("Frist_id"));
+        const int step = Intervals::monthStep(s.fristId);
+
+        Query b(book, QStringLiteral("select Zahlungsdatum, Zahlungsbetrag from Zahlungen_TB where "
+                                     "Kundennummer_id = :Kundennummer_id order by Zahlungsdatum, Nr"));
+        b.bind(QStringLiteral("Kundennummer_id"), s.kundenNr);
+        b.open();
+        QVector<QDate> dates;
+        for (b.first(); !b.eof(); b.next())
+            dates.append(b.date(QStringLiteral("Zahlungsdatum")));
+        // Without a payment, or without a step, there is nothing to continue from.
+        if (dates.isEmpty() || step <= 0) {
+            e.failed << name;
+            continue;
+        }
+        b.last();
+        const Money amount = b.money(QStringLiteral("Zahlungsbetrag"));
+        const QDate last = dates.last();
+        const int day = Intervals::anchorDay(dates, step);
+        const QString interval = Intervals::stepLabel(s.fristId);
+        // The first new payment must lie before the horizon, later ones may fall on it.
+        if (Intervals::stepFrom(last, day, step, 1) >= horizon)
+            continue;
+        for (int k = 1;; ++k) {
+            const QDate d = Intervals::stepFrom(last, day, step, k);
+            if (d > horizon)
+                break;
+            const qint64 nr = insertPayment(book, s, d, amount);
+            entered << nr;
+            e.rows.append({d, amount, interval, name, nr});
+        }
+    }
+    if (!entered.isEmpty())
+        book.noteChanged(BookChange::Bookings, entered);
+    t.commit();
+    return e;
+}
+
+Summary summary(Book& book, const Extension& e, const QDate& lastDate, const QDate& today) {
+    Summary s;
+    const qint64 days = lastDate.isValid() ? std::max<qint64>(0, lastDate.daysTo(today)) : 0;
+    s.caption =
+        days == 1 ? QStringLiteral("automatische Buchung Festkosten  (letzte vor 1 Tag) + Infos")
+                  : QStringLiteral("automatische Buchung Festkosten (letzte vor %1 Tagen) + Infos").arg(days);
+    s.inactive =
+        namesOf(book, QStringLiteral("select Beschreibung From Kundennummer_TB where inaktiv and "
+                                     "KundenNr <> :Platzhalter order by Beschreibung collate GERMAN"));
+    s.inactiveCaption = QStringLiteral("inaktive Kostenstellen (%1)").arg(s.inactive.size());
+    s.fixedEnd =
+        namesOf(book, QStringLiteral("select Beschreibung From Kundennummer_TB where not endlos and not "
+                                     "inaktiv and KundenNr <> :Platzhalter order by Beschreibung "
+                                     "collate GERMAN"));
+    s.fixedEndCaption = QStringLiteral("Kostenstellen mit festen Vertragsende (%1)").arg(s.fixedEnd.size());
+    s.columns = {QStringLiteral("Datum"), QStringLiteral("Summe"), QStringLiteral("Zyklus"),
+                 QStringLiteral("Kostenstelle")};
+    s.widths = {85, 106, 126, 239};
+    s.gridCaption = QStringLiteral("Automatisch durchgeführte Buchungen (%1)").arg(e.rows.size());
+    s.failed = e.failed;
+    s.failedCaption = QStringLiteral("Fehler bei Kostenstelle: (Buchungen manuell prüfen)");
+    return s;
+}
+
+QString lastExtension(Book& book) {
+    Query q(book, QStringLiteral("select letzter_autoeintrag from Zusatztabelle order by Nr"));
+    q.open();
+    return q.isEmpty() ? QString() : q.text(QStringLiteral("letzter_autoeintrag")).trimmed();
+}
+
+void setLastExtension(Book& book, const QDate& date) {
+    const qint64 nr = BookSchema::settingsRowNr(book);
+    if (nr <= 0)
+        throw DbError(QStringLiteral("Die Datenbank hat keine Einstellungszeile."));
+    Query q(book,
+            QStringLiteral("update Zusatztabelle set letzter_autoeintrag = :letzter_autoeintrag where Nr "
+                           "= :Nr"));
+    q.bind(QStringLiteral("letzter_autoeintrag"), dateText(date));
+    q.bind(QStringLiteral("Nr"), nr);
+    q.exec();
+    book.noteChanged(BookChange::SettingsRow);
+}
+
+CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDateTime& now) {
+    CloseRun r;
+    const QDate today = now.date();
+    const QString stored = lastExtension(book);
+    r.lastDate = stored;
+    if (stored.isEmpty()) {
+        setLastExtension(book, today);
+        r.outcome = CloseRun::Outcome::FirstDate;
+        r.lastDate = dateText(today);
+        return r;
+    }
+    // An unreadable date does not block the extension: running it again adds nothing twice.
+    const QDate last = QDate::fromString(stored, QStringLiteral("dd.MM.yyyy"));
+    const bool due =
+        !last.isValid() || now > QDateTime(last.addMonths(std::max(1, cycleMonths)), QTime(0, 0));
+    if (!due)
+        return r;
+    Transaction t(book);
+    r.extension = autobuchen(book, today);
+    if (r.extension.hadContracts)
+        setLastExtension(book, today);
+    t.commit();
+    if (!r.extension.hadContracts) {
+        r.outcome = CloseRun::Outcome::NoContracts;
+        r.notice =
+            QStringLiteral("Information !, keine automatische Eintragung von festen Buchungen durchgeführt "
+                           "(eventuell keine Kostenstellen und Firmen vorhanden)");
+        return r;
+    }
+    r.outcome = CloseRun::Outcome::Extended;
+    r.lastDate = dateText(today);
+    if (showSummary)
+        r.summary = summary(book, r.extension, last, today);
+    r.notice =
+        QStringLiteral("Sollten weitere Datenbanken mit Firmen und festen Kosten bestehen, bitte Programm "
+                       "mit diesen Datenbanken einzeln beenden!");
+    return r;
+}
+
+QString statusText(Book& book) {
+    if (Companies::count(book) > 0)
+        return QStringLiteral("feste Buchungen zuletzt aktualisiert am:    ") + lastExtension(book);
+    return QStringLiteral("Diese Datenbank hat keine festen Buchungen !");
+}
+
+} // namespace FixedCosts
