@@ -4,6 +4,7 @@
 
 #include "app/clock.h"
 #include "store/query.h"
+#include "store/settingsrow.h"
 
 namespace Reminders {
 
@@ -88,14 +89,7 @@ bool shouldCheck(Book& book, bool oncePer12Hours, const QDateTime& now) {
 }
 
 void storeCheckTime(Book& book, const QDateTime& now) {
-    const QVariant nr = Query::scalar(book, QStringLiteral("select Nr from Zusatztabelle order by Nr"));
-    if (!nr.isValid() || nr.isNull())
-        return;
-    Query q(book, QStringLiteral("update Zusatztabelle set zuletztgenutzt = :zuletztgenutzt where Nr = :Nr"));
-    q.bind(QStringLiteral("zuletztgenutzt"), now);
-    q.bind(QStringLiteral("Nr"), nr);
-    if (q.exec() > 0)
-        book.noteChanged(BookChange::SettingsRow);
+    SettingsRow::write(book, {{QStringLiteral("zuletztgenutzt"), now}});
 }
 
 void Raised::clear() {

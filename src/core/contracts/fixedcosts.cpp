@@ -5,6 +5,7 @@
 #include "costcentres.h"
 #include "intervals.h"
 #include "store/query.h"
+#include "store/settingsrow.h"
 #include "store/schema.h"
 
 #include <QTime>
@@ -288,16 +289,8 @@ QString lastExtension(Book& book) {
 }
 
 void setLastExtension(Book& book, const QDate& date) {
-    const qint64 nr = BookSchema::settingsRowNr(book);
-    if (nr <= 0)
+    if (!SettingsRow::write(book, {{QStringLiteral("letzter_autoeintrag"), dateText(date)}}))
         throw DbError(QStringLiteral("Die Datenbank hat keine Einstellungszeile."));
-    Query q(book,
-            QStringLiteral("update Zusatztabelle set letzter_autoeintrag = :letzter_autoeintrag where Nr "
-                           "= :Nr"));
-    q.bind(QStringLiteral("letzter_autoeintrag"), dateText(date));
-    q.bind(QStringLiteral("Nr"), nr);
-    q.exec();
-    book.noteChanged(BookChange::SettingsRow);
 }
 
 CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDateTime& now) {

@@ -2,6 +2,7 @@
 
 #include "store/book.h"
 #include "store/query.h"
+#include "store/settingsrow.h"
 #include "store/schema.h"
 
 namespace TodoList {
@@ -15,17 +16,8 @@ std::optional<QString> read(Book& book) {
 }
 
 bool store(Book& book, const QString& text) {
-    const qint64 nr = BookSchema::settingsRowNr(book);
-    if (nr <= 0)
-        return false;
-    Query q(book, QStringLiteral("update Zusatztabelle set Merklist = :Merklist where Nr = :Nr"));
     // An emptied list is stored as an empty text, not as NULL.
-    q.bind(QStringLiteral("Merklist"), text.isNull() ? QStringLiteral("") : text);
-    q.bind(QStringLiteral("Nr"), nr);
-    if (q.exec() == 0)
-        return false;
-    book.noteChanged(BookChange::SettingsRow);
-    return true;
+    return SettingsRow::write(book, {{QStringLiteral("Merklist"), text.isNull() ? QStringLiteral("") : text}});
 }
 
 QString heading(bool autoSave) {
