@@ -12,9 +12,29 @@
 #include <csignal>
 #include <sys/resource.h>
 
-TestHome::TestHome() : m_messages(std::make_shared<ScriptedMessages>()) {
+namespace {
+const TestHome* latestHome = nullptr;
+} // namespace
+
+TestHome::TestHome()
+    : m_messages(std::make_shared<ScriptedMessages>()), m_shell(std::make_shared<RecordingShell>()),
+      m_windows(std::make_shared<FakeWindowSystem>()) {
+    latestHome = this;
     Home::set(m_dir.path());
     Messages::install(m_messages);
+    Shell::install(m_shell);
+    WindowSystem::install(m_windows);
+    Settings::instance() = Settings();
+}
+
+TestHome::~TestHome() {
+    if (latestHome != this)
+        return;
+    latestHome = nullptr;
+    Messages::install(nullptr);
+    Shell::install(nullptr);
+    WindowSystem::install(nullptr);
+    Clock::reset();
     Settings::instance() = Settings();
 }
 

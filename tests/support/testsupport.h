@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/messages.h"
+#include "app/shell.h"
+#include "utilities/windowsystem.h"
 
 #include <QDate>
 #include <QString>
@@ -31,17 +33,29 @@ struct TestBooking {
 };
 qint64 addTestBooking(Book& book, const TestBooking& row);
 
-// A fresh program home in a temporary folder, with scripted messages installed.
+// A fresh program home in a temporary folder. It installs its own scripted messages,
+// recording shell and fake window system and resets the settings; when it ends, every
+// seam gets its default back and the clock runs again, so nothing leaks into the next
+// test. The clock is left as it is at the start, since tests fix it in init().
+// A test home that a newer one has replaced leaves the seams to that one.
 class TestHome {
 public:
     TestHome();
+    ~TestHome();
+    TestHome(const TestHome&) = delete;
+    TestHome& operator=(const TestHome&) = delete;
+
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const;
     ScriptedMessages& messages() { return *m_messages; }
+    RecordingShell& shell() { return *m_shell; }
+    FakeWindowSystem& windows() { return *m_windows; }
 
 private:
     QTemporaryDir m_dir;
     std::shared_ptr<ScriptedMessages> m_messages;
+    std::shared_ptr<RecordingShell> m_shell;
+    std::shared_ptr<FakeWindowSystem> m_windows;
 };
 
 // Whole files as bytes, for fixtures written and read back by tests.

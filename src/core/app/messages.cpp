@@ -1,10 +1,41 @@
 #include "messages.h"
 
+#include <QtGlobal>
+
 namespace {
+
+// Stands in while no implementation is installed: a question nobody saw must not count
+// as approved, and a message nobody saw is at least in the log.
+class RefusingMessages : public Messages {
+public:
+    Answer ask(Kind kind, Buttons buttons, const QString& text, const QString& caption) override {
+        static const char* const kinds[] = {"information", "warning", "error", "question"};
+        qWarning("Message not shown, no message window installed (%s) \"%s\": %s", kinds[int(kind)],
+                 qUtf8Printable(caption), qUtf8Printable(text));
+        switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
+            break;
+        }
+        return Answer::Cancel;
+    }
+    int choose(const Choice& choice) override {
+        qWarning("Choice not shown, no message window installed \"%s\": %s [%s]",
+                 qUtf8Printable(choice.caption), qUtf8Printable(choice.text),
+                 qUtf8Printable(choice.captions.join(QLatin1Char('|'))));
+        return 0;
+    }
+};
+
 std::shared_ptr<Messages>& installed() {
-    static std::shared_ptr<Messages> messages = std::make_shared<ScriptedMessages>();
+    static std::shared_ptr<Messages> messages = std::make_shared<RefusingMessages>();
     return messages;
 }
+
 } // namespace
 
 Messages& Messages::current() {
@@ -12,7 +43,7 @@ Messages& Messages::current() {
 }
 
 void Messages::install(std::shared_ptr<Messages> messages) {
-    installed() = std::move(messages);
+    installed() = messages ? std::move(messages) : std::make_shared<RefusingMessages>();
 }
 
 void Messages::information(const QString& text, const QString& caption) {

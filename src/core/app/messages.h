@@ -7,6 +7,8 @@
 
 // Every information, warning, error and question of the program goes through this seam.
 // The windows install a dialog-based implementation; tests install ScriptedMessages.
+// Until one is installed, nothing is approved unseen: every message is logged with
+// qWarning and every question refused (Cancel / No, choose() gives 0).
 class Messages {
 public:
     enum class Kind { Information, Warning, Error, Confirmation };
@@ -33,6 +35,7 @@ public:
     virtual int choose(const Choice& choice) = 0;
 
     static Messages& current();
+    // nullptr puts the refusing default back.
     static void install(std::shared_ptr<Messages> messages);
 
     // Shorthands used all over the program.

@@ -12,5 +12,5 @@ Shell& Shell::current() {
 }
 
 void Shell::install(std::shared_ptr<Shell> shell) {
-    installed() = std::move(shell);
+    installed() = shell ? std::move(shell) : std::make_shared<RecordingShell>();
 }

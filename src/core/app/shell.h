@@ -11,6 +11,8 @@ public:
     virtual bool openUrl(const QString& urlOrPath) = 0;
     virtual bool startProgram(const QString& program, const QStringList& arguments) = 0;
 
+    // Until the desktop's shell is installed (or after installing nullptr), nothing is
+    // opened: a recording shell stands in.
     static Shell& current();
     static void install(std::shared_ptr<Shell> shell);
 };

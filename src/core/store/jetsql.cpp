@@ -1,5 +1,7 @@
 #include "jetsql.h"
 
+#include "sqltokens.h"
+
 #include <QRegularExpression>
 
 namespace {
@@ -8,26 +10,15 @@ namespace {
 QStringList splitTopLevel(const QString& s) {
     QStringList parts;
     int depth = 0;
-    QChar quote;
-    int start = 0;
-    for (int i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            quote = c;
-        else if (c == QLatin1Char('['))
-            quote = QLatin1Char(']');
-        else if (c == QLatin1Char('('))
+    qsizetype start = 0;
+    for (const SqlTokens::Token& t : SqlTokens::tokenize(s)) {
+        if (t.isSymbol('('))
             ++depth;
-        else if (c == QLatin1Char(')'))
+        else if (t.isSymbol(')'))
             --depth;
-        else if (c == QLatin1Char(',') && depth == 0) {
-            parts << s.mid(start, i - start);
-            start = i + 1;
+        else if (t.isSymbol(',') && depth == 0) {
+            parts << s.mid(start, t.start - start);
+            start = t.end();
         }
     }
     parts << s.mid(start);
@@ -97,86 +88,52 @@ QString columnDefinition(const QString& def) {
     return quoted + QLatin1Char(' ') + type;
 }
 
-// Replaces the words True and False outside quotes and brackets by -1 and 0.
+// Replaces the words True and False outside quotes and brackets by -1 and 0; a column
+// or parameter of that name (".True", ":True", "@True") stays.
 QString booleanLiterals(const QString& sql) {
     QString out;
     out.reserve(sql.size());
-    QChar quote;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            out += c;
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-            out += c;
-            continue;
-        }
-        if (c == QLatin1Char('[')) {
-            quote = QLatin1Char(']');
-            out += c;
-            continue;
-        }
-        if (c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char(':') || c == QLatin1Char('@')) {
-            int j = i;
-            while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_') ||
-                                      (j == i && !sql.at(j).isLetter())))
-                ++j;
-            const QString word = sql.mid(i, j - i);
-            const bool prefixed = i > 0 && (sql.at(i - 1) == QLatin1Char('.'));
-            if (!prefixed && word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                out += QLatin1String("-1");
-            else if (!prefixed && word.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                out += QLatin1String("0");
-            else
-                out += word;
-            i = j - 1;
-            continue;
-        }
-        out += c;
+    const QList<SqlTokens::Token> tokens = SqlTokens::tokenize(sql);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const SqlTokens::Token& t = tokens.at(i);
+        const bool prefixed = i > 0 && (tokens.at(i - 1).isSymbol('.') || tokens.at(i - 1).isSymbol(':') ||
+                                        tokens.at(i - 1).isSymbol('@'));
+        if (!prefixed && t.isWord(QLatin1String("true")))
+            out += QLatin1String("-1");
+        else if (!prefixed && t.isWord(QLatin1String("false")))
+            out += QLatin1Char('0');
+        else
+            out += t.text;
     }
     return out;
 }
 
-// Finds a keyword at top level (outside quotes, brackets and parentheses).
-int findTopLevelWord(const QString& s, const QString& word, int from = 0) {
+// The first word at top level (outside quotes, brackets and parentheses) from token from
+// on, or -1.
+qsizetype findTopLevelWord(const QList<SqlTokens::Token>& tokens, QLatin1String word, qsizetype from = 0) {
     int depth = 0;
-    QChar quote;
-    for (int i = from; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            quote = c;
-        else if (c == QLatin1Char('['))
-            quote = QLatin1Char(']');
-        else if (c == QLatin1Char('('))
+    for (qsizetype i = from; i < tokens.size(); ++i) {
+        const SqlTokens::Token& t = tokens.at(i);
+        if (t.isSymbol('('))
             ++depth;
-        else if (c == QLatin1Char(')'))
+        else if (t.isSymbol(')'))
             --depth;
-        else if (depth == 0 && s.mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0) {
-            const bool startOk = i == 0 || !s.at(i - 1).isLetterOrNumber();
-            const int end = i + word.size();
-            const bool endOk = end >= s.size() || !s.at(end).isLetterOrNumber();
-            if (startOk && endOk)
-                return i;
-        }
+        else if (depth == 0 && t.isWord(word))
+            return i;
     }
     return -1;
 }
 
 QString createView(const QString& sql) {
-    const int sel = findTopLevelWord(sql, QStringLiteral("select"));
-    const int from = findTopLevelWord(sql, QStringLiteral("from"), sel + 6);
-    if (sel < 0 || from < 0)
+    const QList<SqlTokens::Token> tokens = SqlTokens::tokenize(sql);
+    const qsizetype selectAt = findTopLevelWord(tokens, QLatin1String("select"));
+    const qsizetype fromAt =
+        selectAt < 0 ? -1 : findTopLevelWord(tokens, QLatin1String("from"), selectAt + 1);
+    if (fromAt < 0)
         return sql;
-    const QStringList items = splitTopLevel(sql.mid(sel + 6, from - sel - 6));
+    const qsizetype listStart = tokens.at(selectAt).end();
+    const qsizetype from = tokens.at(fromAt).start;
+    const QStringList items = splitTopLevel(sql.mid(listStart, from - listStart));
     static const QRegularExpression qualified(QStringLiteral(R"(^\s*\[?(\w+)\]?\s*\.\s*\[?(\w+)\]?\s*$)"));
     QStringList names;
     for (const QString& item : items) {
@@ -196,7 +153,7 @@ QString createView(const QString& sql) {
         else
             out << item;
     }
-    return sql.left(sel + 6) + out.join(QLatin1Char(',')) + QLatin1Char(' ') + sql.mid(from);
+    return sql.left(listStart) + out.join(QLatin1Char(',')) + QLatin1Char(' ') + sql.mid(from);
 }
 
 } // namespace

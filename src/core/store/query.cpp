@@ -3,10 +3,12 @@
 #include "engineerror.h"
 #include "jetsql.h"
 #include "sqlfunctions.h"
+#include "sqltokens.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 
@@ -25,48 +27,24 @@ QVariant toStored(const QVariant& v) {
     }
 }
 
-
 // Replaces every ":name" outside quotes by a positional "?" and lists the values in the
 // order they occur, so a parameter may stand in a statement more than once.
 QString expandParameters(const QString& sql, const QVector<QPair<QString, QVariant>>& params,
                          QVariantList& values) {
     QString out;
     out.reserve(sql.size());
-    QChar quote;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (!quote.isNull()) {
-            out += c;
-            if (c == quote)
-                quote = QChar();
+    for (const SqlTokens::Token& t : SqlTokens::tokenize(sql)) {
+        if (t.kind != SqlTokens::Kind::Parameter) {
+            out += t.text;
             continue;
         }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
-            quote = c;
-        } else if (c == QLatin1Char('[')) {
-            quote = QLatin1Char(']');
-        } else if (c == QLatin1Char(':') && i + 1 < sql.size() &&
-                   (sql.at(i + 1).isLetter() || sql.at(i + 1) == QLatin1Char('_')) &&
-                   (i == 0 || !sql.at(i - 1).isLetterOrNumber())) {
-            int j = i + 1;
-            while (j < sql.size() && (sql.at(j).isLetterOrNumber() || sql.at(j) == QLatin1Char('_')))
-                ++j;
-            const QString name = sql.mid(i, j - i);
-            bool found = false;
-            for (const auto& p : params) {
-                if (p.first.compare(name, Qt::CaseInsensitive) == 0) {
-                    values << p.second;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
-                throw DbError(QStringLiteral("Der Parameter %1 hat keinen Wert.").arg(name));
-            out += QLatin1Char('?');
-            i = j - 1;
-            continue;
-        }
-        out += c;
+        const auto p = std::find_if(params.cbegin(), params.cend(), [&](const auto& param) {
+            return t.text.compare(param.first, Qt::CaseInsensitive) == 0;
+        });
+        if (p == params.cend())
+            throw DbError(QStringLiteral("Der Parameter %1 hat keinen Wert.").arg(t.text));
+        values << p->second;
+        out += QLatin1Char('?');
     }
     return out;
 }

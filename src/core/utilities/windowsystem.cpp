@@ -20,7 +20,7 @@ WindowSystem& WindowSystem::current() {
 }
 
 void WindowSystem::install(std::shared_ptr<WindowSystem> system) {
-    installed() = std::move(system);
+    installed() = system ? std::move(system) : std::make_shared<NoWindowSystem>();
 }
 
 const WindowSystem::Window* WindowSystem::find(const QList<Window>& windows, const QString& part,

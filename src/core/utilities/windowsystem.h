@@ -21,6 +21,7 @@ public:
     // Shows the window maximised and makes it the active one; false when that failed.
     virtual bool activate(quint64 id) = 0;
 
+    // Until one is installed (or after installing nullptr), no window is available.
     static WindowSystem& current();
     static void install(std::shared_ptr<WindowSystem> system);
 

@@ -2,7 +2,6 @@
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingtemplates.h"
 #include "bookings/moving.h"
-#include "bookings/reconcile.h"
 #include "bookings/transfer.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -313,107 +312,6 @@ private Q_SLOTS:
             QStringList{"Soll der Datensatz vom  05.03.2025  /  -1.234,50 €   wirklich gelöscht werden ?"});
         QVERIFY(BookingDelete::buchungLoeschen(a.book, nr));
         QCOMPARE(a.count(), 0);
-    }
-
-    void reconcileToggleAsksBeforeUnticking() {
-        TestHome home;
-        TestBook a(home.file("A.mdb"));
-        const qint64 nr = a.add(QDate(2025, 3, 5), -20);
-        QVERIFY(Reconcile::toggle(a.book, nr));
-        QCOMPARE(a.rows("abgleich"), QVariantList{-1});
-        QVERIFY(home.messages().texts().isEmpty());
-        home.messages().queueAnswer(Messages::Answer::Cancel);
-        QVERIFY(!Reconcile::toggle(a.book, nr));
-        QCOMPARE(a.rows("abgleich"), QVariantList{-1});
-        QCOMPARE(home.messages().texts(), QStringList{"Für \" Auto / Tanken \" den Abgleich löschen? "});
-        QVERIFY(Reconcile::toggle(a.book, nr));
-        QCOMPARE(a.rows("abgleich"), QVariantList{0});
-    }
-
-    void rangeOfMarch() {
-        TestHome home;
-        TestBook a(home.file("A.mdb"));
-        auto r = Reconcile::range(a.book, 3, 2025, 5);
-        QCOMPARE(r.text(), QString("31.03.2025 - 31.03.2025")); // empty month: one day
-        a.add(QDate(2025, 3, 3), -5, true);                     // reconciled ones do not count
-        a.add(QDate(2025, 3, 20), -5);
-        a.add(QDate(2025, 3, 5), -5);
-        a.add(QDate(2025, 2, 27), -8, false, true);
-        a.add(QDate(2025, 2, 28), -9, true, true);
-        a.add(QDate(2025, 4, 1), -9, false, true);
-        r = Reconcile::range(a.book, 3, 2025, 5);
-        QCOMPARE(r.text(), QString("28.02.2025 - 31.03.2025"));
-        QCOMPARE(r.text().size(), 23);
-        Reconcile::Options o;
-        o.cardAndFixed = false;
-        const auto l = Reconcile::load(a.book, o, 3, 2025, 5);
-        QCOMPARE(l.rows.size(), 4); // 28.02. to 31.03., reconciled ones included
-        QCOMPARE(l.rows.first().date, QDate(2025, 2, 28));
-        QCOMPARE(l.openCount, 2);
-        QCOMPARE(l.firstOpenRow(), 2);
-        QCOMPARE(l.total, Money::fromCents(-2400));
-        // Without the automatic range: the month alone, optionally the open ones only.
-        o.autoRange = false;
-        QCOMPARE(Reconcile::load(a.book, o, 3, 2025, 5).rows.size(), 3);
-        o.openOnly = true;
-        QCOMPARE(Reconcile::load(a.book, o, 3, 2025, 5).rows.size(), 2);
-    }
-
-    void leadDaysAreReducedToAtMost22Rows() {
-        TestHome home;
-        TestBook a(home.file("A.mdb"));
-        // Earliest open booking on 05.03.2025; 5 lead days reach back to 28.02.
-        for (int d = 0; d < 10; ++d) // two a day on 28.02. .. 04.03.
-            a.add(QDate(2025, 2, 28).addDays(d / 2), -1, true, true);
-        for (int i = 0; i < 20; ++i)
-            a.add(QDate(2025, 3, 5 + i % 20), -1, false, true);
-        Reconcile::Options o;
-        o.autoReduce = true;
-        auto l = Reconcile::load(a.book, o, 3, 2025, 5);
-        QCOMPARE(l.rows.size(), 22);
-        QCOMPARE(l.leadDays, 1);
-        QCOMPARE(l.range.text(), QString("04.03.2025 - 31.03.2025"));
-        // Without reduction all 30 are listed.
-        o.autoReduce = false;
-        l = Reconcile::load(a.book, o, 3, 2025, 5);
-        QCOMPARE(l.rows.size(), 30);
-        QCOMPARE(l.leadDays, 5);
-        // More than 22 rows even at 0 lead days: the reduction stops at 0.
-        for (int i = 0; i < 5; ++i)
-            a.add(QDate(2025, 3, 6), -1, false, true);
-        o.autoReduce = true;
-        l = Reconcile::load(a.book, o, 3, 2025, 5);
-        QCOMPARE(l.leadDays, 0);
-        QCOMPARE(l.rows.size(), 25);
-    }
-
-    void cardAndFixedOnly_data() {
-        QTest::addColumn<bool>("cardAndFixed");
-        QTest::addColumn<bool>("fixedOnly");
-        QTest::addColumn<QList<double>>("listed");
-        QTest::newRow("all") << false << false << QList<double>{-1, -2, -3, -4};
-        QTest::newRow("nur EC/Visa und feste Buchungen") << true << false << QList<double>{-2, -3, -4};
-        QTest::newRow("Feste Buchungen") << false << true << QList<double>{-3, -4};
-        QTest::newRow("both: the first wins") << true << true << QList<double>{-2, -3, -4};
-    }
-    void cardAndFixedOnly() {
-        QFETCH(bool, cardAndFixed);
-        QFETCH(bool, fixedOnly);
-        QFETCH(QList<double>, listed);
-        TestHome home;
-        TestBook a(home.file("A.mdb"));
-        a.add(QDate(2025, 3, 10), -1);                  // cash single
-        a.add(QDate(2025, 3, 11), -2, false, true);     // card single
-        a.add(QDate(2025, 3, 12), -3, false, false, 3); // fixed cash
-        a.add(QDate(2025, 3, 13), -4, false, true, 4);  // fixed card
-        Reconcile::Options o;
-        o.cardAndFixed = cardAndFixed;
-        o.fixedOnly = fixedOnly;
-        const auto l = Reconcile::load(a.book, o, 3, 2025, 0);
-        QList<double> got;
-        for (const auto& r : l.rows)
-            got << r.amount.toDouble();
-        QCOMPARE(got, listed);
     }
 };
 

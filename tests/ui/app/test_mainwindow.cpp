@@ -13,6 +13,7 @@
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
 #include "ui/utilities/mainpassworddialog.h"
+#include "uitestsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,18 +34,6 @@ void makeBook(const QString& path) {
     b.close();
     BookList list;
     QVERIFY(list.add(path));
-}
-
-// Runs f as soon as the next modal dialog is up.
-void whenModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModal(f);
-            return;
-        }
-        f(w);
-    });
 }
 
 QString settingsValue(const QString& section, const QString& key) {

@@ -11,6 +11,7 @@
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/holidaylist.h"
 #include "ui/calendar/holidayoptionsdialog.h"
+#include "uitestsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,15 +37,6 @@ QStringList menuTexts(QMenu& menu) {
     for (QAction* a : menu.actions())
         t << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (aus)"));
     return t;
-}
-
-// Runs f on the modal dialog that is about to open.
-void onModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        QVERIFY(w);
-        f(w);
-    });
 }
 
 } // namespace
@@ -158,7 +150,7 @@ void TestCalendarPanel::optionsDialogFromPanel() {
     p.setPeriod(2026, 1);
     QCOMPARE(p.kalender()->text(2, 2), QStringLiteral("6"));
     QSignalSpy changed(&p, &CalendarPanel::holidaysChanged);
-    onModal([](QWidget* w) {
+    whenModal([](QWidget* w) {
         auto* f = qobject_cast<HolidayOptionsDialog*>(w);
         QVERIFY(f);
         QCOMPARE(f->busstagDatum()->text(), QStringLiteral("18.11.2026"));

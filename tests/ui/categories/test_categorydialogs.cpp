@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "ui/categories/categorydialog.h"
 #include "ui/categories/categorypanel.h"
+#include "uitestsupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,15 +17,6 @@
 #include <QtTest>
 
 namespace {
-
-void whenModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(0, [f] {
-        if (QWidget* w = QApplication::activeModalWidget())
-            f(w);
-        else
-            whenModal(f);
-    });
-}
 
 struct Fixture {
     TestHome home;

@@ -10,6 +10,7 @@
 #include "ui/utilities/bankdatadialog.h"
 #include "ui/utilities/mainpassworddialog.h"
 #include "ui/utilities/passwordcheckdelay.h"
+#include "uitestsupport.h"
 #include "utilities/bankdata.h"
 #include "utilities/mainpassword.h"
 #include "utilities/passwordhash.h"
@@ -28,25 +29,6 @@
 #include <QtTest>
 
 namespace {
-
-// Runs f on the next modal dialog; a dialog that f leaves open (a failed check) is
-// cancelled so that the test does not hang.
-void whenModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModal(f);
-            return;
-        }
-        f(w);
-        if (w->isVisible()) {
-            if (auto* pw = qobject_cast<MainPasswordDialog*>(w))
-                pw->abbrechen();
-            else if (auto* dlg = qobject_cast<QDialog*>(w))
-                dlg->reject();
-        }
-    });
-}
 
 struct Fixture {
     TestHome home;

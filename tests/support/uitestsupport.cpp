@@ -1,0 +1,57 @@
+#include "uitestsupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QByteArray currentTest() {
+    return QByteArray(QTest::currentTestFunction()) + '/' + QByteArray(QTest::currentDataTag());
+}
+
+void waitForModal(std::function<void(QWidget*)> check, const QByteArray& test) {
+    QTimer::singleShot(0, [check = std::move(check), test]() mutable {
+        if (currentTest() != test)
+            return;
+        QPointer<QWidget> widget = QApplication::activeModalWidget();
+        if (!widget) {
+            waitForModal(std::move(check), test);
+            return;
+        }
+        check(widget);
+        if (widget && widget->isVisible())
+            closeModal(widget);
+    });
+}
+
+} // namespace
+
+void whenModal(std::function<void(QWidget*)> check) {
+    waitForModal(std::move(check), currentTest());
+}
+
+void closeModal(QWidget* widget) {
+    QPointer<QWidget> w = widget;
+    const auto open = [&w] { return w && w->isVisible(); };
+    for (const char* slot : {"cancel()", "abbrechen()"}) {
+        if (open() && w->metaObject()->indexOfMethod(slot) >= 0) {
+            const QByteArray name(slot, qsizetype(qstrlen(slot)) - 2);
+            QMetaObject::invokeMethod(w, name.constData(), Qt::DirectConnection);
+        }
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(w.data())) {
+        if (open())
+            dialog->reject();
+        if (open())
+            dialog->done(QDialog::Rejected);
+    }
+    if (open())
+        w->close();
+    // Hiding ends a dialog's event loop even when it refuses every way of closing.
+    if (open())
+        w->hide();
+}
