@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/messages.h"
+#include "bookings/bookingstore.h"
 #include "store/bookinfo.h"
 
 #include <algorithm>
@@ -83,6 +84,11 @@ bool BookSession::open(const QString& path, QString* error) {
     case BookSchema::Outcome::Current:
     case BookSchema::Outcome::UpgradeFailed:
         break;
+    }
+    try {
+        // The indexes the bookings view needs; a book that refuses them is only slower.
+        Bookings::ensureIndexes(*m_book);
+    } catch (const DbError&) {
     }
     readBookState();
     runSteps(m_openSteps);

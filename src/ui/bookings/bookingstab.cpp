@@ -358,11 +358,6 @@ void BookingsTab::bookOpened() {
         m_details->clear();
         return;
     }
-    try {
-        ensureIndexes(*book());
-    } catch (const DbError&) {
-        // A read-only or locked book still shows its bookings, only slower.
-    }
     const SettingsRow::Values& row = m_session->settingsRow();
     m_sums_panel->setCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname);
     m_sums_panel->syncSwitch();
