@@ -125,7 +125,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         Messages::warning(QStringLiteral("Die Liste der Datenbanken \"DB.txt\" ist fehlerhaft:\r\n") +
                           list.problems().join(QStringLiteral("\r\n")) +
                           QStringLiteral("\r\nDie Datei selbst bleibt unverändert."));
-    m_bookingsTab->setCommandEnabled(BookingsTab::Command::Umbuchung, list.bookCount() >= 2);
+    m_bookingsTab->setCommandEnabled(BookingsTab::Command::Transfer, list.bookCount() >= 2);
 
     m_status[2]->setText(QStringLiteral("Einzelübersicht"));
 
@@ -298,7 +298,7 @@ void MainWindow::composeParts() {
         m_periodBar->reset();
     });
     connect(m_bookList, &BookListController::bookCountChanged, this, [this](int books) {
-        m_bookingsTab->setCommandEnabled(BookingsTab::Command::Umbuchung, books >= 2);
+        m_bookingsTab->setCommandEnabled(BookingsTab::Command::Transfer, books >= 2);
     });
     connect(m_bookList, &BookListController::switching, this, [this] {
         m_tabs->setCurrentIndex(0);
@@ -312,9 +312,9 @@ void MainWindow::composeParts() {
     m_bank = new BankAccess(this);
     m_bank->setSession(&m_session);
     m_bankHost->layout()->addWidget(m_bank->bankBlock());
-    m_bookingsTab->reconcileDialog()->onBankUser = [this] { m_bank->bankBenutzer(); };
-    m_bookingsTab->reconcileDialog()->onBankPassword = [this] { m_bank->bankPw(); };
-    m_bookingsTab->reconcileDialog()->onBankSite = [this] { m_bank->ieBank(); };
+    m_bookingsTab->reconcileDialog()->onBankUser = [this] { m_bank->copyUserFromBlock(); };
+    m_bookingsTab->reconcileDialog()->onBankPassword = [this] { m_bank->copyPinFromBlock(); };
+    m_bookingsTab->reconcileDialog()->onBankSite = [this] { m_bank->openBankSite(); };
     connect(m_bookList, &BookListController::listMenuRequested, this, [this](QMenu* menu) {
         // Opening the popup puts the book's BIC on the clipboard, ready for a transfer form.
         if (m_session.isOpen())
@@ -324,7 +324,7 @@ void MainWindow::composeParts() {
         QAction* backup = menu->addAction(QStringLiteral("DB Sicherung"));
         connect(backup, &QAction::triggered, this, &MainWindow::openBackupDialog);
     });
-    adoptAction("MenuFeiertage", m_calendar->feiertageAction());
+    adoptAction("MenuFeiertage", m_calendar->holidaysAction());
     adoptAction("MenuMainPasswort", m_bank->mainPasswordAction());
     adoptAction("MenuBankDaten", m_bank->bankDataAction());
     adoptAction("MenuBenutzer", m_bank->userAction());
@@ -550,7 +550,7 @@ void MainWindow::showTree(int index) {
     const bool own = tab->fillTree(m_categoryPanel->tree());
     m_categoryPanel->setTab(index, tab->treeMode(), own);
     if (!own)
-        m_categoryPanel->kategorieinlesen();
+        m_categoryPanel->readCategoryTree();
 }
 
 // ---- work of the window -----------------------------------------------------------------

@@ -76,8 +76,8 @@ public:
 
 Q_SIGNALS:
     void sortClicked(int column);
-    void reconcileClicked(int row);          // Shift + click in "A"
-    void owClicked(int row, bool withShift); // click in "OW"
+    void reconcileClicked(int row);               // Shift + click in "A"
+    void unratedClicked(int row, bool withShift); // click in "OW"
     void amountClicked(int row);
     void rowDoubleClicked(int row, int column);
     void currentRowChanged(int row);

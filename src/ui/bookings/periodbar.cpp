@@ -258,7 +258,7 @@ void PeriodBar::setKindQuietly(int kind) {
 }
 
 void PeriodBar::choosePeriodKind(int kind) {
-    if (m_tab == TabJahresuebersicht) {
+    if (m_tab == TabAnnualOverview) {
         // The annual overview always shows a year; the remembered kind stays.
         setKindQuietly(1);
         return;
@@ -270,7 +270,7 @@ void PeriodBar::choosePeriodKind(int kind) {
 
 void PeriodBar::tabShown(int tab) {
     m_tab = tab;
-    const bool annual = tab == TabJahresuebersicht;
+    const bool annual = tab == TabAnnualOverview;
     m_monthBack->setEnabled(!annual);
     m_monthForward->setEnabled(!annual);
     m_reset->setEnabled(!annual);
@@ -302,14 +302,14 @@ void PeriodBar::reset() {
     vs().year = today.year();
     vs().month = today.month();
     vs().day = today.day();
-    if (m_tab != TabJahresuebersicht) {
+    if (m_tab != TabAnnualOverview) {
         const int kind = storedKind();
         vs().rememberedPeriodKind = kind;
         setKindQuietly(kind);
         updateResetCaption(kind);
     }
     showPeriod();
-    if (m_tab != TabJahresuebersicht)
+    if (m_tab != TabAnnualOverview)
         Q_EMIT resetRequested(includeSortInReset());
     if (m_session)
         m_session->notifyPeriodChanged();

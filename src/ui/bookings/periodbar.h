@@ -36,7 +36,7 @@ class QRadioButton;
 class PeriodBar : public QWidget {
     Q_OBJECT
 public:
-    enum Tab { TabBuchungen = 0, TabCharts = 3, TabJahresuebersicht = 4 };
+    enum Tab { TabBookings = 0, TabCharts = 3, TabAnnualOverview = 4 };
 
     explicit PeriodBar(QWidget* parent = nullptr);
 

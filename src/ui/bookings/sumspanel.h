@@ -81,9 +81,9 @@ private:
     QLabel* m_countLine = nullptr;
     QLabel* m_nextLabel = nullptr;
     QLineEdit* m_nextField = nullptr;
-    QLabel* m_nextLabel2 = nullptr;
-    QLabel* m_nextLabel3 = nullptr;
-    QLineEdit* m_nextField2 = nullptr;
+    QLabel* m_nextReconciledLabel = nullptr;
+    QLabel* m_nextReconciledNote = nullptr;
+    QLineEdit* m_nextReconciledField = nullptr;
     QLabel* m_nextMarker = nullptr;
     QLabel* m_cashLabel = nullptr;
     QLineEdit* m_cash = nullptr;
