@@ -37,7 +37,7 @@ public:
     // The main window, moved aside while the window is open with "Main verschieben".
     QWidget* mainWindow = nullptr;
 
-    // The booking button.
+    // The booking button: writes the booking as typed; a refusal keeps the window open.
     void saveBooking();
     // Key handling of the amount field: returns true when the key was consumed.
     bool amountKey(int key, const QString& text);

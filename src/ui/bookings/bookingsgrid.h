@@ -55,7 +55,7 @@ private:
     bool m_markOk = false;
 };
 
-// A small round mark: a green tick (all done, "picture 2") or a red cross ("picture 3").
+// A small round mark: a green tick (all done, or to be confirmed) or a red cross (to be lifted).
 QPixmap stateMark(bool ok, int size = 14);
 
 // The bookings grid: whole-row selection, two-line header, footer with totals, and the

@@ -142,8 +142,8 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     refreshToggleColours();
 }
 
-QToolButton* BookingsTab::toggle(const QString& text, const QString& hint, QWidget* parent,
-                                 QFrame** indicator) {
+QToolButton* BookingsTab::makeToggle(const QString& text, const QString& hint, QWidget* parent,
+                                     QFrame** indicator) {
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setToolTip(hint);
@@ -167,8 +167,8 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
         h->addWidget(b);
     };
 
-    m_dayButton =
-        toggle(QString(), QStringLiteral("nur Buchungen vom angezeigten Datum"), bar, &m_indicators[IndDay]);
+    m_dayButton = makeToggle(QString(), QStringLiteral("nur Buchungen vom angezeigten Datum"), bar,
+                             &m_indicators[IndDay]);
     m_dayButton->setObjectName(QStringLiteral("ButtonTag"));
     add(m_indicators[IndDay], m_dayButton);
     auto* todayButton = new QToolButton(bar);
@@ -192,7 +192,7 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
                                   QStringLiteral("nur Feste Zahlungen"),
                                   QStringLiteral("nur Singel Buchungen")};
     for (int k = 0; k < 3; ++k) {
-        m_kindButtons[k] = toggle(kinds[k], kindHints[k], bar, &m_indicators[IndAll + k]);
+        m_kindButtons[k] = makeToggle(kinds[k], kindHints[k], bar, &m_indicators[IndAll + k]);
         m_kindButtons[k]->setAutoExclusive(true);
         add(m_indicators[IndAll + k], m_kindButtons[k]);
     }
@@ -202,21 +202,21 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
     m_kindButtons[0]->setChecked(true);
     h->addSpacing(10);
 
-    m_unratedButton = toggle(QStringLiteral("OW"), QStringLiteral("Datensätze Ohne Wertung"), bar,
-                             &m_indicators[IndUnrated]);
+    m_unratedButton = makeToggle(QStringLiteral("OW"), QStringLiteral("Datensätze Ohne Wertung"), bar,
+                                 &m_indicators[IndUnrated]);
     m_unratedButton->setObjectName(QStringLiteral("ButtonOW"));
-    m_openButton =
-        toggle(QStringLiteral("OA"), QStringLiteral("Datensätze Ohne Abgleich"), bar, &m_indicators[IndOpen]);
+    m_openButton = makeToggle(QStringLiteral("OA"), QStringLiteral("Datensätze Ohne Abgleich"), bar,
+                              &m_indicators[IndOpen]);
     m_openButton->setObjectName(QStringLiteral("ButtonOA"));
     add(m_indicators[IndUnrated], m_unratedButton);
     add(m_indicators[IndOpen], m_openButton);
     h->addSpacing(10);
 
-    m_above = toggle(QStringLiteral(" + >"), QStringLiteral("nur Zahlungen >= Eingabe"), bar,
-                     &m_indicators[IndAbove]);
+    m_above = makeToggle(QStringLiteral(" + >"), QStringLiteral("nur Zahlungen >= Eingabe"), bar,
+                         &m_indicators[IndAbove]);
     m_above->setObjectName(QStringLiteral("ButtonPlus"));
-    m_atMost = toggle(QStringLiteral(" - <"), QStringLiteral("nur Zahlungen <= Eingabe "), bar,
-                      &m_indicators[IndAtMost]);
+    m_atMost = makeToggle(QStringLiteral(" - <"), QStringLiteral("nur Zahlungen <= Eingabe "), bar,
+                          &m_indicators[IndAtMost]);
     m_atMost->setObjectName(QStringLiteral("ButtonMinus"));
     add(m_indicators[IndAbove], m_above);
     add(m_indicators[IndAtMost], m_atMost);

@@ -109,9 +109,10 @@ public:
     // The period panel's reset: " F / S" down, amount toggles up, threshold "?",
     // optionally the sort back to the date, all categories.
     void resetFilters(bool withSort);
-    // tastenfarbeeinstellen: the indicators beside the toggle buttons.
+    // Paints the indicators beside the toggle buttons: pressed ones in the switch colour.
     void refreshToggleColours();
-    // setfarbe: the grid, the fields and the indicators in the current colours.
+    // Paints the grid, the fields and the indicators in the current colours (after a
+    // colour was changed).
     void applyColours();
     // Watched-slot labels (after an assignment).
     void refreshWatchLabels();
@@ -147,7 +148,7 @@ protected:
 
 private:
     void buildFilterBar(QWidget* bar);
-    QToolButton* toggle(const QString& text, const QString& hint, QWidget* parent, QFrame** indicator);
+    QToolButton* makeToggle(const QString& text, const QString& hint, QWidget* parent, QFrame** indicator);
     Bookings::BookingFilter currentFilter(bool allCategories) const;
     bool tabShowing() const;
     void rebuild() { showBookings(false); }

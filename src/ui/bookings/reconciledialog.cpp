@@ -40,7 +40,8 @@ using namespace BookingColours;
 
 namespace {
 
-// Picture 2 (a tick: to be confirmed) and picture 3 (a cross: to be lifted) of the menus.
+// The mark of the menu entry: a tick when the booking is to be confirmed, a cross when its
+// reconciliation is to be lifted.
 QIcon markIcon(bool ok) {
     const int size = 16;
     QPixmap pm(size, size);
@@ -498,9 +499,9 @@ void ReconcileDialog::prepare() {
     if (!m_open) {
         m_open = true;
         m_onTop = std::make_unique<OnTopSuspend>();
-        if (m_main) {
-            m_mainNormalPos = m_main->pos();
-            m_main->move(s.mainlinks2, s.mainoben2);
+        if (m_mainWindow) {
+            m_mainNormalPos = m_mainWindow->pos();
+            m_mainWindow->move(s.mainlinks2, s.mainoben2);
             m_mainMoved = true;
         }
     }
@@ -728,8 +729,8 @@ void ReconcileDialog::copyBankCode(bool iban) {
 }
 
 void ReconcileDialog::minimiseAll() {
-    if (m_main)
-        m_main->showMinimized();
+    if (m_mainWindow)
+        m_mainWindow->showMinimized();
     showMinimized();
 }
 
@@ -743,9 +744,9 @@ void ReconcileDialog::done(int result) {
         Settings& s = Settings::instance();
         s.formlinks = pos().x();
         s.formoben = pos().y();
-        if (m_main) {
-            s.mainlinks2 = m_main->pos().x();
-            s.mainoben2 = m_main->pos().y();
+        if (m_mainWindow) {
+            s.mainlinks2 = m_mainWindow->pos().x();
+            s.mainoben2 = m_mainWindow->pos().y();
         }
         s.schnellerAbgleich = m_quickBox->isChecked();
         s.autorange = m_autoRangeBox->isChecked();
@@ -763,8 +764,8 @@ void ReconcileDialog::done(int result) {
             Messages::error(error);
         m_model->setRows({});
         m_onTop.reset();
-        if (m_main && m_mainMoved)
-            m_main->move(m_mainNormalPos);
+        if (m_mainWindow && m_mainMoved)
+            m_mainWindow->move(m_mainNormalPos);
         m_mainMoved = false;
         m_periodSet = false;
     }

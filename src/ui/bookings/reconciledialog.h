@@ -48,7 +48,7 @@ public:
 
     void setBook(Book* book) { m_book = book; }
     // The main window: moved to its reconciliation place while the window is open.
-    void setMainWindow(QWidget* w) { m_main = w; }
+    void setMainWindow(QWidget* w) { m_mainWindow = w; }
     // The view month of the bookings view.
     void setPeriod(int month, int year);
 
@@ -58,7 +58,7 @@ public:
     // windows can be placed; closing it stores both positions.
     void placeForPositioning();
 
-    // The showing step: options, positions, caption, range and list.
+    // Fills the window for showing: options, positions, caption, range and list.
     void prepare();
     // Loads the list (with the automatic reduction of the lead days).
     void reload();
@@ -125,7 +125,7 @@ private:
     QString monthText() const;
 
     Book* m_book = nullptr;
-    QPointer<QWidget> m_main;
+    QPointer<QWidget> m_mainWindow;
     QPoint m_mainNormalPos;
     bool m_mainMoved = false;
     std::unique_ptr<OnTopSuspend> m_onTop;

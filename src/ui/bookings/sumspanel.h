@@ -32,7 +32,7 @@ public:
     // Target balance: available only in month view with all categories.
     void showTarget(bool available);
     bool onlyReconciledIncome() const;
-    // setfarbe: the panel's fields in the current colours.
+    // Paints the panel's fields in the current colours.
     void applyColours();
     // The switch from the setting "nurabgeglichene" (read at start).
     void syncSwitch();

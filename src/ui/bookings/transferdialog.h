@@ -27,7 +27,8 @@ public:
     // The balance of the bookings view as a plain number; the caption of the amount button.
     void setBalance(const QString& balance);
 
-    // The showing step (also run by showEvent): date, lists, target book, templates.
+    // Fills the window for showing (showEvent runs it too): date, lists, target book,
+    // templates.
     void prepare();
     // Called after a transfer was booked: the bookings view is rebuilt for all categories.
     std::function<void()> onBooked;

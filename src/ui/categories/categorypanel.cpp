@@ -106,11 +106,11 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
 
     connect(collapseButton, &QPushButton::clicked, this, &CategoryPanel::collapseAllMains);
     connect(expandButton, &QPushButton::clicked, this, &CategoryPanel::expandAllMains);
-    connect(m_ownOpenButton, &QPushButton::clicked, this, &CategoryPanel::ownOpenState);
+    connect(m_ownOpenButton, &QPushButton::clicked, this, &CategoryPanel::restoreSavedOpenState);
     connect(m_ownOpenButton, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu(this);
         connect(menu.addAction(QStringLiteral("Save Ansicht")), &QAction::triggered, this,
-                &CategoryPanel::saveView);
+                &CategoryPanel::saveOpenState);
         menu.exec(m_ownOpenButton->mapToGlobal(p));
     });
     connect(m_orderButton, &QPushButton::clicked, this, &CategoryPanel::toggleOrder);
@@ -426,7 +426,7 @@ void CategoryPanel::expandAllMains() {
     expandEverything();
 }
 
-void CategoryPanel::ownOpenState() {
+void CategoryPanel::restoreSavedOpenState() {
     Settings::instance().eignegeoeffnet = true;
     updateOwnOpenIndicator();
     collapseToRoot();
@@ -438,7 +438,7 @@ void CategoryPanel::ownOpenState() {
             r->child(i)->setExpanded(true);
 }
 
-void CategoryPanel::saveView() {
+void CategoryPanel::saveOpenState() {
     if (!book())
         return;
     QList<QPair<QString, bool>> states;

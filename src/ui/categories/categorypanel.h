@@ -56,8 +56,8 @@ public:
     void expandEverything();
     void collapseAllMains();
     void expandAllMains();
-    void ownOpenState();
-    void saveView();
+    void restoreSavedOpenState();
+    void saveOpenState();
     void toggleShowAll();
     void toggleSelectedShown();
     bool selectNode(const QString& mainName, const QString& subName = QString());

@@ -19,8 +19,8 @@ class QPushButton;
 //     inside an OnTopSuspend guard. Each showing reads the settings again.
 //   - "Sichern" calls closeBook() (the main window writes the settings row and closes the
 //     book), runs Backup::sichern(), closes the dialog and then calls reopenBook() (the
-//     open-book sequence runs again). Closing the dialog calls refreshStatus() (status
-//     panel 3) and, while nothing was backed up in this run, offers the backup once more.
+//     open-book sequence runs again). Closing the dialog calls refreshStatus() (the book's
+//     line in the status bar) and, while nothing was backed up in this run, offers the backup once more.
 //   - At program end, after the automatic booking of fixed costs and before the settings
 //     are written: Backup::checkAtExit(&book, progress, [&] { backupDialog->exec(); }).
 //     The book stays open for an automatic backup there.
