@@ -119,7 +119,7 @@ int runChild(int size, const QString& dir, int runs) {
         for (int r = 0; r < runs + 1; ++r) {
             QElapsedTimer t;
             t.start();
-            tab->tabelleanzeigen(!c.oneCategory);
+            tab->showBookings(!c.oneCategory);
             QApplication::processEvents(); // the grid paints the visible rows
             const double ms = t.nsecsElapsed() / 1e6;
             rows = tab->model()->rowCount();
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         arg(args, QStringLiteral("--sizes"), QStringLiteral("10000,100000,1000000")).split(QLatin1Char(','));
     const QString outFile = arg(args, QStringLiteral("--out"), QString());
     QStringList table;
-    table << QStringLiteral("| Buchungen im Buch | Ansicht | Zeilen | tabelleanzeigen (ms) | davon Abfrage + "
+    table << QStringLiteral("| Buchungen im Buch | Ansicht | Zeilen | showBookings (ms) | davon Abfrage + "
                             "Summen (ms) |")
           << QStringLiteral("|---:|---|---:|---:|---:|");
     QStringList memory;

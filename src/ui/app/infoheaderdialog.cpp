@@ -8,12 +8,12 @@ InfoHeaderDialog::InfoHeaderDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tzusatzform"));
     setWindowTitle(QStringLiteral("Zusatzinfo Kopfzeile"));
     auto* layout = new QVBoxLayout(this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAlignment(Qt::AlignCenter);
-    Edit1->setMaxLength(200);
-    Edit1->setMinimumWidth(520);
-    layout->addWidget(Edit1);
+    m_textEdit = new QLineEdit(this);
+    m_textEdit->setObjectName(QStringLiteral("Edit1"));
+    m_textEdit->setAlignment(Qt::AlignCenter);
+    m_textEdit->setMaxLength(200);
+    m_textEdit->setMinimumWidth(520);
+    layout->addWidget(m_textEdit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -21,10 +21,10 @@ InfoHeaderDialog::InfoHeaderDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void InfoHeaderDialog::setText(const QString& text) {
-    Edit1->setText(text);
-    Edit1->selectAll();
+    m_textEdit->setText(text);
+    m_textEdit->selectAll();
 }
 
 QString InfoHeaderDialog::text() const {
-    return Edit1->text();
+    return m_textEdit->text();
 }

@@ -13,5 +13,5 @@ public:
     QString text() const;
 
 private:
-    QLineEdit* Edit1;
+    QLineEdit* m_textEdit;
 };

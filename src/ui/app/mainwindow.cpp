@@ -125,7 +125,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         Messages::warning(QStringLiteral("Die Liste der Datenbanken \"DB.txt\" ist fehlerhaft:\r\n") +
                           list.problems().join(QStringLiteral("\r\n")) +
                           QStringLiteral("\r\nDie Datei selbst bleibt unverändert."));
-    m_bookingsTab->setCommandEnabled(BookingsTab::Command::Umbuchung, list.bookCount() >= 2);
+    m_bookingsTab->setCommandEnabled(BookingsTab::Command::Transfer, list.bookCount() >= 2);
 
     m_status[2]->setText(QStringLiteral("Einzelübersicht"));
 
@@ -298,7 +298,7 @@ void MainWindow::composeParts() {
         m_periodBar->reset();
     });
     connect(m_bookList, &BookListController::bookCountChanged, this, [this](int books) {
-        m_bookingsTab->setCommandEnabled(BookingsTab::Command::Umbuchung, books >= 2);
+        m_bookingsTab->setCommandEnabled(BookingsTab::Command::Transfer, books >= 2);
     });
     connect(m_bookList, &BookListController::switching, this, [this] {
         m_tabs->setCurrentIndex(0);
@@ -312,9 +312,9 @@ void MainWindow::composeParts() {
     m_bank = new BankAccess(this);
     m_bank->setSession(&m_session);
     m_bankHost->layout()->addWidget(m_bank->bankBlock());
-    m_bookingsTab->reconcileDialog()->onBankUser = [this] { m_bank->bankBenutzer(); };
-    m_bookingsTab->reconcileDialog()->onBankPassword = [this] { m_bank->bankPw(); };
-    m_bookingsTab->reconcileDialog()->onBankSite = [this] { m_bank->ieBank(); };
+    m_bookingsTab->reconcileDialog()->onBankUser = [this] { m_bank->copyUserFromBlock(); };
+    m_bookingsTab->reconcileDialog()->onBankPassword = [this] { m_bank->copyPinFromBlock(); };
+    m_bookingsTab->reconcileDialog()->onBankSite = [this] { m_bank->openBankSite(); };
     connect(m_bookList, &BookListController::listMenuRequested, this, [this](QMenu* menu) {
         // Opening the popup puts the book's BIC on the clipboard, ready for a transfer form.
         if (m_session.isOpen())
@@ -324,7 +324,7 @@ void MainWindow::composeParts() {
         QAction* backup = menu->addAction(QStringLiteral("DB Sicherung"));
         connect(backup, &QAction::triggered, this, &MainWindow::openBackupDialog);
     });
-    adoptAction("MenuFeiertage", m_calendar->feiertageAction());
+    adoptAction("MenuFeiertage", m_calendar->holidaysAction());
     adoptAction("MenuMainPasswort", m_bank->mainPasswordAction());
     adoptAction("MenuBankDaten", m_bank->bankDataAction());
     adoptAction("MenuBenutzer", m_bank->userAction());
@@ -343,13 +343,13 @@ void MainWindow::composeParts() {
         if (!backedUpBook->isEmpty())
             m_bookList->openBookFile(*backedUpBook);
     };
-    m_backupDialog->refreshStatus = [this] { refreshStatusPanel3(); };
+    m_backupDialog->refreshStatus = [this] { showBookStatus(); };
     m_backupDialog->openBookPath = [this] { return m_session.isOpen() ? m_session.path() : QString(); };
     m_backupDialog->progress = [this](int value, int maximum) { showProgress(value, maximum); };
 
     // The window's steps of the open-book sequence; the parts follow at their places.
     m_session.addOpenStep(BookSession::StepStatus, [this] {
-        refreshStatusPanel3();
+        showBookStatus();
         m_autoBookingMenu->setEnabled(m_session.hasCompanies());
         // The date of the last automatic booking from the book replaces the settings' one.
         if (!m_session.settingsRow().letzterAutoeintrag.isEmpty())
@@ -358,7 +358,7 @@ void MainWindow::composeParts() {
     m_session.addOpenStep(BookSession::StepTitle, [this] { updateTitle(); });
     m_session.addOpenStep(BookSession::StepTree, [this] { showTree(m_tabs->currentIndex()); });
     m_session.addOpenStep(BookSession::StepLast, [this] {
-        updateStatusPanel2();
+        showTabStatusTitle();
         m_categoryPanel->tree()->setFocus();
     });
     for (MainPart* p : m_parts) {
@@ -367,7 +367,7 @@ void MainWindow::composeParts() {
     }
     connect(&m_session, &BookSession::settingsRowChanged, this, [this] {
         updateTitle();
-        updateStatusPanel2();
+        showTabStatusTitle();
     });
     connect(&m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Companies))
@@ -505,7 +505,7 @@ void MainWindow::updateTitle() {
     setWindowTitle(t);
 }
 
-void MainWindow::refreshStatusPanel3() {
+void MainWindow::showBookStatus() {
     const Settings& s = Settings::instance();
     m_status[3]->setText(
         QStringLiteral(" DB-Pfad = ") + m_session.path() + QStringLiteral(" / V") + m_session.versionText() +
@@ -514,7 +514,7 @@ void MainWindow::refreshStatusPanel3() {
         (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
 }
 
-void MainWindow::updateStatusPanel2() {
+void MainWindow::showTabStatusTitle() {
     if (auto* p = qobject_cast<MainPart*>(m_tabs->currentWidget()); p && !p->statusTitle().isEmpty())
         m_status[2]->setText(p->statusTitle());
 }
@@ -529,8 +529,8 @@ void MainWindow::tabChanged(int index) {
         left->hidden();
     if (!m_session.isOpen())
         return;
-    refreshStatusPanel3();
-    updateStatusPanel2();
+    showBookStatus();
+    showTabStatusTitle();
     // The tree follows the tab; with sub-categories hidden it stays as it is between the
     // bookings, charts and registers tabs, and the notes tab leaves it alone.
     const int bookings = 0, charts = 3, notes = 5, registers = 6;
@@ -550,7 +550,7 @@ void MainWindow::showTree(int index) {
     const bool own = tab->fillTree(m_categoryPanel->tree());
     m_categoryPanel->setTab(index, tab->treeMode(), own);
     if (!own)
-        m_categoryPanel->kategorieinlesen();
+        m_categoryPanel->readCategoryTree();
 }
 
 // ---- work of the window -----------------------------------------------------------------

@@ -65,7 +65,7 @@ public:
     void openBackupDialog();
 
     void updateTitle();
-    void refreshStatusPanel3();
+    void showBookStatus();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -89,7 +89,7 @@ private:
     void showTree(int index);
     void setOnTop(bool on);
     void updatePrintPreviewIndicator();
-    void updateStatusPanel2();
+    void showTabStatusTitle();
     void showProgress(int value, int maximum);
     void endProgram();
     void adoptAction(const char* placeholder, QAction* action);

@@ -19,9 +19,9 @@ void MainWindow::buildMenus() {
             a->setObjectName(QLatin1String(name));
         return a;
     };
-    QMenu* programm = menuBar()->addMenu(QStringLiteral("Programm"));
-    programm->setObjectName(QStringLiteral("MenuProgramm"));
-    m_autoBookingMenu = programm->addMenu(QStringLiteral("autom.Buchungen"));
+    QMenu* programMenu = menuBar()->addMenu(QStringLiteral("Programm"));
+    programMenu->setObjectName(QStringLiteral("MenuProgramm"));
+    m_autoBookingMenu = programMenu->addMenu(QStringLiteral("autom.Buchungen"));
     m_autoBookingMenu->setObjectName(QStringLiteral("MenuAutoBuchungen"));
     QMenu* atEnd = m_autoBookingMenu->addMenu(QStringLiteral("bei Programmende alle"));
     auto* cycleGroup = new QActionGroup(this);
@@ -44,29 +44,29 @@ void MainWindow::buildMenus() {
     connect(m_summaryAction, &QAction::toggled, this,
             [](bool on) { Settings::instance().auswertungzeigen = on; });
     m_autoBookingMenu->setEnabled(false);
-    add(programm, QStringLiteral("Main-Passwort"), "MenuMainPasswort");
+    add(programMenu, QStringLiteral("Main-Passwort"), "MenuMainPasswort");
     // One action, one shortcut: the tree's popup shows the same entry.
-    programm->addAction(m_categoryPanel->manageAction());
-    connect(add(programm, QStringLiteral("Zusatz-Info Kopfzeile"), "MenuKopfzeile", true),
+    programMenu->addAction(m_categoryPanel->manageAction());
+    connect(add(programMenu, QStringLiteral("Zusatz-Info Kopfzeile"), "MenuKopfzeile", true),
             &QAction::triggered, this, &MainWindow::editInfoHeader);
-    QAction* autoUpdate = add(programm, QStringLiteral("Auto-Update-Check"), "MenuAutoUpdate");
+    QAction* autoUpdate = add(programMenu, QStringLiteral("Auto-Update-Check"), "MenuAutoUpdate");
     autoUpdate->setCheckable(true);
-    QAction* timer = add(programm, QStringLiteral("Timer  nur 1 x in 12 Stunden"), "MenuTimer12");
+    QAction* timer = add(programMenu, QStringLiteral("Timer  nur 1 x in 12 Stunden"), "MenuTimer12");
     timer->setCheckable(true);
-    QAction* todo = add(programm, QStringLiteral("To-Do-Liste autom.speichern"), "MenuToDoAuto");
+    QAction* todo = add(programMenu, QStringLiteral("To-Do-Liste autom.speichern"), "MenuToDoAuto");
     todo->setCheckable(true);
-    m_printPreviewAction = add(programm, QStringLiteral("Druckvorschau"), "MenuDruckvorschau", true);
+    m_printPreviewAction = add(programMenu, QStringLiteral("Druckvorschau"), "MenuDruckvorschau", true);
     m_printPreviewAction->setCheckable(true);
     connect(m_printPreviewAction, &QAction::triggered, this, [this](bool on) {
         Settings::instance().druckvorschau = on;
         updatePrintPreviewIndicator();
     });
-    connect(add(programm, QStringLiteral("Test Position"), "MenuTestPosition", true), &QAction::triggered,
+    connect(add(programMenu, QStringLiteral("Test Position"), "MenuTestPosition", true), &QAction::triggered,
             this, [this] {
                 Messages::information(
                     QStringLiteral("links: %1 / oben: %2").arg(geometry().x()).arg(geometry().y()));
             });
-    connect(programm, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer] {
+    connect(programMenu, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer] {
         const Settings& s = Settings::instance();
         m_printPreviewAction->setChecked(s.druckvorschau);
         todo->setChecked(s.todoAutomatischSpeichern);
@@ -75,15 +75,15 @@ void MainWindow::buildMenus() {
         m_summaryAction->setChecked(s.auswertungzeigen);
     });
 
-    QMenu* einst = menuBar()->addMenu(QStringLiteral("Einstellungen"));
-    einst->setObjectName(QStringLiteral("MenuEinstellungen"));
-    add(einst, QStringLiteral("Design / Farben"), "MenuDesign");
-    add(einst, QStringLiteral("Prog. in Screen Mitte"), "MenuScreenMitte")
+    QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("Einstellungen"));
+    settingsMenu->setObjectName(QStringLiteral("MenuEinstellungen"));
+    add(settingsMenu, QStringLiteral("Design / Farben"), "MenuDesign");
+    add(settingsMenu, QStringLiteral("Prog. in Screen Mitte"), "MenuScreenMitte")
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+F1")));
-    add(einst, QStringLiteral("Chart Favoriten"), "MenuChartFavoriten");
-    add(einst, QStringLiteral("Bank-Daten / Login"), "MenuBankDaten");
-    add(einst, QStringLiteral("lokale Feiertage"), "MenuFeiertage");
-    add(einst, QStringLiteral("Program-Position für Superabgleich"), "MenuAbgleichPosition");
+    add(settingsMenu, QStringLiteral("Chart Favoriten"), "MenuChartFavoriten");
+    add(settingsMenu, QStringLiteral("Bank-Daten / Login"), "MenuBankDaten");
+    add(settingsMenu, QStringLiteral("lokale Feiertage"), "MenuFeiertage");
+    add(settingsMenu, QStringLiteral("Program-Position für Superabgleich"), "MenuAbgleichPosition");
 
     m_dbMenu = menuBar()->addMenu(QStringLiteral("Datenbank"));
     m_dbMenu->setObjectName(QStringLiteral("MenuDatenbank"));
@@ -119,16 +119,16 @@ void MainWindow::buildMenus() {
     add(bank, QStringLiteral("Benutzer >> Zwischenablage"), "MenuBenutzer");
     add(bank, QStringLiteral("Password  >> Zwischenablage"), "MenuPassword");
 
-    QMenu* lw = menuBar()->addMenu(QStringLiteral("Laufwerke"));
-    lw->setObjectName(QStringLiteral("MenuLaufwerke"));
-    add(lw, QStringLiteral(" LW /Name / Pfad"), "MenuLaufwerkPfade");
-    QMenu* interval = lw->addMenu(QStringLiteral("Check-Intervall"));
+    QMenu* drivesMenu = menuBar()->addMenu(QStringLiteral("Laufwerke"));
+    drivesMenu->setObjectName(QStringLiteral("MenuLaufwerke"));
+    add(drivesMenu, QStringLiteral(" LW /Name / Pfad"), "MenuLaufwerkPfade");
+    QMenu* interval = drivesMenu->addMenu(QStringLiteral("Check-Intervall"));
     interval->setObjectName(QStringLiteral("MenuCheckIntervall"));
     for (const char* t : {"1 min", "3 min", "5 min", "10 min"})
         add(interval, QLatin1String(t));
     interval->setEnabled(false);
-    add(lw, QStringLiteral("LW 1 -Check     Ein/Aus"), "MenuLW1");
-    add(lw, QStringLiteral("LW 2 -Check     Ein/Aus"), "MenuLW2");
+    add(drivesMenu, QStringLiteral("LW 1 -Check     Ein/Aus"), "MenuLW1");
+    add(drivesMenu, QStringLiteral("LW 2 -Check     Ein/Aus"), "MenuLW2");
 
     QMenu* info = menuBar()->addMenu(QStringLiteral("Info / Update"));
     info->setObjectName(QStringLiteral("MenuInfo"));

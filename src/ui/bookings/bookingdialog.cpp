@@ -81,14 +81,14 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     auto* subHead = new QHBoxLayout;
     subHead->addWidget(new QLabel(QStringLiteral("Unterkategorie"), this));
     subHead->addStretch();
-    LabelNummern = new QLabel(this);
-    LabelNummern->setStyleSheet(QStringLiteral("color: grey;"));
-    subHead->addWidget(LabelNummern);
+    m_numbersLabel = new QLabel(this);
+    m_numbersLabel->setStyleSheet(QStringLiteral("color: grey;"));
+    subHead->addWidget(m_numbersLabel);
     lists->addLayout(subHead, 0, 1);
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox2 = new QListWidget(this);
-    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    m_mainCategoryList = new QListWidget(this);
+    m_mainCategoryList->setObjectName(QStringLiteral("ListBox1"));
+    m_subCategoryList = new QListWidget(this);
+    m_subCategoryList->setObjectName(QStringLiteral("ListBox2"));
     // "Kategorien Verwalten" (Ctrl+K) in the lists' popup and from anywhere in the window.
     auto* manage = new QAction(QStringLiteral("Kategorien Verwalten"), this);
     manage->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
@@ -104,7 +104,7 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
                 prepareNew(QString(), QString());
         }
     });
-    for (QListWidget* l : {ListBox1, ListBox2}) {
+    for (QListWidget* l : {m_mainCategoryList, m_subCategoryList}) {
         l->setMinimumHeight(190);
         l->setContextMenuPolicy(Qt::CustomContextMenu);
         // A right click only opens the popup; it must not move the chosen category.
@@ -115,38 +115,40 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
             menu.exec(l->viewport()->mapToGlobal(p));
         });
     }
-    connect(ListBox1, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* i) { selectMainByClick(ListBox1->row(i), ListBox1->hasFocus()); });
-    connect(ListBox2, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* i) { selectSubByClick(ListBox2->row(i), ListBox2->hasFocus()); });
-    lists->addWidget(ListBox1, 1, 0);
-    lists->addWidget(ListBox2, 1, 1);
+    connect(m_mainCategoryList, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
+        selectMainByClick(m_mainCategoryList->row(i), m_mainCategoryList->hasFocus());
+    });
+    connect(m_subCategoryList, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
+        selectSubByClick(m_subCategoryList->row(i), m_subCategoryList->hasFocus());
+    });
+    lists->addWidget(m_mainCategoryList, 1, 0);
+    lists->addWidget(m_subCategoryList, 1, 1);
     outer->addLayout(lists);
-    EditKategorie = new QLineEdit(this);
-    EditKategorie->setObjectName(QStringLiteral("EditKategorie"));
-    EditKategorie->setReadOnly(true);
-    EditKategorie->setAlignment(Qt::AlignCenter);
-    EditKategorie->setFocusPolicy(Qt::NoFocus);
-    outer->addWidget(EditKategorie);
+    m_categoryEdit = new QLineEdit(this);
+    m_categoryEdit->setObjectName(QStringLiteral("EditKategorie"));
+    m_categoryEdit->setReadOnly(true);
+    m_categoryEdit->setAlignment(Qt::AlignCenter);
+    m_categoryEdit->setFocusPolicy(Qt::NoFocus);
+    outer->addWidget(m_categoryEdit);
 
     // Remark and date.
     auto* remark = new QHBoxLayout;
     remark->addWidget(new QLabel(QStringLiteral("Bemerkung:"), this));
-    EditBemerkung = new QLineEdit(this);
-    EditBemerkung->setObjectName(QStringLiteral("EditBemerkung"));
-    remark->addWidget(EditBemerkung, 1);
+    m_remarkEdit = new QLineEdit(this);
+    m_remarkEdit->setObjectName(QStringLiteral("EditBemerkung"));
+    remark->addWidget(m_remarkEdit, 1);
     auto* clear = plainButton(QStringLiteral("Clear"), this);
-    connect(clear, &QPushButton::clicked, EditBemerkung, &QLineEdit::clear);
+    connect(clear, &QPushButton::clicked, m_remarkEdit, &QLineEdit::clear);
     remark->addWidget(clear);
     outer->addLayout(remark);
 
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel(QStringLiteral("Datum:"), this));
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dateRow->addWidget(DateTimePicker1);
+    m_dateEdit = new QDateEdit(this);
+    m_dateEdit->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dateRow->addWidget(m_dateEdit);
     auto* today = plainButton(QStringLiteral("T"), this);
     today->setToolTip(QStringLiteral("heute"));
     auto* back = plainButton(QStringLiteral("◀"), this);
@@ -159,58 +161,58 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     }
     dateRow->addStretch();
     connect(today, &QPushButton::clicked, this, [this] {
-        DateTimePicker1->setDate(Clock::today());
-        EditBetrag->setFocus();
+        m_dateEdit->setDate(Clock::today());
+        m_amountEdit->setFocus();
     });
     connect(back, &QPushButton::clicked, this, [this] {
-        DateTimePicker1->setDate(DateTimePicker1->date().addDays(-1));
-        EditBetrag->setFocus();
+        m_dateEdit->setDate(m_dateEdit->date().addDays(-1));
+        m_amountEdit->setFocus();
     });
     connect(forward, &QPushButton::clicked, this, [this] {
-        DateTimePicker1->setDate(DateTimePicker1->date().addDays(1));
-        EditBetrag->setFocus();
+        m_dateEdit->setDate(m_dateEdit->date().addDays(1));
+        m_amountEdit->setFocus();
     });
     outer->addLayout(dateRow);
 
     // Amount block.
     auto* amountBox = new QGroupBox(this);
     auto* ag = new QGridLayout(amountBox);
-    LabelSummen = new QLabel(QStringLiteral("Summen:"), amountBox);
-    EditSummen = new QLineEdit(amountBox);
-    EditSummen->setObjectName(QStringLiteral("EditSummen"));
-    EditSummen->setReadOnly(true);
-    EditSummen->setFocusPolicy(Qt::NoFocus);
-    ag->addWidget(LabelSummen, 0, 0);
-    ag->addWidget(EditSummen, 0, 1, 1, 3);
+    m_sumsLabel = new QLabel(QStringLiteral("Summen:"), amountBox);
+    m_sumsEdit = new QLineEdit(amountBox);
+    m_sumsEdit->setObjectName(QStringLiteral("EditSummen"));
+    m_sumsEdit->setReadOnly(true);
+    m_sumsEdit->setFocusPolicy(Qt::NoFocus);
+    ag->addWidget(m_sumsLabel, 0, 0);
+    ag->addWidget(m_sumsEdit, 0, 1, 1, 3);
     ag->addWidget(new QLabel(QStringLiteral("Betrag:"), amountBox), 1, 0);
-    EditBetrag = new QLineEdit(amountBox);
-    EditBetrag->setObjectName(QStringLiteral("EditBetrag"));
-    EditBetrag->setAlignment(Qt::AlignRight);
-    EditBetrag->setMaxLength(20);
-    QFont f = EditBetrag->font();
+    m_amountEdit = new QLineEdit(amountBox);
+    m_amountEdit->setObjectName(QStringLiteral("EditBetrag"));
+    m_amountEdit->setAlignment(Qt::AlignRight);
+    m_amountEdit->setMaxLength(20);
+    QFont f = m_amountEdit->font();
     f.setPointSizeF(f.pointSizeF() * 1.3);
     f.setBold(true);
-    EditBetrag->setFont(f);
-    EditBetrag->installEventFilter(this);
-    connect(EditBetrag, &QLineEdit::textChanged, this, [this](const QString& t) {
+    m_amountEdit->setFont(f);
+    m_amountEdit->installEventFilter(this);
+    connect(m_amountEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.startsWith(QLatin1Char(','))) {
-            EditBetrag->setText(QLatin1Char('0') + t);
-            EditBetrag->end(false);
+            m_amountEdit->setText(QLatin1Char('0') + t);
+            m_amountEdit->end(false);
         }
     });
-    ag->addWidget(EditBetrag, 1, 1);
-    RadioAusgabe = new QRadioButton(QStringLiteral("Ausgabe"), amountBox);
-    RadioEinnahme = new QRadioButton(QStringLiteral("Einnahme"), amountBox);
-    RadioAusgabe->setChecked(true);
+    ag->addWidget(m_amountEdit, 1, 1);
+    m_expenseRadio = new QRadioButton(QStringLiteral("Ausgabe"), amountBox);
+    m_incomeRadio = new QRadioButton(QStringLiteral("Einnahme"), amountBox);
+    m_expenseRadio->setChecked(true);
     auto* group = new QButtonGroup(this);
-    group->addButton(RadioAusgabe);
-    group->addButton(RadioEinnahme);
-    connect(RadioEinnahme, &QRadioButton::toggled, this, [this](bool on) {
+    group->addButton(m_expenseRadio);
+    group->addButton(m_incomeRadio);
+    connect(m_incomeRadio, &QRadioButton::toggled, this, [this](bool on) {
         m_income = on;
         colourAmount();
     });
-    ag->addWidget(RadioAusgabe, 1, 2);
-    ag->addWidget(RadioEinnahme, 1, 3);
+    ag->addWidget(m_expenseRadio, 1, 2);
+    ag->addWidget(m_incomeRadio, 1, 3);
     outer->addWidget(amountBox);
 
     // Flags.
@@ -226,84 +228,84 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
         return row;
     };
     outer->addLayout(addCheck(QStringLiteral("Kassenbon archiviert (nur für eimmalige Buchungen)"),
-                              CheckKassenbon, LabelKassenbon));
+                              m_receiptBox, m_receiptLabel));
     outer->addLayout(
         addCheck(QStringLiteral("Ohne Wertung (Buchungen sind nicht in der Auswertung einbezogen)"),
-                 CheckOhneWertung, LabelOhneWertung));
-    CheckKassenbon->setObjectName(QStringLiteral("CheckKassenbon"));
-    CheckOhneWertung->setObjectName(QStringLiteral("CheckOhneWertung"));
+                 m_noEvaluationBox, m_noEvaluationLabel));
+    m_receiptBox->setObjectName(QStringLiteral("CheckKassenbon"));
+    m_noEvaluationBox->setObjectName(QStringLiteral("CheckOhneWertung"));
 
     auto* fixedRow = new QHBoxLayout;
-    CheckFestkosten = new QCheckBox(this);
-    CheckFestkosten->setObjectName(QStringLiteral("CheckFestkosten"));
-    CheckFestkosten->setToolTip(QStringLiteral("manuell als Festkosten"));
-    LabelFestkosten = new QLabel(QStringLiteral("manuel als Festkosten eintragen"), this);
-    LabelFestkosten->installEventFilter(this);
-    fixedRow->addWidget(CheckFestkosten);
-    fixedRow->addWidget(LabelFestkosten, 1);
+    m_fixedCostBox = new QCheckBox(this);
+    m_fixedCostBox->setObjectName(QStringLiteral("CheckFestkosten"));
+    m_fixedCostBox->setToolTip(QStringLiteral("manuell als Festkosten"));
+    m_fixedCostLabel = new QLabel(QStringLiteral("manuel als Festkosten eintragen"), this);
+    m_fixedCostLabel->installEventFilter(this);
+    fixedRow->addWidget(m_fixedCostBox);
+    fixedRow->addWidget(m_fixedCostLabel, 1);
     outer->addLayout(fixedRow);
     auto* ccRow = new QHBoxLayout;
-    ComboKostenstelle = new QComboBox(this);
-    ComboKostenstelle->setObjectName(QStringLiteral("ComboKostenstelle"));
-    ButtonAbbrFest = plainButton(QStringLiteral("Abbr.manuelle Festkosten"), this);
-    ccRow->addWidget(ComboKostenstelle, 1);
-    ccRow->addWidget(ButtonAbbrFest);
+    m_costCentreCombo = new QComboBox(this);
+    m_costCentreCombo->setObjectName(QStringLiteral("ComboKostenstelle"));
+    m_cancelFixedCostButton = plainButton(QStringLiteral("Abbr.manuelle Festkosten"), this);
+    ccRow->addWidget(m_costCentreCombo, 1);
+    ccRow->addWidget(m_cancelFixedCostButton);
     outer->addLayout(ccRow);
-    connect(CheckFestkosten, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_fixedCostBox, &QCheckBox::toggled, this, [this](bool on) {
         if (on)
-            manualFixed(true);
+            showFixedCostEntry(true);
     });
-    connect(ButtonAbbrFest, &QPushButton::clicked, this, [this] { manualFixed(false); });
+    connect(m_cancelFixedCostButton, &QPushButton::clicked, this, [this] { showFixedCostEntry(false); });
 
     // Payment and reconciliation.
     auto* payRow = new QHBoxLayout;
-    ToggleKarte = plainButton(QStringLiteral("Bargeld"), this);
-    ToggleKarte->setObjectName(QStringLiteral("ToggleKarte"));
-    ToggleKarte->setCheckable(true);
-    ToggleKarte->setMinimumWidth(110);
-    connect(ToggleKarte, &QPushButton::clicked, this, [this] { paymentChanged(); });
-    CheckEcAuto = new QCheckBox(QStringLiteral("EC >> a.A."), this);
-    CheckEcAuto->setObjectName(QStringLiteral("CheckEcAuto"));
-    connect(CheckEcAuto, &QCheckBox::toggled, this,
+    m_cardToggle = plainButton(QStringLiteral("Bargeld"), this);
+    m_cardToggle->setObjectName(QStringLiteral("ToggleKarte"));
+    m_cardToggle->setCheckable(true);
+    m_cardToggle->setMinimumWidth(110);
+    connect(m_cardToggle, &QPushButton::clicked, this, [this] { paymentChanged(); });
+    m_ecAutoBox = new QCheckBox(QStringLiteral("EC >> a.A."), this);
+    m_ecAutoBox->setObjectName(QStringLiteral("CheckEcAuto"));
+    connect(m_ecAutoBox, &QCheckBox::toggled, this,
             [](bool on) { Settings::instance().ecAutoabgleich = on; });
     auto* reconcileBox = new QVBoxLayout;
     reconcileBox->setSpacing(1);
-    ToggleAbgleich = plainButton(QStringLiteral("auto. Abgleich >> Ein / Aus"), this);
-    ToggleAbgleich->setObjectName(QStringLiteral("ToggleAbgleich"));
-    ToggleAbgleich->setCheckable(true);
-    connect(ToggleAbgleich, &QPushButton::clicked, this, [this](bool on) { setReconcile(on); });
-    MarkerAbgleich = new QFrame(this);
-    MarkerAbgleich->setFixedHeight(3);
-    MarkerAbgleich->setAutoFillBackground(true);
-    setBackground(MarkerAbgleich, kIncome.darker(130));
-    reconcileBox->addWidget(ToggleAbgleich);
-    reconcileBox->addWidget(MarkerAbgleich);
-    EditX = new QLineEdit(this);
-    EditX->setObjectName(QStringLiteral("EditX"));
-    EditX->setReadOnly(true);
-    EditX->setFocusPolicy(Qt::NoFocus);
-    EditX->setFixedWidth(26);
-    EditX->setAlignment(Qt::AlignCenter);
-    payRow->addWidget(ToggleKarte);
-    payRow->addWidget(CheckEcAuto);
+    m_reconcileToggle = plainButton(QStringLiteral("auto. Abgleich >> Ein / Aus"), this);
+    m_reconcileToggle->setObjectName(QStringLiteral("ToggleAbgleich"));
+    m_reconcileToggle->setCheckable(true);
+    connect(m_reconcileToggle, &QPushButton::clicked, this, [this](bool on) { setReconcile(on); });
+    m_reconcileMarker = new QFrame(this);
+    m_reconcileMarker->setFixedHeight(3);
+    m_reconcileMarker->setAutoFillBackground(true);
+    setBackground(m_reconcileMarker, kIncome.darker(130));
+    reconcileBox->addWidget(m_reconcileToggle);
+    reconcileBox->addWidget(m_reconcileMarker);
+    m_reconcileMarkEdit = new QLineEdit(this);
+    m_reconcileMarkEdit->setObjectName(QStringLiteral("EditX"));
+    m_reconcileMarkEdit->setReadOnly(true);
+    m_reconcileMarkEdit->setFocusPolicy(Qt::NoFocus);
+    m_reconcileMarkEdit->setFixedWidth(26);
+    m_reconcileMarkEdit->setAlignment(Qt::AlignCenter);
+    payRow->addWidget(m_cardToggle);
+    payRow->addWidget(m_ecAutoBox);
     payRow->addStretch();
     payRow->addLayout(reconcileBox);
-    payRow->addWidget(EditX);
+    payRow->addWidget(m_reconcileMarkEdit);
     outer->addLayout(payRow);
 
     auto* buttons = new QHBoxLayout;
-    ButtonBuchen = new QPushButton(QStringLiteral("Barzahlung"), this);
-    ButtonBuchen->setObjectName(QStringLiteral("ButtonBuchen"));
-    ButtonBuchen->setAutoDefault(true);
-    ButtonBuchen->setMinimumHeight(34);
+    m_bookButton = new QPushButton(QStringLiteral("Barzahlung"), this);
+    m_bookButton->setObjectName(QStringLiteral("ButtonBuchen"));
+    m_bookButton->setAutoDefault(true);
+    m_bookButton->setMinimumHeight(34);
     auto* cancel = plainButton(QStringLiteral("Abbrechen"), this);
     cancel->setMinimumHeight(34);
-    connect(ButtonBuchen, &QPushButton::clicked, this, &BookingDialog::buchen);
+    connect(m_bookButton, &QPushButton::clicked, this, &BookingDialog::saveBooking);
     connect(cancel, &QPushButton::clicked, this, [this] {
         m_closeAllowed = true;
         reject();
     });
-    buttons->addWidget(ButtonBuchen, 2);
+    buttons->addWidget(m_bookButton, 2);
     buttons->addWidget(cancel, 1);
     outer->addLayout(buttons);
 
@@ -345,82 +347,83 @@ void BookingDialog::updateIndicators() {
 }
 
 void BookingDialog::colourAmount() {
-    setBackground(EditBetrag, m_income ? kIncome : kExpense);
+    setBackground(m_amountEdit, m_income ? kIncome : kExpense);
 }
 
 void BookingDialog::setIncome(bool income) {
     m_income = income;
-    (income ? RadioEinnahme : RadioAusgabe)->setChecked(true);
+    (income ? m_incomeRadio : m_expenseRadio)->setChecked(true);
     colourAmount();
 }
 
 void BookingDialog::setReconcile(bool on) {
-    ToggleAbgleich->setChecked(on);
-    EditX->setText(on ? QStringLiteral("X") : QString());
-    setBackground(EditX, on ? kIncome : palette().color(QPalette::Base));
-    MarkerAbgleich->setVisible(on);
+    m_reconcileToggle->setChecked(on);
+    m_reconcileMarkEdit->setText(on ? QStringLiteral("X") : QString());
+    setBackground(m_reconcileMarkEdit, on ? kIncome : palette().color(QPalette::Base));
+    m_reconcileMarker->setVisible(on);
 }
 
 void BookingDialog::refreshButtons() {
-    setReconcile(ToggleAbgleich->isChecked());
-    ToggleKarte->setText(ToggleKarte->isChecked() ? QStringLiteral("Karte / EC") : QStringLiteral("Bargeld"));
-    if (CheckFestkosten->isChecked() && !m_edit)
-        ButtonBuchen->setText(QStringLiteral("Festkosten"));
+    setReconcile(m_reconcileToggle->isChecked());
+    m_cardToggle->setText(m_cardToggle->isChecked() ? QStringLiteral("Karte / EC")
+                                                    : QStringLiteral("Bargeld"));
+    if (m_fixedCostBox->isChecked() && !m_edit)
+        m_bookButton->setText(QStringLiteral("Festkosten"));
     else
-        ButtonBuchen->setText(ToggleKarte->isChecked() ? QStringLiteral("EC / Visa")
-                                                       : QStringLiteral("Barzahlung"));
+        m_bookButton->setText(m_cardToggle->isChecked() ? QStringLiteral("EC / Visa")
+                                                        : QStringLiteral("Barzahlung"));
 }
 
 void BookingDialog::paymentChanged() {
-    setReconcile(!ToggleKarte->isChecked() || CheckEcAuto->isChecked());
+    setReconcile(!m_cardToggle->isChecked() || m_ecAutoBox->isChecked());
     refreshButtons();
-    EditBetrag->setFocus();
+    m_amountEdit->setFocus();
 }
 
 void BookingDialog::setCard(bool on) {
-    if (ToggleKarte->isChecked() == on) {
+    if (m_cardToggle->isChecked() == on) {
         refreshButtons();
         return;
     }
-    ToggleKarte->setChecked(on);
+    m_cardToggle->setChecked(on);
     paymentChanged();
 }
 
 void BookingDialog::paintCheckLabels() {
     const QColor highlight = fromColourNumber(Settings::instance().aktivFarbe);
     for (auto [box, label] :
-         {std::pair{CheckKassenbon, LabelKassenbon}, std::pair{CheckOhneWertung, LabelOhneWertung}})
+         {std::pair{m_receiptBox, m_receiptLabel}, std::pair{m_noEvaluationBox, m_noEvaluationLabel}})
         label->setStyleSheet(box->isChecked()
                                  ? QStringLiteral("color: %1; font-weight: bold;").arg(highlight.name())
                                  : QString());
 }
 
 void BookingDialog::fillMainList() {
-    ListBox1->clear();
+    m_mainCategoryList->clear();
     if (!m_book || !m_book->isOpen())
         return;
-    ListBox1->addItems(Categories::mainNames(*m_book, true));
+    m_mainCategoryList->addItems(Categories::mainNames(*m_book, true));
 }
 
-bool BookingDialog::Unterkatfuellen(qint64 mainNumber) {
-    ListBox2->clear();
+bool BookingDialog::fillSubCategories(qint64 mainNumber) {
+    m_subCategoryList->clear();
     const QStringList subs = m_book ? BookingEntry::subcategories(*m_book, mainNumber) : QStringList();
     if (subs.isEmpty()) {
-        ListBox2->addItems(BookingEntry::placeholderLines());
+        m_subCategoryList->addItems(BookingEntry::placeholderLines());
         return false;
     }
-    ListBox2->addItems(subs);
+    m_subCategoryList->addItems(subs);
     return true;
 }
 
-qint64 BookingDialog::Hauptkatermitteln(const QString& name) {
+qint64 BookingDialog::mainCategoryNumber(const QString& name) {
     return BookingEntry::mainNumber(*m_book, name);
 }
 
-qint64 BookingDialog::Unterkatermitteln(qint64 mainNumber) {
-    if (ListBox2->count() == 0 || ListBox2->item(0)->text().isEmpty())
+qint64 BookingDialog::subCategoryNumber(qint64 mainNumber) {
+    if (m_subCategoryList->count() == 0 || m_subCategoryList->item(0)->text().isEmpty())
         return 1;
-    const QListWidgetItem* item = ListBox2->currentItem();
+    const QListWidgetItem* item = m_subCategoryList->currentItem();
     if (!item || !item->isSelected() || BookingEntry::isPlaceholder(item->text()))
         return 1;
     return Categories::unterkatnamezunummer(*m_book, item->text(), mainNumber);
@@ -428,20 +431,20 @@ qint64 BookingDialog::Unterkatermitteln(qint64 mainNumber) {
 
 void BookingDialog::commonPrepare() {
     const Settings& s = Settings::instance();
-    CheckEcAuto->setChecked(s.ecAutoabgleich);
+    m_ecAutoBox->setChecked(s.ecAutoabgleich);
     updateIndicators();
-    for (QWidget* w : std::initializer_list<QWidget*>{ListBox1, ListBox2, EditBemerkung})
+    for (QWidget* w : std::initializer_list<QWidget*>{m_mainCategoryList, m_subCategoryList, m_remarkEdit})
         setBackground(w, fromColourNumber(s.hintergrundfarbe));
-    ComboKostenstelle->hide();
-    ButtonAbbrFest->hide();
-    CheckFestkosten->blockSignals(true);
-    CheckFestkosten->setChecked(false);
-    CheckFestkosten->blockSignals(false);
+    m_costCentreCombo->hide();
+    m_cancelFixedCostButton->hide();
+    m_fixedCostBox->blockSignals(true);
+    m_fixedCostBox->setChecked(false);
+    m_fixedCostBox->blockSignals(false);
     colourAmount();
     fillMainList();
-    EditSummen->clear();
-    LabelSummen->setEnabled(false);
-    LabelNummern->clear();
+    m_sumsEdit->clear();
+    m_sumsLabel->setEnabled(false);
+    m_numbersLabel->clear();
     m_closeAllowed = true;
 }
 
@@ -452,41 +455,41 @@ void BookingDialog::prepareNew(const QString& treeMain, const QString& treeSub) 
     setReconcile(true);
     setCard(false);
     setWindowTitle(QStringLiteral("Ausgabe/Einnahme buchen"));
-    EditBemerkung->clear();
-    DateTimePicker1->setDate(Clock::today());
-    EditKategorie->clear();
-    EditBetrag->clear();
+    m_remarkEdit->clear();
+    m_dateEdit->setDate(Clock::today());
+    m_categoryEdit->clear();
+    m_amountEdit->clear();
     setIncome(false);
-    for (QCheckBox* c : {CheckKassenbon, CheckOhneWertung}) {
+    for (QCheckBox* c : {m_receiptBox, m_noEvaluationBox}) {
         c->setEnabled(true);
         c->setChecked(false);
     }
-    LabelKassenbon->setEnabled(true);
-    LabelOhneWertung->setEnabled(true);
-    CheckFestkosten->setEnabled(true);
-    LabelFestkosten->setEnabled(true);
+    m_receiptLabel->setEnabled(true);
+    m_noEvaluationLabel->setEnabled(true);
+    m_fixedCostBox->setEnabled(true);
+    m_fixedCostLabel->setEnabled(true);
 
     if (treeMain.isEmpty()) {
-        if (ListBox1->count() > 0)
-            Unterkatfuellen(Hauptkatermitteln(ListBox1->item(0)->text()));
+        if (m_mainCategoryList->count() > 0)
+            fillSubCategories(mainCategoryNumber(m_mainCategoryList->item(0)->text()));
     } else {
-        const auto found = ListBox1->findItems(treeMain, Qt::MatchExactly);
+        const auto found = m_mainCategoryList->findItems(treeMain, Qt::MatchExactly);
         if (!found.isEmpty()) {
-            ListBox1->setCurrentItem(found.first());
-            const bool hasSubs = Unterkatfuellen(Hauptkatermitteln(treeMain));
+            m_mainCategoryList->setCurrentItem(found.first());
+            const bool hasSubs = fillSubCategories(mainCategoryNumber(treeMain));
             QString sub;
             if (hasSubs) {
-                const auto subs = ListBox2->findItems(treeSub, Qt::MatchExactly);
+                const auto subs = m_subCategoryList->findItems(treeSub, Qt::MatchExactly);
                 QListWidgetItem* pick =
-                    !treeSub.isEmpty() && !subs.isEmpty() ? subs.first() : ListBox2->item(0);
-                ListBox2->setCurrentItem(pick);
+                    !treeSub.isEmpty() && !subs.isEmpty() ? subs.first() : m_subCategoryList->item(0);
+                m_subCategoryList->setCurrentItem(pick);
                 sub = pick->text();
             }
-            EditKategorie->setText(hasSubs ? treeMain + QStringLiteral(" / ") + sub : treeMain);
+            m_categoryEdit->setText(hasSubs ? treeMain + QStringLiteral(" / ") + sub : treeMain);
         }
     }
     refreshButtons();
-    EditBetrag->setFocus();
+    m_amountEdit->setFocus();
 }
 
 bool BookingDialog::prepareEdit(qint64 nr) {
@@ -498,39 +501,39 @@ bool BookingDialog::prepareEdit(qint64 nr) {
     m_edit = true;
     m_editNr = nr;
     commonPrepare();
-    CheckFestkosten->setEnabled(false);
-    LabelFestkosten->setEnabled(false);
+    m_fixedCostBox->setEnabled(false);
+    m_fixedCostLabel->setEnabled(false);
     setWindowTitle(QStringLiteral("Buchung Ändern"));
-    EditBemerkung->setText(q.infos);
-    DateTimePicker1->setDate(q.date);
-    EditBetrag->setText(BookingEntry::plainText(q.amount));
-    CheckKassenbon->setChecked(q.kassenbon);
-    CheckOhneWertung->setChecked(q.ohnewertung);
-    ToggleKarte->setChecked(q.karte);
+    m_remarkEdit->setText(q.infos);
+    m_dateEdit->setDate(q.date);
+    m_amountEdit->setText(BookingEntry::plainText(q.amount));
+    m_receiptBox->setChecked(q.kassenbon);
+    m_noEvaluationBox->setChecked(q.ohnewertung);
+    m_cardToggle->setChecked(q.karte);
     setReconcile(q.abgleich);
     const bool fixed = !q.single;
-    for (QCheckBox* c : {CheckKassenbon, CheckOhneWertung}) {
+    for (QCheckBox* c : {m_receiptBox, m_noEvaluationBox}) {
         c->setEnabled(!fixed);
         if (fixed)
             c->setChecked(false);
     }
-    LabelKassenbon->setEnabled(!fixed);
-    LabelOhneWertung->setEnabled(!fixed);
+    m_receiptLabel->setEnabled(!fixed);
+    m_noEvaluationLabel->setEnabled(!fixed);
     const QString main = q.main;
     const QString sub = q.sub;
-    EditKategorie->setText(sub != QLatin1String("Ohne") ? main + QStringLiteral(" / ") + sub : main);
+    m_categoryEdit->setText(sub != QLatin1String("Ohne") ? main + QStringLiteral(" / ") + sub : main);
     setIncome(q.income);
-    const auto found = ListBox1->findItems(main, Qt::MatchExactly);
+    const auto found = m_mainCategoryList->findItems(main, Qt::MatchExactly);
     if (!found.isEmpty())
-        ListBox1->setCurrentItem(found.first());
-    if (Unterkatfuellen(Hauptkatermitteln(main))) {
-        const auto subs = ListBox2->findItems(sub, Qt::MatchExactly);
+        m_mainCategoryList->setCurrentItem(found.first());
+    if (fillSubCategories(mainCategoryNumber(main))) {
+        const auto subs = m_subCategoryList->findItems(sub, Qt::MatchExactly);
         if (!subs.isEmpty())
-            ListBox2->setCurrentItem(subs.first());
+            m_subCategoryList->setCurrentItem(subs.first());
     }
     refreshButtons();
-    EditBetrag->setFocus();
-    EditBetrag->end(false);
+    m_amountEdit->setFocus();
+    m_amountEdit->end(false);
     return true;
 }
 
@@ -539,7 +542,7 @@ void BookingDialog::learnDefaults(const QString& main, const QString& sub) {
     std::optional<qint64> subNr;
     if (!sub.isEmpty())
         subNr = Categories::unterkatnamezunummer(*m_book, sub, mainNr);
-    LabelNummern->setText(QStringLiteral("(%1 - %2)  ").arg(mainNr).arg(subNr.value_or(1)));
+    m_numbersLabel->setText(QStringLiteral("(%1 - %2)  ").arg(mainNr).arg(subNr.value_or(1)));
     // A changed booking keeps its own payment switches; defaults are for new ones.
     if (m_edit)
         return;
@@ -551,72 +554,72 @@ void BookingDialog::learnDefaults(const QString& main, const QString& sub) {
 }
 
 void BookingDialog::selectMainByClick(int row, bool byUser) {
-    if (!m_book || row < 0 || row >= ListBox1->count())
+    if (!m_book || row < 0 || row >= m_mainCategoryList->count())
         return;
-    ListBox1->setCurrentRow(row);
+    m_mainCategoryList->setCurrentRow(row);
     if (byUser && !m_edit)
-        EditBemerkung->clear();
-    const QString main = ListBox1->item(row)->text();
-    if (!Unterkatfuellen(Hauptkatermitteln(main))) {
-        EditKategorie->setText(main);
+        m_remarkEdit->clear();
+    const QString main = m_mainCategoryList->item(row)->text();
+    if (!fillSubCategories(mainCategoryNumber(main))) {
+        m_categoryEdit->setText(main);
         learnDefaults(main, QString());
     } else {
-        ListBox2->setCurrentRow(0);
-        EditKategorie->setText(main + QStringLiteral(" / ") + ListBox2->item(0)->text());
-        learnDefaults(main, ListBox2->item(0)->text());
+        m_subCategoryList->setCurrentRow(0);
+        m_categoryEdit->setText(main + QStringLiteral(" / ") + m_subCategoryList->item(0)->text());
+        learnDefaults(main, m_subCategoryList->item(0)->text());
     }
-    EditBetrag->setFocus();
+    m_amountEdit->setFocus();
 }
 
 void BookingDialog::selectSubByClick(int row, bool byUser) {
-    if (!m_book || row < 0 || row >= ListBox2->count())
+    if (!m_book || row < 0 || row >= m_subCategoryList->count())
         return;
-    ListBox2->setCurrentRow(row);
+    m_subCategoryList->setCurrentRow(row);
     if (byUser && !m_edit)
-        EditBemerkung->clear();
-    const QListWidgetItem* mainItem = ListBox1->currentItem();
-    const bool realSubs = ListBox2->item(0) && !ListBox2->item(0)->text().isEmpty();
+        m_remarkEdit->clear();
+    const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
+    const bool realSubs = m_subCategoryList->item(0) && !m_subCategoryList->item(0)->text().isEmpty();
     if (!mainItem) {
-        if (ListBox1->count() > 0)
+        if (m_mainCategoryList->count() > 0)
             selectMainByClick(0, false);
         return;
     }
     const QString main = mainItem->text();
     if (realSubs) {
-        EditKategorie->setText(main + QStringLiteral(" / ") + ListBox2->item(row)->text());
-        learnDefaults(main, ListBox2->item(row)->text());
+        m_categoryEdit->setText(main + QStringLiteral(" / ") + m_subCategoryList->item(row)->text());
+        learnDefaults(main, m_subCategoryList->item(row)->text());
     } else {
-        EditKategorie->setText(main);
+        m_categoryEdit->setText(main);
     }
-    EditBetrag->setFocus();
+    m_amountEdit->setFocus();
 }
 
-void BookingDialog::manualFixed(bool on) {
+void BookingDialog::showFixedCostEntry(bool on) {
     if (on) {
-        ComboKostenstelle->clear();
+        m_costCentreCombo->clear();
         if (m_book)
-            ComboKostenstelle->addItems(BookingEntry::fixedCostCentres(*m_book));
-        ComboKostenstelle->setEnabled(true);
-        ComboKostenstelle->setCurrentIndex(0);
-        ComboKostenstelle->show();
-        ButtonAbbrFest->show();
+            m_costCentreCombo->addItems(BookingEntry::fixedCostCentres(*m_book));
+        m_costCentreCombo->setEnabled(true);
+        m_costCentreCombo->setCurrentIndex(0);
+        m_costCentreCombo->show();
+        m_cancelFixedCostButton->show();
         setReconcile(false);
     } else {
-        CheckFestkosten->blockSignals(true);
-        CheckFestkosten->setChecked(false);
-        CheckFestkosten->blockSignals(false);
-        ComboKostenstelle->hide();
-        ButtonAbbrFest->hide();
-        setReconcile(!ToggleKarte->isChecked() || CheckEcAuto->isChecked());
+        m_fixedCostBox->blockSignals(true);
+        m_fixedCostBox->setChecked(false);
+        m_fixedCostBox->blockSignals(false);
+        m_costCentreCombo->hide();
+        m_cancelFixedCostButton->hide();
+        setReconcile(!m_cardToggle->isChecked() || m_ecAutoBox->isChecked());
     }
     refreshButtons();
 }
 
 bool BookingDialog::amountKey(int key, const QString& text) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (EditBetrag->text().isEmpty())
+        if (m_amountEdit->text().isEmpty())
             return true;
-        const QString line = EditSummen->text() + EditBetrag->text();
+        const QString line = m_sumsEdit->text() + m_amountEdit->text();
         const auto total = BookingEntry::addUp(line);
         if (!total) {
             Messages::information(
@@ -625,21 +628,21 @@ bool BookingDialog::amountKey(int key, const QString& text) {
                     .arg(line));
             return true;
         }
-        EditSummen->setText(line);
-        LabelSummen->setEnabled(EditSummen->text().size() >= 2);
-        EditBetrag->setText(*total);
-        ButtonBuchen->setFocus();
+        m_sumsEdit->setText(line);
+        m_sumsLabel->setEnabled(m_sumsEdit->text().size() >= 2);
+        m_amountEdit->setText(*total);
+        m_bookButton->setFocus();
         return true;
     }
     if (text == QLatin1String("+")) {
-        if (!EditBetrag->text().isEmpty()) {
-            QString value = EditBetrag->text();
-            if (EditSummen->text().isEmpty() && RadioAusgabe->isChecked())
+        if (!m_amountEdit->text().isEmpty()) {
+            QString value = m_amountEdit->text();
+            if (m_sumsEdit->text().isEmpty() && m_expenseRadio->isChecked())
                 value.remove(QLatin1Char('-'));
-            EditSummen->setText(EditSummen->text() + value + QStringLiteral(" + "));
-            EditBetrag->clear();
+            m_sumsEdit->setText(m_sumsEdit->text() + value + QStringLiteral(" + "));
+            m_amountEdit->clear();
         }
-        LabelSummen->setEnabled(EditSummen->text().size() >= 2);
+        m_sumsLabel->setEnabled(m_sumsEdit->text().size() >= 2);
         return true;
     }
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left || key == Qt::Key_Right ||
@@ -651,13 +654,13 @@ bool BookingDialog::amountKey(int key, const QString& text) {
 }
 
 bool BookingDialog::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == ListBox1->viewport() || watched == ListBox2->viewport()) {
+    if (watched == m_mainCategoryList->viewport() || watched == m_subCategoryList->viewport()) {
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
             e->type() == QEvent::MouseButtonDblClick)
             return static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
         return false;
     }
-    if (watched == EditBetrag) {
+    if (watched == m_amountEdit) {
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->modifiers() & Qt::ControlModifier)
@@ -665,59 +668,59 @@ bool BookingDialog::eventFilter(QObject* watched, QEvent* e) {
             return amountKey(k->key(), k->text());
         }
         if (e->type() == QEvent::MouseButtonPress) {
-            EditBetrag->clear();
-            EditSummen->clear();
-            LabelSummen->setEnabled(false);
+            m_amountEdit->clear();
+            m_sumsEdit->clear();
+            m_sumsLabel->setEnabled(false);
         }
     } else if (e->type() == QEvent::MouseButtonRelease) {
-        if (watched == LabelKassenbon && CheckKassenbon->isEnabled())
-            CheckKassenbon->toggle();
-        else if (watched == LabelOhneWertung && CheckOhneWertung->isEnabled())
-            CheckOhneWertung->toggle();
-        else if (watched == LabelFestkosten && CheckFestkosten->isEnabled())
-            CheckFestkosten->setChecked(!CheckFestkosten->isChecked());
+        if (watched == m_receiptLabel && m_receiptBox->isEnabled())
+            m_receiptBox->toggle();
+        else if (watched == m_noEvaluationLabel && m_noEvaluationBox->isEnabled())
+            m_noEvaluationBox->toggle();
+        else if (watched == m_fixedCostLabel && m_fixedCostBox->isEnabled())
+            m_fixedCostBox->setChecked(!m_fixedCostBox->isChecked());
     }
     return QDialog::eventFilter(watched, e);
 }
 
-void BookingDialog::buchen() {
+void BookingDialog::saveBooking() {
     if (!m_book || !m_book->isOpen())
         return;
     const qint64 nr = m_editNr;
-    const bool manualFixed = !m_edit && CheckFestkosten->isChecked();
+    const bool manualFixed = !m_edit && m_fixedCostBox->isChecked();
     // Refusals keep the window open and allow it to close only by a booking or cancel.
     auto refuse = [this](const QString& text) {
         Messages::information(text);
         m_closeAllowed = false;
     };
-    if (EditBetrag->text().trimmed().isEmpty())
+    if (m_amountEdit->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Es wurde noch keine Summe angegeben!"));
-    const auto cc = manualFixed ? BookingEntry::costCentre(*m_book, ComboKostenstelle->currentText())
+    const auto cc = manualFixed ? BookingEntry::costCentre(*m_book, m_costCentreCombo->currentText())
                                 : BookingEntry::CostCentre();
     if (manualFixed && !cc.found)
         return refuse(QStringLiteral("Bitte eine Kostenstelle für die Festkosten auswählen!"));
-    if (!manualFixed && EditKategorie->text().isEmpty())
+    if (!manualFixed && m_categoryEdit->text().isEmpty())
         return refuse(QStringLiteral("Es wurde noch keine Kategorie angegeben!"));
     QString error;
-    const auto amount = BookingEntry::signedAmount(EditBetrag->text(), m_income, &error);
+    const auto amount = BookingEntry::signedAmount(m_amountEdit->text(), m_income, &error);
     if (!amount)
         return refuse(error);
 
     BookingEntry::Row row;
-    row.date = DateTimePicker1->date();
+    row.date = m_dateEdit->date();
     row.income = m_income;
-    row.infos = EditBemerkung->text();
-    row.abgleich = EditX->text() == QLatin1String("X");
-    row.karte = ToggleKarte->isChecked();
+    row.infos = m_remarkEdit->text();
+    row.abgleich = m_reconcileMarkEdit->text() == QLatin1String("X");
+    row.karte = m_cardToggle->isChecked();
     row.amount = *amount;
     if (manualFixed) {
         BookingEntry::insertFixedCost(*m_book, row, cc);
     } else {
-        const QListWidgetItem* mainItem = ListBox1->currentItem();
-        row.kat = mainItem ? Hauptkatermitteln(mainItem->text()) : 0;
-        row.unterkat = Unterkatermitteln(row.kat);
-        row.kassenbon = CheckKassenbon->isChecked();
-        row.ohnewertung = CheckOhneWertung->isChecked();
+        const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
+        row.kat = mainItem ? mainCategoryNumber(mainItem->text()) : 0;
+        row.unterkat = subCategoryNumber(row.kat);
+        row.kassenbon = m_receiptBox->isChecked();
+        row.ohnewertung = m_noEvaluationBox->isChecked();
         if (!m_edit)
             BookingEntry::insertBooking(*m_book, row);
         else if (Messages::confirm(QStringLiteral("Sollen die Änderungen übernommen werden ? ")))

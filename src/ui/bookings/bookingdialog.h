@@ -37,30 +37,30 @@ public:
     // The main window, moved aside while the window is open with "Main verschieben".
     QWidget* mainWindow = nullptr;
 
-    // The booking button.
-    void buchen();
+    // The booking button: writes the booking as typed; a refusal keeps the window open.
+    void saveBooking();
     // Key handling of the amount field: returns true when the key was consumed.
     bool amountKey(int key, const QString& text);
 
     // Controls the tests reach.
-    QListWidget* mainList() const { return ListBox1; }
-    QListWidget* subList() const { return ListBox2; }
-    QLineEdit* categoryDisplay() const { return EditKategorie; }
-    QLineEdit* amountField() const { return EditBetrag; }
-    QLineEdit* sumLine() const { return EditSummen; }
-    QLineEdit* remarkField() const { return EditBemerkung; }
-    QDateEdit* datePicker() const { return DateTimePicker1; }
-    QRadioButton* expenseButton() const { return RadioAusgabe; }
-    QRadioButton* incomeButton() const { return RadioEinnahme; }
-    QCheckBox* receiptBox() const { return CheckKassenbon; }
-    QCheckBox* noEvaluationBox() const { return CheckOhneWertung; }
-    QCheckBox* ecAutoBox() const { return CheckEcAuto; }
-    QPushButton* paymentSwitch() const { return ToggleKarte; }
-    QPushButton* reconcileToggle() const { return ToggleAbgleich; }
-    QLineEdit* reconcileField() const { return EditX; }
-    QPushButton* bookButton() const { return ButtonBuchen; }
-    QCheckBox* manualFixedBox() const { return CheckFestkosten; }
-    QComboBox* costCentreList() const { return ComboKostenstelle; }
+    QListWidget* mainList() const { return m_mainCategoryList; }
+    QListWidget* subList() const { return m_subCategoryList; }
+    QLineEdit* categoryDisplay() const { return m_categoryEdit; }
+    QLineEdit* amountField() const { return m_amountEdit; }
+    QLineEdit* sumLine() const { return m_sumsEdit; }
+    QLineEdit* remarkField() const { return m_remarkEdit; }
+    QDateEdit* datePicker() const { return m_dateEdit; }
+    QRadioButton* expenseButton() const { return m_expenseRadio; }
+    QRadioButton* incomeButton() const { return m_incomeRadio; }
+    QCheckBox* receiptBox() const { return m_receiptBox; }
+    QCheckBox* noEvaluationBox() const { return m_noEvaluationBox; }
+    QCheckBox* ecAutoBox() const { return m_ecAutoBox; }
+    QPushButton* paymentSwitch() const { return m_cardToggle; }
+    QPushButton* reconcileToggle() const { return m_reconcileToggle; }
+    QLineEdit* reconcileField() const { return m_reconcileMarkEdit; }
+    QPushButton* bookButton() const { return m_bookButton; }
+    QCheckBox* manualFixedBox() const { return m_fixedCostBox; }
+    QComboBox* costCentreList() const { return m_costCentreCombo; }
     bool closeAllowed() const { return m_closeAllowed; }
 
     void selectMainByClick(int row, bool byUser);
@@ -79,16 +79,17 @@ protected:
 private:
     void commonPrepare();
     void fillMainList();
-    bool Unterkatfuellen(qint64 mainNumber);
-    qint64 Hauptkatermitteln(const QString& name);
-    qint64 Unterkatermitteln(qint64 mainNumber);
+    bool fillSubCategories(qint64 mainNumber);
+    qint64 mainCategoryNumber(const QString& name);
+    qint64 subCategoryNumber(qint64 mainNumber);
     void learnDefaults(const QString& main, const QString& sub);
     void paymentChanged();
     void refreshButtons();
     void colourAmount();
     void setReconcile(bool on);
     void setIncome(bool income);
-    void manualFixed(bool on);
+    // Shows or hides the choice of a cost centre for a fixed cost typed in by hand.
+    void showFixedCostEntry(bool on);
     void paintCheckLabels();
     void updateIndicators();
     void restoreMain();
@@ -100,30 +101,30 @@ private:
     qint64 m_editNr = 0;
     QPoint m_mainNormalPos;
 
-    QListWidget* ListBox1;
-    QListWidget* ListBox2;
-    QLabel* LabelNummern;
-    QLineEdit* EditKategorie;
-    QLineEdit* EditBemerkung;
-    QDateEdit* DateTimePicker1;
-    QLineEdit* EditSummen;
-    QLabel* LabelSummen;
-    QLineEdit* EditBetrag;
-    QRadioButton* RadioAusgabe;
-    QRadioButton* RadioEinnahme;
-    QCheckBox* CheckKassenbon;
-    QCheckBox* CheckOhneWertung;
-    QLabel* LabelKassenbon;
-    QLabel* LabelOhneWertung;
-    QCheckBox* CheckFestkosten;
-    QLabel* LabelFestkosten;
-    QComboBox* ComboKostenstelle;
-    QPushButton* ButtonAbbrFest;
-    QPushButton* ToggleKarte;
-    QCheckBox* CheckEcAuto;
-    QPushButton* ToggleAbgleich;
-    QLineEdit* EditX;
-    QFrame* MarkerAbgleich;
-    QPushButton* ButtonBuchen;
+    QListWidget* m_mainCategoryList;
+    QListWidget* m_subCategoryList;
+    QLabel* m_numbersLabel;
+    QLineEdit* m_categoryEdit;
+    QLineEdit* m_remarkEdit;
+    QDateEdit* m_dateEdit;
+    QLineEdit* m_sumsEdit;
+    QLabel* m_sumsLabel;
+    QLineEdit* m_amountEdit;
+    QRadioButton* m_expenseRadio;
+    QRadioButton* m_incomeRadio;
+    QCheckBox* m_receiptBox;
+    QCheckBox* m_noEvaluationBox;
+    QLabel* m_receiptLabel;
+    QLabel* m_noEvaluationLabel;
+    QCheckBox* m_fixedCostBox;
+    QLabel* m_fixedCostLabel;
+    QComboBox* m_costCentreCombo;
+    QPushButton* m_cancelFixedCostButton;
+    QPushButton* m_cardToggle;
+    QCheckBox* m_ecAutoBox;
+    QPushButton* m_reconcileToggle;
+    QLineEdit* m_reconcileMarkEdit;
+    QFrame* m_reconcileMarker;
+    QPushButton* m_bookButton;
     QLabel* m_indicators[4];
 };

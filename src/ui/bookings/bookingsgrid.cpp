@@ -315,7 +315,7 @@ void BookingsGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (col == ColA && shift)
         Q_EMIT reconcileClicked(row);
     else if (col == ColOW)
-        Q_EMIT owClicked(row, shift);
+        Q_EMIT unratedClicked(row, shift);
     else if (col == ColSumme)
         Q_EMIT amountClicked(row);
 }

@@ -55,7 +55,7 @@ private:
     bool m_markOk = false;
 };
 
-// A small round mark: a green tick (all done, "picture 2") or a red cross ("picture 3").
+// A small round mark: a green tick (all done, or to be confirmed) or a red cross (to be lifted).
 QPixmap stateMark(bool ok, int size = 14);
 
 // The bookings grid: whole-row selection, two-line header, footer with totals, and the
@@ -76,8 +76,8 @@ public:
 
 Q_SIGNALS:
     void sortClicked(int column);
-    void reconcileClicked(int row);          // Shift + click in "A"
-    void owClicked(int row, bool withShift); // click in "OW"
+    void reconcileClicked(int row);               // Shift + click in "A"
+    void unratedClicked(int row, bool withShift); // click in "OW"
     void amountClicked(int row);
     void rowDoubleClicked(int row, int column);
     void currentRowChanged(int row);

@@ -41,7 +41,7 @@ using namespace Bookings;
 
 namespace {
 
-enum Indicator { IndDay, IndAll, IndFixed, IndSingle, IndAbove, IndAtMost, IndOA, IndOW };
+enum Indicator { IndDay, IndAll, IndFixed, IndSingle, IndAbove, IndAtMost, IndOpen, IndUnrated };
 
 QColor background() {
     return fromColourNumber(Settings::instance().hintergrundfarbe);
@@ -96,11 +96,11 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     middle->addWidget(m_details);
     v->addLayout(middle, 1);
 
-    m_sums_panel = new SumsPanel(this);
-    v->addWidget(m_sums_panel);
+    m_sumsPanel = new SumsPanel(this);
+    v->addWidget(m_sumsPanel);
 
     connect(m_grid, &BookingsGrid::sortClicked, this, &BookingsTab::sortClicked);
-    connect(m_grid, &BookingsGrid::owClicked, this, &BookingsTab::owClicked);
+    connect(m_grid, &BookingsGrid::unratedClicked, this, &BookingsTab::unratedClicked);
     connect(m_grid, &BookingsGrid::rowDoubleClicked, this, &BookingsTab::rowDoubleClicked);
     connect(m_grid, &BookingsGrid::currentRowChanged, this, &BookingsTab::currentRowChanged);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &BookingsTab::showGridMenu);
@@ -114,7 +114,7 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     });
     connect(m_details, &BookingDetailsPanel::remarkFinished, this, [this] {
         m_rememberedNr = m_details->details().nr;
-        tabelleanzeigen(true);
+        showBookings(true);
     });
     connect(m_details, &BookingDetailsPanel::receiptToggleRequested, this, &BookingsTab::toggleReceipt);
     connect(m_details, &BookingDetailsPanel::costCentreClicked, this, [this](const QString& name) {
@@ -130,9 +130,9 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
         const auto& d = m_details->details();
         Q_EMIT documentRequested(d.nr, d.kundenNr, index);
     });
-    connect(m_sums_panel, &SumsPanel::switchToggled, this, [this] { rebuild(); });
-    connect(m_sums_panel, &SumsPanel::inputFinished, this, [this] { m_grid->setFocus(); });
-    connect(m_sums_panel, &SumsPanel::resetClicked, this, [this] {
+    connect(m_sumsPanel, &SumsPanel::switchToggled, this, [this] { rebuild(); });
+    connect(m_sumsPanel, &SumsPanel::inputFinished, this, [this] { m_grid->setFocus(); });
+    connect(m_sumsPanel, &SumsPanel::resetClicked, this, [this] {
         if (m_periodBar)
             m_periodBar->reset();
     });
@@ -142,8 +142,8 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     refreshToggleColours();
 }
 
-QToolButton* BookingsTab::toggle(const QString& text, const QString& hint, QWidget* parent,
-                                 QFrame** indicator) {
+QToolButton* BookingsTab::makeToggle(const QString& text, const QString& hint, QWidget* parent,
+                                     QFrame** indicator) {
     auto* b = new QToolButton(parent);
     b->setText(text);
     b->setToolTip(hint);
@@ -167,8 +167,8 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
         h->addWidget(b);
     };
 
-    m_dayButton =
-        toggle(QString(), QStringLiteral("nur Buchungen vom angezeigten Datum"), bar, &m_indicators[IndDay]);
+    m_dayButton = makeToggle(QString(), QStringLiteral("nur Buchungen vom angezeigten Datum"), bar,
+                             &m_indicators[IndDay]);
     m_dayButton->setObjectName(QStringLiteral("ButtonTag"));
     add(m_indicators[IndDay], m_dayButton);
     auto* todayButton = new QToolButton(bar);
@@ -192,7 +192,7 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
                                   QStringLiteral("nur Feste Zahlungen"),
                                   QStringLiteral("nur Singel Buchungen")};
     for (int k = 0; k < 3; ++k) {
-        m_kindButtons[k] = toggle(kinds[k], kindHints[k], bar, &m_indicators[IndAll + k]);
+        m_kindButtons[k] = makeToggle(kinds[k], kindHints[k], bar, &m_indicators[IndAll + k]);
         m_kindButtons[k]->setAutoExclusive(true);
         add(m_indicators[IndAll + k], m_kindButtons[k]);
     }
@@ -202,20 +202,21 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
     m_kindButtons[0]->setChecked(true);
     h->addSpacing(10);
 
-    m_ow = toggle(QStringLiteral("OW"), QStringLiteral("Datensätze Ohne Wertung"), bar, &m_indicators[IndOW]);
-    m_ow->setObjectName(QStringLiteral("ButtonOW"));
-    m_oa =
-        toggle(QStringLiteral("OA"), QStringLiteral("Datensätze Ohne Abgleich"), bar, &m_indicators[IndOA]);
-    m_oa->setObjectName(QStringLiteral("ButtonOA"));
-    add(m_indicators[IndOW], m_ow);
-    add(m_indicators[IndOA], m_oa);
+    m_unratedButton = makeToggle(QStringLiteral("OW"), QStringLiteral("Datensätze Ohne Wertung"), bar,
+                                 &m_indicators[IndUnrated]);
+    m_unratedButton->setObjectName(QStringLiteral("ButtonOW"));
+    m_openButton = makeToggle(QStringLiteral("OA"), QStringLiteral("Datensätze Ohne Abgleich"), bar,
+                              &m_indicators[IndOpen]);
+    m_openButton->setObjectName(QStringLiteral("ButtonOA"));
+    add(m_indicators[IndUnrated], m_unratedButton);
+    add(m_indicators[IndOpen], m_openButton);
     h->addSpacing(10);
 
-    m_above = toggle(QStringLiteral(" + >"), QStringLiteral("nur Zahlungen >= Eingabe"), bar,
-                     &m_indicators[IndAbove]);
+    m_above = makeToggle(QStringLiteral(" + >"), QStringLiteral("nur Zahlungen >= Eingabe"), bar,
+                         &m_indicators[IndAbove]);
     m_above->setObjectName(QStringLiteral("ButtonPlus"));
-    m_atMost = toggle(QStringLiteral(" - <"), QStringLiteral("nur Zahlungen <= Eingabe "), bar,
-                      &m_indicators[IndAtMost]);
+    m_atMost = makeToggle(QStringLiteral(" - <"), QStringLiteral("nur Zahlungen <= Eingabe "), bar,
+                          &m_indicators[IndAtMost]);
     m_atMost->setObjectName(QStringLiteral("ButtonMinus"));
     add(m_indicators[IndAbove], m_above);
     add(m_indicators[IndAtMost], m_atMost);
@@ -239,12 +240,12 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
     h->addWidget(m_previewSwitch);
 
     connect(m_dayButton, &QToolButton::clicked, this, [this] {
-        m_oa->setChecked(false);
+        m_openButton->setChecked(false);
         rebuild();
     });
     connect(todayButton, &QToolButton::clicked, this, [this] {
         m_dayDate = Clock::today();
-        m_oa->setChecked(false);
+        m_openButton->setChecked(false);
         showDayCaption();
         if (dayMode())
             rebuild();
@@ -261,8 +262,8 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
     }
     for (QToolButton* b : m_kindButtons)
         connect(b, &QToolButton::clicked, this, [this] { filterClicked(true); });
-    connect(m_ow, &QToolButton::clicked, this, [this] { filterClicked(true); });
-    connect(m_oa, &QToolButton::clicked, this, [this] { filterClicked(false); });
+    connect(m_unratedButton, &QToolButton::clicked, this, [this] { filterClicked(true); });
+    connect(m_openButton, &QToolButton::clicked, this, [this] { filterClicked(false); });
     connect(m_above, &QToolButton::toggled, this, [this](bool down) { amountToggled(0, down); });
     connect(m_atMost, &QToolButton::toggled, this, [this](bool down) { amountToggled(1, down); });
     connect(m_above, &QToolButton::clicked, this, [this] { rebuild(); });
@@ -282,7 +283,7 @@ void BookingsTab::attachPeriodBar(PeriodBar* bar) {
     // A period moved on another tab is shown when this tab comes back.
     auto follow = [this] {
         m_dayButton->setChecked(false);
-        if (m_periodBar->currentTab() == PeriodBar::TabBuchungen)
+        if (m_periodBar->currentTab() == PeriodBar::TabBookings)
             rebuild();
         else
             m_stale = true;
@@ -327,7 +328,7 @@ void BookingsTab::setSession(BookSession* session) {
         if (!tabShowing())
             return;
         pressAllKinds();
-        tabelleanzeigen(false);
+        showBookings(false);
     });
     connect(session, &BookSession::closed, this, [this] {
         m_model->setList(BookingList());
@@ -344,7 +345,7 @@ void BookingsTab::refreshLater() {
         [this] {
             m_refreshQueued = false;
             if (tabShowing())
-                tabelleanzeigen(m_lastAll);
+                showBookings(m_lastAll);
             else
                 m_stale = true;
         },
@@ -359,15 +360,15 @@ void BookingsTab::bookOpened() {
         return;
     }
     const SettingsRow::Values& row = m_session->settingsRow();
-    m_sums_panel->setCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname);
-    m_sums_panel->syncSwitch();
+    m_sumsPanel->setCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname);
+    m_sumsPanel->syncSwitch();
     {
         const QSignalBlocker block(m_previewSwitch);
         m_previewSwitch->setChecked(row.extra);
     }
     m_preview->setVisible(row.extra);
     refreshWatchLabels();
-    tabelleanzeigen(true);
+    showBookings(true);
 }
 
 void BookingsTab::bookClosing() {
@@ -402,7 +403,7 @@ void BookingsTab::hidden() {
 void BookingsTab::shown() {
     if (m_stale) {
         m_stale = false;
-        tabelleanzeigen(m_lastAll);
+        showBookings(m_lastAll);
     }
 }
 
@@ -411,7 +412,7 @@ void BookingsTab::applyColours() {
     pal.setColor(QPalette::Base, background());
     m_grid->setPalette(pal);
     m_grid->setAlternatingRowColors(Settings::instance().gitterlinien);
-    m_sums_panel->applyColours();
+    m_sumsPanel->applyColours();
     if (!m_above->isChecked() && !m_atMost->isChecked())
         paintField(m_threshold, background());
     refreshToggleColours();
@@ -466,8 +467,8 @@ void BookingsTab::resetFilters(bool withSort) {
 }
 
 void BookingsTab::refreshToggleColours() {
-    const QToolButton* buttons[8] = {
-        m_dayButton, m_kindButtons[0], m_kindButtons[1], m_kindButtons[2], m_above, m_atMost, m_oa, m_ow};
+    const QToolButton* buttons[8] = {m_dayButton, m_kindButtons[0], m_kindButtons[1], m_kindButtons[2],
+                                     m_above,     m_atMost,         m_openButton,     m_unratedButton};
     const QColor on = fromColourNumber(Settings::instance().tastenfarbe);
     const QColor off(192, 192, 192);
     for (int i = 0; i < 8; ++i) {
@@ -486,7 +487,7 @@ QString BookingsTab::titleText() const {
 }
 
 bool BookingsTab::tabShowing() const {
-    return m_periodBar ? m_periodBar->currentTab() == PeriodBar::TabBuchungen && isVisible() : isVisible();
+    return m_periodBar ? m_periodBar->currentTab() == PeriodBar::TabBookings && isVisible() : isVisible();
 }
 
 BookingFilter BookingsTab::currentFilter(bool allCategories) const {
@@ -505,8 +506,8 @@ BookingFilter BookingsTab::currentFilter(bool allCategories) const {
     f.kind = m_kindButtons[1]->isChecked()   ? KindFilter::Fixed
              : m_kindButtons[2]->isChecked() ? KindFilter::Single
                                              : KindFilter::All;
-    f.onlyUnrated = m_ow->isChecked();
-    f.onlyOpen = m_oa->isChecked();
+    f.onlyUnrated = m_unratedButton->isChecked();
+    f.onlyOpen = m_openButton->isChecked();
     f.amount = m_above->isChecked()    ? AmountFilter::Above
                : m_atMost->isChecked() ? AmountFilter::AtMost
                                        : AmountFilter::None;
@@ -516,7 +517,7 @@ BookingFilter BookingsTab::currentFilter(bool allCategories) const {
     return f;
 }
 
-void BookingsTab::tabelleanzeigen(bool allCategories) {
+void BookingsTab::showBookings(bool allCategories) {
     if (m_blocked || m_rebuilding || !book() || !window()->isVisible())
         return;
     m_rebuilding = true;
@@ -526,7 +527,7 @@ void BookingsTab::tabelleanzeigen(bool allCategories) {
     try {
         refreshToggleColours();
         const Money next = monthView ? nextMonthBalance(*book(), vs.year, vs.month) : Money();
-        m_sums_panel->showNextMonth(monthView, next);
+        m_sumsPanel->showNextMonth(monthView, next);
         if (m_previewSwitch->isChecked())
             m_preview->showPreview(computePreview(*book(), vs.year, vs.month, Clock::today()));
 
@@ -554,8 +555,8 @@ void BookingsTab::tabelleanzeigen(bool allCategories) {
         header->setHeaderText(ColUnter, QString());
         footer->setText(ColUnter, QString());
 
-        m_sums_panel->showSums(m_sums);
-        m_sums_panel->showTarget(monthView && filter.allCategories);
+        m_sumsPanel->showSums(m_sums);
+        m_sumsPanel->showTarget(monthView && filter.allCategories);
         m_title->setText(periodTitle(filter, m_dayButton->text()));
 
         const int row = landingRow(m_model->list(), monthView, m_rememberedNr, Clock::today());
@@ -578,7 +579,7 @@ void BookingsTab::tabelleanzeigen(bool allCategories) {
 
 void BookingsTab::filterClicked(bool switchOffOpen) {
     if (switchOffOpen)
-        m_oa->setChecked(false);
+        m_openButton->setChecked(false);
     rebuild();
 }
 
@@ -625,23 +626,23 @@ QString BookingsTab::currentText(quint32 poolIndex) const {
 }
 
 QString BookingsTab::balanceText() const {
-    return m_sums_panel->balanceValue().toText(false);
+    return m_sumsPanel->balanceValue().toText(false);
 }
 
 QString BookingsTab::bargeldsumme() const {
-    return m_sums_panel->bargeldsumme();
+    return m_sumsPanel->bargeldsumme();
 }
 QString BookingsTab::nochhaben() const {
-    return m_sums_panel->nochhaben();
+    return m_sumsPanel->nochhaben();
 }
 QString BookingsTab::nochhabenname() const {
-    return m_sums_panel->nochhabenname();
+    return m_sumsPanel->nochhabenname();
 }
 bool BookingsTab::extra() const {
     return m_previewSwitch->isChecked();
 }
 
-void BookingsTab::owClicked(int row, bool shift) {
+void BookingsTab::unratedClicked(int row, bool shift) {
     const BookingRow* r = m_model->rowAt(row);
     if (!r || !book())
         return;
@@ -658,7 +659,7 @@ void BookingsTab::owClicked(int row, bool shift) {
         return;
     }
     m_rememberedNr = nr;
-    tabelleanzeigen(false);
+    showBookings(false);
 }
 
 void BookingsTab::rowDoubleClicked(int row, int column) {
@@ -668,7 +669,7 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
     const QString main = m_model->text(r->haupt);
     const QString sub = m_model->text(r->unter);
     m_dayButton->setChecked(false);
-    m_oa->setChecked(false);
+    m_openButton->setChecked(false);
     m_dayDate = Clock::today();
     showDayCaption();
     m_kindButtons[0]->setChecked(true);
@@ -678,7 +679,7 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
     if (column == ColHaupt) {
         sel = CategorySelection{1, false, main, QString()};
         Q_EMIT selectTreeRequested(main, QString());
-        tabelleanzeigen(false);
+        showBookings(false);
     } else if (column == ColUnter) {
         if (sub == QLatin1String("Ohne")) {
             Messages::information(QStringLiteral("Diese Unterkategorie kann nicht selectiert werden!"));
@@ -687,11 +688,11 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
         }
         sel = CategorySelection{3, false, main, sub};
         Q_EMIT selectTreeRequested(main, sub);
-        tabelleanzeigen(false);
+        showBookings(false);
     } else {
         sel = CategorySelection();
         Q_EMIT selectTreeRequested(QString(), QString());
-        tabelleanzeigen(true);
+        showBookings(true);
     }
 }
 
@@ -718,7 +719,7 @@ void BookingsTab::toggleReceipt() {
         return;
     }
     m_rememberedNr = nr;
-    tabelleanzeigen(true);
+    showBookings(true);
 }
 
 void BookingsTab::showGridMenu(const QPoint& pos) {
@@ -731,20 +732,20 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
         connect(a, &QAction::triggered, this, [this, c] { Q_EMIT commandRequested(c, currentNr()); });
         return a;
     };
-    command(QStringLiteral("Ausgabe/Eingang Buchen"), Command::Buchen, false);
-    command(QStringLiteral("Buchung Ändern"), Command::Aendern, true);
-    command(QStringLiteral("Buchung Löschen"), Command::Loeschen, true);
+    command(QStringLiteral("Ausgabe/Eingang Buchen"), Command::Book, false);
+    command(QStringLiteral("Buchung Ändern"), Command::Edit, true);
+    command(QStringLiteral("Buchung Löschen"), Command::Delete, true);
     menu.addSeparator();
     const QString amount = rows ? r->amount.toCurrency() : QString();
     QAction* reconcile = command(
         rows && r->abgleich ? QStringLiteral("Abgleich löschen        (") + amount + QLatin1Char(')')
                             : QStringLiteral("Abgleich bestätigen        (") + amount + QLatin1Char(')'),
-        Command::Abgleich, true);
+        Command::Reconcile, true);
     if (rows)
         reconcile->setIcon(QIcon(stateMark(!r->abgleich)));
-    command(QStringLiteral("Super Abgleich"), Command::SuperAbgleich, false);
+    command(QStringLiteral("Super Abgleich"), Command::ReconcileRange, false);
     menu.addSeparator();
-    command(QStringLiteral("Umbuchung auf anderes Konto"), Command::Umbuchung, false);
+    command(QStringLiteral("Umbuchung auf anderes Konto"), Command::Transfer, false);
     QAction* receipt;
     if (!rows || !m_model->list().isSingle(*r)) {
         receipt = menu.addAction(QStringLiteral("Kassenbon-Funktion n.v."));
@@ -776,7 +777,7 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
                 Q_EMIT goToCompany(name);
             });
     menu.addSeparator();
-    command(QStringLiteral("Jahres-Summen"), Command::JahresSummen, false);
+    command(QStringLiteral("Jahres-Summen"), Command::AnnualSums, false);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
 
@@ -835,22 +836,22 @@ void BookingsTab::build(MainWindowContext& context) {
     m_bookingDialog->onBooked = [this](qint64 nr) {
         if (nr > 0)
             m_rememberedNr = nr;
-        tabelleanzeigen(true);
+        showBookings(true);
     };
     m_bookingDialog->onManageCategories = [this] { m_tree->manageCategories(0); };
 
     m_transferDialog = new TransferDialog(main);
-    m_transferDialog->onBooked = [this] { tabelleanzeigen(true); };
+    m_transferDialog->onBooked = [this] { showBookings(true); };
 
     m_moveDialog = new MoveBookingsDialog(main);
-    m_moveDialog->onClosed = [this] { tabelleanzeigen(false); };
+    m_moveDialog->onClosed = [this] { showBookings(false); };
     m_moveDialog->onManageCategories = [this] { m_tree->manageCategories(0); };
 
     m_reconcileDialog = new ReconcileDialog(main);
-    m_reconcileDialog->onClosed = [this] { tabelleanzeigen(false); };
+    m_reconcileDialog->onClosed = [this] { showBookings(false); };
 
     for (Command c :
-         {Command::Buchen, Command::Aendern, Command::Loeschen, Command::Abgleich, Command::SuperAbgleich})
+         {Command::Book, Command::Edit, Command::Delete, Command::Reconcile, Command::ReconcileRange})
         setCommandEnabled(c, true);
     connect(this, &BookingsTab::commandRequested, this, &BookingsTab::runCommand);
     connect(this, &BookingsTab::reconcileRequested, this, &BookingsTab::toggleReconciled);
@@ -878,22 +879,22 @@ void BookingsTab::build(MainWindowContext& context) {
 
 void BookingsTab::runCommand(Command command, qint64 nr) {
     switch (command) {
-    case Command::Buchen:
+    case Command::Book:
         openBookingDialog();
         break;
-    case Command::Aendern:
+    case Command::Edit:
         editBooking(nr);
         break;
-    case Command::Loeschen:
+    case Command::Delete:
         deleteBooking(nr);
         break;
-    case Command::Abgleich:
+    case Command::Reconcile:
         toggleReconciled(nr);
         break;
-    case Command::SuperAbgleich:
+    case Command::ReconcileRange:
         reconcileRange();
         break;
-    case Command::Umbuchung:
+    case Command::Transfer:
         Q_EMIT transferRequested();
         break;
     default:
@@ -925,7 +926,7 @@ void BookingsTab::editBooking(qint64 nr) {
 
 void BookingsTab::deleteBooking(qint64 nr) {
     if (book() && BookingDelete::buchungLoeschen(*book(), nr))
-        tabelleanzeigen(false);
+        showBookings(false);
 }
 
 void BookingsTab::toggleReconciled(qint64 nr) {
@@ -933,7 +934,7 @@ void BookingsTab::toggleReconciled(qint64 nr) {
         return;
     m_rememberedNr = nr;
     if (Reconcile::toggle(*book(), nr))
-        tabelleanzeigen(true);
+        showBookings(true);
 }
 
 void BookingsTab::reconcileRange() {
@@ -942,7 +943,7 @@ void BookingsTab::reconcileRange() {
     m_reconcileDialog->setBook(book());
     m_reconcileDialog->setMainWindow(m_context ? m_context->window() : window());
     m_reconcileDialog->setPeriod(vs().month, vs().year);
-    m_reconcileDialog->superAbgleich();
+    m_reconcileDialog->showReconciliation();
 }
 
 void BookingsTab::positionForReconciliation() {
@@ -951,7 +952,7 @@ void BookingsTab::positionForReconciliation() {
     m_reconcileDialog->setBook(book());
     m_reconcileDialog->setMainWindow(m_context ? m_context->window() : window());
     m_reconcileDialog->setPeriod(vs().month, vs().year);
-    m_reconcileDialog->positionieren();
+    m_reconcileDialog->placeForPositioning();
 }
 
 void BookingsTab::transferToOtherBook(const QString& sourceEntry) {

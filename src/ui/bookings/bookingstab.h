@@ -46,7 +46,7 @@ class BookingsTab : public MainPart {
     Q_OBJECT
 public:
     // Popup commands that other parts of the program carry out.
-    enum class Command { Buchen, Aendern, Loeschen, Abgleich, SuperAbgleich, Umbuchung, JahresSummen };
+    enum class Command { Book, Edit, Delete, Reconcile, ReconcileRange, Transfer, AnnualSums };
     Q_ENUM(Command)
 
     explicit BookingsTab(QWidget* parent = nullptr);
@@ -80,7 +80,7 @@ public:
     ReconcileDialog* reconcileDialog() const { return m_reconcileDialog; }
 
     // Rebuilds the view: with true for every category, with false for the tree's choice.
-    void tabelleanzeigen(bool allCategories);
+    void showBookings(bool allCategories);
     void setRebuildBlocked(bool blocked) { m_blocked = blocked; }
     void setCommandEnabled(Command command, bool enabled);
 
@@ -109,9 +109,10 @@ public:
     // The period panel's reset: " F / S" down, amount toggles up, threshold "?",
     // optionally the sort back to the date, all categories.
     void resetFilters(bool withSort);
-    // tastenfarbeeinstellen: the indicators beside the toggle buttons.
+    // Paints the indicators beside the toggle buttons: pressed ones in the switch colour.
     void refreshToggleColours();
-    // setfarbe: the grid, the fields and the indicators in the current colours.
+    // Paints the grid, the fields and the indicators in the current colours (after a
+    // colour was changed).
     void applyColours();
     // Watched-slot labels (after an assignment).
     void refreshWatchLabels();
@@ -120,7 +121,7 @@ public:
 
     BookingsGrid* grid() const { return m_grid; }
     BookingsModel* model() const { return m_model; }
-    SumsPanel* sumsPanel() const { return m_sums_panel; }
+    SumsPanel* sumsPanel() const { return m_sumsPanel; }
     PreviewPanel* previewPanel() const { return m_preview; }
     BookingDetailsPanel* detailsPanel() const { return m_details; }
     QString titleText() const;
@@ -147,14 +148,14 @@ protected:
 
 private:
     void buildFilterBar(QWidget* bar);
-    QToolButton* toggle(const QString& text, const QString& hint, QWidget* parent, QFrame** indicator);
+    QToolButton* makeToggle(const QString& text, const QString& hint, QWidget* parent, QFrame** indicator);
     Bookings::BookingFilter currentFilter(bool allCategories) const;
     bool tabShowing() const;
-    void rebuild() { tabelleanzeigen(false); }
+    void rebuild() { showBookings(false); }
     void filterClicked(bool switchOffOpen);
     void amountToggled(int which, bool down);
     void sortClicked(int column);
-    void owClicked(int row, bool shift);
+    void unratedClicked(int row, bool shift);
     void rowDoubleClicked(int row, int column);
     void showGridMenu(const QPoint& pos);
     void currentRowChanged(int row);
@@ -177,14 +178,14 @@ private:
     BookingsModel* m_model = nullptr;
     BookingsGrid* m_grid = nullptr;
     BookingDetailsPanel* m_details = nullptr;
-    SumsPanel* m_sums_panel = nullptr;
+    SumsPanel* m_sumsPanel = nullptr;
     PreviewPanel* m_preview = nullptr;
     QLabel* m_title = nullptr;
 
     QToolButton* m_dayButton = nullptr;
     QToolButton* m_kindButtons[3] = {};
-    QToolButton* m_ow = nullptr;
-    QToolButton* m_oa = nullptr;
+    QToolButton* m_unratedButton = nullptr;
+    QToolButton* m_openButton = nullptr;
     QToolButton* m_above = nullptr;
     QToolButton* m_atMost = nullptr;
     QFrame* m_indicators[8] = {};

@@ -29,7 +29,7 @@ namespace {
 
 const QColor kSilver(192, 192, 192);
 
-enum Column { ColDatum, ColBetrag, ColWeise, ColInfo, ColId };
+enum Column { ColDate, ColAmount, ColInterval, ColInfo, ColId };
 
 // Rows alternately in the background colour and silver; the selected row of the list
 // that has the focus in sky blue.
@@ -47,7 +47,7 @@ public:
         p->setPen(Qt::black);
         const int col = index.column();
         const QRect r = option.rect.adjusted(4, 0, -4, 0);
-        const Qt::Alignment a = col == ColBetrag || col == ColId ? Qt::AlignRight
+        const Qt::Alignment a = col == ColAmount || col == ColId ? Qt::AlignRight
                                 : col == ColInfo                 ? Qt::AlignLeft
                                                                  : Qt::AlignHCenter;
         p->drawText(r, int(a | Qt::AlignVCenter),
@@ -72,9 +72,9 @@ QTableWidget* makeList(QWidget* parent, const char* name) {
     t->horizontalHeader()->setStyleSheet(QStringLiteral(
         "QHeaderView::section { background: rgb(128,128,128); color: white; padding: 3px; border: 0px; "
         "border-right: 1px solid rgb(160,160,160); }"));
-    t->setColumnWidth(ColDatum, 110);
-    t->setColumnWidth(ColBetrag, 120);
-    t->setColumnWidth(ColWeise, 110);
+    t->setColumnWidth(ColDate, 110);
+    t->setColumnWidth(ColAmount, 120);
+    t->setColumnWidth(ColInterval, 110);
     t->setColumnWidth(ColInfo, 300);
     t->horizontalHeader()->setStretchLastSection(true);
     t->setMinimumHeight(170);
@@ -89,59 +89,59 @@ MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
     resize(780, 640);
     auto* outer = new QVBoxLayout(this);
 
-    auto* vonRow = new QHBoxLayout;
-    vonRow->addWidget(new QLabel(QStringLiteral("  Von:  "), this));
-    EditVon = new QLineEdit(this);
-    EditVon->setObjectName(QStringLiteral("EditVon"));
-    EditVon->setReadOnly(true);
-    EditVon->setFocusPolicy(Qt::NoFocus);
-    vonRow->addWidget(EditVon, 1);
-    LabelGeladen = new QLabel(this);
-    LabelGeladen->setObjectName(QStringLiteral("LabelGeladen"));
-    vonRow->addWidget(LabelGeladen);
-    outer->addLayout(vonRow);
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->addWidget(new QLabel(QStringLiteral("  Von:  "), this));
+    m_sourceEdit = new QLineEdit(this);
+    m_sourceEdit->setObjectName(QStringLiteral("EditVon"));
+    m_sourceEdit->setReadOnly(true);
+    m_sourceEdit->setFocusPolicy(Qt::NoFocus);
+    sourceRow->addWidget(m_sourceEdit, 1);
+    m_loadedLabel = new QLabel(this);
+    m_loadedLabel->setObjectName(QStringLiteral("LabelGeladen"));
+    sourceRow->addWidget(m_loadedLabel);
+    outer->addLayout(sourceRow);
 
-    StringGrid1 = makeList(this, "StringGrid1");
-    outer->addWidget(StringGrid1, 1);
+    m_upperList = makeList(this, "StringGrid1");
+    outer->addWidget(m_upperList, 1);
     auto* upperInfo = new QHBoxLayout;
     upperInfo->addWidget(new QLabel(QStringLiteral("Doppelklick: Buchung zum Verschieben auswählen"), this));
     upperInfo->addStretch();
-    LabelBleiben = new QLabel(this);
-    LabelBleiben->setObjectName(QStringLiteral("LabelBleiben"));
-    upperInfo->addWidget(LabelBleiben);
+    m_stayingLabel = new QLabel(this);
+    m_stayingLabel->setObjectName(QStringLiteral("LabelBleiben"));
+    upperInfo->addWidget(m_stayingLabel);
     outer->addLayout(upperInfo);
 
-    StringGrid2 = makeList(this, "StringGrid2");
-    outer->addWidget(StringGrid2, 1);
+    m_lowerList = makeList(this, "StringGrid2");
+    outer->addWidget(m_lowerList, 1);
     auto* lowerInfo = new QHBoxLayout;
-    LabelVerschieben = new QLabel(this);
-    LabelVerschieben->setObjectName(QStringLiteral("LabelVerschieben"));
-    lowerInfo->addWidget(LabelVerschieben);
+    m_movingLabel = new QLabel(this);
+    m_movingLabel->setObjectName(QStringLiteral("LabelVerschieben"));
+    lowerInfo->addWidget(m_movingLabel);
     lowerInfo->addStretch();
-    LabelVerschiebenAnteil = new QLabel(this);
-    LabelVerschiebenAnteil->setObjectName(QStringLiteral("LabelVerschiebenAnteil"));
-    lowerInfo->addWidget(LabelVerschiebenAnteil);
+    m_movingShareLabel = new QLabel(this);
+    m_movingShareLabel->setObjectName(QStringLiteral("LabelVerschiebenAnteil"));
+    lowerInfo->addWidget(m_movingShareLabel);
     outer->addLayout(lowerInfo);
 
     auto* target = new QGroupBox(QStringLiteral("  Verschieben nach:    "), this);
     auto* tl = new QGridLayout(target);
-    ComboHaupt = new QComboBox(target);
-    ComboHaupt->setObjectName(QStringLiteral("ComboHaupt"));
-    ComboHaupt->setMinimumWidth(220);
-    ComboUnter = new QComboBox(target);
-    ComboUnter->setObjectName(QStringLiteral("ComboUnter"));
-    ComboUnter->setMinimumWidth(220);
+    m_targetMainCombo = new QComboBox(target);
+    m_targetMainCombo->setObjectName(QStringLiteral("ComboHaupt"));
+    m_targetMainCombo->setMinimumWidth(220);
+    m_targetSubCombo = new QComboBox(target);
+    m_targetSubCombo->setObjectName(QStringLiteral("ComboUnter"));
+    m_targetSubCombo->setMinimumWidth(220);
     auto* cats = new QPushButton(QStringLiteral("Kategorien"), target);
     cats->setAutoDefault(false);
-    ButtonVerschieben = new QPushButton(target);
-    ButtonVerschieben->setObjectName(QStringLiteral("ButtonVerschieben"));
-    ButtonVerschieben->setAutoDefault(false);
+    m_moveButton = new QPushButton(target);
+    m_moveButton->setObjectName(QStringLiteral("ButtonVerschieben"));
+    m_moveButton->setAutoDefault(false);
     tl->addWidget(new QLabel(QStringLiteral("Hauptkategorie:"), target), 0, 0);
-    tl->addWidget(ComboHaupt, 0, 1);
+    tl->addWidget(m_targetMainCombo, 0, 1);
     tl->addWidget(new QLabel(QStringLiteral("Unterkategorie:"), target), 0, 2);
-    tl->addWidget(ComboUnter, 0, 3);
+    tl->addWidget(m_targetSubCombo, 0, 3);
     tl->addWidget(cats, 0, 4);
-    tl->addWidget(ButtonVerschieben, 1, 0, 1, 5);
+    tl->addWidget(m_moveButton, 1, 0, 1, 5);
     tl->setColumnStretch(1, 1);
     tl->setColumnStretch(3, 1);
     outer->addWidget(target);
@@ -156,31 +156,31 @@ MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(close);
     outer->addLayout(buttons);
 
-    ActionPick = new QAction(QStringLiteral("verschieben (doppel Klick)"), this);
-    ActionPick->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
-    ActionPickAll = new QAction(QStringLiteral("alle verschieben"), this);
-    ActionPickAll->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    for (QAction* a : {ActionPick, ActionPickAll}) {
+    m_pickAction = new QAction(QStringLiteral("verschieben (doppel Klick)"), this);
+    m_pickAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    m_pickAllAction = new QAction(QStringLiteral("alle verschieben"), this);
+    m_pickAllAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    for (QAction* a : {m_pickAction, m_pickAllAction}) {
         a->setShortcutContext(Qt::WidgetShortcut);
-        StringGrid1->addAction(a);
+        m_upperList->addAction(a);
     }
-    ActionVerschieben = new QAction(this);
-    ActionUnpick = new QAction(QStringLiteral("nicht verschieben (doppel Klick)"), this);
-    StringGrid2->addAction(ActionVerschieben);
-    StringGrid2->addAction(ActionUnpick);
+    m_moveAction = new QAction(this);
+    m_unpickAction = new QAction(QStringLiteral("nicht verschieben (doppel Klick)"), this);
+    m_lowerList->addAction(m_moveAction);
+    m_lowerList->addAction(m_unpickAction);
 
-    connect(ActionPick, &QAction::triggered, this, [this] { pick(StringGrid1->currentRow()); });
-    connect(ActionPickAll, &QAction::triggered, this, &MoveBookingsDialog::pickAll);
-    connect(ActionUnpick, &QAction::triggered, this, [this] { unpick(StringGrid2->currentRow()); });
-    connect(ActionVerschieben, &QAction::triggered, this, &MoveBookingsDialog::verschieben);
-    connect(ButtonVerschieben, &QPushButton::clicked, this, &MoveBookingsDialog::verschieben);
-    connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this](int row) { pick(row); });
-    connect(StringGrid2, &QTableWidget::cellDoubleClicked, this, [this](int row) { unpick(row); });
-    connect(ComboHaupt, &QComboBox::currentTextChanged, this, [this] {
+    connect(m_pickAction, &QAction::triggered, this, [this] { pick(m_upperList->currentRow()); });
+    connect(m_pickAllAction, &QAction::triggered, this, &MoveBookingsDialog::pickAll);
+    connect(m_unpickAction, &QAction::triggered, this, [this] { unpick(m_lowerList->currentRow()); });
+    connect(m_moveAction, &QAction::triggered, this, &MoveBookingsDialog::moveToTarget);
+    connect(m_moveButton, &QPushButton::clicked, this, &MoveBookingsDialog::moveToTarget);
+    connect(m_upperList, &QTableWidget::cellDoubleClicked, this, [this](int row) { pick(row); });
+    connect(m_lowerList, &QTableWidget::cellDoubleClicked, this, [this](int row) { unpick(row); });
+    connect(m_targetMainCombo, &QComboBox::currentTextChanged, this, [this] {
         fillSubs();
         updateCounters();
     });
-    connect(ComboUnter, &QComboBox::currentTextChanged, this, &MoveBookingsDialog::updateCounters);
+    connect(m_targetSubCombo, &QComboBox::currentTextChanged, this, &MoveBookingsDialog::updateCounters);
     connect(cats, &QPushButton::clicked, this, [this] {
         if (onManageCategories)
             onManageCategories();
@@ -202,15 +202,15 @@ void MoveBookingsDialog::showEvent(QShowEvent* e) {
 }
 
 void MoveBookingsDialog::reload() {
-    EditVon->setText(m_main + QStringLiteral(" / ") + m_sub);
+    m_sourceEdit->setText(m_main + QStringLiteral(" / ") + m_sub);
     m_upper.clear();
     m_lower.clear();
-    StringGrid1->setRowCount(0);
-    StringGrid2->setRowCount(0);
+    m_upperList->setRowCount(0);
+    m_lowerList->setRowCount(0);
     m_loaded = 0;
     // A fresh load starts with the source as the target choice.
-    ComboHaupt->clear();
-    ComboUnter->clear();
+    m_targetMainCombo->clear();
+    m_targetSubCombo->clear();
     refillTargets();
     if (m_book) {
         try {
@@ -228,39 +228,39 @@ void MoveBookingsDialog::reload() {
         return;
     }
     for (const auto& e : std::as_const(m_upper))
-        addRow(StringGrid1, e);
-    StringGrid1->setCurrentCell(0, 0);
+        addRow(m_upperList, e);
+    m_upperList->setCurrentCell(0, 0);
 }
 
 void MoveBookingsDialog::refillTargets() {
-    const QString keep = ComboHaupt->count() ? ComboHaupt->currentText() : m_main;
-    const QString keepSub = ComboUnter->count() ? ComboUnter->currentText() : m_sub;
-    ComboHaupt->blockSignals(true);
-    ComboHaupt->clear();
+    const QString keep = m_targetMainCombo->count() ? m_targetMainCombo->currentText() : m_main;
+    const QString keepSub = m_targetSubCombo->count() ? m_targetSubCombo->currentText() : m_sub;
+    m_targetMainCombo->blockSignals(true);
+    m_targetMainCombo->clear();
     if (m_book)
-        ComboHaupt->addItems(Categories::mainNames(*m_book, true));
-    int i = ComboHaupt->findText(keep, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        m_targetMainCombo->addItems(Categories::mainNames(*m_book, true));
+    int i = m_targetMainCombo->findText(keep, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (i < 0)
-        i = ComboHaupt->findText(m_main, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    ComboHaupt->setCurrentIndex(i < 0 && ComboHaupt->count() ? 0 : i);
-    ComboHaupt->blockSignals(false);
+        i = m_targetMainCombo->findText(m_main, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_targetMainCombo->setCurrentIndex(i < 0 && m_targetMainCombo->count() ? 0 : i);
+    m_targetMainCombo->blockSignals(false);
     fillSubs();
-    const int s = ComboUnter->findText(keepSub, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int s = m_targetSubCombo->findText(keepSub, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (s >= 0)
-        ComboUnter->setCurrentIndex(s);
+        m_targetSubCombo->setCurrentIndex(s);
     updateCounters();
 }
 
 void MoveBookingsDialog::fillSubs() {
-    ComboUnter->blockSignals(true);
-    ComboUnter->clear();
-    if (m_book && ComboHaupt->currentIndex() >= 0) {
-        const qint64 nr = Categories::hauptkatnamezunummer(*m_book, ComboHaupt->currentText());
-        ComboUnter->addItems(Categories::subNames(*m_book, nr));
+    m_targetSubCombo->blockSignals(true);
+    m_targetSubCombo->clear();
+    if (m_book && m_targetMainCombo->currentIndex() >= 0) {
+        const qint64 nr = Categories::hauptkatnamezunummer(*m_book, m_targetMainCombo->currentText());
+        m_targetSubCombo->addItems(Categories::subNames(*m_book, nr));
     }
-    const int i = ComboUnter->findText(m_sub, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    ComboUnter->setCurrentIndex(i >= 0 ? i : (ComboUnter->count() ? 0 : -1));
-    ComboUnter->blockSignals(false);
+    const int i = m_targetSubCombo->findText(m_sub, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_targetSubCombo->setCurrentIndex(i >= 0 ? i : (m_targetSubCombo->count() ? 0 : -1));
+    m_targetSubCombo->blockSignals(false);
 }
 
 void MoveBookingsDialog::addRow(QTableWidget* grid, const MoveBookings::Entry& e) {
@@ -273,7 +273,7 @@ void MoveBookingsDialog::addRow(QTableWidget* grid, const MoveBookings::Entry& e
 }
 
 MoveBookings::Entry MoveBookingsDialog::takeRow(QTableWidget* grid, int row) {
-    QList<MoveBookings::Entry>& from = grid == StringGrid1 ? m_upper : m_lower;
+    QList<MoveBookings::Entry>& from = grid == m_upperList ? m_upper : m_lower;
     const MoveBookings::Entry e = from.takeAt(row);
     grid->removeRow(row);
     return e;
@@ -282,9 +282,9 @@ MoveBookings::Entry MoveBookingsDialog::takeRow(QTableWidget* grid, int row) {
 void MoveBookingsDialog::pick(int row) {
     if (row < 0 || row >= m_upper.size())
         return;
-    const auto e = takeRow(StringGrid1, row);
+    const auto e = takeRow(m_upperList, row);
     m_lower.append(e);
-    addRow(StringGrid2, e);
+    addRow(m_lowerList, e);
     updateCounters();
 }
 
@@ -296,9 +296,9 @@ void MoveBookingsDialog::pickAll() {
 void MoveBookingsDialog::unpick(int row) {
     if (row < 0 || row >= m_lower.size())
         return;
-    const auto e = takeRow(StringGrid2, row);
+    const auto e = takeRow(m_lowerList, row);
     m_upper.append(e);
-    addRow(StringGrid1, e);
+    addRow(m_upperList, e);
     updateCounters();
 }
 
@@ -306,30 +306,31 @@ void MoveBookingsDialog::updateCounters() {
     const int n = m_loaded;
     const int up = int(m_upper.size());
     const int low = int(m_lower.size());
-    LabelGeladen->setText(QStringLiteral("%1 Buchungen").arg(n));
-    LabelBleiben->setText(QStringLiteral("%1 / %2").arg(up).arg(n));
-    LabelVerschieben->setText(QStringLiteral("%1 Buchungen").arg(low));
-    LabelVerschiebenAnteil->setText(QStringLiteral("%1 / %2").arg(low).arg(n));
-    const QString text = QStringLiteral("nach: \"") + ComboHaupt->currentText() + QStringLiteral(" / ") +
-                         ComboUnter->currentText() + QStringLiteral("\" verschieben");
-    ActionVerschieben->setText(text);
-    ButtonVerschieben->setText(text);
-    ActionPick->setEnabled(up > 0);
-    ActionPickAll->setEnabled(up > 0);
-    ActionVerschieben->setEnabled(low > 0);
-    ActionUnpick->setEnabled(low > 0);
-    ButtonVerschieben->setEnabled(low > 0);
+    m_loadedLabel->setText(QStringLiteral("%1 Buchungen").arg(n));
+    m_stayingLabel->setText(QStringLiteral("%1 / %2").arg(up).arg(n));
+    m_movingLabel->setText(QStringLiteral("%1 Buchungen").arg(low));
+    m_movingShareLabel->setText(QStringLiteral("%1 / %2").arg(low).arg(n));
+    const QString text = QStringLiteral("nach: \"") + m_targetMainCombo->currentText() +
+                         QStringLiteral(" / ") + m_targetSubCombo->currentText() +
+                         QStringLiteral("\" verschieben");
+    m_moveAction->setText(text);
+    m_moveButton->setText(text);
+    m_pickAction->setEnabled(up > 0);
+    m_pickAllAction->setEnabled(up > 0);
+    m_moveAction->setEnabled(low > 0);
+    m_unpickAction->setEnabled(low > 0);
+    m_moveButton->setEnabled(low > 0);
 }
 
-void MoveBookingsDialog::verschieben() {
+void MoveBookingsDialog::moveToTarget() {
     if (!m_book || m_lower.isEmpty())
         return;
-    const QString main = ComboHaupt->currentText();
-    const QString sub = ComboUnter->currentIndex() >= 0 ? ComboUnter->currentText() : QString();
+    const QString main = m_targetMainCombo->currentText();
+    const QString sub = m_targetSubCombo->currentIndex() >= 0 ? m_targetSubCombo->currentText() : QString();
     if (MoveBookings::isSource(m_main, m_sub, main, sub)) {
         // Nothing to do onto the source itself: offer the choice of another target.
-        ComboHaupt->setFocus();
-        ComboHaupt->showPopup();
+        m_targetMainCombo->setFocus();
+        m_targetMainCombo->showPopup();
         return;
     }
     QList<qint64> numbers;

@@ -31,7 +31,7 @@ public:
     void pickAll();
     void unpick(int row);
     // Gives the picked bookings the target categories.
-    void verschieben();
+    void moveToTarget();
     // Refills the target main list (after the category dialog).
     void refillTargets();
 
@@ -40,15 +40,15 @@ public:
     // "Kategorien": opens the category dialog.
     std::function<void()> onManageCategories;
 
-    QTableWidget* upperList() const { return StringGrid1; }
-    QTableWidget* lowerList() const { return StringGrid2; }
-    QComboBox* targetMainList() const { return ComboHaupt; }
-    QComboBox* targetSubList() const { return ComboUnter; }
-    QLabel* loadedLabel() const { return LabelGeladen; }
-    QLabel* stayingLabel() const { return LabelBleiben; }
-    QLabel* movingLabel() const { return LabelVerschieben; }
-    QLabel* movingShareLabel() const { return LabelVerschiebenAnteil; }
-    QAction* moveAction() const { return ActionVerschieben; }
+    QTableWidget* upperList() const { return m_upperList; }
+    QTableWidget* lowerList() const { return m_lowerList; }
+    QComboBox* targetMainList() const { return m_targetMainCombo; }
+    QComboBox* targetSubList() const { return m_targetSubCombo; }
+    QLabel* loadedLabel() const { return m_loadedLabel; }
+    QLabel* stayingLabel() const { return m_stayingLabel; }
+    QLabel* movingLabel() const { return m_movingLabel; }
+    QLabel* movingShareLabel() const { return m_movingShareLabel; }
+    QAction* moveAction() const { return m_moveAction; }
     QString sourceMain() const { return m_main; }
     QString sourceSub() const { return m_sub; }
 
@@ -73,18 +73,18 @@ private:
     QList<MoveBookings::Entry> m_upper;
     QList<MoveBookings::Entry> m_lower;
 
-    QLineEdit* EditVon = nullptr;
-    QTableWidget* StringGrid1 = nullptr;
-    QTableWidget* StringGrid2 = nullptr;
-    QComboBox* ComboHaupt = nullptr;
-    QComboBox* ComboUnter = nullptr;
-    QLabel* LabelGeladen = nullptr;
-    QLabel* LabelBleiben = nullptr;
-    QLabel* LabelVerschieben = nullptr;
-    QLabel* LabelVerschiebenAnteil = nullptr;
-    QAction* ActionPick = nullptr;
-    QAction* ActionPickAll = nullptr;
-    QAction* ActionVerschieben = nullptr;
-    QAction* ActionUnpick = nullptr;
-    QPushButton* ButtonVerschieben = nullptr;
+    QLineEdit* m_sourceEdit = nullptr;
+    QTableWidget* m_upperList = nullptr;
+    QTableWidget* m_lowerList = nullptr;
+    QComboBox* m_targetMainCombo = nullptr;
+    QComboBox* m_targetSubCombo = nullptr;
+    QLabel* m_loadedLabel = nullptr;
+    QLabel* m_stayingLabel = nullptr;
+    QLabel* m_movingLabel = nullptr;
+    QLabel* m_movingShareLabel = nullptr;
+    QAction* m_pickAction = nullptr;
+    QAction* m_pickAllAction = nullptr;
+    QAction* m_moveAction = nullptr;
+    QAction* m_unpickAction = nullptr;
+    QPushButton* m_moveButton = nullptr;
 };

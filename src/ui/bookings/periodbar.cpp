@@ -74,20 +74,20 @@ void PeriodBar::build() {
     m_kindGroup = new QButtonGroup(this);
     const QString kindTexts[3] = {QStringLiteral("Monat"), QStringLiteral("Jahr"), QString()};
     for (int k = 0; k < 3; ++k) {
-        m_kind[k] = new QRadioButton(kindTexts[k], this);
-        m_kindGroup->addButton(m_kind[k], k);
+        m_kindRadios[k] = new QRadioButton(kindTexts[k], this);
+        m_kindGroup->addButton(m_kindRadios[k], k);
     }
-    m_kind[0]->setObjectName(QStringLiteral("RadioMonat"));
-    m_kind[1]->setObjectName(QStringLiteral("RadioJahr"));
-    m_kind[2]->setObjectName(QStringLiteral("RadioBisEnde"));
+    m_kindRadios[0]->setObjectName(QStringLiteral("RadioMonat"));
+    m_kindRadios[1]->setObjectName(QStringLiteral("RadioJahr"));
+    m_kindRadios[2]->setObjectName(QStringLiteral("RadioBisEnde"));
 
-    m_save = new QPushButton(QStringLiteral("Save Zeitraum"), this);
-    m_save->setToolTip(QStringLiteral("Zeitraum und Jahr in der Datenbank speichern"));
-    m_reset = new QPushButton(QStringLiteral("aktueller Monat (alles)"), this);
-    m_reset->setObjectName(QStringLiteral("ButtonZeitraumReset"));
-    m_withSort = new QCheckBox(QStringLiteral("inkl. Sortierung (Datum)"), this);
-    m_evaluation = new QPushButton(QStringLiteral("Ausw.-Festk."), this);
-    m_evaluation->setEnabled(false);
+    m_saveButton = new QPushButton(QStringLiteral("Save Zeitraum"), this);
+    m_saveButton->setToolTip(QStringLiteral("Zeitraum und Jahr in der Datenbank speichern"));
+    m_resetButton = new QPushButton(QStringLiteral("aktueller Monat (alles)"), this);
+    m_resetButton->setObjectName(QStringLiteral("ButtonZeitraumReset"));
+    m_withSortBox = new QCheckBox(QStringLiteral("inkl. Sortierung (Datum)"), this);
+    m_evaluationButton = new QPushButton(QStringLiteral("Ausw.-Festk."), this);
+    m_evaluationButton->setEnabled(false);
 
     row->addWidget(m_yearBack);
     row->addWidget(m_monthBack);
@@ -99,14 +99,14 @@ void PeriodBar::build() {
     row->addWidget(m_monthList);
     row->addWidget(m_yearList);
     row->addSpacing(12);
-    for (auto* r : m_kind)
+    for (auto* r : m_kindRadios)
         row->addWidget(r);
     row->addSpacing(12);
-    row->addWidget(m_save);
-    row->addWidget(m_reset);
-    row->addWidget(m_withSort);
+    row->addWidget(m_saveButton);
+    row->addWidget(m_resetButton);
+    row->addWidget(m_withSortBox);
     row->addStretch(1);
-    row->addWidget(m_evaluation);
+    row->addWidget(m_evaluationButton);
 
     connect(m_monthBack, &QPushButton::clicked, this, [this] { stepMonth(-1); });
     connect(m_monthForward, &QPushButton::clicked, this, [this] { stepMonth(1); });
@@ -117,9 +117,9 @@ void PeriodBar::build() {
     connect(m_yearList, qOverload<int>(&QComboBox::activated), this,
             [this](int i) { setPeriod(m_yearList->itemData(i).toInt(), month()); });
     connect(m_kindGroup, &QButtonGroup::idClicked, this, &PeriodBar::choosePeriodKind);
-    connect(m_save, &QPushButton::clicked, this, &PeriodBar::savePeriod);
-    connect(m_reset, &QPushButton::clicked, this, &PeriodBar::reset);
-    connect(m_evaluation, &QPushButton::clicked, this, &PeriodBar::evaluationRequested);
+    connect(m_saveButton, &QPushButton::clicked, this, &PeriodBar::savePeriod);
+    connect(m_resetButton, &QPushButton::clicked, this, &PeriodBar::reset);
+    connect(m_evaluationButton, &QPushButton::clicked, this, &PeriodBar::evaluationRequested);
 }
 
 ViewState& PeriodBar::vs() const {
@@ -169,15 +169,15 @@ QStringList PeriodBar::yearEntries() const {
 }
 
 QString PeriodBar::resetCaption() const {
-    return m_reset->text();
+    return m_resetButton->text();
 }
 
 bool PeriodBar::includeSortInReset() const {
-    return m_withSort->isChecked();
+    return m_withSortBox->isChecked();
 }
 
 void PeriodBar::setEvaluationAvailable(bool available) {
-    m_evaluation->setEnabled(available);
+    m_evaluationButton->setEnabled(available);
 }
 
 void PeriodBar::fillYearList(const QString& startjahr) {
@@ -210,16 +210,16 @@ void PeriodBar::showPeriod() {
         const QSignalBlocker quiet(m_yearList);
         m_yearList->setCurrentIndex(m_yearList->findData(vs().year));
     }
-    m_kind[2]->setText(QStringLiteral("alles bis Ende ") + QString::number(vs().year));
+    m_kindRadios[2]->setText(QStringLiteral("alles bis Ende ") + QString::number(vs().year));
     m_yearBack->setEnabled(vs().year > 2010);
 }
 
 void PeriodBar::showKind() {
     const int kind = std::clamp(vs().periodKind, 0, 2);
-    m_kind[kind]->setChecked(true);
+    m_kindRadios[kind]->setChecked(true);
     const QString highlight = fromColourNumber(Settings::instance().aktivfarbe2).name();
     for (int k = 0; k < 3; ++k)
-        m_kind[k]->setStyleSheet(
+        m_kindRadios[k]->setStyleSheet(
             k == kind ? QStringLiteral("QRadioButton { color: %1; font-weight: bold; }").arg(highlight)
                       : QString());
 }
@@ -258,7 +258,7 @@ void PeriodBar::setKindQuietly(int kind) {
 }
 
 void PeriodBar::choosePeriodKind(int kind) {
-    if (m_tab == TabJahresuebersicht) {
+    if (m_tab == TabAnnualOverview) {
         // The annual overview always shows a year; the remembered kind stays.
         setKindQuietly(1);
         return;
@@ -270,11 +270,11 @@ void PeriodBar::choosePeriodKind(int kind) {
 
 void PeriodBar::tabShown(int tab) {
     m_tab = tab;
-    const bool annual = tab == TabJahresuebersicht;
+    const bool annual = tab == TabAnnualOverview;
     m_monthBack->setEnabled(!annual);
     m_monthForward->setEnabled(!annual);
-    m_reset->setEnabled(!annual);
-    m_kind[2]->setEnabled(tab != TabCharts);
+    m_resetButton->setEnabled(!annual);
+    m_kindRadios[2]->setEnabled(tab != TabCharts);
     if (tab == TabCharts) {
         choosePeriodKind(1);
     } else if (annual) {
@@ -294,7 +294,7 @@ void PeriodBar::updateResetCaption(int kind) {
     const QString captions[3] = {QStringLiteral("aktueller Monat (alles)"),
                                  QStringLiteral("aktuelles Jahr (alles)"),
                                  QStringLiteral("alles bis Ende ") + QString::number(Clock::today().year())};
-    m_reset->setText(captions[std::clamp(kind, 0, 2)]);
+    m_resetButton->setText(captions[std::clamp(kind, 0, 2)]);
 }
 
 void PeriodBar::reset() {
@@ -302,14 +302,14 @@ void PeriodBar::reset() {
     vs().year = today.year();
     vs().month = today.month();
     vs().day = today.day();
-    if (m_tab != TabJahresuebersicht) {
+    if (m_tab != TabAnnualOverview) {
         const int kind = storedKind();
         vs().rememberedPeriodKind = kind;
         setKindQuietly(kind);
         updateResetCaption(kind);
     }
     showPeriod();
-    if (m_tab != TabJahresuebersicht)
+    if (m_tab != TabAnnualOverview)
         Q_EMIT resetRequested(includeSortInReset());
     if (m_session)
         m_session->notifyPeriodChanged();

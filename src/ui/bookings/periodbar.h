@@ -4,11 +4,11 @@
 // the three period kinds, "Save Zeitraum", the reset button and "Ausw.-Festk.".
 //
 // How the main window uses it:
-//   - create it once and put it above PageControl1; BookingsTab::attachPeriodBar(bar);
+//   - create it once and put it above the tabs; BookingsTab::attachPeriodBar(bar);
 //   - setSession(&session) once: when a book opens, the bar fills the year list from
 //     Zusatztabelle.startjahr, selects the stored kind letzteauswahl and sets the reset
 //     caption, before the bookings are shown;
-//   - after every tab switch call tabShown(index) (0 "Buchungen" … 6, as PageControl1):
+//   - after every tab switch call tabShown(index) (the tab's index, 0 "Buchungen" … 6):
 //     "Charts" (3) forces the year view and disables "alles bis Ende"; "Jahresübersicht"
 //     (4) shows the year view without changing the remembered kind and disables the month
 //     buttons and the reset button; every other tab gets the remembered kind back;
@@ -36,7 +36,7 @@ class QRadioButton;
 class PeriodBar : public QWidget {
     Q_OBJECT
 public:
-    enum Tab { TabBuchungen = 0, TabCharts = 3, TabJahresuebersicht = 4 };
+    enum Tab { TabBookings = 0, TabCharts = 3, TabAnnualOverview = 4 };
 
     explicit PeriodBar(QWidget* parent = nullptr);
 
@@ -100,11 +100,11 @@ private:
     QPushButton* m_monthForward = nullptr;
     QPushButton* m_yearBack = nullptr;
     QPushButton* m_yearForward = nullptr;
-    QRadioButton* m_kind[3] = {};
+    QRadioButton* m_kindRadios[3] = {};
     QButtonGroup* m_kindGroup = nullptr;
-    QPushButton* m_save = nullptr;
-    QPushButton* m_reset = nullptr;
-    QCheckBox* m_withSort = nullptr;
-    QPushButton* m_evaluation = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_resetButton = nullptr;
+    QCheckBox* m_withSortBox = nullptr;
+    QPushButton* m_evaluationButton = nullptr;
     bool m_quiet = false;
 };

@@ -40,7 +40,8 @@ using namespace BookingColours;
 
 namespace {
 
-// Picture 2 (a tick: to be confirmed) and picture 3 (a cross: to be lifted) of the menus.
+// The mark of the menu entry: a tick when the booking is to be confirmed, a cross when its
+// reconciliation is to be lifted.
 QIcon markIcon(bool ok) {
     const int size = 16;
     QPixmap pm(size, size);
@@ -65,9 +66,9 @@ QIcon markIcon(bool ok) {
     return QIcon(pm);
 }
 
-class AbgleichDelegate : public QStyledItemDelegate {
+class ReconcileDelegate : public QStyledItemDelegate {
 public:
-    AbgleichDelegate(ReconcileModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    ReconcileDelegate(ReconcileModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         const Reconcile::Row* r = m_model->rowAt(index.row());
         if (!r) {
@@ -78,7 +79,7 @@ public:
         const QRect rect = option.rect;
         p->save();
         switch (index.column()) {
-        case ReconcileModel::ColBetrag: {
+        case ReconcileModel::ColAmount: {
             const auto [bg, fg] = amountColours(selected, r->single, r->income,
                                                 fromColourNumber(Settings::instance().hintergrundfarbe));
             p->fillRect(rect, bg);
@@ -90,7 +91,7 @@ public:
                         r->amount.toCurrency());
             break;
         }
-        case ReconcileModel::ColKarte:
+        case ReconcileModel::ColCard:
             if (r->card) {
                 p->fillRect(rect, selected ? QColor(Qt::blue) : kCardBlue);
                 p->setPen(selected ? Qt::white : Qt::black);
@@ -99,7 +100,7 @@ public:
                 QStyledItemDelegate::paint(p, option, index);
             }
             break;
-        case ReconcileModel::ColA:
+        case ReconcileModel::ColReconciled:
             if (r->reconciled) {
                 p->fillRect(rect, selected ? kLime : kReconciled);
                 p->setPen(Qt::black);
@@ -120,9 +121,9 @@ private:
 };
 
 // The footer row under the list, aligned with the columns: row count and total.
-class AbgleichFooter : public QWidget {
+class ReconcileFooter : public QWidget {
 public:
-    AbgleichFooter(QTableView* view, QWidget* parent) : QWidget(parent), m_view(view) {
+    ReconcileFooter(QTableView* view, QWidget* parent) : QWidget(parent), m_view(view) {
         setFixedHeight(fontMetrics().height() + 10);
         connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
         connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
@@ -149,7 +150,7 @@ protected:
         for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
             const int x = x0 + h->sectionViewportPosition(it.key());
             const QRect r(x + 4, 0, h->sectionSize(it.key()) - 9, height());
-            const Qt::Alignment a = it.key() == ReconcileModel::ColBetrag ? Qt::AlignRight : Qt::AlignHCenter;
+            const Qt::Alignment a = it.key() == ReconcileModel::ColAmount ? Qt::AlignRight : Qt::AlignHCenter;
             p.drawText(r, int(a | Qt::AlignVCenter), it.value());
         }
     }
@@ -196,19 +197,19 @@ QVariant ReconcileModel::data(const QModelIndex& index, int role) const {
     if (!r)
         return {};
     if (role == Qt::TextAlignmentRole)
-        return index.column() == ColDatum || index.column() == ColZyklus
+        return index.column() == ColDate || index.column() == ColInterval
                    ? int(Qt::AlignCenter)
                    : int(Qt::AlignLeft | Qt::AlignVCenter);
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
-    case ColZyklus:
+    case ColInterval:
         return r->interval;
-    case ColUnter:
+    case ColSub:
         return r->sub;
-    case ColHaupt:
+    case ColMain:
         return r->main;
-    case ColDatum:
+    case ColDate:
         return Reconcile::dateText(r->date);
     default:
         return {};
@@ -239,114 +240,114 @@ void ReconcileDialog::buildUi() {
 
     // Month and count.
     auto* head = new QHBoxLayout;
-    EditMonat = new QLineEdit(this);
-    EditMonat->setObjectName(QStringLiteral("EditMonat"));
-    EditMonat->setReadOnly(true);
-    EditMonat->setFocusPolicy(Qt::NoFocus);
-    EditMonat->setAlignment(Qt::AlignCenter);
-    EditMonat->setMinimumWidth(150);
-    QFont bold = EditMonat->font();
+    m_monthEdit = new QLineEdit(this);
+    m_monthEdit->setObjectName(QStringLiteral("EditMonat"));
+    m_monthEdit->setReadOnly(true);
+    m_monthEdit->setFocusPolicy(Qt::NoFocus);
+    m_monthEdit->setAlignment(Qt::AlignCenter);
+    m_monthEdit->setMinimumWidth(150);
+    QFont bold = m_monthEdit->font();
     bold.setBold(true);
-    EditMonat->setFont(bold);
-    LabelAnzahl = new QLabel(this);
-    LabelAnzahl->setObjectName(QStringLiteral("LabelAnzahl"));
-    EditAnzahl = new QLineEdit(this);
-    EditAnzahl->setObjectName(QStringLiteral("EditAnzahl"));
-    EditAnzahl->setReadOnly(true);
-    EditAnzahl->setFocusPolicy(Qt::NoFocus);
-    EditAnzahl->setAlignment(Qt::AlignCenter);
-    EditAnzahl->setFixedWidth(60);
-    EditAnzahl->setFont(bold);
-    LabelWarnung = new QLabel(this);
-    LabelWarnung->setObjectName(QStringLiteral("LabelWarnung"));
-    LabelWarnung->setFont(bold);
-    LabelWarnung->hide();
-    head->addWidget(EditMonat);
+    m_monthEdit->setFont(bold);
+    m_countLabel = new QLabel(this);
+    m_countLabel->setObjectName(QStringLiteral("LabelAnzahl"));
+    m_countEdit = new QLineEdit(this);
+    m_countEdit->setObjectName(QStringLiteral("EditAnzahl"));
+    m_countEdit->setReadOnly(true);
+    m_countEdit->setFocusPolicy(Qt::NoFocus);
+    m_countEdit->setAlignment(Qt::AlignCenter);
+    m_countEdit->setFixedWidth(60);
+    m_countEdit->setFont(bold);
+    m_warningLabel = new QLabel(this);
+    m_warningLabel->setObjectName(QStringLiteral("LabelWarnung"));
+    m_warningLabel->setFont(bold);
+    m_warningLabel->hide();
+    head->addWidget(m_monthEdit);
     head->addSpacing(12);
-    head->addWidget(LabelAnzahl);
-    head->addWidget(EditAnzahl);
+    head->addWidget(m_countLabel);
+    head->addWidget(m_countEdit);
     head->addSpacing(12);
-    head->addWidget(LabelWarnung);
+    head->addWidget(m_warningLabel);
     head->addStretch();
     outer->addLayout(head);
 
     // Range and filter options.
     auto* opts = new QGridLayout;
-    CheckAutoRange = new QCheckBox(QStringLiteral("automatische Range"), this);
-    CheckAutoRange->setObjectName(QStringLiteral("CheckAutoRange"));
-    LabelNurEc = new QLabel(QStringLiteral("(nur EC/Visa und feste Buchungen)"), this);
-    LabelNurEc->setObjectName(QStringLiteral("LabelNurEc"));
-    CheckNurEc = new QCheckBox(QStringLiteral("nur EC/Visa und feste Buchungen"), this);
-    CheckNurEc->setObjectName(QStringLiteral("CheckNurEc"));
-    CheckSchnell = new QCheckBox(QStringLiteral("Schnell-Abgleich (ohne Shift)"), this);
-    CheckSchnell->setObjectName(QStringLiteral("CheckSchnell"));
-    CheckVorlaufAuto = new QCheckBox(QStringLiteral("Vorlauf Tage autom. reduzieren"), this);
-    CheckVorlaufAuto->setObjectName(QStringLiteral("CheckVorlaufAuto"));
+    m_autoRangeBox = new QCheckBox(QStringLiteral("automatische Range"), this);
+    m_autoRangeBox->setObjectName(QStringLiteral("CheckAutoRange"));
+    m_cardAndFixedLabel = new QLabel(QStringLiteral("(nur EC/Visa und feste Buchungen)"), this);
+    m_cardAndFixedLabel->setObjectName(QStringLiteral("LabelNurEc"));
+    m_cardAndFixedBox = new QCheckBox(QStringLiteral("nur EC/Visa und feste Buchungen"), this);
+    m_cardAndFixedBox->setObjectName(QStringLiteral("CheckNurEc"));
+    m_quickBox = new QCheckBox(QStringLiteral("Schnell-Abgleich (ohne Shift)"), this);
+    m_quickBox->setObjectName(QStringLiteral("CheckSchnell"));
+    m_autoReduceBox = new QCheckBox(QStringLiteral("Vorlauf Tage autom. reduzieren"), this);
+    m_autoReduceBox->setObjectName(QStringLiteral("CheckVorlaufAuto"));
     auto* rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(CheckAutoRange);
-    rangeRow->addWidget(LabelNurEc);
+    rangeRow->addWidget(m_autoRangeBox);
+    rangeRow->addWidget(m_cardAndFixedLabel);
     rangeRow->addStretch();
     opts->addLayout(rangeRow, 0, 0, 1, 2);
-    opts->addWidget(CheckNurEc, 1, 0);
-    opts->addWidget(CheckSchnell, 1, 1);
+    opts->addWidget(m_cardAndFixedBox, 1, 0);
+    opts->addWidget(m_quickBox, 1, 1);
 
     auto* leadRow = new QHBoxLayout;
     leadRow->addWidget(new QLabel(QStringLiteral("Vorlauf Tage:"), this));
     auto* left = plainButton(QStringLiteral("◀"), this, "ButtonVorlaufLinks");
     left->setFixedWidth(30);
-    ComboVorlauf = new QComboBox(this);
-    ComboVorlauf->setObjectName(QStringLiteral("ComboVorlauf"));
+    m_leadDaysCombo = new QComboBox(this);
+    m_leadDaysCombo->setObjectName(QStringLiteral("ComboVorlauf"));
     for (int i = 0; i <= 12; ++i)
-        ComboVorlauf->addItem(QString::number(i));
+        m_leadDaysCombo->addItem(QString::number(i));
     auto* right = plainButton(QStringLiteral("▶"), this, "ButtonVorlaufRechts");
     right->setFixedWidth(30);
-    ButtonVorlauf = plainButton(QStringLiteral("Vorlauf: 5"), this, "ButtonVorlauf");
-    ButtonVorlauf->setMinimumWidth(90);
+    m_saveLeadButton = plainButton(QStringLiteral("Vorlauf: 5"), this, "ButtonVorlauf");
+    m_saveLeadButton->setMinimumWidth(90);
     leadRow->addWidget(left);
-    leadRow->addWidget(ComboVorlauf);
+    leadRow->addWidget(m_leadDaysCombo);
     leadRow->addWidget(right);
-    leadRow->addWidget(ButtonVorlauf);
+    leadRow->addWidget(m_saveLeadButton);
     leadRow->addSpacing(8);
-    leadRow->addWidget(CheckVorlaufAuto);
+    leadRow->addWidget(m_autoReduceBox);
     leadRow->addStretch();
     opts->addLayout(leadRow, 2, 0, 1, 2);
     outer->addLayout(opts);
 
     auto* filterRow = new QHBoxLayout;
-    ButtonFeste = plainButton(QStringLiteral("Feste Buchungen"), this, "ButtonFeste");
-    ButtonFeste->setCheckable(true);
-    ButtonOhneAbgleich = plainButton(QStringLiteral("Nur ohne Abgl."), this, "ButtonOhneAbgleich");
-    ButtonOhneAbgleich->setCheckable(true);
-    filterRow->addWidget(ButtonFeste);
-    filterRow->addWidget(ButtonOhneAbgleich);
+    m_fixedButton = plainButton(QStringLiteral("Feste Buchungen"), this, "ButtonFeste");
+    m_fixedButton->setCheckable(true);
+    m_openOnlyButton = plainButton(QStringLiteral("Nur ohne Abgl."), this, "ButtonOhneAbgleich");
+    m_openOnlyButton->setCheckable(true);
+    filterRow->addWidget(m_fixedButton);
+    filterRow->addWidget(m_openOnlyButton);
     filterRow->addStretch();
     outer->addLayout(filterRow);
 
     // The list with its footer.
     m_model = new ReconcileModel(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(m_model);
-    DBGrid1->setItemDelegate(new AbgleichDelegate(m_model, DBGrid1));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setHighlightSections(false);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(22);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->setMouseTracking(true);
-    DBGrid1->viewport()->installEventFilter(this);
-    DBGrid1->installEventFilter(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new ReconcileDelegate(m_model, m_grid));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->setMouseTracking(true);
+    m_grid->viewport()->installEventFilter(this);
+    m_grid->installEventFilter(this);
     const int widths[] = {90, 160, 160, 120, 80, 30, 95};
     for (int c = 0; c < ReconcileModel::ColumnCount; ++c)
-        DBGrid1->setColumnWidth(c, widths[c]);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->setMinimumHeight(420);
+        m_grid->setColumnWidth(c, widths[c]);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setMinimumHeight(420);
     auto* gridBox = new QVBoxLayout;
     gridBox->setSpacing(0);
-    gridBox->addWidget(DBGrid1, 1);
-    m_footer = new AbgleichFooter(DBGrid1, this);
+    gridBox->addWidget(m_grid, 1);
+    m_footer = new ReconcileFooter(m_grid, this);
     gridBox->addWidget(m_footer);
     outer->addLayout(gridBox, 1);
 
@@ -354,86 +355,87 @@ void ReconcileDialog::buildUi() {
     auto* bank = new QHBoxLayout;
     auto* iban = plainButton(QStringLiteral("IBAN"), this, "ButtonIban");
     auto* bic = plainButton(QStringLiteral("BIC"), this, "ButtonBic");
-    EditIbanBic = new QLineEdit(this);
-    EditIbanBic->setObjectName(QStringLiteral("EditIbanBic"));
-    EditIbanBic->setReadOnly(true);
-    EditIbanBic->setMinimumWidth(230);
-    ButtonBenutzer = plainButton(QStringLiteral("Benutzer"), this, "ButtonBenutzer");
-    ButtonPw = plainButton(QStringLiteral("PW"), this, "ButtonPw");
-    ButtonBank = plainButton(QStringLiteral("IE - Bank"), this, "ButtonBank");
-    ButtonBank->setToolTip(QStringLiteral("Startet Bank-Webseite"));
+    m_ibanBicEdit = new QLineEdit(this);
+    m_ibanBicEdit->setObjectName(QStringLiteral("EditIbanBic"));
+    m_ibanBicEdit->setReadOnly(true);
+    m_ibanBicEdit->setMinimumWidth(230);
+    m_bankUserButton = plainButton(QStringLiteral("Benutzer"), this, "ButtonBenutzer");
+    m_bankPasswordButton = plainButton(QStringLiteral("PW"), this, "ButtonPw");
+    m_bankSiteButton = plainButton(QStringLiteral("IE - Bank"), this, "ButtonBank");
+    m_bankSiteButton->setToolTip(QStringLiteral("Startet Bank-Webseite"));
     bank->addWidget(iban);
     bank->addWidget(bic);
     bank->addWidget(new QLabel(QStringLiteral("IBAN / BIC"), this));
-    bank->addWidget(EditIbanBic, 1);
-    bank->addWidget(ButtonBenutzer);
-    bank->addWidget(ButtonPw);
-    bank->addWidget(ButtonBank);
+    bank->addWidget(m_ibanBicEdit, 1);
+    bank->addWidget(m_bankUserButton);
+    bank->addWidget(m_bankPasswordButton);
+    bank->addWidget(m_bankSiteButton);
     outer->addLayout(bank);
 
     auto* bottom = new QHBoxLayout;
-    ButtonOnTop = plainButton(QStringLiteral("OnTop"), this, "ButtonOnTop");
-    ButtonOnTop->setCheckable(true);
+    m_onTopButton = plainButton(QStringLiteral("OnTop"), this, "ButtonOnTop");
+    m_onTopButton->setCheckable(true);
     auto* minimise = plainButton(QStringLiteral("Minimieren"), this, "ButtonMinimieren");
     auto* close = plainButton(QStringLiteral("Schließen"), this, "ButtonSchliessen");
-    bottom->addWidget(ButtonOnTop);
+    bottom->addWidget(m_onTopButton);
     bottom->addWidget(minimise);
     bottom->addStretch();
     bottom->addWidget(close);
     outer->addLayout(bottom);
 
-    ActionAbgleich = new QAction(QStringLiteral("Abgleich:"), this);
-    ActionAbgleich->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-    ActionAbgleich->setShortcutContext(Qt::WindowShortcut);
-    addAction(ActionAbgleich);
+    m_reconcileAction = new QAction(QStringLiteral("Abgleich:"), this);
+    m_reconcileAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+    m_reconcileAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_reconcileAction);
 
-    connect(ActionAbgleich, &QAction::triggered, this, [this] { toggleRow(DBGrid1->currentIndex().row()); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        const QModelIndex i = DBGrid1->indexAt(pos);
+    connect(m_reconcileAction, &QAction::triggered, this,
+            [this] { toggleRow(m_grid->currentIndex().row()); });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        const QModelIndex i = m_grid->indexAt(pos);
         if (i.isValid())
-            DBGrid1->setCurrentIndex(i);
+            m_grid->setCurrentIndex(i);
         updateMenuEntry();
         QMenu menu(this);
-        menu.addAction(ActionAbgleich);
-        menu.exec(DBGrid1->viewport()->mapToGlobal(pos));
+        menu.addAction(m_reconcileAction);
+        menu.exec(m_grid->viewport()->mapToGlobal(pos));
     });
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { updateMenuEntry(); });
-    connect(CheckAutoRange, &QCheckBox::clicked, this, &ReconcileDialog::autoRangeToggled);
-    connect(CheckNurEc, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_autoRangeBox, &QCheckBox::clicked, this, &ReconcileDialog::autoRangeToggled);
+    connect(m_cardAndFixedBox, &QCheckBox::clicked, this, [this](bool on) {
         Settings::instance().nurec = on;
-        LabelNurEc->setVisible(CheckAutoRange->isChecked() && on);
+        m_cardAndFixedLabel->setVisible(m_autoRangeBox->isChecked() && on);
         reload();
     });
-    connect(CheckSchnell, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_quickBox, &QCheckBox::clicked, this, [this](bool on) {
         Settings::instance().schnellerAbgleich = on;
         updateCursor(QApplication::keyboardModifiers());
     });
-    connect(CheckVorlaufAuto, &QCheckBox::clicked, this, [this](bool on) {
+    connect(m_autoReduceBox, &QCheckBox::clicked, this, [this](bool on) {
         Settings::instance().vorlaufatomatic = on;
         reload();
     });
-    connect(ComboVorlauf, &QComboBox::activated, this, [this](int i) { setLeadDays(i); });
+    connect(m_leadDaysCombo, &QComboBox::activated, this, [this](int i) { setLeadDays(i); });
     connect(left, &QPushButton::clicked, this, [this] { stepLeadDays(false); });
     connect(right, &QPushButton::clicked, this, [this] { stepLeadDays(true); });
-    connect(ButtonVorlauf, &QPushButton::clicked, this, &ReconcileDialog::saveLeadDays);
-    connect(ButtonFeste, &QPushButton::clicked, this, [this] { reload(); });
-    connect(ButtonOhneAbgleich, &QPushButton::clicked, this, &ReconcileDialog::openOnlyToggled);
+    connect(m_saveLeadButton, &QPushButton::clicked, this, &ReconcileDialog::saveLeadDays);
+    connect(m_fixedButton, &QPushButton::clicked, this, [this] { reload(); });
+    connect(m_openOnlyButton, &QPushButton::clicked, this, &ReconcileDialog::openOnlyToggled);
     connect(iban, &QPushButton::clicked, this, [this] { copyBankCode(true); });
     connect(bic, &QPushButton::clicked, this, [this] { copyBankCode(false); });
-    connect(ButtonBenutzer, &QPushButton::clicked, this, [this] {
+    connect(m_bankUserButton, &QPushButton::clicked, this, [this] {
         if (onBankUser)
             onBankUser();
     });
-    connect(ButtonPw, &QPushButton::clicked, this, [this] {
+    connect(m_bankPasswordButton, &QPushButton::clicked, this, [this] {
         if (onBankPassword)
             onBankPassword();
     });
-    connect(ButtonBank, &QPushButton::clicked, this, [this] {
+    connect(m_bankSiteButton, &QPushButton::clicked, this, [this] {
         if (onBankSite)
             onBankSite();
     });
-    connect(ButtonOnTop, &QPushButton::clicked, this, [this](bool on) {
+    connect(m_onTopButton, &QPushButton::clicked, this, [this](bool on) {
         Settings::instance().isttop = on;
         applyOnTop(on);
     });
@@ -451,7 +453,7 @@ QString ReconcileDialog::monthText() const {
     return monatsname(m_month) + QLatin1Char(' ') + QString::number(m_year);
 }
 
-int ReconcileDialog::superAbgleich() {
+int ReconcileDialog::showReconciliation() {
     setWindowModality(Qt::ApplicationModal);
     prepare();
     show();
@@ -463,7 +465,7 @@ int ReconcileDialog::superAbgleich() {
     return result();
 }
 
-void ReconcileDialog::positionieren() {
+void ReconcileDialog::placeForPositioning() {
     Messages::information(QStringLiteral(
         "Die Main-Fenster an die gewünschte Stelle schieben, danach Superabgleich schließen!, Have Fun!"));
     if (!isVisible())
@@ -482,24 +484,24 @@ void ReconcileDialog::prepare() {
     }
     m_lead = qBound(0, s.vorlaufTage, 12);
     updateLeadControls(true);
-    DBGrid1->setAlternatingRowColors(s.gitterlinien);
-    QPalette pal = DBGrid1->palette();
+    m_grid->setAlternatingRowColors(s.gitterlinien);
+    QPalette pal = m_grid->palette();
     pal.setColor(QPalette::Base, fromColourNumber(s.hintergrundfarbe));
-    DBGrid1->setPalette(pal);
-    ButtonOnTop->setChecked(s.isttop);
-    CheckSchnell->setChecked(s.schnellerAbgleich);
-    CheckAutoRange->setChecked(s.autorange);
-    CheckNurEc->setChecked(s.nurec);
-    CheckVorlaufAuto->setChecked(s.vorlaufatomatic);
-    EditMonat->setText(monthText());
-    LabelAnzahl->setText(QStringLiteral("ohne Abgleich im ") + monthText() + QStringLiteral(":"));
+    m_grid->setPalette(pal);
+    m_onTopButton->setChecked(s.isttop);
+    m_quickBox->setChecked(s.schnellerAbgleich);
+    m_autoRangeBox->setChecked(s.autorange);
+    m_cardAndFixedBox->setChecked(s.nurec);
+    m_autoReduceBox->setChecked(s.vorlaufatomatic);
+    m_monthEdit->setText(monthText());
+    m_countLabel->setText(QStringLiteral("ohne Abgleich im ") + monthText() + QStringLiteral(":"));
 
     if (!m_open) {
         m_open = true;
         m_onTop = std::make_unique<OnTopSuspend>();
-        if (m_main) {
-            m_mainNormalPos = m_main->pos();
-            m_main->move(s.mainlinks2, s.mainoben2);
+        if (m_mainWindow) {
+            m_mainNormalPos = m_mainWindow->pos();
+            m_mainWindow->move(s.mainlinks2, s.mainoben2);
             m_mainMoved = true;
         }
     }
@@ -512,12 +514,12 @@ void ReconcileDialog::prepare() {
         }
     }
     setWindowTitle(QStringLiteral("Bank-Abgleich / ") + header);
-    ButtonBenutzer->setVisible(bool(onBankUser));
-    ButtonPw->setVisible(bool(onBankPassword));
-    ButtonBank->setVisible(bool(onBankSite));
-    ButtonFeste->setChecked(false);
+    m_bankUserButton->setVisible(bool(onBankUser));
+    m_bankPasswordButton->setVisible(bool(onBankPassword));
+    m_bankSiteButton->setVisible(bool(onBankSite));
+    m_fixedButton->setChecked(false);
     applyOnTop(s.isttop);
-    autoRangeToggled(CheckAutoRange->isChecked());
+    autoRangeToggled(m_autoRangeBox->isChecked());
 }
 
 void ReconcileDialog::applyOnTop(bool on) {
@@ -531,29 +533,29 @@ void ReconcileDialog::applyOnTop(bool on) {
 
 void ReconcileDialog::autoRangeToggled(bool on) {
     Settings::instance().autorange = on;
-    LabelNurEc->setVisible(on && CheckNurEc->isChecked());
+    m_cardAndFixedLabel->setVisible(on && m_cardAndFixedBox->isChecked());
     if (on)
-        ButtonOhneAbgleich->setChecked(false);
+        m_openOnlyButton->setChecked(false);
     reload();
 }
 
 void ReconcileDialog::openOnlyToggled(bool down) {
-    if (down && CheckAutoRange->isChecked()) {
+    if (down && m_autoRangeBox->isChecked()) {
         if (!Messages::confirm(
                 QStringLiteral("Diese Aktion schaltet die autom.Range aus, jetzt ausschalten?"))) {
-            ButtonOhneAbgleich->setChecked(false);
+            m_openOnlyButton->setChecked(false);
             return;
         }
-        CheckAutoRange->setChecked(false);
+        m_autoRangeBox->setChecked(false);
         autoRangeToggled(false);
         return;
     }
-    if (!down && !CheckAutoRange->isChecked()) {
+    if (!down && !m_autoRangeBox->isChecked()) {
         if (!Messages::confirm(QStringLiteral("Soll jetzt die autom.Range wieder eingeschalten werden?"))) {
-            ButtonOhneAbgleich->setChecked(true);
+            m_openOnlyButton->setChecked(true);
             return;
         }
-        CheckAutoRange->setChecked(true);
+        m_autoRangeBox->setChecked(true);
         autoRangeToggled(true);
         return;
     }
@@ -569,7 +571,7 @@ void ReconcileDialog::setLeadDays(int days) {
 void ReconcileDialog::stepLeadDays(bool up) {
     if (up) {
         m_lead = m_lead >= 12 ? 0 : m_lead + 1;
-        CheckVorlaufAuto->setChecked(false);
+        m_autoReduceBox->setChecked(false);
         Settings::instance().vorlaufatomatic = false;
     } else {
         m_lead = m_lead <= 0 ? 12 : m_lead - 1;
@@ -589,20 +591,20 @@ void ReconcileDialog::saveLeadDays() {
 }
 
 void ReconcileDialog::updateLeadControls(bool saved) {
-    ComboVorlauf->setCurrentIndex(m_lead);
-    ButtonVorlauf->setText(saved ? QStringLiteral("Vorlauf: %1").arg(m_lead)
-                                 : QStringLiteral("Save %1").arg(m_lead));
+    m_leadDaysCombo->setCurrentIndex(m_lead);
+    m_saveLeadButton->setText(saved ? QStringLiteral("Vorlauf: %1").arg(m_lead)
+                                    : QStringLiteral("Save %1").arg(m_lead));
 }
 
 void ReconcileDialog::reload() {
     if (!m_book || !m_book->isOpen())
         return;
     Reconcile::Options o;
-    o.autoRange = CheckAutoRange->isChecked();
-    o.fixedOnly = ButtonFeste->isChecked();
-    o.cardAndFixed = CheckNurEc->isChecked();
-    o.openOnly = ButtonOhneAbgleich->isChecked();
-    o.autoReduce = CheckVorlaufAuto->isChecked();
+    o.autoRange = m_autoRangeBox->isChecked();
+    o.fixedOnly = m_fixedButton->isChecked();
+    o.cardAndFixed = m_cardAndFixedBox->isChecked();
+    o.openOnly = m_openOnlyButton->isChecked();
+    o.autoReduce = m_autoReduceBox->isChecked();
     try {
         m_listing = Reconcile::load(*m_book, o, m_month, m_year, m_lead);
     } catch (const DbError& e) {
@@ -613,39 +615,39 @@ void ReconcileDialog::reload() {
         m_lead = m_listing.leadDays;
         updateLeadControls(m_lead == Settings::instance().vorlaufTage);
     }
-    CheckAutoRange->setText(QStringLiteral("autom. Range (") + m_listing.range.text() + QStringLiteral(")"));
+    m_autoRangeBox->setText(QStringLiteral("autom. Range (") + m_listing.range.text() + QStringLiteral(")"));
     m_model->setRows(m_listing.rows);
-    auto* footer = static_cast<AbgleichFooter*>(m_footer);
-    footer->setText(ReconcileModel::ColDatum, QString::number(m_listing.rows.size()));
-    footer->setText(ReconcileModel::ColBetrag, m_listing.total.toCurrency());
-    EditAnzahl->setText(QString::number(m_listing.openCount));
-    setBase(EditAnzahl, m_listing.openCount == 0 ? QColor(170, 255, 170) : QColor(255, 164, 164));
+    auto* footer = static_cast<ReconcileFooter*>(m_footer);
+    footer->setText(ReconcileModel::ColDate, QString::number(m_listing.rows.size()));
+    footer->setText(ReconcileModel::ColAmount, m_listing.total.toCurrency());
+    m_countEdit->setText(QString::number(m_listing.openCount));
+    setBase(m_countEdit, m_listing.openCount == 0 ? QColor(170, 255, 170) : QColor(255, 164, 164));
     const int stored = Settings::instance().vorlaufTage;
-    const bool reduced = CheckVorlaufAuto->isChecked() && m_lead != stored;
-    LabelWarnung->setText(
+    const bool reduced = m_autoReduceBox->isChecked() && m_lead != stored;
+    m_warningLabel->setText(
         QStringLiteral("(Achtung, autom. reduzierte Vorlauf-Tage / -%1)").arg(stored - m_lead));
-    LabelWarnung->setVisible(reduced);
+    m_warningLabel->setVisible(reduced);
     const int first = m_listing.firstOpenRow();
     if (first >= 0)
-        DBGrid1->setCurrentIndex(m_model->index(first, 0));
+        m_grid->setCurrentIndex(m_model->index(first, 0));
     else if (!m_listing.rows.isEmpty())
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+        m_grid->setCurrentIndex(m_model->index(0, 0));
     updateMenuEntry();
 }
 
 void ReconcileDialog::updateMenuEntry() {
-    const Reconcile::Row* r = m_model->rowAt(DBGrid1->currentIndex().row());
+    const Reconcile::Row* r = m_model->rowAt(m_grid->currentIndex().row());
     if (!r) {
-        ActionAbgleich->setText(QStringLiteral("Abgleich:"));
-        ActionAbgleich->setIcon(QIcon());
-        ActionAbgleich->setEnabled(false);
+        m_reconcileAction->setText(QStringLiteral("Abgleich:"));
+        m_reconcileAction->setIcon(QIcon());
+        m_reconcileAction->setEnabled(false);
         return;
     }
-    ActionAbgleich->setEnabled(true);
-    ActionAbgleich->setText((r->reconciled ? QStringLiteral("Abgleich, aufheben:   ")
-                                           : QStringLiteral("Abgleich, bestätigen:   ")) +
-                            r->amount.toCurrency() + QStringLiteral("  "));
-    ActionAbgleich->setIcon(markIcon(!r->reconciled));
+    m_reconcileAction->setEnabled(true);
+    m_reconcileAction->setText((r->reconciled ? QStringLiteral("Abgleich, aufheben:   ")
+                                              : QStringLiteral("Abgleich, bestätigen:   ")) +
+                               r->amount.toCurrency() + QStringLiteral("  "));
+    m_reconcileAction->setIcon(markIcon(!r->reconciled));
 }
 
 void ReconcileDialog::toggleRow(int row) {
@@ -661,43 +663,43 @@ void ReconcileDialog::toggleRow(int row) {
         return;
     }
     reload();
-    if (ButtonOhneAbgleich->isChecked())
+    if (m_openOnlyButton->isChecked())
         return;
     const auto& rows = m_model->rows();
     for (int i = 0; i < rows.size(); ++i)
         if (rows.at(i).nr == nr)
-            DBGrid1->setCurrentIndex(m_model->index(
-                i, DBGrid1->currentIndex().column() < 0 ? 0 : DBGrid1->currentIndex().column()));
+            m_grid->setCurrentIndex(
+                m_model->index(i, m_grid->currentIndex().column() < 0 ? 0 : m_grid->currentIndex().column()));
     updateMenuEntry();
 }
 
 void ReconcileDialog::clickAt(int row, int column, Qt::KeyboardModifiers modifiers) {
-    if (column != ReconcileModel::ColA || !m_model->rowAt(row))
+    if (column != ReconcileModel::ColReconciled || !m_model->rowAt(row))
         return;
-    if (!(modifiers & Qt::ShiftModifier) && !CheckSchnell->isChecked())
+    if (!(modifiers & Qt::ShiftModifier) && !m_quickBox->isChecked())
         return;
     toggleRow(row);
 }
 
 void ReconcileDialog::updateCursor(Qt::KeyboardModifiers modifiers) {
-    const QPoint pos = DBGrid1->viewport()->mapFromGlobal(QCursor::pos());
-    const QModelIndex i = DBGrid1->indexAt(pos);
-    const bool toggles = i.isValid() && i.column() == ReconcileModel::ColA &&
-                         ((modifiers & Qt::ShiftModifier) || CheckSchnell->isChecked());
-    DBGrid1->viewport()->setCursor(toggles ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const QPoint pos = m_grid->viewport()->mapFromGlobal(QCursor::pos());
+    const QModelIndex i = m_grid->indexAt(pos);
+    const bool toggles = i.isValid() && i.column() == ReconcileModel::ColReconciled &&
+                         ((modifiers & Qt::ShiftModifier) || m_quickBox->isChecked());
+    m_grid->viewport()->setCursor(toggles ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 bool ReconcileDialog::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == DBGrid1->viewport()) {
+    if (watched == m_grid->viewport()) {
         if (e->type() == QEvent::MouseButtonRelease) {
             auto* m = static_cast<QMouseEvent*>(e);
-            const QModelIndex i = DBGrid1->indexAt(m->position().toPoint());
+            const QModelIndex i = m_grid->indexAt(m->position().toPoint());
             if (m->button() == Qt::LeftButton && i.isValid())
                 clickAt(i.row(), i.column(), m->modifiers());
         } else if (e->type() == QEvent::MouseMove) {
             updateCursor(static_cast<QMouseEvent*>(e)->modifiers());
         }
-    } else if (watched == DBGrid1 && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
+    } else if (watched == m_grid && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease)) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Shift)
             updateCursor(k->type() == QEvent::KeyPress ? Qt::ShiftModifier : Qt::NoModifier);
@@ -706,7 +708,7 @@ bool ReconcileDialog::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QString ReconcileDialog::footerText(int column) const {
-    return static_cast<AbgleichFooter*>(m_footer)->text(column);
+    return static_cast<ReconcileFooter*>(m_footer)->text(column);
 }
 
 void ReconcileDialog::copyBankCode(bool iban) {
@@ -723,12 +725,12 @@ void ReconcileDialog::copyBankCode(bool iban) {
         return;
     const QString value = iban ? bank->iban : bank->bic;
     QGuiApplication::clipboard()->setText(value);
-    EditIbanBic->setText(value);
+    m_ibanBicEdit->setText(value);
 }
 
 void ReconcileDialog::minimiseAll() {
-    if (m_main)
-        m_main->showMinimized();
+    if (m_mainWindow)
+        m_mainWindow->showMinimized();
     showMinimized();
 }
 
@@ -742,15 +744,15 @@ void ReconcileDialog::done(int result) {
         Settings& s = Settings::instance();
         s.formlinks = pos().x();
         s.formoben = pos().y();
-        if (m_main) {
-            s.mainlinks2 = m_main->pos().x();
-            s.mainoben2 = m_main->pos().y();
+        if (m_mainWindow) {
+            s.mainlinks2 = m_mainWindow->pos().x();
+            s.mainoben2 = m_mainWindow->pos().y();
         }
-        s.schnellerAbgleich = CheckSchnell->isChecked();
-        s.autorange = CheckAutoRange->isChecked();
-        s.isttop = ButtonOnTop->isChecked();
-        s.nurec = CheckNurEc->isChecked();
-        s.vorlaufatomatic = CheckVorlaufAuto->isChecked();
+        s.schnellerAbgleich = m_quickBox->isChecked();
+        s.autorange = m_autoRangeBox->isChecked();
+        s.isttop = m_onTopButton->isChecked();
+        s.nurec = m_cardAndFixedBox->isChecked();
+        s.vorlaufatomatic = m_autoReduceBox->isChecked();
         QString error;
         if (!s.writeNow(Home::settingsFile(),
                         {QStringLiteral("formlinks"), QStringLiteral("formoben"),
@@ -762,8 +764,8 @@ void ReconcileDialog::done(int result) {
             Messages::error(error);
         m_model->setRows({});
         m_onTop.reset();
-        if (m_main && m_mainMoved)
-            m_main->move(m_mainNormalPos);
+        if (m_mainWindow && m_mainMoved)
+            m_mainWindow->move(m_mainNormalPos);
         m_mainMoved = false;
         m_periodSet = false;
     }

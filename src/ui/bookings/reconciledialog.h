@@ -22,7 +22,7 @@ class QTableView;
 class ReconcileModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ColZyklus, ColUnter, ColHaupt, ColBetrag, ColKarte, ColA, ColDatum, ColumnCount };
+    enum Column { ColInterval, ColSub, ColMain, ColAmount, ColCard, ColReconciled, ColDate, ColumnCount };
     using QAbstractTableModel::QAbstractTableModel;
     void setRows(QList<Reconcile::Row> rows);
     const QList<Reconcile::Row>& rows() const { return m_rows; }
@@ -48,17 +48,17 @@ public:
 
     void setBook(Book* book) { m_book = book; }
     // The main window: moved to its reconciliation place while the window is open.
-    void setMainWindow(QWidget* w) { m_main = w; }
+    void setMainWindow(QWidget* w) { m_mainWindow = w; }
     // The view month of the bookings view.
     void setPeriod(int month, int year);
 
     // "Super Abgleich": shows the window modally; returns when it is closed.
-    int superAbgleich();
+    int showReconciliation();
     // "Program-Position für Superabgleich": shows the window without waiting so that both
     // windows can be placed; closing it stores both positions.
-    void positionieren();
+    void placeForPositioning();
 
-    // The showing step: options, positions, caption, range and list.
+    // Fills the window for showing: options, positions, caption, range and list.
     void prepare();
     // Loads the list (with the automatic reduction of the lead days).
     void reload();
@@ -85,23 +85,23 @@ public:
 
     // Controls the tests reach.
     ReconcileModel* model() const { return m_model; }
-    QTableView* grid() const { return DBGrid1; }
-    QCheckBox* autoRangeBox() const { return CheckAutoRange; }
-    QCheckBox* quickBox() const { return CheckSchnell; }
-    QCheckBox* cardAndFixedBox() const { return CheckNurEc; }
-    QCheckBox* autoReduceBox() const { return CheckVorlaufAuto; }
-    QComboBox* leadDaysList() const { return ComboVorlauf; }
-    QPushButton* saveLeadButton() const { return ButtonVorlauf; }
-    QPushButton* fixedButton() const { return ButtonFeste; }
-    QPushButton* openOnlyButton() const { return ButtonOhneAbgleich; }
-    QPushButton* onTopButton() const { return ButtonOnTop; }
-    QLineEdit* countField() const { return EditAnzahl; }
-    QLineEdit* monthField() const { return EditMonat; }
-    QLabel* countLabel() const { return LabelAnzahl; }
-    QLabel* warningLabel() const { return LabelWarnung; }
-    QLabel* noteLabel() const { return LabelNurEc; }
-    QLineEdit* ibanField() const { return EditIbanBic; }
-    QAction* toggleAction() const { return ActionAbgleich; }
+    QTableView* grid() const { return m_grid; }
+    QCheckBox* autoRangeBox() const { return m_autoRangeBox; }
+    QCheckBox* quickBox() const { return m_quickBox; }
+    QCheckBox* cardAndFixedBox() const { return m_cardAndFixedBox; }
+    QCheckBox* autoReduceBox() const { return m_autoReduceBox; }
+    QComboBox* leadDaysList() const { return m_leadDaysCombo; }
+    QPushButton* saveLeadButton() const { return m_saveLeadButton; }
+    QPushButton* fixedButton() const { return m_fixedButton; }
+    QPushButton* openOnlyButton() const { return m_openOnlyButton; }
+    QPushButton* onTopButton() const { return m_onTopButton; }
+    QLineEdit* countField() const { return m_countEdit; }
+    QLineEdit* monthField() const { return m_monthEdit; }
+    QLabel* countLabel() const { return m_countLabel; }
+    QLabel* warningLabel() const { return m_warningLabel; }
+    QLabel* noteLabel() const { return m_cardAndFixedLabel; }
+    QLineEdit* ibanField() const { return m_ibanBicEdit; }
+    QAction* toggleAction() const { return m_reconcileAction; }
     QString footerText(int column) const;
     const Reconcile::Listing& listing() const { return m_listing; }
     int leadDays() const { return m_lead; }
@@ -125,7 +125,7 @@ private:
     QString monthText() const;
 
     Book* m_book = nullptr;
-    QPointer<QWidget> m_main;
+    QPointer<QWidget> m_mainWindow;
     QPoint m_mainNormalPos;
     bool m_mainMoved = false;
     std::unique_ptr<OnTopSuspend> m_onTop;
@@ -137,25 +137,25 @@ private:
     Reconcile::Listing m_listing;
     ReconcileModel* m_model = nullptr;
 
-    QTableView* DBGrid1 = nullptr;
+    QTableView* m_grid = nullptr;
     QWidget* m_footer = nullptr;
-    QCheckBox* CheckAutoRange = nullptr;
-    QCheckBox* CheckSchnell = nullptr;
-    QCheckBox* CheckNurEc = nullptr;
-    QCheckBox* CheckVorlaufAuto = nullptr;
-    QComboBox* ComboVorlauf = nullptr;
-    QPushButton* ButtonVorlauf = nullptr;
-    QPushButton* ButtonFeste = nullptr;
-    QPushButton* ButtonOhneAbgleich = nullptr;
-    QPushButton* ButtonOnTop = nullptr;
-    QPushButton* ButtonBenutzer = nullptr;
-    QPushButton* ButtonPw = nullptr;
-    QPushButton* ButtonBank = nullptr;
-    QLineEdit* EditAnzahl = nullptr;
-    QLineEdit* EditMonat = nullptr;
-    QLineEdit* EditIbanBic = nullptr;
-    QLabel* LabelAnzahl = nullptr;
-    QLabel* LabelWarnung = nullptr;
-    QLabel* LabelNurEc = nullptr;
-    QAction* ActionAbgleich = nullptr;
+    QCheckBox* m_autoRangeBox = nullptr;
+    QCheckBox* m_quickBox = nullptr;
+    QCheckBox* m_cardAndFixedBox = nullptr;
+    QCheckBox* m_autoReduceBox = nullptr;
+    QComboBox* m_leadDaysCombo = nullptr;
+    QPushButton* m_saveLeadButton = nullptr;
+    QPushButton* m_fixedButton = nullptr;
+    QPushButton* m_openOnlyButton = nullptr;
+    QPushButton* m_onTopButton = nullptr;
+    QPushButton* m_bankUserButton = nullptr;
+    QPushButton* m_bankPasswordButton = nullptr;
+    QPushButton* m_bankSiteButton = nullptr;
+    QLineEdit* m_countEdit = nullptr;
+    QLineEdit* m_monthEdit = nullptr;
+    QLineEdit* m_ibanBicEdit = nullptr;
+    QLabel* m_countLabel = nullptr;
+    QLabel* m_warningLabel = nullptr;
+    QLabel* m_cardAndFixedLabel = nullptr;
+    QAction* m_reconcileAction = nullptr;
 };

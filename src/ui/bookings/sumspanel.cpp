@@ -120,36 +120,36 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     outer->addLayout(open);
 
     // Next month, cash, further amount and the target balance.
-    auto* soll = new QGridLayout;
-    soll->setHorizontalSpacing(6);
-    soll->setVerticalSpacing(4);
+    auto* targetGrid = new QGridLayout;
+    targetGrid->setHorizontalSpacing(6);
+    targetGrid->setVerticalSpacing(4);
     m_nextLabel = new QLabel(QStringLiteral(" Folgemonat"), this);
     m_nextField = sumField(QStringLiteral("EditFolgemonat"));
-    soll->addWidget(m_nextLabel, 0, 0, Qt::AlignRight);
-    soll->addWidget(m_nextField, 0, 1);
+    targetGrid->addWidget(m_nextLabel, 0, 0, Qt::AlignRight);
+    targetGrid->addWidget(m_nextField, 0, 1);
 
-    m_nextLabel2 = new QLabel(QStringLiteral("<< Folgemonat"), this);
-    m_nextLabel3 = new QLabel(QStringLiteral("(abgeglichen)"), this);
-    m_nextField2 = sumField(QStringLiteral("EditFolgemonat2"));
+    m_nextReconciledLabel = new QLabel(QStringLiteral("<< Folgemonat"), this);
+    m_nextReconciledNote = new QLabel(QStringLiteral("(abgeglichen)"), this);
+    m_nextReconciledField = sumField(QStringLiteral("EditFolgemonat2"));
     m_nextMarker = marker(this);
     auto* nextBox = new QHBoxLayout;
     nextBox->setSpacing(4);
     nextBox->addWidget(m_nextMarker);
-    nextBox->addWidget(m_nextField2);
+    nextBox->addWidget(m_nextReconciledField);
     // The two captions stand one above the other so the column stays narrow.
     auto* nextCaptions = new QVBoxLayout;
     nextCaptions->setSpacing(0);
-    QFont captionFont = m_nextLabel2->font();
+    QFont captionFont = m_nextReconciledLabel->font();
     captionFont.setPointSizeF(captionFont.pointSizeF() * 0.85);
-    m_nextLabel2->setFont(captionFont);
-    m_nextLabel3->setFont(captionFont);
-    for (QLabel* caption : {m_nextLabel2, m_nextLabel3}) {
+    m_nextReconciledLabel->setFont(captionFont);
+    m_nextReconciledNote->setFont(captionFont);
+    for (QLabel* caption : {m_nextReconciledLabel, m_nextReconciledNote}) {
         caption->setMinimumWidth(caption->sizeHint().width());
         nextCaptions->addWidget(caption);
     }
     nextBox->addLayout(nextCaptions);
     nextBox->addStretch();
-    soll->addLayout(nextBox, 0, 2);
+    targetGrid->addLayout(nextBox, 0, 2);
 
     m_cashLabel = new QLabel(QStringLiteral("Mein Bargeld >>"), this);
     m_cash = new QLineEdit(this);
@@ -161,12 +161,12 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*,?[0-9]*$")), m_cash));
     m_cash->installEventFilter(this);
     m_cashMarker = marker(this);
-    soll->addWidget(m_cashLabel, 1, 0, Qt::AlignRight);
-    soll->addWidget(m_cash, 1, 1);
+    targetGrid->addWidget(m_cashLabel, 1, 0, Qt::AlignRight);
+    targetGrid->addWidget(m_cash, 1, 1);
     auto* cashBox = new QHBoxLayout;
     cashBox->addWidget(m_cashMarker);
     cashBox->addStretch();
-    soll->addLayout(cashBox, 1, 2);
+    targetGrid->addLayout(cashBox, 1, 2);
 
     m_further = new QStackedWidget(this);
     auto* shown = new QWidget(m_further);
@@ -204,7 +204,7 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     m_further->addWidget(shown);
     m_further->addWidget(input);
     m_further->setFixedHeight(m_cash->sizeHint().height());
-    soll->addWidget(m_further, 2, 0, 1, 2);
+    targetGrid->addWidget(m_further, 2, 0, 1, 2);
     auto* note =
         new QLabel(QStringLiteral("ändert den Soll Konto Stand +/-   + wird vom Soll Stand abgezogen"), this);
     note->setObjectName(QStringLiteral("LabelNochhabenHinweis"));
@@ -214,7 +214,7 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     note->setFont(small);
     note->setMinimumWidth(180);
     note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    soll->addWidget(note, 2, 2, 2, 1);
+    targetGrid->addWidget(note, 2, 2, 2, 1);
 
     auto* targetLabel = new QLabel(QStringLiteral("Konto Soll / Monat"), this);
     targetLabel->setFont(bold);
@@ -222,10 +222,10 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     m_target->setFont(bold);
     m_target->setToolTip(QStringLiteral("ausschließlich abgeglichene Summen werden berücksichtigt"));
     m_target->installEventFilter(this);
-    soll->addWidget(targetLabel, 3, 0, Qt::AlignRight);
-    soll->addWidget(m_target, 3, 1);
-    soll->setColumnStretch(2, 1);
-    outer->addLayout(soll, 1);
+    targetGrid->addWidget(targetLabel, 3, 0, Qt::AlignRight);
+    targetGrid->addWidget(m_target, 3, 1);
+    targetGrid->setColumnStretch(2, 1);
+    outer->addLayout(targetGrid, 1);
 
     applyColours();
     m_switch->setChecked(Settings::instance().nurabgeglichene);
@@ -355,20 +355,20 @@ void SumsPanel::showNextMonth(bool monthView, Money value) {
     m_nextMonth = monthView ? value : Money();
     const QString text = monthView ? value.toCurrency() : QStringLiteral("n.v.");
     m_nextField->setText(text);
-    m_nextField2->setText(text);
+    m_nextReconciledField->setText(text);
     const bool show = text != Money().toCurrency() && text != QLatin1String("n.v.");
     m_nextMarker->setVisible(show);
-    m_nextLabel2->setEnabled(show);
-    m_nextLabel3->setEnabled(show);
+    m_nextReconciledLabel->setEnabled(show);
+    m_nextReconciledNote->setEnabled(show);
     if (show) {
         const bool negative = text.contains(QLatin1Char('-'));
         const QColor bg = negative ? kLightRed : kLightGreen;
-        paint(m_nextField2, bg, negative ? QColor(Qt::red) : kGreen);
+        paint(m_nextReconciledField, bg, negative ? QColor(Qt::red) : kGreen);
         paint(m_nextMarker, bg);
         paint(m_nextField, background(), negative ? QColor(Qt::red) : kLime.darker(140));
         m_nextLabel->setStyleSheet(negative ? QStringLiteral("QLabel { color: red; }") : QString());
     } else {
-        paint(m_nextField2, background(), kGreen);
+        paint(m_nextReconciledField, background(), kGreen);
         paint(m_nextField, background(), kGreen);
         m_nextLabel->setStyleSheet(QString());
     }

@@ -32,7 +32,7 @@ public:
     // Target balance: available only in month view with all categories.
     void showTarget(bool available);
     bool onlyReconciledIncome() const;
-    // setfarbe: the panel's fields in the current colours.
+    // Paints the panel's fields in the current colours.
     void applyColours();
     // The switch from the setting "nurabgeglichene" (read at start).
     void syncSwitch();
@@ -81,9 +81,9 @@ private:
     QLabel* m_countLine = nullptr;
     QLabel* m_nextLabel = nullptr;
     QLineEdit* m_nextField = nullptr;
-    QLabel* m_nextLabel2 = nullptr;
-    QLabel* m_nextLabel3 = nullptr;
-    QLineEdit* m_nextField2 = nullptr;
+    QLabel* m_nextReconciledLabel = nullptr;
+    QLabel* m_nextReconciledNote = nullptr;
+    QLineEdit* m_nextReconciledField = nullptr;
     QLabel* m_nextMarker = nullptr;
     QLabel* m_cashLabel = nullptr;
     QLineEdit* m_cash = nullptr;

@@ -83,44 +83,44 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
 
     // Source and target side by side.
     auto* sides = new QHBoxLayout;
-    auto* von = new QGroupBox(QStringLiteral("von:"), this);
-    auto* vonForm = new QFormLayout(von);
-    EditVon = new QLineEdit(von);
-    EditVon->setObjectName(QStringLiteral("EditVon"));
-    EditVon->setReadOnly(true);
-    EditVon->setFocusPolicy(Qt::NoFocus);
-    ComboVonHaupt = list(von, "ComboVonHaupt");
-    ComboVonUnter = list(von, "ComboVonUnter");
-    vonForm->addRow(QStringLiteral("Datenbank:"), EditVon);
-    vonForm->addRow(QStringLiteral("Hauptkategorie:"), ComboVonHaupt);
-    vonForm->addRow(QStringLiteral("Unterkategorie:"), ComboVonUnter);
-    auto* nach = new QGroupBox(QStringLiteral("nach:"), this);
-    auto* nachForm = new QFormLayout(nach);
-    ComboNach = list(nach, "ComboNach");
-    ComboNachHaupt = list(nach, "ComboNachHaupt");
-    ComboNachUnter = list(nach, "ComboNachUnter");
-    nachForm->addRow(QStringLiteral("Datenbank:"), ComboNach);
-    nachForm->addRow(QStringLiteral("Hauptkategorie:"), ComboNachHaupt);
-    nachForm->addRow(QStringLiteral("Unterkategorie:"), ComboNachUnter);
+    auto* sourceBox = new QGroupBox(QStringLiteral("von:"), this);
+    auto* sourceForm = new QFormLayout(sourceBox);
+    m_sourceBookEdit = new QLineEdit(sourceBox);
+    m_sourceBookEdit->setObjectName(QStringLiteral("EditVon"));
+    m_sourceBookEdit->setReadOnly(true);
+    m_sourceBookEdit->setFocusPolicy(Qt::NoFocus);
+    m_sourceMainCombo = list(sourceBox, "ComboVonHaupt");
+    m_sourceSubCombo = list(sourceBox, "ComboVonUnter");
+    sourceForm->addRow(QStringLiteral("Datenbank:"), m_sourceBookEdit);
+    sourceForm->addRow(QStringLiteral("Hauptkategorie:"), m_sourceMainCombo);
+    sourceForm->addRow(QStringLiteral("Unterkategorie:"), m_sourceSubCombo);
+    auto* targetBox = new QGroupBox(QStringLiteral("nach:"), this);
+    auto* targetForm = new QFormLayout(targetBox);
+    m_targetBookCombo = list(targetBox, "ComboNach");
+    m_targetMainCombo = list(targetBox, "ComboNachHaupt");
+    m_targetSubCombo = list(targetBox, "ComboNachUnter");
+    targetForm->addRow(QStringLiteral("Datenbank:"), m_targetBookCombo);
+    targetForm->addRow(QStringLiteral("Hauptkategorie:"), m_targetMainCombo);
+    targetForm->addRow(QStringLiteral("Unterkategorie:"), m_targetSubCombo);
     auto* arrow = new QLabel(QStringLiteral("➜"), this);
     QFont af = arrow->font();
     af.setPointSize(af.pointSize() * 2);
     arrow->setFont(af);
-    sides->addWidget(von, 1);
+    sides->addWidget(sourceBox, 1);
     sides->addWidget(arrow);
-    sides->addWidget(nach, 1);
+    sides->addWidget(targetBox, 1);
     outer->addLayout(sides);
 
     // Templates.
-    GroupVorlagen = new QGroupBox(QStringLiteral("Buchungs Vorlagen (0)"), this);
-    auto* tl = new QHBoxLayout(GroupVorlagen);
-    ComboVorlagen = list(GroupVorlagen, "ComboVorlagen");
-    auto* save = plainButton(QStringLiteral("als Vorlage speichern"), GroupVorlagen);
-    ButtonVorlageLoeschen = plainButton(QStringLiteral("Vorlage löschen"), GroupVorlagen);
-    tl->addWidget(ComboVorlagen, 1);
+    m_templateGroup = new QGroupBox(QStringLiteral("Buchungs Vorlagen (0)"), this);
+    auto* tl = new QHBoxLayout(m_templateGroup);
+    m_templateCombo = list(m_templateGroup, "ComboVorlagen");
+    auto* save = plainButton(QStringLiteral("als Vorlage speichern"), m_templateGroup);
+    m_deleteTemplateButton = plainButton(QStringLiteral("Vorlage löschen"), m_templateGroup);
+    tl->addWidget(m_templateCombo, 1);
     tl->addWidget(save);
-    tl->addWidget(ButtonVorlageLoeschen);
-    outer->addWidget(GroupVorlagen);
+    tl->addWidget(m_deleteTemplateButton);
+    outer->addWidget(m_templateGroup);
 
     // Date and amount.
     auto* grid = new QGridLayout;
@@ -128,38 +128,38 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     auto* dateRow = new QHBoxLayout;
     auto* back = plainButton(QStringLiteral("◀"), this);
     back->setFixedWidth(32);
-    DateTimePicker1 = new QDateEdit(this);
-    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
-    DateTimePicker1->setCalendarPopup(true);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    m_dateEdit = new QDateEdit(this);
+    m_dateEdit->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto* forward = plainButton(QStringLiteral("▶"), this);
     forward->setFixedWidth(32);
     dateRow->addWidget(back);
-    dateRow->addWidget(DateTimePicker1);
+    dateRow->addWidget(m_dateEdit);
     dateRow->addWidget(forward);
     dateRow->addStretch();
     grid->addLayout(dateRow, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("Summe Ausgang"), this), 1, 0);
     auto* amountRow = new QHBoxLayout;
-    EditSumme = new QLineEdit(this);
-    EditSumme->setObjectName(QStringLiteral("EditSumme"));
-    EditSumme->setAlignment(Qt::AlignRight);
-    EditSumme->setMaxLength(16);
-    EditSumme->installEventFilter(this);
-    ButtonSaldo = plainButton(QStringLiteral("0"), this);
-    ButtonSaldo->setObjectName(QStringLiteral("ButtonSaldo"));
-    ButtonSaldo->setToolTip(QStringLiteral("Saldo übernehmen"));
-    ButtonSaldo->setMinimumWidth(110);
-    amountRow->addWidget(EditSumme, 1);
-    amountRow->addWidget(ButtonSaldo);
+    m_amountEdit = new QLineEdit(this);
+    m_amountEdit->setObjectName(QStringLiteral("EditSumme"));
+    m_amountEdit->setAlignment(Qt::AlignRight);
+    m_amountEdit->setMaxLength(16);
+    m_amountEdit->installEventFilter(this);
+    m_balanceButton = plainButton(QStringLiteral("0"), this);
+    m_balanceButton->setObjectName(QStringLiteral("ButtonSaldo"));
+    m_balanceButton->setToolTip(QStringLiteral("Saldo übernehmen"));
+    m_balanceButton->setMinimumWidth(110);
+    amountRow->addWidget(m_amountEdit, 1);
+    amountRow->addWidget(m_balanceButton);
     grid->addLayout(amountRow, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Summe Eingang (nur lesen)"), this), 2, 0);
-    EditEingang = new QLineEdit(this);
-    EditEingang->setObjectName(QStringLiteral("EditEingang"));
-    EditEingang->setReadOnly(true);
-    EditEingang->setAlignment(Qt::AlignRight);
-    EditEingang->installEventFilter(this);
-    grid->addWidget(EditEingang, 2, 1);
+    m_incomingEdit = new QLineEdit(this);
+    m_incomingEdit->setObjectName(QStringLiteral("EditEingang"));
+    m_incomingEdit->setReadOnly(true);
+    m_incomingEdit->setAlignment(Qt::AlignRight);
+    m_incomingEdit->installEventFilter(this);
+    grid->addWidget(m_incomingEdit, 2, 1);
     grid->setColumnStretch(1, 1);
     outer->addLayout(grid);
 
@@ -176,52 +176,53 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     outer->addLayout(buttons);
 
     connect(back, &QPushButton::clicked, this,
-            [this] { DateTimePicker1->setDate(DateTimePicker1->date().addDays(-1)); });
+            [this] { m_dateEdit->setDate(m_dateEdit->date().addDays(-1)); });
     connect(forward, &QPushButton::clicked, this,
-            [this] { DateTimePicker1->setDate(DateTimePicker1->date().addDays(1)); });
-    connect(EditSumme, &QLineEdit::textEdited, this, [this](const QString& t) {
+            [this] { m_dateEdit->setDate(m_dateEdit->date().addDays(1)); });
+    connect(m_amountEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
         // Pasted text keeps only what could have been typed.
         QString clean;
         for (QChar c : t)
             if (c.isDigit() || c == QLatin1Char(','))
                 clean += c;
         if (clean != t)
-            EditSumme->setText(clean);
+            m_amountEdit->setText(clean);
     });
-    connect(EditSumme, &QLineEdit::textChanged, this, [this](const QString& t) {
+    connect(m_amountEdit, &QLineEdit::textChanged, this, [this](const QString& t) {
         const auto m = Money::parse(t);
-        EditEingang->setText(m ? m->toCurrency() : QString());
+        m_incomingEdit->setText(m ? m->toCurrency() : QString());
     });
-    connect(ButtonSaldo, &QPushButton::clicked, this, [this] { EditSumme->setText(ButtonSaldo->text()); });
-    connect(ComboNach, &QComboBox::currentTextChanged, this, [this](const QString& entry) {
+    connect(m_balanceButton, &QPushButton::clicked, this,
+            [this] { m_amountEdit->setText(m_balanceButton->text()); });
+    connect(m_targetBookCombo, &QComboBox::currentTextChanged, this, [this](const QString& entry) {
         if (!m_filling)
             chooseTarget(entry);
     });
-    connect(ComboVonHaupt, &QComboBox::currentTextChanged, this, [this] {
+    connect(m_sourceMainCombo, &QComboBox::currentTextChanged, this, [this] {
         if (m_filling)
             return;
         fillSubs(false);
         categoryChangedByUser();
     });
-    connect(ComboNachHaupt, &QComboBox::currentTextChanged, this, [this] {
+    connect(m_targetMainCombo, &QComboBox::currentTextChanged, this, [this] {
         if (m_filling)
             return;
         fillSubs(true);
         categoryChangedByUser();
     });
-    for (QComboBox* sub : {ComboVonUnter, ComboNachUnter})
+    for (QComboBox* sub : {m_sourceSubCombo, m_targetSubCombo})
         connect(sub, &QComboBox::currentTextChanged, this, [this] {
             if (!m_filling)
                 categoryChangedByUser();
         });
-    connect(ComboVorlagen, &QComboBox::activated, this,
-            [this](int index) { chooseTemplate(ComboVorlagen->itemText(index)); });
+    connect(m_templateCombo, &QComboBox::activated, this,
+            [this](int index) { chooseTemplate(m_templateCombo->itemText(index)); });
     connect(save, &QPushButton::clicked, this, [this] {
         if (const auto name = askTemplateName())
             saveTemplate(*name);
     });
-    connect(ButtonVorlageLoeschen, &QPushButton::clicked, this, &TransferDialog::deleteTemplate);
-    connect(book, &QPushButton::clicked, this, &TransferDialog::buchen);
+    connect(m_deleteTemplateButton, &QPushButton::clicked, this, &TransferDialog::deleteTemplate);
+    connect(book, &QPushButton::clicked, this, &TransferDialog::bookTransfer);
     connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
 
     QString error;
@@ -232,7 +233,7 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
 TransferDialog::~TransferDialog() = default;
 
 void TransferDialog::setBalance(const QString& balance) {
-    ButtonSaldo->setText(balance.isEmpty() ? QStringLiteral("0") : balance);
+    m_balanceButton->setText(balance.isEmpty() ? QStringLiteral("0") : balance);
 }
 
 QString TransferDialog::sourceEntry() const {
@@ -250,19 +251,19 @@ void TransferDialog::showEvent(QShowEvent* e) {
 void TransferDialog::prepare() {
     m_prepared = true;
     setWindowTitle(kCaption);
-    DateTimePicker1->setDate(Clock::today());
-    EditSumme->clear();
-    EditVon->setText(sourceEntry());
+    m_dateEdit->setDate(Clock::today());
+    m_amountEdit->clear();
+    m_sourceBookEdit->setText(sourceEntry());
     m_filling = true;
     try {
-        fill(ComboVonHaupt, m_book ? Transfer::mainCategories(*m_book) : QStringList());
+        fill(m_sourceMainCombo, m_book ? Transfer::mainCategories(*m_book) : QStringList());
     } catch (const DbError& e) {
         Messages::error(e.message());
     }
     fillSubs(false);
     fillTargetBooks();
     m_filling = false;
-    chooseTarget(ComboNach->currentText());
+    chooseTarget(m_targetBookCombo->currentText());
 }
 
 void TransferDialog::fillTargetBooks() {
@@ -275,8 +276,8 @@ void TransferDialog::fillTargetBooks() {
         if (entry.trimmed() != current)
             entries << entry;
     }
-    ComboNach->clear();
-    ComboNach->addItems(entries);
+    m_targetBookCombo->clear();
+    m_targetBookCombo->addItems(entries);
     // The two first favourites point at each other; otherwise the first book is the target.
     const Settings& s = Settings::instance();
     QString wanted;
@@ -288,22 +289,22 @@ void TransferDialog::fillTargetBooks() {
     for (int i = 0; i < entries.size() && !wanted.isEmpty(); ++i)
         if (entries.at(i).trimmed() == wanted)
             index = i;
-    ComboNach->setCurrentIndex(index);
+    m_targetBookCombo->setCurrentIndex(index);
 }
 
 void TransferDialog::chooseTarget(const QString& entry) {
-    if (ComboNach->currentText() != entry) {
-        const int i = ComboNach->findText(entry);
+    if (m_targetBookCombo->currentText() != entry) {
+        const int i = m_targetBookCombo->findText(entry);
         if (i < 0)
             return;
         m_filling = true;
-        ComboNach->setCurrentIndex(i);
+        m_targetBookCombo->setCurrentIndex(i);
         m_filling = false;
     }
     m_target.close();
     m_filling = true;
-    ComboNachHaupt->clear();
-    ComboNachUnter->clear();
+    m_targetMainCombo->clear();
+    m_targetSubCombo->clear();
     m_filling = false;
     if (!entry.trimmed().isEmpty()) {
         BookList books(Home::bookListFile());
@@ -326,7 +327,7 @@ void TransferDialog::chooseTarget(const QString& entry) {
                     .arg(entry.trimmed(), e.message()));
         }
         m_filling = true;
-        fill(ComboNachHaupt, mains);
+        fill(m_targetMainCombo, mains);
         m_filling = false;
         if (mains.isEmpty())
             Messages::warning(QStringLiteral("Diese Datenbank hat noch keine Kategorien"));
@@ -338,8 +339,8 @@ void TransferDialog::chooseTarget(const QString& entry) {
 
 void TransferDialog::fillSubs(bool target) {
     Book* book = target ? (m_target.isOpen() ? &m_target : nullptr) : m_book;
-    QComboBox* main = target ? ComboNachHaupt : ComboVonHaupt;
-    QComboBox* sub = target ? ComboNachUnter : ComboVonUnter;
+    QComboBox* main = target ? m_targetMainCombo : m_sourceMainCombo;
+    QComboBox* sub = target ? m_targetSubCombo : m_sourceSubCombo;
     const bool was = m_filling;
     m_filling = true;
     QStringList subs;
@@ -359,11 +360,11 @@ void TransferDialog::loadTemplates(const QString& choose) {
     if (!m_templates.load(&error))
         Messages::error(error);
     const QStringList names =
-        m_templates.names(BookingTemplates::key(EditVon->text(), ComboNach->currentText()));
-    ComboVorlagen->clear();
-    ComboVorlagen->addItem(QString());
-    ComboVorlagen->addItems(names);
-    GroupVorlagen->setTitle(QStringLiteral("Buchungs Vorlagen (%1)").arg(names.size()));
+        m_templates.names(BookingTemplates::key(m_sourceBookEdit->text(), m_targetBookCombo->currentText()));
+    m_templateCombo->clear();
+    m_templateCombo->addItem(QString());
+    m_templateCombo->addItems(names);
+    m_templateGroup->setTitle(QStringLiteral("Buchungs Vorlagen (%1)").arg(names.size()));
     chooseTemplate(names.contains(choose) ? choose : QString());
 }
 
@@ -371,9 +372,10 @@ void TransferDialog::chooseTemplate(const QString& name) {
     const BookingTemplates::Template* t =
         name.isEmpty()
             ? nullptr
-            : m_templates.find(BookingTemplates::key(EditVon->text(), ComboNach->currentText()), name);
-    ComboVorlagen->setCurrentIndex(t ? ComboVorlagen->findText(name) : 0);
-    ButtonVorlageLoeschen->setEnabled(t != nullptr);
+            : m_templates.find(
+                  BookingTemplates::key(m_sourceBookEdit->text(), m_targetBookCombo->currentText()), name);
+    m_templateCombo->setCurrentIndex(t ? m_templateCombo->findText(name) : 0);
+    m_deleteTemplateButton->setEnabled(t != nullptr);
     if (!t) {
         m_applied.reset();
         setWindowTitle(kCaption);
@@ -396,12 +398,12 @@ void TransferDialog::applyTemplate(const BookingTemplates::Template& t) {
     m_applied = t;
     setWindowTitle(QStringLiteral("Vorlage:  >>   ") + t.name);
     m_filling = true;
-    if (selectExact(ComboVonHaupt, t.sourceMain, QStringLiteral("Hauptkategorie nicht gefunden")))
+    if (selectExact(m_sourceMainCombo, t.sourceMain, QStringLiteral("Hauptkategorie nicht gefunden")))
         fillSubs(false);
-    selectExact(ComboVonUnter, t.sourceSub, QStringLiteral("Unterkategorie nicht gefunden"));
-    if (selectExact(ComboNachHaupt, t.targetMain, QStringLiteral("Hauptkategorie nicht gefunden")))
+    selectExact(m_sourceSubCombo, t.sourceSub, QStringLiteral("Unterkategorie nicht gefunden"));
+    if (selectExact(m_targetMainCombo, t.targetMain, QStringLiteral("Hauptkategorie nicht gefunden")))
         fillSubs(true);
-    selectExact(ComboNachUnter, t.targetSub, QStringLiteral("Unterkategorie nicht gefunden"));
+    selectExact(m_targetSubCombo, t.targetSub, QStringLiteral("Unterkategorie nicht gefunden"));
     m_filling = false;
 }
 
@@ -409,8 +411,8 @@ void TransferDialog::categoryChangedByUser() {
     if (!m_applied)
         return;
     const BookingTemplates::Template& t = *m_applied;
-    if (ComboVonHaupt->currentText() != t.sourceMain || ComboVonUnter->currentText() != t.sourceSub ||
-        ComboNachHaupt->currentText() != t.targetMain || ComboNachUnter->currentText() != t.targetSub)
+    if (m_sourceMainCombo->currentText() != t.sourceMain || m_sourceSubCombo->currentText() != t.sourceSub ||
+        m_targetMainCombo->currentText() != t.targetMain || m_targetSubCombo->currentText() != t.targetSub)
         chooseTemplate(QString());
 }
 
@@ -427,12 +429,13 @@ void TransferDialog::saveTemplate(const QString& typed) {
         Messages::warning(QStringLiteral("Bitte einen Namen für die Vorlage eingeben."));
         return;
     }
-    BookingTemplates::Template t{BookingTemplates::key(EditVon->text(), ComboNach->currentText()),
-                                 name,
-                                 ComboVonHaupt->currentText(),
-                                 ComboVonUnter->currentText(),
-                                 ComboNachHaupt->currentText(),
-                                 ComboNachUnter->currentText()};
+    BookingTemplates::Template t{
+        BookingTemplates::key(m_sourceBookEdit->text(), m_targetBookCombo->currentText()),
+        name,
+        m_sourceMainCombo->currentText(),
+        m_sourceSubCombo->currentText(),
+        m_targetMainCombo->currentText(),
+        m_targetSubCombo->currentText()};
     QString error;
     if (!m_templates.append(t, &error)) {
         Messages::error(error);
@@ -455,8 +458,8 @@ void TransferDialog::deleteTemplate() {
     loadTemplates(QString());
 }
 
-void TransferDialog::buchen() {
-    if (EditSumme->text().trimmed().isEmpty()) {
+void TransferDialog::bookTransfer() {
+    if (m_amountEdit->text().trimmed().isEmpty()) {
         Messages::warning(QStringLiteral("Summe fehlt!"));
         return;
     }
@@ -467,14 +470,14 @@ void TransferDialog::buchen() {
         return;
     }
     Transfer::Request r;
-    r.date = DateTimePicker1->date();
-    r.amountText = EditSumme->text();
-    r.sourceEntry = EditVon->text();
-    r.targetEntry = ComboNach->currentText();
-    r.sourceMain = ComboVonHaupt->currentText();
-    r.sourceSub = ComboVonUnter->currentText();
-    r.targetMain = ComboNachHaupt->currentText();
-    r.targetSub = ComboNachUnter->currentText();
+    r.date = m_dateEdit->date();
+    r.amountText = m_amountEdit->text();
+    r.sourceEntry = m_sourceBookEdit->text();
+    r.targetEntry = m_targetBookCombo->currentText();
+    r.sourceMain = m_sourceMainCombo->currentText();
+    r.sourceSub = m_sourceSubCombo->currentText();
+    r.targetMain = m_targetMainCombo->currentText();
+    r.targetSub = m_targetSubCombo->currentText();
     const Transfer::Result result = Transfer::execute(*m_book, m_target, r);
     if (!result.ok) {
         Messages::warning(result.message);
@@ -500,9 +503,9 @@ void TransferDialog::done(int result) {
 }
 
 bool TransferDialog::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == EditSumme) {
+    if (watched == m_amountEdit) {
         if (e->type() == QEvent::MouseButtonPress) {
-            EditSumme->clear();
+            m_amountEdit->clear();
         } else if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -515,8 +518,8 @@ bool TransferDialog::eventFilter(QObject* watched, QEvent* e) {
                 t != QLatin1String(","))
                 return true;
         }
-    } else if (watched == EditEingang && e->type() == QEvent::MouseButtonPress) {
-        EditSumme->setFocus();
+    } else if (watched == m_incomingEdit && e->type() == QEvent::MouseButtonPress) {
+        m_amountEdit->setFocus();
         return true;
     }
     return QDialog::eventFilter(watched, e);

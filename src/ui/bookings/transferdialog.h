@@ -27,13 +27,14 @@ public:
     // The balance of the bookings view as a plain number; the caption of the amount button.
     void setBalance(const QString& balance);
 
-    // The showing step (also run by showEvent): date, lists, target book, templates.
+    // Fills the window for showing (showEvent runs it too): date, lists, target book,
+    // templates.
     void prepare();
     // Called after a transfer was booked: the bookings view is rebuilt for all categories.
     std::function<void()> onBooked;
 
     // Buttons.
-    void buchen();
+    void bookTransfer();
     void saveTemplate(const QString& name);
     void deleteTemplate();
     // Chooses a target book by its entry ("  Geschaeft").
@@ -42,19 +43,19 @@ public:
     void chooseTemplate(const QString& name);
 
     // Controls the tests reach.
-    QLineEdit* sourceField() const { return EditVon; }
-    QComboBox* targetList() const { return ComboNach; }
-    QComboBox* sourceMainList() const { return ComboVonHaupt; }
-    QComboBox* sourceSubList() const { return ComboVonUnter; }
-    QComboBox* targetMainList() const { return ComboNachHaupt; }
-    QComboBox* targetSubList() const { return ComboNachUnter; }
-    QComboBox* templateList() const { return ComboVorlagen; }
-    QGroupBox* templateGroup() const { return GroupVorlagen; }
-    QLineEdit* amountField() const { return EditSumme; }
-    QLineEdit* mirrorField() const { return EditEingang; }
-    QPushButton* balanceButton() const { return ButtonSaldo; }
-    QPushButton* deleteTemplateButton() const { return ButtonVorlageLoeschen; }
-    QDateEdit* datePicker() const { return DateTimePicker1; }
+    QLineEdit* sourceField() const { return m_sourceBookEdit; }
+    QComboBox* targetList() const { return m_targetBookCombo; }
+    QComboBox* sourceMainList() const { return m_sourceMainCombo; }
+    QComboBox* sourceSubList() const { return m_sourceSubCombo; }
+    QComboBox* targetMainList() const { return m_targetMainCombo; }
+    QComboBox* targetSubList() const { return m_targetSubCombo; }
+    QComboBox* templateList() const { return m_templateCombo; }
+    QGroupBox* templateGroup() const { return m_templateGroup; }
+    QLineEdit* amountField() const { return m_amountEdit; }
+    QLineEdit* mirrorField() const { return m_incomingEdit; }
+    QPushButton* balanceButton() const { return m_balanceButton; }
+    QPushButton* deleteTemplateButton() const { return m_deleteTemplateButton; }
+    QDateEdit* datePicker() const { return m_dateEdit; }
     Book& targetBook() { return m_target; }
 
     void reject() override;
@@ -82,17 +83,17 @@ private:
     bool m_filling = false;
     bool m_prepared = false;
 
-    QLineEdit* EditVon = nullptr;
-    QComboBox* ComboNach = nullptr;
-    QComboBox* ComboVonHaupt = nullptr;
-    QComboBox* ComboVonUnter = nullptr;
-    QComboBox* ComboNachHaupt = nullptr;
-    QComboBox* ComboNachUnter = nullptr;
-    QGroupBox* GroupVorlagen = nullptr;
-    QComboBox* ComboVorlagen = nullptr;
-    QPushButton* ButtonVorlageLoeschen = nullptr;
-    QLineEdit* EditSumme = nullptr;
-    QLineEdit* EditEingang = nullptr;
-    QPushButton* ButtonSaldo = nullptr;
-    QDateEdit* DateTimePicker1 = nullptr;
+    QLineEdit* m_sourceBookEdit = nullptr;
+    QComboBox* m_targetBookCombo = nullptr;
+    QComboBox* m_sourceMainCombo = nullptr;
+    QComboBox* m_sourceSubCombo = nullptr;
+    QComboBox* m_targetMainCombo = nullptr;
+    QComboBox* m_targetSubCombo = nullptr;
+    QGroupBox* m_templateGroup = nullptr;
+    QComboBox* m_templateCombo = nullptr;
+    QPushButton* m_deleteTemplateButton = nullptr;
+    QLineEdit* m_amountEdit = nullptr;
+    QLineEdit* m_incomingEdit = nullptr;
+    QPushButton* m_balanceButton = nullptr;
+    QDateEdit* m_dateEdit = nullptr;
 };

@@ -12,13 +12,13 @@
 
 CalendarColours::CalendarColours(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("KalenderFarben"));
-    farbwahl = [this](const QColor& start, const QString& titel) {
-        const QColor c = QColorDialog::getColor(start, this, titel);
+    chooseColour = [this](const QColor& start, const QString& caption) {
+        const QColor c = QColorDialog::getColor(start, this, caption);
         return c.isValid() ? c : QColor();
     };
 
     Settings& s = Settings::instance();
-    m_eintraege = {
+    m_entries = {
         {QStringLiteral("aktuelle Kalenderwoche"), &s.kwfarbe, &s.kwschrift},
         {QStringLiteral("Beschriftung Mo. - Fr."), &s.wochentagbeschriftungfarbe,
          &s.wochentagbeschriftungschrift},
@@ -33,66 +33,66 @@ CalendarColours::CalendarColours(QWidget* parent) : QWidget(parent) {
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
-    int zeile = 0;
-    for (Eintrag& e : m_eintraege) {
-        e.feld = new QPushButton(e.titel, this);
-        e.feld->setObjectName(e.titel.trimmed());
-        e.feld->setMinimumWidth(190);
-        e.feld->setFlat(true);
-        e.feld->setAutoFillBackground(true);
-        connect(e.feld, &QPushButton::clicked, this, [this, &e] { waehlen(e, false); });
-        grid->addWidget(e.feld, zeile, 0);
+    int row = 0;
+    for (Entry& e : m_entries) {
+        e.field = new QPushButton(e.caption, this);
+        e.field->setObjectName(e.caption.trimmed());
+        e.field->setMinimumWidth(190);
+        e.field->setFlat(true);
+        e.field->setAutoFillBackground(true);
+        connect(e.field, &QPushButton::clicked, this, [this, &e] { choose(e, false); });
+        grid->addWidget(e.field, row, 0);
         // Saturday and Sunday share one text colour and one "Schrift" button.
-        if (e.titel != QLatin1String("Sonntag")) {
-            e.schriftKnopf = new QPushButton(QStringLiteral("Schrift"), this);
-            connect(e.schriftKnopf, &QPushButton::clicked, this, [this, &e] { waehlen(e, true); });
-            const int span = e.titel == QLatin1String("Samstag") ? 2 : 1;
-            grid->addWidget(e.schriftKnopf, zeile, 1, span, 1);
+        if (e.caption != QLatin1String("Sonntag")) {
+            e.textButton = new QPushButton(QStringLiteral("Schrift"), this);
+            connect(e.textButton, &QPushButton::clicked, this, [this, &e] { choose(e, true); });
+            const int span = e.caption == QLatin1String("Samstag") ? 2 : 1;
+            grid->addWidget(e.textButton, row, 1, span, 1);
         }
-        ++zeile;
+        ++row;
     }
-    auto* standard = new QPushButton(QStringLiteral("Kalender Standardfarben"), this);
-    connect(standard, &QPushButton::clicked, this, &CalendarColours::standardfarben);
-    grid->addWidget(standard, zeile, 0, 1, 2);
-    felderFaerben();
+    auto* defaultsButton = new QPushButton(QStringLiteral("Kalender Standardfarben"), this);
+    connect(defaultsButton, &QPushButton::clicked, this, &CalendarColours::resetToDefaults);
+    grid->addWidget(defaultsButton, row, 0, 1, 2);
+    paintFields();
 }
 
-void CalendarColours::felderFaerben() {
-    for (Eintrag& e : m_eintraege) {
-        e.feld->setStyleSheet(
+void CalendarColours::paintFields() {
+    for (Entry& e : m_entries) {
+        e.field->setStyleSheet(
             QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid "
                            "palette(mid); padding: 3px 8px; }")
-                .arg(fromColourNumber(*e.hintergrund).name(), fromColourNumber(*e.schrift).name()));
+                .arg(fromColourNumber(*e.background).name(), fromColourNumber(*e.text).name()));
     }
 }
 
-QPushButton* CalendarColours::feld(const QString& titel) const {
-    for (const Eintrag& e : m_eintraege) {
-        if (e.titel.trimmed() == titel.trimmed())
-            return e.feld;
-    }
-    return nullptr;
-}
-
-QPushButton* CalendarColours::schriftKnopf(const QString& titel) const {
-    for (const Eintrag& e : m_eintraege) {
-        if (e.titel.trimmed() == titel.trimmed())
-            return e.schriftKnopf;
+QPushButton* CalendarColours::field(const QString& caption) const {
+    for (const Entry& e : m_entries) {
+        if (e.caption.trimmed() == caption.trimmed())
+            return e.field;
     }
     return nullptr;
 }
 
-void CalendarColours::waehlen(Eintrag& e, bool schrift) {
-    int* ziel = schrift ? e.schrift : e.hintergrund;
-    const QColor c = farbwahl(fromColourNumber(*ziel), e.titel.trimmed());
+QPushButton* CalendarColours::textButton(const QString& caption) const {
+    for (const Entry& e : m_entries) {
+        if (e.caption.trimmed() == caption.trimmed())
+            return e.textButton;
+    }
+    return nullptr;
+}
+
+void CalendarColours::choose(Entry& e, bool forText) {
+    int* target = forText ? e.text : e.background;
+    const QColor c = chooseColour(fromColourNumber(*target), e.caption.trimmed());
     if (!c.isValid())
         return;
-    *ziel = toColourNumber(c);
-    felderFaerben();
-    Q_EMIT farbenGeaendert();
+    *target = toColourNumber(c);
+    paintFields();
+    Q_EMIT coloursChanged();
 }
 
-void CalendarColours::standardfarben() {
+void CalendarColours::resetToDefaults() {
     const Settings d;
     Settings& s = Settings::instance();
     s.kwfarbe = d.kwfarbe;
@@ -113,11 +113,11 @@ void CalendarColours::standardfarben() {
     s.kalenderhintergrund = d.kalenderhintergrund;
     s.kalenderhintergrundschrift = d.kalenderhintergrundschrift;
     s.aktiverdsschrift = 0xFFFFFF; // the active background stays as it is
-    felderFaerben();
-    Q_EMIT farbenGeaendert();
+    paintFields();
+    Q_EMIT coloursChanged();
 }
 
-bool CalendarColours::speichern() {
+bool CalendarColours::save() {
     static const QStringList keys = {
         QStringLiteral("wochentagbeschriftungfarbe"),
         QStringLiteral("wochentagbeschriftungschrift"),
@@ -135,27 +135,27 @@ bool CalendarColours::speichern() {
         QStringLiteral("kalenderhintergrund"),
         QStringLiteral("kalenderhintergrundschrift"),
     };
-    QString fehler;
-    if (Settings::instance().writeNow(Home::settingsFile(), keys, &fehler))
+    QString error;
+    if (Settings::instance().writeNow(Home::settingsFile(), keys, &error))
         return true;
-    Messages::warning(QStringLiteral("Die Kalenderfarben konnten nicht gespeichert werden.\r\n") + fehler,
+    Messages::warning(QStringLiteral("Die Kalenderfarben konnten nicht gespeichert werden.\r\n") + error,
                       QStringLiteral("Design / Farben"));
     return false;
 }
 
-KalenderFarbenDialog::KalenderFarbenDialog(QWidget* parent) : QDialog(parent) {
+CalendarColoursDialog::CalendarColoursDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Design / Farben"));
-    m_farben = new CalendarColours(this);
-    auto* schliessen = new QPushButton(QStringLiteral("Schließen"), this);
-    connect(schliessen, &QPushButton::clicked, this, &QDialog::accept);
+    m_colours = new CalendarColours(this);
+    auto* closeButton = new QPushButton(QStringLiteral("Schließen"), this);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_farben);
-    layout->addWidget(schliessen, 0, Qt::AlignRight);
+    layout->addWidget(m_colours);
+    layout->addWidget(closeButton, 0, Qt::AlignRight);
     setFixedSize(sizeHint());
 }
 
-void KalenderFarbenDialog::done(int r) {
+void CalendarColoursDialog::done(int r) {
     // Every choice has taken effect already; closing keeps it for the next start too.
-    m_farben->speichern();
+    m_colours->save();
     QDialog::done(r);
 }

@@ -17,48 +17,48 @@ public:
     explicit CalendarColours(QWidget* parent = nullptr);
 
     // Asks the user for a colour; empty when cancelled. Tests replace it.
-    std::function<QColor(const QColor& start, const QString& titel)> farbwahl;
+    std::function<QColor(const QColor& start, const QString& caption)> chooseColour;
 
     // Writes the fifteen calendar colour keys to "Einstellungen.ini" (the week colours
     // go at program exit). Shows a message and returns false when that fails.
-    bool speichern();
+    bool save();
 
     // Puts every calendar colour back to its default.
-    void standardfarben();
+    void resetToDefaults();
 
     // The field of an entry by its caption ("Heute", "Samstag", ...).
-    QPushButton* feld(const QString& titel) const;
-    QPushButton* schriftKnopf(const QString& titel) const;
+    QPushButton* field(const QString& caption) const;
+    QPushButton* textButton(const QString& caption) const;
 
-    void felderFaerben();
+    void paintFields();
 
 Q_SIGNALS:
-    void farbenGeaendert();
+    void coloursChanged();
 
 private:
-    struct Eintrag {
-        QString titel;
-        int* hintergrund;
-        int* schrift;
-        QPushButton* feld = nullptr;
-        QPushButton* schriftKnopf = nullptr;
+    struct Entry {
+        QString caption;
+        int* background;
+        int* text;
+        QPushButton* field = nullptr;
+        QPushButton* textButton = nullptr;
     };
-    void waehlen(Eintrag& e, bool schrift);
+    void choose(Entry& e, bool forText);
 
-    std::vector<Eintrag> m_eintraege;
+    std::vector<Entry> m_entries;
 };
 
 // A small window around the calendar colours, for as long as no general colour
 // settings window hosts them. Closing it stores the colours.
-class KalenderFarbenDialog : public QDialog {
+class CalendarColoursDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit KalenderFarbenDialog(QWidget* parent = nullptr);
-    CalendarColours* farben() const { return m_farben; }
+    explicit CalendarColoursDialog(QWidget* parent = nullptr);
+    CalendarColours* colours() const { return m_colours; }
 
     void done(int r) override;
 
 private:
-    CalendarColours* m_farben;
+    CalendarColours* m_colours;
 };

@@ -7,7 +7,7 @@
 #include <QPainter>
 
 namespace {
-constexpr int Linie = 1; // grid line between the cells
+constexpr int kGridLine = 1; // grid line between the cells
 }
 
 CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
@@ -20,28 +20,28 @@ CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CalendarGrid::setInhalt(const KalenderBlatt& blatt, const Farben& farben) {
-    m_blatt = blatt;
-    m_farben = farben;
+void CalendarGrid::setContent(const KalenderBlatt& sheet, const Colours& colours) {
+    m_sheet = sheet;
+    m_colours = colours;
     update();
 }
 
 QSize CalendarGrid::sizeHint() const {
-    return QSize(KalenderBlatt::Spalten * (Spaltenbreite + Linie) + Linie,
-                 KalenderBlatt::Zeilen * (Zeilenhoehe + Linie) + Linie);
+    return QSize(KalenderBlatt::Spalten * (ColumnWidth + kGridLine) + kGridLine,
+                 KalenderBlatt::Zeilen * (RowHeight + kGridLine) + kGridLine);
 }
 
-QRect CalendarGrid::zellRechteck(int zeile, int spalte) const {
-    return QRect(Linie + spalte * (Spaltenbreite + Linie), Linie + zeile * (Zeilenhoehe + Linie),
-                 Spaltenbreite, Zeilenhoehe);
+QRect CalendarGrid::cellRect(int row, int column) const {
+    return QRect(kGridLine + column * (ColumnWidth + kGridLine), kGridLine + row * (RowHeight + kGridLine),
+                 ColumnWidth, RowHeight);
 }
 
-bool CalendarGrid::zelleBei(const QPoint& pos, int& zeile, int& spalte) const {
+bool CalendarGrid::cellAt(const QPoint& pos, int& row, int& column) const {
     for (int z = 0; z < KalenderBlatt::Zeilen; ++z) {
         for (int s = 0; s < KalenderBlatt::Spalten; ++s) {
-            if (zellRechteck(z, s).contains(pos)) {
-                zeile = z;
-                spalte = s;
+            if (cellRect(z, s).contains(pos)) {
+                row = z;
+                column = s;
                 return true;
             }
         }
@@ -55,8 +55,8 @@ void CalendarGrid::paintEvent(QPaintEvent*) {
     p.setFont(font());
     for (int z = 0; z < KalenderBlatt::Zeilen; ++z) {
         for (int s = 0; s < KalenderBlatt::Spalten; ++s) {
-            const QRect r = zellRechteck(z, s);
-            const auto& f = m_farben[z][s];
+            const QRect r = cellRect(z, s);
+            const auto& f = m_colours[z][s];
             p.fillRect(r, fromColourNumber(f.hintergrund));
             const QString t = text(z, s);
             if (t.isEmpty())
@@ -69,16 +69,16 @@ void CalendarGrid::paintEvent(QPaintEvent*) {
 
 void CalendarGrid::mousePressEvent(QMouseEvent* event) {
     int z = 0, s = 0;
-    if (event->button() == Qt::LeftButton && zelleBei(event->position().toPoint(), z, s))
-        Q_EMIT zelleGeklickt(z, s);
+    if (event->button() == Qt::LeftButton && cellAt(event->position().toPoint(), z, s))
+        Q_EMIT cellClicked(z, s);
     QWidget::mousePressEvent(event);
 }
 
 void CalendarGrid::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton)
-        Q_EMIT doppelKlick();
+        Q_EMIT doubleClicked();
 }
 
 void CalendarGrid::contextMenuEvent(QContextMenuEvent* event) {
-    Q_EMIT kontextmenue(event->globalPos());
+    Q_EMIT contextMenuRequested(event->globalPos());
 }

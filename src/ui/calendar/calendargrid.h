@@ -11,30 +11,30 @@ class CalendarGrid : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int Spaltenbreite = 38;
-    static constexpr int Zeilenhoehe = 22;
+    static constexpr int ColumnWidth = 38;
+    static constexpr int RowHeight = 22;
 
     explicit CalendarGrid(QWidget* parent = nullptr);
 
-    using Farben =
+    using Colours =
         std::array<std::array<KalenderBlatt::Farben, KalenderBlatt::Spalten>, KalenderBlatt::Zeilen>;
-    void setInhalt(const KalenderBlatt& blatt, const Farben& farben);
+    void setContent(const KalenderBlatt& sheet, const Colours& colours);
 
-    const KalenderBlatt& blatt() const { return m_blatt; }
-    const Farben& farben() const { return m_farben; }
-    QString text(int zeile, int spalte) const { return m_blatt.zelle(zeile, spalte).text; }
+    const KalenderBlatt& sheet() const { return m_sheet; }
+    const Colours& colours() const { return m_colours; }
+    QString text(int row, int column) const { return m_sheet.zelle(row, column).text; }
 
     // Row and column under a point, or false for the lines and outside.
-    bool zelleBei(const QPoint& pos, int& zeile, int& spalte) const;
-    QRect zellRechteck(int zeile, int spalte) const;
+    bool cellAt(const QPoint& pos, int& row, int& column) const;
+    QRect cellRect(int row, int column) const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 Q_SIGNALS:
-    void zelleGeklickt(int zeile, int spalte);
-    void doppelKlick();
-    void kontextmenue(const QPoint& globalPos);
+    void cellClicked(int row, int column);
+    void doubleClicked();
+    void contextMenuRequested(const QPoint& globalPos);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -43,6 +43,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    KalenderBlatt m_blatt;
-    Farben m_farben{};
+    KalenderBlatt m_sheet;
+    Colours m_colours{};
 };

@@ -25,31 +25,31 @@ namespace {
 
 // While the main window stays on top, a dialog would open behind it: make it a normal
 // window for as long as the dialog is open.
-class ObenPause {
+class OnTopPause {
 public:
-    explicit ObenPause(QWidget* fenster)
-        : m_fenster(fenster), m_war(fenster && fenster->isVisible() &&
-                                    fenster->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-        if (m_war) {
-            m_fenster->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-            m_fenster->show();
+    explicit OnTopPause(QWidget* window)
+        : m_window(window), m_wasOnTop(window && window->isVisible() &&
+                                       window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        if (m_wasOnTop) {
+            m_window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+            m_window->show();
         }
     }
-    ~ObenPause() {
-        if (m_war) {
-            m_fenster->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-            m_fenster->show();
+    ~OnTopPause() {
+        if (m_wasOnTop) {
+            m_window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+            m_window->show();
         }
     }
-    ObenPause(const ObenPause&) = delete;
-    ObenPause& operator=(const ObenPause&) = delete;
+    OnTopPause(const OnTopPause&) = delete;
+    OnTopPause& operator=(const OnTopPause&) = delete;
 
 private:
-    QWidget* m_fenster;
-    bool m_war;
+    QWidget* m_window;
+    bool m_wasOnTop;
 };
 
-QPushButton* schalter(const QString& objectName, QWidget* parent) {
+QPushButton* makeSwitch(const QString& objectName, QWidget* parent) {
     auto* b = new QPushButton(parent);
     b->setObjectName(objectName);
     b->setCheckable(true);
@@ -57,140 +57,140 @@ QPushButton* schalter(const QString& objectName, QWidget* parent) {
 }
 
 // Width as the toggle button should have, but never narrower than its caption needs.
-void breite(QPushButton* b, const QString& text, int soll) {
+void setCaptionWidth(QPushButton* b, const QString& text, int wanted) {
     b->setText(text);
-    b->setFixedWidth(qMax(soll, b->sizeHint().width()));
+    b->setFixedWidth(qMax(wanted, b->sizeHint().width()));
 }
 
 } // namespace
 
 CalendarPanel::CalendarPanel(QWidget* parent)
-    : MainPart(parent), m_jahr(Clock::today().year()), m_monat(Clock::today().month()) {
+    : MainPart(parent), m_year(Clock::today().year()), m_month(Clock::today().month()) {
     setObjectName(QStringLiteral("CalendarPanel"));
 
     // Title and working days.
-    m_titel = new QLabel(this);
-    m_titel->setObjectName(QStringLiteral("Kalendertitel"));
-    QFont fett = m_titel->font();
-    fett.setBold(true);
-    m_titel->setFont(fett);
-    m_arbeitstage = new QLabel(this);
-    m_arbeitstage->setObjectName(QStringLiteral("Arbeitstage"));
-    auto* kopf = new QHBoxLayout;
-    kopf->addWidget(m_titel);
-    kopf->addStretch(1);
-    kopf->addWidget(m_arbeitstage);
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("Kalendertitel"));
+    QFont bold = m_titleLabel->font();
+    bold.setBold(true);
+    m_titleLabel->setFont(bold);
+    m_workingDaysLabel = new QLabel(this);
+    m_workingDaysLabel->setObjectName(QStringLiteral("Arbeitstage"));
+    auto* header = new QHBoxLayout;
+    header->addWidget(m_titleLabel);
+    header->addStretch(1);
+    header->addWidget(m_workingDaysLabel);
 
-    m_gitter = new CalendarGrid(this);
+    m_grid = new CalendarGrid(this);
 
     // Switches under the grid.
-    m_erweitert = schalter(QStringLiteral("Erweitert"), this);
-    m_eventsAn = schalter(QStringLiteral("EventsAnzeigen"), this);
-    m_vorrang = schalter(QStringLiteral("EventsOben"), this);
-    m_easy = new QToolButton(this);
-    m_easy->setObjectName(QStringLiteral("easy"));
-    m_easy->setText(QStringLiteral("F"));
-    m_easy->setCheckable(true);
-    m_easy->setToolTip(QStringLiteral(
+    m_extendedSwitch = makeSwitch(QStringLiteral("Erweitert"), this);
+    m_eventsSwitch = makeSwitch(QStringLiteral("EventsAnzeigen"), this);
+    m_prioritySwitch = makeSwitch(QStringLiteral("EventsOben"), this);
+    m_easyButton = new QToolButton(this);
+    m_easyButton->setObjectName(QStringLiteral("easy"));
+    m_easyButton->setText(QStringLiteral("F"));
+    m_easyButton->setCheckable(true);
+    m_easyButton->setToolTip(QStringLiteral(
         "Klick  Feiertag / Event  >>>  öffnet/schließt die Feiertagsliste /Eventliste (nur öffnen)"));
-    auto* schalterZeile = new QHBoxLayout;
-    schalterZeile->addWidget(m_erweitert);
-    schalterZeile->addWidget(m_eventsAn);
-    schalterZeile->addWidget(m_vorrang);
-    schalterZeile->addWidget(m_easy);
-    schalterZeile->addStretch(1);
+    auto* switchRow = new QHBoxLayout;
+    switchRow->addWidget(m_extendedSwitch);
+    switchRow->addWidget(m_eventsSwitch);
+    switchRow->addWidget(m_prioritySwitch);
+    switchRow->addWidget(m_easyButton);
+    switchRow->addStretch(1);
 
-    connect(m_erweitert, &QPushButton::toggled, this, [this](bool an) {
-        Settings::instance().kalendererweitert = an;
-        schalterBeschriften();
-        Kalender(m_monat, m_jahr);
+    connect(m_extendedSwitch, &QPushButton::toggled, this, [this](bool on) {
+        Settings::instance().kalendererweitert = on;
+        labelSwitches();
+        rebuildMonth(m_month, m_year);
     });
-    connect(m_eventsAn, &QPushButton::toggled, this, [this](bool an) {
-        Settings::instance().eventszeigen = an;
-        schalterBeschriften();
+    connect(m_eventsSwitch, &QPushButton::toggled, this, [this](bool on) {
+        Settings::instance().eventszeigen = on;
+        labelSwitches();
         refresh();
     });
-    connect(m_vorrang, &QPushButton::toggled, this, [this](bool an) {
-        Settings::instance().eventsoben = an;
-        schalterBeschriften();
+    connect(m_prioritySwitch, &QPushButton::toggled, this, [this](bool on) {
+        Settings::instance().eventsoben = on;
+        labelSwitches();
         refresh();
     });
-    connect(m_easy, &QToolButton::toggled, this, [](bool an) { Settings::instance().easy = an; });
+    connect(m_easyButton, &QToolButton::toggled, this, [](bool on) { Settings::instance().easy = on; });
 
-    connect(m_gitter, &CalendarGrid::zelleGeklickt, this, &CalendarPanel::zelleGeklickt);
-    connect(m_gitter, &CalendarGrid::doppelKlick, this, &CalendarPanel::doppelKlick);
-    connect(m_gitter, &CalendarGrid::kontextmenue, this, &CalendarPanel::zeigeKontextmenue);
+    connect(m_grid, &CalendarGrid::cellClicked, this, &CalendarPanel::handleCellClick);
+    connect(m_grid, &CalendarGrid::doubleClicked, this, &CalendarPanel::handleDoubleClick);
+    connect(m_grid, &CalendarGrid::contextMenuRequested, this, &CalendarPanel::showContextMenu);
 
-    m_feiertageAction = new QAction(QStringLiteral("lokale Feiertage"), this);
-    m_feiertageAction->setObjectName(QStringLiteral("FeiertageExecute"));
-    connect(m_feiertageAction, &QAction::triggered, this, &CalendarPanel::FeiertageExecute);
+    m_holidaysAction = new QAction(QStringLiteral("lokale Feiertage"), this);
+    m_holidaysAction->setObjectName(QStringLiteral("FeiertageExecute"));
+    connect(m_holidaysAction, &QAction::triggered, this, &CalendarPanel::openHolidayOptions);
 
     // The to-do page: the to-do list with two buttons under it.
-    m_todoSeite = new QWidget(this);
-    auto* todoLayout = new QVBoxLayout(m_todoSeite);
+    m_todoPage = new QWidget(this);
+    auto* todoLayout = new QVBoxLayout(m_todoPage);
     todoLayout->setContentsMargins(0, 0, 0, 0);
-    m_todoPlatz = new QVBoxLayout;
-    m_todoPlatz->setContentsMargins(0, 0, 0, 0);
-    todoLayout->addLayout(m_todoPlatz, 1);
-    m_feiertageKnopf = new QPushButton(QStringLiteral("Feiertage"), m_todoSeite);
-    m_feiertageKnopf->setObjectName(QStringLiteral("FeiertageZeigen"));
-    m_eventsKnopf = new QPushButton(QStringLiteral("Events"), m_todoSeite);
-    m_eventsKnopf->setObjectName(QStringLiteral("EventsZeigen"));
-    auto* todoKnoepfe = new QHBoxLayout;
-    todoKnoepfe->addWidget(m_feiertageKnopf);
-    todoKnoepfe->addWidget(m_eventsKnopf);
-    todoKnoepfe->addStretch(1);
-    todoLayout->addLayout(todoKnoepfe);
-    connect(m_feiertageKnopf, &QPushButton::clicked, this, &CalendarPanel::showHolidayList);
-    connect(m_eventsKnopf, &QPushButton::clicked, this, &CalendarPanel::showEventsList);
+    m_todoSlot = new QVBoxLayout;
+    m_todoSlot->setContentsMargins(0, 0, 0, 0);
+    todoLayout->addLayout(m_todoSlot, 1);
+    m_holidaysButton = new QPushButton(QStringLiteral("Feiertage"), m_todoPage);
+    m_holidaysButton->setObjectName(QStringLiteral("FeiertageZeigen"));
+    m_eventsButton = new QPushButton(QStringLiteral("Events"), m_todoPage);
+    m_eventsButton->setObjectName(QStringLiteral("EventsZeigen"));
+    auto* todoButtons = new QHBoxLayout;
+    todoButtons->addWidget(m_holidaysButton);
+    todoButtons->addWidget(m_eventsButton);
+    todoButtons->addStretch(1);
+    todoLayout->addLayout(todoButtons);
+    connect(m_holidaysButton, &QPushButton::clicked, this, &CalendarPanel::showHolidayList);
+    connect(m_eventsButton, &QPushButton::clicked, this, &CalendarPanel::showEventsList);
 
     // The list panel: holiday list or events list, with its buttons.
-    m_listenSeite = new QWidget(this);
-    auto* listenLayout = new QVBoxLayout(m_listenSeite);
-    listenLayout->setContentsMargins(0, 0, 0, 0);
-    m_listen = new QStackedWidget(m_listenSeite);
-    m_liste = new HolidayList(m_listen);
-    m_eventsPlatz = new QWidget(m_listen);
-    auto* eventsLayout = new QVBoxLayout(m_eventsPlatz);
+    m_listPage = new QWidget(this);
+    auto* listLayout = new QVBoxLayout(m_listPage);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    m_lists = new QStackedWidget(m_listPage);
+    m_holidayList = new HolidayList(m_lists);
+    m_eventsSlot = new QWidget(m_lists);
+    auto* eventsLayout = new QVBoxLayout(m_eventsSlot);
     eventsLayout->setContentsMargins(0, 0, 0, 0);
-    m_listen->addWidget(m_liste);
-    m_listen->addWidget(m_eventsPlatz);
-    listenLayout->addWidget(m_listen, 1);
-    m_umschalten = new QPushButton(m_listenSeite);
-    m_umschalten->setObjectName(QStringLiteral("EventsFeiertage"));
-    m_todoKnopf = new QPushButton(QStringLiteral("To-Do-Liste"), m_listenSeite);
-    m_todoKnopf->setObjectName(QStringLiteral("ToDoListe"));
-    m_rechnerKnopf = new QPushButton(QStringLiteral("Rechner"), m_listenSeite);
-    m_rechnerKnopf->setObjectName(QStringLiteral("Rechner"));
-    auto* listenKnoepfe = new QHBoxLayout;
-    listenKnoepfe->addWidget(m_umschalten);
-    listenKnoepfe->addWidget(m_todoKnopf);
-    listenKnoepfe->addStretch(1);
-    listenKnoepfe->addWidget(m_rechnerKnopf);
-    listenLayout->addLayout(listenKnoepfe);
-    connect(m_umschalten, &QPushButton::clicked, this, [this] {
+    m_lists->addWidget(m_holidayList);
+    m_lists->addWidget(m_eventsSlot);
+    listLayout->addWidget(m_lists, 1);
+    m_switchListButton = new QPushButton(m_listPage);
+    m_switchListButton->setObjectName(QStringLiteral("EventsFeiertage"));
+    m_todoButton = new QPushButton(QStringLiteral("To-Do-Liste"), m_listPage);
+    m_todoButton->setObjectName(QStringLiteral("ToDoListe"));
+    m_calculatorButton = new QPushButton(QStringLiteral("Rechner"), m_listPage);
+    m_calculatorButton->setObjectName(QStringLiteral("Rechner"));
+    auto* listButtons = new QHBoxLayout;
+    listButtons->addWidget(m_switchListButton);
+    listButtons->addWidget(m_todoButton);
+    listButtons->addStretch(1);
+    listButtons->addWidget(m_calculatorButton);
+    listLayout->addLayout(listButtons);
+    connect(m_switchListButton, &QPushButton::clicked, this, [this] {
         if (eventsShown())
             showHolidayList();
         else
             showEventsList();
     });
-    connect(m_todoKnopf, &QPushButton::clicked, this, &CalendarPanel::showTodoList);
-    connect(m_rechnerKnopf, &QPushButton::clicked, this, &CalendarPanel::calculatorRequested);
-    connect(m_liste, &HolidayList::feiertageOptionen, this, &CalendarPanel::FeiertageExecute);
-    connect(m_liste, &HolidayList::zurTodoListe, this, &CalendarPanel::showTodoList);
-    connect(m_liste, &HolidayList::rechner, this, &CalendarPanel::calculatorRequested);
+    connect(m_todoButton, &QPushButton::clicked, this, &CalendarPanel::showTodoList);
+    connect(m_calculatorButton, &QPushButton::clicked, this, &CalendarPanel::calculatorRequested);
+    connect(m_holidayList, &HolidayList::holidayOptionsRequested, this, &CalendarPanel::openHolidayOptions);
+    connect(m_holidayList, &HolidayList::todoListRequested, this, &CalendarPanel::showTodoList);
+    connect(m_holidayList, &HolidayList::calculatorRequested, this, &CalendarPanel::calculatorRequested);
 
-    m_bereich = new QStackedWidget(this);
-    m_bereich->addWidget(m_todoSeite);
-    m_bereich->addWidget(m_listenSeite);
+    m_listArea = new QStackedWidget(this);
+    m_listArea->addWidget(m_todoPage);
+    m_listArea->addWidget(m_listPage);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(kopf);
-    layout->addWidget(m_gitter, 0, Qt::AlignLeft);
-    layout->addLayout(schalterZeile);
+    layout->addLayout(header);
+    layout->addWidget(m_grid, 0, Qt::AlignLeft);
+    layout->addLayout(switchRow);
     layout->addSpacing(6);
-    layout->addWidget(m_bereich, 1);
+    layout->addWidget(m_listArea, 1);
 
     applySettings();
 }
@@ -201,37 +201,37 @@ void CalendarPanel::applySettings() {
     const Settings& s = Settings::instance();
     // Setting the switches must not redraw once per switch.
     {
-        const QSignalBlocker b1(m_erweitert), b2(m_eventsAn), b3(m_vorrang), b4(m_easy);
-        m_erweitert->setChecked(s.kalendererweitert);
-        m_eventsAn->setChecked(s.eventszeigen);
-        m_vorrang->setChecked(s.eventsoben);
-        m_easy->setChecked(s.easy);
+        const QSignalBlocker b1(m_extendedSwitch), b2(m_eventsSwitch), b3(m_prioritySwitch), b4(m_easyButton);
+        m_extendedSwitch->setChecked(s.kalendererweitert);
+        m_eventsSwitch->setChecked(s.eventszeigen);
+        m_prioritySwitch->setChecked(s.eventsoben);
+        m_easyButton->setChecked(s.easy);
     }
-    schalterBeschriften();
-    knoepfeFreigeben();
-    listenzustandAnwenden();
+    labelSwitches();
+    enableButtons();
+    applyListState();
     refresh();
 }
 
-void CalendarPanel::schalterBeschriften() {
+void CalendarPanel::labelSwitches() {
     // Each switch is as wide as its longer caption, so it does not jump when flipped.
-    const auto beschriften = [](QPushButton* b, const QString& an, const QString& aus) {
+    const auto label = [](QPushButton* b, const QString& on, const QString& off) {
         int w = 0;
-        for (const QString& t : {an, aus}) {
+        for (const QString& t : {on, off}) {
             b->setText(t);
             w = qMax(w, b->sizeHint().width());
         }
         b->setMinimumWidth(w);
-        b->setText(b->isChecked() ? an : aus);
+        b->setText(b->isChecked() ? on : off);
     };
-    beschriften(m_erweitert, QStringLiteral("Erweitert"), QStringLiteral("Einfach"));
-    beschriften(m_eventsAn, QStringLiteral("E. On"), QStringLiteral("E. Off"));
-    beschriften(m_vorrang, QStringLiteral("E > F"), QStringLiteral("F > E"));
+    label(m_extendedSwitch, QStringLiteral("Erweitert"), QStringLiteral("Einfach"));
+    label(m_eventsSwitch, QStringLiteral("E. On"), QStringLiteral("E. Off"));
+    label(m_prioritySwitch, QStringLiteral("E > F"), QStringLiteral("F > E"));
 }
 
 void CalendarPanel::setBook(Book* book) {
     m_book = book;
-    knoepfeFreigeben();
+    enableButtons();
     refresh();
 }
 
@@ -260,62 +260,62 @@ void CalendarPanel::bookClosing() {
 void CalendarPanel::setPeriod(int year, int month, int /*day*/) {
     if (month < 1 || month > 12 || !QDate(year, month, 1).isValid())
         return;
-    m_jahr = year;
-    m_monat = month;
+    m_year = year;
+    m_month = month;
     refresh();
 }
 
 void CalendarPanel::refresh() {
-    GetFeiertage(m_jahr);
-    Kalender(m_monat, m_jahr);
+    rebuildHolidays(m_year);
+    rebuildMonth(m_month, m_year);
 }
 
-void CalendarPanel::GetFeiertage(int jahr) {
-    m_feiertage.GetFeiertage(jahr);
-    m_liste->fuellen(m_feiertage, m_monat, jahr);
+void CalendarPanel::rebuildHolidays(int year) {
+    m_holidays.GetFeiertage(year);
+    m_holidayList->fill(m_holidays, m_month, year);
 }
 
-void CalendarPanel::Kalender(int monat, int jahr) {
-    m_monat = monat;
-    m_jahr = jahr;
+void CalendarPanel::rebuildMonth(int month, int year) {
+    m_month = month;
+    m_year = year;
     const Settings& s = Settings::instance();
-    const QDate heute = Clock::today();
-    const KalenderOptionen optionen{m_erweitert->isChecked(), m_eventsAn->isChecked(),
-                                    m_vorrang->isChecked()};
-    const bool mitEvents = m_book && m_book->isOpen();
+    const QDate today = Clock::today();
+    const KalenderOptionen options{m_extendedSwitch->isChecked(), m_eventsSwitch->isChecked(),
+                                   m_prioritySwitch->isChecked()};
+    const bool withEvents = m_book && m_book->isOpen();
 
-    KalenderBlatt blatt;
-    CalendarGrid::Farben farben{};
-    const auto bauen = [&](bool events) {
-        KalenderBlatt::EventKurz kurz;
-        KalenderBlatt::EventFarbenFn farbenFn;
+    KalenderBlatt sheet;
+    CalendarGrid::Colours colours{};
+    const auto buildSheet = [&](bool events) {
+        KalenderBlatt::EventKurz shortText;
+        KalenderBlatt::EventFarbenFn colourFn;
         if (events) {
-            kurz = [this](const QDate& d) { return eventkurz_zu_tag(*m_book, d); };
-            farbenFn = [this](const QDate& d) { return eventfarben_zu_tag(*m_book, d); };
+            shortText = [this](const QDate& d) { return eventkurz_zu_tag(*m_book, d); };
+            colourFn = [this](const QDate& d) { return eventfarben_zu_tag(*m_book, d); };
         }
-        blatt = KalenderBlatt::Kalender(monat, jahr, optionen, m_feiertage, kurz, heute);
-        for (int z = 0; z < KalenderBlatt::Zeilen; ++z) {
-            for (int sp = 0; sp < KalenderBlatt::Spalten; ++sp)
-                farben[z][sp] = blatt.farben(z, sp, s, heute, farbenFn);
+        sheet = KalenderBlatt::Kalender(month, year, options, m_holidays, shortText, today);
+        for (int row = 0; row < KalenderBlatt::Zeilen; ++row) {
+            for (int col = 0; col < KalenderBlatt::Spalten; ++col)
+                colours[row][col] = sheet.farben(row, col, s, today, colourFn);
         }
     };
     try {
-        bauen(mitEvents);
+        buildSheet(withEvents);
     } catch (const DbError& e) {
         // The calendar still shows holidays and weeks; the events could not be read.
-        bauen(false);
+        buildSheet(false);
         Messages::warning(QStringLiteral("Die Events konnten nicht gelesen werden.\r\n") + e.message());
     }
-    m_gitter->setInhalt(blatt, farben);
-    m_titel->setText(blatt.titel());
-    m_arbeitstage->setText(blatt.arbeitstageText());
+    m_grid->setContent(sheet, colours);
+    m_titleLabel->setText(sheet.titel());
+    m_workingDaysLabel->setText(sheet.arbeitstageText());
 }
 
-void CalendarPanel::FeiertageExecute() {
+void CalendarPanel::openHolidayOptions() {
     {
-        ObenPause pause(window());
+        OnTopPause pause(window());
         HolidayOptionsDialog dialog(this);
-        dialog.setJahr(m_jahr);
+        dialog.setYear(m_year);
         dialog.exec();
     }
     refresh();
@@ -323,26 +323,26 @@ void CalendarPanel::FeiertageExecute() {
 }
 
 bool CalendarPanel::listPanelShown() const {
-    return m_bereich->currentWidget() == m_listenSeite;
+    return m_listArea->currentWidget() == m_listPage;
 }
 
 bool CalendarPanel::eventsShown() const {
-    return listPanelShown() && m_listen->currentWidget() == m_eventsPlatz;
+    return listPanelShown() && m_lists->currentWidget() == m_eventsSlot;
 }
 
-void CalendarPanel::zeigeListe(bool events) {
-    m_bereich->setCurrentWidget(m_listenSeite);
+void CalendarPanel::showListPanel(bool events) {
+    m_listArea->setCurrentWidget(m_listPage);
     if (events) {
-        m_listen->setCurrentWidget(m_eventsPlatz);
-        breite(m_umschalten, QStringLiteral("Feiertage"), 84);
+        m_lists->setCurrentWidget(m_eventsSlot);
+        setCaptionWidth(m_switchListButton, QStringLiteral("Feiertage"), 84);
     } else {
-        m_listen->setCurrentWidget(m_liste);
-        breite(m_umschalten, QStringLiteral("Events"), 71);
+        m_lists->setCurrentWidget(m_holidayList);
+        setCaptionWidth(m_switchListButton, QStringLiteral("Events"), 71);
     }
 }
 
 void CalendarPanel::showHolidayList() {
-    zeigeListe(false);
+    showListPanel(false);
     Settings::instance().feiertageZeigen = true;
     Settings::instance().eventZeigen = false;
 }
@@ -350,7 +350,7 @@ void CalendarPanel::showHolidayList() {
 void CalendarPanel::showEventsList() {
     if (!m_events)
         return;
-    zeigeListe(true);
+    showListPanel(true);
     Settings::instance().feiertageZeigen = true;
     Settings::instance().eventZeigen = true;
 }
@@ -358,61 +358,61 @@ void CalendarPanel::showEventsList() {
 void CalendarPanel::showTodoList() {
     if (!m_todo)
         return;
-    m_bereich->setCurrentWidget(m_todoSeite);
+    m_listArea->setCurrentWidget(m_todoPage);
     Settings::instance().feiertageZeigen = false;
 }
 
-void CalendarPanel::listenzustandAnwenden() {
+void CalendarPanel::applyListState() {
     const Settings& s = Settings::instance();
     if (!s.feiertageZeigen && m_todo)
-        m_bereich->setCurrentWidget(m_todoSeite);
+        m_listArea->setCurrentWidget(m_todoPage);
     else
-        zeigeListe(s.eventZeigen && m_events);
+        showListPanel(s.eventZeigen && m_events);
 }
 
 void CalendarPanel::setTodoWidget(QWidget* widget) {
     if (m_todo)
-        m_todoPlatz->removeWidget(m_todo);
+        m_todoSlot->removeWidget(m_todo);
     m_todo = widget;
     if (m_todo)
-        m_todoPlatz->addWidget(m_todo);
-    knoepfeFreigeben();
-    listenzustandAnwenden();
+        m_todoSlot->addWidget(m_todo);
+    enableButtons();
+    applyListState();
 }
 
 void CalendarPanel::setEventsWidget(QWidget* widget) {
-    auto* platz = static_cast<QVBoxLayout*>(m_eventsPlatz->layout());
+    auto* slot = static_cast<QVBoxLayout*>(m_eventsSlot->layout());
     if (m_events)
-        platz->removeWidget(m_events);
+        slot->removeWidget(m_events);
     m_events = widget;
     if (m_events)
-        platz->addWidget(m_events);
-    knoepfeFreigeben();
-    listenzustandAnwenden();
+        slot->addWidget(m_events);
+    enableButtons();
+    applyListState();
 }
 
 void CalendarPanel::setCalculatorAvailable(bool available) {
-    m_rechner = available;
-    knoepfeFreigeben();
+    m_calculatorAvailable = available;
+    enableButtons();
 }
 
 void CalendarPanel::setEventEditingAvailable(bool available) {
-    m_eventBearbeitung = available;
+    m_eventEditing = available;
 }
 
-void CalendarPanel::knoepfeFreigeben() {
-    m_todoKnopf->setEnabled(m_todo != nullptr);
-    m_rechnerKnopf->setEnabled(m_rechner);
-    m_eventsKnopf->setEnabled(m_events != nullptr);
-    m_umschalten->setEnabled(m_events != nullptr);
-    m_liste->setMenueVerfuegbar(m_todo != nullptr, m_rechner);
+void CalendarPanel::enableButtons() {
+    m_todoButton->setEnabled(m_todo != nullptr);
+    m_calculatorButton->setEnabled(m_calculatorAvailable);
+    m_eventsButton->setEnabled(m_events != nullptr);
+    m_switchListButton->setEnabled(m_events != nullptr);
+    m_holidayList->setMenuAvailable(m_todo != nullptr, m_calculatorAvailable);
 }
 
-void CalendarPanel::zelleGeklickt(int zeile, int spalte) {
+void CalendarPanel::handleCellClick(int row, int column) {
     // The header row and the week numbers are fixed cells.
-    if (zeile == 0 || spalte == 0)
+    if (row == 0 || column == 0)
         return;
-    const QString text = m_gitter->text(zeile, spalte);
+    const QString text = m_grid->text(row, column);
     if (text.isEmpty()) {
         Q_EMIT currentMonthAllRequested();
         return;
@@ -429,50 +429,51 @@ void CalendarPanel::zelleGeklickt(int zeile, int spalte) {
     }
 }
 
-void CalendarPanel::doppelKlick() {
+void CalendarPanel::handleDoubleClick() {
     Q_EMIT todayRequested();
     if (listPanelShown())
         showTodoList();
 }
 
-std::unique_ptr<QMenu> CalendarPanel::kalenderMenue() {
+std::unique_ptr<QMenu> CalendarPanel::calendarMenu() {
     auto menu = std::make_unique<QMenu>(this);
-    menu->addAction(QStringLiteral("Design / Farben"), this, &CalendarPanel::designFarben);
+    menu->addAction(QStringLiteral("Design / Farben"), this, &CalendarPanel::openColourSettings);
     menu->addSeparator();
-    const bool offen = m_book && m_book->isOpen();
-    QAction* neu = menu->addAction(QStringLiteral("Neues - Event "), this, &CalendarPanel::newEventRequested);
-    neu->setEnabled(m_eventBearbeitung && offen);
-    QAction* aendern =
+    const bool bookOpen = m_book && m_book->isOpen();
+    QAction* newEvent =
+        menu->addAction(QStringLiteral("Neues - Event "), this, &CalendarPanel::newEventRequested);
+    newEvent->setEnabled(m_eventEditing && bookOpen);
+    QAction* editEvent =
         menu->addAction(QStringLiteral("Event - Ändern"), this, &CalendarPanel::editEventRequested);
-    bool hatEvents = false;
-    if (m_eventBearbeitung && offen) {
+    bool hasEvents = false;
+    if (m_eventEditing && bookOpen) {
         try {
-            hatEvents = eventsAbMonat(*m_book, m_jahr, m_monat);
+            hasEvents = eventsAbMonat(*m_book, m_year, m_month);
         } catch (const DbError&) {
-            hatEvents = false;
+            hasEvents = false;
         }
     }
-    aendern->setEnabled(hatEvents);
+    editEvent->setEnabled(hasEvents);
     menu->addSeparator();
-    menu->addAction(m_feiertageAction);
+    menu->addAction(m_holidaysAction);
     return menu;
 }
 
-void CalendarPanel::zeigeKontextmenue(const QPoint& pos) {
-    auto menu = kalenderMenue();
+void CalendarPanel::showContextMenu(const QPoint& pos) {
+    auto menu = calendarMenu();
     menu->exec(pos);
 }
 
-void CalendarPanel::designFarben() {
+void CalendarPanel::openColourSettings() {
     if (isSignalConnected(QMetaMethod::fromSignal(&CalendarPanel::designRequested))) {
         Q_EMIT designRequested();
         return;
     }
-    ObenPause pause(window());
-    KalenderFarbenDialog dialog(this);
-    connect(dialog.farben(), &CalendarColours::farbenGeaendert, this, [this] {
-        Kalender(m_monat, m_jahr);
-        m_liste->viewport()->update();
+    OnTopPause pause(window());
+    CalendarColoursDialog dialog(this);
+    connect(dialog.colours(), &CalendarColours::coloursChanged, this, [this] {
+        rebuildMonth(m_month, m_year);
+        m_holidayList->viewport()->update();
     });
     dialog.exec();
 }

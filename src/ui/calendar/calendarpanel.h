@@ -14,8 +14,8 @@
 // - setPeriod(year, month) whenever the displayed month or year changes on the tabs that
 //   show the calendar, and after a book was connected; it rebuilds the holidays of the
 //   year and redraws. refresh() redraws the current period (e.g. after events changed).
-// - feiertageAction() is the action "lokale Feiertage" for the menu "Einstellungen".
-// - feiertage() / IstFeiertag() give the holiday table of the displayed year to others.
+// - holidaysAction() is the action "lokale Feiertage" for the menu "Einstellungen".
+// - holidays() / isHoliday() give the holiday table of the displayed year to others.
 // - Later parts plug in: setTodoWidget() (to-do list), setEventsWidget() (events list),
 //   setCalculatorAvailable(true) with calculatorRequested(), setEventEditingAvailable(true)
 //   with newEventRequested()/editEventRequested(). Until then those controls are disabled.
@@ -69,21 +69,21 @@ public:
 
     // The displayed month; day is not shown by the calendar.
     void setPeriod(int year, int month, int day = 0);
-    int year() const { return m_jahr; }
-    int month() const { return m_monat; }
+    int year() const { return m_year; }
+    int month() const { return m_month; }
     void refresh();
 
     // Rebuilds the holiday table for the year and refills the holiday list.
-    void GetFeiertage(int jahr);
+    void rebuildHolidays(int year);
     // Rebuilds every cell, the title and the working-day count.
-    void Kalender(int monat, int jahr);
+    void rebuildMonth(int month, int year);
 
-    const Feiertagstabelle& feiertage() const { return m_feiertage; }
-    bool IstFeiertag(int jahr, int monat, int tag) const { return m_feiertage.IstFeiertag(jahr, monat, tag); }
+    const Feiertagstabelle& holidays() const { return m_holidays; }
+    bool isHoliday(int year, int month, int day) const { return m_holidays.IstFeiertag(year, month, day); }
 
     // "lokale Feiertage": the options dialog, then holidays and calendar anew.
-    QAction* feiertageAction() const { return m_feiertageAction; }
-    void FeiertageExecute();
+    QAction* holidaysAction() const { return m_holidaysAction; }
+    void openHolidayOptions();
 
     // The list area.
     bool listPanelShown() const;
@@ -98,21 +98,21 @@ public:
     void setEventEditingAvailable(bool available);
 
     // The calendar's context menu as it would open now.
-    std::unique_ptr<QMenu> kalenderMenue();
+    std::unique_ptr<QMenu> calendarMenu();
 
-    CalendarGrid* kalender() const { return m_gitter; }
-    HolidayList* feiertagsliste() const { return m_liste; }
-    QLabel* titel() const { return m_titel; }
-    QLabel* arbeitstage() const { return m_arbeitstage; }
-    QPushButton* erweitertSchalter() const { return m_erweitert; }
-    QPushButton* eventsSchalter() const { return m_eventsAn; }
-    QPushButton* vorrangSchalter() const { return m_vorrang; }
-    QToolButton* easyKnopf() const { return m_easy; }
-    QPushButton* feiertageKnopf() const { return m_feiertageKnopf; }
-    QPushButton* eventsKnopf() const { return m_eventsKnopf; }
-    QPushButton* umschaltKnopf() const { return m_umschalten; }
-    QPushButton* todoKnopf() const { return m_todoKnopf; }
-    QPushButton* rechnerKnopf() const { return m_rechnerKnopf; }
+    CalendarGrid* grid() const { return m_grid; }
+    HolidayList* holidayList() const { return m_holidayList; }
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QLabel* workingDaysLabel() const { return m_workingDaysLabel; }
+    QPushButton* extendedSwitch() const { return m_extendedSwitch; }
+    QPushButton* eventsSwitch() const { return m_eventsSwitch; }
+    QPushButton* prioritySwitch() const { return m_prioritySwitch; }
+    QToolButton* easyButton() const { return m_easyButton; }
+    QPushButton* holidaysButton() const { return m_holidaysButton; }
+    QPushButton* eventsButton() const { return m_eventsButton; }
+    QPushButton* switchListButton() const { return m_switchListButton; }
+    QPushButton* todoButton() const { return m_todoButton; }
+    QPushButton* calculatorButton() const { return m_calculatorButton; }
 
 Q_SIGNALS:
     void currentMonthAllRequested();
@@ -124,45 +124,45 @@ Q_SIGNALS:
     void holidaysChanged();
 
 private:
-    void zelleGeklickt(int zeile, int spalte);
-    void doppelKlick();
-    void zeigeKontextmenue(const QPoint& pos);
-    void designFarben();
-    void schalterBeschriften();
-    void listenzustandAnwenden();
-    void knoepfeFreigeben();
-    void zeigeListe(bool events);
+    void handleCellClick(int row, int column);
+    void handleDoubleClick();
+    void showContextMenu(const QPoint& pos);
+    void openColourSettings();
+    void labelSwitches();
+    void applyListState();
+    void enableButtons();
+    void showListPanel(bool events);
 
     Book* m_book = nullptr;
     BookSession* m_session = nullptr;
-    int m_jahr;
-    int m_monat;
-    Feiertagstabelle m_feiertage;
+    int m_year;
+    int m_month;
+    Feiertagstabelle m_holidays;
 
-    CalendarGrid* m_gitter;
-    QLabel* m_titel;
-    QLabel* m_arbeitstage;
-    QPushButton* m_erweitert;
-    QPushButton* m_eventsAn;
-    QPushButton* m_vorrang;
-    QToolButton* m_easy;
+    CalendarGrid* m_grid;
+    QLabel* m_titleLabel;
+    QLabel* m_workingDaysLabel;
+    QPushButton* m_extendedSwitch;
+    QPushButton* m_eventsSwitch;
+    QPushButton* m_prioritySwitch;
+    QToolButton* m_easyButton;
 
-    QStackedWidget* m_bereich; // to-do page or list panel
-    QWidget* m_todoSeite;
-    QVBoxLayout* m_todoPlatz;
+    QStackedWidget* m_listArea; // to-do page or list panel
+    QWidget* m_todoPage;
+    QVBoxLayout* m_todoSlot;
     QWidget* m_todo = nullptr;
-    QWidget* m_listenSeite;
-    QStackedWidget* m_listen; // holiday list or events list
-    HolidayList* m_liste;
-    QWidget* m_eventsPlatz;
+    QWidget* m_listPage;
+    QStackedWidget* m_lists; // holiday list or events list
+    HolidayList* m_holidayList;
+    QWidget* m_eventsSlot;
     QWidget* m_events = nullptr;
-    QPushButton* m_feiertageKnopf;
-    QPushButton* m_eventsKnopf;
-    QPushButton* m_umschalten;
-    QPushButton* m_todoKnopf;
-    QPushButton* m_rechnerKnopf;
-    QAction* m_feiertageAction;
+    QPushButton* m_holidaysButton;
+    QPushButton* m_eventsButton;
+    QPushButton* m_switchListButton;
+    QPushButton* m_todoButton;
+    QPushButton* m_calculatorButton;
+    QAction* m_holidaysAction;
 
-    bool m_rechner = false;
-    bool m_eventBearbeitung = false;
+    bool m_calculatorAvailable = false;
+    bool m_eventEditing = false;
 };

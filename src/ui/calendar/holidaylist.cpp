@@ -12,19 +12,19 @@
 
 namespace {
 
-constexpr int HeuteFarbe = 0xA4A4FF; // light red
-constexpr int MonatFarbe = 0xAAFFAA; // light green
-constexpr int Schwarz = 0;
+constexpr int kTodayColour = 0xA4A4FF; // light red
+constexpr int kMonthColour = 0xAAFFAA; // light green
+constexpr int kBlack = 0;
 
-class ListenDelegate : public QStyledItemDelegate {
+class HolidayListDelegate : public QStyledItemDelegate {
 public:
-    explicit ListenDelegate(HolidayList* liste) : QStyledItemDelegate(liste), m_liste(liste) {}
+    explicit HolidayListDelegate(HolidayList* list) : QStyledItemDelegate(list), m_list(list) {}
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const auto f = m_liste->zeilenfarben(index.row());
+        const auto f = m_list->rowColours(index.row());
         p->save();
-        p->fillRect(option.rect, fromColourNumber(f.hintergrund));
-        p->setPen(fromColourNumber(f.schrift));
+        p->fillRect(option.rect, fromColourNumber(f.background));
+        p->setPen(fromColourNumber(f.text));
         p->setFont(option.font);
         const QString text = index.data().toString();
         if (index.column() == 0) {
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    HolidayList* m_liste;
+    HolidayList* m_list;
 };
 
 } // namespace
@@ -59,37 +59,37 @@ HolidayList::HolidayList(QWidget* parent) : QTableWidget(parent) {
     setShowGrid(true);
     setWordWrap(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setItemDelegate(new ListenDelegate(this));
+    setItemDelegate(new HolidayListDelegate(this));
     // A click only repaints (the colours may depend on today).
     connect(this, &QTableWidget::cellClicked, this, [this] { viewport()->update(); });
 }
 
-void HolidayList::fuellen(const Feiertagstabelle& tabelle, int monat, int jahr) {
-    m_monat = monat;
-    m_jahr = jahr;
-    const auto eintraege = tabelle.eintraege();
+void HolidayList::fill(const Feiertagstabelle& table, int month, int year) {
+    m_month = month;
+    m_year = year;
+    const auto entries = table.eintraege();
     clearContents();
-    setRowCount(int(eintraege.size()) + 1);
+    setRowCount(int(entries.size()) + 1);
     setItem(0, 0, new QTableWidgetItem(QStringLiteral("Datum")));
-    setItem(0, 1, new QTableWidgetItem(tabelle.kopfzeile()));
-    for (int i = 0; i < eintraege.size(); ++i) {
-        setItem(i + 1, 0, new QTableWidgetItem(eintraege.at(i).datum));
-        setItem(i + 1, 1, new QTableWidgetItem(eintraege.at(i).name));
+    setItem(0, 1, new QTableWidgetItem(table.kopfzeile()));
+    for (int i = 0; i < entries.size(); ++i) {
+        setItem(i + 1, 0, new QTableWidgetItem(entries.at(i).datum));
+        setItem(i + 1, 1, new QTableWidgetItem(entries.at(i).name));
     }
     viewport()->update();
 }
 
-HolidayList::Zeilenfarben HolidayList::zeilenfarben(int zeile) const {
+HolidayList::RowColours HolidayList::rowColours(int row) const {
     const Settings& s = Settings::instance();
-    if (zeile == 0)
+    if (row == 0)
         return {s.aktivFarbe, s.aktiverdsschrift};
-    const QTableWidgetItem* it = item(zeile, 0);
-    const QDate datum = it ? QDate::fromString(it->text(), QStringLiteral("dd.MM.yyyy")) : QDate();
-    if (datum.isValid() && datum == Clock::today())
-        return {HeuteFarbe, Schwarz};
-    if (datum.isValid() && datum.month() == m_monat && datum.year() == m_jahr)
-        return {MonatFarbe, Schwarz};
-    return {s.hintergrundfarbe, Schwarz};
+    const QTableWidgetItem* it = item(row, 0);
+    const QDate date = it ? QDate::fromString(it->text(), QStringLiteral("dd.MM.yyyy")) : QDate();
+    if (date.isValid() && date == Clock::today())
+        return {kTodayColour, kBlack};
+    if (date.isValid() && date.month() == m_month && date.year() == m_year)
+        return {kMonthColour, kBlack};
+    return {s.hintergrundfarbe, kBlack};
 }
 
 QSize HolidayList::sizeHint() const {
@@ -97,16 +97,18 @@ QSize HolidayList::sizeHint() const {
     return QSize(110 + 206 + frame, 13 * verticalHeader()->defaultSectionSize() + frame);
 }
 
-void HolidayList::setMenueVerfuegbar(bool todo, bool rechner) {
+void HolidayList::setMenuAvailable(bool todo, bool calculator) {
     m_todo = todo;
-    m_rechner = rechner;
+    m_calculator = calculator;
 }
 
 void HolidayList::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction(QStringLiteral("lokale Feiertage"), this, &HolidayList::feiertageOptionen);
-    menu.addAction(QStringLiteral("Zur To-Do-Liste"), this, &HolidayList::zurTodoListe)->setEnabled(m_todo);
+    menu.addAction(QStringLiteral("lokale Feiertage"), this, &HolidayList::holidayOptionsRequested);
+    menu.addAction(QStringLiteral("Zur To-Do-Liste"), this, &HolidayList::todoListRequested)
+        ->setEnabled(m_todo);
     menu.addSeparator();
-    menu.addAction(QStringLiteral("Rechner"), this, &HolidayList::rechner)->setEnabled(m_rechner);
+    menu.addAction(QStringLiteral("Rechner"), this, &HolidayList::calculatorRequested)
+        ->setEnabled(m_calculator);
     menu.exec(event->globalPos());
 }

@@ -14,36 +14,36 @@ class HolidayList : public QTableWidget {
 public:
     explicit HolidayList(QWidget* parent = nullptr);
 
-    // Refills the list from the table; monat/jahr is the displayed month.
-    void fuellen(const Feiertagstabelle& tabelle, int monat, int jahr);
+    // Refills the list from the table; month/year is the displayed month.
+    void fill(const Feiertagstabelle& table, int month, int year);
 
-    int anzeigeMonat() const { return m_monat; }
-    int anzeigeJahr() const { return m_jahr; }
+    int shownMonth() const { return m_month; }
+    int shownYear() const { return m_year; }
 
     // Background and text colour ($00BBGGRR) of a row as drawn.
-    struct Zeilenfarben {
-        int hintergrund;
-        int schrift;
+    struct RowColours {
+        int background;
+        int text;
     };
-    Zeilenfarben zeilenfarben(int zeile) const;
+    RowColours rowColours(int row) const;
 
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void feiertageOptionen(); // "lokale Feiertage"
-    void zurTodoListe();      // "Zur To-Do-Liste"
-    void rechner();           // "Rechner"
+    void holidayOptionsRequested(); // "lokale Feiertage"
+    void todoListRequested();       // "Zur To-Do-Liste"
+    void calculatorRequested();     // "Rechner"
 
 public:
     // Set by the panel: which menu entries can act.
-    void setMenueVerfuegbar(bool todo, bool rechner);
+    void setMenuAvailable(bool todo, bool calculator);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    int m_monat = 1;
-    int m_jahr = 2000;
+    int m_month = 1;
+    int m_year = 2000;
     bool m_todo = false;
-    bool m_rechner = false;
+    bool m_calculator = false;
 };

@@ -14,14 +14,14 @@ public:
     explicit HolidayOptionsDialog(QWidget* parent = nullptr);
 
     // The year whose dates the labels show (the displayed year).
-    void setJahr(int jahr);
+    void setYear(int year);
 
-    QCheckBox* heiligeBox() const { return m_heilige; }
-    QCheckBox* busstagBox() const { return m_busstag; }
-    QCheckBox* reformtagBox() const { return m_reformtag; }
-    QLabel* heiligeDatum() const { return m_heiligeDatum; }
-    QLabel* busstagDatum() const { return m_busstagDatum; }
-    QLabel* reformtagDatum() const { return m_reformtagDatum; }
+    QCheckBox* epiphanyBox() const { return m_epiphanyBox; }
+    QCheckBox* repentanceDayBox() const { return m_repentanceDayBox; }
+    QCheckBox* reformationDayBox() const { return m_reformationDayBox; }
+    QLabel* epiphanyDate() const { return m_epiphanyDateLabel; }
+    QLabel* repentanceDayDate() const { return m_repentanceDayDateLabel; }
+    QLabel* reformationDayDate() const { return m_reformationDayDateLabel; }
 
     void accept() override;
 
@@ -29,13 +29,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void uebernehmen();
+    void showSettings();
 
-    int m_jahr;
-    QCheckBox* m_heilige;
-    QCheckBox* m_busstag;
-    QCheckBox* m_reformtag;
-    QLabel* m_heiligeDatum;
-    QLabel* m_busstagDatum;
-    QLabel* m_reformtagDatum;
+    int m_year;
+    QCheckBox* m_epiphanyBox;
+    QCheckBox* m_repentanceDayBox;
+    QCheckBox* m_reformationDayBox;
+    QLabel* m_epiphanyDateLabel;
+    QLabel* m_repentanceDayDateLabel;
+    QLabel* m_reformationDayDateLabel;
 };

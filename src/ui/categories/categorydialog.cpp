@@ -41,12 +41,12 @@ QString quoted(const QString& s) {
 CategoryNameDialog::CategoryNameDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tkateditform"));
     auto* layout = new QVBoxLayout(this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setAlignment(Qt::AlignCenter);
-    Edit1->setMaxLength(50);
-    Edit1->setMinimumWidth(360);
-    layout->addWidget(Edit1);
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("Edit1"));
+    m_nameEdit->setAlignment(Qt::AlignCenter);
+    m_nameEdit->setMaxLength(50);
+    m_nameEdit->setMinimumWidth(360);
+    layout->addWidget(m_nameEdit);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CategoryNameDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -54,7 +54,7 @@ CategoryNameDialog::CategoryNameDialog(QWidget* parent) : QDialog(parent) {
 }
 
 QString CategoryNameDialog::name() const {
-    return Edit1->text().trimmed();
+    return m_nameEdit->text().trimmed();
 }
 
 void CategoryNameDialog::accept() {
@@ -62,8 +62,8 @@ void CategoryNameDialog::accept() {
         const QString refusal = check(name());
         if (!refusal.isEmpty()) {
             Messages::warning(refusal);
-            Edit1->setFocus();
-            Edit1->selectAll();
+            m_nameEdit->setFocus();
+            m_nameEdit->selectAll();
             return;
         }
     }
@@ -76,44 +76,44 @@ CategoryDialog::CategoryDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QHBoxLayout(this);
 
     auto* left = new QVBoxLayout;
-    DBGrid1 = makeGrid(this, QStringLiteral("Hauptkategorie"));
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    m_mainGrid = makeGrid(this, QStringLiteral("Hauptkategorie"));
+    m_mainGrid->setObjectName(QStringLiteral("DBGrid1"));
     m_mainCount = new QLabel(this);
-    left->addWidget(DBGrid1, 1);
+    left->addWidget(m_mainGrid, 1);
     left->addWidget(m_mainCount);
     layout->addLayout(left, 1);
 
     m_subBox = new QWidget(this);
     auto* right = new QVBoxLayout(m_subBox);
     right->setContentsMargins(0, 0, 0, 0);
-    DBGrid2 = makeGrid(m_subBox, QStringLiteral("Unterkategorie"));
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    m_subGrid = makeGrid(m_subBox, QStringLiteral("Unterkategorie"));
+    m_subGrid->setObjectName(QStringLiteral("DBGrid2"));
     m_subCount = new QLabel(m_subBox);
-    right->addWidget(DBGrid2, 1);
+    right->addWidget(m_subGrid, 1);
     right->addWidget(m_subCount);
     layout->addWidget(m_subBox, 1);
 
-    m_edit = new CategoryNameDialog(this);
+    m_nameDialog = new CategoryNameDialog(this);
     m_mainMenu = new QMenu(this);
     m_subMenu = new QMenu(this);
 
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+    connect(m_mainGrid, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (row != previous)
             reloadSub();
     });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { m_mainMenu->exec(DBGrid1->viewport()->mapToGlobal(p)); });
-    connect(DBGrid2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { m_subMenu->exec(DBGrid2->viewport()->mapToGlobal(p)); });
+    connect(m_mainGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_mainMenu->exec(m_mainGrid->viewport()->mapToGlobal(p)); });
+    connect(m_subGrid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { m_subMenu->exec(m_subGrid->viewport()->mapToGlobal(p)); });
     connect(m_mainMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction* a : m_mainMenu->actions())
             if (a->property("needsRow").toBool())
-                a->setEnabled(DBGrid1->rowCount() > 0);
+                a->setEnabled(m_mainGrid->rowCount() > 0);
     });
     connect(m_subMenu, &QMenu::aboutToShow, this, [this] {
         for (QAction* a : m_subMenu->actions())
             if (a->property("needsRow").toBool())
-                a->setEnabled(DBGrid2->rowCount() > 0);
+                a->setEnabled(m_subGrid->rowCount() > 0);
     });
 }
 
@@ -153,79 +153,79 @@ void CategoryDialog::prepare(int slot) {
 }
 
 void CategoryDialog::reloadMain(qint64 keepNumber, int keepRow) {
-    DBGrid1->blockSignals(true);
-    DBGrid1->setRowCount(0);
+    m_mainGrid->blockSignals(true);
+    m_mainGrid->setRowCount(0);
     int select = keepRow;
     if (m_book && m_book->isOpen()) {
         const auto rows = Categories::mainEntries(*m_book);
-        DBGrid1->setRowCount(int(rows.size()));
+        m_mainGrid->setRowCount(int(rows.size()));
         for (int row = 0; row < rows.size(); ++row) {
             auto* item = new QTableWidgetItem(rows.at(row).second);
             item->setData(Qt::UserRole, rows.at(row).first);
-            DBGrid1->setItem(row, 0, item);
+            m_mainGrid->setItem(row, 0, item);
             if (keepNumber && rows.at(row).first == keepNumber)
                 select = row;
         }
     }
-    m_mainCount->setText(QStringLiteral("Anzahl: %1").arg(DBGrid1->rowCount()));
-    DBGrid1->blockSignals(false);
-    if (DBGrid1->rowCount() > 0)
-        DBGrid1->setCurrentCell(std::clamp(select, 0, DBGrid1->rowCount() - 1), 0);
-    m_subBox->setVisible(DBGrid1->rowCount() > 0);
+    m_mainCount->setText(QStringLiteral("Anzahl: %1").arg(m_mainGrid->rowCount()));
+    m_mainGrid->blockSignals(false);
+    if (m_mainGrid->rowCount() > 0)
+        m_mainGrid->setCurrentCell(std::clamp(select, 0, m_mainGrid->rowCount() - 1), 0);
+    m_subBox->setVisible(m_mainGrid->rowCount() > 0);
     reloadSub();
 }
 
 void CategoryDialog::reloadSub(qint64 keepNumber, int keepRow) {
-    DBGrid2->setRowCount(0);
+    m_subGrid->setRowCount(0);
     const qint64 main = currentMainNumber();
-    DBGrid2->setHorizontalHeaderLabels({QStringLiteral(" Unterk.von: ") + currentMainName()});
+    m_subGrid->setHorizontalHeaderLabels({QStringLiteral(" Unterk.von: ") + currentMainName()});
     int select = keepRow;
     if (m_book && m_book->isOpen() && main > 0) {
         const auto rows = Categories::subEntries(*m_book, main);
-        DBGrid2->setRowCount(int(rows.size()));
+        m_subGrid->setRowCount(int(rows.size()));
         for (int row = 0; row < rows.size(); ++row) {
             auto* item = new QTableWidgetItem(rows.at(row).second);
             item->setData(Qt::UserRole, rows.at(row).first);
-            DBGrid2->setItem(row, 0, item);
+            m_subGrid->setItem(row, 0, item);
             if (keepNumber && rows.at(row).first == keepNumber)
                 select = row;
         }
     }
-    m_subCount->setText(QStringLiteral("Anzahl: %1").arg(DBGrid2->rowCount()));
-    if (DBGrid2->rowCount() > 0)
-        DBGrid2->setCurrentCell(std::clamp(select, 0, DBGrid2->rowCount() - 1), 0);
+    m_subCount->setText(QStringLiteral("Anzahl: %1").arg(m_subGrid->rowCount()));
+    if (m_subGrid->rowCount() > 0)
+        m_subGrid->setCurrentCell(std::clamp(select, 0, m_subGrid->rowCount() - 1), 0);
 }
 
 qint64 CategoryDialog::currentMainNumber() const {
-    const QTableWidgetItem* i = DBGrid1->item(DBGrid1->currentRow(), 0);
+    const QTableWidgetItem* i = m_mainGrid->item(m_mainGrid->currentRow(), 0);
     return i ? i->data(Qt::UserRole).toLongLong() : 0;
 }
 qint64 CategoryDialog::currentSubNumber() const {
-    const QTableWidgetItem* i = DBGrid2->item(DBGrid2->currentRow(), 0);
+    const QTableWidgetItem* i = m_subGrid->item(m_subGrid->currentRow(), 0);
     return i ? i->data(Qt::UserRole).toLongLong() : 0;
 }
 QString CategoryDialog::currentMainName() const {
-    const QTableWidgetItem* i = DBGrid1->item(DBGrid1->currentRow(), 0);
+    const QTableWidgetItem* i = m_mainGrid->item(m_mainGrid->currentRow(), 0);
     return i ? i->text() : QString();
 }
 QString CategoryDialog::currentSubName() const {
-    const QTableWidgetItem* i = DBGrid2->item(DBGrid2->currentRow(), 0);
+    const QTableWidgetItem* i = m_subGrid->item(m_subGrid->currentRow(), 0);
     return i ? i->text() : QString();
 }
 
 bool CategoryDialog::selectMain(const QString& name) {
-    for (int r = 0; r < DBGrid1->rowCount(); ++r)
-        if (DBGrid1->item(r, 0)->text() == name) {
-            DBGrid1->setCurrentCell(r, 0);
+    for (int r = 0; r < m_mainGrid->rowCount(); ++r)
+        if (m_mainGrid->item(r, 0)->text() == name) {
+            m_mainGrid->setCurrentCell(r, 0);
             return true;
         }
     return false;
 }
 
 bool CategoryDialog::selectSub(const QString& name) {
-    for (int r = 0; r < DBGrid2->rowCount(); ++r)
-        if (DBGrid2->item(r, 0)->text() == name) {
-            DBGrid2->setCurrentCell(r, 0);
+    for (int r = 0; r < m_subGrid->rowCount(); ++r)
+        if (m_subGrid->item(r, 0)->text() == name) {
+            m_subGrid->setCurrentCell(r, 0);
             return true;
         }
     return false;
@@ -233,15 +233,15 @@ bool CategoryDialog::selectSub(const QString& name) {
 
 bool CategoryDialog::askName(const QString& caption, const QString& preset,
                              std::function<QString(const QString&)> check, QString& name) {
-    m_edit->setWindowTitle(caption);
-    m_edit->field()->setText(preset);
-    m_edit->field()->selectAll();
-    m_edit->field()->setFocus();
-    m_edit->check = std::move(check);
-    m_edit->move(pos() + QPoint(117, 210));
-    const bool ok = m_edit->exec() == QDialog::Accepted;
-    m_edit->check = nullptr;
-    name = m_edit->name();
+    m_nameDialog->setWindowTitle(caption);
+    m_nameDialog->field()->setText(preset);
+    m_nameDialog->field()->selectAll();
+    m_nameDialog->field()->setFocus();
+    m_nameDialog->check = std::move(check);
+    m_nameDialog->move(pos() + QPoint(117, 210));
+    const bool ok = m_nameDialog->exec() == QDialog::Accepted;
+    m_nameDialog->check = nullptr;
+    name = m_nameDialog->name();
     return ok;
 }
 
@@ -266,7 +266,7 @@ void CategoryDialog::renameMain() {
     if (!m_book || nr <= 0)
         return;
     const QString old = currentMainName();
-    const int row = DBGrid1->currentRow();
+    const int row = m_mainGrid->currentRow();
     QString name;
     if (!askName(
             QStringLiteral("Hauptkategorie (") + old + QStringLiteral(") ändern"), old,
@@ -295,7 +295,7 @@ void CategoryDialog::deleteMain() {
     if (!Messages::confirm(QStringLiteral("Soll die Hauptkategorie ") + quoted(currentMainName()) +
                            QStringLiteral("  wirklich gelöscht werden ?")))
         return;
-    const int row = DBGrid1->currentRow();
+    const int row = m_mainGrid->currentRow();
     Categories::deleteMain(*m_book, nr);
     reloadMain(0, row);
 }
@@ -328,7 +328,7 @@ void CategoryDialog::renameSub() {
     if (!m_book || nr <= 0)
         return;
     const QString old = currentSubName();
-    const int row = DBGrid2->currentRow();
+    const int row = m_subGrid->currentRow();
     QString name;
     if (!askName(
             QStringLiteral("Unterkat. (") + old + QStringLiteral(") ändern"), old,
@@ -359,7 +359,7 @@ void CategoryDialog::deleteSub() {
     if (!Messages::confirm(QStringLiteral("Soll die Unterkategorie ") + quoted(currentSubName()) +
                            QStringLiteral("  wirklich gelöscht werden ?")))
         return;
-    const int row = DBGrid2->currentRow();
+    const int row = m_subGrid->currentRow();
     Categories::deleteSub(*m_book, nr);
     reloadSub(0, row);
 }

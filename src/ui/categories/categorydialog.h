@@ -16,14 +16,14 @@ class CategoryNameDialog : public QDialog {
     Q_OBJECT
 public:
     explicit CategoryNameDialog(QWidget* parent = nullptr);
-    QLineEdit* field() const { return Edit1; }
+    QLineEdit* field() const { return m_nameEdit; }
     QString name() const;
     // Returns the refusal text for a name, empty when it is acceptable.
     std::function<QString(const QString&)> check;
     void accept() override;
 
 private:
-    QLineEdit* Edit1;
+    QLineEdit* m_nameEdit;
 };
 
 // "Kategorien Verwalten": main categories on the left, the sub-categories of the one
@@ -46,9 +46,9 @@ public:
     void deleteSub();
     void assignSlot(bool withSub);
 
-    QTableWidget* mainGrid() const { return DBGrid1; }
-    QTableWidget* subGrid() const { return DBGrid2; }
-    CategoryNameDialog* nameDialog() const { return m_edit; }
+    QTableWidget* mainGrid() const { return m_mainGrid; }
+    QTableWidget* subGrid() const { return m_subGrid; }
+    CategoryNameDialog* nameDialog() const { return m_nameDialog; }
     bool selectMain(const QString& name);
     bool selectSub(const QString& name);
 
@@ -67,12 +67,12 @@ private:
 
     Book* m_book = nullptr;
     int m_slot = 0;
-    QTableWidget* DBGrid1;
-    QTableWidget* DBGrid2;
+    QTableWidget* m_mainGrid;
+    QTableWidget* m_subGrid;
     QLabel* m_mainCount;
     QLabel* m_subCount;
     QWidget* m_subBox;
     QMenu* m_mainMenu;
     QMenu* m_subMenu;
-    CategoryNameDialog* m_edit;
+    CategoryNameDialog* m_nameDialog;
 };

@@ -38,8 +38,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
 
     auto* row = new QHBoxLayout;
     row->setSpacing(3);
-    auto* zu = smallButton(QStringLiteral("alles Zu"), this);
-    auto* auf = smallButton(QStringLiteral("alles Auf"), this);
+    auto* collapseButton = smallButton(QStringLiteral("alles Zu"), this);
+    auto* expandButton = smallButton(QStringLiteral("alles Auf"), this);
     m_ownOpenButton = smallButton(QStringLiteral("M"), this, 30);
     m_ownOpenButton->setToolTip(
         QStringLiteral("eigene gespeicherte Ansicht (rechte Maustaste: Save Ansicht)"));
@@ -53,8 +53,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     up->setToolTip(QStringLiteral("Kategorie 1 hoch"));
     auto* down = smallButton(QStringLiteral("▼"), this, 28);
     down->setToolTip(QStringLiteral("Kategorie 1 runter"));
-    row->addWidget(zu);
-    row->addWidget(auf);
+    row->addWidget(collapseButton);
+    row->addWidget(expandButton);
     row->addWidget(m_ownOpenButton);
     row->addWidget(m_ownOpenIndicator);
     layout->addLayout(row);
@@ -75,12 +75,12 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     info->addWidget(down);
     layout->addLayout(info);
 
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    layout->addWidget(TreeView1, 1);
+    m_tree = new QTreeWidget(this);
+    m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(m_tree, 1);
 
     m_subButton = new QPushButton(QStringLiteral("Unterkategorien verbergen"), this);
     m_subButton->setObjectName(QStringLiteral("ButtonVerbergen"));
@@ -104,13 +104,13 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     m_annualSums = m_popup->addAction(QStringLiteral("Jahres-Summen"));
     m_annualSums->setEnabled(false);
 
-    connect(zu, &QPushButton::clicked, this, &CategoryPanel::allesZu);
-    connect(auf, &QPushButton::clicked, this, &CategoryPanel::allesAuf);
-    connect(m_ownOpenButton, &QPushButton::clicked, this, &CategoryPanel::ownOpenState);
+    connect(collapseButton, &QPushButton::clicked, this, &CategoryPanel::collapseAllMains);
+    connect(expandButton, &QPushButton::clicked, this, &CategoryPanel::expandAllMains);
+    connect(m_ownOpenButton, &QPushButton::clicked, this, &CategoryPanel::restoreSavedOpenState);
     connect(m_ownOpenButton, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu(this);
         connect(menu.addAction(QStringLiteral("Save Ansicht")), &QAction::triggered, this,
-                &CategoryPanel::saveView);
+                &CategoryPanel::saveOpenState);
         menu.exec(m_ownOpenButton->mapToGlobal(p));
     });
     connect(m_orderButton, &QPushButton::clicked, this, &CategoryPanel::toggleOrder);
@@ -123,15 +123,15 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     connect(m_bookEntry, &QAction::triggered, this, &CategoryPanel::bookEntryRequested);
     connect(m_hideMain, &QAction::triggered, this, &CategoryPanel::toggleSelectedShown);
     connect(m_showAll, &QAction::triggered, this, &CategoryPanel::toggleShowAll);
-    connect(TreeView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+    connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         preparePopup();
-        m_popup->exec(TreeView1->viewport()->mapToGlobal(p));
+        m_popup->exec(m_tree->viewport()->mapToGlobal(p));
     });
-    connect(TreeView1, &QTreeWidget::currentItemChanged, this,
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { onCurrentChanged(current); });
     // Shortcuts work while the tree has the focus.
-    TreeView1->addAction(m_bookEntry);
-    TreeView1->addAction(m_manage);
+    m_tree->addAction(m_bookEntry);
+    m_tree->addAction(m_manage);
 
     m_dialog = new CategoryDialog(this);
     applySettings();
@@ -150,9 +150,9 @@ void CategoryPanel::setSession(BookSession* session) {
     // The tree follows every change of the categories, whoever made it.
     connect(session, &BookSession::categoriesChanged, this, [this] {
         if (m_mode != CategoryTreeOptions::Mode::CostCentres || !m_ownTree)
-            kategorieinlesen();
+            readCategoryTree();
     });
-    connect(session, &BookSession::closed, TreeView1, &QTreeWidget::clear);
+    connect(session, &BookSession::closed, m_tree, &QTreeWidget::clear);
 }
 
 Book* CategoryPanel::book() const {
@@ -186,7 +186,7 @@ QString CategoryPanel::hiddenIndicatorText() const {
 }
 
 QTreeWidgetItem* CategoryPanel::root() const {
-    return TreeView1->topLevelItemCount() ? TreeView1->topLevelItem(0) : nullptr;
+    return m_tree->topLevelItemCount() ? m_tree->topLevelItem(0) : nullptr;
 }
 
 void CategoryPanel::setFixedCostEvaluation(bool on, bool fixed, bool income, bool readSubsAlways) {
@@ -227,9 +227,9 @@ CategoryTreeOptions CategoryPanel::options() const {
     return o;
 }
 
-void CategoryPanel::kategorieinlesen() {
+void CategoryPanel::readCategoryTree() {
     if (!book()) {
-        TreeView1->clear();
+        m_tree->clear();
         return;
     }
     fill(buildCategoryTree(*book(), options()));
@@ -237,8 +237,8 @@ void CategoryPanel::kategorieinlesen() {
 
 void CategoryPanel::fill(const CategoryTreeData& data) {
     m_filling = true;
-    TreeView1->clear();
-    auto* rootItem = new QTreeWidgetItem(TreeView1, QStringList{data.root.text});
+    m_tree->clear();
+    auto* rootItem = new QTreeWidgetItem(m_tree, QStringList{data.root.text});
     rootItem->setData(0, KindRole, int(CategoryNode::Kind::Root));
     for (const CategoryNode& m : data.root.children) {
         auto* item = new QTreeWidgetItem(rootItem, QStringList{m.text});
@@ -286,7 +286,7 @@ void CategoryPanel::onCurrentChanged(QTreeWidgetItem* current) {
 }
 
 QString CategoryPanel::selectedMainName() const {
-    const QTreeWidgetItem* item = TreeView1->currentItem();
+    const QTreeWidgetItem* item = m_tree->currentItem();
     if (!item || !item->parent())
         return QString();
     if (item->data(0, KindRole).toInt() != int(CategoryNode::Kind::Main) &&
@@ -304,13 +304,13 @@ bool CategoryPanel::selectNode(const QString& mainName, const QString& subName) 
         if (m->text(0) != mainName || m->data(0, KindRole).toInt() != int(CategoryNode::Kind::Main))
             continue;
         if (subName.isEmpty()) {
-            TreeView1->setCurrentItem(m);
+            m_tree->setCurrentItem(m);
             return true;
         }
         for (int j = 0; j < m->childCount(); ++j)
             if (m->child(j)->text(0) == subName) {
                 m->setExpanded(true);
-                TreeView1->setCurrentItem(m->child(j));
+                m_tree->setCurrentItem(m->child(j));
                 return true;
             }
     }
@@ -321,7 +321,7 @@ void CategoryPanel::selectNodeQuietly(const QString& mainName, const QString& su
     m_filling = true;
     if (mainName.isEmpty()) {
         if (QTreeWidgetItem* r = root())
-            TreeView1->setCurrentItem(r);
+            m_tree->setCurrentItem(r);
     } else {
         selectNode(mainName, subName);
     }
@@ -357,7 +357,7 @@ void CategoryPanel::updateSubButton() {
 void CategoryPanel::toggleOrder() {
     Settings::instance().alphabetisch = !Settings::instance().alphabetisch;
     updateOrderTexts();
-    kategorieinlesen();
+    readCategoryTree();
 }
 
 void CategoryPanel::moveSelected(bool up) {
@@ -371,7 +371,7 @@ void CategoryPanel::moveSelected(bool up) {
         Settings::instance().alphabetisch = false;
         updateOrderTexts();
         const QString keep = selectedMainName();
-        kategorieinlesen();
+        readCategoryTree();
         if (!keep.isEmpty())
             selectNode(keep);
     }
@@ -380,9 +380,9 @@ void CategoryPanel::moveSelected(bool up) {
         return;
     const auto result = Categories::moveMain(*book(), name, up, Settings::instance().allekatanzeigen);
     if (result == Categories::MoveResult::Moved)
-        kategorieinlesen();
+        readCategoryTree();
     selectNode(name);
-    TreeView1->setFocus();
+    m_tree->setFocus();
 }
 
 void CategoryPanel::toggleSubcategories() {
@@ -390,35 +390,35 @@ void CategoryPanel::toggleSubcategories() {
         m_subsHidden = true;
         updateSubButton();
         collapseToRoot();
-        kategorieinlesen();
+        readCategoryTree();
     } else {
         m_subsHidden = false;
         updateSubButton();
-        kategorieinlesen();
+        readCategoryTree();
         collapseToRoot();
     }
     if (m_tab != 2)
-        TreeView1->setFocus();
+        m_tree->setFocus();
 }
 
 void CategoryPanel::collapseToRoot() {
-    TreeView1->collapseAll();
+    m_tree->collapseAll();
     if (QTreeWidgetItem* r = root())
         r->setExpanded(true);
 }
 
 void CategoryPanel::expandEverything() {
-    TreeView1->expandAll();
+    m_tree->expandAll();
 }
 
-void CategoryPanel::allesZu() {
+void CategoryPanel::collapseAllMains() {
     Settings::instance().eignegeoeffnet = false;
     updateOwnOpenIndicator();
     if (!m_subsHidden)
         collapseToRoot();
 }
 
-void CategoryPanel::allesAuf() {
+void CategoryPanel::expandAllMains() {
     Settings::instance().eignegeoeffnet = false;
     updateOwnOpenIndicator();
     if (m_subsHidden)
@@ -426,7 +426,7 @@ void CategoryPanel::allesAuf() {
     expandEverything();
 }
 
-void CategoryPanel::ownOpenState() {
+void CategoryPanel::restoreSavedOpenState() {
     Settings::instance().eignegeoeffnet = true;
     updateOwnOpenIndicator();
     collapseToRoot();
@@ -438,7 +438,7 @@ void CategoryPanel::ownOpenState() {
             r->child(i)->setExpanded(true);
 }
 
-void CategoryPanel::saveView() {
+void CategoryPanel::saveOpenState() {
     if (!book())
         return;
     QList<QPair<QString, bool>> states;
@@ -451,7 +451,7 @@ void CategoryPanel::saveView() {
 
 void CategoryPanel::toggleShowAll() {
     Settings::instance().allekatanzeigen = !Settings::instance().allekatanzeigen;
-    kategorieinlesen();
+    readCategoryTree();
 }
 
 void CategoryPanel::preparePopup() {
@@ -459,7 +459,7 @@ void CategoryPanel::preparePopup() {
     m_showAll->setText(Settings::instance().allekatanzeigen ? QStringLiteral("Alle auszublendende Verstecken")
                                                             : QStringLiteral("Alle ausgeblendeten Anzeigen"));
     const QString name = selectedMainName();
-    const QTreeWidgetItem* item = TreeView1->currentItem();
+    const QTreeWidgetItem* item = m_tree->currentItem();
     const bool mainSelected = item && item->parent() && !item->parent()->parent() &&
                               item->data(0, KindRole).toInt() == int(CategoryNode::Kind::Main);
     m_hideMain->setEnabled(mainSelected && book());
@@ -476,7 +476,7 @@ void CategoryPanel::preparePopup() {
 void CategoryPanel::toggleSelectedShown() {
     if (!book())
         return;
-    const QTreeWidgetItem* item = TreeView1->currentItem();
+    const QTreeWidgetItem* item = m_tree->currentItem();
     if (!item || !item->parent() || item->parent()->parent())
         return;
     const QString name = item->text(0);
@@ -487,5 +487,5 @@ void CategoryPanel::toggleSelectedShown() {
     if (!Messages::confirm(question))
         return;
     Categories::setShown(*book(), name, !shown);
-    kategorieinlesen();
+    readCategoryTree();
 }

@@ -35,9 +35,9 @@ public:
     // Takes the tree's settings again (after the settings file was read).
     void applySettings();
     // Rebuilds the tree for the current tab.
-    void kategorieinlesen();
+    void readCategoryTree();
 
-    QTreeWidget* tree() const { return TreeView1; }
+    QTreeWidget* tree() const { return m_tree; }
     bool subcategoriesHidden() const;
     int hiddenCount() const { return m_hidden; }
     QString hiddenIndicatorText() const;
@@ -54,10 +54,10 @@ public:
     void toggleSubcategories();
     void collapseToRoot();
     void expandEverything();
-    void allesZu();
-    void allesAuf();
-    void ownOpenState();
-    void saveView();
+    void collapseAllMains();
+    void expandAllMains();
+    void restoreSavedOpenState();
+    void saveOpenState();
     void toggleShowAll();
     void toggleSelectedShown();
     bool selectNode(const QString& mainName, const QString& subName = QString());
@@ -97,7 +97,7 @@ private:
     int m_tab = 0;
     CategoryTreeOptions::Mode m_mode = CategoryTreeOptions::Mode::Bookings;
     bool m_ownTree = false;
-    QTreeWidget* TreeView1;
+    QTreeWidget* m_tree;
     QPushButton* m_orderButton;
     QLabel* m_orderLabel;
     QPushButton* m_ownOpenButton;

@@ -20,11 +20,11 @@
 
 namespace {
 
-const int deaktiviert = 3;
+const int kDisabled = 3;
 
 int currentCycle() {
     const int c = Settings::instance().sicherzyklus;
-    return c >= 0 && c <= 2 ? c : deaktiviert;
+    return c >= 0 && c <= 2 ? c : kDisabled;
 }
 
 } // namespace
@@ -33,53 +33,53 @@ BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("sicherungform"));
     setWindowTitle(Backup::caption());
 
-    Label1 = new QLabel(QStringLiteral("Datenbank - Sicherungs - Optionen"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    QFont headingFont = Label1->font();
+    m_headingLabel = new QLabel(QStringLiteral("Datenbank - Sicherungs - Optionen"), this);
+    m_headingLabel->setObjectName(QStringLiteral("Label1"));
+    QFont headingFont = m_headingLabel->font();
     headingFont.setBold(true);
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
-    Label1->setFont(headingFont);
+    m_headingLabel->setFont(headingFont);
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    m_folderEdit = new QLineEdit(this);
+    m_folderEdit->setObjectName(QStringLiteral("Edit1"));
     // The folder is only set through the folder choice, which checks it.
-    Edit1->setReadOnly(true);
-    Edit1->setMinimumWidth(380);
-    Button1 = new QPushButton(QStringLiteral("Sicherungsordner"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
+    m_folderEdit->setReadOnly(true);
+    m_folderEdit->setMinimumWidth(380);
+    m_folderButton = new QPushButton(QStringLiteral("Sicherungsordner"), this);
+    m_folderButton->setObjectName(QStringLiteral("Button1"));
 
-    Label2 = new QLabel(QStringLiteral("Intervall :"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    ComboBox1 = new QComboBox(this);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    for (int c = 0; c <= deaktiviert; ++c)
-        ComboBox1->addItem(Settings::cycleName(c));
-    Label2->setBuddy(ComboBox1);
+    m_cycleLabel = new QLabel(QStringLiteral("Intervall :"), this);
+    m_cycleLabel->setObjectName(QStringLiteral("Label2"));
+    m_cycleCombo = new QComboBox(this);
+    m_cycleCombo->setObjectName(QStringLiteral("ComboBox1"));
+    for (int c = 0; c <= kDisabled; ++c)
+        m_cycleCombo->addItem(Settings::cycleName(c));
+    m_cycleLabel->setBuddy(m_cycleCombo);
 
-    CheckBox1 =
+    m_automaticBox =
         new QCheckBox(QStringLiteral("Datensicherung automatisch wöchentlich bei Programmende"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    Label3 = new QLabel(QStringLiteral("Erinnerung Ein - Manuell"), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    m_automaticBox->setObjectName(QStringLiteral("CheckBox1"));
+    m_reminderLabel = new QLabel(QStringLiteral("Erinnerung Ein - Manuell"), this);
+    m_reminderLabel->setObjectName(QStringLiteral("Label3"));
 
-    Button2 = new QPushButton(QStringLiteral("Sichern"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setDefault(true);
-    Button3 = new QPushButton(QStringLiteral("Schließen"), this);
-    Button3->setObjectName(QStringLiteral("Button3"));
+    m_backupButton = new QPushButton(QStringLiteral("Sichern"), this);
+    m_backupButton->setObjectName(QStringLiteral("Button2"));
+    m_backupButton->setDefault(true);
+    m_closeButton = new QPushButton(QStringLiteral("Schließen"), this);
+    m_closeButton->setObjectName(QStringLiteral("Button3"));
 
     auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(Edit1, 1);
-    folderRow->addWidget(Button1);
+    folderRow->addWidget(m_folderEdit, 1);
+    folderRow->addWidget(m_folderButton);
 
     auto* cycleRow = new QHBoxLayout;
-    cycleRow->addWidget(Label2);
-    cycleRow->addWidget(ComboBox1);
+    cycleRow->addWidget(m_cycleLabel);
+    cycleRow->addWidget(m_cycleCombo);
     cycleRow->addStretch(1);
 
     auto* statusRow = new QHBoxLayout;
     statusRow->addSpacing(24);
-    statusRow->addWidget(Label3);
+    statusRow->addWidget(m_reminderLabel);
     statusRow->addStretch(1);
 
     auto* line = new QFrame(this);
@@ -88,16 +88,16 @@ BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(Button2);
-    buttons->addWidget(Button3);
+    buttons->addWidget(m_backupButton);
+    buttons->addWidget(m_closeButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(10);
-    layout->addWidget(Label1);
+    layout->addWidget(m_headingLabel);
     layout->addLayout(folderRow);
     layout->addLayout(cycleRow);
-    layout->addWidget(CheckBox1);
+    layout->addWidget(m_automaticBox);
     layout->addLayout(statusRow);
     layout->addStretch(1);
     layout->addWidget(line);
@@ -108,30 +108,30 @@ BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
         return QFileDialog::getExistingDirectory(this, caption, start);
     };
 
-    connect(Button1, &QPushButton::clicked, this, &BackupDialog::chooseBackupFolder);
-    connect(ComboBox1, &QComboBox::activated, this, &BackupDialog::cycleChosen);
-    connect(CheckBox1, &QCheckBox::toggled, this, &BackupDialog::automaticToggled);
-    connect(Button2, &QPushButton::clicked, this, &BackupDialog::sichernClicked);
-    connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_folderButton, &QPushButton::clicked, this, &BackupDialog::chooseBackupFolder);
+    connect(m_cycleCombo, &QComboBox::activated, this, &BackupDialog::cycleChosen);
+    connect(m_automaticBox, &QCheckBox::toggled, this, &BackupDialog::automaticToggled);
+    connect(m_backupButton, &QPushButton::clicked, this, &BackupDialog::backupClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     refresh();
 }
 
 void BackupDialog::refresh() {
     const Settings& s = Settings::instance();
-    for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(ComboBox1)}) {
+    for (QWidget* w : {static_cast<QWidget*>(m_folderEdit), static_cast<QWidget*>(m_cycleCombo)}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Base, fromColourNumber(s.hintergrundfarbe));
         p.setColor(QPalette::Button, fromColourNumber(s.hintergrundfarbe));
         w->setPalette(p);
     }
-    Edit1->setText(QDir::toNativeSeparators(s.sicherungspfad));
-    Edit1->setToolTip(Edit1->text());
+    m_folderEdit->setText(QDir::toNativeSeparators(s.sicherungspfad));
+    m_folderEdit->setToolTip(m_folderEdit->text());
     {
-        const QSignalBlocker block1(ComboBox1);
-        const QSignalBlocker block2(CheckBox1);
-        ComboBox1->setCurrentIndex(currentCycle());
-        CheckBox1->setChecked(s.automatisch && currentCycle() != deaktiviert);
+        const QSignalBlocker block1(m_cycleCombo);
+        const QSignalBlocker block2(m_automaticBox);
+        m_cycleCombo->setCurrentIndex(currentCycle());
+        m_automaticBox->setChecked(s.automatisch && currentCycle() != kDisabled);
     }
     showCycle();
     setWindowTitle(Backup::caption());
@@ -139,14 +139,14 @@ void BackupDialog::refresh() {
 
 void BackupDialog::showCycle() {
     const int cycle = currentCycle();
-    const bool off = cycle == deaktiviert;
-    CheckBox1->setEnabled(!off);
-    Label3->setEnabled(!off);
-    CheckBox1->setText(off ? QStringLiteral("automatische Datensicherung  - DEAKTIVIERT -")
-                           : QStringLiteral("Datensicherung automatisch, ") + Settings::cycleName(cycle) +
-                                 QStringLiteral(" bei Programmende"));
-    Label3->setText(CheckBox1->isChecked() ? QStringLiteral("Erinnerung Aus - Automatik")
-                                           : QStringLiteral("Erinnerung Ein - Manuell"));
+    const bool off = cycle == kDisabled;
+    m_automaticBox->setEnabled(!off);
+    m_reminderLabel->setEnabled(!off);
+    m_automaticBox->setText(off ? QStringLiteral("automatische Datensicherung  - DEAKTIVIERT -")
+                                : QStringLiteral("Datensicherung automatisch, ") +
+                                      Settings::cycleName(cycle) + QStringLiteral(" bei Programmende"));
+    m_reminderLabel->setText(m_automaticBox->isChecked() ? QStringLiteral("Erinnerung Aus - Automatik")
+                                                         : QStringLiteral("Erinnerung Ein - Manuell"));
 }
 
 void BackupDialog::showEvent(QShowEvent* event) {
@@ -176,17 +176,17 @@ void BackupDialog::chooseBackupFolder() {
         return;
     }
     Settings::instance().sicherungspfad = QDir::cleanPath(QDir::fromNativeSeparators(chosen));
-    Edit1->setText(QDir::toNativeSeparators(Settings::instance().sicherungspfad));
-    Edit1->setToolTip(Edit1->text());
+    m_folderEdit->setText(QDir::toNativeSeparators(Settings::instance().sicherungspfad));
+    m_folderEdit->setToolTip(m_folderEdit->text());
 }
 
 void BackupDialog::cycleChosen(int index) {
     Settings& s = Settings::instance();
     s.sicherzyklus = index;
-    if (index == deaktiviert) {
+    if (index == kDisabled) {
         s.automatisch = false;
-        const QSignalBlocker block(CheckBox1);
-        CheckBox1->setChecked(false);
+        const QSignalBlocker block(m_automaticBox);
+        m_automaticBox->setChecked(false);
     }
     showCycle();
 }
@@ -197,7 +197,7 @@ void BackupDialog::automaticToggled(bool on) {
 }
 
 bool BackupDialog::runBackup() {
-    if (Edit1->text().trimmed().isEmpty()) {
+    if (m_folderEdit->text().trimmed().isEmpty()) {
         Messages::warning(
             QStringLiteral("Der Pfad für die Datenbank Sicherung fehlt, Sicherung nicht möglich!"));
         return false;
@@ -213,7 +213,7 @@ bool BackupDialog::runBackup() {
     return true;
 }
 
-void BackupDialog::sichernClicked() {
+void BackupDialog::backupClicked() {
     if (runBackup())
         finish(QDialog::Accepted);
 }

@@ -19,10 +19,10 @@ class QPushButton;
 //     inside an OnTopSuspend guard. Each showing reads the settings again.
 //   - "Sichern" calls closeBook() (the main window writes the settings row and closes the
 //     book), runs Backup::sichern(), closes the dialog and then calls reopenBook() (the
-//     open-book sequence runs again). Closing the dialog calls refreshStatus() (status
-//     panel 3) and, while nothing was backed up in this run, offers the backup once more.
+//     open-book sequence runs again). Closing the dialog calls refreshStatus() (the book's
+//     line in the status bar) and, while nothing was backed up in this run, offers the backup once more.
 //   - At program end, after the automatic booking of fixed costs and before the settings
-//     are written: Backup::checkAtExit(&book, progress, [&] { sicherungform->exec(); }).
+//     are written: Backup::checkAtExit(&book, progress, [&] { backupDialog->exec(); }).
 //     The book stays open for an automatic backup there.
 // Settings changed here live in Settings::instance() and are written at exit, except
 // "letztesicherung", which a backup run writes at once.
@@ -44,16 +44,14 @@ public:
     // Reads the settings into the controls (done on every showing).
     void refresh();
 
-    // The controls, named as the program knows them; public for the tests.
-    QLabel* Label1 = nullptr;       // heading
-    QLineEdit* Edit1 = nullptr;     // backup folder
-    QPushButton* Button1 = nullptr; // "Sicherungsordner"
-    QLabel* Label2 = nullptr;       // "Intervall :"
-    QComboBox* ComboBox1 = nullptr; // cycle
-    QCheckBox* CheckBox1 = nullptr; // automatic backup at program end
-    QLabel* Label3 = nullptr;       // reminder / automatic status
-    QPushButton* Button2 = nullptr; // "Sichern"
-    QPushButton* Button3 = nullptr; // close
+    // Controls the tests reach.
+    QLineEdit* folderField() const { return m_folderEdit; }
+    QPushButton* folderButton() const { return m_folderButton; }
+    QComboBox* cycleList() const { return m_cycleCombo; }
+    QCheckBox* automaticBox() const { return m_automaticBox; }
+    QLabel* reminderLabel() const { return m_reminderLabel; }
+    QPushButton* backupButton() const { return m_backupButton; }
+    QPushButton* closeButton() const { return m_closeButton; }
 
 public Q_SLOTS:
     void done(int r) override;
@@ -66,11 +64,21 @@ private:
     void chooseBackupFolder();
     void cycleChosen(int index);
     void automaticToggled(bool on);
-    void sichernClicked();
+    void backupClicked();
     bool runBackup();
     void finish(int r);
     void showCycle();
 
     bool m_closing = false;
     bool m_bookClosed = false;
+
+    QLabel* m_headingLabel = nullptr;
+    QLineEdit* m_folderEdit = nullptr;     // the backup folder
+    QPushButton* m_folderButton = nullptr; // "Sicherungsordner"
+    QLabel* m_cycleLabel = nullptr;
+    QComboBox* m_cycleCombo = nullptr;
+    QCheckBox* m_automaticBox = nullptr;   // automatic backup at program end
+    QLabel* m_reminderLabel = nullptr;     // reminder or automatic
+    QPushButton* m_backupButton = nullptr; // "Sichern"
+    QPushButton* m_closeButton = nullptr;
 };

@@ -19,26 +19,26 @@ BookPathCleanupDialog::BookPathCleanupDialog(QWidget* parent) : QDialog(parent) 
                        "vorhandenen Datenbanken entfernt)"));
     resize(860, 440);
     auto* layout = new QVBoxLayout(this);
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setSelectionMode(QAbstractItemView::NoSelection);
-    ListBox1->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(ListBox1);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("ListBox1"));
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_list);
     auto* row = new QHBoxLayout;
     auto* up = new QPushButton(QStringLiteral("hoch"), this);
     auto* down = new QPushButton(QStringLiteral("runter"), this);
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setToolTip(QStringLiteral("Datenbank entfernen"));
+    m_removeButton = new QPushButton(this);
+    m_removeButton->setObjectName(QStringLiteral("Button1"));
+    m_removeButton->setToolTip(QStringLiteral("Datenbank entfernen"));
     auto* close = new QPushButton(QStringLiteral("Schließen"), this);
     row->addWidget(up);
     row->addWidget(down);
     row->addStretch();
-    row->addWidget(Button1);
+    row->addWidget(m_removeButton);
     row->addWidget(close);
     layout->addLayout(row);
 
-    connect(ListBox1, &QListWidget::itemClicked, this, [this] { selectBook(0); });
+    connect(m_list, &QListWidget::itemClicked, this, [this] { selectBook(0); });
     connect(up, &QPushButton::clicked, this, [this] {
         if (!m_paths.isEmpty())
             selectBook(m_selected == 0 ? int(m_paths.size()) - 1 : m_selected - 1);
@@ -47,7 +47,7 @@ BookPathCleanupDialog::BookPathCleanupDialog(QWidget* parent) : QDialog(parent) 
         if (!m_paths.isEmpty())
             selectBook(m_selected + 1 >= m_paths.size() ? 0 : m_selected + 1);
     });
-    connect(Button1, &QPushButton::clicked, this, &BookPathCleanupDialog::removeSelected);
+    connect(m_removeButton, &QPushButton::clicked, this, &BookPathCleanupDialog::removeSelected);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -60,12 +60,12 @@ void BookPathCleanupDialog::fill() {
     BookList list;
     list.load();
     m_paths = list.paths();
-    ListBox1->clear();
+    m_list->clear();
     for (const QString& p : std::as_const(m_paths)) {
-        ListBox1->addItem(p);
-        ListBox1->addItem(QFileInfo(p).isFile() ? QStringLiteral("Datenbank ok")
-                                                : QStringLiteral("Datenbank nicht gefunden"));
-        ListBox1->addItem(QString(47, QLatin1Char('*')));
+        m_list->addItem(p);
+        m_list->addItem(QFileInfo(p).isFile() ? QStringLiteral("Datenbank ok")
+                                              : QStringLiteral("Datenbank nicht gefunden"));
+        m_list->addItem(QString(47, QLatin1Char('*')));
     }
     selectBook(0);
 }
@@ -75,16 +75,16 @@ void BookPathCleanupDialog::selectBook(int index) {
     const QString caption =
         m_paths.isEmpty() ? QString()
                           : QFileInfo(m_paths.at(m_selected)).fileName() + QStringLiteral("  - entfernen!");
-    Button1->setText(caption);
-    Button1->setEnabled(!m_paths.isEmpty());
-    Button1->setMinimumWidth(std::max(120, int(caption.size()) * 8));
+    m_removeButton->setText(caption);
+    m_removeButton->setEnabled(!m_paths.isEmpty());
+    m_removeButton->setMinimumWidth(std::max(120, int(caption.size()) * 8));
     paintRows();
 }
 
 void BookPathCleanupDialog::paintRows() {
     const Settings& s = Settings::instance();
-    for (int i = 0; i < ListBox1->count(); ++i) {
-        QListWidgetItem* item = ListBox1->item(i);
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem* item = m_list->item(i);
         const bool selected = !m_paths.isEmpty() && i / 3 == m_selected && i % 3 != 2;
         if (selected) {
             item->setBackground(fromColourNumber(s.aktivFarbe));
@@ -98,7 +98,7 @@ void BookPathCleanupDialog::paintRows() {
         }
     }
     if (!m_paths.isEmpty())
-        ListBox1->scrollToItem(ListBox1->item(m_selected * 3));
+        m_list->scrollToItem(m_list->item(m_selected * 3));
 }
 
 void BookPathCleanupDialog::removeSelected() {

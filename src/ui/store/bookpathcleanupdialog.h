@@ -15,8 +15,8 @@ public:
     // The open book's path (may be empty); refills the list.
     void prepare(const QString& openBookPath);
 
-    QListWidget* list() const { return ListBox1; }
-    QPushButton* removeButton() const { return Button1; }
+    QListWidget* list() const { return m_list; }
+    QPushButton* removeButton() const { return m_removeButton; }
     int selectedBook() const { return m_selected; }
     void selectBook(int index);
     void removeSelected();
@@ -28,8 +28,8 @@ private:
     void fill();
     void paintRows();
 
-    QListWidget* ListBox1;
-    QPushButton* Button1;
+    QListWidget* m_list;
+    QPushButton* m_removeButton;
     QString m_openPath;
     QStringList m_paths;
     int m_selected = 0;

@@ -14,14 +14,15 @@ NewBookDialog::NewBookDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Neue Datenbank"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Datenbankname der neuen Datenbank eingeben"), this));
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMinimumWidth(380);
-    Edit1->setMaxLength(60);
-    layout->addWidget(Edit1);
-    CheckBox1 = new QCheckBox(QStringLiteral("mit Standard-Kategorien, inkl. Unterkategorien"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    layout->addWidget(CheckBox1);
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("Edit1"));
+    m_nameEdit->setMinimumWidth(380);
+    m_nameEdit->setMaxLength(60);
+    layout->addWidget(m_nameEdit);
+    m_standardCategoriesBox =
+        new QCheckBox(QStringLiteral("mit Standard-Kategorien, inkl. Unterkategorien"), this);
+    m_standardCategoriesBox->setObjectName(QStringLiteral("CheckBox1"));
+    layout->addWidget(m_standardCategoriesBox);
     auto* hint = new QLabel(
         QStringLiteral("Erlaubt sind Buchstaben und Ziffern; ä, ö und ü werden zu ae, oe und ue."), this);
     hint->setStyleSheet(QStringLiteral("color: #555;"));
@@ -33,20 +34,20 @@ NewBookDialog::NewBookDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void NewBookDialog::prepare(bool firstBook) {
-    Edit1->clear();
-    CheckBox1->setChecked(firstBook);
-    CheckBox1->setEnabled(!firstBook);
+    m_nameEdit->clear();
+    m_standardCategoriesBox->setChecked(firstBook);
+    m_standardCategoriesBox->setEnabled(!firstBook);
     m_cleaned.clear();
-    Edit1->setFocus();
+    m_nameEdit->setFocus();
 }
 
 bool NewBookDialog::standardCategories() const {
-    return CheckBox1->isChecked();
+    return m_standardCategoriesBox->isChecked();
 }
 
 void NewBookDialog::done(int result) {
-    m_cleaned = BookList::cleanName(Edit1->text());
-    if (!CheckBox1->isChecked() &&
+    m_cleaned = BookList::cleanName(m_nameEdit->text());
+    if (!m_standardCategoriesBox->isChecked() &&
         Messages::confirm(
             QStringLiteral("Achtung es werden keine Standard-Kategorien, inkl. Unterkategorien angelegt!, "
                            "mit \"OK\" zurück zur Auswahl!")))

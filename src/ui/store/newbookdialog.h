@@ -18,13 +18,13 @@ public:
     // The cleaned name, set when the dialog closes.
     QString cleanedName() const { return m_cleaned; }
 
-    QLineEdit* nameField() const { return Edit1; }
-    QCheckBox* optionBox() const { return CheckBox1; }
+    QLineEdit* nameField() const { return m_nameEdit; }
+    QCheckBox* optionBox() const { return m_standardCategoriesBox; }
 
     void done(int result) override;
 
 private:
-    QLineEdit* Edit1;
-    QCheckBox* CheckBox1;
+    QLineEdit* m_nameEdit;
+    QCheckBox* m_standardCategoriesBox;
     QString m_cleaned;
 };

@@ -31,8 +31,8 @@ QString notEntered(const QString& what) {
 
 BankAccess::BankAccess(QWidget* mainWindow) : QObject(mainWindow), m_mainWindow(mainWindow) {
     m_block = new BankBlock;
-    m_passwordform = new MainPasswordDialog(mainWindow);
-    m_bankinfoform = new BankDataDialog(mainWindow);
+    m_passwordDialog = new MainPasswordDialog(mainWindow);
+    m_bankDataDialog = new BankDataDialog(mainWindow);
 
     m_mainPasswordAction = new QAction(QStringLiteral("Main-Passwort"), this);
     m_bankDataAction = new QAction(QStringLiteral("Bank-Daten / Login"), this);
@@ -40,16 +40,16 @@ BankAccess::BankAccess(QWidget* mainWindow) : QObject(mainWindow), m_mainWindow(
     m_userAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+B")));
     m_pinAction = new QAction(QStringLiteral("Password  >> Zwischenablage"), this);
     m_pinAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-    connect(m_mainPasswordAction, &QAction::triggered, this, [this] { mainPasswort(); });
-    connect(m_bankDataAction, &QAction::triggered, this, &BankAccess::bankDaten);
-    connect(m_userAction, &QAction::triggered, this, &BankAccess::benutzerZwischenablage);
-    connect(m_pinAction, &QAction::triggered, this, &BankAccess::passwordZwischenablage);
+    connect(m_mainPasswordAction, &QAction::triggered, this, [this] { changeMainPassword(); });
+    connect(m_bankDataAction, &QAction::triggered, this, &BankAccess::editBankData);
+    connect(m_userAction, &QAction::triggered, this, &BankAccess::copyUser);
+    connect(m_pinAction, &QAction::triggered, this, &BankAccess::copyPin);
 
-    connect(m_block, &BankBlock::ieBankClicked, this, &BankAccess::ieBank);
-    connect(m_block, &BankBlock::benutzerClicked, this, &BankAccess::bankBenutzer);
-    connect(m_block, &BankBlock::pwClicked, this, &BankAccess::bankPw);
+    connect(m_block, &BankBlock::bankSiteClicked, this, &BankAccess::openBankSite);
+    connect(m_block, &BankBlock::userClicked, this, &BankAccess::copyUserFromBlock);
+    connect(m_block, &BankBlock::pinClicked, this, &BankAccess::copyPinFromBlock);
     connect(m_block, &BankBlock::passwordLeft, this, &BankAccess::mainPasswordLeft);
-    connect(m_passwordform, &MainPasswordDialog::passwordChanged, this, [this] {
+    connect(m_passwordDialog, &MainPasswordDialog::passwordChanged, this, [this] {
         m_block->clearPassword();
         Q_EMIT mainPasswordChanged();
     });
@@ -65,11 +65,11 @@ void BankAccess::setSession(BookSession* session) {
     m_session = session;
     MainPassword* password = &session->mainPassword();
     m_block->setMainPassword(password);
-    m_passwordform->setMainPassword(password);
-    m_bankinfoform->setMainPassword(password);
+    m_passwordDialog->setMainPassword(password);
+    m_bankDataDialog->setMainPassword(password);
     // A password typed for the previous book proves nothing for the next one.
     auto follow = [this] {
-        m_bankinfoform->setBook(book());
+        m_bankDataDialog->setBook(book());
         m_block->clearPassword();
         updateEnabled();
     };
@@ -104,26 +104,26 @@ void BankAccess::checkDefaultPassword() {
         return;
     if (Messages::confirm(QStringLiteral("Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein "
                                          "Admin-Password festgelegt werden!")))
-        mainPasswort();
+        changeMainPassword();
 }
 
-bool BankAccess::mainPasswort() {
+bool BankAccess::changeMainPassword() {
     if (!book())
         return false;
     OnTopSuspend guard;
-    m_passwordform->prepare();
-    return m_passwordform->exec() == QDialog::Accepted;
+    m_passwordDialog->prepare();
+    return m_passwordDialog->exec() == QDialog::Accepted;
 }
 
-void BankAccess::bankDaten() {
+void BankAccess::editBankData() {
     if (!book())
         return;
     OnTopSuspend guard;
-    m_bankinfoform->prepare();
-    m_bankinfoform->exec();
+    m_bankDataDialog->prepare();
+    m_bankDataDialog->exec();
 }
 
-void BankAccess::ieBank() {
+void BankAccess::openBankSite() {
     if (!checkMainPassword(m_block->passwordField()->text())) {
         m_block->askForPassword();
         Messages::information(QStringLiteral("Bitte Main-Passwort eingeben!"));
@@ -161,23 +161,23 @@ void BankAccess::ieBank() {
                        "Login\")"));
 }
 
-void BankAccess::bankBenutzer() {
+void BankAccess::copyUserFromBlock() {
     if (!checkMainPassword(m_block->passwordField()->text())) {
         m_block->askForPassword();
         return;
     }
-    benutzerZwischenablage();
+    copyUser();
 }
 
-void BankAccess::bankPw() {
+void BankAccess::copyPinFromBlock() {
     if (!checkMainPassword(m_block->passwordField()->text())) {
         m_block->askForPassword();
         return;
     }
-    passwordZwischenablage();
+    copyPin();
 }
 
-void BankAccess::benutzerZwischenablage() {
+void BankAccess::copyUser() {
     if (!book())
         return;
     const auto d = BankData::read(*book());
@@ -190,7 +190,7 @@ void BankAccess::benutzerZwischenablage() {
     copyToClipboard(d->bankuser);
 }
 
-void BankAccess::passwordZwischenablage() {
+void BankAccess::copyPin() {
     if (!book())
         return;
     const auto d = BankData::read(*book());
@@ -234,14 +234,14 @@ bool BankAccess::unlockForPin() {
     return true;
 }
 
-void BankAccess::ibanZwischenablage() {
+void BankAccess::copyIban() {
     if (!book())
         return;
     if (const auto d = BankData::read(*book()))
         copyToClipboard(d->iban);
 }
 
-void BankAccess::bicZwischenablage() {
+void BankAccess::copyBic() {
     if (!book())
         return;
     if (const auto d = BankData::read(*book()))
@@ -253,8 +253,8 @@ QMenu* BankAccess::addIbanBicMenu(QMenu* popup) {
     copy->setObjectName(QStringLiteral("MenuIbanBic"));
     QAction* iban = copy->addAction(QStringLiteral("IBAN"));
     QAction* bic = copy->addAction(QStringLiteral("BIC"));
-    connect(iban, &QAction::triggered, this, &BankAccess::ibanZwischenablage);
-    connect(bic, &QAction::triggered, this, &BankAccess::bicZwischenablage);
+    connect(iban, &QAction::triggered, this, &BankAccess::copyIban);
+    connect(bic, &QAction::triggered, this, &BankAccess::copyBic);
     connect(copy, &QMenu::aboutToShow, this, [this, copy] { relabelIbanBic(copy); });
     copy->setEnabled(book());
     return copy;

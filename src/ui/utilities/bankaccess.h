@@ -33,8 +33,8 @@ public:
 
     // The widget to place beside the bookings; until it has a parent it belongs to this.
     BankBlock* bankBlock() const { return m_block; }
-    MainPasswordDialog* passwordform() const { return m_passwordform; }
-    BankDataDialog* bankinfoform() const { return m_bankinfoform; }
+    MainPasswordDialog* passwordDialog() const { return m_passwordDialog; }
+    BankDataDialog* bankDataDialog() const { return m_bankDataDialog; }
 
     // Menu entries: "Programm" > "Main-Passwort", "Einstellungen" > "Bank-Daten / Login",
     // "Bank" > "Benutzer >> Zwischenablage" (Ctrl+B) and "Password  >> Zwischenablage" (Ctrl+P).
@@ -53,15 +53,15 @@ public:
     bool hasDefaultPassword() const;
 
     // The commands.
-    bool mainPasswort(); // true when a new password was stored
-    void bankDaten();
-    void ieBank();
-    void bankBenutzer(); // the bank block's "Benutzer"
-    void bankPw();       // the bank block's "PW"
-    void benutzerZwischenablage();
-    void passwordZwischenablage();
-    void ibanZwischenablage();
-    void bicZwischenablage();
+    bool changeMainPassword(); // true when a new password was stored
+    void editBankData();
+    void openBankSite();
+    void copyUserFromBlock(); // the bank block's "Benutzer"
+    void copyPinFromBlock();  // the bank block's "PW"
+    void copyUser();
+    void copyPin();
+    void copyIban();
+    void copyBic();
 
     // How a web address is opened (the chosen browser); by default the desktop's way.
     void setBrowserOpener(std::function<void(const QString&)> open) { m_openAddress = std::move(open); }
@@ -84,8 +84,8 @@ private:
     QPointer<QWidget> m_mainWindow;
     BookSession* m_session = nullptr;
     QPointer<BankBlock> m_block;
-    MainPasswordDialog* m_passwordform;
-    BankDataDialog* m_bankinfoform;
+    MainPasswordDialog* m_passwordDialog;
+    BankDataDialog* m_bankDataDialog;
     QAction* m_mainPasswordAction;
     QAction* m_bankDataAction;
     QAction* m_userAction;

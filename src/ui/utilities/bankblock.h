@@ -15,12 +15,12 @@ class BankBlock : public QGroupBox {
 public:
     explicit BankBlock(QWidget* parent = nullptr);
 
-    QLineEdit* passwordField() const { return m_password; }
-    QCheckBox* showBox() const { return m_show; }
+    QLineEdit* passwordField() const { return m_passwordEdit; }
+    QCheckBox* showBox() const { return m_showBox; }
     QLabel* indicator() const { return m_indicator; }
-    QPushButton* ieButton() const { return m_ie; }
-    QPushButton* benutzerButton() const { return m_benutzer; }
-    QPushButton* pwButton() const { return m_pw; }
+    QPushButton* bankSiteButton() const { return m_bankSiteButton; }
+    QPushButton* userButton() const { return m_userButton; }
+    QPushButton* pinButton() const { return m_pinButton; }
 
     // True while the last edit of the field passed the main-password check.
     // Whether the typed main password unlocks the logins (a check still waiting for the
@@ -38,9 +38,9 @@ public:
     void updateIndicator();
 
 Q_SIGNALS:
-    void ieBankClicked();
-    void benutzerClicked();
-    void pwClicked();
+    void bankSiteClicked();
+    void userClicked();
+    void pinClicked();
     // The field has been left; its text is for the company tab's field.
     void passwordLeft(const QString& text);
 
@@ -50,12 +50,12 @@ protected:
 private:
     void passwordEdited(const QString& text);
 
-    QLineEdit* m_password;
-    QCheckBox* m_show;
+    QLineEdit* m_passwordEdit;
+    QCheckBox* m_showBox;
     QLabel* m_indicator;
-    QPushButton* m_ie;
-    QPushButton* m_benutzer;
-    QPushButton* m_pw;
+    QPushButton* m_bankSiteButton;
+    QPushButton* m_userButton;
+    QPushButton* m_pinButton;
     bool m_unlocked = false;
     class PasswordCheckDelay* m_check = nullptr;
     class MainPassword* m_mainPassword = nullptr;

@@ -33,21 +33,21 @@ BankDataDialog::BankDataDialog(QWidget* parent) : QDialog(parent) {
         layout->addSpacing(6);
         return e;
     };
-    m_bankzugang = field(QStringLiteral("Internetadresse der Bank:  (max.250 Zeichen)"),
-                         QStringLiteral("EditBankzugang"), BankData::maxBankzugang);
-    m_bankuser = field(QStringLiteral("Zugangsnummer, Benutzer: (max.50 Zeichen)"),
+    m_addressEdit = field(QStringLiteral("Internetadresse der Bank:  (max.250 Zeichen)"),
+                          QStringLiteral("EditBankzugang"), BankData::maxBankzugang);
+    m_userEdit = field(QStringLiteral("Zugangsnummer, Benutzer: (max.50 Zeichen)"),
                        QStringLiteral("EditBankuser"), BankData::maxBankuser);
-    m_pin = field(QStringLiteral("Pin:  (max.24 Zeichen)"), QStringLiteral("EditPin"), BankData::maxPin);
-    m_bankhilfe = field(QStringLiteral("Die ersten 8 Zeichen der Internetseite der Bank:"),
-                        QStringLiteral("EditBankhilfe"), BankData::maxBankhilfe);
-    m_mainpw = field(QStringLiteral("Pw zur Anzeige der Pin"), QStringLiteral("EditMainPW"), 100);
-    m_iban = field(QStringLiteral("IBAN"), QStringLiteral("EditIban"), BankData::maxIban);
-    m_bic = field(QStringLiteral("BIC"), QStringLiteral("EditBic"), BankData::maxBic);
-    m_pin->setEchoMode(QLineEdit::Password);
-    m_mainpw->setEchoMode(QLineEdit::Password);
-    maskWithStars(m_pin);
-    maskWithStars(m_mainpw);
-    m_bankzugang->setMinimumWidth(380);
+    m_pinEdit = field(QStringLiteral("Pin:  (max.24 Zeichen)"), QStringLiteral("EditPin"), BankData::maxPin);
+    m_titleStartEdit = field(QStringLiteral("Die ersten 8 Zeichen der Internetseite der Bank:"),
+                             QStringLiteral("EditBankhilfe"), BankData::maxBankhilfe);
+    m_mainPasswordEdit = field(QStringLiteral("Pw zur Anzeige der Pin"), QStringLiteral("EditMainPW"), 100);
+    m_ibanEdit = field(QStringLiteral("IBAN"), QStringLiteral("EditIban"), BankData::maxIban);
+    m_bicEdit = field(QStringLiteral("BIC"), QStringLiteral("EditBic"), BankData::maxBic);
+    m_pinEdit->setEchoMode(QLineEdit::Password);
+    m_mainPasswordEdit->setEchoMode(QLineEdit::Password);
+    maskWithStars(m_pinEdit);
+    maskWithStars(m_mainPasswordEdit);
+    m_addressEdit->setMinimumWidth(380);
 
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     box->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
@@ -59,40 +59,42 @@ BankDataDialog::BankDataDialog(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_mainCheck = new PasswordCheckDelay(
-        m_mainpw, [this](bool ok) { m_pin->setEchoMode(ok ? QLineEdit::Normal : QLineEdit::Password); },
+        m_mainPasswordEdit,
+        [this](bool ok) { m_pinEdit->setEchoMode(ok ? QLineEdit::Normal : QLineEdit::Password); },
         [this](const QString& text) { return m_password && m_password->check(text); });
 }
 
 void BankDataDialog::prepare() {
     Messages::information(QStringLiteral("Zur Anzeige der Pin, bitte das Passwort eingeben!"));
-    for (QLineEdit* e : {m_bankzugang, m_bankuser, m_pin, m_bankhilfe, m_mainpw, m_iban, m_bic})
+    for (QLineEdit* e :
+         {m_addressEdit, m_userEdit, m_pinEdit, m_titleStartEdit, m_mainPasswordEdit, m_ibanEdit, m_bicEdit})
         e->clear();
-    m_pin->setEchoMode(QLineEdit::Password);
+    m_pinEdit->setEchoMode(QLineEdit::Password);
     m_hasRow = false;
     if (m_book && m_book->isOpen()) {
         if (const auto d = BankData::read(*m_book)) {
             m_hasRow = true;
-            m_bankzugang->setText(d->bankzugang);
-            m_bankuser->setText(d->bankuser);
-            m_pin->setText(d->pin);
-            m_bankhilfe->setText(d->bankhilfe);
-            m_iban->setText(d->iban);
-            m_bic->setText(d->bic);
+            m_addressEdit->setText(d->bankzugang);
+            m_userEdit->setText(d->bankuser);
+            m_pinEdit->setText(d->pin);
+            m_titleStartEdit->setText(d->bankhilfe);
+            m_ibanEdit->setText(d->iban);
+            m_bicEdit->setText(d->bic);
         }
     }
-    m_mainpw->setFocus();
+    m_mainPasswordEdit->setFocus();
 }
 
 void BankDataDialog::accept() {
     m_mainCheck->flush();
     if (m_hasRow && m_book && m_book->isOpen()) {
         BankData d;
-        d.bankzugang = m_bankzugang->text();
-        d.bankuser = m_bankuser->text();
-        d.pin = m_pin->text();
-        d.bankhilfe = m_bankhilfe->text();
-        d.iban = m_iban->text();
-        d.bic = m_bic->text();
+        d.bankzugang = m_addressEdit->text();
+        d.bankuser = m_userEdit->text();
+        d.pin = m_pinEdit->text();
+        d.bankhilfe = m_titleStartEdit->text();
+        d.iban = m_ibanEdit->text();
+        d.bic = m_bicEdit->text();
         QString problem;
         if (!d.write(*m_book, &problem) && !problem.isEmpty()) {
             Messages::warning(problem);
@@ -104,7 +106,7 @@ void BankDataDialog::accept() {
 
 void BankDataDialog::done(int result) {
     QDialog::done(result);
-    m_mainpw->clear();
-    m_pin->clear();
-    m_pin->setEchoMode(QLineEdit::Password);
+    m_mainPasswordEdit->clear();
+    m_pinEdit->clear();
+    m_pinEdit->setEchoMode(QLineEdit::Password);
 }

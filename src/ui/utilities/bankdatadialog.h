@@ -18,13 +18,13 @@ public:
     // Empties the fields and fills them from the book.
     void prepare();
 
-    QLineEdit* bankzugang() const { return m_bankzugang; }
-    QLineEdit* bankuser() const { return m_bankuser; }
-    QLineEdit* pin() const { return m_pin; }
-    QLineEdit* bankhilfe() const { return m_bankhilfe; }
-    QLineEdit* mainPasswort() const { return m_mainpw; }
-    QLineEdit* iban() const { return m_iban; }
-    QLineEdit* bic() const { return m_bic; }
+    QLineEdit* addressField() const { return m_addressEdit; }
+    QLineEdit* userField() const { return m_userEdit; }
+    QLineEdit* pinField() const { return m_pinEdit; }
+    QLineEdit* titleStartField() const { return m_titleStartEdit; }
+    QLineEdit* mainPasswordField() const { return m_mainPasswordEdit; }
+    QLineEdit* ibanField() const { return m_ibanEdit; }
+    QLineEdit* bicField() const { return m_bicEdit; }
 
     // OK: stores the fields; stays open with a message when one cannot be stored.
     void accept() override;
@@ -35,12 +35,12 @@ private:
     Book* m_book = nullptr;
     class MainPassword* m_password = nullptr;
     bool m_hasRow = false;
-    QLineEdit* m_bankzugang;
-    QLineEdit* m_bankuser;
-    QLineEdit* m_pin;
-    QLineEdit* m_bankhilfe;
-    QLineEdit* m_mainpw;
+    QLineEdit* m_addressEdit;
+    QLineEdit* m_userEdit;
+    QLineEdit* m_pinEdit;
+    QLineEdit* m_titleStartEdit;
+    QLineEdit* m_mainPasswordEdit;
     class PasswordCheckDelay* m_mainCheck = nullptr;
-    QLineEdit* m_iban;
-    QLineEdit* m_bic;
+    QLineEdit* m_ibanEdit;
+    QLineEdit* m_bicEdit;
 };

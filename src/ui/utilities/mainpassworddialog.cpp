@@ -29,15 +29,15 @@ MainPasswordDialog::MainPasswordDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Main Passwort ändern"));
     setModal(true);
 
-    m_alt = new QLineEdit(this);
-    m_alt->setObjectName(QStringLiteral("EditAltesPasswort"));
-    m_neu = new QLineEdit(this);
-    m_neu->setObjectName(QStringLiteral("EditNeuesPasswort"));
-    m_neu->setEchoMode(QLineEdit::Password);
-    m_wiederholen = new QLineEdit(this);
-    m_wiederholen->setObjectName(QStringLiteral("EditWiederholen"));
-    m_wiederholen->setEchoMode(QLineEdit::Password);
-    for (QLineEdit* e : {m_alt, m_neu, m_wiederholen}) {
+    m_oldEdit = new QLineEdit(this);
+    m_oldEdit->setObjectName(QStringLiteral("EditAltesPasswort"));
+    m_newEdit = new QLineEdit(this);
+    m_newEdit->setObjectName(QStringLiteral("EditNeuesPasswort"));
+    m_newEdit->setEchoMode(QLineEdit::Password);
+    m_repeatEdit = new QLineEdit(this);
+    m_repeatEdit->setObjectName(QStringLiteral("EditWiederholen"));
+    m_repeatEdit->setEchoMode(QLineEdit::Password);
+    for (QLineEdit* e : {m_oldEdit, m_newEdit, m_repeatEdit}) {
         e->setMinimumWidth(220);
         maskWithStars(e);
     }
@@ -50,38 +50,38 @@ MainPasswordDialog::MainPasswordDialog(QWidget* parent)
         l->setAutoFillBackground(true);
         return l;
     };
-    m_okAlt = indicator(QStringLiteral("PanelAlt"));
-    m_okNeu = indicator(QStringLiteral("PanelNeu"));
-    m_zeigen = new QCheckBox(QStringLiteral("neues Passwort zeigen"), this);
-    m_zeigen->setObjectName(QStringLiteral("CheckZeigen"));
+    m_oldIndicator = indicator(QStringLiteral("PanelAlt"));
+    m_newIndicator = indicator(QStringLiteral("PanelNeu"));
+    m_showBox = new QCheckBox(QStringLiteral("neues Passwort zeigen"), this);
+    m_showBox->setObjectName(QStringLiteral("CheckZeigen"));
 
-    m_uebernehmen = new QPushButton(QStringLiteral("Übernehmen"), this);
-    m_uebernehmen->setObjectName(QStringLiteral("ButtonUebernehmen"));
-    m_reset = new QPushButton(QStringLiteral("Reset PW"), this);
-    m_reset->setObjectName(QStringLiteral("ButtonReset"));
-    m_abbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_abbrechen->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    for (QPushButton* b : {m_uebernehmen, m_reset, m_abbrechen})
+    m_applyButton = new QPushButton(QStringLiteral("Übernehmen"), this);
+    m_applyButton->setObjectName(QStringLiteral("ButtonUebernehmen"));
+    m_resetButton = new QPushButton(QStringLiteral("Reset PW"), this);
+    m_resetButton->setObjectName(QStringLiteral("ButtonReset"));
+    m_cancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    m_cancelButton->setObjectName(QStringLiteral("ButtonAbbrechen"));
+    for (QPushButton* b : {m_applyButton, m_resetButton, m_cancelButton})
         b->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
     grid->addWidget(new QLabel(QStringLiteral("altes Passwort:"), this), 0, 0);
-    grid->addWidget(m_alt, 0, 1);
-    grid->addWidget(m_okAlt, 0, 2);
+    grid->addWidget(m_oldEdit, 0, 1);
+    grid->addWidget(m_oldIndicator, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("neues Passwort:"), this), 1, 0);
-    grid->addWidget(m_neu, 1, 1);
-    grid->addWidget(m_okNeu, 1, 2, 2, 1);
+    grid->addWidget(m_newEdit, 1, 1);
+    grid->addWidget(m_newIndicator, 1, 2, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("wiederholen:"), this), 2, 0);
-    grid->addWidget(m_wiederholen, 2, 1);
-    grid->addWidget(m_zeigen, 3, 1);
+    grid->addWidget(m_repeatEdit, 2, 1);
+    grid->addWidget(m_showBox, 3, 1);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_reset);
+    buttons->addWidget(m_resetButton);
     buttons->addStretch();
-    buttons->addWidget(m_uebernehmen);
-    buttons->addWidget(m_abbrechen);
+    buttons->addWidget(m_applyButton);
+    buttons->addWidget(m_cancelButton);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(14, 14, 14, 12);
@@ -91,22 +91,22 @@ MainPasswordDialog::MainPasswordDialog(QWidget* parent)
     outer->setSizeConstraint(QLayout::SetFixedSize);
 
     // Enter moves on to the next control instead of pressing a button.
-    for (QLineEdit* e : {m_alt, m_neu, m_wiederholen})
+    for (QLineEdit* e : {m_oldEdit, m_newEdit, m_repeatEdit})
         connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-    m_altCheck = new PasswordCheckDelay(
-        m_alt, [this](bool ok) { showAltResult(ok); },
+    m_oldCheck = new PasswordCheckDelay(
+        m_oldEdit, [this](bool ok) { showOldResult(ok); },
         [this](const QString& text) { return m_password && m_password->check(text); });
-    connect(m_neu, &QLineEdit::textChanged, this, &MainPasswordDialog::neuChanged);
-    connect(m_wiederholen, &QLineEdit::textChanged, this, &MainPasswordDialog::neuChanged);
-    connect(m_zeigen, &QCheckBox::toggled, this, [this](bool on) {
-        m_neu->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
-        m_wiederholen->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    connect(m_newEdit, &QLineEdit::textChanged, this, &MainPasswordDialog::newChanged);
+    connect(m_repeatEdit, &QLineEdit::textChanged, this, &MainPasswordDialog::newChanged);
+    connect(m_showBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_newEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+        m_repeatEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
     });
-    connect(m_uebernehmen, &QPushButton::clicked, this, &MainPasswordDialog::uebernehmen);
-    connect(m_reset, &QPushButton::clicked, this, &MainPasswordDialog::resetPw);
-    connect(m_abbrechen, &QPushButton::clicked, this, &MainPasswordDialog::abbrechen);
-    setIndicator(m_okAlt, false);
-    setIndicator(m_okNeu, false);
+    connect(m_applyButton, &QPushButton::clicked, this, &MainPasswordDialog::apply);
+    connect(m_resetButton, &QPushButton::clicked, this, &MainPasswordDialog::resetPassword);
+    connect(m_cancelButton, &QPushButton::clicked, this, &MainPasswordDialog::cancel);
+    setIndicator(m_oldIndicator, false);
+    setIndicator(m_newIndicator, false);
 }
 
 void MainPasswordDialog::setIndicator(QLabel* label, bool ok) {
@@ -122,21 +122,21 @@ bool MainPasswordDialog::isOk(const QLabel* label) const {
 }
 
 void MainPasswordDialog::prepare() {
-    const QSignalBlocker b1(m_alt), b2(m_neu), b3(m_wiederholen);
-    m_alt->clear();
-    m_neu->clear();
-    m_wiederholen->clear();
-    m_zeigen->setChecked(false);
-    setIndicator(m_okAlt, false);
-    setIndicator(m_okNeu, false);
+    const QSignalBlocker b1(m_oldEdit), b2(m_newEdit), b3(m_repeatEdit);
+    m_oldEdit->clear();
+    m_newEdit->clear();
+    m_repeatEdit->clear();
+    m_showBox->setChecked(false);
+    setIndicator(m_oldIndicator, false);
+    setIndicator(m_newIndicator, false);
     m_canClose = false;
     m_prepared = true;
     if (m_password && m_password->isDefault()) {
-        m_alt->setText(MainPassword::defaultPassword());
-        altChanged();
-        m_neu->setFocus();
+        m_oldEdit->setText(MainPassword::defaultPassword());
+        oldChanged();
+        m_newEdit->setFocus();
     } else {
-        m_alt->setFocus();
+        m_oldEdit->setFocus();
     }
 }
 
@@ -149,33 +149,33 @@ void MainPasswordDialog::showEvent(QShowEvent* e) {
         const QRect outer = parentWidget()->window()->frameGeometry();
         move(outer.center() - rect().center());
     }
-    (isOk(m_okAlt) ? m_neu : m_alt)->setFocus();
+    (isOk(m_oldIndicator) ? m_newEdit : m_oldEdit)->setFocus();
 }
 
-void MainPasswordDialog::altChanged() {
-    showAltResult(m_password && m_password->check(m_alt->text()));
+void MainPasswordDialog::oldChanged() {
+    showOldResult(m_password && m_password->check(m_oldEdit->text()));
 }
 
-void MainPasswordDialog::showAltResult(bool ok) {
-    if (ok == isOk(m_okAlt))
+void MainPasswordDialog::showOldResult(bool ok) {
+    if (ok == isOk(m_oldIndicator))
         return;
-    setIndicator(m_okAlt, ok);
-    m_canClose = isOk(m_okAlt) && isOk(m_okNeu);
+    setIndicator(m_oldIndicator, ok);
+    m_canClose = isOk(m_oldIndicator) && isOk(m_newIndicator);
 }
 
-void MainPasswordDialog::neuChanged() {
-    const bool same = !m_neu->text().isEmpty() && m_neu->text() == m_wiederholen->text();
-    setIndicator(m_okNeu, same);
+void MainPasswordDialog::newChanged() {
+    const bool same = !m_newEdit->text().isEmpty() && m_newEdit->text() == m_repeatEdit->text();
+    setIndicator(m_newIndicator, same);
     m_canClose = same;
 }
 
-void MainPasswordDialog::uebernehmen() {
-    m_altCheck->flush();
-    if (!(isOk(m_okAlt) && isOk(m_okNeu))) {
+void MainPasswordDialog::apply() {
+    m_oldCheck->flush();
+    if (!(isOk(m_oldIndicator) && isOk(m_newIndicator))) {
         reject(); // the closing rule decides
         return;
     }
-    if (!m_password || !m_password->change(m_neu->text())) {
+    if (!m_password || !m_password->change(m_newEdit->text())) {
         Messages::warning(
             QStringLiteral("Das Main-Passwort konnte nicht gespeichert werden, die Datenbank hat keine "
                            "Einstellungen!"));
@@ -186,12 +186,12 @@ void MainPasswordDialog::uebernehmen() {
     accept();
 }
 
-void MainPasswordDialog::resetPw() {
-    if (!MainPassword::isResetCode(m_alt->text())) {
-        m_alt->clear();
+void MainPasswordDialog::resetPassword() {
+    if (!MainPassword::isResetCode(m_oldEdit->text())) {
+        m_oldEdit->clear();
         Messages::information(
             QStringLiteral("Bitte das Main-Passwort eintragen! und Taste nochmal betätigen."));
-        m_alt->setFocus();
+        m_oldEdit->setFocus();
         return;
     }
     if (!m_password || !m_password->reset()) {
@@ -200,11 +200,11 @@ void MainPasswordDialog::resetPw() {
                            "Einstellungen!"));
         return;
     }
-    m_alt->setText(MainPassword::defaultPassword());
-    m_altCheck->flush();
+    m_oldEdit->setText(MainPassword::defaultPassword());
+    m_oldCheck->flush();
 }
 
-void MainPasswordDialog::abbrechen() {
+void MainPasswordDialog::cancel() {
     m_canClose = true;
     reject();
 }

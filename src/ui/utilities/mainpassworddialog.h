@@ -23,18 +23,18 @@ public:
     // Empties the fields and fills in the default password when the book still has it.
     void prepare();
 
-    QLineEdit* altesPasswort() const { return m_alt; }
-    QLineEdit* neuesPasswort() const { return m_neu; }
-    QLineEdit* wiederholen() const { return m_wiederholen; }
-    QLabel* indicatorAlt() const { return m_okAlt; }
-    QLabel* indicatorNeu() const { return m_okNeu; }
-    QCheckBox* zeigen() const { return m_zeigen; }
+    QLineEdit* oldPasswordField() const { return m_oldEdit; }
+    QLineEdit* newPasswordField() const { return m_newEdit; }
+    QLineEdit* repeatField() const { return m_repeatEdit; }
+    QLabel* oldIndicator() const { return m_oldIndicator; }
+    QLabel* newIndicator() const { return m_newIndicator; }
+    QCheckBox* showBox() const { return m_showBox; }
     bool closingAllowed() const { return m_canClose; }
 
     // "Übernehmen", "Reset PW" and Cancel.
-    void uebernehmen();
-    void resetPw();
-    void abbrechen();
+    void apply();
+    void resetPassword();
+    void cancel();
 
     void done(int result) override;
 
@@ -47,23 +47,23 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void altChanged();
-    void showAltResult(bool ok);
-    void neuChanged();
+    void oldChanged();
+    void showOldResult(bool ok);
+    void newChanged();
     static void setIndicator(QLabel* label, bool ok);
     bool isOk(const QLabel* label) const;
 
-    QLineEdit* m_alt;
+    QLineEdit* m_oldEdit;
     MainPassword* m_password = nullptr;
-    class PasswordCheckDelay* m_altCheck = nullptr;
-    QLineEdit* m_neu;
-    QLineEdit* m_wiederholen;
-    QLabel* m_okAlt;
-    QLabel* m_okNeu;
-    QCheckBox* m_zeigen;
-    QPushButton* m_uebernehmen;
-    QPushButton* m_reset;
-    QPushButton* m_abbrechen;
+    class PasswordCheckDelay* m_oldCheck = nullptr;
+    QLineEdit* m_newEdit;
+    QLineEdit* m_repeatEdit;
+    QLabel* m_oldIndicator;
+    QLabel* m_newIndicator;
+    QCheckBox* m_showBox;
+    QPushButton* m_applyButton;
+    QPushButton* m_resetButton;
+    QPushButton* m_cancelButton;
     bool m_canClose = false;
     bool m_prepared = false;
 };

@@ -55,7 +55,7 @@ private Q_SLOTS:
         m_closer = new QTimer(this);
         connect(m_closer, &QTimer::timeout, this, [] {
             if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
-                d->abbrechen();
+                d->cancel();
         });
         m_closer->start(10);
     }

@@ -75,7 +75,7 @@ private Q_SLOTS:
         if (typed.startsWith(','))
             QCOMPARE(f.form.amountField()->text(), QString("0,5"));
         (income ? f.form.incomeButton() : f.form.expenseButton())->setChecked(true);
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(
             f.last("Zahlungsbetrag, Einnahme, Kat_id, Unterkat_id, Fristen_id, Adressen_id, Kundennummer_id"),
             (QVariantList{stored, income ? -1 : 0, 1, 2, 1, 1, 1}));
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(f.form.subList()->item(1)->text(), QString("        keine Unterkategorien"));
         QCOMPARE(f.form.categoryDisplay()->text(), QString("Haus"));
         f.type("3");
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.last("Kat_id, Unterkat_id"), (QVariantList{11, 1}));
     }
 
@@ -117,7 +117,7 @@ private Q_SLOTS:
         f.form.prepareNew("Auto", "Tanken");
         QCOMPARE(f.form.bookButton()->text(), QString("Barzahlung"));
         f.type("1");
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.last("abgleich, Karte"), (QVariantList{-1, 0}));
 
         f.form.prepareNew("Auto", "Tanken");
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QCOMPARE(f.form.bookButton()->text(), QString("EC / Visa"));
         QVERIFY(f.form.reconcileField()->text().isEmpty());
         f.type("2");
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.last("abgleich, Karte"), (QVariantList{0, -1}));
 
         f.form.prepareNew("Auto", "Tanken");
@@ -135,7 +135,7 @@ private Q_SLOTS:
         f.form.paymentSwitch()->click();
         QCOMPARE(f.form.reconcileField()->text(), QString("X"));
         f.type("3");
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.last("abgleich, Karte"), (QVariantList{-1, -1}));
         Settings::instance() = Settings();
     }
@@ -164,14 +164,14 @@ private Q_SLOTS:
         Fixture f;
         f.form.prepareNew("Auto", "Tanken");
         f.type("12,5");
-        f.form.buchen();
+        f.form.saveBooking();
         const qint64 nr = f.last("Nr").first().toLongLong();
         QVERIFY(f.form.prepareEdit(nr));
         QCOMPARE(f.form.windowTitle(), QString("Buchung Ändern"));
         QCOMPARE(f.form.amountField()->text(), QString("-12,5"));
         QVERIFY(f.form.expenseButton()->isChecked());
         f.form.incomeButton()->setChecked(true);
-        f.form.buchen(); // the question is answered with OK
+        f.form.saveBooking(); // the question is answered with OK
         QCOMPARE(f.home.messages().texts().last(), QString("Sollen die Änderungen übernommen werden ? "));
         QCOMPARE(f.last("Zahlungsbetrag, Einnahme"), (QVariantList{12.5, -1}));
         QCOMPARE(f.count(), 1);
@@ -182,7 +182,7 @@ private Q_SLOTS:
         f.form.expenseButton()->setChecked(true);
         const int before = f.rebuilt;
         f.home.messages().queueAnswer(Messages::Answer::Cancel);
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.rebuilt, before + 1);
         QVERIFY(!f.form.isVisible());
         QCOMPARE(f.last("Zahlungsbetrag"), (QVariantList{12.5}));
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QVERIFY(f.form.prepareEdit(1));
         QVERIFY(!f.form.receiptBox()->isEnabled() && !f.form.receiptBox()->isChecked());
         QVERIFY(!f.form.noEvaluationBox()->isEnabled() && !f.form.noEvaluationBox()->isChecked());
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.last("Kassenbon, Ohnewertung, Fristen_id"), (QVariantList{0, 0, 2}));
     }
 
@@ -220,7 +220,7 @@ private Q_SLOTS:
         }
         QCOMPARE(f.form.mainList()->currentItem()->text(), QString("Auto"));
         QCOMPARE(f.form.subList()->currentItem()->text(), QString("Tanken"));
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.last("Kat_id, Unterkat_id"), (QVariantList{1, 2}));
     }
 
@@ -240,7 +240,7 @@ private Q_SLOTS:
         f.form.subList()->setFocus();
         f.form.selectSubByClick(row, true);
         QCOMPARE(f.form.remarkField()->text(), QString("Quittung liegt bei"));
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.last("Unterkat_id, Infos, Karte, abgleich"),
                  (QVariantList{3, "Quittung liegt bei", 0, -1}));
     }
@@ -260,7 +260,7 @@ private Q_SLOTS:
         Fixture f;
         f.form.prepareNew("Auto", "Tanken");
         f.form.show();
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.home.messages().texts().last(), QString("Es wurde noch keine Summe angegeben!"));
         QVERIFY(!f.form.closeAllowed());
         QCloseEvent close;
@@ -271,7 +271,7 @@ private Q_SLOTS:
         // A pasted text that is no number is refused and writes nothing.
         for (const char* bad : {"1,2,3", "zwölf", "99999999999999"}) {
             f.form.amountField()->setText(QString::fromUtf8(bad));
-            f.form.buchen();
+            f.form.saveBooking();
             QVERIFY(f.form.isVisible());
         }
         QVERIFY(f.home.messages().texts().at(1).contains("keine gültige Zahl"));
@@ -281,13 +281,13 @@ private Q_SLOTS:
         f.form.prepareNew(QString(), QString());
         f.form.show();
         f.type("4");
-        f.form.buchen();
+        f.form.saveBooking();
         QCOMPARE(f.home.messages().texts().last(), QString("Es wurde noch keine Kategorie angegeben!"));
         QCOMPARE(f.count(), 0);
         // A successful booking closes the window.
         f.form.selectMainByClick(0, true);
         f.type("4");
-        f.form.buchen();
+        f.form.saveBooking();
         QVERIFY(!f.form.isVisible());
         QCOMPARE(f.count(), 1);
     }

@@ -92,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(s.tab->balanceText(), QString("800,00"));
         // Target balance: reconciled balance 1000, next month empty, cash 50, further 100.
         s.tab->sumsPanel()->setCashFields("50", "100", "???:");
-        s.tab->tabelleanzeigen(true);
+        s.tab->showBookings(true);
         QCOMPARE(s.field("EditKontoSoll"), eurText("850,00"));
         QCOMPARE(s.tab->bargeldsumme(), QString("50"));
 
@@ -143,15 +143,15 @@ private Q_SLOTS:
         QCOMPARE(s.bar->yearEntries().last(), QString("..26"));
 
         // Tabs: the annual overview keeps the remembered kind, other tabs restore it.
-        s.bar->tabShown(PeriodBar::TabJahresuebersicht);
+        s.bar->tabShown(PeriodBar::TabAnnualOverview);
         QCOMPARE(s.bar->periodKind(), 1);
         s.bar->choosePeriodKind(2);
         QCOMPARE(s.bar->periodKind(), 1);
-        s.bar->tabShown(PeriodBar::TabBuchungen);
+        s.bar->tabShown(PeriodBar::TabBookings);
         QCOMPARE(s.bar->periodKind(), 0);
         s.bar->tabShown(PeriodBar::TabCharts);
         QCOMPARE(s.fx.session.view().rememberedPeriodKind, 1);
-        s.bar->tabShown(PeriodBar::TabBuchungen);
+        s.bar->tabShown(PeriodBar::TabBookings);
 
         // "Save Zeitraum" and the reset.
         s.bar->choosePeriodKind(2);
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(s.tab->model()->rowCount(), 2);
         QVERIFY(threshold->styleSheet().contains(QColor(255, 183, 183).name()));
         threshold->setText("30");
-        s.tab->tabelleanzeigen(false);
+        s.tab->showBookings(false);
         QCOMPARE(s.tab->model()->rowCount(), 1);
         minus->click();
         QCOMPARE(threshold->text(), QString("?"));
@@ -292,7 +292,7 @@ private Q_SLOTS:
         s.open();
         // Only "Einkauf" is shown; its one booking is current.
         s.fx.session.view().selection = CategorySelection{2, false, "Einkauf", QString()};
-        s.tab->tabelleanzeigen(false);
+        s.tab->showBookings(false);
         QCOMPARE(s.tab->model()->rowCount(), 1);
         BookingDetailsPanel* d = s.tab->detailsPanel();
         QCOMPARE(d->remarkTitle(), QString("(Bemerkungsfeld einer Einzelbuchung)"));
@@ -366,7 +366,7 @@ private Q_SLOTS:
         s.open();
         QCOMPARE(s.tab->model()->rowCount(), 1);
         s.fx.book.exec("drop view Abfrage2");
-        s.tab->tabelleanzeigen(true);
+        s.tab->showBookings(true);
         QVERIFY(s.home.messages().texts().last().startsWith("Datenbank-Update wird gestartet"));
         QCOMPARE(s.tab->model()->rowCount(), 1);
     }

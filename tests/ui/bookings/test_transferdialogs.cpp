@@ -118,7 +118,7 @@ private Q_SLOTS:
         TransferFixture f;
         f.form.show();
         QVERIFY(f.form.isVisible());
-        f.form.buchen();
+        f.form.bookTransfer();
         QCOMPARE(f.home.messages().texts(), QStringList{"Summe fehlt!"});
         QVERIFY(f.form.isVisible());
 
@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(f.form.amountField()->text(), QString("-250,4"));
         QCOMPARE(f.form.mirrorField()->text(), Money::fromCents(-25040).toCurrency());
         f.home.messages().clear();
-        f.form.buchen();
+        f.form.bookTransfer();
         QVERIFY(
             f.home.messages().texts().value(0).startsWith("Eine Umbuchung mit negativem Betrag (-250,4)"));
         QVERIFY(f.form.isVisible());
@@ -145,7 +145,7 @@ private Q_SLOTS:
         QCOMPARE(f.form.sourceSubList()->currentText(), QString("Drogerie"));
         f.choose(f.form.targetMainList(), "Sparen");
         f.choose(f.form.targetSubList(), "ExtraKonto");
-        f.form.buchen();
+        f.form.bookTransfer();
         QVERIFY(!f.form.isVisible());
         QCOMPARE(f.booked, 1);
         QCOMPARE(column(f.a, "Zahlungsbetrag, Einnahme, abgleich, Infos"),
@@ -165,7 +165,7 @@ private Q_SLOTS:
         QCOMPARE(f.form.targetSubList()->count(), 0);
         f.form.amountField()->setText("5");
         f.home.messages().clear();
-        f.form.buchen();
+        f.form.bookTransfer();
         QCOMPARE(f.home.messages().texts(), QStringList{"Diese Datenbank hat noch keine Kategorien"});
         QCOMPARE(column(f.a, "count(*)"), QVariantList{0});
     }
@@ -259,7 +259,7 @@ private Q_SLOTS:
         // Onto its own source nothing moves.
         QVERIFY(form.moveAction()->isEnabled());
         QCOMPARE(form.moveAction()->text(), QString("nach: \"Auto / Tanken\" verschieben"));
-        form.verschieben();
+        form.moveToTarget();
         QCOMPARE(column(book, "Kat_id, Unterkat_id"), (QVariantList{1, 2, 1, 2, 1, 2, 1, 2}));
         QCOMPARE(form.lowerList()->rowCount(), 2);
 
@@ -273,7 +273,7 @@ private Q_SLOTS:
 
         form.targetMainList()->setCurrentIndex(form.targetMainList()->findText("Einkauf"));
         QCOMPARE(form.targetSubList()->currentText(), QString("Drogerie"));
-        form.verschieben();
+        form.moveToTarget();
         QCOMPARE(column(book, "Kat_id, Unterkat_id"), (QVariantList{2, 7, 1, 2, 2, 7, 1, 2}));
         QCOMPARE(form.upperList()->rowCount(), 1);
         QCOMPARE(form.lowerList()->rowCount(), 0);
@@ -328,19 +328,19 @@ private Q_SLOTS:
         QVERIFY(!form.noteLabel()->isHidden());
         QCOMPARE(form.model()->rowCount(), 4); // card and fixed bookings only
         QCOMPARE(form.countField()->text(), QString("3"));
-        QCOMPARE(form.footerText(ReconcileModel::ColDatum), QString("4"));
-        QCOMPARE(form.footerText(ReconcileModel::ColBetrag), Money::fromCents(146300).toCurrency());
+        QCOMPARE(form.footerText(ReconcileModel::ColDate), QString("4"));
+        QCOMPARE(form.footerText(ReconcileModel::ColAmount), Money::fromCents(146300).toCurrency());
         QCOMPARE(form.grid()->currentIndex().row(), 0); // the first open row
         QCOMPARE(mainWindow.pos().x(), 40);
         QCOMPARE(form.pos().x(), 600);
 
         // Without Shift a click in "A" toggles only in the quick mode.
         form.quickBox()->setChecked(false);
-        form.clickAt(2, ReconcileModel::ColA, Qt::NoModifier);
+        form.clickAt(2, ReconcileModel::ColReconciled, Qt::NoModifier);
         QCOMPARE(column(book, "abgleich").at(3), QVariant(0));
-        form.clickAt(2, ReconcileModel::ColBetrag, Qt::ShiftModifier);
+        form.clickAt(2, ReconcileModel::ColAmount, Qt::ShiftModifier);
         QCOMPARE(column(book, "abgleich").at(3), QVariant(0));
-        form.clickAt(2, ReconcileModel::ColA, Qt::ShiftModifier);
+        form.clickAt(2, ReconcileModel::ColReconciled, Qt::ShiftModifier);
         QCOMPARE(column(book, "abgleich").at(3), QVariant(-1));
         QCOMPARE(form.model()->rowAt(form.grid()->currentIndex().row())->nr, card); // back on the same row
         QCOMPARE(form.toggleAction()->text(),
@@ -348,7 +348,7 @@ private Q_SLOTS:
         QCOMPARE(form.countField()->text(), QString("2"));
         form.quickBox()->setChecked(true);
         home.messages().queueAnswer(Messages::Answer::Cancel);
-        form.clickAt(2, ReconcileModel::ColA, Qt::NoModifier);
+        form.clickAt(2, ReconcileModel::ColReconciled, Qt::NoModifier);
         QCOMPARE(home.messages().texts(), QStringList{"Für \" Auto / Tanken \" den Abgleich löschen? "});
         QCOMPARE(column(book, "abgleich").at(3), QVariant(-1));
 

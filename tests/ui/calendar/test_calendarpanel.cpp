@@ -29,7 +29,7 @@
 namespace {
 
 void clickCell(CalendarPanel& p, int row, int col) {
-    QTest::mouseClick(p.kalender(), Qt::LeftButton, {}, p.kalender()->zellRechteck(row, col).center());
+    QTest::mouseClick(p.grid(), Qt::LeftButton, {}, p.grid()->cellRect(row, col).center());
 }
 
 QStringList menuTexts(QMenu& menu) {
@@ -71,17 +71,17 @@ void TestCalendarPanel::init() {
 
 void TestCalendarPanel::monthAndHolidayList() {
     CalendarPanel p;
-    QCOMPARE(p.titel()->text(), QStringLiteral("Kalender:   aktueller Monat"));
-    QCOMPARE(p.arbeitstage()->text(), QStringLiteral("Arbtg.= 18 / FT = 3"));
-    QCOMPARE(p.kalender()->text(1, 5), QStringLiteral("1-F"));
-    QCOMPARE(p.kalender()->text(3, 0), QStringLiteral("20"));
+    QCOMPARE(p.titleLabel()->text(), QStringLiteral("Kalender:   aktueller Monat"));
+    QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 18 / FT = 3"));
+    QCOMPARE(p.grid()->text(1, 5), QStringLiteral("1-F"));
+    QCOMPARE(p.grid()->text(3, 0), QStringLiteral("20"));
 
     p.setPeriod(2026, 12);
-    QCOMPARE(p.titel()->text(), QStringLiteral("Kalender:   Dezember  2026"));
-    QCOMPARE(p.kalender()->text(4, 5), QStringLiteral("25-F"));
-    QCOMPARE(p.kalender()->text(4, 6), QStringLiteral("26-F"));
+    QCOMPARE(p.titleLabel()->text(), QStringLiteral("Kalender:   Dezember  2026"));
+    QCOMPARE(p.grid()->text(4, 5), QStringLiteral("25-F"));
+    QCOMPARE(p.grid()->text(4, 6), QStringLiteral("26-F"));
 
-    HolidayList* l = p.feiertagsliste();
+    HolidayList* l = p.holidayList();
     QCOMPARE(l->rowCount(), 10);
     QCOMPARE(l->item(0, 0)->text(), QStringLiteral("Datum"));
     QCOMPARE(l->item(0, 1)->text(), QStringLiteral("9 Feiertage  /  2026"));
@@ -89,8 +89,8 @@ void TestCalendarPanel::monthAndHolidayList() {
 
     // Another year rebuilds the table: no holidays of the year before.
     p.setPeriod(2027, 12);
-    QVERIFY(p.IstFeiertag(2027, 12, 25));
-    QVERIFY(!p.IstFeiertag(2026, 12, 25));
+    QVERIFY(p.isHoliday(2027, 12, 25));
+    QVERIFY(!p.isHoliday(2026, 12, 25));
     QCOMPARE(l->item(0, 1)->text(), QStringLiteral("9 Feiertage  /  2027"));
 }
 
@@ -98,9 +98,9 @@ void TestCalendarPanel::holidayListColours() {
     Settings::instance().hintergrundfarbe = 0x123456;
     Clock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 0)));
     CalendarPanel p; // May 2026
-    HolidayList* l = p.feiertagsliste();
+    HolidayList* l = p.holidayList();
     const auto colour = [l](int row) {
-        return qMakePair(l->zeilenfarben(row).hintergrund, l->zeilenfarben(row).schrift);
+        return qMakePair(l->rowColours(row).background, l->rowColours(row).text);
     };
     const auto& s = Settings::instance();
     QCOMPARE(colour(0), qMakePair(s.aktivFarbe, s.aktiverdsschrift));
@@ -113,17 +113,17 @@ void TestCalendarPanel::holidayListColours() {
 
 void TestCalendarPanel::optionsDialogStoresOnOk() {
     HolidayOptionsDialog f;
-    f.setJahr(2023);
+    f.setYear(2023);
     f.show();
     QCOMPARE(f.windowTitle(), QStringLiteral("Feiertage Bundesland abhängig"));
-    QCOMPARE(f.heiligeDatum()->text(), QStringLiteral("06.01.2023"));
-    QCOMPARE(f.busstagDatum()->text(), QStringLiteral("22.11.2023"));
-    QCOMPARE(f.reformtagDatum()->text(), QStringLiteral("31.10.2023"));
-    QVERIFY(!f.busstagBox()->isChecked());
+    QCOMPARE(f.epiphanyDate()->text(), QStringLiteral("06.01.2023"));
+    QCOMPARE(f.repentanceDayDate()->text(), QStringLiteral("22.11.2023"));
+    QCOMPARE(f.reformationDayDate()->text(), QStringLiteral("31.10.2023"));
+    QVERIFY(!f.repentanceDayBox()->isChecked());
 
-    f.busstagBox()->click();
+    f.repentanceDayBox()->click();
     QVERIFY(Settings::instance().busstag); // at once, before OK
-    f.reformtagBox()->click();
+    f.reformationDayBox()->click();
     f.accept();
 
     Settings stored;
@@ -137,31 +137,31 @@ void TestCalendarPanel::optionsDialogStoresOnOk() {
 void TestCalendarPanel::optionsDialogClosedWithoutOk() {
     HolidayOptionsDialog f;
     f.show();
-    f.heiligeBox()->click();
+    f.epiphanyBox()->click();
     f.reject();
     QVERIFY(Settings::instance().heilige); // stays for this run
     QVERIFY(!QFile::exists(Home::settingsFile()));
     f.show(); // shows the state of the run
-    QVERIFY(f.heiligeBox()->isChecked());
+    QVERIFY(f.epiphanyBox()->isChecked());
 }
 
 void TestCalendarPanel::optionsDialogFromPanel() {
     CalendarPanel p;
     p.setPeriod(2026, 1);
-    QCOMPARE(p.kalender()->text(2, 2), QStringLiteral("6"));
+    QCOMPARE(p.grid()->text(2, 2), QStringLiteral("6"));
     QSignalSpy changed(&p, &CalendarPanel::holidaysChanged);
     whenModal([](QWidget* w) {
         auto* f = qobject_cast<HolidayOptionsDialog*>(w);
         QVERIFY(f);
-        QCOMPARE(f->busstagDatum()->text(), QStringLiteral("18.11.2026"));
-        f->heiligeBox()->click();
+        QCOMPARE(f->repentanceDayDate()->text(), QStringLiteral("18.11.2026"));
+        f->epiphanyBox()->click();
         f->accept();
     });
-    p.feiertageAction()->trigger();
+    p.holidaysAction()->trigger();
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(p.kalender()->text(2, 2), QStringLiteral("6-F"));
-    QCOMPARE(p.feiertagsliste()->item(2, 1)->text(), QStringLiteral("Heilige 3 Könige"));
-    QCOMPARE(p.arbeitstage()->text(), QStringLiteral("Arbtg.= 20 / FT = 2"));
+    QCOMPARE(p.grid()->text(2, 2), QStringLiteral("6-F"));
+    QCOMPARE(p.holidayList()->item(2, 1)->text(), QStringLiteral("Heilige 3 Könige"));
+    QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 20 / FT = 2"));
 }
 
 void TestCalendarPanel::failuresAreReported() {
@@ -169,7 +169,7 @@ void TestCalendarPanel::failuresAreReported() {
     QVERIFY(QDir().mkpath(Home::settingsFile()));
     HolidayOptionsDialog f;
     f.show();
-    f.busstagBox()->click();
+    f.repentanceDayBox()->click();
     f.accept();
     QVERIFY(!f.isVisible());
     QVERIFY(Settings::instance().busstag);
@@ -185,8 +185,8 @@ void TestCalendarPanel::failuresAreReported() {
     QVERIFY(book.open(path));
     CalendarPanel p;
     p.setBook(&book);
-    QCOMPARE(p.kalender()->text(1, 5), QStringLiteral("1-F"));
-    QCOMPARE(p.kalender()->text(3, 0), QStringLiteral("20"));
+    QCOMPARE(p.grid()->text(1, 5), QStringLiteral("1-F"));
+    QCOMPARE(p.grid()->text(3, 0), QStringLiteral("20"));
     QVERIFY(!m_home->messages().shown.isEmpty());
     QVERIFY(m_home->messages().shown.last().text.startsWith(
         QStringLiteral("Die Events konnten nicht gelesen werden.")));
@@ -196,26 +196,26 @@ void TestCalendarPanel::switches() {
     Settings::instance().kalendererweitert = false;
     CalendarPanel p;
     p.setPeriod(2027, 2);
-    QCOMPARE(p.erweitertSchalter()->text(), QStringLiteral("Einfach"));
-    QCOMPARE(p.arbeitstage()->text(), QString());
-    QCOMPARE(p.kalender()->text(5, 0), QString());
-    QCOMPARE(p.kalender()->text(5, 1), QString());
+    QCOMPARE(p.extendedSwitch()->text(), QStringLiteral("Einfach"));
+    QCOMPARE(p.workingDaysLabel()->text(), QString());
+    QCOMPARE(p.grid()->text(5, 0), QString());
+    QCOMPARE(p.grid()->text(5, 1), QString());
 
-    p.erweitertSchalter()->click();
-    QCOMPARE(p.erweitertSchalter()->text(), QStringLiteral("Erweitert"));
+    p.extendedSwitch()->click();
+    QCOMPARE(p.extendedSwitch()->text(), QStringLiteral("Erweitert"));
     QVERIFY(Settings::instance().kalendererweitert);
-    QCOMPARE(p.kalender()->text(5, 1), QStringLiteral("1"));
-    QCOMPARE(p.arbeitstage()->text(), QStringLiteral("Arbtg.= 20 / FT = 0"));
+    QCOMPARE(p.grid()->text(5, 1), QStringLiteral("1"));
+    QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 20 / FT = 0"));
 
-    QCOMPARE(p.eventsSchalter()->text(), QStringLiteral("E. On"));
-    p.eventsSchalter()->click();
-    QCOMPARE(p.eventsSchalter()->text(), QStringLiteral("E. Off"));
+    QCOMPARE(p.eventsSwitch()->text(), QStringLiteral("E. On"));
+    p.eventsSwitch()->click();
+    QCOMPARE(p.eventsSwitch()->text(), QStringLiteral("E. Off"));
     QVERIFY(!Settings::instance().eventszeigen);
-    QCOMPARE(p.vorrangSchalter()->text(), QStringLiteral("F > E"));
-    p.vorrangSchalter()->click();
-    QCOMPARE(p.vorrangSchalter()->text(), QStringLiteral("E > F"));
+    QCOMPARE(p.prioritySwitch()->text(), QStringLiteral("F > E"));
+    p.prioritySwitch()->click();
+    QCOMPARE(p.prioritySwitch()->text(), QStringLiteral("E > F"));
     QVERIFY(Settings::instance().eventsoben);
-    p.easyKnopf()->click();
+    p.easyButton()->click();
     QVERIFY(!Settings::instance().easy);
 }
 
@@ -233,21 +233,21 @@ void TestCalendarPanel::eventMarkersFromBook() {
     }
 
     CalendarPanel p;
-    QCOMPARE(p.kalender()->text(4, 3), QStringLiteral("20")); // no book yet
+    QCOMPARE(p.grid()->text(4, 3), QStringLiteral("20")); // no book yet
     p.setBook(&book);
-    QCOMPARE(p.kalender()->text(4, 3), QStringLiteral("20-K"));
-    QCOMPARE(p.kalender()->farben()[4][3].hintergrund, 255);
-    QCOMPARE(p.kalender()->farben()[4][3].schrift, 65280);
-    QCOMPARE(p.kalender()->text(3, 4), QStringLiteral("14-F")); // F > E
-    p.vorrangSchalter()->click();
-    QCOMPARE(p.kalender()->text(3, 4), QStringLiteral("14-K"));
-    p.eventsSchalter()->click();
-    QCOMPARE(p.kalender()->text(4, 3), QStringLiteral("20"));
-    QCOMPARE(p.kalender()->text(3, 4), QStringLiteral("14-F"));
-    p.eventsSchalter()->click();
+    QCOMPARE(p.grid()->text(4, 3), QStringLiteral("20-K"));
+    QCOMPARE(p.grid()->colours()[4][3].hintergrund, 255);
+    QCOMPARE(p.grid()->colours()[4][3].schrift, 65280);
+    QCOMPARE(p.grid()->text(3, 4), QStringLiteral("14-F")); // F > E
+    p.prioritySwitch()->click();
+    QCOMPARE(p.grid()->text(3, 4), QStringLiteral("14-K"));
+    p.eventsSwitch()->click();
+    QCOMPARE(p.grid()->text(4, 3), QStringLiteral("20"));
+    QCOMPARE(p.grid()->text(3, 4), QStringLiteral("14-F"));
+    p.eventsSwitch()->click();
 
     p.setBook(nullptr);
-    QCOMPARE(p.kalender()->text(4, 3), QStringLiteral("20"));
+    QCOMPARE(p.grid()->text(4, 3), QStringLiteral("20"));
 }
 
 void TestCalendarPanel::clicks() {
@@ -275,12 +275,12 @@ void TestCalendarPanel::clicks() {
     QCOMPARE(month.count(), 1);
 
     // Double click: today's bookings and the to-do list.
-    QTest::mouseDClick(p.kalender(), Qt::LeftButton, {}, p.kalender()->zellRechteck(2, 2).center());
+    QTest::mouseDClick(p.grid(), Qt::LeftButton, {}, p.grid()->cellRect(2, 2).center());
     QCOMPARE(today.count(), 1);
     QVERIFY(!p.listPanelShown());
 
     // With "easy" off, marked days do nothing; empty cells still show the month.
-    p.easyKnopf()->click();
+    p.easyButton()->click();
     clickCell(p, 1, 5);
     QVERIFY(!p.listPanelShown());
     clickCell(p, 1, 2);
@@ -295,14 +295,14 @@ void TestCalendarPanel::listPanelState() {
         CalendarPanel p;
         QVERIFY(p.listPanelShown());
         QVERIFY(!p.eventsShown());
-        QVERIFY(!p.todoKnopf()->isEnabled());
-        QVERIFY(!p.rechnerKnopf()->isEnabled());
-        QVERIFY(!p.umschaltKnopf()->isEnabled());
-        QCOMPARE(p.umschaltKnopf()->text(), QStringLiteral("Events"));
+        QVERIFY(!p.todoButton()->isEnabled());
+        QVERIFY(!p.calculatorButton()->isEnabled());
+        QVERIFY(!p.switchListButton()->isEnabled());
+        QCOMPARE(p.switchListButton()->text(), QStringLiteral("Events"));
         p.setCalculatorAvailable(true);
-        QVERIFY(p.rechnerKnopf()->isEnabled());
+        QVERIFY(p.calculatorButton()->isEnabled());
         QSignalSpy calc(&p, &CalendarPanel::calculatorRequested);
-        p.rechnerKnopf()->click();
+        p.calculatorButton()->click();
         QCOMPARE(calc.count(), 1);
     }
     // With both lists the saved state is restored and the buttons switch and store it.
@@ -313,15 +313,15 @@ void TestCalendarPanel::listPanelState() {
         p.setTodoWidget(new QTextEdit);
         p.setEventsWidget(new QListWidget);
         QVERIFY(p.eventsShown());
-        QCOMPARE(p.umschaltKnopf()->text(), QStringLiteral("Feiertage"));
-        p.umschaltKnopf()->click();
+        QCOMPARE(p.switchListButton()->text(), QStringLiteral("Feiertage"));
+        p.switchListButton()->click();
         QVERIFY(p.listPanelShown() && !p.eventsShown());
-        QCOMPARE(p.umschaltKnopf()->text(), QStringLiteral("Events"));
+        QCOMPARE(p.switchListButton()->text(), QStringLiteral("Events"));
         QVERIFY(!Settings::instance().eventZeigen);
-        p.todoKnopf()->click();
+        p.todoButton()->click();
         QVERIFY(!p.listPanelShown());
         QVERIFY(!Settings::instance().feiertageZeigen);
-        p.eventsKnopf()->click();
+        p.eventsButton()->click();
         QVERIFY(p.eventsShown());
         QVERIFY(Settings::instance().feiertageZeigen);
         QVERIFY(Settings::instance().eventZeigen);
@@ -337,20 +337,20 @@ void TestCalendarPanel::contextMenu() {
 
     CalendarPanel p;
     {
-        auto menu = p.kalenderMenue();
+        auto menu = p.calendarMenu();
         QCOMPARE(menuTexts(*menu), (QStringList{"Design / Farben", "-", "Neues - Event  (aus)",
                                                 "Event - Ändern (aus)", "-", "lokale Feiertage"}));
     }
     p.setBook(&book);
     p.setEventEditingAvailable(true);
     {
-        auto menu = p.kalenderMenue();
+        auto menu = p.calendarMenu();
         QCOMPARE(menuTexts(*menu).mid(2, 2), (QStringList{"Neues - Event ", "Event - Ändern (aus)"}));
     }
     Query(book, "insert into Event_Tabelle (Termin, Event_kurz, multi) values ('2026-06-02', '-A', 0)")
         .exec();
     {
-        auto menu = p.kalenderMenue();
+        auto menu = p.calendarMenu();
         QCOMPARE(menuTexts(*menu).at(3), QStringLiteral("Event - Ändern"));
         QSignalSpy edit(&p, &CalendarPanel::editEventRequested);
         menu->actions().at(3)->trigger();
@@ -358,34 +358,34 @@ void TestCalendarPanel::contextMenu() {
     }
     // An event before the displayed month is not in its list.
     p.setPeriod(2026, 7);
-    QCOMPARE(menuTexts(*p.kalenderMenue()).at(3), QStringLiteral("Event - Ändern (aus)"));
+    QCOMPARE(menuTexts(*p.calendarMenu()).at(3), QStringLiteral("Event - Ändern (aus)"));
 
     QSignalSpy design(&p, &CalendarPanel::designRequested);
-    p.kalenderMenue()->actions().at(0)->trigger();
+    p.calendarMenu()->actions().at(0)->trigger();
     QCOMPARE(design.count(), 1);
 }
 
 void TestCalendarPanel::colourKeys() {
     CalendarPanel p;
-    CalendarColours farben;
-    QObject::connect(&farben, &CalendarColours::farbenGeaendert, &p, &CalendarPanel::refresh);
-    farben.farbwahl = [](const QColor&, const QString&) { return QColor(0x11, 0x22, 0x33); };
-    farben.feld("Heute")->click();
+    CalendarColours colours;
+    QObject::connect(&colours, &CalendarColours::coloursChanged, &p, &CalendarPanel::refresh);
+    colours.chooseColour = [](const QColor&, const QString&) { return QColor(0x11, 0x22, 0x33); };
+    colours.field("Heute")->click();
     QCOMPARE(Settings::instance().heutefarbe, 0x332211);
-    QCOMPARE(p.kalender()->farben()[3][2].hintergrund, 0x332211); // 12 May, today
-    farben.schriftKnopf("Samstag")->click();
+    QCOMPARE(p.grid()->colours()[3][2].hintergrund, 0x332211); // 12 May, today
+    colours.textButton("Samstag")->click();
     QCOMPARE(Settings::instance().saschrift, 0x332211);
-    farben.feld("aktuelle Kalenderwoche")->click();
-    QCOMPARE(p.kalender()->farben()[3][0].hintergrund, 0x332211);
+    colours.field("aktuelle Kalenderwoche")->click();
+    QCOMPARE(p.grid()->colours()[3][0].hintergrund, 0x332211);
 
     // A cancelled choice changes nothing.
-    farben.farbwahl = [](const QColor&, const QString&) { return QColor(); };
-    farben.feld("Wochentage Standard")->click();
+    colours.chooseColour = [](const QColor&, const QString&) { return QColor(); };
+    colours.field("Wochentage Standard")->click();
     QCOMPARE(Settings::instance().wofarbe, Settings().wofarbe);
 
     Settings::instance().aktivFarbe = 0x445566;
     Settings::instance().aktiverdsschrift = 0;
-    QVERIFY(farben.speichern());
+    QVERIFY(colours.save());
     Settings stored;
     stored.read(Home::settingsFile());
     QCOMPARE(stored.heutefarbe, 0x332211);
@@ -395,7 +395,7 @@ void TestCalendarPanel::colourKeys() {
     QVERIFY(!ini.contains("Optionen", "KWfarbe"));
     QVERIFY(ini.contains("Optionen", "kalenderhintergrundschrift"));
 
-    farben.standardfarben();
+    colours.resetToDefaults();
     QCOMPARE(Settings::instance().heutefarbe, Settings().heutefarbe);
     QCOMPARE(Settings::instance().saschrift, Settings().saschrift);
     QCOMPARE(Settings::instance().kwfarbe, Settings().kwfarbe);

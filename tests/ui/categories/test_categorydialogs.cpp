@@ -93,7 +93,7 @@ private Q_SLOTS:
         Book& book = fx.book;
         CategoryPanel panel;
         panel.setSession(&fx.session);
-        panel.kategorieinlesen();
+        panel.readCategoryTree();
         QTreeWidgetItem* root = panel.tree()->topLevelItem(0);
         QCOMPARE(root->text(0), QString("Alle Kategorien anzeigen"));
         QCOMPARE(root->child(4)->text(0), QString::fromUtf8("Kleidung / Wäsche"));

@@ -50,30 +50,31 @@ private Q_SLOTS:
         BackupDialog f;
         f.show();
         QCOMPARE(f.windowTitle(), QString("Datenbank Sicherung letztmalig - 04.12.2026"));
-        QCOMPARE(f.Edit1->text(), home.file("Sicherung"));
-        QCOMPARE(f.ComboBox1->currentText(), QString("wöchentlich"));
-        QVERIFY(f.CheckBox1->isChecked());
-        QCOMPARE(f.CheckBox1->text(), QString("Datensicherung automatisch, wöchentlich bei Programmende"));
-        QCOMPARE(f.Label3->text(), QString("Erinnerung Aus - Automatik"));
+        QCOMPARE(f.folderField()->text(), home.file("Sicherung"));
+        QCOMPARE(f.cycleList()->currentText(), QString("wöchentlich"));
+        QVERIFY(f.automaticBox()->isChecked());
+        QCOMPARE(f.automaticBox()->text(),
+                 QString("Datensicherung automatisch, wöchentlich bei Programmende"));
+        QCOMPARE(f.reminderLabel()->text(), QString("Erinnerung Aus - Automatik"));
 
-        Q_EMIT f.ComboBox1->activated(3);
+        Q_EMIT f.cycleList()->activated(3);
         QCOMPARE(s.sicherzyklus, 3);
         QVERIFY(!s.automatisch);
-        QVERIFY(!f.CheckBox1->isChecked());
-        QVERIFY(!f.CheckBox1->isEnabled());
-        QVERIFY(!f.Label3->isEnabled());
-        QCOMPARE(f.CheckBox1->text(), QString("automatische Datensicherung  - DEAKTIVIERT -"));
+        QVERIFY(!f.automaticBox()->isChecked());
+        QVERIFY(!f.automaticBox()->isEnabled());
+        QVERIFY(!f.reminderLabel()->isEnabled());
+        QCOMPARE(f.automaticBox()->text(), QString("automatische Datensicherung  - DEAKTIVIERT -"));
 
-        Q_EMIT f.ComboBox1->activated(0);
+        Q_EMIT f.cycleList()->activated(0);
         QCOMPARE(s.sicherzyklus, 0);
-        QVERIFY(f.CheckBox1->isEnabled());
-        QVERIFY(f.Label3->isEnabled());
-        QCOMPARE(f.CheckBox1->text(), QString("Datensicherung automatisch, täglich bei Programmende"));
-        QCOMPARE(f.Label3->text(), QString("Erinnerung Ein - Manuell"));
+        QVERIFY(f.automaticBox()->isEnabled());
+        QVERIFY(f.reminderLabel()->isEnabled());
+        QCOMPARE(f.automaticBox()->text(), QString("Datensicherung automatisch, täglich bei Programmende"));
+        QCOMPARE(f.reminderLabel()->text(), QString("Erinnerung Ein - Manuell"));
 
-        QTest::mouseClick(f.CheckBox1, Qt::LeftButton, {}, QPoint(8, f.CheckBox1->height() / 2));
+        QTest::mouseClick(f.automaticBox(), Qt::LeftButton, {}, QPoint(8, f.automaticBox()->height() / 2));
         QVERIFY(s.automatisch);
-        QCOMPARE(f.Label3->text(), QString("Erinnerung Aus - Automatik"));
+        QCOMPARE(f.reminderLabel()->text(), QString("Erinnerung Aus - Automatik"));
         QVERIFY(home.messages().shown.isEmpty());
         Backup::setBackedUpThisRun(true); // close without the question
     }
@@ -95,7 +96,7 @@ private Q_SLOTS:
              {home.file("Datenbank"), home.file("Datenbank/"), home.file("x/../Datenbank")}) {
             home.messages().clear();
             offered = same;
-            f.Button1->click();
+            f.folderButton()->click();
             QCOMPARE(home.messages().texts(),
                      QStringList{"Das Ziel darf nicht mit der Quelle identisch sein!"});
             QCOMPARE(Settings::instance().sicherungspfad, home.file("alt"));
@@ -103,12 +104,12 @@ private Q_SLOTS:
         QCOMPARE(captionSeen, QString("Datenbank Sicherung letztmalig - n.v."));
         home.messages().clear();
         offered = home.file("Datenbank/Sicherung");
-        f.Button1->click();
+        f.folderButton()->click();
         QVERIFY(home.messages().shown.isEmpty());
         QCOMPARE(Settings::instance().sicherungspfad, home.file("Datenbank/Sicherung"));
-        QCOMPARE(f.Edit1->text(), home.file("Datenbank/Sicherung"));
+        QCOMPARE(f.folderField()->text(), home.file("Datenbank/Sicherung"));
         offered.clear(); // cancelled choice keeps the folder
-        f.Button1->click();
+        f.folderButton()->click();
         QCOMPARE(Settings::instance().sicherungspfad, home.file("Datenbank/Sicherung"));
         Backup::setBackedUpThisRun(true);
     }
@@ -143,7 +144,7 @@ private Q_SLOTS:
         int progressCalls = 0;
         f.progress = [&](int, int) { ++progressCalls; };
         f.show();
-        QTest::mouseClick(f.Button2, Qt::LeftButton);
+        QTest::mouseClick(f.backupButton(), Qt::LeftButton);
         QCOMPARE(calls, (QStringList{"close", "status", "reopen", "status"}));
         QVERIFY(!f.isVisible());
         QVERIFY(QFileInfo::exists(home.file("Sicherung/2026/Dezember/11/Haushalt.mdb")));
@@ -184,7 +185,7 @@ private Q_SLOTS:
         f.refreshStatus = [&] { seen << "status"; };
         f.show();
         home.messages().queueAnswer(answerYes ? Messages::Answer::Yes : Messages::Answer::No);
-        f.Button3->click();
+        f.closeButton()->click();
         QVERIFY(!f.isVisible());
         QCOMPARE(seen, calls);
         QStringList shown = home.messages().texts();
@@ -203,7 +204,7 @@ private Q_SLOTS:
         bool closed = false;
         f.closeBook = [&] { closed = true; };
         f.show();
-        f.Button2->click();
+        f.backupButton()->click();
         QVERIFY(f.isVisible());
         QVERIFY(!closed);
         QCOMPARE(home.messages().texts(),

@@ -89,22 +89,22 @@ private Q_SLOTS:
             auto* dlg = qobject_cast<MainPasswordDialog*>(w);
             QVERIFY(dlg);
             QCOMPARE(dlg->windowTitle(), QString::fromUtf8("Main Passwort ändern"));
-            QCOMPARE(dlg->altesPasswort()->text(), QString("kulpo"));
-            QCOMPARE(dlg->indicatorAlt()->text(), QString("ok"));
-            QCOMPARE(dlg->indicatorNeu()->text(), QString());
-            QCOMPARE(dlg->neuesPasswort()->echoMode(), QLineEdit::Password);
-            QCOMPARE(dlg->focusWidget(), dlg->neuesPasswort());
-            dlg->neuesPasswort()->setText("Sparschwein");
-            dlg->wiederholen()->setText("Sparschwien");
-            QCOMPARE(dlg->indicatorNeu()->text(), QString());
-            dlg->uebernehmen(); // refused: the two differ
-            dlg->reject();      // Escape too
+            QCOMPARE(dlg->oldPasswordField()->text(), QString("kulpo"));
+            QCOMPARE(dlg->oldIndicator()->text(), QString("ok"));
+            QCOMPARE(dlg->newIndicator()->text(), QString());
+            QCOMPARE(dlg->newPasswordField()->echoMode(), QLineEdit::Password);
+            QCOMPARE(dlg->focusWidget(), dlg->newPasswordField());
+            dlg->newPasswordField()->setText("Sparschwein");
+            dlg->repeatField()->setText("Sparschwien");
+            QCOMPARE(dlg->newIndicator()->text(), QString());
+            dlg->apply();  // refused: the two differ
+            dlg->reject(); // Escape too
             refused += dlg->isVisible() ? 1 : 0;
-            dlg->zeigen()->setChecked(true);
-            QCOMPARE(dlg->wiederholen()->echoMode(), QLineEdit::Normal);
-            dlg->wiederholen()->setText("Sparschwein");
-            QCOMPARE(dlg->indicatorNeu()->text(), QString("ok"));
-            dlg->uebernehmen();
+            dlg->showBox()->setChecked(true);
+            QCOMPARE(dlg->repeatField()->echoMode(), QLineEdit::Normal);
+            dlg->repeatField()->setText("Sparschwein");
+            QCOMPARE(dlg->newIndicator()->text(), QString("ok"));
+            dlg->apply();
         });
         f.bank->checkDefaultPassword();
         QCOMPARE(refused, 1);
@@ -138,51 +138,51 @@ private Q_SLOTS:
         whenModal([&](QWidget* w) {
             auto* dlg = qobject_cast<MainPasswordDialog*>(w);
             // Not the default: the old field stays empty and takes the focus.
-            QCOMPARE(dlg->altesPasswort()->text(), QString());
-            QCOMPARE(dlg->focusWidget(), dlg->altesPasswort());
-            dlg->altesPasswort()->setText("falsch");
-            QCOMPARE(dlg->indicatorAlt()->text(), QString());
-            dlg->neuesPasswort()->setText("neu");
-            dlg->wiederholen()->setText("neu");
-            dlg->uebernehmen(); // the old password is wrong: nothing is stored
+            QCOMPARE(dlg->oldPasswordField()->text(), QString());
+            QCOMPARE(dlg->focusWidget(), dlg->oldPasswordField());
+            dlg->oldPasswordField()->setText("falsch");
+            QCOMPARE(dlg->oldIndicator()->text(), QString());
+            dlg->newPasswordField()->setText("neu");
+            dlg->repeatField()->setText("neu");
+            dlg->apply(); // the old password is wrong: nothing is stored
             QVERIFY(!f.session.mainPassword().check("neu"));
             if (dlg->isVisible())
-                dlg->abbrechen();
+                dlg->cancel();
         });
-        QVERIFY(!f.bank->mainPasswort());
+        QVERIFY(!f.bank->changeMainPassword());
         QVERIFY(f.session.mainPassword().check("geheim"));
 
         whenModal([](QWidget* w) {
             auto* dlg = qobject_cast<MainPasswordDialog*>(w);
-            dlg->altesPasswort()->setText("geheim");
-            QTRY_COMPARE(dlg->indicatorAlt()->text(), QString("ok"));
-            dlg->neuesPasswort()->setText("a");
-            dlg->wiederholen()->setText("b");
-            dlg->abbrechen();
+            dlg->oldPasswordField()->setText("geheim");
+            QTRY_COMPARE(dlg->oldIndicator()->text(), QString("ok"));
+            dlg->newPasswordField()->setText("a");
+            dlg->repeatField()->setText("b");
+            dlg->cancel();
         });
-        QVERIFY(!f.bank->mainPasswort());
+        QVERIFY(!f.bank->changeMainPassword());
         QVERIFY(f.session.mainPassword().check("geheim"));
     }
 
     void resetNeedsTheCode() {
         Fixture f;
         QVERIFY(f.session.mainPassword().change("vergessen"));
-        MainPasswordDialog* dlg = f.bank->passwordform();
+        MainPasswordDialog* dlg = f.bank->passwordDialog();
         dlg->prepare();
-        dlg->resetPw();
+        dlg->resetPassword();
         QCOMPARE(f.home.messages().texts(),
                  QStringList{
                      QString::fromUtf8("Bitte das Main-Passwort eintragen! und Taste nochmal betätigen.")});
-        dlg->altesPasswort()->setText("1234");
-        dlg->resetPw();
-        QCOMPARE(dlg->altesPasswort()->text(), QString());
+        dlg->oldPasswordField()->setText("1234");
+        dlg->resetPassword();
+        QCOMPARE(dlg->oldPasswordField()->text(), QString());
         QVERIFY(f.session.mainPassword().check("vergessen"));
 
-        dlg->altesPasswort()->setText("4711");
-        dlg->resetPw();
+        dlg->oldPasswordField()->setText("4711");
+        dlg->resetPassword();
         QCOMPARE(f.home.messages().texts().size(), 2);
-        QCOMPARE(dlg->altesPasswort()->text(), QString("kulpo"));
-        QCOMPARE(dlg->indicatorAlt()->text(), QString("ok"));
+        QCOMPARE(dlg->oldPasswordField()->text(), QString("kulpo"));
+        QCOMPARE(dlg->oldIndicator()->text(), QString("ok"));
         QVERIFY(f.session.mainPassword().check("kulpo"));
         QVERIFY(!f.session.mainPassword().check("vergessen"));
         QVERIFY(f.bank->hasDefaultPassword());
@@ -196,29 +196,29 @@ private Q_SLOTS:
             auto* dlg = qobject_cast<BankDataDialog*>(w);
             QVERIFY(dlg);
             QCOMPARE(dlg->windowTitle(), QString("-"));
-            QCOMPARE(dlg->bankuser()->text(), QString("12345678"));
-            QCOMPARE(dlg->pin()->text(), QString("pin-42"));
-            QCOMPARE(dlg->pin()->echoMode(), QLineEdit::Password);
-            QCOMPARE(dlg->focusWidget(), dlg->mainPasswort());
-            dlg->mainPasswort()->setText("gehei");
-            QCOMPARE(dlg->pin()->echoMode(), QLineEdit::Password);
-            dlg->mainPasswort()->setText("geheim");
-            QTRY_COMPARE(dlg->pin()->echoMode(), QLineEdit::Normal);
-            dlg->mainPasswort()->setText("geheimx");
-            QTRY_COMPARE(dlg->pin()->echoMode(), QLineEdit::Password);
+            QCOMPARE(dlg->userField()->text(), QString("12345678"));
+            QCOMPARE(dlg->pinField()->text(), QString("pin-42"));
+            QCOMPARE(dlg->pinField()->echoMode(), QLineEdit::Password);
+            QCOMPARE(dlg->focusWidget(), dlg->mainPasswordField());
+            dlg->mainPasswordField()->setText("gehei");
+            QCOMPARE(dlg->pinField()->echoMode(), QLineEdit::Password);
+            dlg->mainPasswordField()->setText("geheim");
+            QTRY_COMPARE(dlg->pinField()->echoMode(), QLineEdit::Normal);
+            dlg->mainPasswordField()->setText("geheimx");
+            QTRY_COMPARE(dlg->pinField()->echoMode(), QLineEdit::Password);
 
             // A PIN that cannot be stored keeps the dialog open and changes nothing.
-            dlg->bankuser()->setText("neu");
-            dlg->pin()->setText(QString::fromUtf8("5€"));
+            dlg->userField()->setText("neu");
+            dlg->pinField()->setText(QString::fromUtf8("5€"));
             dlg->accept();
             QVERIFY(dlg->isVisible());
             QCOMPARE(BankData::read(f.book)->bankuser, QString("12345678"));
 
-            dlg->pin()->setText("9876");
-            dlg->iban()->setText("DE89370400440532013000");
+            dlg->pinField()->setText("9876");
+            dlg->ibanField()->setText("DE89370400440532013000");
             dlg->accept();
         });
-        f.bank->bankDaten();
+        f.bank->editBankData();
         QCOMPARE(f.home.messages().texts().first(),
                  QString("Zur Anzeige der Pin, bitte das Passwort eingeben!"));
         QCOMPARE(f.home.messages().texts().size(), 2);
@@ -228,15 +228,15 @@ private Q_SLOTS:
         QCOMPARE(d->iban, QString("DE89370400440532013000"));
         QCOMPARE(d->bankzugang, QString("https://bank.example.de"));
         QCOMPARE(Query::scalar(f.book, "select simpel from Zusatztabelle").toInt(), -1);
-        QCOMPARE(f.bank->bankinfoform()->pin()->text(), QString()); // nothing stays behind
+        QCOMPARE(f.bank->bankDataDialog()->pinField()->text(), QString()); // nothing stays behind
 
         // Cancel writes nothing.
         whenModal([](QWidget* w) {
             auto* dlg = qobject_cast<BankDataDialog*>(w);
-            dlg->bankuser()->setText("anders");
+            dlg->userField()->setText("anders");
             dlg->reject();
         });
-        f.bank->bankDaten();
+        f.bank->editBankData();
         QCOMPARE(BankData::read(f.book)->bankuser, QString("neu"));
     }
 
@@ -245,12 +245,12 @@ private Q_SLOTS:
         f.book.exec("delete from Zusatztabelle");
         whenModal([](QWidget* w) {
             auto* dlg = qobject_cast<BankDataDialog*>(w);
-            QCOMPARE(dlg->bankzugang()->text(), QString());
-            dlg->bankuser()->setText("x");
+            QCOMPARE(dlg->addressField()->text(), QString());
+            dlg->userField()->setText("x");
             dlg->accept();
             QVERIFY(!dlg->isVisible());
         });
-        f.bank->bankDaten();
+        f.bank->editBankData();
         QCOMPARE(Query::scalar(f.book, "select count(*) from Zusatztabelle").toInt(), 0);
     }
 
@@ -309,7 +309,7 @@ private Q_SLOTS:
         QVERIFY(block->unlocked());
     }
 
-    void ieBank_data() {
+    void openBankSite_data() {
         QTest::addColumn<bool>("unlock");
         QTest::addColumn<bool>("windowManager");
         QTest::addColumn<QString>("hilfe");
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QTest::newRow("no address") << true << true << "Volksbank"
                                     << "" << QList<quint64>{} << QStringList{} << QStringList{noAddress};
     }
-    void ieBank() {
+    void openBankSite() {
         QFETCH(bool, unlock);
         QFETCH(bool, windowManager);
         QFETCH(QString, hilfe);
@@ -347,7 +347,7 @@ private Q_SLOTS:
         f.windows->list = {
             {11, "Editor"}, {12, "Sparkasse Online-Banking - Firefox"}, {13, "Online-Banking"}};
         f.unlockBlock(unlock ? "kulpo" : "falsch");
-        f.bank->bankBlock()->ieButton()->click();
+        f.bank->bankBlock()->bankSiteButton()->click();
         QCOMPARE(f.windows->activated, activated);
         QCOMPARE(f.shell->opened, opened);
         QCOMPARE(f.home.messages().texts(), messages);
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QStringList browser;
         f.bank->setBrowserOpener([&](const QString& a) { browser << a; });
         f.unlockBlock("kulpo");
-        f.bank->ieBank();
+        f.bank->openBankSite();
         QCOMPARE(browser, QStringList{"www.bank.example.de"});
         QVERIFY(f.shell->opened.isEmpty());
     }
@@ -371,16 +371,16 @@ private Q_SLOTS:
         Fixture f;
         f.storeBankData("12345678", "pin-42");
         f.unlockBlock("falsch");
-        f.bank->bankBlock()->benutzerButton()->click();
-        f.bank->bankBlock()->pwButton()->click();
+        f.bank->bankBlock()->userButton()->click();
+        f.bank->bankBlock()->pinButton()->click();
         QCOMPARE(f.clipboard(), QString("leer"));
         QVERIFY(f.home.messages().texts().isEmpty());
         QCOMPARE(f.bank->bankBlock()->passwordField()->text(), QString());
 
         f.unlockBlock("kulpo");
-        f.bank->bankBlock()->benutzerButton()->click();
+        f.bank->bankBlock()->userButton()->click();
         QCOMPARE(f.clipboard(), QString("12345678"));
-        f.bank->bankBlock()->pwButton()->click();
+        f.bank->bankBlock()->pinButton()->click();
         QCOMPARE(f.clipboard(), QString("pin-42"));
     }
 
@@ -417,15 +417,15 @@ private Q_SLOTS:
         // The password given there unlocks the bank block as well; now no question.
         QVERIFY(f.bank->bankBlock()->unlocked());
         QGuiApplication::clipboard()->setText("leer");
-        f.bank->passwordZwischenablage();
+        f.bank->copyPin();
         QCOMPARE(f.clipboard(), QString("pin-42"));
     }
 
     void emptyValuesAreReported() {
         Fixture f;
         f.storeBankData("", "");
-        f.bank->benutzerZwischenablage();
-        f.bank->passwordZwischenablage();
+        f.bank->copyUser();
+        f.bank->copyPin();
         QCOMPARE(f.home.messages().texts(),
                  (QStringList{"Es wurde noch kein Benutzer eingetragen! (\"Einstellungen/Bank-Daten Login\")",
                               "Es wurde noch kein PW eingetragen! (\"Einstellungen/Bank-Daten Login\")"}));
@@ -433,9 +433,9 @@ private Q_SLOTS:
         // An empty settings table: nothing happens.
         f.book.exec("delete from Zusatztabelle");
         f.home.messages().clear();
-        f.bank->benutzerZwischenablage();
-        f.bank->passwordZwischenablage();
-        f.bank->ibanZwischenablage();
+        f.bank->copyUser();
+        f.bank->copyPin();
+        f.bank->copyIban();
         QVERIFY(f.home.messages().texts().isEmpty());
         QCOMPARE(f.clipboard(), QString("leer"));
     }
