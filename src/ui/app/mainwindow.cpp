@@ -312,9 +312,11 @@ void MainWindow::composeParts() {
     m_bank = new BankAccess(this);
     m_bank->setSession(&m_session);
     m_bankHost->layout()->addWidget(m_bank->bankBlock());
-    m_bookingsTab->reconcileDialog()->onBankUser = [this] { m_bank->copyUserFromBlock(); };
-    m_bookingsTab->reconcileDialog()->onBankPassword = [this] { m_bank->copyPinFromBlock(); };
-    m_bookingsTab->reconcileDialog()->onBankSite = [this] { m_bank->openBankSite(); };
+    ReconcileDialog* reconcile = m_bookingsTab->reconcileDialog();
+    reconcile->setBankButtonsShown(true);
+    connect(reconcile, &ReconcileDialog::bankUserRequested, m_bank, &BankAccess::copyUserFromBlock);
+    connect(reconcile, &ReconcileDialog::bankPasswordRequested, m_bank, &BankAccess::copyPinFromBlock);
+    connect(reconcile, &ReconcileDialog::bankSiteRequested, m_bank, &BankAccess::openBankSite);
     connect(m_bookList, &BookListController::listMenuRequested, this, [this](QMenu* menu) {
         // Opening the popup puts the book's BIC on the clipboard, ready for a transfer form.
         if (m_session.isOpen())
@@ -333,19 +335,9 @@ void MainWindow::composeParts() {
     // The main window's own dialogs.
     m_infoHeaderDialog = new InfoHeaderDialog(this);
     m_backupDialog = new BackupDialog(this);
-    // The backup copies the closed book and opens it again afterwards.
-    auto backedUpBook = std::make_shared<QString>();
-    m_backupDialog->closeBook = [this, backedUpBook] {
-        *backedUpBook = m_session.path();
-        m_session.close();
-    };
-    m_backupDialog->reopenBook = [this, backedUpBook] {
-        if (!backedUpBook->isEmpty())
-            m_bookList->openBookFile(*backedUpBook);
-    };
-    m_backupDialog->refreshStatus = [this] { showBookStatus(); };
-    m_backupDialog->openBookPath = [this] { return m_session.isOpen() ? m_session.path() : QString(); };
-    m_backupDialog->progress = [this](int value, int maximum) { showProgress(value, maximum); };
+    m_backupDialog->setSession(&m_session);
+    connect(m_backupDialog, &BackupDialog::statusChanged, this, &MainWindow::showBookStatus);
+    connect(m_backupDialog, &BackupDialog::progress, this, &MainWindow::showProgress);
 
     // The window's steps of the open-book sequence; the parts follow at their places.
     m_session.addOpenStep(BookSession::StepStatus, [this] {

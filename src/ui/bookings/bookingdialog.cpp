@@ -95,8 +95,8 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     manage->setShortcutContext(Qt::WindowShortcut);
     addAction(manage);
     connect(manage, &QAction::triggered, this, [this] {
-        if (onManageCategories) {
-            onManageCategories();
+        {
+            Q_EMIT manageCategoriesRequested();
             // the lists and, in new mode, the entry start afresh
             if (m_edit)
                 prepareEdit(m_editNr);
@@ -726,8 +726,7 @@ void BookingDialog::saveBooking() {
         else if (Messages::confirm(QStringLiteral("Sollen die Änderungen übernommen werden ? ")))
             BookingEntry::updateBooking(*m_book, nr, row);
     }
-    if (onBooked)
-        onBooked(nr);
+    Q_EMIT booked(nr);
     m_closeAllowed = true;
     accept();
 }

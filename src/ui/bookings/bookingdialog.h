@@ -29,11 +29,6 @@ public:
     bool prepareEdit(qint64 nr);
     bool isEditMode() const { return m_edit; }
 
-    // Called after a booking was written (or the edit question was cancelled): the view
-    // is rebuilt for all categories and, in edit mode, returns to the booking.
-    std::function<void(qint64 nr)> onBooked;
-    // Opens the category dialog; afterwards the window starts afresh.
-    std::function<void()> onManageCategories;
     // The main window, moved aside while the window is open with "Main verschieben".
     QWidget* mainWindow = nullptr;
 
@@ -68,6 +63,15 @@ public:
     void setCard(bool on);
 
     void reject() override;
+
+Q_SIGNALS:
+    // A booking was written (or the edit question was cancelled): the view is rebuilt for
+    // all categories and, in edit mode, returns to the booking.
+    void booked(qint64 nr);
+    // "Kategorien Verwalten"; afterwards the window starts afresh.
+    void manageCategoriesRequested();
+
+public:
     void done(int result) override;
 
 protected:

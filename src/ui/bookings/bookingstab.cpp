@@ -833,22 +833,24 @@ void BookingsTab::build(MainWindowContext& context) {
     m_bookingDialog = new BookingDialog(main);
     m_bookingDialog->setBook(&m_session->book());
     m_bookingDialog->mainWindow = main;
-    m_bookingDialog->onBooked = [this](qint64 nr) {
+    connect(m_bookingDialog, &BookingDialog::booked, this, [this](qint64 nr) {
         if (nr > 0)
             m_rememberedNr = nr;
         showBookings(true);
-    };
-    m_bookingDialog->onManageCategories = [this] { m_tree->manageCategories(0); };
+    });
+    connect(m_bookingDialog, &BookingDialog::manageCategoriesRequested, this,
+            [this] { m_tree->manageCategories(0); });
 
     m_transferDialog = new TransferDialog(main);
-    m_transferDialog->onBooked = [this] { showBookings(true); };
+    connect(m_transferDialog, &TransferDialog::booked, this, [this] { showBookings(true); });
 
     m_moveDialog = new MoveBookingsDialog(main);
-    m_moveDialog->onClosed = [this] { showBookings(false); };
-    m_moveDialog->onManageCategories = [this] { m_tree->manageCategories(0); };
+    connect(m_moveDialog, &QDialog::finished, this, [this] { showBookings(false); });
+    connect(m_moveDialog, &MoveBookingsDialog::manageCategoriesRequested, this,
+            [this] { m_tree->manageCategories(0); });
 
     m_reconcileDialog = new ReconcileDialog(main);
-    m_reconcileDialog->onClosed = [this] { showBookings(false); };
+    connect(m_reconcileDialog, &QDialog::finished, this, [this] { showBookings(false); });
 
     for (Command c :
          {Command::Book, Command::Edit, Command::Delete, Command::Reconcile, Command::ReconcileRange})

@@ -182,8 +182,7 @@ MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
     });
     connect(m_targetSubCombo, &QComboBox::currentTextChanged, this, &MoveBookingsDialog::updateCounters);
     connect(cats, &QPushButton::clicked, this, [this] {
-        if (onManageCategories)
-            onManageCategories();
+        Q_EMIT manageCategoriesRequested();
         refillTargets();
     });
     connect(reset, &QPushButton::clicked, this, &MoveBookingsDialog::reload);
@@ -365,6 +364,4 @@ void MoveBookingsDialog::closeEvent(QCloseEvent* e) {
 
 void MoveBookingsDialog::done(int result) {
     QDialog::done(result);
-    if (onClosed)
-        onClosed();
 }

@@ -35,11 +35,6 @@ public:
     // Refills the target main list (after the category dialog).
     void refillTargets();
 
-    // After the dialog closed: the bookings view is rebuilt for the tree's selection.
-    std::function<void()> onClosed;
-    // "Kategorien": opens the category dialog.
-    std::function<void()> onManageCategories;
-
     QTableWidget* upperList() const { return m_upperList; }
     QTableWidget* lowerList() const { return m_lowerList; }
     QComboBox* targetMainList() const { return m_targetMainCombo; }
@@ -53,6 +48,12 @@ public:
     QString sourceSub() const { return m_sub; }
 
     void reject() override;
+
+Q_SIGNALS:
+    // "Kategorien Verwalten" from the window.
+    void manageCategoriesRequested();
+
+public:
     void done(int result) override;
 
 protected:

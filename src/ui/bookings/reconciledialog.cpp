@@ -423,18 +423,9 @@ void ReconcileDialog::buildUi() {
     connect(m_openOnlyButton, &QPushButton::clicked, this, &ReconcileDialog::openOnlyToggled);
     connect(iban, &QPushButton::clicked, this, [this] { copyBankCode(true); });
     connect(bic, &QPushButton::clicked, this, [this] { copyBankCode(false); });
-    connect(m_bankUserButton, &QPushButton::clicked, this, [this] {
-        if (onBankUser)
-            onBankUser();
-    });
-    connect(m_bankPasswordButton, &QPushButton::clicked, this, [this] {
-        if (onBankPassword)
-            onBankPassword();
-    });
-    connect(m_bankSiteButton, &QPushButton::clicked, this, [this] {
-        if (onBankSite)
-            onBankSite();
-    });
+    connect(m_bankUserButton, &QPushButton::clicked, this, [this] { Q_EMIT bankUserRequested(); });
+    connect(m_bankPasswordButton, &QPushButton::clicked, this, [this] { Q_EMIT bankPasswordRequested(); });
+    connect(m_bankSiteButton, &QPushButton::clicked, this, [this] { Q_EMIT bankSiteRequested(); });
     connect(m_onTopButton, &QPushButton::clicked, this, [this](bool on) {
         Settings::instance().isttop = on;
         applyOnTop(on);
@@ -514,9 +505,8 @@ void ReconcileDialog::prepare() {
         }
     }
     setWindowTitle(QStringLiteral("Bank-Abgleich / ") + header);
-    m_bankUserButton->setVisible(bool(onBankUser));
-    m_bankPasswordButton->setVisible(bool(onBankPassword));
-    m_bankSiteButton->setVisible(bool(onBankSite));
+    for (QPushButton* b : {m_bankUserButton, m_bankPasswordButton, m_bankSiteButton})
+        b->setVisible(m_bankButtonsShown);
     m_fixedButton->setChecked(false);
     applyOnTop(s.isttop);
     autoRangeToggled(m_autoRangeBox->isChecked());
@@ -770,6 +760,4 @@ void ReconcileDialog::done(int result) {
         m_periodSet = false;
     }
     QDialog::done(result);
-    if (onClosed)
-        onClosed();
 }

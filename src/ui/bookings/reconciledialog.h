@@ -75,14 +75,16 @@ public:
     // "automatische Range" clicked by the user.
     void autoRangeToggled(bool on);
 
-    // After the window closed: the bookings view is rebuilt for the tree's selection.
-    std::function<void()> onClosed;
-    // Bank buttons of the window ("Benutzer", "PW", the bank's web page). Buttons whose
-    // handler is not set are hidden.
-    std::function<void()> onBankUser;
-    std::function<void()> onBankPassword;
-    std::function<void()> onBankSite;
+    // The bank buttons of the window ("Benutzer", "PW", the bank's web page) show when
+    // someone carries them out.
+    void setBankButtonsShown(bool shown) { m_bankButtonsShown = shown; }
 
+Q_SIGNALS:
+    void bankUserRequested();
+    void bankPasswordRequested();
+    void bankSiteRequested();
+
+public:
     // Controls the tests reach.
     ReconcileModel* model() const { return m_model; }
     QTableView* grid() const { return m_grid; }
@@ -116,6 +118,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    bool m_bankButtonsShown = false;
     void buildUi();
     void applyOnTop(bool on);
     void updateLeadControls(bool saved);

@@ -483,8 +483,7 @@ void TransferDialog::bookTransfer() {
         Messages::warning(result.message);
         return;
     }
-    if (onBooked)
-        onBooked();
+    Q_EMIT booked();
     accept();
 }
 

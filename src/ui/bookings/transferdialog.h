@@ -30,8 +30,6 @@ public:
     // Fills the window for showing (showEvent runs it too): date, lists, target book,
     // templates.
     void prepare();
-    // Called after a transfer was booked: the bookings view is rebuilt for all categories.
-    std::function<void()> onBooked;
 
     // Buttons.
     void bookTransfer();
@@ -59,6 +57,12 @@ public:
     Book& targetBook() { return m_target; }
 
     void reject() override;
+
+Q_SIGNALS:
+    // A transfer was booked: the view is rebuilt for all categories.
+    void booked();
+
+public:
     void done(int result) override;
 
 protected:

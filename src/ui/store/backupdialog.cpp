@@ -1,5 +1,7 @@
 #include "backupdialog.h"
 
+#include "session/booksession.h"
+
 #include "ui/common/colours.h"
 
 #include "app/messages.h"
@@ -171,7 +173,7 @@ void BackupDialog::chooseBackupFolder() {
     const QString chosen = chooseFolder ? chooseFolder(windowTitle(), start) : QString();
     if (chosen.trimmed().isEmpty())
         return;
-    if (openBookPath && Backup::isBookFolder(chosen, openBookPath())) {
+    if (m_session && m_session->isOpen() && Backup::isBookFolder(chosen, m_session->path())) {
         Messages::warning(QStringLiteral("Das Ziel darf nicht mit der Quelle identisch sein!"));
         return;
     }
@@ -204,11 +206,13 @@ bool BackupDialog::runBackup() {
     }
     if (!m_bookClosed) {
         // Closing writes the book's settings row, so the copy holds it.
-        if (closeBook)
-            closeBook();
+        if (m_session && m_session->isOpen()) {
+            m_closedPath = m_session->path();
+            m_session->close();
+        }
         m_bookClosed = true;
     }
-    Backup::sichern(nullptr, progress);
+    Backup::sichern(nullptr, [this](int value, int maximum) { Q_EMIT progress(value, maximum); });
     setWindowTitle(Backup::caption());
     return true;
 }
@@ -229,8 +233,7 @@ void BackupDialog::done(int r) {
 void BackupDialog::finish(int r) {
     m_closing = true;
     for (;;) {
-        if (refreshStatus)
-            refreshStatus();
+        Q_EMIT statusChanged();
         if (Backup::backedUpThisRun())
             break;
         if (Messages::current().ask(Messages::Kind::Warning, Messages::Buttons::YesNo,
@@ -244,9 +247,12 @@ void BackupDialog::finish(int r) {
     m_closing = false;
     if (m_bookClosed) {
         m_bookClosed = false;
-        if (reopenBook)
-            reopenBook();
-        if (refreshStatus)
-            refreshStatus();
+        if (m_session && !m_closedPath.isEmpty()) {
+            QString error;
+            if (!m_session->open(m_closedPath, &error) && !error.isEmpty())
+                Messages::error(error);
+        }
+        m_closedPath.clear();
+        Q_EMIT statusChanged();
     }
 }

@@ -26,21 +26,27 @@ class QPushButton;
 //     The book stays open for an automatic backup there.
 // Settings changed here live in Settings::instance() and are written at exit, except
 // "letztesicherung", which a backup run writes at once.
+class BookSession;
+
 class BackupDialog : public QDialog {
     Q_OBJECT
 
 public:
     explicit BackupDialog(QWidget* parent = nullptr);
 
-    // Hooks set by the main window; each may stay empty.
-    std::function<void()> closeBook;
-    std::function<void()> reopenBook;
-    std::function<void()> refreshStatus;
-    std::function<QString()> openBookPath; // full path of the open book, empty when none
-    Backup::Progress progress;             // drives the main window's progress bar
+    // The session of the open book: "Sichern" closes it (its settings row is written on the
+    // way, so the copy holds it) and opens it again afterwards.
+    void setSession(BookSession* session) { m_session = session; }
     // The folder choice; by default a folder dialog. Returns the chosen folder or empty.
     std::function<QString(const QString& caption, const QString& start)> chooseFolder;
 
+Q_SIGNALS:
+    // The date of the last backup or the settings may have changed (the status bar shows them).
+    void statusChanged();
+    // Progress of a run (maximum 0: finished).
+    void progress(int value, int maximum);
+
+public:
     // Reads the settings into the controls (done on every showing).
     void refresh();
 
@@ -60,6 +66,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    BookSession* m_session = nullptr;
+    QString m_closedPath;
     void askForFolderOnFirstUse();
     void chooseBackupFolder();
     void cycleChosen(int index);

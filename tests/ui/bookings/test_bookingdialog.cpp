@@ -27,7 +27,7 @@ struct Fixture {
         Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
         openNewBook(book, home.file("e.mdb"));
         form.setBook(&book);
-        form.onBooked = [this](qint64) { ++rebuilt; };
+        QObject::connect(&form, &BookingDialog::booked, [this](qint64) { ++rebuilt; });
     }
     ~Fixture() { Clock::reset(); }
     void type(const QString& keys) {
@@ -248,7 +248,7 @@ private Q_SLOTS:
     void ctrlKManagesCategoriesFromTheWindow() {
         Fixture f;
         int managed = 0;
-        f.form.onManageCategories = [&managed] { ++managed; };
+        QObject::connect(&f.form, &BookingDialog::manageCategoriesRequested, [&managed] { ++managed; });
         f.form.prepareNew("Auto", "Tanken");
         f.form.show();
         QVERIFY(QTest::qWaitForWindowActive(&f.form));

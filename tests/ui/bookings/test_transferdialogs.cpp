@@ -66,7 +66,7 @@ struct TransferFixture {
             list.add(home.file(QString("Datenbank/%1.mdb").arg(n)));
         form.setBook(&a);
         form.setSourceEntry("  A");
-        form.onBooked = [this] { ++booked; };
+        QObject::connect(&form, &TransferDialog::booked, [this] { ++booked; });
     }
     ~TransferFixture() { Clock::reset(); }
     void choose(QComboBox* box, const QString& text) {
@@ -235,7 +235,7 @@ private Q_SLOTS:
         addBooking(book, QDate(2025, 1, 9), -70, false, false, 3); // a fixed cost is not offered
         MoveBookingsDialog form;
         int closed = 0;
-        form.onClosed = [&] { ++closed; };
+        QObject::connect(&form, &QDialog::finished, [&] { ++closed; });
         form.setBook(&book);
         form.setSource("Auto", "Tanken");
         form.show();
@@ -313,7 +313,7 @@ private Q_SLOTS:
         Settings::instance().formlinks = 600;
         ReconcileDialog form;
         int closed = 0;
-        form.onClosed = [&] { ++closed; };
+        QObject::connect(&form, &QDialog::finished, [&] { ++closed; });
         form.setBook(&book);
         form.setMainWindow(&mainWindow);
         form.setPeriod(3, 2025);

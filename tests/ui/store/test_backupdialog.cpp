@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/settings.h"
+#include "session/booksession.h"
 #include "store/book.h"
 #include "testsupport.h"
 #include "ui/store/backupdialog.h"
@@ -16,10 +17,10 @@ namespace {
 
 QString makeBookAndList(const TestHome& home) {
     const QString path = home.file("Datenbank/Haushalt.mdb");
-    Book b;
-    if (!Book::createEmpty(path) || !b.open(path))
-        return QString();
-    b.exec("Create TABLE T (X long)");
+    {
+        Book b;
+        openNewBook(b, path, false);
+    }
     QFile list(Home::bookListFile());
     if (!list.open(QIODevice::WriteOnly))
         return QString();
@@ -84,8 +85,10 @@ private Q_SLOTS:
         TestHome home;
         const QString book = makeBookAndList(home);
         Settings::instance().sicherungspfad = home.file("alt");
+        BookSession session;
+        QVERIFY(session.open(book));
         BackupDialog f;
-        f.openBookPath = [&] { return book; };
+        f.setSession(&session);
         QString offered, captionSeen;
         f.chooseFolder = [&](const QString& caption, const QString&) {
             captionSeen = caption;
@@ -136,13 +139,16 @@ private Q_SLOTS:
         TestHome home;
         makeBookAndList(home);
         Settings::instance().sicherungspfad = home.file("Sicherung");
+        BookSession session;
+        QVERIFY(session.open(home.file("Datenbank/Haushalt.mdb")));
         BackupDialog f;
+        f.setSession(&session);
         QStringList calls;
-        f.closeBook = [&] { calls << "close"; };
-        f.reopenBook = [&] { calls << "reopen"; };
-        f.refreshStatus = [&] { calls << "status"; };
+        QObject::connect(&session, &BookSession::closed, [&] { calls << "close"; });
+        QObject::connect(&session, &BookSession::opened, [&] { calls << "reopen"; });
+        QObject::connect(&f, &BackupDialog::statusChanged, [&] { calls << "status"; });
         int progressCalls = 0;
-        f.progress = [&](int, int) { ++progressCalls; };
+        QObject::connect(&f, &BackupDialog::progress, [&](int, int) { ++progressCalls; });
         f.show();
         QTest::mouseClick(f.backupButton(), Qt::LeftButton);
         QCOMPARE(calls, (QStringList{"close", "status", "reopen", "status"}));
@@ -178,11 +184,14 @@ private Q_SLOTS:
         Settings::instance().letztesicherung = "01.12.2026"; // no first-use folder prompt
         if (folderSet)
             Settings::instance().sicherungspfad = home.file("Sicherung");
+        BookSession session;
+        QVERIFY(session.open(home.file("Datenbank/Haushalt.mdb")));
         BackupDialog f;
+        f.setSession(&session);
         QStringList seen;
-        f.closeBook = [&] { seen << "close"; };
-        f.reopenBook = [&] { seen << "reopen"; };
-        f.refreshStatus = [&] { seen << "status"; };
+        QObject::connect(&session, &BookSession::closed, [&] { seen << "close"; });
+        QObject::connect(&session, &BookSession::opened, [&] { seen << "reopen"; });
+        QObject::connect(&f, &BackupDialog::statusChanged, [&] { seen << "status"; });
         f.show();
         home.messages().queueAnswer(answerYes ? Messages::Answer::Yes : Messages::Answer::No);
         f.closeButton()->click();
@@ -200,9 +209,12 @@ private Q_SLOTS:
         TestHome home;
         makeBookAndList(home);
         Settings::instance().letztesicherung = "01.12.2026";
+        BookSession session;
+        QVERIFY(session.open(home.file("Datenbank/Haushalt.mdb")));
         BackupDialog f;
+        f.setSession(&session);
         bool closed = false;
-        f.closeBook = [&] { closed = true; };
+        QObject::connect(&session, &BookSession::closed, [&] { closed = true; });
         f.show();
         f.backupButton()->click();
         QVERIFY(f.isVisible());
