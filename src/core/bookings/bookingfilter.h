@@ -54,6 +54,8 @@ struct BuiltQuery {
 QString listColumns();
 
 // "select ... from Abfrage2 where <category> <period> <amount> <flags> <kind> order by ...".
+// Order: the sort column, then reconciled before open, then date and number (for the date
+// column: number in the date's direction).
 // Period conditions compare the stored ISO date text by range, which selects exactly
 // the rows Year()/Month()/Day() would and lets the engine use the date index.
 BuiltQuery buildBookingsQuery(const BookingFilter& filter);

@@ -184,38 +184,46 @@ BookingList BookingList::load(Book& book, const BookingFilter& filter) {
         auto key = [&](const BookingRow& r) {
             return rank[int(col == ColZyklus ? r.weise : col == ColHaupt ? r.haupt : r.unter)];
         };
+        // Equal ranks are equal names, which the engine has already put in the order of
+        // the remaining sort keys (reconciled first, date, number).
         std::stable_sort(list.rows.begin(), list.rows.end(), [&](const BookingRow& a, const BookingRow& b) {
             const int ka = key(a), kb = key(b);
-            if (ka != kb)
-                return filter.descending ? ka > kb : ka < kb;
-            return a.abgleich && !b.abgleich; // reconciled (-1) before open (0)
+            return filter.descending ? ka > kb : ka < kb;
         });
     }
     return list;
 }
 
-int landingRow(const BookingList& list, bool monthView, qint64 rememberedNr, const QDate& today) {
-    const int n = list.size();
+int landingRow(int n, const std::function<qint64(int)>& nrAt, const std::function<QDate(int)>& dateAt,
+               bool monthView, qint64 rememberedNr, const QDate& today) {
     if (n == 0)
         return -1;
     if (!monthView)
         return n - 1;
     if (rememberedNr > 0) {
-        const int found = list.indexOfNr(rememberedNr);
-        if (found >= 0)
-            return found;
+        for (int i = 0; i < n; ++i)
+            if (nrAt(i) == rememberedNr)
+                return i;
     }
     const QDate tomorrow = today.addDays(1);
     if (n < 36) {
         for (int i = 0; i < n; ++i)
-            if (list.at(i).date >= tomorrow)
+            if (dateAt(i) >= tomorrow)
                 return i > 0 ? i - 1 : 0;
         return n - 1;
     }
-    for (int i = n - 1; i >= 0; --i)
-        if (list.at(i).date.isValid() && list.at(i).date <= tomorrow)
+    for (int i = n - 1; i >= 0; --i) {
+        const QDate d = dateAt(i);
+        if (d.isValid() && d <= tomorrow)
             return i;
+    }
     return n - 1;
+}
+
+int landingRow(const BookingList& list, bool monthView, qint64 rememberedNr, const QDate& today) {
+    return landingRow(
+        list.size(), [&](int i) { return list.at(i).nr; }, [&](int i) { return list.at(i).date; }, monthView,
+        rememberedNr, today);
 }
 
 } // namespace Bookings

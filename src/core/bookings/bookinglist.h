@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class Book;
@@ -74,5 +75,8 @@ public:
 // Where the cursor lands after a rebuild: in month view the remembered booking, else
 // the last booking up to tomorrow; outside month view the last row. -1 with no rows.
 int landingRow(const BookingList& list, bool monthView, qint64 rememberedNr, const QDate& today);
+// The same over any n rows given by their numbers and dates.
+int landingRow(int n, const std::function<qint64(int)>& nrAt, const std::function<QDate(int)>& dateAt,
+               bool monthView, qint64 rememberedNr, const QDate& today);
 
 } // namespace Bookings

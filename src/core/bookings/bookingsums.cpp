@@ -27,12 +27,23 @@ QDate parseDateText(const QString& text) {
     return a && b && c ? d : QDate();
 }
 
-Money sumOf(Book& book, const QString& sql, const QVariantHash& params) {
+// Adds the amounts the statement selects (its first column), each rounded to
+// ten-thousandths, as integers.
+Checked<Money> sumOf(Book& book, const QString& sql, const QVariantHash& params) {
     try {
-        const QVariant v = Query::scalar(book, sql, params);
-        return v.isNull() ? Money() : Money::fromDouble(v.toDouble());
-    } catch (const DbError&) {
-        return Money();
+        Query q(book, sql);
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+            q.bind(it.key(), it.value());
+        q.open();
+        Money sum;
+        for (q.first(); !q.eof(); q.next()) {
+            const QVariant v = q.value(0);
+            if (!v.isNull())
+                sum += Money::fromDouble(v.toDouble());
+        }
+        return {sum, QString()};
+    } catch (const DbError& e) {
+        return Checked<Money>::failed(e.message());
     }
 }
 
@@ -76,27 +87,18 @@ BookingSums computeSums(const BookingList& list, bool owDown) {
     return s;
 }
 
-double GetSumFromTable(Book& book, const QString& field, const QString& table, const QString& condition,
-                       const QString& end, const QString& begin) {
+Checked<Money> GetSumFromTable(Book& book, const QString& field, const QString& table,
+                               const QString& condition, const QString& end, const QString& begin) {
     const QDate from = parseDateText(begin), to = parseDateText(end);
     if (!from.isValid() || !to.isValid())
-        return 0;
-    try {
-        Query q(book, QStringLiteral("SELECT SUM(") + field + QStringLiteral(") AS summe FROM ") + table +
-                          QStringLiteral(" where ") + condition +
-                          QStringLiteral(" between :Beginn and :Ende"));
-        q.bind(QStringLiteral("Beginn"), from);
-        q.bind(QStringLiteral("Ende"), to);
-        q.open();
-        if (q.isEmpty() || q.value(0).isNull())
-            return 0;
-        return q.value(0).toDouble();
-    } catch (const DbError&) {
-        return 0;
-    }
+        return Checked<Money>::failed(QStringLiteral("Ungültiger Zeitraum: %1 bis %2").arg(begin, end));
+    return sumOf(book,
+                 QStringLiteral("SELECT ") + field + QStringLiteral(" FROM ") + table +
+                     QStringLiteral(" where ") + condition + QStringLiteral(" between :Beginn and :Ende"),
+                 {{QStringLiteral("Beginn"), from}, {QStringLiteral("Ende"), to}});
 }
 
-Money nextMonthBalance(Book& book, int year, int month) {
+Checked<Money> nextMonthBalance(Book& book, int year, int month) {
     int m = month + 1, y = year;
     if (m > 12) {
         m = 1;
@@ -104,13 +106,17 @@ Money nextMonthBalance(Book& book, int year, int month) {
     }
     const QString first = QStringLiteral("01.%1.%2").arg(m).arg(y);
     const QString last = QStringLiteral("%1.%2.%3").arg(QDate(y, m, 1).daysInMonth()).arg(m).arg(y);
-    Money sum = Money::fromDouble(
+    const Checked<Money> incomes =
         GetSumFromTable(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
-                        QStringLiteral("Einnahme and abgleich and Zahlungsdatum"), last, first));
-    sum += Money::fromDouble(
+                        QStringLiteral("Einnahme and abgleich and Zahlungsdatum"), last, first);
+    if (!incomes.ok())
+        return incomes;
+    const Checked<Money> expenses =
         GetSumFromTable(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
-                        QStringLiteral("not Einnahme and abgleich and Zahlungsdatum"), last, first));
-    return sum;
+                        QStringLiteral("not Einnahme and abgleich and Zahlungsdatum"), last, first);
+    if (!expenses.ok())
+        return expenses;
+    return {incomes.value + expenses.value, QString()};
 }
 
 std::optional<Money> cashValue(const QString& text, CashRule rule) {
@@ -150,29 +156,30 @@ QString normalisedFurtherCaption(const QString& typed) {
     return t.endsWith(QLatin1Char(':')) ? t : t + QLatin1Char(':');
 }
 
-QVector<WatchSlot> readWatchSlots(Book& book) {
-    QVector<WatchSlot> watch(2);
+Checked<QVector<WatchSlot>> readWatchSlots(Book& book) {
+    Checked<QVector<WatchSlot>> watch;
+    watch.value.resize(2);
     try {
         Query q(book, QStringLiteral("select * from Ueberwachungstabelle order by UeNr"));
         q.open();
         for (q.first(); !q.eof(); q.next()) {
             const int nr = int(q.integer(QStringLiteral("UeNr")));
             if (nr == 1 || nr == 2)
-                watch[nr - 1] = {int(q.integer(QStringLiteral("hK_nr"))),
-                                 int(q.integer(QStringLiteral("uk_nr")))};
+                watch.value[nr - 1] = {int(q.integer(QStringLiteral("hK_nr"))),
+                                       int(q.integer(QStringLiteral("uk_nr")))};
         }
-    } catch (const DbError&) {
+    } catch (const DbError& e) {
+        watch.error = e.message();
     }
     return watch;
 }
 
-Money categorySum(Book& book, const WatchSlot& slot, int year, int month, bool upToMonth) {
+Checked<Money> categorySum(Book& book, const WatchSlot& slot, int year, int month, bool upToMonth) {
     if (slot.mainNr <= 0)
-        return Money();
+        return {};
     const QString from = upToMonth ? iso(year, 1, 1) : iso(year, month, 1);
     const QString to = month >= 12 ? iso(year + 1, 1, 1) : iso(year, month + 1, 1);
-    QString sql =
-        QStringLiteral("SELECT SUM(Zahlungsbetrag) AS summe FROM Zahlungen_TB where Kat_id = :Kat_id");
+    QString sql = QStringLiteral("SELECT Zahlungsbetrag FROM Zahlungen_TB where Kat_id = :Kat_id");
     QVariantHash params{
         {QStringLiteral("Kat_id"), slot.mainNr}, {QStringLiteral("Von"), from}, {QStringLiteral("Bis"), to}};
     if (slot.subNr > 0) {
@@ -183,12 +190,20 @@ Money categorySum(Book& book, const WatchSlot& slot, int year, int month, bool u
     return sumOf(book, sql, params);
 }
 
+Checked<Money> yearFixedExpenses(Book& book, int year) {
+    return sumOf(book,
+                 QStringLiteral("SELECT Zahlungsbetrag FROM Zahlungen_TB where Zahlungsbetrag < 0 and "
+                                "Fristen_id > 1 and Zahlungsdatum >= :Von and Zahlungsdatum < :Bis"),
+                 {{QStringLiteral("Von"), iso(year, 1, 1)}, {QStringLiteral("Bis"), iso(year + 1, 1, 1)}});
+}
+
 QString Preview::toDateText(const WatchFigures& f) {
     return f.toDate.toCurrency() + QStringLiteral("  /  Ø ") + QString::number(f.months) +
            QStringLiteral(" Monate >>   ") + f.toDateAverage.toCurrency();
 }
 
-Preview computePreview(Book& book, int y, int m, const QDate& today) {
+Preview assemblePreview(const Checked<QVector<WatchSlot>>& watch, const CategorySumFn& sum,
+                        const Checked<Money>& fixedExpenses, int y, int m, const QDate& today) {
     Preview p;
     const int thisYear = today.year();
     p.previousYearTitle = QStringLiteral("Ø - ") + QString::number(y - 1);
@@ -204,41 +219,87 @@ Preview computePreview(Book& book, int y, int m, const QDate& today) {
     p.toDateTitle = p.otherYear ? QStringLiteral("Gesamt und monatlicher Ø - ") + QString::number(y)
                                 : QString::number(py) + QStringLiteral("  (bis einschließlich ") +
                                       monthName(pm) + QLatin1Char(')');
-    const QVector<WatchSlot> watch = readWatchSlots(book);
+    auto note = [&](const QString& error) {
+        if (p.error.isEmpty())
+            p.error = error;
+    };
     for (int i = 0; i < 2; ++i) {
         WatchFigures& f = p.slot[i];
-        f.month = categorySum(book, watch[i], y, m, false);
+        if (!watch.ok()) {
+            f.ok = false;
+            note(watch.error);
+            continue;
+        }
+        const WatchSlot& slot = watch.value.value(i);
+        auto take = [&](const Checked<Money>& c) {
+            if (!c.ok()) {
+                f.ok = false;
+                note(c.error);
+            }
+            return c.value;
+        };
+        f.month = take(sum(slot, y, m, false));
         if (p.otherYear) {
-            f.toDate = categorySum(book, watch[i], y, 12, true);
+            f.toDate = take(sum(slot, y, 12, true));
             f.months = 12;
         } else {
-            f.toDate = categorySum(book, watch[i], py, pm, true);
+            f.toDate = take(sum(slot, py, pm, true));
             f.months = pm;
         }
         f.toDateAverage = divided(f.toDate, f.months);
         if (p.previousYearValid)
-            f.previousYearAverage = divided(categorySum(book, watch[i], y - 1, 12, true), 12);
+            f.previousYearAverage = divided(take(sum(slot, y - 1, 12, true)), 12);
     }
-    const Money fixed =
-        sumOf(book,
-              QStringLiteral("SELECT SUM(Zahlungsbetrag) AS summe FROM Zahlungen_TB where Zahlungsbetrag < 0 "
-                             "and Fristen_id > 1 and Zahlungsdatum >= :Von and Zahlungsdatum < :Bis"),
-              {{QStringLiteral("Von"), iso(y, 1, 1)}, {QStringLiteral("Bis"), iso(y + 1, 1, 1)}});
-    p.yearFixedCosts = fixed.abs();
+    p.fixedOk = fixedExpenses.ok();
+    if (!p.fixedOk)
+        note(fixedExpenses.error);
+    p.yearFixedCosts = fixedExpenses.value.abs();
     p.fixedText = QStringLiteral("(Fest ") + QString::number(y) + QStringLiteral(")   ") +
-                  p.yearFixedCosts.toCurrency();
-    p.fixedMonthlyText = QStringLiteral("monatl. Ø      ") + divided(p.yearFixedCosts, 12).toCurrency();
+                  (p.fixedOk ? p.yearFixedCosts.toCurrency() : QStringLiteral("n.v."));
+    p.fixedMonthlyText = QStringLiteral("monatl. Ø      ") +
+                         (p.fixedOk ? divided(p.yearFixedCosts, 12).toCurrency() : QStringLiteral("n.v."));
     return p;
 }
 
-QVector<FixedCostRow> summengridfuellen(Book& book, const QString& year) {
+Preview computePreview(Book& book, int y, int m, const QDate& today) {
+    return assemblePreview(
+        readWatchSlots(book),
+        [&book](const WatchSlot& slot, int year, int month, bool upTo) {
+            return categorySum(book, slot, year, month, upTo);
+        },
+        yearFixedExpenses(book, y), y, m, today);
+}
+
+QVector<FixedCostRow> fixedCostRows(const QVector<FixedCostCategory>& categories) {
     QVector<FixedCostRow> out;
+    if (categories.isEmpty())
+        return out;
+    int previous = categories.first().mainNr;
+    bool flag = false;
+    for (const FixedCostCategory& c : categories) {
+        if (out.size() >= 19)
+            break;
+        if (c.total.isZero())
+            continue;
+        if (c.mainNr != previous) {
+            flag = !flag;
+            previous = c.mainNr;
+        }
+        const QString group = c.income ? (flag ? QStringLiteral("2") : QStringLiteral("1"))
+                                       : (flag ? QStringLiteral("4") : QStringLiteral("3"));
+        out.append({c.name, c.total, group});
+    }
+    return out;
+}
+
+Checked<QVector<FixedCostRow>> summengridfuellen(Book& book, const QString& year) {
+    Checked<QVector<FixedCostRow>> result;
     bool ok = false;
     const int y = year.trimmed().toInt(&ok);
     if (!ok)
-        return out;
-    QVector<int> mains;
+        return result;
     try {
+        QVector<FixedCostCategory> categories;
         Query q(book,
                 QStringLiteral(
                     "select  DISTINCT(hauptkat_id) from Kundennummer_TB where KundenNr > :KundenNr order by "
@@ -246,59 +307,34 @@ QVector<FixedCostRow> summengridfuellen(Book& book, const QString& year) {
         q.bind(QStringLiteral("KundenNr"), 1);
         q.open();
         for (q.first(); !q.eof(); q.next())
-            mains << int(q.value(0).toLongLong());
-    } catch (const DbError&) {
-        return out;
+            categories.append({int(q.value(0).toLongLong()), false, QString(), Money()});
+        for (FixedCostCategory& c : categories) {
+            Query first(book,
+                        QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id "));
+            first.bind(QStringLiteral("hauptkat_id"), c.mainNr);
+            first.open();
+            c.income = !first.isEmpty() && first.boolean(QStringLiteral("Einnahmen"));
+            const Checked<Money> total =
+                sumOf(book,
+                      QStringLiteral("SELECT Zahlungsbetrag FROM Zahlungen_TB where Kat_id = :Kat_id and "
+                                     "Fristen_ID > :Fristen_ID and Zahlungsdatum between :Beginn and :Ende"),
+                      {{QStringLiteral("Kat_id"), c.mainNr},
+                       {QStringLiteral("Fristen_ID"), 1},
+                       {QStringLiteral("Beginn"), QDate(y, 1, 1)},
+                       {QStringLiteral("Ende"), QDate(y, 12, 31)}});
+            if (!total.ok())
+                return Checked<QVector<FixedCostRow>>::failed(total.error);
+            c.total = total.value;
+            Query name(book, QStringLiteral("select * from Hauptkat where KategorieNr = :KategorieNr"));
+            name.bind(QStringLiteral("KategorieNr"), c.mainNr);
+            name.open();
+            c.name = name.isEmpty() ? QStringLiteral("Fehler") : name.text(QStringLiteral("Hauptkategorie"));
+        }
+        result.value = fixedCostRows(categories);
+    } catch (const DbError& e) {
+        return Checked<QVector<FixedCostRow>>::failed(e.message());
     }
-    if (mains.isEmpty())
-        return out;
-    int previous = mains.first();
-    bool flag = false;
-    for (int k : std::as_const(mains)) {
-        if (out.size() >= 19)
-            break;
-        bool income = false;
-        try {
-            Query q(book, QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id "));
-            q.bind(QStringLiteral("hauptkat_id"), k);
-            q.open();
-            income = !q.isEmpty() && q.boolean(QStringLiteral("Einnahmen"));
-        } catch (const DbError&) {
-        }
-        Money total;
-        try {
-            Query q(book,
-                    QStringLiteral(
-                        "SELECT SUM(Zahlungsbetrag) AS summe FROM Zahlungen_TB where Kat_id = :Kat_id and "
-                        "Fristen_ID > :Fristen_ID and Zahlungsdatum between :Beginn and :Ende"));
-            q.bind(QStringLiteral("Kat_id"), k);
-            q.bind(QStringLiteral("Fristen_ID"), 1);
-            q.bind(QStringLiteral("Beginn"), QDate(y, 1, 1));
-            q.bind(QStringLiteral("Ende"), QDate(y, 12, 31));
-            q.open();
-            total = q.isEmpty() ? Money() : q.money(QStringLiteral("summe"));
-        } catch (const DbError&) {
-        }
-        if (total.isZero())
-            continue;
-        if (k != previous) {
-            flag = !flag;
-            previous = k;
-        }
-        QString name = QStringLiteral("Fehler");
-        try {
-            Query q(book, QStringLiteral("select * from Hauptkat where KategorieNr = :KategorieNr"));
-            q.bind(QStringLiteral("KategorieNr"), k);
-            q.open();
-            if (!q.isEmpty())
-                name = q.text(QStringLiteral("Hauptkategorie"));
-        } catch (const DbError&) {
-        }
-        const QString group = income ? (flag ? QStringLiteral("2") : QStringLiteral("1"))
-                                     : (flag ? QStringLiteral("4") : QStringLiteral("3"));
-        out.append({name, total, group});
-    }
-    return out;
+    return result;
 }
 
 } // namespace Bookings

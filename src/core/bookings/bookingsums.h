@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 class Book;
@@ -37,14 +38,29 @@ struct BookingSums {
 
 BookingSums computeSums(const BookingList& list, bool owDown);
 
-// SUM(field) over table where "<condition> between :Beginn and :Ende"; dates as
-// dd.mm.yyyy texts. 0 when there is no row or on any error. field, table and condition
-// are the program's own words, never user input.
-double GetSumFromTable(Book& book, const QString& field, const QString& table, const QString& condition,
-                       const QString& end, const QString& begin);
+// A figure read from the book, or why it could not be read. A failed figure is never
+// shown as money: the view shows "n.v." and the error in the status bar.
+template <typename T> struct Checked {
+    T value{};
+    QString error; // empty when the figure was read
+
+    bool ok() const { return error.isEmpty(); }
+    static Checked failed(const QString& why) {
+        Checked c;
+        c.error = why.isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : why;
+        return c;
+    }
+};
+
+// The sum of field over the rows of table where "<condition> between :Beginn and :Ende";
+// dates as d.M.yyyy texts. Every amount is rounded to ten-thousandths and added as an
+// integer. 0 when no row matches; failed on any error. field, table and condition are
+// the program's own words, never user input.
+Checked<Money> GetSumFromTable(Book& book, const QString& field, const QString& table,
+                               const QString& condition, const QString& end, const QString& begin);
 
 // The reconciled incomes and expenses of the month after (year, month).
-Money nextMonthBalance(Book& book, int year, int month);
+Checked<Money> nextMonthBalance(Book& book, int year, int month);
 
 // Texts of the cash and further-amount fields read as numbers. The rebuild counts an
 // empty cash field, "0" or "," as no cash; the recomputation after typing only an
@@ -64,7 +80,7 @@ struct WatchSlot {
     int mainNr = 0; // 0: not assigned
     int subNr = 0;  // 0: the whole main category
 };
-QVector<WatchSlot> readWatchSlots(Book& book); // always two entries
+Checked<QVector<WatchSlot>> readWatchSlots(Book& book); // always two entries, also when failed
 
 struct WatchFigures {
     Money month;         // the view month
@@ -72,6 +88,7 @@ struct WatchFigures {
     int months = 12;     // months toDate covers
     Money toDateAverage; // toDate / months
     Money previousYearAverage;
+    bool ok = true; // false: a sum of this slot could not be read ("n.v.")
 };
 
 struct Preview {
@@ -85,15 +102,25 @@ struct Preview {
     Money yearFixedCosts;     // positive
     QString fixedText;        // "(Fest 2024)   1.234,00 €"
     QString fixedMonthlyText; // "monatl. Ø      102,83 €"
+    bool fixedOk = true;      // false: the fixed costs could not be read ("n.v.")
+    QString error;            // the first failure, for the status bar
 
     static QString toDateText(const WatchFigures& f); // sum + "  /  Ø " n " Monate >>   " + average
 };
 
 // The sum of a category's bookings in a range of months of one year; every booking
-// counts, rated or not, reconciled or not. 0 for an unassigned slot or on any error.
-Money categorySum(Book& book, const WatchSlot& slot, int year, int month, bool upToMonth);
+// counts, rated or not, reconciled or not. 0 for an unassigned slot; failed on an error.
+Checked<Money> categorySum(Book& book, const WatchSlot& slot, int year, int month, bool upToMonth);
+
+// The expenses of fixed costs in one year (negative or 0).
+Checked<Money> yearFixedExpenses(Book& book, int year);
 
 Preview computePreview(Book& book, int year, int month, const QDate& today);
+
+// The preview from any source of the sums (the book's SQL or the bookings index).
+using CategorySumFn = std::function<Checked<Money>(const WatchSlot&, int year, int month, bool upToMonth)>;
+Preview assemblePreview(const Checked<QVector<WatchSlot>>& watch, const CategorySumFn& categorySum,
+                        const Checked<Money>& yearFixedExpenses, int year, int month, const QDate& today);
 
 // The fixed-cost totals per main category for the annual overview's side panel.
 struct FixedCostRow {
@@ -101,7 +128,19 @@ struct FixedCostRow {
     Money total;
     QString colourGroup; // "1".."4": income / expense, alternating
 };
-QVector<FixedCostRow> summengridfuellen(Book& book, const QString& year);
+// Failed on any error; the rows of a year that is not a number are empty.
+Checked<QVector<FixedCostRow>> summengridfuellen(Book& book, const QString& year);
+
+// The side panel's rows from the facts it is made of: the main categories with a cost
+// centre other than the placeholder (ascending), whether each is an income category,
+// its name ("Fehler" when unknown) and its fixed-cost total of the year.
+struct FixedCostCategory {
+    int mainNr = 0;
+    bool income = false;
+    QString name;
+    Money total;
+};
+QVector<FixedCostRow> fixedCostRows(const QVector<FixedCostCategory>& categories);
 
 Money divided(Money m, int n);
 

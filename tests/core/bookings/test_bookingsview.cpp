@@ -99,13 +99,13 @@ private Q_SLOTS:
         fx.add(QDate(2025, 1, 31), -40, true);
         fx.add(QDate(2025, 1, 15), -999, false); // open: not counted
         fx.add(QDate(2025, 2, 1), 5, true);      // after the month
-        QCOMPARE(nextMonthBalance(fx.book, 2024, 12), eur(60));
-        QCOMPARE(nextMonthBalance(fx.book, 2024, 11), eur(7));
-        QCOMPARE(GetSumFromTable(fx.book, "Zahlungsbetrag", "Zahlungen_TB",
-                                 "Einnahme and abgleich and Zahlungsdatum", "31.1.2025", "01.1.2025"),
-                 100.0);
-        QCOMPARE(GetSumFromTable(fx.book, "Zahlungsbetrag", "KeineTabelle", "x", "31.1.2025", "01.1.2025"),
-                 0.0);
+        QCOMPARE(nextMonthBalance(fx.book, 2024, 12).value, eur(60));
+        QCOMPARE(nextMonthBalance(fx.book, 2024, 11).value, eur(7));
+        const auto incomes =
+            GetSumFromTable(fx.book, "Zahlungsbetrag", "Zahlungen_TB",
+                            "Einnahme and abgleich and Zahlungsdatum", "31.1.2025", "01.1.2025");
+        QVERIFY(incomes.ok());
+        QCOMPARE(incomes.value, eur(100));
 
         struct Case {
             const char* cash;
@@ -364,7 +364,9 @@ private Q_SLOTS:
         fixedBooking(1, auto1, -300, QDate(2023, 6, 1)); // other year
         fixedBooking(4, health, -15.5, QDate(2024, 2, 1));
         fx.add(QDate(2024, 3, 1), -999, false, false, 2); // single booking: not a fixed cost
-        const auto rows = summengridfuellen(fx.book, "2024");
+        const auto read = summengridfuellen(fx.book, "2024");
+        QVERIFY(read.ok());
+        const auto& rows = read.value;
         QCOMPARE(rows.size(), 3);
         QCOMPARE(rows[0].name, QString("Auto"));
         QCOMPARE(rows[0].total, eur(-300));
@@ -395,10 +397,40 @@ private Q_SLOTS:
             r.adressenNr = int(fx.addressOf(kunde));
             fx.add(r);
         }
-        const auto rows = summengridfuellen(fx.book, "2024");
+        const auto rows = summengridfuellen(fx.book, "2024").value;
         QCOMPARE(rows.size(), 19);
         QCOMPARE(rows.first().name, QString("K00"));
         QCOMPARE(rows.last().name, QString("K18"));
+    }
+
+    // A sum that cannot be read is reported as failed, never as 0,00 €.
+    void failedSumsAreReported() {
+        TestHome home;
+        BookingFixture fx(home.file("e.mdb"));
+        fx.add(QDate(2024, 4, 2), 10, true);
+        const auto missing =
+            GetSumFromTable(fx.book, "Zahlungsbetrag", "KeineTabelle", "x", "31.1.2025", "01.1.2025");
+        QVERIFY(!missing.ok());
+        QVERIFY(!missing.error.isEmpty());
+        QVERIFY(!GetSumFromTable(fx.book, "Zahlungsbetrag", "Zahlungen_TB", "Zahlungsdatum", "31.2.2025", "x")
+                     .ok());
+
+        fx.book.exec("drop table Ueberwachungstabelle");
+        Preview p = computePreview(fx.book, 2024, 3, QDate(2024, 3, 10));
+        QVERIFY(!p.slot[0].ok && !p.slot[1].ok);
+        QVERIFY(p.fixedOk);
+        QVERIFY(!p.error.isEmpty());
+        QVERIFY(!readWatchSlots(fx.book).ok());
+
+        fx.book.exec("drop view Abfrage2");
+        fx.book.exec("drop table Zahlungen_TB");
+        QVERIFY(!nextMonthBalance(fx.book, 2024, 3).ok());
+        QVERIFY(!categorySum(fx.book, {1, 0}, 2024, 4, false).ok());
+        p = computePreview(fx.book, 2024, 3, QDate(2024, 3, 10));
+        QVERIFY(!p.fixedOk);
+        QVERIFY(p.fixedText.endsWith("n.v."));
+        fx.addCostCentre("Kasse", "Zusatz", 4, 2);
+        QVERIFY(!summengridfuellen(fx.book, "2024").ok());
     }
 
     void indexesAreIdempotent() {

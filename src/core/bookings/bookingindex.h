@@ -1,0 +1,226 @@
+#pragma once
+
+#include "app/money.h"
+#include "bookingfilter.h"
+#include "bookingsums.h"
+#include "store/book.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <limits>
+#include <map>
+#include <memory>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace Bookings {
+
+// How a yes/no column is stored. The order of the values is the engine's sort order
+// (empty first, then -1, 0, 1).
+enum class StoredFlag : quint8 { Null = 0, MinusOne = 1, Zero = 2, One = 3 };
+
+// One booking of the index: its number, date, amount, the keys of its names and its
+// flags. Names are never kept per row; they are looked up by key in the name tables.
+struct IndexRow {
+    static constexpr qint32 kNoKey = std::numeric_limits<qint32>::min(); // empty key column
+    static constexpr qint32 kNoDay = std::numeric_limits<qint32>::min(); // empty date
+
+    qint64 amount = 0; // ten-thousandths; 0 when empty
+    qint32 nr = 0;
+    qint32 day = kNoDay; // Julian day
+    qint32 kat = kNoKey, unterkat = kNoKey, fristen = kNoKey, adressen = kNoKey, kunden = kNoKey;
+    // 0-16 time of day (0: date only, else 1 + seconds); 17-26 the five flags, two bits
+    // each; 27 empty amount; 28 listed (all five keys name an existing row).
+    quint32 bits = 0;
+
+    enum Flag { Einnahme = 0, Kassenbon = 1, Ohnewertung = 2, Abgleich = 3, Karte = 4 };
+
+    StoredFlag stored(Flag f) const { return StoredFlag((bits >> (17 + 2 * int(f))) & 3u); }
+    // As the grid and the sums read a flag: any non-zero value is yes.
+    bool is(Flag f) const {
+        const StoredFlag s = stored(f);
+        return s == StoredFlag::MinusOne || s == StoredFlag::One;
+    }
+    bool einnahme() const { return is(Einnahme); }
+    bool kassenbon() const { return is(Kassenbon); }
+    bool ohnewertung() const { return is(Ohnewertung); }
+    bool abgleich() const { return is(Abgleich); }
+    bool karte() const { return is(Karte); }
+    // Single bookings are those of the one-off interval.
+    bool isSingle() const { return fristen == 1; }
+    bool amountEmpty() const { return bits & (1u << 27); }
+    bool listed() const { return bits & (1u << 28); }
+    bool hasDate() const { return day != kNoDay; }
+
+    Money money() const { return Money::fromRaw(amount); }
+    QDate date() const { return hasDate() ? QDate::fromJulianDay(day) : QDate(); }
+    int secondsOfDay() const { return int(bits & 0x1FFFFu) - 1; } // -1: date only
+    // Orders like the stored date text: by day, a bare date before the same date with a time.
+    qint64 dateKey() const { return (qint64(day) << 17) | (bits & 0x1FFFFu); }
+    static qint64 dayKey(const QDate& d) { return qint64(d.toJulianDay()) << 17; }
+};
+static_assert(sizeof(IndexRow) == 40, "IndexRow should stay compact");
+
+// Key -> name of one small table, with each name's rank in German alphabetical order.
+class NameTable {
+public:
+    struct Entry {
+        qint32 key = 0;
+        QString name;
+        bool null = false; // the name column is empty (NULL); sorts before ""
+    };
+    void assign(std::vector<Entry> entries);
+
+    int size() const { return int(m_entries.size()); }
+    int slotOf(qint32 key) const; // -1 when the key is unknown
+    bool contains(qint32 key) const { return slotOf(key) >= 0; }
+    const Entry& at(int slot) const { return m_entries[size_t(slot)]; }
+    // The name of key; empty for an unknown key.
+    QString name(qint32 key) const;
+    int rank(qint32 key) const; // 0 for an unknown key
+    int rankAt(int slot) const { return m_rank[size_t(slot)]; }
+    int maxRank() const { return m_maxRank; }
+
+private:
+    std::vector<Entry> m_entries;
+    std::vector<int> m_rank;
+    int m_maxRank = 0;
+    // Keys are counters, so a dense table by key is the fast case; sparse keys fall back
+    // to a hash.
+    std::vector<qint32> m_dense;
+    qint32 m_denseBase = 0;
+    std::unordered_map<qint32, int> m_sparse;
+};
+
+// What a cost centre contributes beyond its description.
+struct CostCentreInfo {
+    QString kundennummer;
+    bool mainNull = true; // hauptkat_id empty
+    qint64 mainNr = 0;
+    bool income = false; // Einnahmen
+};
+
+// The rows of the bookings view for one filter: positions into the index, in the order
+// the grid shows them, and the sums of the panel.
+struct IndexView {
+    std::vector<qint32> rows;
+    BookingSums sums;
+    quint64 generation = 0; // the index's generation the positions belong to
+
+    int size() const { return int(rows.size()); }
+};
+
+// A copy of every booking of an open book in memory, ordered by date: the bookings view,
+// its filters, sorts and sums are computed from it without SQL. It follows every write
+// through the core by apply(), and reloads when another program changed the file.
+class BookingIndex {
+public:
+    // What a load read, on any connection and thread; adopted by the index afterwards.
+    struct Snapshot;
+
+    BookingIndex();
+    ~BookingIndex();
+    BookingIndex(const BookingIndex&) = delete;
+    BookingIndex& operator=(const BookingIndex&) = delete;
+
+    // Reads the whole book on its connection. Throws DbError. Afterwards isReady() tells
+    // whether the index can serve the view (see unusableReason()).
+    void load(Book& book);
+    // The same on a connection of its own in a worker thread; onReady (may be empty) is
+    // called from that thread when the reading is done. Until finishLoad() the index keeps
+    // what it had and apply() notes what changes meanwhile.
+    void beginLoad(Book& book, std::function<void()> onReady = {});
+    bool loading() const;
+    // Takes over the rows of the load begun before (waits for it when wait is true) and
+    // brings them up to date with the changes noted meanwhile. False while the worker
+    // still reads (with wait false). Throws DbError when the reading failed.
+    bool finishLoad(Book& book, bool wait = true);
+
+    void clear();
+    // Loaded, and every row in a form the index reproduces exactly.
+    bool isReady() const { return m_loaded && m_odd.empty(); }
+    bool isLoaded() const { return m_loaded; }
+    // Why the index cannot serve the view (the caller then uses SQL); empty otherwise.
+    QString unusableReason() const;
+
+    // Follows a write through the core (the book's change note): re-reads the named
+    // bookings (a missing one is removed), reloads all of them when allBookings, and
+    // reloads the name tables that changed. Throws DbError.
+    void apply(Book& book, BookChanges what, const QList<qint64>& bookingNrs, bool allBookings);
+    // True when another connection has committed to the file since the index was read.
+    bool changedExternally(Book& book) const;
+    // Reloads when changedExternally(); returns whether it did. Throws DbError.
+    bool reloadIfChangedExternally(Book& book);
+
+    // The bookings view: filter, order and sums in one pass over the period's rows. The
+    // amount buttons compare in ten-thousandths (the threshold rounded like an amount).
+    IndexView query(const BookingFilter& filter) const;
+
+    int size() const { return int(m_rows.size()); }
+    const std::vector<IndexRow>& rows() const { return m_rows; }
+    quint64 generation() const { return m_generation; }
+    // The row at position i of a view; nullptr when the view is out of date (any load or
+    // apply() since the query) or i is outside.
+    const IndexRow* rowAt(const IndexView& view, int i) const;
+    const IndexRow* findNr(qint64 nr) const; // a scan over all rows
+
+    // Names by key (empty for an unknown key).
+    QString intervalName(qint32 key) const { return m_fristen.name(key); }
+    QString mainName(qint32 key) const { return m_haupt.name(key); }
+    QString subName(qint32 key) const { return m_unter.name(key); }
+    QString companyName(qint32 key) const { return m_adressen.name(key); }
+    QString costCentreName(qint32 key) const { return m_kunden.name(key); } // Beschreibung
+    QString customerNumber(qint32 key) const;                               // Kundennummer
+    const NameTable& intervals() const { return m_fristen; }
+    const NameTable& mains() const { return m_haupt; }
+    const NameTable& subs() const { return m_unter; }
+    const NameTable& companies() const { return m_adressen; }
+    const NameTable& costCentres() const { return m_kunden; }
+
+    // The sums of the sums panel and the preview, as the SQL functions of the same name.
+    Money nextMonthBalance(int year, int month) const;
+    Money categorySum(const WatchSlot& slot, int year, int month, bool upToMonth) const;
+    Money yearFixedExpenses(int year) const;
+    QVector<WatchSlot> watchSlots() const { return m_watch; }
+    Preview preview(int year, int month, const QDate& today) const;
+    QVector<FixedCostRow> fixedCostTotals(const QString& year) const;
+
+private:
+    void adopt(Snapshot&& s);
+    void reloadRows(Book& book);
+    void reloadNames(Book& book, BookChanges what);
+    void updateRows(Book& book, const QList<qint64>& nrs);
+    void markListed(std::vector<IndexRow>::iterator from, std::vector<IndexRow>::iterator to) const;
+    std::pair<size_t, size_t> range(qint64 fromKey, qint64 toKey) const; // [from, to)
+
+    std::vector<IndexRow> m_rows;
+    NameTable m_haupt, m_unter, m_fristen, m_adressen, m_kunden;
+    std::vector<CostCentreInfo> m_kundenInfo; // by slot of m_kunden
+    QVector<WatchSlot> m_watch = QVector<WatchSlot>(2);
+    QString m_watchError;
+    // Bookings stored in a form the index does not reproduce (number -> why); while there
+    // is one, the view is served by SQL.
+    std::map<qint64, QString> m_odd;
+    qint64 m_dataVersion = -1;
+    bool m_loaded = false;
+    quint64 m_generation = 0;
+
+    // A load running in a worker thread and what changed since it began.
+    std::thread m_worker;
+    std::future<std::unique_ptr<Snapshot>> m_pending;
+    QList<qint64> m_pendingNrs;
+    bool m_pendingAll = false;
+    BookChanges m_pendingNames;
+};
+
+// Where the cursor lands in a view of the index (as landingRow() for a list).
+int landingRow(const BookingIndex& index, const IndexView& view, bool monthView, qint64 rememberedNr,
+               const QDate& today);
+
+} // namespace Bookings
