@@ -67,7 +67,9 @@ qint64 addTestBooking(Book& book, const TestBooking& r) {
     q.bind("ab", r.abgleich);
     q.bind("ka", r.karte);
     q.exec();
-    return q.lastInsertId();
+    const qint64 nr = q.lastInsertId();
+    book.noteChanged(BookChange::Bookings, {nr});
+    return nr;
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes) {

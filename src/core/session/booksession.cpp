@@ -91,6 +91,7 @@ bool BookSession::open(const QString& path, QString* error) {
     } catch (const DbError&) {
     }
     readBookState();
+    startIndexLoad();
     runSteps(m_openSteps);
     Q_EMIT opened();
     return true;
@@ -121,6 +122,7 @@ void BookSession::close() {
                         e.message());
     }
     m_password.setBook(nullptr);
+    m_index.clear();
     m_book->close();
     m_row = SettingsRow::Values();
     m_oneOffLabel = QStringLiteral("einmalig");
@@ -179,7 +181,49 @@ void BookSession::setOneOffLabel(const QString& label) {
     m_oneOffLabel = label;
 }
 
+void BookSession::startIndexLoad() {
+    try {
+        m_index.beginLoad(*m_book, [this] {
+            // Called from the reading thread: the rows are taken over in the program's own.
+            QMetaObject::invokeMethod(this, &BookSession::finishIndexLoad, Qt::QueuedConnection);
+        });
+    } catch (const DbError&) {
+        m_index.clear();
+    }
+}
+
+void BookSession::finishIndexLoad() {
+    if (!isOpen() || !m_index.loading())
+        return;
+    try {
+        m_index.finishLoad(*m_book, true);
+    } catch (const DbError&) {
+        // The views stay on SQL; nothing is lost but speed.
+        m_index.clear();
+        return;
+    }
+    Q_EMIT indexReady();
+}
+
+bool BookSession::refreshIfChangedExternally() {
+    if (!isOpen() || !m_index.isLoaded())
+        return false;
+    try {
+        return m_index.reloadIfChangedExternally(*m_book);
+    } catch (const DbError&) {
+        m_index.clear();
+        return false;
+    }
+}
+
 void BookSession::bookChanged(BookChanges what, const QList<qint64>& nrs, bool all) {
+    if (m_index.isLoaded() || m_index.loading()) {
+        try {
+            m_index.apply(*m_book, what, nrs, all);
+        } catch (const DbError&) {
+            m_index.clear();
+        }
+    }
     if (what.testFlag(BookChange::Companies))
         m_hasCompanies = BookInfo::hasCompanies(*m_book);
     if (what.testFlag(BookChange::Intervals))

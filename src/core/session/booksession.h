@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookings/bookingindex.h"
 #include "store/book.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
@@ -112,6 +113,14 @@ public:
 
     MainPassword& mainPassword() { return m_password; }
 
+    // The copy of the book's bookings in memory that the bookings view is computed from.
+    // It is read in the background when the book opens; until it is ready (or when it
+    // cannot serve the book) views use SQL.
+    const Bookings::BookingIndex& bookingIndex() const { return m_index; }
+    bool isIndexReady() const { return m_index.isReady(); }
+    // Reloads the copy when another program has changed the file; returns whether it did.
+    bool refreshIfChangedExternally();
+
     ViewState& view() { return m_view; }
     const ViewState& view() const { return m_view; }
     // The period or the tree's selection was moved; views of the book follow.
@@ -130,6 +139,8 @@ Q_SIGNALS:
     void selectionChanged();
     // Every committed change, for the parts that watch other tables.
     void changed(BookChanges what);
+    // The copy of the bookings in memory is ready (after opening or a reload).
+    void indexReady();
 
 private:
     struct Step {
@@ -140,8 +151,11 @@ private:
     void runSteps(std::vector<Step> steps);
     void readBookState();
     void bookChanged(BookChanges what, const QList<qint64>& nrs, bool all);
+    void startIndexLoad();
+    void finishIndexLoad();
 
     std::unique_ptr<Book> m_book;
+    Bookings::BookingIndex m_index;
     bool m_standardCategories = false;
     BookSchema::Result m_schema;
     SettingsRow::Values m_row;

@@ -63,11 +63,12 @@ BookingsDelegate::BookingsDelegate(BookingsModel* model, QObject* parent)
 
 void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    const BookingRow* r = m_model->rowAt(index.row());
-    if (!r) {
+    const GridRow row = m_model->row(index.row());
+    if (!row.valid) {
         QStyledItemDelegate::paint(p, option, index);
         return;
     }
+    const GridRow* r = &row;
     const Settings& s = Settings::instance();
     const bool selected = option.state & QStyle::State_Selected;
     const QRect rect = option.rect;

@@ -1,14 +1,28 @@
 #pragma once
 
+#include "bookings/bookingindex.h"
 #include "bookings/bookinglist.h"
 #include "bookings/bookingsums.h"
 
 #include <QAbstractTableModel>
 #include <memory>
 
-// The rows of the bookings grid as a table model over the loaded list. Texts are made
-// when a cell is drawn; the amount, card and reconciliation cells carry no text and are
-// painted by BookingsDelegate from the row itself.
+// One row of the bookings grid as the tab and the painting read it; made only for the
+// rows that are drawn or chosen.
+struct GridRow {
+    bool valid = false;
+    qint64 nr = 0;
+    Money amount;
+    QDate date;
+    bool einnahme = false, kassenbon = false, ohnewertung = false, abgleich = false, karte = false;
+    bool single = false;
+    qint32 kundenNr = 1, adressenNr = 1;
+    QString interval, main, sub, company, costCentre;
+};
+
+// The rows of the bookings grid as a table model, over either the view of the bookings
+// copy in memory or (until that is ready) a list read by SQL. Texts are made when a cell
+// is drawn; the amount, card and reconciliation cells are painted by BookingsDelegate.
 class BookingsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -17,10 +31,17 @@ public:
     explicit BookingsModel(QObject* parent = nullptr);
 
     void setList(Bookings::BookingList list);
+    // The rows of a view of the copy in memory; the index must outlive the view shown.
+    void setIndexView(const Bookings::BookingIndex* index, Bookings::IndexView view);
+    void clear();
+    bool fromIndex() const { return m_index != nullptr; }
     const Bookings::BookingList& list() const { return m_list; }
-    const Bookings::BookingRow* rowAt(int row) const;
+    const Bookings::BookingIndex* bookingIndex() const { return m_index; }
+    const Bookings::IndexView& view() const { return m_view; }
+
+    GridRow row(int row) const;
+    qint64 nrAt(int row) const;
     bool isSingle(int row) const;
-    QString text(quint32 index) const { return m_list.text(index); }
 
     // Sort state shown in the titles.
     void setSort(int column, bool descending);
@@ -34,6 +55,8 @@ public:
 
 private:
     Bookings::BookingList m_list;
+    const Bookings::BookingIndex* m_index = nullptr;
+    Bookings::IndexView m_view;
     int m_sortColumn = 0;
     bool m_descending = false;
 };

@@ -105,11 +105,11 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     connect(m_grid, &BookingsGrid::currentRowChanged, this, &BookingsTab::currentRowChanged);
     connect(m_grid, &QWidget::customContextMenuRequested, this, &BookingsTab::showGridMenu);
     connect(m_grid, &BookingsGrid::reconcileClicked, this, [this](int row) {
-        if (const BookingRow* r = m_model->rowAt(row))
+        if (const GridRow g = m_model->row(row); const GridRow* r = g.valid ? &g : nullptr)
             Q_EMIT reconcileRequested(r->nr);
     });
     connect(m_grid, &BookingsGrid::amountClicked, this, [this](int row) {
-        if (const BookingRow* r = m_model->rowAt(row))
+        if (const GridRow g = m_model->row(row); const GridRow* r = g.valid ? &g : nullptr)
             Q_EMIT amountClicked(r->amount.abs().toText(false));
     });
     connect(m_details, &BookingDetailsPanel::remarkFinished, this, [this] {
@@ -314,6 +314,12 @@ void BookingsTab::setSession(BookSession* session) {
             m_rememberedNr = !all && nrs.size() == 1 ? nrs.first() : currentNr();
         refreshLater();
     });
+    // Once the copy in memory is read, the view is served from it.
+    connect(session, &BookSession::indexReady, this, [this] {
+        if (!m_rememberedNr)
+            m_rememberedNr = currentNr();
+        refreshLater();
+    });
     connect(session, &BookSession::categoriesChanged, this, [this] {
         refreshWatchLabels();
         refreshLater();
@@ -391,10 +397,10 @@ void BookingsTab::hidden() {
         return;
     // The booking, its company and its cost centre are remembered for the other tabs.
     rememberBooking(currentNr());
-    if (const BookingRow* row = currentRow()) {
+    if (const GridRow row = currentRow(); row.valid) {
         const QString none = QStringLiteral("Keine Angabe");
-        const QString firma = currentText(row->firma);
-        const QString kostenstelle = currentText(row->beschreibung);
+        const QString firma = row.company;
+        const QString kostenstelle = row.costCentre;
         Settings::instance().firma = firma == none ? QString() : firma;
         Settings::instance().kostenstelle = kostenstelle == none ? QString() : kostenstelle;
     }
@@ -526,16 +532,42 @@ void BookingsTab::showBookings(bool allCategories) {
     const bool monthView = vs.periodKind == int(PeriodKind::Month);
     try {
         refreshToggleColours();
-        const Money next = monthView ? nextMonthBalance(*book(), vs.year, vs.month) : Money();
+        QString failure;
+        // The copy of the bookings in memory serves the view once it is read; until then,
+        // or when it cannot serve this book, the view comes from SQL.
+        if (m_session)
+            m_session->refreshIfChangedExternally();
+        const BookingIndex* index =
+            m_session && m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
+        Checked<Money> next;
+        if (monthView)
+            next = index ? Checked<Money>{index->nextMonthBalance(vs.year, vs.month), {}}
+                         : nextMonthBalance(*book(), vs.year, vs.month);
         m_sumsPanel->showNextMonth(monthView, next);
-        if (m_previewSwitch->isChecked())
-            m_preview->showPreview(computePreview(*book(), vs.year, vs.month, Clock::today()));
+        if (!next.ok())
+            failure = next.error;
+        if (m_previewSwitch->isChecked()) {
+            const Preview preview = index ? index->preview(vs.year, vs.month, Clock::today())
+                                          : computePreview(*book(), vs.year, vs.month, Clock::today());
+            m_preview->showPreview(preview);
+            if (failure.isEmpty())
+                failure = preview.error;
+        }
 
         const BookingFilter filter = currentFilter(allCategories);
-        BookingList list = BookingList::load(*book(), filter);
-        m_sums = computeSums(list, filter.onlyUnrated);
         m_model->setSort(columnOfField(m_sortField), m_descending);
-        m_model->setList(std::move(list));
+        if (index) {
+            IndexView view = index->query(filter);
+            m_sums = view.sums;
+            m_model->setIndexView(index, std::move(view));
+        } else {
+            BookingList list = BookingList::load(*book(), filter);
+            m_sums = computeSums(list, filter.onlyUnrated);
+            m_model->setList(std::move(list));
+        }
+        if (m_context)
+            m_context->setStatusText(2, failure.isEmpty() ? statusTitle()
+                                                          : QStringLiteral("Summe nicht lesbar: ") + failure);
 
         m_kindButtons[1]->setText(QStringLiteral("  Fest (") + QString::number(m_sums.fixed) +
                                   QLatin1Char(')'));
@@ -559,7 +591,10 @@ void BookingsTab::showBookings(bool allCategories) {
         m_sumsPanel->showTarget(monthView && filter.allCategories);
         m_title->setText(periodTitle(filter, m_dayButton->text()));
 
-        const int row = landingRow(m_model->list(), monthView, m_rememberedNr, Clock::today());
+        const int row = m_model->fromIndex()
+                            ? landingRow(*m_model->bookingIndex(), m_model->view(), monthView, m_rememberedNr,
+                                         Clock::today())
+                            : landingRow(m_model->list(), monthView, m_rememberedNr, Clock::today());
         m_rememberedNr = 0;
         m_grid->setCurrentRow(row);
         if (row < 0)
@@ -613,16 +648,11 @@ void BookingsTab::sortClicked(int column) {
 }
 
 qint64 BookingsTab::currentNr() const {
-    const BookingRow* r = currentRow();
-    return r ? r->nr : 0;
+    return m_model->nrAt(m_grid->currentRow());
 }
 
-const BookingRow* BookingsTab::currentRow() const {
-    return m_model->rowAt(m_grid->currentRow());
-}
-
-QString BookingsTab::currentText(quint32 poolIndex) const {
-    return m_model->text(poolIndex);
+GridRow BookingsTab::currentRow() const {
+    return m_model->row(m_grid->currentRow());
 }
 
 QString BookingsTab::balanceText() const {
@@ -643,7 +673,8 @@ bool BookingsTab::extra() const {
 }
 
 void BookingsTab::unratedClicked(int row, bool shift) {
-    const BookingRow* r = m_model->rowAt(row);
+    const GridRow current = m_model->row(row);
+    const GridRow* r = current.valid ? &current : nullptr;
     if (!r || !book())
         return;
     if (!shift) {
@@ -663,11 +694,12 @@ void BookingsTab::unratedClicked(int row, bool shift) {
 }
 
 void BookingsTab::rowDoubleClicked(int row, int column) {
-    const BookingRow* r = m_model->rowAt(row);
+    const GridRow current = m_model->row(row);
+    const GridRow* r = current.valid ? &current : nullptr;
     if (!r)
         return;
-    const QString main = m_model->text(r->haupt);
-    const QString sub = m_model->text(r->unter);
+    const QString main = r->main;
+    const QString sub = r->sub;
     m_dayButton->setChecked(false);
     m_openButton->setChecked(false);
     m_dayDate = Clock::today();
@@ -697,16 +729,17 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
 }
 
 void BookingsTab::toggleReceipt() {
-    const BookingRow* r = currentRow();
+    const GridRow current = currentRow();
+    const GridRow* r = current.valid ? &current : nullptr;
     if (!r || !book())
         return;
-    if (!m_model->list().isSingle(*r)) {
+    if (!r->single) {
         Messages::information(
             QStringLiteral("Diese Funktion ist nur relevant für einmalige Zahlungen/Buchungen!"));
         return;
     }
-    const QString question = QStringLiteral("Für \" ") + m_model->text(r->haupt) + QStringLiteral(" / ") +
-                             m_model->text(r->unter) + QStringLiteral(" \"") +
+    const QString question = QStringLiteral("Für \" ") + r->main + QStringLiteral(" / ") + r->sub +
+                             QStringLiteral(" \"") +
                              (r->kassenbon ? QStringLiteral(" die Kassenzettel Archivierung aufheben? ")
                                            : QStringLiteral(" den Kassenzettel auf archiviert setzen? "));
     if (!Messages::confirm(question))
@@ -723,7 +756,8 @@ void BookingsTab::toggleReceipt() {
 }
 
 void BookingsTab::showGridMenu(const QPoint& pos) {
-    const BookingRow* r = currentRow();
+    const GridRow current = currentRow();
+    const GridRow* r = current.valid ? &current : nullptr;
     const bool rows = r != nullptr;
     QMenu menu(this);
     auto command = [&](const QString& text, Command c, bool needsRow) {
@@ -747,7 +781,7 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     menu.addSeparator();
     command(QStringLiteral("Umbuchung auf anderes Konto"), Command::Transfer, false);
     QAction* receipt;
-    if (!rows || !m_model->list().isSingle(*r)) {
+    if (!rows || !r->single) {
         receipt = menu.addAction(QStringLiteral("Kassenbon-Funktion n.v."));
         receipt->setEnabled(false);
     } else {
@@ -758,24 +792,21 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     }
     menu.addSeparator();
     const bool costCentre = rows && r->kundenNr > 1;
-    QAction* gotoCost =
-        menu.addAction(costCentre ? QStringLiteral("Gehe zu: ") + m_model->text(r->beschreibung)
-                                  : QStringLiteral("Gehe zu: Kostenstelle"));
+    QAction* gotoCost = menu.addAction(costCentre ? QStringLiteral("Gehe zu: ") + r->costCentre
+                                                  : QStringLiteral("Gehe zu: Kostenstelle"));
     gotoCost->setEnabled(costCentre);
-    connect(gotoCost, &QAction::triggered, this,
-            [this, name = costCentre ? m_model->text(r->beschreibung) : QString()] {
-                m_rememberedNr = currentNr();
-                Q_EMIT goToCostCentre(name);
-            });
+    connect(gotoCost, &QAction::triggered, this, [this, name = costCentre ? r->costCentre : QString()] {
+        m_rememberedNr = currentNr();
+        Q_EMIT goToCostCentre(name);
+    });
     const bool company = rows && r->adressenNr > 1;
-    QAction* gotoCompany = menu.addAction(company ? QStringLiteral("Gehe zu: ") + m_model->text(r->firma)
-                                                  : QStringLiteral("Gehe zu: Firma"));
+    QAction* gotoCompany =
+        menu.addAction(company ? QStringLiteral("Gehe zu: ") + r->company : QStringLiteral("Gehe zu: Firma"));
     gotoCompany->setEnabled(company);
-    connect(gotoCompany, &QAction::triggered, this,
-            [this, name = company ? m_model->text(r->firma) : QString()] {
-                m_rememberedNr = currentNr();
-                Q_EMIT goToCompany(name);
-            });
+    connect(gotoCompany, &QAction::triggered, this, [this, name = company ? r->company : QString()] {
+        m_rememberedNr = currentNr();
+        Q_EMIT goToCompany(name);
+    });
     menu.addSeparator();
     command(QStringLiteral("Jahres-Summen"), Command::AnnualSums, false);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
@@ -784,7 +815,8 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
 void BookingsTab::currentRowChanged(int row) {
     if (m_rebuilding && row != m_grid->currentRow())
         return;
-    const BookingRow* r = m_model->rowAt(row);
+    const GridRow current = m_model->row(row);
+    const GridRow* r = current.valid ? &current : nullptr;
     if (!r || !book() || !isVisible()) {
         if (!r)
             m_details->clear();

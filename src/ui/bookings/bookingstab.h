@@ -18,6 +18,7 @@
 #include "bookings/bookinglist.h"
 #include "bookings/bookingsums.h"
 
+#include "bookingsmodel.h"
 #include "ui/common/mainpart.h"
 
 #include <QDate>
@@ -86,8 +87,7 @@ public:
 
     // The booking under the cursor (0 / nullptr with none).
     qint64 currentNr() const;
-    const Bookings::BookingRow* currentRow() const;
-    QString currentText(quint32 poolIndex) const;
+    GridRow currentRow() const;
     void rememberBooking(qint64 nr) { m_rememberedNr = nr; }
 
     // Sums of the last rebuild; the balance as a plain number for the transfer dialog.

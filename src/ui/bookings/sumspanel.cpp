@@ -350,10 +350,11 @@ void SumsPanel::showSums(const BookingSums& s) {
                       QStringLiteral(" Buchungen"));
 }
 
-void SumsPanel::showNextMonth(bool monthView, Money value) {
+void SumsPanel::showNextMonth(bool monthView, const Checked<Money>& value) {
     m_monthView = monthView;
-    m_nextMonth = monthView ? value : Money();
-    const QString text = monthView ? value.toCurrency() : QStringLiteral("n.v.");
+    // A figure that could not be read is never shown as money.
+    m_nextMonth = monthView && value.ok() ? value.value : Money();
+    const QString text = monthView && value.ok() ? value.value.toCurrency() : QStringLiteral("n.v.");
     m_nextField->setText(text);
     m_nextReconciledField->setText(text);
     const bool show = text != Money().toCurrency() && text != QLatin1String("n.v.");
@@ -561,6 +562,13 @@ void PreviewPanel::showPreview(const Preview& p) {
     m_titles[2]->setStyleSheet(p.previousYearTitleHighlighted ? hi : QString());
     for (int s = 0; s < 2; ++s) {
         const WatchFigures& f = p.slot[s];
+        if (!f.ok) {
+            for (QLineEdit* e : {m_month[s], m_toDate[s], m_previous[s]}) {
+                e->setText(QStringLiteral("n.v."));
+                paint(e, background());
+            }
+            continue;
+        }
         m_month[s]->setText(f.month.toCurrency());
         paint(m_month[s], f.month > Money() ? kLightGreen : kLightRed);
         m_toDate[s]->setText(Preview::toDateText(f));

@@ -28,7 +28,8 @@ public:
 
     // The displays of one rebuild.
     void showSums(const Bookings::BookingSums& sums);
-    void showNextMonth(bool monthView, Money value);
+    // The reconciled balance of the next month ("n.v." outside the month view or unread).
+    void showNextMonth(bool monthView, const Bookings::Checked<Money>& value);
     // Target balance: available only in month view with all categories.
     void showTarget(bool available);
     bool onlyReconciledIncome() const;

@@ -325,8 +325,7 @@ private Q_SLOTS:
         TestBooking row;
         row.date = QDate(2026, 12, 1);
         row.amount = -3;
-        addTestBooking(second.book(), row);
-        second.book().noteChanged(BookChange::Bookings);
+        addTestBooking(second.book(), row); // the helper tells its book, as the core's writes do
         QCOMPARE(firstHeard, 0);
         QCOMPARE(secondHeard, 1);
 

@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(m->headerData(ColDatum, Qt::Horizontal).toString(), QString("Datum  ▲"));
         s.grid()->header()->sectionClicked(ColDatum);
         QCOMPARE(m->headerData(ColDatum, Qt::Horizontal).toString(), QString("Datum  ▼"));
-        QCOMPARE(m->rowAt(0)->date, QDate(2024, 3, 5));
+        QCOMPARE(m->row(0).date, QDate(2024, 3, 5));
         s.grid()->header()->sectionClicked(ColHaupt); // direction kept
         QCOMPARE(m->headerData(ColHaupt, Qt::Horizontal).toString(), QString("Hauptkategorie  ▼  (Z..A)"));
         QCOMPARE(m->headerData(ColDatum, Qt::Horizontal).toString(), QString("Datum"));
@@ -192,7 +192,7 @@ private Q_SLOTS:
         s.open();
         QCOMPARE(s.tab->model()->rowCount(), 40);
         QCOMPARE(s.grid()->currentRow(), 21);
-        QCOMPARE(s.tab->currentRow()->date, QDate(2024, 3, 11));
+        QCOMPARE(s.tab->currentRow().date, QDate(2024, 3, 11));
         QVERIFY(s.tab->detailsPanel()->details().found);
     }
 
@@ -246,7 +246,7 @@ private Q_SLOTS:
                      .toInt(),
                  -1);
         QCOMPARE(s.tab->currentNr(), nr);
-        QVERIFY(s.tab->model()->rowAt(row)->ohnewertung);
+        QVERIFY(s.tab->model()->row(row).ohnewertung);
         QCOMPARE(s.field("EditAusgabenSumme"), eurText("-40,00"));
         // Shift + click in "A" hands the booking to the reconciliation.
         QSignalSpy reconcile(s.tab, &BookingsTab::reconcileRequested);
