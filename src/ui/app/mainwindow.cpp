@@ -15,6 +15,9 @@
 #include "ui/bookings/periodbar.h"
 #include "ui/bookings/reconciledialog.h"
 #include "ui/calendar/calendarpanel.h"
+#include "ui/calendar/eventslist.h"
+#include "ui/calendar/remindercheck.h"
+#include "ui/calendar/timerpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
@@ -271,8 +274,9 @@ void MainWindow::composeParts() {
                            CategoryTreeOptions::Mode::Charts, QStringLiteral("Charts")));
     addPart(new PendingTab(QStringLiteral("Jahresübersicht"), QStringLiteral("TabJahresuebersicht"),
                            CategoryTreeOptions::Mode::Annual));
-    addPart(new PendingTab(QStringLiteral("Merkzettel / Timer"), QStringLiteral("TabMerkzettel"),
-                           CategoryTreeOptions::Mode::CostCentres));
+    auto* notesTab = new PendingTab(QStringLiteral("Merkzettel / Timer"), QStringLiteral("TabMerkzettel"),
+                                    CategoryTreeOptions::Mode::CostCentres);
+    addPart(notesTab);
     addPart(new PendingTab(QStringLiteral("Register Verwaltung"), QStringLiteral("TabRegister"),
                            CategoryTreeOptions::Mode::Bookings, QStringLiteral("Register Verwaltung")));
 
@@ -280,6 +284,17 @@ void MainWindow::composeParts() {
     m_calendar = new CalendarPanel(m_calendarHost);
     m_calendarHost->layout()->addWidget(m_calendar);
     addPart(m_calendar);
+
+    // Events in the calendar's list panel, timers on the notes tab, reminders when a book opens.
+    auto* events = new EventsList;
+    addPart(events);
+    events->attachTo(m_calendar);
+    connect(events, &EventsList::showMonthRequested, m_periodBar, &PeriodBar::setPeriod);
+    auto* timers = new TimerPanel;
+    addPart(timers);
+    // Until the notes tab takes the panel, it fills the tab's page.
+    (new QVBoxLayout(notesTab))->addWidget(timers);
+    new ReminderCheck(*m_context, this);
 
     // The bookings tab's place in the rest of the window.
     m_bookingsTab->attachPeriodBar(m_periodBar);
@@ -533,6 +548,7 @@ void MainWindow::tabChanged(int index) {
         showTree(index);
     if (auto* shown = qobject_cast<MainPart*>(m_tabs->widget(index)))
         shown->shown();
+    Q_EMIT m_context->tabChanged(m_tabs->widget(index)->objectName(), index);
 }
 
 void MainWindow::showTree(int index) {

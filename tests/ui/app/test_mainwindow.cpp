@@ -2,6 +2,8 @@
 #include "app/home.h"
 #include "app/inifile.h"
 #include "app/settings.h"
+#include "calendar/events.h"
+#include "calendar/timers.h"
 #include "store/booklist.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -9,6 +11,9 @@
 #include "ui/app/booklistcontroller.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingstab.h"
+#include "ui/calendar/calendargrid.h"
+#include "ui/calendar/calendarpanel.h"
+#include "ui/calendar/eventslist.h"
 #include "ui/common/ontop.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
@@ -293,6 +298,45 @@ private Q_SLOTS:
         Book check;
         QVERIFY(check.open(b));
         QCOMPARE(BookSchema::readVersion(check), QString("4.3"));
+    }
+
+    void remindersAndEventsJoinTheWindow() {
+        TestHome home;
+        const QString path = home.file("Datenbank/A.mdb");
+        makeBook(path);
+        {
+            Book b;
+            QVERIFY(b.open(path));
+            Timers::Timer t = Timers::newTimer(QDate(2026, 12, 20));
+            t.reason = "Geschenke kaufen";
+            QVERIFY(Timers::insert(b, t));
+            Events::Event e = Events::newEvent(QDate(2027, 2, 3));
+            e.text = "Messe";
+            QVERIFY(Events::save(b, e));
+            Query q(b, "update Zusatztabelle set zuletztgenutzt = :z");
+            q.bind("z", QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
+            q.exec();
+        }
+        home.messages().queueChoice(1); // "  Timer Verwaltung  "
+        MainWindow w;
+        QVERIFY(w.findChild<QAction*>("MenuTimer12")->isEnabled());
+        QVERIFY(w.openBookFile(path));
+        QVERIFY(home.messages().texts().contains("Geschenke kaufen"));
+        QCOMPARE(w.tabs()->currentWidget()->objectName(), QString("TabMerkzettel"));
+        QCOMPARE(w.statusText(2), QString("Timer Verwaltung  (1 aktiver Timer)"));
+        QCOMPARE(Query::scalar(w.book(), "select zuletztgenutzt from Zusatztabelle").toDateTime(),
+                 Clock::now());
+
+        // The events list sits in the calendar's list panel; "Im Kalender Zeigen" moves the period.
+        auto* events = w.findChild<EventsList*>();
+        QVERIFY(events);
+        QVERIFY(w.calendarPanel()->eventsButton()->isEnabled());
+        QCOMPARE(events->rows().size(), 1);
+        events->showInCalendar();
+        QCOMPARE(w.session().view().year, 2027);
+        QCOMPARE(w.session().view().month, 2);
+        QCOMPARE(w.calendarPanel()->month(), 2);
+        QCOMPARE(w.calendarPanel()->grid()->text(1, 3), QString("3-A"));
     }
 
     void leavingTheBookingsTabRemembersCompanyAndCostCentre() {

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/common/mainpart.h"
+
+#include <QAction>
+#include <QMap>
+#include <QMenu>
+#include <QPointer>
+#include <vector>
+
+// A main window stand-in for UI tests of parts: a session, named menu entries created on
+// demand, tabs known by object name, and the status panel texts.
+class PartContext : public MainWindowContext {
+public:
+    BookSession& session() override { return m_session; }
+    QWidget* window() override { return nullptr; }
+    CategoryPanel* categoryPanel() override { return nullptr; }
+    QAction* menuAction(const QString& objectName) override {
+        QAction*& a = m_actions[objectName];
+        if (!a) {
+            a = new QAction(objectName, this);
+            a->setObjectName(objectName);
+            a->setCheckable(true);
+        }
+        return a;
+    }
+    QMenu* menu(const QString&) override { return nullptr; }
+    MainPart* showTab(const QString& objectName) override {
+        const QString before = m_currentTab;
+        m_currentTab = objectName;
+        shownTabs << objectName;
+        if (before != objectName)
+            Q_EMIT tabChanged(objectName, 0);
+        return nullptr;
+    }
+    MainPart* part(const QString&) override { return nullptr; }
+    QString currentTab() const override { return m_currentTab; }
+    void setStatusText(int panel, const QString& text) override { status[panel] = text; }
+    void showProgress(int, int) override {}
+    void addExitStep(int, std::function<void()>) override {}
+
+    // Builds the parts and adds their steps as the main window does.
+    void add(MainPart* part) {
+        part->build(*this);
+        // Parts may go before the session does.
+        m_session.addOpenStep(part->openOrder(), [p = QPointer<MainPart>(part)] {
+            if (p)
+                p->bookOpened();
+        });
+        m_session.addCloseStep(BookSession::CloseViews, [p = QPointer<MainPart>(part)] {
+            if (p)
+                p->bookClosing();
+        });
+    }
+
+    QMap<int, QString> status;
+    QStringList shownTabs;
+
+private:
+    BookSession m_session;
+    QMap<QString, QAction*> m_actions;
+    QString m_currentTab = QStringLiteral("BookingsTab");
+};
