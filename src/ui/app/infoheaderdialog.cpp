@@ -9,7 +9,7 @@ InfoHeaderDialog::InfoHeaderDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Zusatzinfo Kopfzeile"));
     auto* layout = new QVBoxLayout(this);
     m_textEdit = new QLineEdit(this);
-    m_textEdit->setObjectName(QStringLiteral("Edit1"));
+    m_textEdit->setObjectName(QStringLiteral("EditKopfzeile"));
     m_textEdit->setAlignment(Qt::AlignCenter);
     m_textEdit->setMaxLength(200);
     m_textEdit->setMinimumWidth(520);

@@ -212,7 +212,7 @@ void BookingsFooter::paintEvent(QPaintEvent*) {
 // ---- grid ----------------------------------------------------------------------------
 
 BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(parent), m_model(model) {
-    setObjectName(QStringLiteral("DBGrid1"));
+    setObjectName(QStringLiteral("GridBuchungen"));
     m_header = new BookingsHeader(this);
     setHorizontalHeader(m_header);
     setModel(model);

@@ -326,7 +326,7 @@ void ReconcileDialog::buildUi() {
     // The list with its footer.
     m_model = new ReconcileModel(this);
     m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setObjectName(QStringLiteral("GridAbgleich"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new ReconcileDelegate(m_model, m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

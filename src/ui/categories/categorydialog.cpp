@@ -42,7 +42,7 @@ CategoryNameDialog::CategoryNameDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tkateditform"));
     auto* layout = new QVBoxLayout(this);
     m_nameEdit = new QLineEdit(this);
-    m_nameEdit->setObjectName(QStringLiteral("Edit1"));
+    m_nameEdit->setObjectName(QStringLiteral("EditName"));
     m_nameEdit->setAlignment(Qt::AlignCenter);
     m_nameEdit->setMaxLength(50);
     m_nameEdit->setMinimumWidth(360);
@@ -77,7 +77,7 @@ CategoryDialog::CategoryDialog(QWidget* parent) : QDialog(parent) {
 
     auto* left = new QVBoxLayout;
     m_mainGrid = makeGrid(this, QStringLiteral("Hauptkategorie"));
-    m_mainGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_mainGrid->setObjectName(QStringLiteral("GridHauptkategorien"));
     m_mainCount = new QLabel(this);
     left->addWidget(m_mainGrid, 1);
     left->addWidget(m_mainCount);
@@ -87,7 +87,7 @@ CategoryDialog::CategoryDialog(QWidget* parent) : QDialog(parent) {
     auto* right = new QVBoxLayout(m_subBox);
     right->setContentsMargins(0, 0, 0, 0);
     m_subGrid = makeGrid(m_subBox, QStringLiteral("Unterkategorie"));
-    m_subGrid->setObjectName(QStringLiteral("DBGrid2"));
+    m_subGrid->setObjectName(QStringLiteral("GridUnterkategorien"));
     m_subCount = new QLabel(m_subBox);
     right->addWidget(m_subGrid, 1);
     right->addWidget(m_subCount);

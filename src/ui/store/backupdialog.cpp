@@ -36,39 +36,39 @@ BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(Backup::caption());
 
     m_headingLabel = new QLabel(QStringLiteral("Datenbank - Sicherungs - Optionen"), this);
-    m_headingLabel->setObjectName(QStringLiteral("Label1"));
+    m_headingLabel->setObjectName(QStringLiteral("LabelUeberschrift"));
     QFont headingFont = m_headingLabel->font();
     headingFont.setBold(true);
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
     m_headingLabel->setFont(headingFont);
 
     m_folderEdit = new QLineEdit(this);
-    m_folderEdit->setObjectName(QStringLiteral("Edit1"));
+    m_folderEdit->setObjectName(QStringLiteral("EditSicherungspfad"));
     // The folder is only set through the folder choice, which checks it.
     m_folderEdit->setReadOnly(true);
     m_folderEdit->setMinimumWidth(380);
     m_folderButton = new QPushButton(QStringLiteral("Sicherungsordner"), this);
-    m_folderButton->setObjectName(QStringLiteral("Button1"));
+    m_folderButton->setObjectName(QStringLiteral("ButtonOrdner"));
 
     m_cycleLabel = new QLabel(QStringLiteral("Intervall :"), this);
-    m_cycleLabel->setObjectName(QStringLiteral("Label2"));
+    m_cycleLabel->setObjectName(QStringLiteral("LabelZyklus"));
     m_cycleCombo = new QComboBox(this);
-    m_cycleCombo->setObjectName(QStringLiteral("ComboBox1"));
+    m_cycleCombo->setObjectName(QStringLiteral("ComboZyklus"));
     for (int c = 0; c <= kDisabled; ++c)
         m_cycleCombo->addItem(Settings::cycleName(c));
     m_cycleLabel->setBuddy(m_cycleCombo);
 
     m_automaticBox =
         new QCheckBox(QStringLiteral("Datensicherung automatisch wöchentlich bei Programmende"), this);
-    m_automaticBox->setObjectName(QStringLiteral("CheckBox1"));
+    m_automaticBox->setObjectName(QStringLiteral("CheckAutomatisch"));
     m_reminderLabel = new QLabel(QStringLiteral("Erinnerung Ein - Manuell"), this);
-    m_reminderLabel->setObjectName(QStringLiteral("Label3"));
+    m_reminderLabel->setObjectName(QStringLiteral("LabelErinnerung"));
 
     m_backupButton = new QPushButton(QStringLiteral("Sichern"), this);
-    m_backupButton->setObjectName(QStringLiteral("Button2"));
+    m_backupButton->setObjectName(QStringLiteral("ButtonSichern"));
     m_backupButton->setDefault(true);
     m_closeButton = new QPushButton(QStringLiteral("Schließen"), this);
-    m_closeButton->setObjectName(QStringLiteral("Button3"));
+    m_closeButton->setObjectName(QStringLiteral("ButtonSchliessen"));
 
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(m_folderEdit, 1);

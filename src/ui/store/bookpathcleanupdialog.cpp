@@ -20,7 +20,7 @@ BookPathCleanupDialog::BookPathCleanupDialog(QWidget* parent) : QDialog(parent) 
     resize(860, 440);
     auto* layout = new QVBoxLayout(this);
     m_list = new QListWidget(this);
-    m_list->setObjectName(QStringLiteral("ListBox1"));
+    m_list->setObjectName(QStringLiteral("ListPfade"));
     m_list->setSelectionMode(QAbstractItemView::NoSelection);
     m_list->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(m_list);
@@ -28,7 +28,7 @@ BookPathCleanupDialog::BookPathCleanupDialog(QWidget* parent) : QDialog(parent) 
     auto* up = new QPushButton(QStringLiteral("hoch"), this);
     auto* down = new QPushButton(QStringLiteral("runter"), this);
     m_removeButton = new QPushButton(this);
-    m_removeButton->setObjectName(QStringLiteral("Button1"));
+    m_removeButton->setObjectName(QStringLiteral("ButtonEntfernen"));
     m_removeButton->setToolTip(QStringLiteral("Datenbank entfernen"));
     auto* close = new QPushButton(QStringLiteral("Schließen"), this);
     row->addWidget(up);

@@ -15,13 +15,13 @@ NewBookDialog::NewBookDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Datenbankname der neuen Datenbank eingeben"), this));
     m_nameEdit = new QLineEdit(this);
-    m_nameEdit->setObjectName(QStringLiteral("Edit1"));
+    m_nameEdit->setObjectName(QStringLiteral("EditName"));
     m_nameEdit->setMinimumWidth(380);
     m_nameEdit->setMaxLength(60);
     layout->addWidget(m_nameEdit);
     m_standardCategoriesBox =
         new QCheckBox(QStringLiteral("mit Standard-Kategorien, inkl. Unterkategorien"), this);
-    m_standardCategoriesBox->setObjectName(QStringLiteral("CheckBox1"));
+    m_standardCategoriesBox->setObjectName(QStringLiteral("CheckStandardkategorien"));
     layout->addWidget(m_standardCategoriesBox);
     auto* hint = new QLabel(
         QStringLiteral("Erlaubt sind Buchstaben und Ziffern; ä, ö und ü werden zu ae, oe und ue."), this);

@@ -253,7 +253,7 @@ private Q_SLOTS:
         MainWindow w;
         QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
         whenModal([](QWidget* dlg) {
-            dlg->findChild<QLineEdit*>("Edit1")->setText(QString::fromUtf8("Haushalt Müller"));
+            dlg->findChild<QLineEdit*>("EditKopfzeile")->setText(QString::fromUtf8("Haushalt Müller"));
             qobject_cast<QDialog*>(dlg)->accept();
         });
         w.editInfoHeader();
