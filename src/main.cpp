@@ -6,6 +6,7 @@
 #include "ui/common/dialogmessages.h"
 #include "ui/utilities/x11windowsystem.h"
 
+#include <QIcon>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     TalerwerkApplication app(argc, argv);
     app.loadGermanTranslations();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // The desktop entry's name lets the desktop match windows to the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("talerwerk2"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/talerwerk2.svg")));
 
     Home::set(Home::resolve(app.arguments(), QCoreApplication::applicationDirPath()));
     Shell::install(std::make_shared<DesktopShell>());

@@ -1,5 +1,7 @@
 #include "home.h"
 
+#include "installation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +25,9 @@ QString Home::resolve(const QStringList& arguments, const QString& executableDir
     const QString env = qEnvironmentVariable("TALERWERK2_HOME");
     if (!env.isEmpty())
         return QDir(env).absolutePath();
-    if (!executableDir.isEmpty()) {
+    // An installed program never reads files beside its executable: the folder belongs to the
+    // system, and whatever lies there is not the user's.
+    if (!executableDir.isEmpty() && !Installation::isInstalled(executableDir)) {
         QDir exe(executableDir);
         if (exe.exists(QStringLiteral("Einstellungen.ini")) || exe.exists(QStringLiteral("DB.txt")))
             return exe.absolutePath();

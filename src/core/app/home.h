@@ -5,7 +5,8 @@
 
 // The program home holds the settings file, the book list and the folders that live
 // "beside the program": --home DIR, then $TALERWERK2_HOME, then the executable's folder
-// when it is a portable install, else the per-user data folder.
+// when it is a portable install (never for an installed program, see Installation), else the
+// per-user data folder.
 class Home {
 public:
     static QString resolve(const QStringList& arguments, const QString& executableDir);

@@ -1,5 +1,7 @@
 #include "programupdate.h"
 
+#include "app/installation.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -345,13 +347,8 @@ bool ProgramInstall::replaceProgram(const QString& newFile, const QString& progr
 
 ProgramInstall::Kind ProgramInstall::kind(const QString& programDir) {
     const QString dir = QFileInfo(programDir).canonicalFilePath();
-    if (dir.isEmpty())
+    if (dir.isEmpty() || Installation::isInstalled(dir))
         return Kind::PackageManaged;
-    for (const char* prefix : {"/usr", "/bin", "/sbin", "/lib", "/lib64", "/snap", "/nix", "/app"}) {
-        const QString p = QString::fromLatin1(prefix);
-        if (dir == p || dir.startsWith(p + QLatin1Char('/')))
-            return Kind::PackageManaged;
-    }
     // Trying is the only sure test: permissions, ACLs and read-only mounts all count.
     QTemporaryFile probe(QDir(dir).filePath(QStringLiteral(".schreibtest-XXXXXX")));
     return probe.open() ? Kind::Portable : Kind::PackageManaged;

@@ -53,6 +53,8 @@ public:
     // the program file is never missing. On failure the installed program is unchanged.
     static bool replaceProgram(const QString& newFile, const QString& programFile, QString* error = nullptr);
 
+    // PackageManaged for an installed program (Installation::isInstalled) and for a folder
+    // the program cannot write; Portable otherwise.
     static Kind kind(const QString& programDir);
     static QString packageManagedMessage();
     static QString successMessage(const QString& publishedText);

@@ -102,6 +102,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setFixedSize(1840, 960);
     m_context = new Context(this);
 
+    // The folders of the program home first: building the parts already writes files there,
+    // and a per-user home does not exist before the first start.
+    QString layoutError;
+    if (!Home::ensureLayout(&layoutError))
+        Messages::error(layoutError);
+
     m_bookList = new BookListController(m_session, this);
     buildCentre();
     buildMenus();
@@ -118,10 +124,6 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
                       .arg(TW_VERSION_PATCH);
     setWindowTitle(m_titleText);
 
-    // The book list and the folders of the program home.
-    QString layoutError;
-    if (!Home::ensureLayout(&layoutError))
-        Messages::error(layoutError);
     BookList list;
     list.load();
     if (!list.problems().isEmpty())

@@ -3,7 +3,9 @@
 #include "app/settings.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QtTest>
 
 class TestSettings : public QObject {
@@ -180,6 +182,94 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(home.file("Datenbank")).isDir());
         QVERIFY(QFileInfo(home.file("Sparlisten")).isDir());
         QCOMPARE(Home::resolve({"prog", "--home", home.path()}, QString()), QDir(home.path()).absolutePath());
+    }
+
+    // Which folder becomes the program home. The executable's folder counts only for a
+    // portable copy; an installed program (bin/ of a prefix whose share/applications holds
+    // our desktop entry) ignores files beside it.
+    void homeResolution_data() {
+        QTest::addColumn<QString>("exeDir");
+        QTest::addColumn<QStringList>("besideExe");
+        QTest::addColumn<bool>("desktopEntry");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<QString>("expected");
+        const QStringList both{"Einstellungen.ini", "DB.txt"};
+        QTest::newRow("portable with settings")
+            << "portable" << QStringList{"Einstellungen.ini"} << false << ""
+            << ""
+            << "exe";
+        QTest::newRow("portable with book list") << "portable" << QStringList{"DB.txt"} << false << ""
+                                                 << ""
+                                                 << "exe";
+        QTest::newRow("folder without files") << "build" << QStringList{} << false << ""
+                                              << ""
+                                              << "user";
+        QTest::newRow("installed prefix") << "prefix/bin" << both << true << ""
+                                          << ""
+                                          << "user";
+        QTest::newRow("bin folder of a portable copy") << "prefix/bin" << both << false << ""
+                                                       << ""
+                                                       << "exe";
+        QTest::newRow("installed prefix, environment") << "prefix/bin" << both << true << ""
+                                                       << "env"
+                                                       << "env";
+        QTest::newRow("environment before the folder") << "portable" << both << false << ""
+                                                       << "env"
+                                                       << "env";
+        QTest::newRow("--home before the environment") << "portable" << both << false << "--home"
+                                                       << "env"
+                                                       << "arg";
+        QTest::newRow("--home=DIR") << "prefix/bin" << both << true << "--home="
+                                    << ""
+                                    << "arg";
+    }
+
+    void homeResolution() {
+        QFETCH(QString, exeDir);
+        QFETCH(QStringList, besideExe);
+        QFETCH(bool, desktopEntry);
+        QFETCH(QString, argument);
+        QFETCH(QString, environment);
+        QFETCH(QString, expected);
+
+        QTemporaryDir root;
+        const QDir top(root.path());
+        QVERIFY(top.mkpath(exeDir));
+        for (const QString& name : besideExe)
+            writeBytes(top.filePath(exeDir + "/" + name), "x");
+        if (desktopEntry) {
+            QVERIFY(top.mkpath("prefix/share/applications"));
+            writeBytes(top.filePath("prefix/share/applications/talerwerk2.desktop"), "[Desktop Entry]\n");
+        }
+        const QString argHome = top.filePath("vom-aufruf");
+        const QString envHome = top.filePath("aus-der-umgebung");
+        QStringList args{"talerwerk2"};
+        if (argument == "--home")
+            args << "--home" << argHome;
+        else if (argument == "--home=")
+            args << "--home=" + argHome;
+        const QByteArray savedEnv = qgetenv("TALERWERK2_HOME");
+        if (environment.isEmpty())
+            qunsetenv("TALERWERK2_HOME");
+        else
+            qputenv("TALERWERK2_HOME", envHome.toLocal8Bit());
+
+        const QString resolved = Home::resolve(args, top.filePath(exeDir));
+
+        if (savedEnv.isNull())
+            qunsetenv("TALERWERK2_HOME");
+        else
+            qputenv("TALERWERK2_HOME", savedEnv);
+        const QMap<QString, QString> homes{
+            {"exe", top.filePath(exeDir)},
+            {"user", QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)},
+            {"arg", argHome},
+            {"env", envHome}};
+        QCOMPARE(resolved, homes.value(expected));
+        // Nothing beside the executable was touched.
+        for (const QString& name : besideExe)
+            QCOMPARE(readBytes(top.filePath(exeDir + "/" + name)), QByteArray("x"));
     }
 };
 

@@ -382,6 +382,18 @@ private Q_SLOTS:
         QCOMPARE(ProgramInstall::kind(QStringLiteral("/proc")), ProgramInstall::Kind::PackageManaged);
         QCOMPARE(ProgramInstall::kind(dir.filePath(QStringLiteral("fehlt"))),
                  ProgramInstall::Kind::PackageManaged);
+
+        // A writable install prefix is still an installation: whoever installed it updates it.
+        const QDir top(dir.path());
+        QVERIFY(top.mkpath(QStringLiteral("prefix/bin")));
+        QCOMPARE(ProgramInstall::kind(top.filePath(QStringLiteral("prefix/bin"))),
+                 ProgramInstall::Kind::Portable);
+        QVERIFY(top.mkpath(QStringLiteral("prefix/share/applications")));
+        QFile entry(top.filePath(QStringLiteral("prefix/share/applications/talerwerk2.desktop")));
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.close();
+        QCOMPARE(ProgramInstall::kind(top.filePath(QStringLiteral("prefix/bin"))),
+                 ProgramInstall::Kind::PackageManaged);
     }
 
     void messages() {

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -110,6 +111,19 @@ private Q_SLOTS:
                  QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
         QVERIFY(w.statusText(3).startsWith(" DB-Pfad = " + path +
                                            " / V4.3 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+    }
+
+    void firstStartInAHomeNotYetThere() {
+        // An installed program's home is a per-user folder that the first start creates.
+        TestHome home;
+        const QString fresh = home.file("share/Talerwerk2/Talerwerk2");
+        Home::set(fresh);
+        MainWindow w;
+        QCOMPARE(home.messages().texts(), QStringList());
+        for (const char* file : {"DB.txt", "buchungsliste.txt"})
+            QVERIFY2(QFileInfo(QDir(fresh).filePath(file)).isFile(), file);
+        for (const char* folder : {"Datenbank", "Sparlisten"})
+            QVERIFY2(QFileInfo(QDir(fresh).filePath(folder)).isDir(), folder);
     }
 
     void favouriteWinsOverLastBook() {
