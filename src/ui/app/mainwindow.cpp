@@ -18,6 +18,8 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
+#include "ui/notes/notestab.h"
+#include "ui/notes/todopanel.h"
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/bankaccess.h"
 #include "utilities/bankdata.h"
@@ -271,8 +273,7 @@ void MainWindow::composeParts() {
                            CategoryTreeOptions::Mode::Charts, QStringLiteral("Charts")));
     addPart(new PendingTab(QStringLiteral("Jahresübersicht"), QStringLiteral("TabJahresuebersicht"),
                            CategoryTreeOptions::Mode::Annual));
-    addPart(new PendingTab(QStringLiteral("Merkzettel / Timer"), QStringLiteral("TabMerkzettel"),
-                           CategoryTreeOptions::Mode::CostCentres));
+    addPart(new NotesTab);
     addPart(new PendingTab(QStringLiteral("Register Verwaltung"), QStringLiteral("TabRegister"),
                            CategoryTreeOptions::Mode::Bookings, QStringLiteral("Register Verwaltung")));
 
@@ -280,6 +281,9 @@ void MainWindow::composeParts() {
     m_calendar = new CalendarPanel(m_calendarHost);
     m_calendarHost->layout()->addWidget(m_calendar);
     addPart(m_calendar);
+    auto* todo = new TodoPanel;
+    m_calendar->setTodoWidget(todo);
+    addPart(todo);
 
     // The bookings tab's place in the rest of the window.
     m_bookingsTab->attachPeriodBar(m_periodBar);
