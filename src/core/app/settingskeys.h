@@ -88,7 +88,7 @@
     X(anheftenRechnerleft, Int, "Optionen", "AnheftenRechnerleft", 354, false)                               \
     X(anheftenRechnertop, Int, "Optionen", "AnheftenRechnertop", 118, false)                                 \
     X(mainVerschieben, Bool, "Optionen", "Main verschieben", false, true)                                    \
-    X(letztesblatt, Int, "Optionen", "letztesblatt", 1, false)                                               \
+    X(letztesblatt, Int, "Optionen", "letztesblatt", 1, true)                                                \
     X(autozettelsichern, Bool, "Optionen", "autozettelsichern", true, true)                                  \
     X(browser, Int, "IE", "browser", 1, true)                                                                \
     X(chartmitschrift, Bool, "Optionen", "chartmitschrift", true, true)                                      \

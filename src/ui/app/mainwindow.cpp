@@ -21,6 +21,8 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
+#include "ui/notes/notestab.h"
+#include "ui/notes/todopanel.h"
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/bankaccess.h"
 #include "utilities/bankdata.h"
@@ -276,8 +278,7 @@ void MainWindow::composeParts() {
                            CategoryTreeOptions::Mode::Charts, QStringLiteral("Charts")));
     addPart(new PendingTab(QStringLiteral("Jahresübersicht"), QStringLiteral("TabJahresuebersicht"),
                            CategoryTreeOptions::Mode::Annual));
-    auto* notesTab = new PendingTab(QStringLiteral("Merkzettel / Timer"), QStringLiteral("TabMerkzettel"),
-                                    CategoryTreeOptions::Mode::CostCentres);
+    auto* notesTab = new NotesTab;
     addPart(notesTab);
     addPart(new PendingTab(QStringLiteral("Register Verwaltung"), QStringLiteral("TabRegister"),
                            CategoryTreeOptions::Mode::Bookings, QStringLiteral("Register Verwaltung")));
@@ -286,6 +287,9 @@ void MainWindow::composeParts() {
     m_calendar = new CalendarPanel(m_calendarHost);
     m_calendarHost->layout()->addWidget(m_calendar);
     addPart(m_calendar);
+    auto* todo = new TodoPanel;
+    m_calendar->setTodoWidget(todo);
+    addPart(todo);
 
     // Events in the calendar's list panel, timers on the notes tab, reminders when a book opens.
     auto* events = new EventsList;
@@ -295,7 +299,7 @@ void MainWindow::composeParts() {
     auto* timers = new TimerPanel;
     addPart(timers);
     // Until the notes tab takes the panel, it fills the tab's page.
-    (new QVBoxLayout(notesTab))->addWidget(timers);
+    notesTab->setTimerPanel(timers);
     new ReminderCheck(*m_context, this);
 
     // The bookings tab's place in the rest of the window.

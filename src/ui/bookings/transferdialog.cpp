@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "bookings/transfer.h"
 #include "store/booklist.h"
+#include "ui/common/namedialog.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -49,30 +50,6 @@ void fill(QComboBox* box, const QStringList& items) {
     box->addItems(items);
     box->setCurrentIndex(items.isEmpty() ? -1 : 0);
 }
-
-// The small name dialog of "als Vorlage speichern".
-class TemplateNameDialog : public QDialog {
-public:
-    explicit TemplateNameDialog(QWidget* parent) : QDialog(parent) {
-        setWindowTitle(QStringLiteral("Name der Vorlage"));
-        auto* l = new QVBoxLayout(this);
-        field = new QLineEdit(this);
-        field->setMaxLength(100);
-        field->setMinimumWidth(260);
-        l->addWidget(field);
-        auto* row = new QHBoxLayout;
-        auto* save = new QPushButton(QStringLiteral("Save"), this);
-        save->setDefault(true);
-        auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-        row->addStretch();
-        row->addWidget(save);
-        row->addWidget(cancel);
-        l->addLayout(row);
-        connect(save, &QPushButton::clicked, this, &QDialog::accept);
-        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    }
-    QLineEdit* field;
-};
 
 } // namespace
 
@@ -417,10 +394,7 @@ void TransferDialog::categoryChangedByUser() {
 }
 
 std::optional<QString> TransferDialog::askTemplateName() {
-    TemplateNameDialog d(this);
-    if (d.exec() != QDialog::Accepted)
-        return std::nullopt;
-    return d.field->text();
+    return NameDialog::getName(this, QStringLiteral("Name der Vorlage"), QString(), QStringLiteral("Save"));
 }
 
 void TransferDialog::saveTemplate(const QString& typed) {

@@ -9,8 +9,10 @@
 #include "ui/bookings/movebookingsdialog.h"
 #include "ui/bookings/reconciledialog.h"
 #include "ui/bookings/transferdialog.h"
+#include "ui/common/namedialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -20,6 +22,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -224,6 +227,31 @@ private Q_SLOTS:
         QCOMPARE(f.home.messages().texts(),
                  QStringList{"Soll die Vorlage \"Sparrate\" wirklich gelöscht werden?"});
         QCOMPARE(f.form.templateGroup()->title(), QString("Buchungs Vorlagen (0)"));
+    }
+
+    // "als Vorlage speichern" asks in the shared name dialog.
+    void templateNameThroughTheNameDialog() {
+        TransferFixture f;
+        f.form.prepare();
+        QPushButton* save = nullptr;
+        for (QPushButton* b : f.form.findChildren<QPushButton*>())
+            if (b->text() == "als Vorlage speichern")
+                save = b;
+        QVERIFY(save);
+        QString title, okText;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<NameDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            title = dialog->windowTitle();
+            okText = dialog->okButton()->text();
+            QTest::keyClicks(dialog->field(), "Miete/Mai");
+            dialog->okButton()->click();
+        });
+        save->click();
+        QCOMPARE(title, QString("Name der Vorlage"));
+        QCOMPARE(okText, QString("Save"));
+        QCOMPARE(f.form.templateList()->currentText(), QString("MieteMai"));
+        QCOMPARE(f.form.templateGroup()->title(), QString("Buchungs Vorlagen (1)"));
     }
 
     void moveDialog() {
