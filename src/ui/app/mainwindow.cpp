@@ -18,6 +18,7 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
+#include "ui/contracts/registerstab.h"
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/bankaccess.h"
 #include "utilities/bankdata.h"
@@ -273,8 +274,7 @@ void MainWindow::composeParts() {
                            CategoryTreeOptions::Mode::Annual));
     addPart(new PendingTab(QStringLiteral("Merkzettel / Timer"), QStringLiteral("TabMerkzettel"),
                            CategoryTreeOptions::Mode::CostCentres));
-    addPart(new PendingTab(QStringLiteral("Register Verwaltung"), QStringLiteral("TabRegister"),
-                           CategoryTreeOptions::Mode::Bookings, QStringLiteral("Register Verwaltung")));
+    addPart(new RegistersTab);
 
     // The panels beside the tabs.
     m_calendar = new CalendarPanel(m_calendarHost);
