@@ -5,8 +5,6 @@
 #include "store/schema.h"
 #include "store/settingsrow.h"
 
-#include <QFileInfo>
-
 namespace Bookings {
 
 void ensureIndexes(Book& book) {
@@ -49,24 +47,6 @@ BookingDetails loadDetails(Book& book, qint64 nr) {
     d.haupt = q.text(QStringLiteral("Hauptkategorie"));
     d.unter = q.text(QStringLiteral("Unterkategorie"));
     return d;
-}
-
-QStringList documents(Book& book, bool byCostCentre, qint64 id) {
-    Query q(book,
-            byCostCentre
-                ? QStringLiteral("select * from Kassenzettelpdf_Tabelle where ID_Fest_Nr = :ID_Fest_Nr order "
-                                 "by Sortierung")
-                : QStringLiteral("select * from Kassenzettelpdf_Tabelle where ID_Nr = :ID_Nr order by "
-                                 "Sortierung"));
-    q.bind(byCostCentre ? QStringLiteral("ID_Fest_Nr") : QStringLiteral("ID_Nr"), id);
-    q.open();
-    QStringList names;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString path = q.text(QStringLiteral("Kassenzettelpfad"));
-        const QString name = QFileInfo(path).fileName();
-        names << (name.isEmpty() ? path : name);
-    }
-    return names;
 }
 
 void setOhnewertung(Book& book, qint64 nr, bool value) {

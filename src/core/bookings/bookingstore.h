@@ -25,9 +25,6 @@ struct BookingDetails {
 };
 BookingDetails loadDetails(Book& book, qint64 nr);
 
-// Document names of a cost centre (byCostCentre) or of a single booking, in their order.
-QStringList documents(Book& book, bool byCostCentre, qint64 id);
-
 void setOhnewertung(Book& book, qint64 nr, bool value);
 void setKassenbon(Book& book, qint64 nr, bool value);
 

@@ -2,11 +2,11 @@
 
 #include "categories/categories.h"
 #include "companies.h"
+#include "documents.h"
 #include "fixedcosts.h"
 #include "intervals.h"
 #include "store/query.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 namespace CostCentres {
@@ -857,28 +857,21 @@ QVector<qint64> deleteFrom(Book& book, qint64 nr, const QDate& from) {
 }
 
 QStringList documents(Book& book, qint64 nr) {
-    Query q(book,
-            QStringLiteral("select * from Kassenzettelpdf_Tabelle where ID_Fest_Nr = :ID_Fest_Nr order by "
-                           "Sortierung"));
-    q.bind(QStringLiteral("ID_Fest_Nr"), nr);
-    q.open();
     QStringList out;
-    for (q.first(); !q.eof(); q.next())
-        out << q.text(QStringLiteral("Kassenzettelpfad"));
+    for (const Documents::Document& d : Documents::list(book, Documents::forCostCentre(nr)))
+        out << d.path;
     return out;
 }
 
 DocumentsBox documentsBox(const QStringList& paths) {
     DocumentsBox b;
-    b.caption = QStringLiteral("Unterlagen (%1):").arg(paths.size());
-    if (paths.isEmpty()) {
-        b.entries << QStringLiteral(" Unterlagen hinzufügen (pdf, jpg...)");
-        b.position = QStringLiteral("0 von 0");
-        return b;
-    }
+    QVector<Documents::Document> docs;
     for (const QString& p : paths)
-        b.entries << QFileInfo(p).fileName();
-    b.position = QStringLiteral("1 von %1").arg(paths.size());
+        docs.append(Documents::Document{0, p, Documents::dokname(p), 0});
+    const Documents::Box box = Documents::box(true, docs);
+    b.entries = box.entries;
+    b.caption = box.caption;
+    b.position = box.position;
     return b;
 }
 

@@ -23,6 +23,7 @@
 #include "ui/common/ontop.h"
 #include "ui/notes/notestab.h"
 #include "ui/notes/todopanel.h"
+#include "ui/contracts/registerstab.h"
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/bankaccess.h"
 #include "utilities/bankdata.h"
@@ -280,8 +281,7 @@ void MainWindow::composeParts() {
                            CategoryTreeOptions::Mode::Annual));
     auto* notesTab = new NotesTab;
     addPart(notesTab);
-    addPart(new PendingTab(QStringLiteral("Register Verwaltung"), QStringLiteral("TabRegister"),
-                           CategoryTreeOptions::Mode::Bookings, QStringLiteral("Register Verwaltung")));
+    addPart(new RegistersTab);
 
     // The panels beside the tabs.
     m_calendar = new CalendarPanel(m_calendarHost);

@@ -3,8 +3,10 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
+#include "contracts/documents.h"
 #include "store/book.h"
 #include "ui/common/colours.h"
+#include "ui/contracts/documentbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -13,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -85,15 +86,8 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     m_costCentreLabel->setCursor(Qt::PointingHandCursor);
     m_companyLabel->setCursor(Qt::PointingHandCursor);
 
-    m_docTitle = new QLabel(this);
-    m_docTitle->setObjectName(QStringLiteral("LabelUnterlagen"));
-    v->addWidget(m_docTitle);
-    m_docs = new QListWidget(this);
-    m_docs->setObjectName(QStringLiteral("ListUnterlagen"));
-    m_docs->setFixedHeight(m_docs->fontMetrics().height() * 4 + 10);
-    v->addWidget(m_docs);
-    connect(m_docs, &QListWidget::itemDoubleClicked, this,
-            [this](QListWidgetItem* item) { Q_EMIT documentActivated(item->data(Qt::UserRole).toInt()); });
+    m_documents = new DocumentBox(DocumentBox::Kind::Booking, this);
+    v->addWidget(m_documents);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
@@ -140,6 +134,11 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     clear();
 }
 
+void BookingDetailsPanel::setBook(Book* book) {
+    m_book = book;
+    m_documents->setBook(book);
+}
+
 QLineEdit* BookingDetailsPanel::field(const QString& name) {
     auto* e = new QLineEdit(this);
     e->setObjectName(name);
@@ -165,8 +164,7 @@ void BookingDetailsPanel::clear() {
     m_endLabel->hide();
     m_costCentreMark->setEnabled(false);
     m_companyMark->setEnabled(false);
-    m_docs->clear();
-    m_docTitle->clear();
+    m_documents->clear();
     m_remark->clear();
     m_remarkTitle->clear();
     m_remarkKind->clear();
@@ -212,30 +210,7 @@ void BookingDetailsPanel::showBooking(const BookingDetails& d) {
         m_receipt->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
     }
 
-    QStringList docs;
-    if (m_book && m_book->isOpen()) {
-        try {
-            docs = hasCostCentre() ? documents(*m_book, true, d.kundenNr) : documents(*m_book, false, d.nr);
-        } catch (const DbError&) {
-        }
-    }
-    m_docs->clear();
-    if (docs.isEmpty()) {
-        m_docTitle->setText(hasCostCentre() ? QStringLiteral("Unterlagen (0):")
-                                            : QStringLiteral("Rechnungen (0):"));
-        auto* add =
-            new QListWidgetItem(hasCostCentre() ? QStringLiteral(" Unterlagen hinzufügen (pdf, jpg...)")
-                                                : QStringLiteral(" Rechnung hinzufügen (pdf, jpg...)"),
-                                m_docs);
-        add->setData(Qt::UserRole, -1);
-        add->setForeground(QColor(90, 90, 90));
-    } else {
-        m_docTitle->setText(
-            (hasCostCentre() ? QStringLiteral("Unterlagen (") : QStringLiteral("Rechnungen (")) +
-            QString::number(docs.size()) + QStringLiteral("):"));
-        for (int i = 0; i < docs.size(); ++i)
-            (new QListWidgetItem(docs[i], m_docs))->setData(Qt::UserRole, i);
-    }
+    m_documents->setOwner(Documents::forBooking(d.nr, d.einzel, d.kundenNr));
     showRemark(hasCostCentre() ? RemarkTarget::CostCentre : RemarkTarget::Booking);
 }
 

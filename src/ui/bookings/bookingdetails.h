@@ -5,9 +5,9 @@
 #include <QWidget>
 
 class Book;
+class DocumentBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -18,10 +18,12 @@ class BookingDetailsPanel : public QWidget {
 public:
     explicit BookingDetailsPanel(QWidget* parent = nullptr);
 
-    void setBook(Book* book) { m_book = book; }
+    void setBook(Book* book);
     void showBooking(const Bookings::BookingDetails& details);
     void clear();
     const Bookings::BookingDetails& details() const { return m_details; }
+    // The booking's receipts, or its cost centre's documents for a fixed-cost booking.
+    DocumentBox* documentBox() const { return m_documents; }
 
     Bookings::RemarkTarget remarkTarget() const { return m_target; }
     QString remarkText() const;
@@ -45,7 +47,6 @@ Q_SIGNALS:
     void costCentreClicked(const QString& name); // empty for "Keine Angabe"
     void companyClicked(const QString& name);
     void homepageClicked(const QString& address);
-    void documentActivated(int index); // -1: the entry to add one
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -78,8 +79,7 @@ private:
     QLineEdit* m_homepage = nullptr;
     QLabel* m_receiptLabel = nullptr;
     QLineEdit* m_receipt = nullptr;
-    QLabel* m_docTitle = nullptr;
-    QListWidget* m_docs = nullptr;
+    DocumentBox* m_documents = nullptr;
     QPushButton* m_remarkButton = nullptr;
     QPushButton* m_hoursButton = nullptr;
     QPushButton* m_infoButton = nullptr;

@@ -23,6 +23,7 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
+#include "ui/contracts/documentbox.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -126,10 +127,8 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
         Q_EMIT goToCompany(name);
     });
     connect(m_details, &BookingDetailsPanel::homepageClicked, this, &BookingsTab::openHomepage);
-    connect(m_details, &BookingDetailsPanel::documentActivated, this, [this](int index) {
-        const auto& d = m_details->details();
-        Q_EMIT documentRequested(d.nr, d.kundenNr, index);
-    });
+    // After a document command the grid has the focus again.
+    connect(m_details->documentBox(), &DocumentBox::commandFinished, this, [this] { m_grid->setFocus(); });
     connect(m_sumsPanel, &SumsPanel::switchToggled, this, [this] { rebuild(); });
     connect(m_sumsPanel, &SumsPanel::inputFinished, this, [this] { m_grid->setFocus(); });
     connect(m_sumsPanel, &SumsPanel::resetClicked, this, [this] {
@@ -307,6 +306,7 @@ Book* BookingsTab::book() const {
 void BookingsTab::setSession(BookSession* session) {
     m_session = session;
     m_details->setBook(&session->book());
+    m_details->documentBox()->followChanges(session);
     // The view follows every change of the bookings, whoever wrote it; while the tab is
     // hidden the rebuild waits until it is shown.
     connect(session, &BookSession::bookingsChanged, this, [this](const QList<qint64>& nrs, bool all) {

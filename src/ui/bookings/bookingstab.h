@@ -139,7 +139,6 @@ Q_SIGNALS:
     void openHomepage(const QString& address);
     void amountClicked(const QString& amountWithoutSign); // for the calculator when open
     void watchConfigureRequested(int slot);
-    void documentRequested(qint64 nr, qint64 kundenNr, int index); // index -1: add one
     void extraChanged(bool on);
 
 protected:

@@ -1,0 +1,410 @@
+#include "registers.h"
+
+#include "costcentres.h"
+#include "store/query.h"
+
+namespace Registers {
+
+namespace {
+
+QString takenText() {
+    return QStringLiteral("Es gibt schon eine Register, mit dem gleichen \" Name \" !");
+}
+
+void setMembership(Book& book, qint64 kundenNr, qint64 registerNr, qint64 ordnung) {
+    Query q(book, QStringLiteral("update Kundennummer_TB set Register_ID = :Register_ID, Ordnung = :Ordnung "
+                                 "where KundenNr = :KundenNr"));
+    q.bind(QStringLiteral("Register_ID"), registerNr);
+    q.bind(QStringLiteral("Ordnung"), ordnung);
+    q.bind(QStringLiteral("KundenNr"), kundenNr);
+    q.exec();
+}
+
+struct Member {
+    qint64 kundenNr = 0;
+    qint64 ordnung = 0;
+    bool inaktiv = false;
+};
+// Every cost centre of the register in its order; equal positions by number.
+QVector<Member> members(Book& book, qint64 registerNr) {
+    Query q(book, QStringLiteral("select KundenNr, Ordnung, inaktiv from Kundennummer_TB where Register_ID = "
+                                 ":Register_ID and KundenNr <> :Platzhalter order by Ordnung, KundenNr"));
+    q.bind(QStringLiteral("Register_ID"), registerNr);
+    q.bind(QStringLiteral("Platzhalter"), CostCentres::kPlaceholder);
+    q.open();
+    QVector<Member> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append(Member{q.integer(QStringLiteral("KundenNr")), q.integer(QStringLiteral("Ordnung")),
+                          q.boolean(QStringLiteral("inaktiv"))});
+    return out;
+}
+
+void setOrder(Book& book, qint64 kundenNr, qint64 ordnung) {
+    Query q(book,
+            QStringLiteral("update Kundennummer_TB set Ordnung = :Ordnung where(KundenNR = :KundenNR)"));
+    q.bind(QStringLiteral("Ordnung"), ordnung);
+    q.bind(QStringLiteral("KundenNR"), kundenNr);
+    q.exec();
+}
+
+// The register a cost centre is in (0 for none); nothing when there is no such cost centre.
+std::optional<qint64> registerOf(Book& book, qint64 kundenNr) {
+    Query q(book, QStringLiteral("select Register_ID from Kundennummer_TB where KundenNr = :KundenNr"));
+    q.bind(QStringLiteral("KundenNr"), kundenNr);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.integer(QStringLiteral("Register_ID"));
+}
+
+} // namespace
+
+QStringList names(Book& book) {
+    Query q(book,
+            QStringLiteral("select Registername from Registertabelle order by Registername collate GERMAN"));
+    q.open();
+    QStringList out;
+    for (q.first(); !q.eof(); q.next())
+        out << q.text(QStringLiteral("Registername"));
+    return out;
+}
+
+std::optional<qint64> numberOf(Book& book, const QString& name) {
+    Query q(book,
+            QStringLiteral("select * from Registertabelle where Registername = :Registername order by Nr"));
+    q.bind(QStringLiteral("Registername"), name);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.integer(QStringLiteral("Nr"));
+}
+
+QString noRegisterEntry() {
+    return QStringLiteral("Noch keine Register angelegt");
+}
+
+QVector<CostCentreName> unfiled(Book& book) {
+    Query q(book,
+            QStringLiteral("select KundenNr, Beschreibung from Kundennummer_TB where Register_ID = "
+                           ":Register_ID and KundenNr <> :Platzhalter order by Beschreibung collate GERMAN"));
+    q.bind(QStringLiteral("Register_ID"), 0);
+    q.bind(QStringLiteral("Platzhalter"), CostCentres::kPlaceholder);
+    q.open();
+    QVector<CostCentreName> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append(
+            CostCentreName{q.integer(QStringLiteral("KundenNr")), q.text(QStringLiteral("Beschreibung"))});
+    return out;
+}
+
+QVector<Entry> entries(Book& book, qint64 registerNr, bool onlyActive, const QDate& today) {
+    QVector<Entry> out;
+    if (registerNr <= 0)
+        return out;
+    Query q(book,
+            QStringLiteral("select k.*, f.Zahlungsweise, a.Firma from Kundennummer_TB k left join Fristen_TB "
+                           "f on f.FristenNr = k.Frist_id left join Adressen_TB a on a.AdressenNr = "
+                           "k.Adressen_id where") +
+                (onlyActive ? QStringLiteral(" not k.inaktiv and") : QString()) +
+                QStringLiteral(" k.Register_ID = :Register_ID and k.KundenNr <> :Platzhalter order by "
+                               "k.Ordnung, k.KundenNr"));
+    q.bind(QStringLiteral("Register_ID"), registerNr);
+    q.bind(QStringLiteral("Platzhalter"), CostCentres::kPlaceholder);
+    q.open();
+    // The next payment by date within a year from today.
+    Query pay(book, QStringLiteral("select Zahlungsbetrag from Zahlungen_TB where Kundennummer_id = "
+                                   ":Kundennummer_id and (Zahlungsdatum between :von and :bis) order by "
+                                   "Zahlungsdatum, Nr"));
+    for (q.first(); !q.eof(); q.next()) {
+        Entry e;
+        e.kundenNr = q.integer(QStringLiteral("KundenNr"));
+        e.ordnung = q.integer(QStringLiteral("Ordnung"));
+        e.inaktiv = q.boolean(QStringLiteral("inaktiv"));
+        e.beschreibung = q.text(QStringLiteral("Beschreibung"));
+        e.kundennummer = q.text(QStringLiteral("Kundennummer"));
+        e.frist = q.text(QStringLiteral("Zahlungsweise"));
+        e.firma = q.text(QStringLiteral("Firma"));
+        e.vertragsende = q.date(QStringLiteral("Vertragsende"));
+        pay.bind(QStringLiteral("Kundennummer_id"), e.kundenNr);
+        pay.bind(QStringLiteral("von"), today);
+        pay.bind(QStringLiteral("bis"), today.addMonths(12));
+        pay.open();
+        if (!pay.isEmpty())
+            e.summe = pay.money(QStringLiteral("Zahlungsbetrag"));
+        out << e;
+    }
+    return out;
+}
+
+QString endText(const Entry& e) {
+    return e.vertragsende.isValid() ? e.vertragsende.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+QString newCaption() {
+    return QStringLiteral("Neues Register anlegen");
+}
+
+QString renameCaption() {
+    return QStringLiteral("Register Name ändern");
+}
+
+QString nameRefusal(Book& book, const QString& name, const QString& renaming) {
+    const QString n = name.trimmed();
+    if (n.isEmpty())
+        return QStringLiteral("Bitte einen Namen für das Register eingeben!");
+    if (n.size() > kMaxName)
+        return QStringLiteral("Der Name des Registers ist zu lang (höchstens %1 Zeichen)!").arg(kMaxName);
+    // Names are compared without regard to case, as the old engine did; a register being
+    // renamed clashes with itself only when its name stays exactly the same.
+    for (const QString& taken : names(book))
+        if (taken.compare(n, Qt::CaseInsensitive) == 0 && (taken != renaming || n == renaming))
+            return takenText();
+    return QString();
+}
+
+QString create(Book& book, const QString& name) {
+    const QString refusal = nameRefusal(book, name);
+    if (!refusal.isEmpty())
+        return refusal;
+    Query q(book, QStringLiteral("insert into Registertabelle (Registername) Values   (:Registername)"));
+    q.bind(QStringLiteral("Registername"), name.trimmed());
+    q.exec();
+    book.noteChanged(BookChange::Registers);
+    return QString();
+}
+
+QString rename(Book& book, const QString& oldName, const QString& newName) {
+    const std::optional<qint64> nr = numberOf(book, oldName);
+    if (!nr)
+        return noActiveRegister();
+    const QString n = newName.trimmed();
+    const QString refusal = nameRefusal(book, n, oldName);
+    if (!refusal.isEmpty())
+        return refusal;
+    Query q(book, QStringLiteral("update Registertabelle set Registername = :Registername where Nr = :Nr"));
+    q.bind(QStringLiteral("Registername"), n);
+    q.bind(QStringLiteral("Nr"), *nr);
+    q.exec();
+    book.noteChanged(BookChange::Registers);
+    return QString();
+}
+
+QString noActiveRegister() {
+    return QStringLiteral("Es ist kein Register aktiv oder noch kein Register vorhanden!");
+}
+
+QString deleteQuestion(const QString& name) {
+    return QStringLiteral("Soll das Register vom  ") + name + QStringLiteral(" wirklich gelöscht werden ?");
+}
+
+QString remove(Book& book, const QString& name) {
+    const std::optional<qint64> nr = numberOf(book, name);
+    if (!nr)
+        return noActiveRegister();
+    Transaction t(book);
+    Query q(book,
+            QStringLiteral("update Kundennummer_TB set Register_ID = :Register_ID, Ordnung = :Ordnung where "
+                           "Register_ID = :Alt"));
+    q.bind(QStringLiteral("Register_ID"), 0);
+    q.bind(QStringLiteral("Ordnung"), 0);
+    q.bind(QStringLiteral("Alt"), *nr);
+    q.exec();
+    Query d(book, QStringLiteral("delete From Registertabelle where Nr = :Nr"));
+    d.bind(QStringLiteral("Nr"), *nr);
+    d.exec();
+    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
+    t.commit();
+    return QString();
+}
+
+QString file(Book& book, const QString& registerName, qint64 kundenNr) {
+    const std::optional<qint64> nr = numberOf(book, registerName);
+    if (!nr)
+        return noActiveRegister();
+    const std::optional<qint64> old =
+        kundenNr > CostCentres::kPlaceholder ? registerOf(book, kundenNr) : std::nullopt;
+    if (!old)
+        return CostCentres::noCostCentreSelected();
+    if (*old == *nr)
+        return QString();
+    Transaction t(book);
+    qint64 last = 0;
+    for (const Member& m : members(book, *nr))
+        last = std::max(last, m.ordnung);
+    setMembership(book, kundenNr, *nr, last + 1);
+    if (*old != 0)
+        renumber(book, *old);
+    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
+    t.commit();
+    return QString();
+}
+
+QString unfileQuestion(const QString& beschreibung) {
+    return QStringLiteral("Soll der Datensatz \" ") + beschreibung +
+           QStringLiteral(" \" aus dem Register entfernt werden?");
+}
+
+QString unfile(Book& book, qint64 kundenNr) {
+    const std::optional<qint64> old =
+        kundenNr > CostCentres::kPlaceholder ? registerOf(book, kundenNr) : std::nullopt;
+    if (!old)
+        return CostCentres::noCostCentreSelected();
+    if (*old == 0)
+        return QString();
+    Transaction t(book);
+    setMembership(book, kundenNr, 0, 0);
+    renumber(book, *old);
+    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
+    t.commit();
+    return QString();
+}
+
+void renumber(Book& book, qint64 registerNr) {
+    Transaction t(book);
+    const QVector<Member> all = members(book, registerNr);
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all[i].ordnung != i + 1)
+            setOrder(book, all[i].kundenNr, i + 1);
+    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
+    t.commit();
+}
+
+QString repairedText() {
+    return QStringLiteral("Die Sortierung wurde erfolgreich repariert!");
+}
+
+bool move(Book& book, qint64 kundenNr, bool up, bool onlyActive) {
+    const std::optional<qint64> reg = registerOf(book, kundenNr);
+    if (!reg || *reg == 0)
+        return false;
+    const QVector<Member> all = members(book, *reg);
+    // The neighbour is the next row the grid shows.
+    qsizetype at = -1, other = -1;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (all[i].kundenNr == kundenNr)
+            at = i;
+    if (at < 0)
+        return false;
+    for (qsizetype i = at + (up ? -1 : 1); i >= 0 && i < all.size(); i += up ? -1 : 1)
+        if (!onlyActive || !all[i].inaktiv) {
+            other = i;
+            break;
+        }
+    if (other < 0)
+        return false;
+    Transaction t(book);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        qint64 position = i + 1;
+        if (i == at)
+            position = other + 1;
+        else if (i == other)
+            position = at + 1;
+        if (all[i].ordnung != position)
+            setOrder(book, all[i].kundenNr, position);
+    }
+    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
+    t.commit();
+    return true;
+}
+
+} // namespace Registers
+
+namespace ReceiptFolders {
+
+QVector<Folder> list(Book& book) {
+    Query q(book, QStringLiteral("select * from Kassenzetteltabelle order by Nr"));
+    q.open();
+    QVector<Folder> out;
+    for (q.first(); !q.eof(); q.next())
+        out.append(Folder{q.integer(QStringLiteral("Nr")), q.text(QStringLiteral("Kassenzettelname"))});
+    return out;
+}
+
+QString freeName() {
+    return QStringLiteral("-");
+}
+
+namespace {
+
+void setName(Book& book, qint64 nr, const QString& name) {
+    Query q(book,
+            QStringLiteral("update Kassenzetteltabelle set Kassenzettelname = :Kassenzettelname where(Nr = "
+                           ":Nr)"));
+    q.bind(QStringLiteral("Kassenzettelname"), name);
+    q.bind(QStringLiteral("Nr"), nr);
+    q.exec();
+}
+
+} // namespace
+
+AddResult add(Book& book, const QString& name) {
+    AddResult r;
+    const QString n = name.trimmed();
+    r.error = true;
+    if (n.isEmpty() || n == freeName()) {
+        r.message = QStringLiteral("Es wurde keine Kategorie ausgewählt!");
+        return r;
+    }
+    if (n.size() > Registers::kMaxName) {
+        r.message = QStringLiteral("Der Name ist zu lang (höchstens %1 Zeichen)!").arg(Registers::kMaxName);
+        return r;
+    }
+    const QVector<Folder> folders = list(book);
+    qint64 slot = 0;
+    for (const Folder& f : folders) {
+        if (f.name == n) {
+            r.message = QStringLiteral("Diese Kassenzettel-Kategorie besteht bereits! (Nr. %1)").arg(f.nr);
+            r.nr = f.nr;
+            return r;
+        }
+        if (slot == 0 && f.name == freeName())
+            slot = f.nr;
+    }
+    if (slot != 0) {
+        setName(book, slot, n);
+        r.nr = slot;
+    } else {
+        Query q(book, QStringLiteral("insert into Kassenzetteltabelle (Kassenzettelname) Values   "
+                                     "(:Kassenzettelname)"));
+        q.bind(QStringLiteral("Kassenzettelname"), n);
+        q.exec();
+        r.nr = q.lastInsertId();
+    }
+    book.noteChanged(BookChange::Registers);
+    r.ok = true;
+    r.error = false;
+    r.message = QStringLiteral("Erfolgreich hinzugefügt als Nr. %1").arg(r.nr);
+    return r;
+}
+
+QString menuText(const QString& name) {
+    return QStringLiteral("\" ") + name + QStringLiteral(" \" als Kassenzettel-Kategorie festlegen");
+}
+
+QString clearQuestion(const QString& name) {
+    return QStringLiteral("Soll \" ") + name + QStringLiteral(" \" gelöscht werden ? ");
+}
+
+void clear(Book& book, qint64 nr) {
+    setName(book, nr, freeName());
+    book.noteChanged(BookChange::Registers);
+}
+
+std::optional<qint64> move(Book& book, qint64 nr, bool up) {
+    const QVector<Folder> folders = list(book);
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < folders.size(); ++i)
+        if (folders[i].nr == nr)
+            at = i;
+    const qsizetype other = up ? at - 1 : at + 1;
+    if (at < 0 || other < 0 || other >= folders.size())
+        return std::nullopt;
+    Transaction t(book);
+    setName(book, folders[other].nr, folders[at].name);
+    setName(book, folders[at].nr, folders[other].name);
+    book.noteChanged(BookChange::Registers);
+    t.commit();
+    return folders[other].nr;
+}
+
+} // namespace ReceiptFolders
