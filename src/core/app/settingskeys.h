@@ -122,6 +122,10 @@
     X(mainleft2, Int, "Optionen", "mainleft2", 100, false)                                                   \
     X(maintop2, Int, "Optionen", "maintop2", 100, false)                                                     \
     X(rechnerauto, Bool, "Optionen", "rechnerauto", true, false)                                             \
+    X(rechnerleft, Int, "Optionen", "Rechnerleft", 100, false)                                               \
+    X(rechnertop, Int, "Optionen", "Rechnertop", 100, false)                                                 \
+    X(kommastellen, Int, "Optionen", "kommastellen", 2, false)                                               \
+    X(rechnererweitert, Bool, "Optionen", "rechnererweitert", false, false)                                  \
     X(schluesselsatz, Text, "Sicherheit", "Schluesselsatz", QStringLiteral("17,23,41,59"), false)            \
     X(standardAdminpw, Text, "Sicherheit", "Standard-Adminpasswort", QStringLiteral("kulpo"), false)         \
     X(resetCode, Text, "Sicherheit", "Reset-Code", QStringLiteral("4711"), false)

@@ -158,6 +158,14 @@ bool Book::createEmpty(const QString& path, QString* error) {
 }
 
 bool Book::open(const QString& path, QString* error) {
+    return openFile(path, false, error);
+}
+
+bool Book::openReadOnly(const QString& path, QString* error) {
+    return openFile(path, true, error);
+}
+
+bool Book::openFile(const QString& path, bool readOnly, QString* error) {
     if (isOpen())
         close();
     const QString abs = QFileInfo(path).absoluteFilePath();
@@ -185,7 +193,9 @@ bool Book::open(const QString& path, QString* error) {
     if (const QString tooLong = pathTooLong(abs); !tooLong.isEmpty())
         return fail(tooLong);
     const QFileInfo fi(abs);
-    if (!fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable())
+    if (readOnly && !fi.isReadable())
+        return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht gelesen werden.").arg(abs));
+    if (!readOnly && (!fi.isWritable() || !QFileInfo(fi.absolutePath()).isWritable()))
         return fail(QStringLiteral("Die Datenbank \"%1\" ist schreibgeschützt (Datei oder Ordner). Bitte die "
                                    "Schreibrechte prüfen.")
                         .arg(abs));
@@ -194,15 +204,19 @@ bool Book::open(const QString& path, QString* error) {
                           ? QSqlDatabase::database(m_connection, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(abs);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    // Read-only never creates the file, whatever happened to it since the check above.
+    db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                                  : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db.open())
         return fail(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2")
                         .arg(abs, EngineError::german(db.lastError())));
     QSqlQuery q(db);
     // An unreadable file shows itself at the first statement.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) ||
-        !q.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
-        !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+    const bool readable = readOnly ? q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
+                                   : q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) &&
+                                         q.exec(QStringLiteral("PRAGMA synchronous=FULL")) &&
+                                         q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!readable) {
         const QString why = EngineError::german(q.lastError());
         q.clear();
         db.close();
@@ -212,6 +226,7 @@ bool Book::open(const QString& path, QString* error) {
     SqlFunctions::registerAll(handle());
     m_path = abs;
     m_transactionDepth = 0;
+    m_readOnly = readOnly;
     return true;
 }
 

@@ -65,6 +65,10 @@ public:
     // Opens an existing book; runs afterConnect. False with a German message when the
     // file is missing, not a database, an Access file, or cannot be written.
     bool open(const QString& path, QString* error = nullptr);
+    // Opens an existing book for reading only (another book whose sums are wanted). A
+    // missing file is refused, never created; nothing can be written through it.
+    bool openReadOnly(const QString& path, QString* error = nullptr);
+    bool isReadOnly() const { return m_readOnly; }
     // Runs beforeDisconnect, then closes.
     void close();
     // Closes and opens the same file again (both hooks run).
@@ -107,11 +111,13 @@ public:
     void setChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
 
 private:
+    bool openFile(const QString& path, bool readOnly, QString* error);
     void deliverChanges();
 
     QString m_connection;
     QString m_path;
     int m_transactionDepth = 0;
+    bool m_readOnly = false;
     ChangeListener m_listener;
     BookChanges m_pending;
     QList<qint64> m_pendingNrs;

@@ -11,9 +11,12 @@
 #include "pendingtab.h"
 #include "store/backup.h"
 #include "store/booklist.h"
+#include "ui/analysis/savingspanel.h"
+#include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/bookings/reconciledialog.h"
+#include "ui/calendar/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventslist.h"
 #include "ui/calendar/remindercheck.h"
@@ -26,6 +29,7 @@
 #include "ui/contracts/registerstab.h"
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/bankaccess.h"
+#include "ui/utilities/calculatorwindow.h"
 #include "utilities/bankdata.h"
 
 #include <QApplication>
@@ -199,10 +203,9 @@ void MainWindow::buildCentre() {
     right->addLayout(quick);
 
     auto* switches = new QHBoxLayout;
-    auto* calc = new QPushButton(QStringLiteral("Rechner"), central);
-    calc->setObjectName(QStringLiteral("ButtonRechner"));
-    calc->setEnabled(false);
-    switches->addWidget(calc);
+    m_calculatorButton = new QPushButton(QStringLiteral("Rechner"), central);
+    m_calculatorButton->setObjectName(QStringLiteral("ButtonRechner"));
+    switches->addWidget(m_calculatorButton);
     m_onTopButton = new QPushButton(QStringLiteral("OnTop"), central);
     m_onTopButton->setObjectName(QStringLiteral("ButtonOnTop"));
     m_onTopButton->installEventFilter(this);
@@ -301,6 +304,29 @@ void MainWindow::composeParts() {
     // Until the notes tab takes the panel, it fills the tab's page.
     notesTab->setTimerPanel(timers);
     new ReminderCheck(*m_context, this);
+
+    // The savings total in the book panel; the calculator beside the booking window.
+    auto* savings = new SavingsPanel(m_bookList->savingsLabel());
+    addPart(savings);
+    connect(savings, &SavingsPanel::calendarFocusRequested, m_calendar->grid(),
+            qOverload<>(&QWidget::setFocus));
+    m_calculator = new CalculatorWindow(this);
+    BookingDialog* booking = m_bookingsTab->bookingDialog();
+    m_calculator->setBookingWindow(booking);
+    m_calendar->setCalculatorAvailable(true);
+    connect(m_calendar, &CalendarPanel::calculatorRequested, m_calculator, &CalculatorWindow::toggle);
+    connect(m_calculatorButton, &QPushButton::clicked, m_calculator, &CalculatorWindow::toggle);
+    connect(booking, &BookingDialog::calculatorRequested, m_calculator,
+            &CalculatorWindow::bookingButtonClicked);
+    connect(booking, &BookingDialog::calculatorAutostartOn, m_calculator,
+            &CalculatorWindow::autostartSwitchedOn);
+    connect(booking, &BookingDialog::calculatorDockingOn, m_calculator, &CalculatorWindow::dockingSwitchedOn);
+    connect(booking, &BookingDialog::calculatorMiddleLeftRequested, m_calculator,
+            &CalculatorWindow::placeMiddleLeft);
+    connect(m_calculator, &CalculatorWindow::transferRequested, booking, &BookingDialog::takeCalculatorValue);
+    connect(m_bookingsTab, &BookingsTab::amountClicked, m_calculator, &CalculatorWindow::appendAmount);
+    // A calculator still open at the end keeps its place for the next start.
+    m_context->addExitStep(0, [this] { m_calculator->close(); });
 
     // The bookings tab's place in the rest of the window.
     m_bookingsTab->attachPeriodBar(m_periodBar);

@@ -13,6 +13,7 @@ class BackupDialog;
 class BankAccess;
 class BookListController;
 class BookingsTab;
+class CalculatorWindow;
 class CalendarPanel;
 class CategoryPanel;
 class InfoHeaderDialog;
@@ -50,6 +51,7 @@ public:
     BookingsTab* bookingsTab() const { return m_bookingsTab; }
     CalendarPanel* calendarPanel() const { return m_calendar; }
     BankAccess* bankAccess() const { return m_bank; }
+    CalculatorWindow* calculator() const { return m_calculator; }
     BackupDialog* backupDialog() const { return m_backupDialog; }
     MainPart* part(const QString& objectName) const;
 
@@ -122,6 +124,8 @@ private:
     QLabel* m_printIndicator = nullptr;
     QLabel* m_onTopIndicator = nullptr;
     QPushButton* m_onTopButton = nullptr;
+    QPushButton* m_calculatorButton = nullptr;
+    CalculatorWindow* m_calculator = nullptr;
     QAction* m_printPreviewAction = nullptr;
     QAction* m_summaryAction = nullptr;
     QMenu* m_autoBookingMenu = nullptr;

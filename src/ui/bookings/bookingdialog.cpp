@@ -58,8 +58,32 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
 
     auto* menuBar = new QMenuBar(this);
     QMenu* calc = menuBar->addMenu(QStringLiteral("Memory-Rechner"));
-    for (const char* t : {"Autostart", "Anheften", "Mitte-Links-Anheften"})
-        calc->addAction(QLatin1String(t))->setEnabled(false);
+    QAction* autostart = calc->addAction(QStringLiteral("Autostart"));
+    autostart->setCheckable(true);
+    QAction* dock = calc->addAction(QStringLiteral("Anheften"));
+    dock->setCheckable(true);
+    QAction* middleLeft = calc->addAction(QStringLiteral("Mitte-Links-Anheften"));
+    connect(calc, &QMenu::aboutToShow, this, [autostart, dock] {
+        autostart->setChecked(Settings::instance().rechnerauto);
+        dock->setChecked(Settings::instance().rechnerAnheften);
+    });
+    connect(autostart, &QAction::triggered, this, [this](bool on) {
+        Settings::instance().rechnerauto = on;
+        updateIndicators();
+        if (on)
+            Q_EMIT calculatorAutostartOn();
+    });
+    connect(dock, &QAction::triggered, this, [this](bool on) {
+        Settings::instance().rechnerAnheften = on;
+        updateIndicators();
+        if (!on)
+            return;
+        Messages::information(QStringLiteral("Im Modus  \"Anheften = Ein\"  kann im Menue des  "
+                                             "\"Auto-Memory-Rechner\"  die Position des Rechners, "
+                                             "unter  \"Einstellungen\"  gespeichert werden!"));
+        Q_EMIT calculatorDockingOn();
+    });
+    connect(middleLeft, &QAction::triggered, this, &BookingDialog::calculatorMiddleLeftRequested);
     QMenu* plus = menuBar->addMenu(QStringLiteral("Auto-Plus"));
     plus->addAction(QStringLiteral("aktiv"))->setEnabled(false);
     QMenu* mainMenu = menuBar->addMenu(QStringLiteral("Main-Fenster"));
@@ -160,6 +184,10 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
         dateRow->addWidget(b);
     }
     dateRow->addStretch();
+    m_calculatorButton = plainButton(QStringLiteral("Rechner"), this);
+    m_calculatorButton->setObjectName(QStringLiteral("ButtonRechner"));
+    connect(m_calculatorButton, &QPushButton::clicked, this, &BookingDialog::calculatorRequested);
+    dateRow->addWidget(m_calculatorButton);
     connect(today, &QPushButton::clicked, this, [this] {
         m_dateEdit->setDate(Clock::today());
         m_amountEdit->setFocus();
@@ -334,6 +362,12 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     resize(520, sizeHint().height());
     setMinimumWidth(520);
     move(s.mainleft2, s.maintop2);
+}
+
+void BookingDialog::takeCalculatorValue(const QString& value) {
+    m_amountEdit->setText(value.trimmed());
+    m_amountEdit->setFocus();
+    m_amountEdit->end(false);
 }
 
 void BookingDialog::updateIndicators() {

@@ -36,6 +36,8 @@ public:
     void saveBooking();
     // Key handling of the amount field: returns true when the key was consumed.
     bool amountKey(int key, const QString& text);
+    // The calculator's "Eintragen": an ordinary change of the amount field.
+    void takeCalculatorValue(const QString& value);
 
     // Controls the tests reach.
     QListWidget* mainList() const { return m_mainCategoryList; }
@@ -55,6 +57,7 @@ public:
     QLineEdit* reconcileField() const { return m_reconcileMarkEdit; }
     QPushButton* bookButton() const { return m_bookButton; }
     QCheckBox* manualFixedBox() const { return m_fixedCostBox; }
+    QPushButton* calculatorButton() const { return m_calculatorButton; }
     QComboBox* costCentreList() const { return m_costCentreCombo; }
     bool closeAllowed() const { return m_closeAllowed; }
 
@@ -70,6 +73,12 @@ Q_SIGNALS:
     void booked(qint64 nr);
     // "Kategorien Verwalten"; afterwards the window starts afresh.
     void manageCategoriesRequested();
+    // The calculator: its button "Rechner", "Autostart" and "Anheften" switched on,
+    // "Mitte-Links-Anheften" (the settings are already written).
+    void calculatorRequested();
+    void calculatorAutostartOn();
+    void calculatorDockingOn();
+    void calculatorMiddleLeftRequested();
 
 public:
     void done(int result) override;
@@ -130,5 +139,6 @@ private:
     QLineEdit* m_reconcileMarkEdit;
     QFrame* m_reconcileMarker;
     QPushButton* m_bookButton;
+    QPushButton* m_calculatorButton;
     QLabel* m_indicators[4];
 };

@@ -174,6 +174,34 @@ private Q_SLOTS:
         QCOMPARE(cols.fieldNames(), (QStringList{"Nr", "X"}));
     }
 
+    // Another book read for its sums: nothing can be written through it, and a book that
+    // has gone is refused rather than created empty where it was.
+    void readOnlyBook() {
+        TestHome home;
+        const QString path = home.file("andere.mdb");
+        {
+            Book w;
+            newBook(w, path);
+            w.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long)");
+            w.exec("insert into T (X) values (7)");
+        }
+        Book r;
+        QString error;
+        QVERIFY2(r.openReadOnly(path, &error), qPrintable(error));
+        QVERIFY(r.isReadOnly());
+        QCOMPARE(Query::scalar(r, "select X from T").toInt(), 7);
+        QVERIFY_THROWS_EXCEPTION(DbError, r.exec("insert into T (X) values (8)"));
+        r.close();
+        QVERIFY(r.open(path));
+        QVERIFY(!r.isReadOnly());
+
+        const QString gone = home.file("Datenbank/weg.mdb");
+        Book missing;
+        QVERIFY(!missing.openReadOnly(gone, &error));
+        QVERIFY2(error.contains("nicht gefunden"), qPrintable(error));
+        QVERIFY(!QFile::exists(gone));
+    }
+
     void filesThatAreNoBook_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("expected");

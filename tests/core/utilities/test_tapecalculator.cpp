@@ -51,6 +51,19 @@ private Q_SLOTS:
         QTest::newRow("negative rounds away") << "-2,5"
                                               << "*"
                                               << "1,01" << 2 << "-2,53";
+        // Percentages whose cent a float conversion loses (0,575 held as 0,57499...).
+        QTest::newRow("50 % of 1,15") << "1,15"
+                                      << "*"
+                                      << "50%" << 2 << "0,58";
+        QTest::newRow("15 % of 0,70") << "0,70"
+                                      << "*"
+                                      << "15%" << 2 << "0,11";
+        QTest::newRow("35 % of 1,10") << "1,10"
+                                      << "*"
+                                      << "35%" << 2 << "0,39";
+        QTest::newRow("15 % of 3,30") << "3,30"
+                                      << "*"
+                                      << "15%" << 2 << "0,5";
         QTest::newRow("sum") << "12,5"
                              << "+"
                              << "7,25" << 2 << "19,75";

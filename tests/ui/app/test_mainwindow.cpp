@@ -1,3 +1,4 @@
+#include "analysis/savings.h"
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/inifile.h"
@@ -17,6 +18,7 @@
 #include "ui/common/ontop.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
+#include "ui/utilities/calculatorwindow.h"
 #include "ui/utilities/mainpassworddialog.h"
 #include "uitestsupport.h"
 
@@ -24,6 +26,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -147,6 +151,45 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), home.file("Datenbank/B.mdb"));
         QVERIFY(w.bookList()->favouriteButton(1)->property("highlighted").toBool());
         QVERIFY(!w.bookList()->favouriteButton(0)->property("highlighted").toBool());
+    }
+
+    // The savings total sits in the book panel and follows the book; the "Rechner" buttons
+    // show and close the calculator.
+    void savingsAndCalculatorJoinTheWindow() {
+        TestHome home;
+        const QString a = home.file("Datenbank/A.mdb");
+        const QString b = home.file("Datenbank/B.mdb");
+        makeBook(a);
+        makeBook(b);
+        {
+            Book book;
+            QVERIFY(book.open(b));
+            TestBooking t;
+            t.date = QDate(2026, 12, 1);
+            t.amount = 42.5;
+            addTestBooking(book, t);
+        }
+        QVERIFY(Savings::save(Savings::listFile("A.mdb", 1), b, "7,5", false));
+        MainWindow w;
+        QVERIFY(w.openBookFile(a));
+        QLabel* field = w.bookList()->savingsLabel();
+        QVERIFY(w.bookList()->panel()->isAncestorOf(field));
+        QCOMPARE(field->text(), Money::fromCents(50'00).toCurrency());
+        QVERIFY(w.openBookFile(b));
+        QCOMPARE(field->text(), QString("n.v."));
+
+        CalculatorWindow* calculator = w.calculator();
+        QCOMPARE(calculator->objectName(), QString("TRechnerform"));
+        QPushButton* button = nullptr; // the booking window has one of that name too
+        for (QPushButton* p : w.findChildren<QPushButton*>("ButtonRechner"))
+            if (p->window() == &w)
+                button = p;
+        QVERIFY(button && button->isEnabled());
+        button->click();
+        QVERIFY(calculator->isVisible());
+        w.calendarPanel()->calculatorButton()->click();
+        QVERIFY(!calculator->isVisible());
+        QVERIFY(w.calendarPanel()->calculatorButton()->isEnabled());
     }
 
     void missingBookLeadsToTheCleanup() {

@@ -1,0 +1,602 @@
+#include "calculatorwindow.h"
+
+#include "app/home.h"
+#include "app/messages.h"
+#include "app/settings.h"
+#include "ui/common/colours.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kHeight = 440;
+
+QPushButton* quietButton(const QString& text, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+bool isNavigation(int key) {
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CalculatorWindow::CalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool), m_home(parent) {
+    setObjectName(QStringLiteral("TRechnerform"));
+    setWindowTitle(QStringLiteral("Auto-Memory-Rechner (+,-,*,/)"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(8, 4, 8, 8);
+    outer->setSpacing(6);
+    buildMenu();
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(8);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    m_tape = new QPlainTextEdit(this);
+    m_tape->setObjectName(QStringLiteral("Memo1"));
+    m_tape->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_tape->setTabChangesFocus(true);
+    m_tape->setContextMenuPolicy(Qt::CustomContextMenu);
+    QFont tapeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    tapeFont.setPointSizeF(tapeFont.pointSizeF() * 1.1);
+    m_tape->setFont(tapeFont);
+    QPalette tapePalette = m_tape->palette();
+    tapePalette.setColor(QPalette::Base, fromColourNumber(Settings::instance().hintergrundfarbe));
+    m_tape->setPalette(tapePalette);
+    m_tape->installEventFilter(this);
+    left->addWidget(m_tape, 1);
+    connect(m_tape, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_rendering)
+            m_calc.setCurrentLine(m_tape->textCursor().blockNumber());
+    });
+    connect(m_tape, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        QMenu menu(this);
+        menu.addActions(m_memoryActions);
+        menu.exec(m_tape->viewport()->mapToGlobal(pos));
+    });
+
+    m_message = new QLabel(this);
+    m_message->setObjectName(QStringLiteral("LabelMeldung"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    left->addWidget(m_message);
+
+    columns->addLayout(left, 1);
+
+    auto* memory = new QVBoxLayout;
+    memory->setSpacing(3);
+    for (int i = 0; i < TapeCalculator::kMemoryCount; ++i) {
+        auto* b = quietButton(m_calc.memoryCaption(i), this);
+        b->setObjectName(QStringLiteral("Mem%1").arg(i + 1));
+        b->setFixedWidth(96);
+        connect(b, &QPushButton::clicked, this, [this, i] { recallMemory(i); });
+        memory->addWidget(b);
+        m_memoryButtons << b;
+        auto* a = new QAction(QStringLiteral("Mem %1").arg(i + 1), this);
+        a->setShortcut(QKeySequence(Qt::Key_F1 + i));
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, [this, i] { recallMemory(i); });
+        addAction(a);
+        m_memoryActions << a;
+    }
+    memory->addStretch();
+    columns->addLayout(memory);
+
+    m_converter = new QGroupBox(QStringLiteral("Brutto <-> Netto Rechner"), this);
+    m_converter->setObjectName(QStringLiteral("GroupMwst"));
+    m_converter->setFixedWidth(kExtendedWidth - kSimpleWidth - 8);
+    auto* grid = new QGridLayout(m_converter);
+    grid->setVerticalSpacing(8);
+    auto amountEdit = [this](const QString& name) {
+        auto* e = new QLineEdit(m_converter);
+        e->setObjectName(name);
+        e->setAlignment(Qt::AlignRight);
+        e->installEventFilter(this);
+        return e;
+    };
+    m_net = amountEdit(QStringLiteral("EditNetto"));
+    m_gross = amountEdit(QStringLiteral("EditBrutto"));
+    m_rate = amountEdit(QStringLiteral("EditMwst"));
+    m_rate->setText(QStringLiteral("19"));
+    m_rate->setFixedWidth(48);
+    m_vat = new QLineEdit(m_converter);
+    m_vat->setObjectName(QStringLiteral("EditSummeMwst"));
+    m_vat->setAlignment(Qt::AlignRight);
+    m_vat->setReadOnly(true);
+    m_vat->setFocusPolicy(Qt::NoFocus);
+    auto* rateClear = quietButton(QStringLiteral("C"), m_converter);
+    rateClear->setFixedWidth(32);
+    connect(rateClear, &QPushButton::clicked, m_rate, &QLineEdit::clear);
+    auto* rateRow = new QHBoxLayout;
+    rateRow->addWidget(m_rate);
+    rateRow->addWidget(new QLabel(QStringLiteral("%"), m_converter));
+    rateRow->addStretch();
+    rateRow->addWidget(rateClear);
+    grid->addWidget(new QLabel(QStringLiteral("Netto"), m_converter), 0, 0);
+    grid->addWidget(m_net, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Brutto"), m_converter), 1, 0);
+    grid->addWidget(m_gross, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Mwst"), m_converter), 2, 0);
+    grid->addLayout(rateRow, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Summe Mwst"), m_converter), 3, 0);
+    grid->addWidget(m_vat, 3, 1);
+    grid->setRowStretch(4, 1);
+    connect(m_net, &QLineEdit::editingFinished, this, &CalculatorWindow::convertFromNet);
+    connect(m_gross, &QLineEdit::editingFinished, this, &CalculatorWindow::convertFromGross);
+    m_converter->hide();
+    columns->addWidget(m_converter);
+    outer->addLayout(columns, 1);
+
+    auto* noteRow = new QHBoxLayout;
+    noteRow->addWidget(new QLabel(QStringLiteral("p = %   (Eingabe -  * 19p  =>  19%) "), this), 1);
+    auto* clear = quietButton(QStringLiteral("C"), this);
+    clear->setObjectName(QStringLiteral("ButtonC"));
+    clear->setToolTip(QStringLiteral("Clear Rechner (F12)"));
+    clear->setFixedWidth(32);
+    connect(clear, &QPushButton::clicked, this, &CalculatorWindow::clearTape);
+    noteRow->addWidget(clear);
+    outer->addLayout(noteRow);
+
+    auto* settingsRow = new QHBoxLayout;
+    settingsRow->addWidget(new QLabel(QStringLiteral("Kommastellen:"), this));
+    m_decimalsList = new QComboBox(this);
+    m_decimalsList->setObjectName(QStringLiteral("ComboKommastellen"));
+    for (int d = TapeCalculator::kMinDecimals; d <= TapeCalculator::kMaxDecimals; ++d)
+        m_decimalsList->addItem(QStringLiteral(" %1").arg(d), d);
+    connect(m_decimalsList, &QComboBox::activated, this,
+            [this](int index) { setDecimals(m_decimalsList->itemData(index).toInt()); });
+    settingsRow->addWidget(m_decimalsList);
+    settingsRow->addStretch();
+    m_extendButton = quietButton(QStringLiteral("erweitert  >>>"), this);
+    m_extendButton->setObjectName(QStringLiteral("ButtonErweitert"));
+    connect(m_extendButton, &QPushButton::clicked, this, [this] { setExtended(!m_extended); });
+    settingsRow->addWidget(m_extendButton);
+    outer->addLayout(settingsRow);
+
+    m_transferButton = quietButton(m_calc.transferCaption(), this);
+    m_transferButton->setObjectName(QStringLiteral("ButtonEintragen"));
+    m_transferButton->setToolTip(QStringLiteral("In die Buchung eintragen (F11)"));
+    m_transferButton->setMinimumHeight(32);
+    QFont bold = m_transferButton->font();
+    bold.setBold(true);
+    m_transferButton->setFont(bold);
+    connect(m_transferButton, &QPushButton::clicked, this, &CalculatorWindow::transfer);
+    outer->addWidget(m_transferButton);
+
+    setDecimals(Settings::instance().kommastellen);
+    applyWidth();
+}
+
+void CalculatorWindow::buildMenu() {
+    auto* bar = new QMenuBar(this);
+    QMenu* settings = bar->addMenu(QStringLiteral("Einstellungen"));
+    QMenu* decimals = settings->addMenu(QStringLiteral("Kommastellen"));
+    m_decimalsGroup = new QActionGroup(this);
+    for (int d = TapeCalculator::kMinDecimals; d <= TapeCalculator::kMaxDecimals; ++d) {
+        QAction* a = decimals->addAction(QString::number(d));
+        a->setCheckable(true);
+        a->setData(d);
+        m_decimalsGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, d] { setDecimals(d); });
+    }
+    settings->addSeparator();
+    m_saveDocking = settings->addAction(QStringLiteral("Position zum Anheften Speichern"));
+    connect(m_saveDocking, &QAction::triggered, this, &CalculatorWindow::saveDockingOffset);
+    connect(settings, &QMenu::aboutToShow, this, [this] { m_saveDocking->setEnabled(bookingWindowOpen()); });
+    m_saveDocking->setEnabled(false);
+
+    QAction* clearMemory = bar->addAction(QStringLiteral("Clear Mem"));
+    clearMemory->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(clearMemory, &QAction::triggered, this, &CalculatorWindow::clearMemory);
+    QAction* clearTape = bar->addAction(QStringLiteral("Clear Rechner"));
+    clearTape->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(clearTape, &QAction::triggered, this, &CalculatorWindow::clearTape);
+    QAction* end = bar->addAction(QStringLiteral("Beenden"));
+    connect(end, &QAction::triggered, this, &QWidget::close);
+    auto* transferKey = new QAction(QStringLiteral("Eintragen"), this);
+    transferKey->setShortcut(QKeySequence(Qt::Key_F11));
+    transferKey->setShortcutContext(Qt::WindowShortcut);
+    connect(transferKey, &QAction::triggered, this, &CalculatorWindow::transfer);
+    addAction(transferKey);
+    static_cast<QVBoxLayout*>(layout())->setMenuBar(bar);
+}
+
+QAction* CalculatorWindow::decimalsAction(int decimals) const {
+    for (QAction* a : m_decimalsGroup->actions())
+        if (a->data().toInt() == decimals)
+            return a;
+    return nullptr;
+}
+
+// ---- the booking window -------------------------------------------------------------------
+
+void CalculatorWindow::setBookingWindow(QWidget* window) {
+    if (m_bookingWindow)
+        m_bookingWindow->removeEventFilter(this);
+    m_bookingWindow = window;
+    if (m_bookingWindow)
+        m_bookingWindow->installEventFilter(this);
+}
+
+bool CalculatorWindow::bookingWindowOpen() const {
+    return m_bookingWindow && m_bookingWindow->isVisible();
+}
+
+// A modal booking window blocks every window but its own: while it is open the calculator
+// becomes one of them.
+void CalculatorWindow::belongTo(QWidget* parent) {
+    if (parentWidget() == parent)
+        return;
+    const bool shown = isVisible();
+    const QPoint at = pos();
+    setParent(parent, windowFlags());
+    move(at);
+    if (shown)
+        show();
+}
+
+void CalculatorWindow::bookingWindowShown() {
+    belongTo(m_bookingWindow);
+    const Settings& s = Settings::instance();
+    if (!isVisible()) {
+        if (s.rechnerauto)
+            showCalculator();
+    } else if (s.rechnerAnheften) {
+        placeAt(dockedPosition());
+    }
+}
+
+void CalculatorWindow::bookingWindowHidden() {
+    if (isVisible())
+        close();
+    belongTo(m_home);
+}
+
+QPoint CalculatorWindow::dockedPosition() const {
+    if (!m_bookingWindow)
+        return pos();
+    const Settings& s = Settings::instance();
+    return m_bookingWindow->pos() -
+           QPoint(s.anheftenRechnerleft + (m_extended ? kExtendedShift : 0), s.anheftenRechnertop);
+}
+
+void CalculatorWindow::toggle() {
+    if (isVisible())
+        close();
+    else
+        showCalculator();
+}
+
+void CalculatorWindow::showCalculator() {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    if (bookingWindowOpen())
+        belongTo(m_bookingWindow);
+    const Settings& s = Settings::instance();
+    setDecimals(s.kommastellen);
+    m_extended = s.rechnererweitert;
+    applyWidth();
+    placeAt(bookingWindowOpen() && s.rechnerAnheften ? dockedPosition()
+                                                     : QPoint(s.rechnerleft, s.rechnertop));
+    show();
+    raise();
+    activateWindow();
+    (m_extended ? static_cast<QWidget*>(m_net) : m_tape)->setFocus();
+}
+
+void CalculatorWindow::bookingButtonClicked() {
+    if (!isVisible()) {
+        showCalculator();
+        return;
+    }
+    if (Settings::instance().rechnerAnheften && bookingWindowOpen()) {
+        const QPoint before = pos();
+        placeAt(dockedPosition());
+        if (pos() != before)
+            return;
+    }
+    close();
+}
+
+void CalculatorWindow::dockingSwitchedOn() {
+    if (isVisible() && bookingWindowOpen())
+        placeAt(dockedPosition());
+}
+
+void CalculatorWindow::autostartSwitchedOn() {
+    showCalculator();
+}
+
+void CalculatorWindow::placeMiddleLeft() {
+    if (!bookingWindowOpen())
+        return;
+    const QPoint at = m_bookingWindow->pos() + QPoint(-355, 123);
+    if (!isVisible())
+        showCalculator();
+    placeAt(at);
+}
+
+void CalculatorWindow::saveDockingOffset() {
+    if (!bookingWindowOpen())
+        return;
+    Settings& s = Settings::instance();
+    // Kept for the simple view, so that docking the wider view goes to the same right edge.
+    s.anheftenRechnerleft = m_bookingWindow->x() - x() - (m_extended ? kExtendedShift : 0);
+    s.anheftenRechnertop = m_bookingWindow->y() - y();
+    s.writeNow(Home::settingsFile(),
+               {QStringLiteral("AnheftenRechnerleft"), QStringLiteral("AnheftenRechnertop")});
+    Messages::information(QStringLiteral("Links: %1 / Oben: %2 gespeichert!")
+                              .arg(s.anheftenRechnerleft)
+                              .arg(s.anheftenRechnertop));
+}
+
+// ---- placing ------------------------------------------------------------------------------
+
+QPoint CalculatorWindow::keptOnScreen(const QRect& frame, const QList<QRect>& screens) {
+    if (screens.isEmpty())
+        return frame.topLeft();
+    // The screen it overlaps most, else the one nearest to its centre.
+    const QRect* best = nullptr;
+    qint64 bestArea = 0;
+    qint64 bestDistance = -1;
+    for (const QRect& s : screens) {
+        if (s.contains(frame))
+            return frame.topLeft();
+        const QRect overlap = s.intersected(frame);
+        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
+        const QPoint c = frame.center();
+        const qint64 dx = c.x() < s.left() ? s.left() - c.x() : c.x() > s.right() ? c.x() - s.right() : 0;
+        const qint64 dy = c.y() < s.top() ? s.top() - c.y() : c.y() > s.bottom() ? c.y() - s.bottom() : 0;
+        const qint64 distance = dx * dx + dy * dy;
+        if (area > bestArea ||
+            (bestArea == 0 && area == 0 && (bestDistance < 0 || distance < bestDistance))) {
+            bestArea = area;
+            bestDistance = distance;
+            best = &s;
+        }
+    }
+    // Moved in as far as needed; a window larger than the screen keeps its title bar visible.
+    const int x = std::max(best->left(), std::min(frame.left(), best->right() + 1 - frame.width()));
+    const int y = std::max(best->top(), std::min(frame.top(), best->bottom() + 1 - frame.height()));
+    return {x, y};
+}
+
+void CalculatorWindow::placeAt(const QPoint& pos) {
+    QList<QRect> screens;
+    for (QScreen* s : QGuiApplication::screens())
+        screens << s->availableGeometry();
+    // The frame is known once the window has been shown; before, allow for a title bar.
+    QSize frame = frameGeometry().size();
+    if (frame == size())
+        frame += QSize(0, 30);
+    move(keptOnScreen(QRect(pos, frame), screens));
+}
+
+void CalculatorWindow::applyWidth() {
+    m_converter->setVisible(m_extended);
+    m_extendButton->setText(m_extended ? QStringLiteral("einfach  >>>") : QStringLiteral("erweitert  >>>"));
+    setFixedSize(m_extended ? kExtendedWidth : kSimpleWidth, kHeight);
+}
+
+void CalculatorWindow::setExtended(bool on) {
+    m_extended = on;
+    applyWidth();
+    if (on) {
+        m_rate->setText(QStringLiteral("19"));
+        m_net->setFocus();
+    } else {
+        m_tape->setFocus();
+    }
+    if (!isVisible())
+        return;
+    placeAt(bookingWindowOpen() && Settings::instance().rechnerAnheften ? dockedPosition() : pos());
+}
+
+void CalculatorWindow::setDecimals(int decimals) {
+    m_calc.setDecimals(decimals);
+    const int d = m_calc.decimals();
+    m_decimalsList->setCurrentIndex(d - TapeCalculator::kMinDecimals);
+    if (QAction* a = decimalsAction(d))
+        a->setChecked(true);
+    emptyAmounts();
+}
+
+void CalculatorWindow::closeEvent(QCloseEvent* e) {
+    if (isVisible()) {
+        Settings& s = Settings::instance();
+        s.rechnerleft = x();
+        s.rechnertop = y();
+        s.kommastellen = m_calc.decimals();
+        s.rechnererweitert = m_extended;
+        s.writeNow(Home::settingsFile(),
+                   {QStringLiteral("Rechnerleft"), QStringLiteral("Rechnertop"),
+                    QStringLiteral("kommastellen"), QStringLiteral("rechnererweitert")});
+    }
+    QWidget::closeEvent(e);
+}
+
+// ---- the tape -----------------------------------------------------------------------------
+
+void CalculatorWindow::render() {
+    m_rendering = true;
+    m_tape->setPlainText(m_calc.text());
+    QTextCursor c(m_tape->document()->findBlockByNumber(m_calc.currentLine()));
+    c.movePosition(QTextCursor::EndOfBlock);
+    m_tape->setTextCursor(c);
+    m_tape->ensureCursorVisible();
+    m_rendering = false;
+    for (int i = 0; i < m_memoryButtons.size(); ++i)
+        m_memoryButtons.at(i)->setText(m_calc.memoryCaption(i));
+    m_transferButton->setText(m_calc.transferCaption());
+    showMessage(m_calc.error());
+}
+
+void CalculatorWindow::showMessage(const QString& text) {
+    m_message->setText(text);
+    m_message->setVisible(!text.isEmpty());
+}
+
+void CalculatorWindow::typeOnTape(const QString& keys) {
+    for (QChar k : keys) {
+        if (k == QLatin1Char('\n'))
+            m_calc.enter();
+        else if (k == QLatin1Char('\b'))
+            m_calc.backspace();
+        else
+            m_calc.type(k);
+    }
+    render();
+}
+
+bool CalculatorWindow::tapeKey(QKeyEvent* e) {
+    const int key = e->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        typeOnTape(QStringLiteral("\n"));
+        return true;
+    }
+    if (key == Qt::Key_Backspace) {
+        typeOnTape(QStringLiteral("\b"));
+        return true;
+    }
+    if (isNavigation(key) || e->matches(QKeySequence::Copy) || e->matches(QKeySequence::SelectAll) ||
+        key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false;
+    if (e->matches(QKeySequence::Paste)) {
+        // Pasted text is typed, so it follows the tape's rules.
+        QString text = QGuiApplication::clipboard()->text();
+        text.remove(QLatin1Char('\r'));
+        typeOnTape(text);
+        return true;
+    }
+    const QString text = e->text();
+    if (text.size() == 1 && text.at(0).isPrint())
+        typeOnTape(text);
+    // Everything else (letters, blanks, Delete, cutting) would spoil the tape's lines.
+    return !text.isEmpty() || key == Qt::Key_Delete;
+}
+
+void CalculatorWindow::recallMemory(int index) {
+    if (m_calc.recallMemory(index))
+        render();
+    m_tape->setFocus();
+}
+
+void CalculatorWindow::clearMemory() {
+    m_calc.clearMemory();
+    render();
+}
+
+void CalculatorWindow::clearTape() {
+    m_calc.clearTape();
+    render();
+    m_tape->setFocus();
+}
+
+void CalculatorWindow::appendAmount(const QString& amount) {
+    if (!isVisible())
+        return;
+    m_calc.appendValue(amount.trimmed());
+    render();
+}
+
+void CalculatorWindow::transfer() {
+    if (!m_calc.transferCaption().contains(QLatin1Char('/')) || !bookingWindowOpen())
+        return;
+    Q_EMIT transferRequested(m_calc.transferValue());
+}
+
+// ---- net and gross ------------------------------------------------------------------------
+
+void CalculatorWindow::emptyAmounts() {
+    m_net->clear();
+    m_gross->clear();
+    m_vat->clear();
+}
+
+void CalculatorWindow::convertFromNet() {
+    const auto r = TapeCalculator::fromNet(m_net->text(), m_rate->text(), m_calc.decimals());
+    if (!r)
+        return;
+    showMessage(r->error);
+    if (!r->ok())
+        return;
+    m_gross->setText(r->gross);
+    m_vat->setText(r->vat);
+}
+
+void CalculatorWindow::convertFromGross() {
+    const auto r = TapeCalculator::fromGross(m_gross->text(), m_rate->text(), m_calc.decimals());
+    if (!r)
+        return;
+    showMessage(r->error);
+    if (!r->ok())
+        return;
+    m_net->setText(r->net);
+    m_vat->setText(r->vat);
+}
+
+bool CalculatorWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_bookingWindow) {
+        if (e->type() == QEvent::Show)
+            bookingWindowShown();
+        else if (e->type() == QEvent::Hide)
+            bookingWindowHidden();
+        else if (e->type() == QEvent::Move && isVisible() && Settings::instance().rechnerAnheften)
+            placeAt(dockedPosition());
+        return false;
+    }
+    if (watched == m_tape && e->type() == QEvent::KeyPress)
+        return tapeKey(static_cast<QKeyEvent*>(e));
+    if (watched == m_net || watched == m_gross || watched == m_rate) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        if (e->type() == QEvent::MouseButtonPress) {
+            if (edit == m_rate)
+                m_rate->setText(TapeCalculator::nextVatRate(m_rate->text()));
+            emptyAmounts();
+        } else if (e->type() == QEvent::KeyPress) {
+            const QString text = static_cast<QKeyEvent*>(e)->text();
+            if (text.size() == 1 && text.at(0).isPrint() &&
+                !TapeCalculator::acceptsAmountKey(edit->text(), text.at(0)))
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "utilities/tapecalculator.h"
+
+#include <QList>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// "Auto-Memory-Rechner (+,-,*,/)": the adding-machine tape beside the booking window. It
+// stays open while the user works elsewhere. Results go into nine memories and can be
+// handed to the booking window's amount field; the extended view adds a net/gross
+// converter. While the booking window is open the calculator belongs to it (so that it
+// can be used beside that modal window), may be docked at a stored offset from it, and
+// closes with it.
+class CalculatorWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kSimpleWidth = 356;
+    static constexpr int kExtendedWidth = 570;
+    static constexpr int kExtendedShift = 214; // the wider window is docked this much further left
+
+    explicit CalculatorWindow(QWidget* parent = nullptr);
+
+    TapeCalculator& calculator() { return m_calc; }
+
+    // The booking window it sits beside and hands values to.
+    void setBookingWindow(QWidget* window);
+    bool bookingWindowOpen() const;
+
+    // "Rechner" of the main window, the calendar's list panel and the holiday list.
+    void toggle();
+    // Shows the window as stored (or docked), unless it is shown already.
+    void showCalculator();
+    // "Rechner" of the booking window: show; or, docked and moved away, back to the dock;
+    // or close.
+    void bookingButtonClicked();
+    // "Anheften" was switched on (off needs nothing): back to the dock when shown.
+    void dockingSwitchedOn();
+    // "Autostart" was switched on: shown at once.
+    void autostartSwitchedOn();
+    // "Mitte-Links-Anheften": placed once at the booking window's left and a little lower.
+    void placeMiddleLeft();
+    // The docked place for the current view.
+    QPoint dockedPosition() const;
+
+    // An amount picked elsewhere (the bookings grid) goes onto the tape while it is shown.
+    void appendAmount(const QString& amount);
+    // "Eintragen": hands the value to the booking window while it is open.
+    void transfer();
+    // "Position zum Anheften Speichern".
+    void saveDockingOffset();
+
+    bool isExtended() const { return m_extended; }
+    void setExtended(bool on);
+    void setDecimals(int decimals);
+    int decimals() const { return m_calc.decimals(); }
+
+    // Keys as typed on the tape; "\n" is Enter, "\b" Backspace.
+    void typeOnTape(const QString& keys);
+    void recallMemory(int index);
+    void clearMemory();
+    void clearTape();
+
+    // Converts as leaving the field would.
+    void convertFromNet();
+    void convertFromGross();
+
+    // Where a window of this frame goes so that it is wholly on one of the screens: left
+    // as it is when it is, else moved onto the screen it overlaps most (the nearest one
+    // when it overlaps none).
+    static QPoint keptOnScreen(const QRect& frame, const QList<QRect>& screens);
+
+    QPlainTextEdit* tape() const { return m_tape; }
+    QPushButton* memoryButton(int index) const { return m_memoryButtons[index]; }
+    QPushButton* transferButton() const { return m_transferButton; }
+    QPushButton* extendButton() const { return m_extendButton; }
+    QComboBox* decimalsList() const { return m_decimalsList; }
+    QAction* decimalsAction(int decimals) const;
+    QAction* saveDockingAction() const { return m_saveDocking; }
+    QLineEdit* netEdit() const { return m_net; }
+    QLineEdit* grossEdit() const { return m_gross; }
+    QLineEdit* rateEdit() const { return m_rate; }
+    QLineEdit* vatEdit() const { return m_vat; }
+    QLabel* messageLabel() const { return m_message; }
+
+Q_SIGNALS:
+    // "Eintragen" with the booking window open: the value for its amount field.
+    void transferRequested(const QString& value);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenu();
+    void render();
+    void showMessage(const QString& text);
+    void applyWidth();
+    void placeAt(const QPoint& pos);
+    void belongTo(QWidget* parent);
+    void emptyAmounts();
+    bool tapeKey(QKeyEvent* e);
+    void bookingWindowShown();
+    void bookingWindowHidden();
+
+    TapeCalculator m_calc;
+    QPointer<QWidget> m_bookingWindow;
+    QPointer<QWidget> m_home; // the parent while the booking window is closed
+    bool m_extended = false;
+    bool m_rendering = false;
+
+    QPlainTextEdit* m_tape;
+    QList<QPushButton*> m_memoryButtons;
+    QList<QAction*> m_memoryActions;
+    QPushButton* m_transferButton;
+    QPushButton* m_extendButton;
+    QComboBox* m_decimalsList;
+    QActionGroup* m_decimalsGroup;
+    QAction* m_saveDocking;
+    QLabel* m_message;
+    QGroupBox* m_converter;
+    QLineEdit* m_net;
+    QLineEdit* m_gross;
+    QLineEdit* m_rate;
+    QLineEdit* m_vat;
+};
