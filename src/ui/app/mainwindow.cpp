@@ -507,6 +507,11 @@ void MainWindow::restorePosition() {
         const QRect area = screen->availableGeometry();
         p.setX(std::clamp(p.x(), area.left() - width() + 200, std::max(area.left(), area.right() - 200)));
         p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - 80)));
+        // Where the whole window fits on the screen, it is shown whole.
+        if (width() <= area.width())
+            p.setX(std::clamp(p.x(), area.left(), area.right() + 1 - width()));
+        if (height() <= area.height())
+            p.setY(std::min(p.y(), area.bottom() + 1 - height()));
     }
     setGeometry(QRect(p, size()));
 }
