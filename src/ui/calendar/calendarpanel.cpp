@@ -316,6 +316,8 @@ void CalendarPanel::openHolidayOptions() {
         OnTopPause pause(window());
         HolidayOptionsDialog dialog(this);
         dialog.setYear(m_year);
+        // The calendar beside the dialog follows every change at once.
+        connect(&dialog, &HolidayOptionsDialog::optionsChanged, this, &CalendarPanel::refresh);
         dialog.exec();
     }
     refresh();

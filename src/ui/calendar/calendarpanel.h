@@ -26,7 +26,7 @@
 //                                 "aktueller Monat (alles)" runs
 //     designRequested()           open the colour settings (when not connected, the
 //                                 panel opens its own calendar colour window)
-//     holidaysChanged()           the regional holiday choice changed
+//     holidaysChanged()           the holiday choice (state or regional switches) changed
 // - The switch states live in Settings::instance() (kalendererweitert, eventszeigen,
 //   eventsoben, easy, "Feiertage zeigen", "Event zeigen") and go to the file with the
 //   settings written at program exit. The holiday options are stored by their dialog.

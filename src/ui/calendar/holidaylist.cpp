@@ -76,6 +76,7 @@ void HolidayList::fill(const Feiertagstabelle& table, int month, int year) {
         setItem(i + 1, 0, new QTableWidgetItem(entries.at(i).datum));
         setItem(i + 1, 1, new QTableWidgetItem(entries.at(i).name));
     }
+    updateGeometry();
     viewport()->update();
 }
 
@@ -94,7 +95,9 @@ HolidayList::RowColours HolidayList::rowColours(int row) const {
 
 QSize HolidayList::sizeHint() const {
     const int frame = 2 * frameWidth();
-    return QSize(110 + 206 + frame, 13 * verticalHeader()->defaultSectionSize() + frame);
+    // Room for the header and twelve holidays, or for every row when a state has more.
+    const int rows = qMax(13, rowCount());
+    return QSize(110 + 206 + frame, rows * verticalHeader()->defaultSectionSize() + frame);
 }
 
 void HolidayList::setMenuAvailable(bool todo, bool calculator) {

@@ -6,8 +6,8 @@
 #include <QTableWidget>
 
 // The holiday list of the list panel: a header row ("Datum", "9 Feiertage  /  2026") and
-// one row per holiday of the table, in slot order. Rows of today and of the displayed
-// month are tinted.
+// one row per holiday of the table, in the table's list order. Rows of today and of the
+// displayed month are tinted.
 class HolidayList : public QTableWidget {
     Q_OBJECT
 

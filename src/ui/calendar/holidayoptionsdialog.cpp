@@ -7,9 +7,11 @@
 #include "calendar/holidays.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -17,6 +19,19 @@
 HolidayOptionsDialog::HolidayOptionsDialog(QWidget* parent) : QDialog(parent), m_year(Clock::today().year()) {
     setObjectName(QStringLiteral("Tfeiertageform"));
     setWindowTitle(QStringLiteral("Feiertage Bundesland abhängig"));
+
+    // The state comes first: with one chosen, it decides the regional switches below.
+    m_stateChoice = new QComboBox(this);
+    m_stateChoice->setObjectName(QStringLiteral("Bundesland"));
+    m_stateChoice->addItems(bundeslandNamen());
+    m_stateChoice->setMaxVisibleItems(BundeslandAnzahl);
+    auto* stateLabel = new QLabel(QStringLiteral("Bundesland:"), this);
+    stateLabel->setBuddy(m_stateChoice);
+    auto* stateRow = new QHBoxLayout;
+    stateRow->addWidget(stateLabel);
+    stateRow->addWidget(m_stateChoice, 1);
+    auto* stateNote =
+        new QLabel(QStringLiteral("Mit einem Bundesland gelten genau seine gesetzlichen Feiertage."), this);
 
     auto* group =
         new QGroupBox(QStringLiteral("   Feiertage für einige Bundesländer ( bitte auswählen )   "), this);
@@ -30,34 +45,66 @@ HolidayOptionsDialog::HolidayOptionsDialog(QWidget* parent) : QDialog(parent), m
     m_reformationDayBox = new QCheckBox(
         QStringLiteral("Reformationstag (BB, Mecklenburg-Vorpommern, Sachsen, Sachsen-Anhalt, Thüringen ) "),
         group);
+    m_assumptionBox =
+        new QCheckBox(QStringLiteral("Mariä Himmelfahrt (überwiegend katholische Gemeinden)"), group);
+    m_augsburgBox = new QCheckBox(QStringLiteral("Augsburger Friedensfest (Stadt Augsburg)"), group);
     m_epiphanyBox->setObjectName(QStringLiteral("heilige"));
     m_repentanceDayBox->setObjectName(QStringLiteral("busstag"));
     m_reformationDayBox->setObjectName(QStringLiteral("reformtag"));
+    m_assumptionBox->setObjectName(QStringLiteral("mariaeHimmelfahrt"));
+    m_augsburgBox->setObjectName(QStringLiteral("augsburg"));
     m_epiphanyDateLabel = new QLabel(group);
     m_repentanceDayDateLabel = new QLabel(group);
     m_reformationDayDateLabel = new QLabel(group);
+    m_assumptionDateLabel = new QLabel(group);
+    m_augsburgDateLabel = new QLabel(group);
 
+    // One grid for all five, so the dates stand in one column.
     int row = 0;
-    for (auto [box, dateLabel] : {std::pair{m_epiphanyBox, m_epiphanyDateLabel},
-                                  std::pair{m_repentanceDayBox, m_repentanceDayDateLabel},
-                                  std::pair{m_reformationDayBox, m_reformationDayDateLabel}}) {
+    const auto addRow = [&](QCheckBox* box, QLabel* dateLabel) {
         grid->addWidget(box, row, 0);
         grid->addWidget(dateLabel, row, 1, Qt::AlignRight);
         ++row;
-    }
+    };
+    addRow(m_epiphanyBox, m_epiphanyDateLabel);
+    addRow(m_repentanceDayBox, m_repentanceDayDateLabel);
+    addRow(m_reformationDayBox, m_reformationDayDateLabel);
+    auto* bavariaHeading =
+        new QLabel(QStringLiteral("Nur in Teilen Bayerns (bei Bundesland Bayern):"), group);
+    grid->addWidget(bavariaHeading, row++, 0, 1, 2, Qt::AlignBottom);
+    grid->setRowMinimumHeight(row - 1, bavariaHeading->sizeHint().height() + 10);
+    addRow(m_assumptionBox, m_assumptionDateLabel);
+    addRow(m_augsburgBox, m_augsburgDateLabel);
 
-    // A click counts at once, for this run.
-    connect(m_epiphanyBox, &QCheckBox::toggled, this, [](bool on) { Settings::instance().heilige = on; });
-    connect(m_repentanceDayBox, &QCheckBox::toggled, this,
-            [](bool on) { Settings::instance().busstag = on; });
-    connect(m_reformationDayBox, &QCheckBox::toggled, this,
-            [](bool on) { Settings::instance().reformtag = on; });
+    // A change counts at once, for this run. The three switches are the user's own only
+    // while no state is chosen; otherwise they are disabled and follow the state.
+    const auto ownSwitch = [this](QCheckBox* box, bool Settings::*field, bool HolidayOptionsDialog::*own) {
+        connect(box, &QCheckBox::toggled, this, [this, field, own](bool on) {
+            Settings::instance().*field = on;
+            this->*own = on;
+            Q_EMIT optionsChanged();
+        });
+    };
+    ownSwitch(m_epiphanyBox, &Settings::heilige, &HolidayOptionsDialog::m_ownEpiphany);
+    ownSwitch(m_repentanceDayBox, &Settings::busstag, &HolidayOptionsDialog::m_ownRepentanceDay);
+    ownSwitch(m_reformationDayBox, &Settings::reformtag, &HolidayOptionsDialog::m_ownReformationDay);
+    for (auto [box, field] : {std::pair{m_assumptionBox, &Settings::mariaeHimmelfahrt},
+                              std::pair{m_augsburgBox, &Settings::augsburg}}) {
+        connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
+            Settings::instance().*field = on;
+            Q_EMIT optionsChanged();
+        });
+    }
+    connect(m_stateChoice, &QComboBox::currentIndexChanged, this, &HolidayOptionsDialog::chooseState);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(stateRow);
+    layout->addWidget(stateNote);
+    layout->addSpacing(6);
     layout->addWidget(group);
     layout->addWidget(buttons);
 
@@ -77,21 +124,72 @@ void HolidayOptionsDialog::showEvent(QShowEvent* event) {
 
 void HolidayOptionsDialog::showSettings() {
     const Settings& s = Settings::instance();
-    const QSignalBlocker b1(m_epiphanyBox), b2(m_repentanceDayBox), b3(m_reformationDayBox);
-    m_epiphanyBox->setChecked(s.heilige);
-    m_repentanceDayBox->setChecked(s.busstag);
-    m_reformationDayBox->setChecked(s.reformtag);
+    // What the switches hold now is the user's own choice for "keins"; with a state they
+    // already hold that state's values, which is as good a start as any.
+    m_ownEpiphany = s.heilige;
+    m_ownRepentanceDay = s.busstag;
+    m_ownReformationDay = s.reformtag;
+    const Bundesland state = bundeslandAusKuerzel(s.bundesland);
+    {
+        const QSignalBlocker blocker(m_stateChoice);
+        m_stateChoice->setCurrentIndex(int(state));
+    }
+    applyState(state);
+
     const QString year = QString::number(m_year);
     m_epiphanyDateLabel->setText(QStringLiteral("06.01.") + year);
     m_repentanceDayDateLabel->setText(feiertagDatumText(bussUndBettag(m_year)));
     m_reformationDayDateLabel->setText(QStringLiteral("31.10.") + year);
+    m_assumptionDateLabel->setText(QStringLiteral("15.08.") + year);
+    m_augsburgDateLabel->setText(QStringLiteral("08.08.") + year);
+}
+
+void HolidayOptionsDialog::chooseState(int index) {
+    if (index < 0 || index >= BundeslandAnzahl)
+        return;
+    applyState(Bundesland(index));
+    Q_EMIT optionsChanged();
+}
+
+void HolidayOptionsDialog::applyState(Bundesland state) {
+    Settings& s = Settings::instance();
+    s.bundesland = bundeslandKuerzel(state);
+    if (state == Bundesland::Keins) {
+        s.heilige = m_ownEpiphany;
+        s.busstag = m_ownRepentanceDay;
+        s.reformtag = m_ownReformationDay;
+    } else {
+        // Stored as the state has them, so the three keys still read right for the year.
+        const Feiertagstabelle::Optionen o = Feiertagstabelle::optionenFuerLand(state, m_year);
+        s.heilige = o.heilige;
+        s.busstag = o.busstag;
+        s.reformtag = o.reformtag;
+    }
+
+    const bool own = state == Bundesland::Keins;
+    const bool bavaria = state == Bundesland::BY;
+    const QSignalBlocker b1(m_epiphanyBox), b2(m_repentanceDayBox), b3(m_reformationDayBox),
+        b4(m_assumptionBox), b5(m_augsburgBox);
+    for (auto [box, on] : {std::pair{m_epiphanyBox, s.heilige}, std::pair{m_repentanceDayBox, s.busstag},
+                           std::pair{m_reformationDayBox, s.reformtag}}) {
+        box->setChecked(on);
+        box->setEnabled(own);
+    }
+    // Outside Bavaria the two switches do nothing: shown off, but kept in the settings.
+    for (auto [box, on] :
+         {std::pair{m_assumptionBox, s.mariaeHimmelfahrt}, std::pair{m_augsburgBox, s.augsburg}}) {
+        box->setChecked(bavaria && on);
+        box->setEnabled(bavaria);
+    }
 }
 
 void HolidayOptionsDialog::accept() {
     QString error;
-    if (!Settings::instance().writeNow(
-            Home::settingsFile(),
-            {QStringLiteral("heilige"), QStringLiteral("busstag"), QStringLiteral("reformtag")}, &error)) {
+    if (!Settings::instance().writeNow(Home::settingsFile(),
+                                       {QStringLiteral("heilige"), QStringLiteral("busstag"),
+                                        QStringLiteral("reformtag"), QStringLiteral("Bundesland"),
+                                        QStringLiteral("Mariae_Himmelfahrt"), QStringLiteral("Augsburg")},
+                                       &error)) {
         // The choice stays in effect for this run; only storing it failed.
         Messages::warning(QStringLiteral("Die Feiertagsauswahl konnte nicht gespeichert werden.\r\n") + error,
                           QStringLiteral("Feiertage Bundesland abhängig"));

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -52,6 +53,11 @@ private Q_SLOTS:
     void optionsDialogStoresOnOk();
     void optionsDialogClosedWithoutOk();
     void optionsDialogFromPanel();
+    void stateDecidesSwitches_data();
+    void stateDecidesSwitches();
+    void noStateGivesSwitchesBack();
+    void calendarFollowsState();
+    void stateStoredForNextStart();
     void failuresAreReported();
     void switches();
     void eventMarkersFromBook();
@@ -162,6 +168,175 @@ void TestCalendarPanel::optionsDialogFromPanel() {
     QCOMPARE(p.grid()->text(2, 2), QStringLiteral("6-F"));
     QCOMPARE(p.holidayList()->item(2, 1)->text(), QStringLiteral("Heilige 3 Könige"));
     QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 20 / FT = 2"));
+}
+
+void TestCalendarPanel::stateDecidesSwitches_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("epiphany");
+    QTest::addColumn<bool>("repentanceDay");
+    QTest::addColumn<bool>("reformationDay");
+    QTest::newRow("Bayern 2026") << int(Bundesland::BY) << 2026 << true << false << false;
+    QTest::newRow("Bayern 2017, Reformationsjubiläum")
+        << int(Bundesland::BY) << 2017 << true << false << true;
+    QTest::newRow("Sachsen") << int(Bundesland::SN) << 2026 << false << true << true;
+    QTest::newRow("Sachsen-Anhalt") << int(Bundesland::ST) << 2026 << true << false << true;
+    QTest::newRow("Bremen 2017") << int(Bundesland::HB) << 2017 << false << false << true;
+    QTest::newRow("Berlin") << int(Bundesland::BE) << 2026 << false << false << false;
+}
+
+void TestCalendarPanel::stateDecidesSwitches() {
+    QFETCH(int, state);
+    QFETCH(int, year);
+    QFETCH(bool, epiphany);
+    QFETCH(bool, repentanceDay);
+    QFETCH(bool, reformationDay);
+    Settings::instance().busstag = true; // the user's own choice, overruled by the state
+
+    HolidayOptionsDialog f;
+    f.setYear(year);
+    f.show();
+    QCOMPARE(f.stateChoice()->count(), 17);
+    QCOMPARE(f.stateChoice()->itemText(0), QStringLiteral("keins (nur bundesweite Feiertage)"));
+    QCOMPARE(f.stateChoice()->currentIndex(), 0);
+    QVERIFY(!f.assumptionBox()->isEnabled());
+    QVERIFY(!f.augsburgBox()->isEnabled());
+
+    QSignalSpy changed(&f, &HolidayOptionsDialog::optionsChanged);
+    f.stateChoice()->setCurrentIndex(state);
+    QCOMPARE(changed.count(), 1);
+    const Settings& s = Settings::instance();
+    QCOMPARE(s.bundesland, bundeslandKuerzel(Bundesland(state)));
+    QCOMPARE(s.heilige, epiphany);
+    QCOMPARE(s.busstag, repentanceDay);
+    QCOMPARE(s.reformtag, reformationDay);
+    // The boxes show what the state decides and cannot be changed.
+    QCOMPARE(f.epiphanyBox()->isChecked(), epiphany);
+    QCOMPARE(f.repentanceDayBox()->isChecked(), repentanceDay);
+    QCOMPARE(f.reformationDayBox()->isChecked(), reformationDay);
+    for (QCheckBox* box : {f.epiphanyBox(), f.repentanceDayBox(), f.reformationDayBox()})
+        QVERIFY(!box->isEnabled());
+    const bool bavaria = Bundesland(state) == Bundesland::BY;
+    QCOMPARE(f.assumptionBox()->isEnabled(), bavaria);
+    QCOMPARE(f.augsburgBox()->isEnabled(), bavaria);
+}
+
+void TestCalendarPanel::noStateGivesSwitchesBack() {
+    Settings::instance().busstag = true;
+    HolidayOptionsDialog f;
+    f.setYear(2026);
+    f.show();
+    f.reformationDayBox()->click();
+    f.stateChoice()->setCurrentIndex(int(Bundesland::BY));
+    f.augsburgBox()->click();
+    QVERIFY(Settings::instance().augsburg);
+    QCOMPARE(f.augsburgDate()->text(), QStringLiteral("08.08.2026"));
+    QCOMPARE(f.assumptionDate()->text(), QStringLiteral("15.08.2026"));
+
+    // Back to no state: the switches are the user's again, as they were before.
+    f.stateChoice()->setCurrentIndex(0);
+    const Settings& s = Settings::instance();
+    QCOMPARE(s.bundesland, QString());
+    QVERIFY(!s.heilige);
+    QVERIFY(s.busstag);
+    QVERIFY(s.reformtag);
+    for (QCheckBox* box : {f.epiphanyBox(), f.repentanceDayBox(), f.reformationDayBox()})
+        QVERIFY(box->isEnabled());
+    QVERIFY(f.repentanceDayBox()->isChecked() && f.reformationDayBox()->isChecked());
+    // The Bavarian switch is shown off and does nothing here, but is not forgotten.
+    QVERIFY(!f.augsburgBox()->isEnabled());
+    QVERIFY(!f.augsburgBox()->isChecked());
+    QVERIFY(s.augsburg);
+    f.stateChoice()->setCurrentIndex(int(Bundesland::BY));
+    QVERIFY(f.augsburgBox()->isChecked());
+}
+
+void TestCalendarPanel::calendarFollowsState() {
+    CalendarPanel p;
+    p.setPeriod(2026, 6);
+    HolidayList* l = p.holidayList();
+    const auto listTexts = [l] {
+        QStringList t;
+        for (int row = 0; row < l->rowCount(); ++row)
+            t << l->item(row, 0)->text() + QLatin1Char(' ') + l->item(row, 1)->text();
+        return t;
+    };
+    const QStringList nationwide = listTexts();
+    QCOMPARE(nationwide.size(), 10);
+    // Fronleichnam, 4 June 2026, a Thursday: row 1, column "Do".
+    QCOMPARE(p.grid()->text(1, 4), QStringLiteral("4"));
+    QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 22 / FT = 0"));
+
+    QSignalSpy changed(&p, &CalendarPanel::holidaysChanged);
+    whenModal([&](QWidget* w) {
+        auto* f = qobject_cast<HolidayOptionsDialog*>(w);
+        QVERIFY(f);
+        // The calendar follows while the dialog is still open.
+        f->stateChoice()->setCurrentIndex(int(Bundesland::BY));
+        QVERIFY(p.isHoliday(2026, 6, 4));
+        QCOMPARE(p.grid()->text(1, 4), QStringLiteral("4-F"));
+        QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 21 / FT = 1"));
+        QCOMPARE(l->item(0, 1)->text(), QStringLiteral("12 Feiertage  /  2026"));
+        QCOMPARE(l->item(8, 0)->text(), QStringLiteral("04.06.2026"));
+        QCOMPARE(l->item(8, 1)->text(), QStringLiteral("Fronleichnam"));
+        QCOMPARE(l->rowColours(8).background, 0xAAFFAA); // in the displayed month
+
+        // Both Bavarian switches: the list keeps a row for each.
+        f->assumptionBox()->click();
+        f->augsburgBox()->click();
+        QCOMPARE(l->rowCount(), 15);
+        QCOMPARE(l->item(0, 1)->text(), QStringLiteral("14 Feiertage  /  2026"));
+        QCOMPARE(l->item(9, 1)->text(), QStringLiteral("Augsburger Friedensfest"));
+        QCOMPARE(l->item(10, 1)->text(), QStringLiteral("Mariä Himmelfahrt"));
+        QCOMPARE(l->item(14, 1)->text(), QStringLiteral("2.Weihnachtsfeiertag"));
+
+        f->stateChoice()->setCurrentIndex(int(Bundesland::BE));
+        QCOMPARE(p.grid()->text(1, 4), QStringLiteral("4"));
+        QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 22 / FT = 0"));
+        QCOMPARE(l->item(0, 1)->text(), QStringLiteral("10 Feiertage  /  2026"));
+        QCOMPARE(l->item(2, 1)->text(), QStringLiteral("Internationaler Frauentag"));
+
+        f->stateChoice()->setCurrentIndex(0);
+        QCOMPARE(listTexts(), nationwide);
+        f->accept();
+    });
+    p.holidaysAction()->trigger();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(listTexts(), nationwide);
+    QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 22 / FT = 0"));
+}
+
+void TestCalendarPanel::stateStoredForNextStart() {
+    {
+        HolidayOptionsDialog f;
+        f.setYear(2026);
+        f.show();
+        f.stateChoice()->setCurrentIndex(int(Bundesland::BY));
+        f.augsburgBox()->click();
+        f.accept();
+    }
+    IniFile ini(Home::settingsFile());
+    QCOMPARE(ini.value("Feiertage", "Bundesland"), QStringLiteral("BY"));
+    QCOMPARE(ini.value("Feiertage", "Augsburg"), QStringLiteral("1"));
+    QCOMPARE(ini.value("Feiertage", "Mariae_Himmelfahrt"), QStringLiteral("0"));
+    // The old keys as Bavaria has them, for a reader that knows no states.
+    QCOMPARE(ini.value("Feiertage", "heilige"), QStringLiteral("1"));
+    QCOMPARE(ini.value("Feiertage", "busstag"), QStringLiteral("0"));
+    QCOMPARE(ini.value("Feiertage", "reformtag"), QStringLiteral("0"));
+
+    // The next start reads them back.
+    Settings::instance() = Settings();
+    Settings::instance().read(Home::settingsFile());
+    CalendarPanel p;
+    p.setPeriod(2026, 8);
+    QCOMPARE(p.grid()->text(2, 6), QStringLiteral("8-F")); // Saturday 8 August, Augsburg
+    QCOMPARE(p.grid()->text(3, 6), QStringLiteral("15"));  // Mariä Himmelfahrt is off
+    HolidayOptionsDialog f;
+    f.show();
+    QCOMPARE(f.stateChoice()->currentText(), QStringLiteral("Bayern"));
+    QVERIFY(f.augsburgBox()->isChecked() && f.augsburgBox()->isEnabled());
+    QVERIFY(!f.assumptionBox()->isChecked());
+    QVERIFY(!f.epiphanyBox()->isEnabled());
 }
 
 void TestCalendarPanel::failuresAreReported() {
