@@ -38,6 +38,8 @@ public:
     void kategorieinlesen();
 
     QTreeWidget* tree() const { return TreeView1; }
+    // What a node of the tree stands for (root, main or sub-category, filter, blank).
+    static CategoryNode::Kind nodeKind(const QTreeWidgetItem* item);
     bool subcategoriesHidden() const;
     int hiddenCount() const { return m_hidden; }
     QString hiddenIndicatorText() const;
