@@ -5,6 +5,8 @@
 #include "store/query.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QUrl>
 
 namespace Companies {
 
@@ -397,6 +399,38 @@ ClipboardText loginForClipboard(Book& book, qint64 nr, LoginPart part, bool unlo
     }
     r.ok = true;
     return r;
+}
+
+QString mailtoAddress(const QString& email) {
+    QString t = email.trimmed();
+    if (t.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        t = t.mid(7);
+    static const QRegularExpression plain(QStringLiteral("^[^\\s@?&#/]+@[^\\s@?&#/]+$"));
+    if (!plain.match(t).hasMatch())
+        return QString();
+    return QStringLiteral("mailto:") + t;
+}
+
+QString homepageAddress(const QString& internet) {
+    const QString t = internet.trimmed();
+    if (t.isEmpty())
+        return QString();
+    // Only what names a web host: no paths on this computer, no other schemes, and no user
+    // part that hides the real host ("bank.de@elsewhere").
+    const QUrl url = QUrl::fromUserInput(t);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty() || !url.userInfo().isEmpty())
+        return QString();
+    return url.toString();
+}
+
+QString badMailAddress() {
+    return QStringLiteral("Die e-mail Adresse kann nicht geöffnet werden, bitte prüfen!");
+}
+
+QString badHomepageAddress() {
+    return QStringLiteral("Die Hompage kann nicht geöffnet werden, bitte die Adresse prüfen!");
 }
 
 } // namespace Companies

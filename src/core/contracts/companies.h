@@ -145,4 +145,17 @@ struct ClipboardText {
 // password unscrambled and trimmed.
 ClipboardText loginForClipboard(Book& book, qint64 nr, LoginPart part, bool unlocked);
 
+// --- the address fields ------------------------------------------------------------------
+
+// What a click in the e-mail field opens: "mailto:" + the address. Empty for an empty field
+// and for text that is no plain address (a query part could make the mail program attach
+// files).
+QString mailtoAddress(const QString& email);
+// What a click in the homepage field opens: a web address only ("www.x.de" becomes
+// "http://www.x.de"); empty for an empty field and for files or other kinds of address.
+QString homepageAddress(const QString& internet);
+// Shown when the field holds something that is not opened.
+QString badMailAddress();
+QString badHomepageAddress();
+
 } // namespace Companies

@@ -887,9 +887,9 @@ std::optional<WatchFilter> watchFilterForNode(CategoryNode::Kind kind, const QSt
     case K::Blank:
         return std::nullopt;
     case K::Filter:
-        if (text == QLatin1String("Nur mit Kündigungs-Timer"))
+        if (text == QStringLiteral("Nur mit Kündigungs-Timer"))
             f.kind = WatchFilter::Kind::WithTimer;
-        else if (text == QLatin1String("Nur ohne Kündigungs-Timer"))
+        else if (text == QStringLiteral("Nur ohne Kündigungs-Timer"))
             f.kind = WatchFilter::Kind::WithoutTimer;
         else {
             f.kind = WatchFilter::Kind::Interval;

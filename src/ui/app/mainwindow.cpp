@@ -27,6 +27,8 @@
 #include "ui/notes/notestab.h"
 #include "ui/notes/todopanel.h"
 #include "ui/contracts/registerstab.h"
+#include "ui/contracts/companiestab.h"
+#include "ui/contracts/costcentrestab.h"
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/calculatorwindow.h"
@@ -270,14 +272,8 @@ void MainWindow::composeParts() {
 
     // The tabs, in the order of the tab control; one line each.
     addPart(m_bookingsTab = new BookingsTab);
-    addPart([] {
-        auto* t = new PendingTab(QStringLiteral("Firmen"), QStringLiteral("TabFirmen"),
-                                 CategoryTreeOptions::Mode::CostCentres);
-        t->companyIndex = true;
-        return t;
-    }());
-    addPart(new PendingTab(QStringLiteral("Kostenstellen"), QStringLiteral("TabKostenstellen"),
-                           CategoryTreeOptions::Mode::CostCentres));
+    addPart(new CompaniesTab);
+    addPart(new CostCentresTab);
     addPart(new PendingTab(QStringLiteral("Charts"), QStringLiteral("TabCharts"),
                            CategoryTreeOptions::Mode::Charts, QStringLiteral("Charts")));
     addPart(new PendingTab(QStringLiteral("Jahresübersicht"), QStringLiteral("TabJahresuebersicht"),
@@ -335,6 +331,11 @@ void MainWindow::composeParts() {
     });
     connect(m_bookingsTab, &BookingsTab::openHomepage, this,
             [](const QString& address) { Shell::current().openUrl(address); });
+    auto* companies = qobject_cast<CompaniesTab*>(part(QStringLiteral("TabFirmen")));
+    auto* costCentres = qobject_cast<CostCentresTab*>(part(QStringLiteral("TabKostenstellen")));
+    connect(m_bookingsTab, &BookingsTab::goToCompany, companies, &CompaniesTab::goToCompany);
+    connect(m_bookingsTab, &BookingsTab::goToCostCentre, costCentres, &CostCentresTab::goToCostCentre);
+    connect(m_bookingsTab, &BookingsTab::changeSeriesRequested, costCentres, &CostCentresTab::changeSeries);
     connect(m_periodBar, &PeriodBar::resetRequested, this, [this](bool) {
         m_categoryPanel->selectNodeQuietly(QString(), QString());
         m_categoryPanel->tree()->setFocus();
@@ -373,6 +374,10 @@ void MainWindow::composeParts() {
         QAction* backup = menu->addAction(QStringLiteral("DB Sicherung"));
         connect(backup, &QAction::triggered, this, &MainWindow::openBackupDialog);
     });
+    // The main password typed on the company tab and in the bank block is one.
+    connect(m_bank, &BankAccess::mainPasswordLeft, companies, &CompaniesTab::takeMainPassword);
+    connect(companies, &CompaniesTab::mainPasswordLeft, m_bank, &BankAccess::takeMainPassword);
+    connect(m_bank, &BankAccess::mainPasswordChanged, companies, &CompaniesTab::clearMainPassword);
     adoptAction("MenuFeiertage", m_calendar->holidaysAction());
     adoptAction("MenuMainPasswort", m_bank->mainPasswordAction());
     adoptAction("MenuBankDaten", m_bank->bankDataAction());

@@ -12,6 +12,8 @@
 #include "bookings/reconcile.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
+#include "contracts/costcentres.h"
+#include "contracts/fixedcosts.h"
 #include "movebookingsdialog.h"
 #include "periodbar.h"
 #include "reconciledialog.h"
@@ -806,6 +808,15 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     connect(gotoCompany, &QAction::triggered, this, [this, name = company ? r->company : QString()] {
         m_rememberedNr = currentNr();
         Q_EMIT goToCompany(name);
+    });
+    // The series of a fixed cost from this booking on (not for an inactive contract).
+    const auto contract = costCentre && book() ? CostCentres::read(*book(), r->kundenNr) : std::nullopt;
+    QAction* changeSeries = menu.addAction(costCentre ? FixedCosts::changeMenuText(r->date)
+                                                      : QStringLiteral("Summe/Datum ab: DATUM ändern"));
+    changeSeries->setEnabled(contract && !contract->inaktiv);
+    connect(changeSeries, &QAction::triggered, this, [this, kundenNr = costCentre ? r->kundenNr : 0] {
+        m_rememberedNr = currentNr();
+        Q_EMIT changeSeriesRequested(kundenNr, m_rememberedNr);
     });
     menu.addSeparator();
     command(QStringLiteral("Jahres-Summen"), Command::AnnualSums, false);

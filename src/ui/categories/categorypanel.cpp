@@ -278,11 +278,24 @@ void CategoryPanel::onCurrentChanged(QTreeWidgetItem* current) {
     }
     m_moveBookings->setProperty("allowed", bookings && sel.level == 3 && !m_subsHidden);
     m_hideMain->setEnabled(sel.level == 1 || sel.level == 2);
-    if (m_session) {
+    // The companies and cost-centre tabs read their nodes themselves (letters, filters);
+    // those are no category selection of the bookings.
+    if (m_session && m_mode != CategoryTreeOptions::Mode::CostCentres) {
         m_session->view().selection = sel;
         m_session->notifySelectionChanged();
     }
     Q_EMIT selectionChanged();
+}
+
+CategoryNode::Kind CategoryPanel::nodeKind(const QTreeWidgetItem* item) {
+    if (!item)
+        return CategoryNode::Kind::Blank;
+    const QVariant kind = item->data(0, KindRole);
+    if (kind.isValid())
+        return CategoryNode::Kind(kind.toInt());
+    return !item->parent()            ? CategoryNode::Kind::Root
+           : item->parent()->parent() ? CategoryNode::Kind::Sub
+                                      : CategoryNode::Kind::Main;
 }
 
 QString CategoryPanel::selectedMainName() const {

@@ -38,6 +38,8 @@ public:
     void readCategoryTree();
 
     QTreeWidget* tree() const { return m_tree; }
+    // What a node of the tree stands for (root, main or sub-category, filter, blank).
+    static CategoryNode::Kind nodeKind(const QTreeWidgetItem* item);
     bool subcategoriesHidden() const;
     int hiddenCount() const { return m_hidden; }
     QString hiddenIndicatorText() const;

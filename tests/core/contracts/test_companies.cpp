@@ -261,6 +261,49 @@ private Q_SLOTS:
         QCOMPARE(ListNavigation::step(current, 5, ListNavigation::Move(move)), expected);
         QCOMPARE(ListNavigation::step(0, 0, ListNavigation::Move(move)), -1);
     }
+
+    void addressFieldsOpenOnlyMailAndWebAddresses_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("mail");
+        QTest::addColumn<QString>("web");
+        QTest::newRow("empty") << "  "
+                               << ""
+                               << "";
+        QTest::newRow("plain address") << " info@stadtwerke.de "
+                                       << "mailto:info@stadtwerke.de"
+                                       << "";
+        QTest::newRow("mailto given") << "mailto:a@b.de"
+                                      << "mailto:a@b.de"
+                                      << "";
+        QTest::newRow("attachment smuggled") << "a@b.de?attach=/etc/passwd"
+                                             << ""
+                                             << "";
+        QTest::newRow("no at sign") << "stadtwerke.de"
+                                    << ""
+                                    << "http://stadtwerke.de";
+        QTest::newRow("www") << "www.stadtwerke.de"
+                             << ""
+                             << "http://www.stadtwerke.de";
+        QTest::newRow("https") << "https://kunden.example.de/login"
+                               << ""
+                               << "https://kunden.example.de/login";
+        QTest::newRow("local file") << "/etc/passwd"
+                                    << ""
+                                    << "";
+        QTest::newRow("file url") << "file:///home/x/brief.pdf"
+                                  << ""
+                                  << "";
+        QTest::newRow("other scheme") << "javascript:alert(1)"
+                                      << ""
+                                      << "";
+    }
+    void addressFieldsOpenOnlyMailAndWebAddresses() {
+        QFETCH(QString, text);
+        QFETCH(QString, mail);
+        QFETCH(QString, web);
+        QCOMPARE(mailtoAddress(text), mail);
+        QCOMPARE(homepageAddress(text), web);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCompanies)

@@ -305,8 +305,13 @@ private Q_SLOTS:
         QCOMPARE(timerButtonCaption(*read(f.book, kasko)), QString("Timer setzen"));
 
         setTimer(f.book, kasko, d(1, 12, 2025));
-        WatchFilter with{WatchFilter::Kind::WithTimer, {}, {}, {}};
-        WatchFilter without{WatchFilter::Kind::WithoutTimer, {}, {}, {}};
+        // The filters as the tree's nodes give them.
+        const WatchFilter with = *watchFilterForNode(CategoryNode::Kind::Filter,
+                                                     QString::fromUtf8("Nur mit Kündigungs-Timer"), {});
+        const WatchFilter without = *watchFilterForNode(CategoryNode::Kind::Filter,
+                                                        QString::fromUtf8("Nur ohne Kündigungs-Timer"), {});
+        QCOMPARE(with.kind, WatchFilter::Kind::WithTimer);
+        QCOMPARE(without.kind, WatchFilter::Kind::WithoutTimer);
         QCOMPARE(watched(f.book, with).size(), 1);
         QCOMPARE(watched(f.book, with).at(0).nr, kasko);
         QCOMPARE(watched(f.book, without).at(0).nr, hausrat);

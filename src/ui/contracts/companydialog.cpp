@@ -1,0 +1,221 @@
+#include "companydialog.h"
+
+#include "app/messages.h"
+#include "companyfields.h"
+#include "mainpasswordlock.h"
+#include "ui/utilities/starmask.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TFirmenform"));
+    setWindowTitle(Companies::dialogCaption(false));
+    auto* outer = new QVBoxLayout(this);
+    outer->setSpacing(8);
+
+    auto* columns = new QHBoxLayout;
+    columns->setSpacing(18);
+    auto* left = new QGridLayout;
+    auto* right = new QGridLayout;
+    left->setVerticalSpacing(5);
+    right->setVerticalSpacing(5);
+    int leftRow = 0, rightRow = 0;
+    for (const CompanyField& f : companyFields()) {
+        const bool onRight = f.column == QLatin1String("Bank") || f.column == QLatin1String("Bankleitzahl") ||
+                             f.column == QLatin1String("Kontonummer") || f.multiLine;
+        QGridLayout* grid = onRight ? right : left;
+        int& row = onRight ? rightRow : leftRow;
+        auto* label = new QLabel(f.label, this);
+        QWidget* input;
+        if (f.multiLine) {
+            auto* memo = new QPlainTextEdit(this);
+            memo->setFixedHeight(96);
+            m_memos.insert(f.column, memo);
+            input = memo;
+            grid->addWidget(label, row, 0, Qt::AlignTop);
+        } else {
+            auto* line = new QLineEdit(this);
+            m_lines.insert(f.column, line);
+            input = line;
+            grid->addWidget(label, row, 0);
+        }
+        input->setObjectName(QStringLiteral("Edit") + f.column);
+        label->setBuddy(input);
+        if (f.column == QLatin1String("Firma")) {
+            auto* nameRow = new QHBoxLayout;
+            nameRow->addWidget(input, 1);
+            auto* star = new QLabel(QStringLiteral("*"), this);
+            star->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+            nameRow->addWidget(star);
+            grid->addLayout(nameRow, row, 1);
+        } else {
+            grid->addWidget(input, row, 1);
+        }
+        ++row;
+    }
+    left->setColumnMinimumWidth(1, 300);
+    right->setColumnMinimumWidth(1, 300);
+    right->setRowStretch(rightRow, 1);
+    columns->addLayout(left);
+    columns->addLayout(right);
+    outer->addLayout(columns);
+
+    auto* login = new QGroupBox(QStringLiteral("Login"), this);
+    auto* lg = new QGridLayout(login);
+    m_user = new QLineEdit(login);
+    m_user->setObjectName(QStringLiteral("EditBenutzername"));
+    m_password = new QLineEdit(login);
+    m_password->setObjectName(QStringLiteral("EditPwort"));
+    maskWithStars(m_password);
+    m_mainPassword = new QLineEdit(login);
+    m_mainPassword->setObjectName(QStringLiteral("EditMainPW"));
+    m_mainPassword->setEchoMode(QLineEdit::Password);
+    maskWithStars(m_mainPassword);
+    m_indicator = new QLabel(login);
+    m_indicator->setObjectName(QStringLiteral("PanelMainPW"));
+    m_indicator->setFixedSize(22, 22);
+    m_indicator->setFrameShape(QFrame::Panel);
+    m_indicator->setFrameShadow(QFrame::Sunken);
+    lg->addWidget(new QLabel(QStringLiteral("Login Benutzer:"), login), 0, 0);
+    lg->addWidget(m_user, 0, 1);
+    lg->addWidget(new QLabel(QStringLiteral("Passwort:"), login), 1, 0);
+    lg->addWidget(m_password, 1, 1);
+    m_mainPasswordLabel = new QLabel(QStringLiteral("Main-PW zur PW Anzeige (nur Editmodus)"), login);
+    lg->addWidget(m_mainPasswordLabel, 0, 3);
+    auto* mainRow = new QHBoxLayout;
+    mainRow->addWidget(m_mainPassword, 1);
+    mainRow->addWidget(m_indicator);
+    lg->addLayout(mainRow, 1, 3);
+    lg->setColumnMinimumWidth(2, 24);
+    lg->setColumnStretch(1, 1);
+    lg->setColumnStretch(3, 1);
+    outer->addWidget(login);
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(
+        new QLabel(QStringLiteral("mit \" * \" gekennzeichnette Felder, sind  Pflichtfelder!"), this));
+    foot->addStretch();
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("ButtonOK"));
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
+    cancel->setAutoDefault(false);
+    foot->addWidget(m_ok);
+    foot->addWidget(cancel);
+    outer->addLayout(foot);
+
+    m_lock = new MainPasswordLock(m_mainPassword, m_indicator,
+                                  [this](const QString& text) { return m_check && m_check(text); });
+    connect(m_lock, &MainPasswordLock::changed, this, [this](bool unlocked) {
+        if (m_edit)
+            setPasswordShown(unlocked);
+    });
+    connect(m_ok, &QPushButton::clicked, this, &CompanyDialog::save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CompanyDialog::setMainPasswordCheck(std::function<bool(const QString&)> check) {
+    m_check = std::move(check);
+}
+
+void CompanyDialog::setPasswordShown(bool shown) {
+    m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+void CompanyDialog::prepareNew() {
+    m_edit = false;
+    m_nr = 0;
+    m_oldName.clear();
+    m_savedName.clear();
+    setWindowTitle(Companies::dialogCaption(false));
+    for (QLineEdit* l : std::as_const(m_lines))
+        l->clear();
+    for (QPlainTextEdit* m : std::as_const(m_memos))
+        m->clear();
+    m_user->clear();
+    m_password->clear();
+    setPasswordShown(true);
+    m_lock->clear();
+    m_mainPassword->setEnabled(false);
+    m_mainPasswordLabel->setEnabled(false);
+    m_lines.value(QStringLiteral("Firma"))->setFocus();
+}
+
+void CompanyDialog::prepareEdit(const Companies::Company& company, const QString& mainPassword) {
+    m_edit = true;
+    m_nr = company.nr;
+    m_oldName = company.firma;
+    m_savedName.clear();
+    setWindowTitle(Companies::dialogCaption(true));
+    for (const CompanyField& f : companyFields()) {
+        if (QLineEdit* l = m_lines.value(f.column))
+            l->setText(company.*(f.member));
+        else if (QPlainTextEdit* m = m_memos.value(f.column))
+            m->setPlainText(company.*(f.member));
+    }
+    m_user->setText(company.benutzername);
+    m_password->setText(company.passwort);
+    m_mainPassword->setEnabled(true);
+    m_mainPasswordLabel->setEnabled(true);
+    m_lock->setText(mainPassword);
+    setPasswordShown(m_lock->unlocked());
+    m_lines.value(QStringLiteral("Firma"))->setFocus();
+}
+
+Companies::Company CompanyDialog::company() const {
+    Companies::Company c;
+    c.nr = m_nr;
+    for (const CompanyField& f : companyFields()) {
+        if (QLineEdit* l = m_lines.value(f.column))
+            c.*(f.member) = l->text();
+        else if (QPlainTextEdit* m = m_memos.value(f.column))
+            c.*(f.member) = m->toPlainText();
+    }
+    c.benutzername = m_user->text();
+    c.passwort = m_password->text();
+    return c;
+}
+
+void CompanyDialog::save() {
+    if (!m_book)
+        return;
+    const Companies::Company c = company();
+    if (!m_edit) {
+        const Companies::SaveResult r = Companies::create(*m_book, c);
+        if (!r.notice.isEmpty())
+            Messages::information(r.notice);
+        if (!r.ok) {
+            Messages::information(r.message);
+            return;
+        }
+        m_lines.value(QStringLiteral("Firma"))->setText(r.name);
+        m_savedName = r.name;
+        accept();
+        return;
+    }
+    const QString refusal = Companies::updateRefusal(*m_book, m_nr, c);
+    if (!refusal.isEmpty()) {
+        Messages::information(refusal);
+        return;
+    }
+    if (!Messages::confirm(Companies::updateQuestion(m_oldName))) {
+        reject();
+        return;
+    }
+    const Companies::SaveResult r = Companies::update(*m_book, m_nr, c);
+    if (!r.ok) {
+        Messages::information(r.message);
+        return;
+    }
+    m_savedName = r.name;
+    accept();
+}

@@ -1,0 +1,63 @@
+#include "contractenddialog.h"
+
+#include "app/messages.h"
+#include "contractwidgets.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ContractEndDialog::ContractEndDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Tvertragsendeform"));
+    setWindowTitle(CostCentres::endDialogCaption(QString()));
+    auto* outer = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(new QLabel(QStringLiteral("Vertragsende:"), this));
+    m_date = ContractWidgets::dateEdit(this);
+    m_date->setObjectName(QStringLiteral("DateVertragsende"));
+    row->addWidget(m_date);
+    row->addStretch();
+    outer->addLayout(row);
+    auto* note = new QLabel(QStringLiteral("(alle Buchungen späteren Datums werden gelöscht)"), this);
+    note->setStyleSheet(QStringLiteral("color: #a00000;"));
+    outer->addWidget(note);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("ButtonOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
+    cancel->setAutoDefault(false);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    outer->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &ContractEndDialog::save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    setMinimumWidth(420);
+}
+
+void ContractEndDialog::prepare(const CostCentres::CostCentre& c, const QDate& today) {
+    m_nr = c.nr;
+    m_name = c.beschreibung;
+    setWindowTitle(CostCentres::endDialogCaption(c.beschreibung));
+    m_date->setMinimumDate(c.vertragsbeginn.isValid() ? c.vertragsbeginn : QDate(1900, 1, 1));
+    m_date->setDate(CostCentres::endDialogStart(c, today));
+}
+
+void ContractEndDialog::save() {
+    if (!m_book)
+        return;
+    const QDate end = m_date->date();
+    if (!Messages::confirm(CostCentres::setEndQuestion(m_name, end))) {
+        reject();
+        return;
+    }
+    if (const QString refusal = CostCentres::setEnd(*m_book, m_nr, end); !refusal.isEmpty()) {
+        Messages::information(refusal);
+        return;
+    }
+    accept();
+}
