@@ -24,11 +24,11 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
-#include "ui/notes/notestab.h"
-#include "ui/notes/todopanel.h"
-#include "ui/contracts/registerstab.h"
 #include "ui/contracts/companiestab.h"
 #include "ui/contracts/costcentrestab.h"
+#include "ui/contracts/registerstab.h"
+#include "ui/notes/notestab.h"
+#include "ui/notes/todopanel.h"
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/calculatorwindow.h"
@@ -273,13 +273,16 @@ void MainWindow::composeParts() {
     // The tabs, in the order of the tab control; one line each.
     addPart(m_bookingsTab = new BookingsTab);
     addPart(new CompaniesTab);
-    addPart(new CostCentresTab);
+    auto* costCentres = new CostCentresTab;
+    addPart(costCentres);
     addPart(new PendingTab(QStringLiteral("Charts"), QStringLiteral("TabCharts"),
                            CategoryTreeOptions::Mode::Charts, QStringLiteral("Charts")));
     addPart(new PendingTab(QStringLiteral("Jahresübersicht"), QStringLiteral("TabJahresuebersicht"),
                            CategoryTreeOptions::Mode::Annual));
     auto* notesTab = new NotesTab;
     addPart(notesTab);
+    connect(costCentres, &CostCentresTab::noteSheetRequested, notesTab,
+            [notesTab](qint64 id) { notesTab->showSheet(id); });
     addPart(new RegistersTab);
 
     // The panels beside the tabs.
@@ -332,7 +335,6 @@ void MainWindow::composeParts() {
     connect(m_bookingsTab, &BookingsTab::openHomepage, this,
             [](const QString& address) { Shell::current().openUrl(address); });
     auto* companies = qobject_cast<CompaniesTab*>(part(QStringLiteral("TabFirmen")));
-    auto* costCentres = qobject_cast<CostCentresTab*>(part(QStringLiteral("TabKostenstellen")));
     connect(m_bookingsTab, &BookingsTab::goToCompany, companies, &CompaniesTab::goToCompany);
     connect(m_bookingsTab, &BookingsTab::goToCostCentre, costCentres, &CostCentresTab::goToCostCentre);
     connect(m_bookingsTab, &BookingsTab::changeSeriesRequested, costCentres, &CostCentresTab::changeSeries);

@@ -51,7 +51,6 @@ CostCentreEditDialog::CostCentreEditDialog(QWidget* parent) : QDialog(parent) {
     m_notice->setObjectName(QStringLiteral("EditLaufzeit"));
     m_noteSheet = new QComboBox(this);
     m_noteSheet->setObjectName(QStringLiteral("BoxMerkzettel"));
-    m_noteSheet->setEnabled(false);
     m_inactive = new QCheckBox(QStringLiteral("Kostenstelle auf \" Inaktiv \" setzen"), this);
     m_inactive->setObjectName(QStringLiteral("CheckInaktiv"));
 
@@ -161,9 +160,14 @@ void CostCentreEditDialog::prepare(const CostCentres::CostCentre& c) {
         b->setEnabled(c.fruehstkuendigung.isValid());
     m_watch->setChecked(c.ueberwachen);
     m_notice->setText(c.laufzeittxt);
+    // "kein Merkzettel" first, then every sheet; the link is kept by the sheet's ID.
     m_noteSheet->clear();
-    const QString sheet = m_book ? CostCentres::noteSheetName(*m_book, c.merkzettelId) : QString();
-    m_noteSheet->addItem(sheet.isEmpty() ? CostCentres::noNoteSheet() : sheet);
+    m_noteSheet->addItem(CostCentres::noNoteSheet(), qint64(0));
+    if (m_book)
+        for (const auto& [id, name] : CostCentres::noteSheets(*m_book))
+            m_noteSheet->addItem(name, id);
+    const int at = m_noteSheet->findData(c.merkzettelId);
+    m_noteSheet->setCurrentIndex(at >= 0 ? at : 0);
     m_inactive->setChecked(c.inaktiv);
     m_name->setFocus();
 }
@@ -196,8 +200,8 @@ CostCentres::Edit CostCentreEditDialog::edit() const {
     e.fruehstkuendigung = m_cancellation->date();
     e.ueberwachen = m_watch->isChecked();
     e.laufzeittxt = m_notice->text();
-    // The note sheet is linked elsewhere; this dialog keeps the link.
-    e.merkzettelId = m_merkzettelId;
+    e.merkzettelId =
+        m_noteSheet->currentIndex() >= 0 ? m_noteSheet->currentData().toLongLong() : m_merkzettelId;
     e.inaktiv = m_inactive->isChecked();
     return e;
 }

@@ -1,4 +1,5 @@
 #include "costcentrestab.h"
+#include "documentbox.h"
 
 #include "app/clock.h"
 #include "app/messages.h"
@@ -168,29 +169,14 @@ CostCentresTab::CostCentresTab(QWidget* parent) : MainPart(parent) {
     m_noteButton = new QPushButton(CostCentres::noteButtonCaption(QString()), data);
     m_noteButton->setObjectName(QStringLiteral("ButtonMerkzettel"));
     m_noteButton->setEnabled(false);
+    connect(m_noteButton, &QPushButton::clicked, this, [this] {
+        if (m_shown && m_shown->merkzettelId > 0)
+            Q_EMIT noteSheetRequested(m_shown->merkzettelId);
+    });
     grid->addWidget(m_noteButton, 3, 3, 1, 2);
-    m_documentsBox = new QWidget(data);
-    auto* docs = new QHBoxLayout(m_documentsBox);
-    docs->setContentsMargins(0, 0, 0, 0);
-    docs->setSpacing(4);
-    m_documentsCaption = new QLabel(QStringLiteral("Unterlagen (0):"), m_documentsBox);
-    m_documents = new QComboBox(m_documentsBox);
-    m_documents->setObjectName(QStringLiteral("BoxUnterlagen"));
-    m_documents->setToolTip(QStringLiteral("Rechts-Click  >>>  Neu, Löschen..."));
-    auto* docBack = new QPushButton(QStringLiteral("◀"), m_documentsBox);
-    auto* docNext = new QPushButton(QStringLiteral("▶"), m_documentsBox);
-    docBack->setFixedWidth(30);
-    docNext->setFixedWidth(30);
-    m_documentsPosition = new QLabel(QStringLiteral("0 von 0"), m_documentsBox);
-    auto* docOpen = new QPushButton(QStringLiteral("Öffnen"), m_documentsBox);
-    docOpen->setToolTip(QStringLiteral("Dokument öffnen"));
-    docs->addWidget(m_documentsCaption);
-    docs->addWidget(m_documents, 1);
-    docs->addWidget(docBack);
-    docs->addWidget(docNext);
-    docs->addWidget(m_documentsPosition);
-    docs->addWidget(docOpen);
-    m_documentsBox->setEnabled(false);
+    m_documentsBox = new DocumentBox(DocumentBox::Kind::CostCentre, data);
+    m_documentsBox->setObjectName(QStringLiteral("BoxUnterlagen"));
+    connect(m_documentsBox, &DocumentBox::commandFinished, this, [this] { m_list->setFocus(); });
     grid->addWidget(m_documentsBox, 6, 0, 1, 5);
     dv->addWidget(data);
 
@@ -306,6 +292,11 @@ CostCentresTab::CostCentresTab(QWidget* parent) : MainPart(parent) {
     m_watchNoteButton = new QPushButton(QStringLiteral("Zum Merkzettel: n.v."), info);
     m_watchNoteButton->setObjectName(QStringLiteral("ButtonUeberwachtMerkzettel"));
     m_watchNoteButton->setEnabled(false);
+    connect(m_watchNoteButton, &QPushButton::clicked, this, [this] {
+        const int row = m_watchGrid ? m_watchGrid->currentRow() : -1;
+        if (row >= 0 && row < m_watchRows.size() && m_watchRows.at(row).merkzettelId > 0)
+            Q_EMIT noteSheetRequested(m_watchRows.at(row).merkzettelId);
+    });
     ig->addWidget(m_watchNoteButton, r, 0, 1, 2);
     ig->setRowStretch(r + 1, 1);
     ig->setColumnStretch(1, 1);
@@ -358,6 +349,10 @@ CostCentresTab::CostCentresTab(QWidget* parent) : MainPart(parent) {
     m_listMenu = new QMenu(this);
     m_watchAction = m_listMenu->addAction(QStringLiteral("Zeige Überwachte"));
     m_noteAction = m_listMenu->addAction(CostCentres::noteMenuText(QString()));
+    connect(m_noteAction, &QAction::triggered, this, [this] {
+        if (m_shown && m_shown->merkzettelId > 0)
+            Q_EMIT noteSheetRequested(m_shown->merkzettelId);
+    });
     m_listMenu->addSeparator();
     m_newAction = m_listMenu->addAction(QStringLiteral("Neue Kostenstelle"));
     m_editAction = m_listMenu->addAction(QStringLiteral("Kostenstelle Ändern"));
@@ -434,6 +429,8 @@ void CostCentresTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
     QWidget* window = context.window();
+    m_documentsBox->setBook(&m_session->book());
+    m_documentsBox->followChanges(m_session);
     m_wizard = new NewCostCentreDialog(window);
     m_wizard->setCategoryManager([this] { m_context->categoryPanel()->manageCategories(); });
     m_editDialog = new CostCentreEditDialog(window);
@@ -628,7 +625,7 @@ QMenu* CostCentresTab::listMenu() {
     const QString sheet =
         shown && book() ? CostCentres::noteSheetName(*book(), m_shown->merkzettelId) : QString();
     m_noteAction->setText(CostCentres::noteMenuText(sheet));
-    m_noteAction->setEnabled(false);
+    m_noteAction->setEnabled(shown && m_shown->merkzettelId > 0 && !sheet.isEmpty());
     m_watchAction->setEnabled(book() != nullptr);
     return m_listMenu;
 }
@@ -660,15 +657,13 @@ void CostCentresTab::showDetails(const std::optional<CostCentres::CostCentre>& c
 
     if (!c || !book()) {
         m_noteButton->setText(CostCentres::noteButtonCaption(QString()));
+        m_noteButton->setEnabled(false);
+        m_documentsBox->clear();
         m_paymentRows.clear();
         m_payments->clearRows();
         m_payments->setFooterText(ColDatum, QString());
         m_payments->setFooterText(ColSumme, QString());
         m_companyBox->clear();
-        const CostCentres::DocumentsBox docs = CostCentres::documentsBox({});
-        m_documents->clear();
-        m_documentsCaption->setText(docs.caption);
-        m_documentsPosition->setText(docs.position);
         m_fields.value(QStringLiteral("Zahlungsweise"))->setStyleSheet(QString());
         m_state->setStyleSheet(QString());
         m_state->setText(QString());
@@ -677,13 +672,10 @@ void CostCentresTab::showDetails(const std::optional<CostCentres::CostCentre>& c
         m_remarks->setEnabled(true);
         return;
     }
-    m_noteButton->setText(
-        CostCentres::noteButtonCaption(CostCentres::noteSheetName(*book(), s.merkzettelId)));
-    const CostCentres::DocumentsBox docs = CostCentres::documentsBox(CostCentres::documents(*book(), s.nr));
-    m_documents->clear();
-    m_documents->addItems(docs.entries);
-    m_documentsCaption->setText(docs.caption);
-    m_documentsPosition->setText(docs.position);
+    const QString sheet = CostCentres::noteSheetName(*book(), s.merkzettelId);
+    m_noteButton->setText(CostCentres::noteButtonCaption(sheet));
+    m_noteButton->setEnabled(s.merkzettelId > 0 && !sheet.isEmpty());
+    m_documentsBox->setOwner(Documents::forCostCentre(s.nr));
 
     m_companyBox->clear();
     for (const auto& [nr, name] : CostCentres::bookingCompanies(*book(), s.nr))
@@ -1075,6 +1067,7 @@ void CostCentresTab::watchRowChanged(int row) {
     const QString sheet = has && book() ? CostCentres::noteSheetName(*book(), c.merkzettelId) : QString();
     m_watchNoteButton->setText(QStringLiteral("Zum Merkzettel: ") +
                                (sheet.isEmpty() ? QStringLiteral("n.v.") : sheet));
+    m_watchNoteButton->setEnabled(has && c.merkzettelId > 0 && !sheet.isEmpty());
     if (has) {
         const QDate d = CostCentres::watchCalendarDate(c);
         if (d.isValid())

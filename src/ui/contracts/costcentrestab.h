@@ -24,6 +24,7 @@ class NewCostCentreDialog;
 class QAction;
 class QCalendarWidget;
 class QCheckBox;
+class DocumentBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -108,7 +109,7 @@ public:
     QLineEdit* reassignDate() const { return m_reassignDate; }
     QLineEdit* reassignAmount() const { return m_reassignAmount; }
     QPushButton* noteButton() const { return m_noteButton; }
-    QComboBox* documentsBox() const { return m_documents; }
+    DocumentBox* documentsBox() const { return m_documentsBox; }
     ContractGrid* watchGrid() const { return m_watchGrid; }
     QCalendarWidget* calendar() const { return m_calendar; }
     QLabel* calendarDateLabel() const { return m_calendarDate; }
@@ -118,6 +119,10 @@ public:
     ContractEndDialog* endDialog() const { return m_endDialog; }
     SeriesChangeDialog* seriesDialog() const { return m_seriesDialog; }
     AutoBookingAtExit* autoBooking() const { return m_autoBooking; }
+
+Q_SIGNALS:
+    // "Zum Merkzettel": the note sheet linked to a cost centre (its ID).
+    void noteSheetRequested(qint64 sheetId);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -173,10 +178,8 @@ private:
     QLabel* m_state;
     QPushButton* m_goCompany;
     QPushButton* m_noteButton;
-    QLabel* m_documentsCaption;
-    QComboBox* m_documents;
-    QLabel* m_documentsPosition;
-    QWidget* m_documentsBox;
+
+    DocumentBox* m_documentsBox;
     QPlainTextEdit* m_remarks;
     QPushButton* m_saveRemarks;
     QLabel* m_paymentsCaption;

@@ -1,6 +1,7 @@
 #include "contractsscreen.h"
 
 #include "contracts/fixedcosts.h"
+#include "notes/notesheets.h"
 #include "store/settingsrow.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/contracts/autobookingatexit.h"
@@ -229,17 +230,22 @@ private Q_SLOTS:
         QVERIFY(action(s.costCentres->listMenu(), "Vertragsende aufheben"));
 
         // Deactivated in the edit dialog: greyed, no booking commands, hidden on request.
+        // The same save links a note sheet, kept by its ID.
+        const qint64 sheet = NoteSheets::create(s.book(), "Stromvertrag").id;
+        QVERIFY(sheet > 0);
         whenModal([](QDialog* d) {
             auto* edit = qobject_cast<CostCentreEditDialog*>(d);
             QCOMPARE(edit->objectName(), QString("Tkostenstelleneditform"));
             QCOMPARE(edit->nameEdit()->text(), QString("Strom"));
             QCOMPARE(edit->companyBox()->currentText(), QString("Stadtwerke"));
-            QVERIFY(!edit->noteSheetBox()->isEnabled());
+            QCOMPARE(edit->noteSheetBox()->currentText(), QString("kein Merkzettel"));
+            edit->noteSheetBox()->setCurrentText("Stromvertrag");
             edit->inactiveBox()->setChecked(true);
             edit->save();
         });
         s.costCentres->editCostCentre();
         QVERIFY(CostCentres::read(s.book(), nr)->inaktiv);
+        QCOMPARE(CostCentres::read(s.book(), nr)->merkzettelId, sheet);
         QCOMPARE(s.costCentres->stateLabel()->text(), QString("inaktiv"));
         QVERIFY(!s.costCentres->field("Kundennummer")->isEnabled());
         QMenu* grid = s.costCentres->gridMenu();
