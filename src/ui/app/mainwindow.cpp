@@ -11,6 +11,7 @@
 #include "pendingtab.h"
 #include "store/backup.h"
 #include "store/booklist.h"
+#include "ui/analysis/chartstab.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/bookings/reconciledialog.h"
@@ -270,8 +271,8 @@ void MainWindow::composeParts() {
     }());
     addPart(new PendingTab(QStringLiteral("Kostenstellen"), QStringLiteral("TabKostenstellen"),
                            CategoryTreeOptions::Mode::CostCentres));
-    addPart(new PendingTab(QStringLiteral("Charts"), QStringLiteral("TabCharts"),
-                           CategoryTreeOptions::Mode::Charts, QStringLiteral("Charts")));
+    auto* charts = new ChartsTab;
+    addPart(charts);
     addPart(new PendingTab(QStringLiteral("Jahresübersicht"), QStringLiteral("TabJahresuebersicht"),
                            CategoryTreeOptions::Mode::Annual));
     auto* notesTab = new PendingTab(QStringLiteral("Merkzettel / Timer"), QStringLiteral("TabMerkzettel"),
@@ -298,6 +299,7 @@ void MainWindow::composeParts() {
 
     // The bookings tab's place in the rest of the window.
     m_bookingsTab->attachPeriodBar(m_periodBar);
+    charts->attachPeriodBar(m_periodBar);
     connect(m_bookingsTab, &BookingsTab::transferRequested, this, [this] {
         m_bookingsTab->transferToOtherBook(QStringLiteral("  ") + withoutMdb(currentBookName()));
     });

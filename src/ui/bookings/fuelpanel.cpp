@@ -110,6 +110,7 @@ bool FuelPanel::isEmpty() const {
 
 void FuelPanel::showHistory(const QVector<FuelLog::Entry>& entries) {
     m_history->clear();
+    m_history->setVisible(!entries.isEmpty());
     for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
         const QString date =
             it->date.isValid() ? it->date.toString(QStringLiteral("dd.MM.yyyy")) : it->dateText;

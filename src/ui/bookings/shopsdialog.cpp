@@ -26,6 +26,9 @@ ShopsDialog::ShopsDialog(QWidget* parent) : QDialog(parent) {
     m_list->setMinimumSize(260, 300);
     layout->addWidget(m_list);
     layout->addWidget(new QLabel(QStringLiteral("Verschieben per Drag / Drop "), this));
+    auto* hint = new QLabel(QStringLiteral("Neu, Ändern, Löschen: rechte Maustaste"), this);
+    hint->setStyleSheet(QStringLiteral("color: grey;"));
+    layout->addWidget(hint);
 
     m_popup = new QMenu(this);
     connect(m_popup->addAction(QStringLiteral("Neues Geschäft")), &QAction::triggered, this,
