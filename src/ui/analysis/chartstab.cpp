@@ -559,7 +559,8 @@ Charts::Filter ChartsTab::filter() const {
     f.year = v.year;
     f.month = v.month;
     f.monthMode = v.periodKind == 0;
-    f.upToMonth = !f.monthMode && m_upToMonth->isChecked();
+    // The pies ignore it in month mode; the month chart still ends at the month.
+    f.upToMonth = m_upToMonth->isChecked();
     f.kind = m_kind;
     f.netting = m_netting->isChecked();
     return f;
