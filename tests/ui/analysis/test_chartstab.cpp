@@ -6,6 +6,7 @@
 #include "ui/analysis/chartstab.h"
 
 #include <QBarSet>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -127,7 +128,9 @@ private Q_SLOTS:
 
     void drillDown() {
         m_tab->shown();
-        m_tab->clickSlice(false, "Auto");
+        // A left click on the slice, as the chart reports it.
+        QPieSeries* expenses = m_tab->pieSeries(false);
+        Q_EMIT expenses->clicked(expenses->slices().at(0));
         QCOMPARE(slices(m_tab->pieSeries(false)), QString("Tanken=50 Wartung=30.25"));
         QCOMPARE(m_tab->pieLabel(false)->text(), QString("Unterkategorien von: Auto"));
         QCOMPARE(m_tab->listHeading()->text(), QString("Unterkategorien von: Auto"));
@@ -149,6 +152,16 @@ private Q_SLOTS:
         QVERIFY(m_tab->pieBackButton(false)->isHidden());
         QVERIFY(!m_tab->levelBackButton()->isEnabled());
         QCOMPARE(slices(m_tab->pieSeries(false)), QString("Auto=80.25 Einkauf=10"));
+
+        // A right click into the pie goes back as well.
+        m_tab->clickSlice(false, "Auto");
+        QChartView* view = nullptr;
+        for (QChartView* v : m_tab->findChildren<QChartView*>())
+            if (v->chart()->series().contains(expenses))
+                view = v;
+        QVERIFY(view);
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->viewport()->rect().center());
+        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Hauptkategorien"));
     }
 
     void januaryAverage() {
