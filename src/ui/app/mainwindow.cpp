@@ -11,6 +11,7 @@
 #include "pendingtab.h"
 #include "store/backup.h"
 #include "store/booklist.h"
+#include "ui/analysis/chartstab.h"
 #include "ui/analysis/savingspanel.h"
 #include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/bookingstab.h"
@@ -275,8 +276,8 @@ void MainWindow::composeParts() {
     addPart(new CompaniesTab);
     auto* costCentres = new CostCentresTab;
     addPart(costCentres);
-    addPart(new PendingTab(QStringLiteral("Charts"), QStringLiteral("TabCharts"),
-                           CategoryTreeOptions::Mode::Charts, QStringLiteral("Charts")));
+    auto* charts = new ChartsTab;
+    addPart(charts);
     addPart(new PendingTab(QStringLiteral("Jahresübersicht"), QStringLiteral("TabJahresuebersicht"),
                            CategoryTreeOptions::Mode::Annual));
     auto* notesTab = new NotesTab;
@@ -329,6 +330,7 @@ void MainWindow::composeParts() {
 
     // The bookings tab's place in the rest of the window.
     m_bookingsTab->attachPeriodBar(m_periodBar);
+    charts->attachPeriodBar(m_periodBar);
     connect(m_bookingsTab, &BookingsTab::transferRequested, this, [this] {
         m_bookingsTab->transferToOtherBook(QStringLiteral("  ") + withoutMdb(currentBookName()));
     });

@@ -1,13 +1,19 @@
 #include "bookingdialog.h"
 #include "bookingcolours.h"
+#include "fuelpanel.h"
+#include "shoppanel.h"
+#include "shopsdialog.h"
 
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "bookings/bookingentry.h"
+#include "bookings/fuellog.h"
+#include "bookings/shops.h"
 #include "categories/categories.h"
 #include "ui/common/colours.h"
+#include "ui/common/ontop.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -85,7 +91,11 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     });
     connect(middleLeft, &QAction::triggered, this, &BookingDialog::calculatorMiddleLeftRequested);
     QMenu* plus = menuBar->addMenu(QStringLiteral("Auto-Plus"));
-    plus->addAction(QStringLiteral("aktiv"))->setEnabled(false);
+    m_fuelModeAction = plus->addAction(QStringLiteral("aktiv"));
+    m_fuelModeAction->setCheckable(true);
+    connect(plus, &QMenu::aboutToShow, this,
+            [this] { m_fuelModeAction->setChecked(Settings::instance().autoplus); });
+    connect(m_fuelModeAction, &QAction::triggered, this, &BookingDialog::setFuelMode);
     QMenu* mainMenu = menuBar->addMenu(QStringLiteral("Main-Fenster"));
     QAction* moveMain = mainMenu->addAction(QStringLiteral("Verschieben"));
     moveMain->setCheckable(true);
@@ -95,8 +105,10 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
         Settings::instance().mainVerschieben = on;
         updateIndicators();
     });
-    menuBar->addAction(QStringLiteral("Kategorie lernen"))->setEnabled(false);
-    menuBar->addAction(QStringLiteral("Geschäfte"))->setEnabled(false);
+    m_learnAction = menuBar->addAction(QStringLiteral("Kategorie lernen"));
+    connect(m_learnAction, &QAction::triggered, this, &BookingDialog::toggleLearnMode);
+    connect(menuBar->addAction(QStringLiteral("Geschäfte")), &QAction::triggered, this,
+            &BookingDialog::openShopsDialog);
     outer->setMenuBar(menuBar);
 
     // Categories.
@@ -147,6 +159,12 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     });
     lists->addWidget(m_mainCategoryList, 1, 0);
     lists->addWidget(m_subCategoryList, 1, 1);
+    // The shop buttons beside the lists.
+    m_shopPanel = new ShopPanel(this);
+    connect(m_shopPanel, &ShopPanel::shopClicked, this, [this](qint64 id) { chooseShop(id); });
+    connect(m_shopPanel, &ShopPanel::fuelClicked, this, &BookingDialog::chooseFuelCategory);
+    lists->addWidget(m_shopPanel, 0, 2, 2, 1);
+    m_shopsDialog = new ShopsDialog(this);
     outer->addLayout(lists);
     m_categoryEdit = new QLineEdit(this);
     m_categoryEdit->setObjectName(QStringLiteral("EditKategorie"));
@@ -157,14 +175,24 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
 
     // Remark and date.
     auto* remark = new QHBoxLayout;
-    remark->addWidget(new QLabel(QStringLiteral("Bemerkung:"), this));
-    m_remarkEdit = new QLineEdit(this);
+    remark->addWidget(new QLabel(QStringLiteral("Bemerkung:"), this), 0, Qt::AlignTop);
+    m_remarkEdit = new RemarkEdit(this);
     m_remarkEdit->setObjectName(QStringLiteral("EditBemerkung"));
+    m_remarkEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_remarkEdit, &QWidget::customContextMenuRequested, this, &BookingDialog::showRemarkMenu);
+    m_remarkEdit->viewport()->installEventFilter(this);
     remark->addWidget(m_remarkEdit, 1);
     auto* clear = plainButton(QStringLiteral("Clear"), this);
-    connect(clear, &QPushButton::clicked, m_remarkEdit, &QLineEdit::clear);
-    remark->addWidget(clear);
+    connect(clear, &QPushButton::clicked, m_remarkEdit, &RemarkEdit::clear);
+    remark->addWidget(clear, 0, Qt::AlignTop);
     outer->addLayout(remark);
+
+    // The fuel area, open while the remark is collapsed.
+    m_fuelPanel = new FuelPanel(this);
+    m_fuelPanel->hide();
+    connect(m_fuelPanel, &FuelPanel::closeRequested, this, &BookingDialog::closeFuelArea);
+    connect(m_fuelPanel, &FuelPanel::done, this, [this] { m_amountEdit->setFocus(); });
+    outer->addWidget(m_fuelPanel);
 
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(new QLabel(QStringLiteral("Datum:"), this));
@@ -227,6 +255,11 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
             m_amountEdit->setText(QLatin1Char('0') + t);
             m_amountEdit->end(false);
         }
+    });
+    // Typing the amount ends the fuel figures.
+    connect(m_amountEdit, &QLineEdit::textChanged, this, [this] {
+        if (fuelAreaOpen())
+            closeFuelArea();
     });
     ag->addWidget(m_amountEdit, 1, 1);
     m_expenseRadio = new QRadioButton(QStringLiteral("Ausgabe"), amountBox);
@@ -359,8 +392,8 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
 
     const Settings& s = Settings::instance();
     // Wide enough for the menu bar's German captions.
-    resize(520, sizeHint().height());
-    setMinimumWidth(520);
+    resize(620, sizeHint().height());
+    setMinimumWidth(620);
     move(s.mainleft2, s.maintop2);
 }
 
@@ -480,6 +513,8 @@ void BookingDialog::commonPrepare() {
     m_sumsLabel->setEnabled(false);
     m_numbersLabel->clear();
     m_closeAllowed = true;
+    resetFuelArea();
+    relabelShops();
 }
 
 void BookingDialog::prepareNew(const QString& treeMain, const QString& treeSub) {
@@ -603,6 +638,7 @@ void BookingDialog::selectMainByClick(int row, bool byUser) {
         learnDefaults(main, m_subCategoryList->item(0)->text());
     }
     m_amountEdit->setFocus();
+    followFuelCategory();
 }
 
 void BookingDialog::selectSubByClick(int row, bool byUser) {
@@ -626,6 +662,7 @@ void BookingDialog::selectSubByClick(int row, bool byUser) {
         m_categoryEdit->setText(main);
     }
     m_amountEdit->setFocus();
+    followFuelCategory();
 }
 
 void BookingDialog::showFixedCostEntry(bool on) {
@@ -688,6 +725,12 @@ bool BookingDialog::amountKey(int key, const QString& text) {
 }
 
 bool BookingDialog::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == m_remarkEdit->viewport()) {
+        // A click into the remark opens or closes the fuel area on "Tanken".
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+            toggleFuelAreaFromRemark();
+        return false;
+    }
     if (watched == m_mainCategoryList->viewport() || watched == m_subCategoryList->viewport()) {
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
             e->type() == QEvent::MouseButtonDblClick)
@@ -740,6 +783,9 @@ void BookingDialog::saveBooking() {
     if (!amount)
         return refuse(error);
 
+    // The fill-up's summary becomes the remark.
+    if (fuelAreaOpen())
+        closeFuelArea();
     BookingEntry::Row row;
     row.date = m_dateEdit->date();
     row.income = m_income;
@@ -747,6 +793,7 @@ void BookingDialog::saveBooking() {
     row.abgleich = m_reconcileMarkEdit->text() == QLatin1String("X");
     row.karte = m_cardToggle->isChecked();
     row.amount = *amount;
+    bool written = true;
     if (manualFixed) {
         BookingEntry::insertFixedCost(*m_book, row, cc);
     } else {
@@ -759,7 +806,12 @@ void BookingDialog::saveBooking() {
             BookingEntry::insertBooking(*m_book, row);
         else if (Messages::confirm(QStringLiteral("Sollen die Änderungen übernommen werden ? ")))
             BookingEntry::updateBooking(*m_book, nr, row);
+        else
+            written = false;
     }
+    if (written)
+        writeFuelLog();
+    m_fuelPanel->clearFields();
     Q_EMIT booked(nr);
     m_closeAllowed = true;
     accept();
@@ -807,4 +859,232 @@ void BookingDialog::moveEvent(QMoveEvent* e) {
         Settings::instance().mainleft2 = x();
         Settings::instance().maintop2 = y();
     }
+}
+
+// ---- shops -----------------------------------------------------------------------------
+
+void BookingDialog::relabelShops() {
+    if (!m_book || !m_book->isOpen())
+        return;
+    m_shopPanel->showShops(Shops::list(*m_book), fromColourNumber(Settings::instance().aktivFarbe));
+}
+
+void BookingDialog::chooseShop(qint64 id, bool fromPopup) {
+    if (!m_book || !m_book->isOpen())
+        return;
+    const auto shop = Shops::find(*m_book, id);
+    if (!shop) {
+        relabelShops();
+        return;
+    }
+    const QString name = shop->name.trimmed();
+    if (fromPopup)
+        m_remarkEdit->setText(
+            m_remarkEdit->text().isEmpty() ? name : m_remarkEdit->text() + QLatin1Char('\n') + name);
+    else
+        m_remarkEdit->setText(name);
+    if (m_learnMode) {
+        const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
+        if (!mainItem || m_categoryEdit->text().isEmpty()) {
+            Messages::information(QStringLiteral("Es wurde noch keine Kategorie angegeben!"));
+            return;
+        }
+        const QString main = mainItem->text();
+        QString sub;
+        const QListWidgetItem* subItem = m_subCategoryList->currentItem();
+        const bool realSubs = m_subCategoryList->count() > 0 && !m_subCategoryList->item(0)->text().isEmpty();
+        if (realSubs && subItem && subItem->isSelected())
+            sub = subItem->text();
+        Shops::learn(*m_book, id, main, sub);
+        setLearnMode(false);
+        relabelShops();
+        Messages::information(QStringLiteral("Die Kategorien \"") + main + QStringLiteral("\" + \"") + sub +
+                              QStringLiteral("\" wurden für \"") + name + QStringLiteral("\" gespeichert!"));
+    } else if (shop->learnt()) {
+        // As a user would click them; names no longer found leave the lists as they are.
+        const auto mains = m_mainCategoryList->findItems(shop->main, Qt::MatchExactly);
+        if (!mains.isEmpty()) {
+            selectMainByClick(m_mainCategoryList->row(mains.first()), false);
+            const auto subs = shop->sub.isEmpty() ? QList<QListWidgetItem*>()
+                                                  : m_subCategoryList->findItems(shop->sub, Qt::MatchExactly);
+            if (!subs.isEmpty())
+                selectSubByClick(m_subCategoryList->row(subs.first()), false);
+        }
+    }
+    if (fuelAreaOpen())
+        (m_remarkEdit->text() == FuelLog::noValuesText() ? m_fuelPanel->startEdit() : m_fuelPanel->endEdit())
+            ->setFocus();
+    else
+        m_amountEdit->setFocus();
+}
+
+void BookingDialog::chooseFuelCategory() {
+    if (m_learnMode) {
+        Messages::information(QStringLiteral("Diese Zuordnung  \"Auto/Tanken\" kann nicht geändert werden!"));
+        return;
+    }
+    const auto mains = m_mainCategoryList->findItems(QStringLiteral("Auto"), Qt::MatchExactly);
+    if (mains.isEmpty())
+        return;
+    selectMainByClick(m_mainCategoryList->row(mains.first()), false);
+    const auto subs = m_subCategoryList->findItems(QStringLiteral("Tanken"), Qt::MatchExactly);
+    if (!subs.isEmpty())
+        selectSubByClick(m_subCategoryList->row(subs.first()), false);
+}
+
+void BookingDialog::toggleLearnMode() {
+    if (m_learnMode) {
+        setLearnMode(false);
+        return;
+    }
+    if (Messages::confirm(
+            QStringLiteral(" 1. Kategorien Auswählen (Hauptkategorie/Unterkategorie)\n\r\n\r 2. "
+                           "Geschäft auswählen (Taste Favoriten oder Popup im Memo)")))
+        setLearnMode(true);
+}
+
+void BookingDialog::setLearnMode(bool on) {
+    m_learnMode = on;
+    m_learnAction->setText(on ? QStringLiteral("Zu Favoriten") : QStringLiteral("Kategorie lernen"));
+    m_shopPanel->setLearnMode(on, fromColourNumber(Settings::instance().aktivFarbe));
+}
+
+void BookingDialog::openShopsDialog() {
+    if (!m_book || !m_book->isOpen())
+        return;
+    m_shopsDialog->setBook(m_book);
+    m_shopsDialog->reload();
+    m_shopsDialog->move(x() + 453, y() + 220);
+    {
+        OnTopSuspend guard;
+        m_shopsDialog->exec();
+    }
+    relabelShops();
+}
+
+void BookingDialog::showRemarkMenu(const QPoint& pos) {
+    QMenu* menu = m_remarkEdit->createStandardContextMenu();
+    QAction* first = menu->actions().value(0);
+    QAction* organise = new QAction(QStringLiteral("Geschäfte Organisieren"), menu);
+    connect(organise, &QAction::triggered, this, &BookingDialog::openShopsDialog);
+    menu->insertAction(first, organise);
+    // The shops beyond the six buttons.
+    if (m_book && m_book->isOpen()) {
+        const QVector<Shops::Shop> shops = Shops::list(*m_book);
+        for (int i = 6; i < shops.size(); ++i) {
+            const Shops::Shop& s = shops.at(i);
+            auto* a = new QAction(s.learnt() ? QStringLiteral("(+)   ") + s.name : s.name, menu);
+            const qint64 id = s.id;
+            connect(a, &QAction::triggered, this, [this, id] { chooseShop(id, true); });
+            menu->insertAction(first, a);
+        }
+    }
+    menu->insertSeparator(first);
+    menu->exec(m_remarkEdit->mapToGlobal(pos));
+    delete menu;
+}
+
+// ---- fuel log --------------------------------------------------------------------------
+
+void BookingDialog::setFuelMode(bool on) {
+    if (on)
+        Messages::information(
+            QStringLiteral("Einmalige Anzeige, Bei Aktivierung  \"Auto +\"  wird bei der Kategorie  "
+                           "\"Auto/Tanken\"  ein Extra "
+                           "Bereich geöffnet, zusätzlich gibt eis eine Taste \"Tanken\" !"));
+    Settings::instance().autoplus = on;
+    m_fuelModeAction->setChecked(on);
+    updateIndicators();
+    m_shopPanel->setFuelMode(on);
+    if (!on && fuelAreaOpen()) {
+        m_fuelPanel->hide();
+        m_remarkEdit->setCollapsed(false);
+    }
+}
+
+bool BookingDialog::fuelAreaOpen() const {
+    return m_remarkEdit->isCollapsed();
+}
+
+bool BookingDialog::fuelCategoryChosen() const {
+    return m_categoryEdit->text().contains(QLatin1String("Tanken"));
+}
+
+void BookingDialog::resetFuelArea() {
+    m_fuelPanel->hide();
+    m_fuelPanel->clearFields();
+    m_remarkEdit->setCollapsed(false);
+    m_shopPanel->setFuelMode(Settings::instance().autoplus);
+}
+
+void BookingDialog::followFuelCategory() {
+    if (fuelCategoryChosen()) {
+        if (Settings::instance().autoplus && !fuelAreaOpen())
+            openFuelArea();
+    } else if (fuelAreaOpen()) {
+        // Another category: the remark gets its room back.
+        m_fuelPanel->hide();
+        m_remarkEdit->clear();
+        m_remarkEdit->setCollapsed(false);
+    }
+}
+
+void BookingDialog::toggleFuelAreaFromRemark() {
+    if (!Settings::instance().autoplus || !fuelCategoryChosen())
+        return;
+    if (fuelAreaOpen())
+        closeFuelArea();
+    else
+        openFuelArea();
+}
+
+void BookingDialog::openFuelArea() {
+    if (!m_book || !m_book->isOpen())
+        return;
+    const QString path = FuelLog::path(m_book->fileName());
+    const FuelLog::Log log = FuelLog::read(path);
+    if (!log.ok)
+        Messages::warning(QStringLiteral("Die Tankdaten \"") + path +
+                          QStringLiteral("\" können nicht gelesen werden: ") + log.reason);
+    const auto latest = FuelLog::lastReading(log.entries);
+    // A summary put into the remark by closing gives its figures back.
+    const QVector<FuelLog::Entry> summary =
+        m_remarkEdit->text().trimmed().startsWith(QLatin1String("zuletzt getankt am:"))
+            ? FuelLog::parse(m_remarkEdit->text().split(QLatin1Char('\n')))
+            : QVector<FuelLog::Entry>();
+    if (!summary.isEmpty())
+        m_fuelPanel->setFields(summary.first().start, summary.first().end, summary.first().litres);
+    else
+        m_fuelPanel->setFields(latest ? latest->end : QString(), QString(), QString());
+    m_fuelPanel->showHistory(log.entries);
+    m_remarkEdit->setText(latest ? FuelLog::remarkLine(*latest) : FuelLog::noValuesText());
+    m_remarkEdit->setCollapsed(true);
+    m_fuelPanel->show();
+    (latest ? m_fuelPanel->endEdit() : m_fuelPanel->startEdit())->setFocus();
+}
+
+void BookingDialog::closeFuelArea() {
+    m_fuelPanel->hide();
+    m_remarkEdit->setCollapsed(false);
+    if (m_fuelPanel->isEmpty()) {
+        m_remarkEdit->clear();
+        return;
+    }
+    // The summary of the fill-up without the empty lines of the log file.
+    QStringList lines = FuelLog::blockLines(m_dateEdit->date(), m_fuelPanel->start(), m_fuelPanel->end(),
+                                            m_fuelPanel->litres());
+    lines.removeAll(QString());
+    m_remarkEdit->setText(lines.join(QLatin1Char('\n')));
+}
+
+void BookingDialog::writeFuelLog() {
+    if (!Settings::instance().autoplus || !fuelCategoryChosen() || m_fuelPanel->isEmpty())
+        return;
+    const QString path = FuelLog::path(m_book->fileName());
+    QString reason;
+    if (!FuelLog::append(path, m_dateEdit->date(), m_fuelPanel->start(), m_fuelPanel->end(),
+                         m_fuelPanel->litres(), &reason))
+        Messages::warning(
+            QStringLiteral("Die Buchung ist gespeichert, die Tankdaten konnten aber nicht in \"") + path +
+            QStringLiteral("\" geschrieben werden: ") + reason);
 }

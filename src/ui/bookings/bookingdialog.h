@@ -1,5 +1,6 @@
 #pragma once
 
+#include "remarkedit.h"
 #include "store/book.h"
 
 #include <QDialog>
@@ -15,6 +16,10 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QFrame;
+class QAction;
+class FuelPanel;
+class ShopPanel;
+class ShopsDialog;
 
 // The booking window: one expense or income typed in (new mode) or changed (edit mode).
 class BookingDialog : public QDialog {
@@ -45,7 +50,7 @@ public:
     QLineEdit* categoryDisplay() const { return m_categoryEdit; }
     QLineEdit* amountField() const { return m_amountEdit; }
     QLineEdit* sumLine() const { return m_sumsEdit; }
-    QLineEdit* remarkField() const { return m_remarkEdit; }
+    RemarkEdit* remarkField() const { return m_remarkEdit; }
     QDateEdit* datePicker() const { return m_dateEdit; }
     QRadioButton* expenseButton() const { return m_expenseRadio; }
     QRadioButton* incomeButton() const { return m_incomeRadio; }
@@ -66,6 +71,31 @@ public:
     void setCard(bool on);
 
     void reject() override;
+
+    // Shops and the fuel log.
+    ShopPanel* shopPanel() const { return m_shopPanel; }
+    FuelPanel* fuelPanel() const { return m_fuelPanel; }
+    ShopsDialog* shopsDialog() const { return m_shopsDialog; }
+    QAction* learnAction() const { return m_learnAction; }
+    QAction* fuelModeAction() const { return m_fuelModeAction; }
+    // Labels the six shop buttons from the book.
+    void relabelShops();
+    // A shop chosen by button or popup: learn mode stores the chosen categories for it,
+    // otherwise its learnt categories are chosen. fromPopup adds the name to the remark
+    // instead of replacing it.
+    void chooseShop(qint64 id, bool fromPopup = false);
+    // "Tanken": the category "Auto" / "Tanken" as a shop would choose it.
+    void chooseFuelCategory();
+    // "Kategorie lernen": asks and switches learn mode on, or switches it off.
+    void toggleLearnMode();
+    bool learnMode() const { return m_learnMode; }
+    // "Auto-Plus" / "aktiv".
+    void setFuelMode(bool on);
+    void openShopsDialog();
+    bool fuelAreaOpen() const;
+    void openFuelArea();
+    // Puts the summary of the fill-up into the remark.
+    void closeFuelArea();
 
 Q_SIGNALS:
     // A booking was written (or the edit question was cancelled): the view is rebuilt for
@@ -106,6 +136,14 @@ private:
     void paintCheckLabels();
     void updateIndicators();
     void restoreMain();
+    void setLearnMode(bool on);
+    void resetFuelArea();
+    bool fuelCategoryChosen() const;
+    // After a category click: opens the fuel area on "Tanken", or gives the remark back.
+    void followFuelCategory();
+    void toggleFuelAreaFromRemark();
+    void showRemarkMenu(const QPoint& pos);
+    void writeFuelLog();
 
     Book* m_book = nullptr;
     bool m_edit = false;
@@ -118,7 +156,7 @@ private:
     QListWidget* m_subCategoryList;
     QLabel* m_numbersLabel;
     QLineEdit* m_categoryEdit;
-    QLineEdit* m_remarkEdit;
+    RemarkEdit* m_remarkEdit;
     QDateEdit* m_dateEdit;
     QLineEdit* m_sumsEdit;
     QLabel* m_sumsLabel;
@@ -141,4 +179,10 @@ private:
     QPushButton* m_bookButton;
     QPushButton* m_calculatorButton;
     QLabel* m_indicators[4];
+    ShopPanel* m_shopPanel;
+    FuelPanel* m_fuelPanel;
+    ShopsDialog* m_shopsDialog;
+    QAction* m_learnAction;
+    QAction* m_fuelModeAction;
+    bool m_learnMode = false;
 };

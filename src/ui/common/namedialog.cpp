@@ -45,7 +45,7 @@ NameDialog::NameDialog(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(10);
     m_field = new QLineEdit(this);
-    m_field->setObjectName(QStringLiteral("Edit1"));
+    m_field->setObjectName(QStringLiteral("EditName"));
     m_field->setMaxLength(100);
     m_field->setMinimumWidth(420);
     m_field->setValidator(new FileNameCharacters(m_field));

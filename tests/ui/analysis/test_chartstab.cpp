@@ -1,0 +1,317 @@
+#include "app/clock.h"
+#include "bookings/chartfavourites.h"
+#include "partcontext.h"
+#include "testsupport.h"
+#include "ui/analysis/chartfavouritesdialog.h"
+#include "ui/analysis/chartstab.h"
+
+#include <QBarSet>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QString slices(QPieSeries* s) {
+    QStringList out;
+    for (QPieSlice* slice : s->slices())
+        out << slice->label() + "=" + QString::number(slice->value());
+    return out.join(" ");
+}
+
+QList<double> bars(QBarSet* set) {
+    QList<double> out;
+    for (int i = 0; i < set->count(); ++i)
+        out << set->at(i);
+    return out;
+}
+
+} // namespace
+
+class TestChartsTab : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        Clock::setFixed(QDateTime(QDate(2025, 3, 15), QTime(9, 0)));
+        m_home = std::make_unique<TestHome>();
+        const QString path = m_home->file("c.mdb");
+        {
+            Book b;
+            openNewBook(b, path);
+            // Standard categories: 1 Auto (2 Tanken, 3 Wartung), 2 Einkauf (7 Drogerie),
+            // 3 Gehalt (9 Ulmo, 10 Nuvia), 4 Gesundheit (11 Apotheke).
+            auto add = [&](QDate d, double amount, int kat, int sub, int fristen = 1) {
+                TestBooking t;
+                t.date = d;
+                t.amount = amount;
+                t.kat = kat;
+                t.unterkat = sub;
+                t.fristen = fristen;
+                addTestBooking(b, t);
+            };
+            add({2025, 1, 10}, -50, 1, 2);
+            add({2025, 3, 5}, -30.25, 1, 3);
+            add({2025, 3, 6}, 20, 1, 2);
+            add({2025, 3, 7}, -10, 2, 7);
+            add({2025, 2, 1}, 1000, 3, 9, 2);
+            add({2025, 3, 1}, 2000, 3, 10);
+            add({2024, 12, 31}, -1000, 1, 2);
+        }
+        m_ctx = std::make_unique<PartContext>();
+        m_tab = std::make_unique<ChartsTab>();
+        m_ctx->add(m_tab.get());
+        QVERIFY(m_ctx->session().open(path));
+        ViewState& v = m_ctx->session().view();
+        v.year = 2025;
+        v.month = 3;
+        v.periodKind = 1;
+        m_home->messages().clear();
+    }
+    void cleanup() {
+        m_ctx->session().close();
+        m_tab.reset();
+        m_ctx.reset();
+        m_home.reset();
+        Clock::reset();
+    }
+
+    void tabAndMenu() {
+        QCOMPARE(m_tab->objectName(), QString("TabCharts"));
+        QCOMPARE(m_tab->caption(), QString("Charts"));
+        QCOMPARE(m_tab->statusTitle(), QString("Charts"));
+        QVERIFY(m_tab->treeMode() == CategoryTreeOptions::Mode::Charts);
+        QVERIFY(m_ctx->menuAction("MenuChartFavoriten")->isEnabled());
+        QCOMPARE(m_tab->favouritesDialog()->objectName(), QString("TForm4"));
+    }
+
+    void piesAndTotals() {
+        m_tab->shown();
+        // In the running year the months count up to the chosen one.
+        QVERIFY(m_tab->upToMonthBox()->isChecked());
+        QCOMPARE(slices(m_tab->pieSeries(true)), QString("Auto=20 Gehalt=3000"));
+        QCOMPARE(slices(m_tab->pieSeries(false)), QString("Auto=80.25 Einkauf=10"));
+        QCOMPARE(m_tab->totalField(true)->text(), QString("3.020,00\u00a0€"));
+        QCOMPARE(m_tab->totalField(false)->text(), QString("-90,25\u00a0€"));
+        QCOMPARE(m_tab->grandTotalField()->text(), QString("2.929,75\u00a0€"));
+        // The expense pie is drawn last: its caption and list are shown, and its last
+        // category fills the month chart.
+        QCOMPARE(m_tab->listHeading()->text(), QString("Hauptkategorien Ausgaben"));
+        QCOMPARE(m_tab->categoryList()->topLevelItemCount(), 2);
+        QCOMPARE(m_tab->categoryList()->topLevelItem(0)->text(0), QString(" Auto"));
+        QCOMPARE(m_tab->monthCategoryField()->text(), QString("Einkauf"));
+        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Hauptkategorien"));
+        QVERIFY(!m_tab->levelBackButton()->isEnabled());
+
+        // Netting: the refund lowers the expense slice.
+        m_tab->setNetting(true);
+        QCOMPARE(slices(m_tab->pieSeries(false)), QString("Auto=60.25 Einkauf=10"));
+        QCOMPARE(slices(m_tab->pieSeries(true)), QString("Gehalt=3000"));
+        m_tab->setNetting(false);
+        // Contracts only; the totals take the colours of their side.
+        m_tab->setKind(Charts::BookingKind::Fixed);
+        QCOMPARE(slices(m_tab->pieSeries(true)), QString("Gehalt=1000"));
+        QVERIFY(m_tab->pieSeries(false)->slices().isEmpty());
+        QCOMPARE(m_tab->totalField(true)->palette().color(QPalette::Base), QColor(170, 255, 170));
+        m_tab->setKind(Charts::BookingKind::All);
+        QVERIFY(!m_tab->totalField(true)->autoFillBackground());
+    }
+
+    void drillDown() {
+        m_tab->shown();
+        // A left click on the slice, as the chart reports it.
+        QPieSeries* expenses = m_tab->pieSeries(false);
+        Q_EMIT expenses->clicked(expenses->slices().at(0));
+        QCOMPARE(slices(m_tab->pieSeries(false)), QString("Tanken=50 Wartung=30.25"));
+        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Unterkategorien von: Auto"));
+        QCOMPARE(m_tab->listHeading()->text(), QString("Unterkategorien von: Auto"));
+        QVERIFY(!m_tab->pieBackButton(false)->isHidden());
+        QVERIFY(m_tab->pieBackButton(true)->isHidden());
+        QVERIFY(m_tab->levelBackButton()->isEnabled());
+        QCOMPARE(m_tab->monthCategoryField()->text(), QString("Auto"));
+        QCOMPARE(bars(m_tab->monthBars()), (QList<double>{-50, 0, -30.25}));
+
+        // A sub-category slice keeps the pie and shows that sub-category's months.
+        m_tab->clickListEntry(" Wartung");
+        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Unterkategorien von: Auto"));
+        QCOMPARE(m_tab->monthSubField()->text(), QString("Wartung"));
+        QCOMPARE(bars(m_tab->monthBars()), (QList<double>{0, 0, -30.25}));
+        QCOMPARE(m_tab->categoryList()->currentItem()->text(0), QString(" Wartung"));
+
+        m_tab->levelBack();
+        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Hauptkategorien"));
+        QVERIFY(m_tab->pieBackButton(false)->isHidden());
+        QVERIFY(!m_tab->levelBackButton()->isEnabled());
+        QCOMPARE(slices(m_tab->pieSeries(false)), QString("Auto=80.25 Einkauf=10"));
+
+        // A right click into the pie goes back as well.
+        m_tab->clickSlice(false, "Auto");
+        QChartView* view = nullptr;
+        for (QChartView* v : m_tab->findChildren<QChartView*>())
+            if (v->chart()->series().contains(expenses))
+                view = v;
+        QVERIFY(view);
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->viewport()->rect().center());
+        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Hauptkategorien"));
+    }
+
+    void januaryAverage() {
+        m_ctx->session().view().month = 1;
+        m_tab->shown();
+        m_tab->clickSlice(false, "Auto");
+        // Nothing has passed in January: no average and no line, and the caption says so.
+        QCOMPARE(bars(m_tab->monthBars()), (QList<double>{-50}));
+        QCOMPARE(m_tab->monthCaption()->text(), QString("1 Monate vom Jahr 2025"));
+        QCOMPARE(m_tab->averageCaption()->text(),
+                 QString("-50,00\u00a0€  /  (noch kein Ø: der erste Monat läuft noch)"));
+        QVERIFY(!m_tab->averageLine()->isVisible());
+
+        m_ctx->session().view().month = 3;
+        m_tab->refresh();
+        m_tab->clickSlice(false, "Auto");
+        QCOMPARE(m_tab->averageCaption()->text(),
+                 QString("-50,00\u00a0€  /  (Ø für 2 Monate) -25,00\u00a0€  (exclusive letzter Monat)"));
+        QVERIFY(m_tab->averageLine()->isVisible());
+        QCOMPARE(m_tab->averageLine()->at(0).y(), -25.0);
+        m_tab->setShowAverage(false);
+        QVERIFY(!m_tab->averageLine()->isVisible());
+
+        // The whole year: twelve months.
+        m_tab->setShowAverage(true);
+        m_tab->setUpToMonth(false);
+        m_tab->clickSlice(false, "Auto");
+        QCOMPARE(m_tab->monthBars()->count(), 12);
+        QCOMPARE(m_tab->averageCaption()->text(),
+                 QString("-80,25\u00a0€  /  (Ø für 12 Monate) -6,69\u00a0€"));
+    }
+
+    void favourites() {
+        m_tab->shown();
+        m_tab->drawMainPie(true);
+        QCOMPARE(m_tab->listHeading()->text(), QString("Hauptkategorien Einnahmen"));
+        m_tab->addFavourite(" Gehalt");
+        QCOMPARE(m_home->messages().shown.last().text,
+                 QString("Soll  \"Gehalt\"  Als Favorit hinzugefügt werden ?"));
+        QCOMPARE(m_tab->favouritesBox()->count(), 1);
+        QCOMPARE(m_tab->favouritesBox()->currentText(), QString(" Gehalt"));
+        QVERIFY(ChartFavourites::isIncome(m_ctx->session().book(), "Gehalt"));
+        m_tab->addFavourite("Gehalt");
+        QCOMPARE(m_home->messages().shown.last().text, QString("\"Gehalt\" ist schon ein Favorit."));
+
+        // Choosing the favourite: its side is drawn last and its months are shown.
+        m_tab->drawMainPie(false);
+        m_tab->chooseFavourite(0);
+        QVERIFY(m_tab->incomeShown());
+        QCOMPARE(m_tab->monthCategoryField()->text(), QString("Gehalt"));
+        QCOMPARE(bars(m_tab->monthBars()), (QList<double>{0, 1000, 2000}));
+
+        // The dialog: moving beyond an end is refused; deleting renumbers.
+        ChartFavourites::add(m_ctx->session().book(), "Auto", false);
+        ChartFavouritesDialog* d = m_tab->favouritesDialog();
+        d->setBook(&m_ctx->session().book());
+        d->reload();
+        QCOMPARE(d->table()->rowCount(), 2);
+        QCOMPARE(d->table()->item(0, 3)->text(), QString("<< Start"));
+        QCOMPARE(d->table()->item(0, 1)->text(), QString("ja"));
+        QCOMPARE(d->countLabel()->text(), QString("Favoriten Anzahl: 2"));
+        d->moveCurrent(-1);
+        QCOMPARE(m_home->messages().shown.last().text, QString("Das ist nicht möglich!"));
+        d->moveCurrent(+1);
+        QCOMPARE(d->table()->item(0, 0)->text(), QString("Auto"));
+        QCOMPARE(d->table()->currentRow(), 1);
+        // The tab's list follows the change; the chosen favourite stays chosen.
+        QCOMPARE(m_tab->favouritesBox()->itemText(0), QString(" Auto"));
+        QCOMPARE(m_tab->favouritesBox()->currentText(), QString(" Gehalt"));
+        d->deleteCurrent();
+        QCOMPARE(m_home->messages().shown.last().text, QString("Soll \"Gehalt\" wirklich gelöscht werden ?"));
+        QCOMPARE(d->table()->rowCount(), 1);
+        QCOMPARE(m_tab->favouritesBox()->count(), 1);
+        QCOMPARE(m_tab->favouritesBox()->currentText(), QString(" Auto"));
+    }
+
+    void favouriteOfAGoneCategory() {
+        ChartFavourites::add(m_ctx->session().book(), "Gibt es nicht", false);
+        m_tab->bookOpened();
+        m_tab->shown();
+        QVERIFY(m_tab->monthBars()->count() == 0);
+        QCOMPARE(m_tab->averageCaption()->text(),
+                 QString("Die Kategorie \"Gibt es nicht\" gibt es nicht (mehr)."));
+    }
+
+    void yearChart() {
+        m_tab->shown();
+        m_tab->openYearChart();
+        QVERIFY(m_tab->yearChartOpen());
+        QCOMPARE(m_tab->fromYearField()->text(), QString("2024"));
+        QCOMPARE(m_tab->toYearField()->text(), QString("2025"));
+        QCOMPARE(m_tab->yearRangeLabel()->text(), QString("2025 bis einschließlich Februar"));
+        // No category yet: the chart stays empty.
+        QCOMPARE(m_tab->yearBars()->count(), 0);
+
+        m_tab->setYearCategory("Auto", QString());
+        // 2025 counts the completed months January and February only.
+        QCOMPARE(bars(m_tab->yearBars()), (QList<double>{-1000, -50}));
+        QCOMPARE(m_tab->yearFirstLabel()->text(), QString("(2024 / 1 Monate / ab Dez.)"));
+        QCOMPARE(m_tab->yearTotalLabel()->text(), QString("Ausgaben / ges. -1.050,00\u00a0€"));
+        m_tab->invertBox()->setChecked(true);
+        QCOMPARE(bars(m_tab->yearBars()), (QList<double>{1000, 50}));
+        m_tab->yearAverageBox()->setChecked(true);
+        QCOMPARE(m_tab->yearAverageLine()->count(), 2);
+        QCOMPARE(m_tab->yearAverageLine()->at(1).y(), 25.0);
+
+        // Years are digits only, also when pasted; a field that is not a year empties the chart.
+        QLineEdit* from = m_tab->fromYearField();
+        from->selectAll();
+        from->insert("20a4");
+        QCOMPARE(from->text(), QString("2024")); // the insert was refused
+        from->setText("20");
+        Q_EMIT from->textEdited("20");
+        QCOMPARE(m_tab->yearBars()->count(), 0);
+        m_tab->setYears(2022, 2025);
+        QCOMPARE(m_tab->yearBars()->count(), 4);
+        QCOMPARE(m_tab->yearFirstLabel()->text(), QString("(2022 / 0 Monate)"));
+
+        // bis never passes this year; set equal to von, von moves back.
+        m_tab->stepYear(true, +1);
+        QCOMPARE(m_tab->toYearField()->text(), QString("2025"));
+        m_tab->setYears(2024, 2025);
+        m_tab->stepYear(true, -1);
+        QCOMPARE(m_tab->fromYearField()->text(), QString("2023"));
+        QCOMPARE(m_tab->toYearField()->text(), QString("2024"));
+        // von never reaches bis.
+        m_tab->stepYear(false, +1);
+        QCOMPARE(m_tab->fromYearField()->text(), QString("2023"));
+
+        m_tab->closeYearChart();
+        QVERIFY(!m_tab->yearChartOpen());
+    }
+
+    void treeFillsTheYearChart() {
+        m_tab->shown();
+        m_tab->openYearChart();
+        CategorySelection& sel = m_ctx->session().view().selection;
+        sel = {3, false, "Auto", "Tanken"};
+        m_ctx->session().notifySelectionChanged();
+        QCOMPARE(bars(m_tab->yearBars()), (QList<double>{-1000, -50}));
+        sel = {0, true, QString(), QString()};
+        m_ctx->session().notifySelectionChanged();
+        QCOMPARE(m_tab->yearBars()->count(), 0);
+    }
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<PartContext> m_ctx;
+    std::unique_ptr<ChartsTab> m_tab;
+};
+
+QTEST_MAIN(TestChartsTab)
+#include "test_chartstab.moc"
