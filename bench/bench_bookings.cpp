@@ -5,12 +5,13 @@
 // bookings of the biggest book, opened at start as the last one used.
 //
 //   tw_bench [--dir DIR] [--sizes 10000,100000,1000000] [--runs N] [--out FILE]
-//            [--program PATH] [--no-startup] [--no-sql]
+//            [--program PATH] [--no-startup] [--startup-only] [--no-sql] [--grab DIR]
 //
 // Each size runs in its own process so that its peak resident memory is its own. The
 // generated books are kept in DIR (default /tmp/twbench-index) and reused; every run
 // works on a copy. The program (default: talerwerk2 beside the bench folder) is started
 // with --report-startup on a home whose settings name the copy as the last book.
+// --grab DIR saves a picture of the window with "alles bis Ende" of each book there.
 
 #include "app/clock.h"
 #include "app/home.h"
@@ -192,7 +193,7 @@ const ViewCase kViews[] = {
 
 const QString kCategory = QStringLiteral("Einkauf");
 
-int runChild(int size, const QString& dir, int runs, bool withSql) {
+int runChild(int size, const QString& dir, int runs, bool withSql, const QString& grabDir) {
     QTemporaryDir home;
     Home::set(home.path());
     Messages::install(std::make_shared<ScriptedMessages>());
@@ -284,6 +285,8 @@ int runChild(int size, const QString& dir, int runs, bool withSql) {
     // The filter buttons on every booking ("alles bis Ende", all categories).
     const ViewCase& all = kViews[4];
     showView(all);
+    if (!grabDir.isEmpty())
+        window.grab().save(QDir(grabDir).filePath(QStringLiteral("bench_%1.png").arg(size)));
     QLineEdit* threshold = c.tab->findChild<QLineEdit*>(QStringLiteral("EditGrenzwert"));
     struct FilterCase {
         const char* name;
@@ -506,7 +509,7 @@ int main(int argc, char** argv) {
     const bool withSql = !args.contains(QStringLiteral("--no-sql"));
     if (args.contains(QStringLiteral("--child")))
         return runChild(arg(args, QStringLiteral("--child"), QStringLiteral("10000")).toInt(), dir, runs,
-                        withSql);
+                        withSql, arg(args, QStringLiteral("--grab"), QString()));
 
     const QStringList sizes =
         arg(args, QStringLiteral("--sizes"), QStringLiteral("10000,100000,1000000")).split(QLatin1Char(','));
@@ -539,13 +542,15 @@ int main(int argc, char** argv) {
             table << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
                          .arg(thousands(f[1]), f[2].trimmed(), f[4], f[3], target(group), f[5]);
     };
-    for (const QString& size : sizes) {
+    for (const QString& size : args.contains(QStringLiteral("--startup-only")) ? QStringList() : sizes) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         QStringList childArgs{QStringLiteral("--child"), size.trimmed(),       QStringLiteral("--dir"), dir,
                               QStringLiteral("--runs"),  QString::number(runs)};
         if (!withSql)
             childArgs << QStringLiteral("--no-sql");
+        if (const QString grab = arg(args, QStringLiteral("--grab"), QString()); !grab.isEmpty())
+            childArgs << QStringLiteral("--grab") << grab;
         child.start(QCoreApplication::applicationFilePath(), childArgs);
         child.waitForFinished(-1);
         const QStringList lines =

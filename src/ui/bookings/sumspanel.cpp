@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -324,8 +325,17 @@ void SumsPanel::showSums(const BookingSums& s) {
 
     const bool on = m_switch->isChecked();
     m_balance = s.shownBalance(on);
-    m_balanceField->setText(m_balance.toCurrency());
+    const QString balance = m_balance.toCurrency();
+    m_balanceField->setText(balance);
     paint(m_balanceField, m_balance.isNegative() ? kLightRed : kLightGreen, Qt::black);
+    // The balance is bold unless that would cut off its digits or sign (big books).
+    QFont font = m_balanceField->font();
+    font.setBold(true);
+    const bool fitsBold = QFontMetrics(font).horizontalAdvance(balance) <= m_balanceField->width() - 12;
+    if (m_balanceField->font().bold() != fitsBold) {
+        font.setBold(fitsBold);
+        m_balanceField->setFont(font);
+    }
     if (on) {
         m_switch->setText(QStringLiteral("nur abgeglichene Einnahmen (") +
                           QString::number(s.reconciledIncomes()) + QLatin1Char(')'));
