@@ -297,7 +297,8 @@ int runChild(int size, const QString& dir, int runs, bool withSql, const QString
     const FilterCase filters[] = {
         {"Fest", "ButtonFest", "ButtonFS", nullptr},     {"Singel", "ButtonSingel", "ButtonFS", nullptr},
         {"OW", "ButtonOW", "ButtonOW", nullptr},         {"OA", "ButtonOA", "ButtonOA", nullptr},
-        {" + > 100", "ButtonPlus", "ButtonPlus", "100"}, {" - < 50", "ButtonMinus", "ButtonMinus", "50"}};
+        {" + > 100", "ButtonPlus", "ButtonPlus", "100"}, {" - < 50", "ButtonMinus", "ButtonMinus", "50"},
+        {"Tag", "ButtonTag", "ButtonTag", nullptr}};
     for (const FilterCase& f : filters) {
         QVector<double> ms;
         int rows = 0;
