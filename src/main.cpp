@@ -2,16 +2,20 @@
 #include "ui/app/application.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/singleinstance.h"
+#include "ui/app/startupreport.h"
 #include "ui/common/desktopshell.h"
 #include "ui/common/dialogmessages.h"
 #include "ui/utilities/x11windowsystem.h"
 
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    QElapsedTimer started;
+    started.start();
     TalerwerkApplication app(argc, argv);
     app.loadGermanTranslations();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
@@ -56,6 +60,9 @@ int main(int argc, char** argv) {
         w.raise();
         w.activateWindow();
     });
+    // --report-startup: prints how long the start took until the bookings were shown, and ends.
+    if (StartupReport::requested(args))
+        new StartupReport(&w, started);
     w.show();
     return app.exec();
 }

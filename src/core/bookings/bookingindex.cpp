@@ -623,6 +623,9 @@ void BookingIndex::adopt(Snapshot&& s) {
     m_watchError = s.watchError;
     m_dataVersion = s.dataVersion;
     markListed(m_rows.begin(), m_rows.end());
+    m_highestNr = 0;
+    for (const IndexRow& r : m_rows)
+        m_highestNr = std::max(m_highestNr, qint64(r.nr));
     m_loaded = true;
     ++m_generation;
 }
@@ -693,18 +696,22 @@ void BookingIndex::updateRows(Book& book, const QList<qint64>& nrs) {
         }
     }
 
-    // Out with the old versions, in with the new ones at their place in date order.
+    // Out with the old versions, in with the new ones at their place in date order. Numbers
+    // above every one the rows hold are new bookings, which spares the pass over all rows.
     auto isWanted = [&](const IndexRow& r) {
         return std::binary_search(wanted.begin(), wanted.end(), qint64(r.nr));
     };
-    if (wanted.size() <= 8) {
+    const bool anyHeld = !wanted.empty() && wanted.front() <= m_highestNr;
+    if (anyHeld && wanted.size() <= 8) {
         auto few = [&](const IndexRow& r) {
             return std::find(wanted.begin(), wanted.end(), qint64(r.nr)) != wanted.end();
         };
         m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), few), m_rows.end());
-    } else {
+    } else if (anyHeld) {
         m_rows.erase(std::remove_if(m_rows.begin(), m_rows.end(), isWanted), m_rows.end());
     }
+    for (const IndexRow& r : fresh)
+        m_highestNr = std::max(m_highestNr, qint64(r.nr));
     markListed(fresh.begin(), fresh.end());
     std::sort(fresh.begin(), fresh.end(), baseLess);
     if (m_rows.size() + fresh.size() > m_rows.capacity())
@@ -776,35 +783,53 @@ QDate periodEnd(const BookingFilter& f) { // exclusive
     return QDate(f.year + 1, 1, 1);
 }
 
-void addToSums(BookingSums& s, const IndexRow& r, bool owDown) {
-    ++s.rows;
-    const bool single = r.isSingle();
-    if (single)
-        ++s.single;
-    else
-        ++s.fixed;
-    const bool income = r.einnahme(), reconciled = r.abgleich();
-    if (income) {
-        ++s.incomes;
-        if (!reconciled)
-            ++s.openIncomes;
+// The sums of the panel, gathered by kind of row: each row adds to one of sixteen buckets
+// (single, income, reconciled, counted) without a branch on its flags, which keeps a pass
+// over a million rows short; the figures are put together from the buckets at the end.
+class SumBuckets {
+public:
+    void add(const IndexRow& r, bool owDown) {
+        const int b = int(r.isSingle()) | int(r.einnahme()) << 1 | int(r.abgleich()) << 2 |
+                      int(owDown || !r.ohnewertung()) << 3;
+        ++m_count[b];
+        m_amount[b] += r.amount;
     }
-    const Money amount = r.money();
-    s.listedTotal += amount;
-    if (owDown || !r.ohnewertung()) {
-        if (income) {
-            (single ? s.singleIncome : s.fixedIncome) += amount;
-            if (!reconciled)
-                s.openIncome += amount;
-        } else {
-            (single ? s.singleExpense : s.fixedExpense) += amount;
-            if (!reconciled)
-                (single ? s.openSingleExpense : s.openFixedExpense) += amount;
+
+    BookingSums sums() const {
+        BookingSums s;
+        for (int b = 0; b < 16; ++b) {
+            const bool single = b & 1, income = b & 2, reconciled = b & 4, counted = b & 8;
+            const int n = int(m_count[b]);
+            const Money amount = Money::fromRaw(m_amount[b]);
+            s.rows += n;
+            (single ? s.single : s.fixed) += n;
+            if (income) {
+                s.incomes += n;
+                if (!reconciled)
+                    s.openIncomes += n;
+            }
+            if (reconciled)
+                s.reconciled += n;
+            s.listedTotal += amount;
+            if (!counted)
+                continue;
+            if (income) {
+                (single ? s.singleIncome : s.fixedIncome) += amount;
+                if (!reconciled)
+                    s.openIncome += amount;
+            } else {
+                (single ? s.singleExpense : s.fixedExpense) += amount;
+                if (!reconciled)
+                    (single ? s.openSingleExpense : s.openFixedExpense) += amount;
+            }
         }
+        return s;
     }
-    if (reconciled)
-        ++s.reconciled;
-}
+
+private:
+    qint64 m_count[16] = {};
+    qint64 m_amount[16] = {};
+};
 
 } // namespace
 
@@ -844,6 +869,7 @@ IndexView BookingIndex::query(const BookingFilter& f) const {
     const bool owDown = f.onlyUnrated;
 
     view.rows.reserve(hi - lo);
+    SumBuckets sums;
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
         if (!r.listed())
@@ -867,8 +893,9 @@ IndexView BookingIndex::query(const BookingFilter& f) const {
         if (f.kind == KindFilter::Fixed && r.fristen == 1)
             continue;
         view.rows.push_back(qint32(i));
-        addToSums(view.sums, r, owDown);
+        sums.add(r, owDown);
     }
+    view.sums = sums.sums();
 
     int col = columnOfField(f.sortField);
     if (col < 0)

@@ -200,6 +200,7 @@ private:
     std::pair<size_t, size_t> range(qint64 fromKey, qint64 toKey) const; // [from, to)
 
     std::vector<IndexRow> m_rows;
+    qint64 m_highestNr = 0; // no row has a higher number
     NameTable m_haupt, m_unter, m_fristen, m_adressen, m_kunden;
     std::vector<CostCentreInfo> m_kundenInfo; // by slot of m_kunden
     QVector<WatchSlot> m_watch = QVector<WatchSlot>(2);

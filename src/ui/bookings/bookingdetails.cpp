@@ -6,6 +6,7 @@
 #include "contracts/documents.h"
 #include "store/book.h"
 #include "ui/common/colours.h"
+#include "ui/common/stylesheet.h"
 #include "ui/contracts/documentbox.h"
 
 #include <QApplication>
@@ -144,14 +145,14 @@ QLineEdit* BookingDetailsPanel::field(const QString& name) {
     e->setObjectName(name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
+    restyle(e, QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
     return e;
 }
 
 void BookingDetailsPanel::leaveEditMode() {
     m_editing = false;
     m_remark->setReadOnly(true);
-    m_remark->setStyleSheet(QString());
+    restyle(m_remark, QString());
     m_save->hide();
 }
 
@@ -171,7 +172,7 @@ void BookingDetailsPanel::clear() {
     m_hoursButton->setEnabled(false);
     m_infoButton->setEnabled(false);
     m_remarkButton->setEnabled(false);
-    m_receipt->setStyleSheet(QString());
+    restyle(m_receipt, QString());
 }
 
 void BookingDetailsPanel::showBooking(const BookingDetails& d) {
@@ -202,12 +203,12 @@ void BookingDetailsPanel::showBooking(const BookingDetails& d) {
 
     if (d.einzel) {
         m_receipt->setText(d.kassenbon ? QStringLiteral("ja") : QStringLiteral("nein"));
-        m_receipt->setStyleSheet(
-            QStringLiteral("QLineEdit { background: %1; }")
-                .arg(d.kassenbon ? QColor(170, 255, 170).name() : QColor(255, 164, 164).name()));
+        restyle(m_receipt,
+                QStringLiteral("QLineEdit { background: %1; }")
+                    .arg(d.kassenbon ? QColor(170, 255, 170).name() : QColor(255, 164, 164).name()));
     } else {
         m_receipt->clear();
-        m_receipt->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
+        restyle(m_receipt, QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
     }
 
     m_documents->setOwner(Documents::forBooking(d.nr, d.einzel, d.kundenNr));
@@ -257,9 +258,9 @@ void BookingDetailsPanel::paintButtons() {
     const QString active = QStringLiteral("QPushButton { color: %1; font-weight: bold; }")
                                .arg(fromColourNumber(Settings::instance().aktivfarbe).name());
     const bool remark = m_target == RemarkTarget::Booking || m_target == RemarkTarget::CostCentre;
-    m_remarkButton->setStyleSheet(remark && m_details.found ? active : QString());
-    m_hoursButton->setStyleSheet(m_target == RemarkTarget::OpeningHours ? active : QString());
-    m_infoButton->setStyleSheet(m_target == RemarkTarget::CompanyInfo ? active : QString());
+    restyle(m_remarkButton, remark && m_details.found ? active : QString());
+    restyle(m_hoursButton, m_target == RemarkTarget::OpeningHours ? active : QString());
+    restyle(m_infoButton, m_target == RemarkTarget::CompanyInfo ? active : QString());
 }
 
 void BookingDetailsPanel::updateScrollBar() {
@@ -272,7 +273,7 @@ void BookingDetailsPanel::startEdit() {
         return;
     m_editing = true;
     m_remark->setReadOnly(false);
-    m_remark->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; }").arg(kSkyBlue.name()));
+    restyle(m_remark, QStringLiteral("QPlainTextEdit { background: %1; }").arg(kSkyBlue.name()));
     m_save->show();
     m_remark->setFocus();
 }
@@ -433,7 +434,7 @@ bool BookingDetailsPanel::eventFilter(QObject* watched, QEvent* e) {
         Settings::instance().mausdunkel) {
         auto* b = static_cast<QPushButton*>(watched);
         if (e->type() == QEvent::Enter && !b->styleSheet().isEmpty())
-            b->setStyleSheet(QStringLiteral("QPushButton { color: black; font-weight: bold; }"));
+            restyle(b, QStringLiteral("QPushButton { color: black; font-weight: bold; }"));
         else if (e->type() == QEvent::Leave)
             paintButtons();
     }

@@ -6,10 +6,12 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "ui/common/colours.h"
+#include "ui/common/stylesheet.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,7 +41,7 @@ void paint(QWidget* w, const QColor& bg, const QColor& fg = QColor()) {
     QString css = QStringLiteral("background: %1;").arg(bg.name());
     if (fg.isValid())
         css += QStringLiteral(" color: %1;").arg(fg.name());
-    w->setStyleSheet(QStringLiteral("%1 { %2 }").arg(QString::fromLatin1(w->metaObject()->className()), css));
+    restyle(w, QStringLiteral("%1 { %2 }").arg(QString::fromLatin1(w->metaObject()->className()), css));
 }
 
 QLabel* marker(QWidget* parent) {
@@ -323,8 +325,17 @@ void SumsPanel::showSums(const BookingSums& s) {
 
     const bool on = m_switch->isChecked();
     m_balance = s.shownBalance(on);
-    m_balanceField->setText(m_balance.toCurrency());
+    const QString balance = m_balance.toCurrency();
+    m_balanceField->setText(balance);
     paint(m_balanceField, m_balance.isNegative() ? kLightRed : kLightGreen, Qt::black);
+    // The balance is bold unless that would cut off its digits or sign (big books).
+    QFont font = m_balanceField->font();
+    font.setBold(true);
+    const bool fitsBold = QFontMetrics(font).horizontalAdvance(balance) <= m_balanceField->width() - 12;
+    if (m_balanceField->font().bold() != fitsBold) {
+        font.setBold(fitsBold);
+        m_balanceField->setFont(font);
+    }
     if (on) {
         m_switch->setText(QStringLiteral("nur abgeglichene Einnahmen (") +
                           QString::number(s.reconciledIncomes()) + QLatin1Char(')'));
@@ -337,12 +348,12 @@ void SumsPanel::showSums(const BookingSums& s) {
         m_countLine->setText(QLatin1Char('(') + QString::number(s.reconciledIncomes()) +
                              QStringLiteral(" von ") + QString::number(s.incomes) +
                              QStringLiteral(" Einnahmen)"));
-        m_countLine->setStyleSheet(QString());
+        restyle(m_countLine, QString());
     } else {
         m_countLine->setText(QStringLiteral("(alle ") + QString::number(s.incomes) +
                              QStringLiteral(" Einnahmen)"));
-        m_countLine->setStyleSheet(
-            QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
+        restyle(m_countLine,
+                QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
     }
     setTitle(on ? QStringLiteral("Auswertung / Ergebnisse ") + QString::number(s.rows - s.openIncomes) +
                       QStringLiteral(" von ") + QString::number(s.rows) + QStringLiteral(" Buchungen")
@@ -367,11 +378,11 @@ void SumsPanel::showNextMonth(bool monthView, const Checked<Money>& value) {
         paint(m_nextReconciledField, bg, negative ? QColor(Qt::red) : kGreen);
         paint(m_nextMarker, bg);
         paint(m_nextField, background(), negative ? QColor(Qt::red) : kLime.darker(140));
-        m_nextLabel->setStyleSheet(negative ? QStringLiteral("QLabel { color: red; }") : QString());
+        restyle(m_nextLabel, negative ? QStringLiteral("QLabel { color: red; }") : QString());
     } else {
         paint(m_nextReconciledField, background(), kGreen);
         paint(m_nextField, background(), kGreen);
-        m_nextLabel->setStyleSheet(QString());
+        restyle(m_nextLabel, QString());
     }
 }
 
@@ -541,7 +552,7 @@ void PreviewPanel::setSlotLabel(int slot, const QString& text) {
 
 void PreviewPanel::clearHighlight() {
     for (QLineEdit* e : m_slotLabel)
-        e->setStyleSheet(QString());
+        restyle(e, QString());
 }
 
 QString PreviewPanel::text(const QString& objectName) const {
@@ -557,9 +568,9 @@ void PreviewPanel::showPreview(const Preview& p) {
     m_titles[0]->setText(p.monthTitle);
     m_titles[1]->setText(p.toDateTitle);
     m_titles[2]->setText(p.previousYearTitle);
-    m_titles[0]->setStyleSheet(p.otherYear ? hi : QString());
-    m_titles[1]->setStyleSheet(p.otherYear ? hi : QString());
-    m_titles[2]->setStyleSheet(p.previousYearTitleHighlighted ? hi : QString());
+    restyle(m_titles[0], p.otherYear ? hi : QString());
+    restyle(m_titles[1], p.otherYear ? hi : QString());
+    restyle(m_titles[2], p.previousYearTitleHighlighted ? hi : QString());
     for (int s = 0; s < 2; ++s) {
         const WatchFigures& f = p.slot[s];
         if (!f.ok) {
@@ -589,7 +600,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* e) {
             if (Messages::confirm(q)) {
                 Q_EMIT configureRequested(s + 1);
             } else {
-                m_slotLabel[s]->setStyleSheet(QString());
+                restyle(m_slotLabel[s], QString());
                 Q_EMIT configureCancelled();
             }
             return true;

@@ -607,6 +607,23 @@ private Q_SLOTS:
         del.exec();
         follow("delete", BookChange::Bookings, {firstOfMarch[1], qint64(987654)});
 
+        // The highest number goes and another booking takes it over; a number noted twice
+        // is still one row.
+        const qint64 highest = Query::scalar(book, "select max(Nr) from Zahlungen_TB").toLongLong();
+        Query dropHighest(book, "delete from Zahlungen_TB where Nr = :n");
+        dropHighest.bind("n", highest);
+        dropHighest.exec();
+        follow("delete the highest", BookChange::Bookings, {highest});
+        row.date = QDate(2022, 2, 2);
+        const qint64 next = BookingEntry::insertBooking(book, row);
+        follow("insert above all", BookChange::Bookings, {next});
+        follow("noted again", BookChange::Bookings, {next});
+        Query renumber(book, "update Zahlungen_TB set Nr = :high where Nr = :nr");
+        renumber.bind("high", highest);
+        renumber.bind("nr", next);
+        renumber.exec();
+        follow("renumber", BookChange::Bookings, {next, highest});
+
         other.exec(
             "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values ('Konto', "
             "0, -1, 12)");

@@ -112,6 +112,24 @@ private Q_SLOTS:
         QCOMPARE(s.tab->titleText(), QString("Jahr 2024 / Alle Kategorien"));
     }
 
+    // A balance of a big book keeps its sign and digits in view: bold only while it fits.
+    void bigBalanceStaysReadable() {
+        Screen s;
+        s.fx.add(QDate(2024, 3, 1), -200, false);
+        s.open();
+        auto* field = s.child<QLineEdit>("EditSaldo");
+        QVERIFY(field->font().bold());
+        const qint64 big = s.fx.add(QDate(2024, 3, 2), -23932315.62, false);
+        s.tab->showBookings(true);
+        QCOMPARE(s.field("EditSaldo"), eurText("-23.932.515,62"));
+        QVERIFY(QFontMetrics(field->font()).horizontalAdvance(field->text()) < field->width() - 8);
+        Query drop(s.fx.book, "delete from Zahlungen_TB where Nr = :nr");
+        drop.bind("nr", big);
+        drop.exec();
+        s.tab->showBookings(true);
+        QVERIFY(field->font().bold());
+    }
+
     void januaryBackToDecemberAndPeriodPanel() {
         Screen s(QDate(2024, 1, 10));
         s.fx.add(QDate(2023, 12, 24), -30);
