@@ -21,11 +21,15 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
+#include "ui/contracts/registerstab.h"
 #include "ui/notes/notestab.h"
 #include "ui/notes/todopanel.h"
-#include "ui/contracts/registerstab.h"
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/bankaccess.h"
+#include "ui/utilities/browserchoice.h"
+#include "ui/utilities/drivewatch.h"
+#include "ui/utilities/quickstartpanel.h"
+#include "ui/utilities/updatecheck.h"
 #include "utilities/bankdata.h"
 
 #include <QApplication>
@@ -87,8 +91,11 @@ public:
         return w ? w->objectName() : QString();
     }
     void setStatusText(int panel, const QString& text) override {
-        if (panel >= 0 && panel < 6 && m_w->m_status[panel])
-            m_w->m_status[panel]->setText(text);
+        if (QLabel* label = statusPanel(panel))
+            label->setText(text);
+    }
+    QLabel* statusPanel(int panel) override {
+        return panel >= 0 && panel < kStatusPanels ? m_w->m_status[panel].data() : nullptr;
     }
     void showProgress(int value, int maximum) override { m_w->showProgress(value, maximum); }
     void addExitStep(int order, std::function<void()> step) override {
@@ -189,14 +196,11 @@ void MainWindow::buildCentre() {
 
     right->addWidget(m_bookList->panel(), 0);
 
-    auto* quick = new QHBoxLayout;
-    for (int i = 1; i <= 3; ++i) {
-        auto* b = new QPushButton(QStringLiteral("- leer %1 -").arg(i), central);
-        b->setObjectName(QStringLiteral("ButtonSchnellstart%1").arg(i));
-        b->setEnabled(false);
-        quick->addWidget(b);
-    }
-    right->addLayout(quick);
+    m_quickStartHost = new QWidget(central);
+    m_quickStartHost->setObjectName(QStringLiteral("QuickStartHost"));
+    m_quickStartHost->setLayout(new QVBoxLayout);
+    m_quickStartHost->layout()->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(m_quickStartHost, 0);
 
     auto* switches = new QHBoxLayout;
     auto* calc = new QPushButton(QStringLiteral("Rechner"), central);
@@ -244,9 +248,9 @@ void MainWindow::buildCentre() {
 }
 
 void MainWindow::buildStatusBar() {
-    const int widths[6] = {40, 180, 420, 0, 30, 30};
-    for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(i >= 4 ? QStringLiteral(" ") : QString(), this);
+    const int widths[kStatusPanels] = {40, 180, 420, 0, 10, 10, 200};
+    for (int i = 0; i < kStatusPanels; ++i) {
+        auto* l = new QLabel(i == 4 || i == 5 ? QStringLiteral(" ") : QString(), this);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         if (widths[i] > 0)
             l->setMinimumWidth(widths[i]);
@@ -308,7 +312,7 @@ void MainWindow::composeParts() {
         m_bookingsTab->transferToOtherBook(QStringLiteral("  ") + withoutMdb(currentBookName()));
     });
     connect(m_bookingsTab, &BookingsTab::openHomepage, this,
-            [](const QString& address) { Shell::current().openUrl(address); });
+            [](const QString& address) { BrowserChoice::instance().open(address); });
     connect(m_periodBar, &PeriodBar::resetRequested, this, [this](bool) {
         m_categoryPanel->selectNodeQuietly(QString(), QString());
         m_categoryPanel->tree()->setFocus();
@@ -329,8 +333,17 @@ void MainWindow::composeParts() {
     connect(m_bookList, &BookListController::endRequested, this,
             [this] { QTimer::singleShot(0, this, &QWidget::close); });
 
+    // Quick start, browsers, the storage places and the update check.
+    auto* quickStart = new QuickStartPanel;
+    m_quickStartHost->layout()->addWidget(quickStart);
+    addPart(quickStart);
+    BrowserChoice::instance().attach(*m_context);
+    new DriveWatch(*m_context, this);
+    new UpdateCheck(*m_context, this);
+
     // Main password and bank access.
     m_bank = new BankAccess(this);
+    m_bank->setBrowserOpener([](const QString& address) { BrowserChoice::instance().open(address); });
     m_bank->setSession(&m_session);
     m_bankHost->layout()->addWidget(m_bank->bankBlock());
     ReconcileDialog* reconcile = m_bookingsTab->reconcileDialog();

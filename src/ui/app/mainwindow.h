@@ -116,9 +116,11 @@ private:
     QWidget* m_rightColumn = nullptr;
     QWidget* m_calendarHost = nullptr;
     QWidget* m_bankHost = nullptr;
+    QWidget* m_quickStartHost = nullptr;
     QWidget* m_progressPanel = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    QPointer<QLabel> m_status[6];
+    static constexpr int kStatusPanels = 7;
+    QPointer<QLabel> m_status[kStatusPanels];
     QLabel* m_printIndicator = nullptr;
     QLabel* m_onTopIndicator = nullptr;
     QPushButton* m_onTopButton = nullptr;
