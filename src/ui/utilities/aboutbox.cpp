@@ -53,9 +53,9 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     auto* icon = new QLabel(m_main);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
     const QIcon appIcon = QApplication::windowIcon();
-    if (!appIcon.isNull())
-        icon->setPixmap(appIcon.pixmap(64, 64));
+    icon->setPixmap(appIcon.pixmap(64, 64));
     icon->setFixedSize(68, 68);
+    icon->setVisible(!appIcon.isNull());
     head->addWidget(icon);
     auto* names = new QVBoxLayout;
     names->addWidget(bold(QStringLiteral("Talerwerk2"), m_main, 1.6));

@@ -7,13 +7,49 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
 
 // Release notes are a page or two; anything far larger is not read.
 constexpr qint64 kMaxBytes = 8 * 1024 * 1024;
+
+// Web and mail addresses written as plain text become links.
+void markLinks(QTextDocument* document) {
+    static const QRegularExpression address(
+        QStringLiteral(R"((https?://|www\.)[^\s<>"]+|mailto:[^\s<>"]+|[\w.+-]+@[\w-]+(\.[\w-]+)+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QTextCursor cursor(document);
+    while (!(cursor = document->find(address, cursor)).isNull()) {
+        QString target = cursor.selectedText();
+        // A sentence's full stop or comma after an address is no part of it.
+        int trailing = 0;
+        while (target.size() > 1 && QStringLiteral(".,;:!?)").contains(target.back())) {
+            target.chop(1);
+            ++trailing;
+        }
+        if (trailing > 0) {
+            const int start = cursor.selectionStart();
+            cursor.setPosition(start);
+            cursor.setPosition(start + int(target.size()), QTextCursor::KeepAnchor);
+        }
+        if (cursor.charFormat().isAnchor())
+            continue;
+        if (target.contains(QLatin1Char('@')) && !target.contains(QLatin1Char(':')) &&
+            !target.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+            target.prepend(QStringLiteral("mailto:"));
+        QTextCharFormat link;
+        link.setAnchor(true);
+        link.setAnchorHref(target);
+        link.setForeground(QColor(0, 0, 204));
+        link.setFontUnderline(true);
+        cursor.mergeCharFormat(link);
+    }
+}
 
 } // namespace
 
@@ -45,4 +81,5 @@ void ReleaseNotesWindow::load(const QString& file) {
     if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxBytes)
         return;
     RtfReader::readRtf(f.readAll(), m_text->document());
+    markLinks(m_text->document());
 }

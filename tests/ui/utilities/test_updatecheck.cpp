@@ -3,6 +3,7 @@
 #include "partcontext.h"
 #include "testsupport.h"
 #include "ui/utilities/aboutbox.h"
+#include "ui/utilities/browserchoice.h"
 #include "ui/utilities/releasenoteswindow.h"
 #include "ui/utilities/updatecheck.h"
 #include "uitestsupport.h"
@@ -14,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QtTest>
 #include <sodium.h>
@@ -400,6 +402,32 @@ private Q_SLOTS:
         s.homepage.clear();
         f.context.menuAction("MenuHilfe")->trigger();
         QVERIFY(f.home.messages().texts().last().startsWith("Es ist keine Homepage eingestellt"));
+    }
+
+    // Addresses written as plain text in the release notes become links that open in the browser.
+    void releaseNotesLinks() {
+        Fixture f;
+        BrowserChoice::instance().setSearchPath({f.home.file("ohne-browser")});
+        QDir().mkpath(f.check->workFolder());
+        writeBytes(f.check->releaseNotesFile(), "Mehr auf www.example.org/neu. Fragen an info@example.org, "
+                                                "kein Link: example und a@b");
+        QVERIFY(f.check->releaseNotesAvailable());
+        ReleaseNotesWindow& w = *f.check->releaseNotes();
+        w.load(f.check->releaseNotesFile());
+        QStringList links;
+        for (QTextBlock b = w.text()->document()->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it)
+                if (it.fragment().charFormat().isAnchor())
+                    links << it.fragment().text() + "=" + it.fragment().charFormat().anchorHref();
+        QCOMPARE(links, (QStringList{"www.example.org/neu=www.example.org/neu",
+                                     "info@example.org=mailto:info@example.org"}));
+        Q_EMIT w.text()->anchorClicked(QUrl("www.example.org/neu"));
+        QCOMPARE(f.home.shell().opened, QStringList{"http://www.example.org/neu"});
+
+        QFile::remove(f.check->releaseNotesFile());
+        w.load(f.check->releaseNotesFile());
+        QVERIFY(w.text()->toPlainText().isEmpty());
+        QVERIFY(!f.check->releaseNotesAvailable());
     }
 };
 
