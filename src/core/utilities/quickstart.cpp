@@ -170,6 +170,13 @@ Start startFor(const std::optional<Entry>& entry) {
     if (!entry || entry->path.size() < 4)
         return s;
     s.path = entry->path;
+    const QString text = entry->path.trimmed();
+    for (const char* prefix : {"http://", "https://", "www."})
+        if (text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
+            s.action = Action::WebPage;
+            s.path = text;
+            return s;
+        }
     const QFileInfo info(entry->path);
     if (!info.exists())
         s.action = Action::Missing;

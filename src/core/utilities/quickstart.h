@@ -57,6 +57,7 @@ enum class Action {
     Organize, // no entry or no usable path: the organizer opens on that position
     Program,  // an executable file: started directly
     Document, // any other file or folder: opened with the desktop's program for it
+    WebPage,  // a web address (http://, https://, www.): opened in the chosen browser
     Missing,  // the path does not exist
 };
 struct Start {

@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "browserchoice.h"
 #include "quickstartorganizer.h"
 #include "ui/common/ontop.h"
 #include "utilities/quickstart.h"
@@ -128,6 +129,10 @@ void QuickStartPanel::startPosition(int position) {
         if (shell.openUrl(asUrl))
             return;
         break;
+    case Action::WebPage:
+        // The browser choice reports a refused address or a browser that does not start.
+        BrowserChoice::instance().open(start.path);
+        return;
     }
     Messages::error(failedText(start.path));
 }

@@ -166,6 +166,8 @@ private Q_SLOTS:
         QVERIFY(add(f.book, "Ordner", f.home.path()).isEmpty());
         QVERIFY(add(f.book, "Fehlt", f.home.file("fehlt.txt")).isEmpty());
         QVERIFY(add(f.book, "Kurz", "/ab").isEmpty());
+        QVERIFY(add(f.book, "Bank", " https://bank.example/login ").isEmpty());
+        QVERIFY(add(f.book, "Zeitung", "www.zeitung.example").isEmpty());
 
         const auto check = [&](int position, Action action, const QString& path) {
             const Start s = startFor(f.book, position);
@@ -178,6 +180,8 @@ private Q_SLOTS:
         check(3, Action::Document, f.home.path());
         check(4, Action::Missing, f.home.file("fehlt.txt"));
         check(5, Action::Organize, QString());
+        check(6, Action::WebPage, "https://bank.example/login");
+        check(7, Action::WebPage, "www.zeitung.example");
         check(9, Action::Organize, QString());
         QCOMPARE(missingText("/x/y"), QString("Die Datei  \"/x/y\"  konnte nicht gefunden werden!"));
     }

@@ -3,12 +3,14 @@
 #include "partcontext.h"
 #include "store/query.h"
 #include "testsupport.h"
+#include "ui/utilities/browserchoice.h"
 #include "ui/utilities/quickstartorganizer.h"
 #include "ui/utilities/quickstartpanel.h"
 #include "uitestsupport.h"
 #include "utilities/quickstart.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +135,27 @@ private Q_SLOTS:
         QCOMPARE(f.home.shell().opened, QStringList{QUrl::fromLocalFile(f.program).toString()});
         QCOMPARE(f.home.messages().texts().last(),
                  QString("Die Datei  \"%1\"  konnte nicht geöffnet werden!").arg(f.program));
+    }
+
+    // Web addresses open in the chosen browser, with the browser's own checks.
+    void webPagesInTheChosenBrowser() {
+        Fixture f;
+        const QString browsers = f.home.file("browser");
+        QVERIFY(QDir().mkpath(browsers));
+        const QString firefox = browsers + "/firefox";
+        writeBytes(firefox, "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(firefox, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        BrowserChoice::instance().setSearchPath({browsers});
+        Settings::instance().browser = Browsers::Firefox;
+        f.open();
+        f.add("Bank", "https://bank.example/login");
+        f.add("Kaputt", "www.zeitung example");
+        QTest::mouseClick(f.panel->button(0), Qt::LeftButton);
+        QCOMPARE(f.home.shell().commands, (QList<QStringList>{{firefox, "https://bank.example/login"}}));
+        QTest::mouseClick(f.panel->button(1), Qt::LeftButton);
+        QCOMPARE(f.home.shell().commands.size(), 1);
+        QVERIFY(f.home.messages().texts().last().startsWith("„www.zeitung example“ ist keine Adresse"));
+        BrowserChoice::instance().setSearchPath({});
     }
 
     void organizerSavesAndMoves() {
