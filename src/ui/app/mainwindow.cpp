@@ -151,6 +151,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_calendar->applySettings();
     m_calendar->setPeriod(m_session.view().year, m_session.view().month);
     m_categoryPanel->applySettings();
+    BrowserChoice::instance().applySettings();
+    m_driveWatch->applySettings();
+    m_updateCheck->applySettings();
 }
 
 MainWindow::~MainWindow() {
@@ -338,8 +341,8 @@ void MainWindow::composeParts() {
     m_quickStartHost->layout()->addWidget(quickStart);
     addPart(quickStart);
     BrowserChoice::instance().attach(*m_context);
-    new DriveWatch(*m_context, this);
-    new UpdateCheck(*m_context, this);
+    m_driveWatch = new DriveWatch(*m_context, this);
+    m_updateCheck = new UpdateCheck(*m_context, this);
 
     // Main password and bank access.
     m_bank = new BankAccess(this);

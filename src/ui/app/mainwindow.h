@@ -15,6 +15,7 @@ class BookListController;
 class BookingsTab;
 class CalendarPanel;
 class CategoryPanel;
+class DriveWatch;
 class InfoHeaderDialog;
 class PeriodBar;
 class QAction;
@@ -24,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
+class UpdateCheck;
 
 // The main window composes: the period bar above, the category tree on the left, the tabs
 // in the middle and the panels on the right, the menus and the status bar. Each tab or
@@ -109,6 +111,8 @@ private:
     BookingsTab* m_bookingsTab = nullptr;
     CalendarPanel* m_calendar = nullptr;
     BankAccess* m_bank = nullptr;
+    DriveWatch* m_driveWatch = nullptr;
+    UpdateCheck* m_updateCheck = nullptr;
     BookListController* m_bookList = nullptr;
     BackupDialog* m_backupDialog = nullptr;
     InfoHeaderDialog* m_infoHeaderDialog = nullptr;

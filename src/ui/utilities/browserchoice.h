@@ -37,6 +37,8 @@ public:
     void advance();
     // Looks for the browser programs again (the menu does so whenever it opens).
     void rescan();
+    // Shows the browser of the settings just read.
+    void applySettings() { Q_EMIT changed(); }
     // Where the programs are looked for; empty means the PATH. For tests.
     void setSearchPath(const QStringList& paths);
 

@@ -62,7 +62,6 @@ DriveWatch::DriveWatch(MainWindowContext& context, QObject* parent)
             a->setCheckable(true);
             a->setEnabled(true);
             a->setActionGroup(m_intervalGroup);
-            a->setChecked(Settings::instance().timerzeit == i + 1);
             connect(a, &QAction::triggered, this, [this, i] { startTimer(i + 1); });
         }
     }
@@ -73,8 +72,19 @@ DriveWatch::DriveWatch(MainWindowContext& context, QObject* parent)
             continue;
         a->setCheckable(true);
         a->setEnabled(true);
-        a->setChecked(checkOf(place));
         connect(a, &QAction::triggered, this, [this, place](bool on) { setCheckOn(place, on); });
+    }
+    applySettings();
+}
+
+void DriveWatch::applySettings() {
+    for (int place = 1; place <= 2; ++place)
+        if (QAction* a = m_checkActions[place - 1])
+            a->setChecked(checkOf(place));
+    if (m_intervalGroup) {
+        const QList<QAction*> items = m_intervalGroup->actions();
+        for (int i = 0; i < items.size(); ++i)
+            items.at(i)->setChecked(Settings::instance().timerzeit == i + 1);
     }
     updateMenus();
 }

@@ -28,6 +28,8 @@ public:
     DriveWatch(MainWindowContext& context, QObject* parent = nullptr);
     ~DriveWatch() override;
 
+    // Sets the menu marks from the settings just read.
+    void applySettings();
     // When the main window shows the first time: the periodic test starts if a place is on.
     void windowShown();
     // Sets the interval code (1 to 4: 1, 3, 5, 10 minutes), stores it, restarts the timer

@@ -45,8 +45,6 @@ UpdateCheck::UpdateCheck(MainWindowContext& context, QObject* parent)
     m_timer->setSingleShot(true);
     m_timer->setInterval(kAutoCheckDelayMs);
     connect(m_timer, &QTimer::timeout, this, &UpdateCheck::autoCheck);
-    if (Settings::instance().automatischesUpdate)
-        m_timer->start();
 
     if (QAction* a = context.menuAction(QStringLiteral("MenuVersionUpdate"))) {
         a->setEnabled(true);
@@ -64,7 +62,6 @@ UpdateCheck::UpdateCheck(MainWindowContext& context, QObject* parent)
     if (QAction* a = context.menuAction(QStringLiteral("MenuAutoUpdate"))) {
         a->setEnabled(true);
         a->setCheckable(true);
-        a->setChecked(Settings::instance().automatischesUpdate);
         connect(a, &QAction::triggered, this, [this](bool on) {
             Settings::instance().automatischesUpdate = on;
             if (on)
@@ -73,6 +70,17 @@ UpdateCheck::UpdateCheck(MainWindowContext& context, QObject* parent)
                 m_timer->stop();
         });
     }
+    applySettings();
+}
+
+void UpdateCheck::applySettings() {
+    const bool on = Settings::instance().automatischesUpdate;
+    if (QAction* a = m_context.menuAction(QStringLiteral("MenuAutoUpdate")))
+        a->setChecked(on);
+    if (on)
+        m_timer->start();
+    else
+        m_timer->stop();
 }
 
 QString UpdateCheck::noServerText() {

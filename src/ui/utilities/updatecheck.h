@@ -46,6 +46,8 @@ public:
     };
     Published publishedVersion();
 
+    // Follows the settings just read: the menu mark, and Timer2 runs while the check is on.
+    void applySettings();
     // Timer2: the check after start.
     void autoCheck();
     // "Version / Update": fills and shows the about box.
