@@ -3,9 +3,12 @@
 #include "ui/common/mainpart.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
+#include <map>
+#include <memory>
 #include <vector>
 
 // A main window stand-in for UI tests of parts: a session, named menu entries created on
@@ -36,6 +39,13 @@ public:
     MainPart* part(const QString&) override { return nullptr; }
     QString currentTab() const override { return m_currentTab; }
     void setStatusText(int panel, const QString& text) override { status[panel] = text; }
+    // Panels as labels of their own, made on first use.
+    QLabel* statusPanel(int panel) override {
+        std::unique_ptr<QLabel>& label = m_panels[panel];
+        if (!label)
+            label = std::make_unique<QLabel>();
+        return label.get();
+    }
     void showProgress(int, int) override {}
     void addExitStep(int, std::function<void()>) override {}
 
@@ -59,5 +69,6 @@ public:
 private:
     BookSession m_session;
     QMap<QString, QAction*> m_actions;
+    std::map<int, std::unique_ptr<QLabel>> m_panels;
     QString m_currentTab = QStringLiteral("BookingsTab");
 };

@@ -128,4 +128,8 @@
     X(rechnererweitert, Bool, "Optionen", "rechnererweitert", false, false)                                  \
     X(schluesselsatz, Text, "Sicherheit", "Schluesselsatz", QStringLiteral("17,23,41,59"), false)            \
     X(standardAdminpw, Text, "Sicherheit", "Standard-Adminpasswort", QStringLiteral("kulpo"), false)         \
-    X(resetCode, Text, "Sicherheit", "Reset-Code", QStringLiteral("4711"), false)
+    X(resetCode, Text, "Sicherheit", "Reset-Code", QStringLiteral("4711"), false)                            \
+    X(updateServer, Text, "Update", "Server", QString(), false)                                              \
+    X(updateSchluessel, Text, "Update", "Signaturschluessel", QString(), false)                              \
+    X(homepage, Text, "Update", "Homepage", QString(), false)                                                \
+    X(kontakt, Text, "Update", "Kontakt", QString(), false)

@@ -17,17 +17,22 @@ public:
     static void install(std::shared_ptr<Shell> shell);
 };
 
-// Records what would have been opened; used by tests.
+// Records what would have been opened; used by tests. With succeed off every call
+// fails, as the desktop's shell does when nothing can open the address or program.
 class RecordingShell : public Shell {
 public:
     bool openUrl(const QString& urlOrPath) override {
         opened << urlOrPath;
-        return true;
+        return succeed;
     }
     bool startProgram(const QString& program, const QStringList& arguments) override {
         started << (QStringList{program} + arguments).join(QLatin1Char(' '));
-        return true;
+        commands << (QStringList{program} + arguments);
+        return succeed;
     }
     QStringList opened;
     QStringList started;
+    // Each started program with its arguments, one entry per argument.
+    QList<QStringList> commands;
+    bool succeed = true;
 };

@@ -268,18 +268,19 @@ std::optional<QString> UpdatePackage::prepare(const QByteArray& archive, const Q
     const QFileInfo programInfo(program);
     if (!programInfo.isFile() || programInfo.isSymLink())
         return refuse(kNothingFound);
-    const QString versionFile = target.filePath(QStringLiteral("version.txt"));
-    if (QFileInfo::exists(versionFile)) {
-        QFile file(versionFile);
-        if (!file.open(QIODevice::ReadOnly))
-            return refuse(kNothingFound);
-        const auto carried = ProgramVersion::fromPublished(QString::fromUtf8(file.read(64)));
-        if (!carried || *carried != offered)
-            return refuse(
-                QStringLiteral("Das Updatepaket enthält nicht die angebotene Version %1, das Update "
-                               "wird nicht installiert.")
-                    .arg(offered.dotted()));
-    }
+    // The package names its own version: an older package, signed long ago, must not pass
+    // for the version the server announces.
+    QFile file(target.filePath(QStringLiteral("version.txt")));
+    const QFileInfo versionInfo(file.fileName());
+    if (!versionInfo.isFile() || versionInfo.isSymLink() || !file.open(QIODevice::ReadOnly))
+        return refuse(
+            QStringLiteral("Das Updatepaket nennt seine Version nicht (version.txt fehlt), das Update "
+                           "wird nicht installiert."));
+    const auto carried = ProgramVersion::fromPublished(QString::fromUtf8(file.read(64)));
+    if (!carried || *carried != offered)
+        return refuse(QStringLiteral("Das Updatepaket enthält nicht die angebotene Version %1, das Update "
+                                     "wird nicht installiert.")
+                          .arg(offered.dotted()));
     return program;
 }
 

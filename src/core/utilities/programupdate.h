@@ -29,7 +29,7 @@ public:
     static bool unpack(const QByteArray& archive, const QString& targetDir, QString* error = nullptr);
 
     // The whole preparation of an update: signature, unpacking into targetDir, then the
-    // program file must be there and a "version.txt" in the package, if any, must name
+    // program file must be there and the package's "version.txt" must name
     // the offered version. Gives the path of the new program file.
     static std::optional<QString> prepare(const QByteArray& archive, const QByteArray& signature,
                                           const QString& publicKey, const QString& targetDir,

@@ -33,6 +33,10 @@
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/calculatorwindow.h"
+#include "ui/utilities/browserchoice.h"
+#include "ui/utilities/drivewatch.h"
+#include "ui/utilities/quickstartpanel.h"
+#include "ui/utilities/updatecheck.h"
 #include "utilities/bankdata.h"
 
 #include <QApplication>
@@ -94,8 +98,11 @@ public:
         return w ? w->objectName() : QString();
     }
     void setStatusText(int panel, const QString& text) override {
-        if (panel >= 0 && panel < 6 && m_w->m_status[panel])
-            m_w->m_status[panel]->setText(text);
+        if (QLabel* label = statusPanel(panel))
+            label->setText(text);
+    }
+    QLabel* statusPanel(int panel) override {
+        return panel >= 0 && panel < kStatusPanels ? m_w->m_status[panel].data() : nullptr;
     }
     void showProgress(int value, int maximum) override { m_w->showProgress(value, maximum); }
     void addExitStep(int order, std::function<void()> step) override {
@@ -151,6 +158,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_calendar->applySettings();
     m_calendar->setPeriod(m_session.view().year, m_session.view().month);
     m_categoryPanel->applySettings();
+    BrowserChoice::instance().applySettings();
+    m_driveWatch->applySettings();
+    m_updateCheck->applySettings();
 }
 
 MainWindow::~MainWindow() {
@@ -196,14 +206,11 @@ void MainWindow::buildCentre() {
 
     right->addWidget(m_bookList->panel(), 0);
 
-    auto* quick = new QHBoxLayout;
-    for (int i = 1; i <= 3; ++i) {
-        auto* b = new QPushButton(QStringLiteral("- leer %1 -").arg(i), central);
-        b->setObjectName(QStringLiteral("ButtonSchnellstart%1").arg(i));
-        b->setEnabled(false);
-        quick->addWidget(b);
-    }
-    right->addLayout(quick);
+    m_quickStartHost = new QWidget(central);
+    m_quickStartHost->setObjectName(QStringLiteral("QuickStartHost"));
+    m_quickStartHost->setLayout(new QVBoxLayout);
+    m_quickStartHost->layout()->setContentsMargins(0, 0, 0, 0);
+    right->addWidget(m_quickStartHost, 0);
 
     auto* switches = new QHBoxLayout;
     m_calculatorButton = new QPushButton(QStringLiteral("Rechner"), central);
@@ -250,9 +257,9 @@ void MainWindow::buildCentre() {
 }
 
 void MainWindow::buildStatusBar() {
-    const int widths[6] = {40, 180, 420, 0, 30, 30};
-    for (int i = 0; i < 6; ++i) {
-        auto* l = new QLabel(i >= 4 ? QStringLiteral(" ") : QString(), this);
+    const int widths[kStatusPanels] = {40, 180, 420, 0, 10, 10, 200};
+    for (int i = 0; i < kStatusPanels; ++i) {
+        auto* l = new QLabel(i == 4 || i == 5 ? QStringLiteral(" ") : QString(), this);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         if (widths[i] > 0)
             l->setMinimumWidth(widths[i]);
@@ -335,8 +342,9 @@ void MainWindow::composeParts() {
         m_bookingsTab->transferToOtherBook(QStringLiteral("  ") + withoutMdb(currentBookName()));
     });
     connect(m_bookingsTab, &BookingsTab::openHomepage, this,
-            [](const QString& address) { Shell::current().openUrl(address); });
+            [](const QString& address) { BrowserChoice::instance().open(address); });
     auto* companies = qobject_cast<CompaniesTab*>(part(QStringLiteral("TabFirmen")));
+    companies->setBrowserOpener([](const QString& address) { BrowserChoice::instance().open(address); });
     connect(m_bookingsTab, &BookingsTab::goToCompany, companies, &CompaniesTab::goToCompany);
     connect(m_bookingsTab, &BookingsTab::goToCostCentre, costCentres, &CostCentresTab::goToCostCentre);
     connect(m_bookingsTab, &BookingsTab::changeSeriesRequested, costCentres, &CostCentresTab::changeSeries);
@@ -360,8 +368,17 @@ void MainWindow::composeParts() {
     connect(m_bookList, &BookListController::endRequested, this,
             [this] { QTimer::singleShot(0, this, &QWidget::close); });
 
+    // Quick start, browsers, the storage places and the update check.
+    auto* quickStart = new QuickStartPanel;
+    m_quickStartHost->layout()->addWidget(quickStart);
+    addPart(quickStart);
+    BrowserChoice::instance().attach(*m_context);
+    m_driveWatch = new DriveWatch(*m_context, this);
+    m_updateCheck = new UpdateCheck(*m_context, this);
+
     // Main password and bank access.
     m_bank = new BankAccess(this);
+    m_bank->setBrowserOpener([](const QString& address) { BrowserChoice::instance().open(address); });
     m_bank->setSession(&m_session);
     m_bankHost->layout()->addWidget(m_bank->bankBlock());
     ReconcileDialog* reconcile = m_bookingsTab->reconcileDialog();

@@ -16,6 +16,7 @@ class BookingsTab;
 class CalculatorWindow;
 class CalendarPanel;
 class CategoryPanel;
+class DriveWatch;
 class InfoHeaderDialog;
 class PeriodBar;
 class QAction;
@@ -25,6 +26,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
+class UpdateCheck;
 
 // The main window composes: the period bar above, the category tree on the left, the tabs
 // in the middle and the panels on the right, the menus and the status bar. Each tab or
@@ -111,6 +113,8 @@ private:
     BookingsTab* m_bookingsTab = nullptr;
     CalendarPanel* m_calendar = nullptr;
     BankAccess* m_bank = nullptr;
+    DriveWatch* m_driveWatch = nullptr;
+    UpdateCheck* m_updateCheck = nullptr;
     BookListController* m_bookList = nullptr;
     BackupDialog* m_backupDialog = nullptr;
     InfoHeaderDialog* m_infoHeaderDialog = nullptr;
@@ -118,9 +122,11 @@ private:
     QWidget* m_rightColumn = nullptr;
     QWidget* m_calendarHost = nullptr;
     QWidget* m_bankHost = nullptr;
+    QWidget* m_quickStartHost = nullptr;
     QWidget* m_progressPanel = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    QPointer<QLabel> m_status[6];
+    static constexpr int kStatusPanels = 7;
+    QPointer<QLabel> m_status[kStatusPanels];
     QLabel* m_printIndicator = nullptr;
     QLabel* m_onTopIndicator = nullptr;
     QPushButton* m_onTopButton = nullptr;

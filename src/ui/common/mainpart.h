@@ -11,6 +11,7 @@
 class CategoryPanel;
 class MainPart;
 class QAction;
+class QLabel;
 class QMenu;
 class QTreeWidget;
 
@@ -34,6 +35,12 @@ public:
     virtual MainPart* part(const QString& objectName) = 0;
     virtual QString currentTab() const = 0;
     virtual void setStatusText(int panel, const QString& text) = 0;
+    // The status bar's panel itself, for a part that also sizes or colours it; nullptr
+    // where there is none.
+    virtual QLabel* statusPanel(int panel) {
+        Q_UNUSED(panel)
+        return nullptr;
+    }
     // The small progress panel; a maximum of 0 hides it.
     virtual void showProgress(int value, int maximum) = 0;
     // Work of a part at program end, in ascending order, before the settings are written.

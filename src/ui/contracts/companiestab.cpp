@@ -10,6 +10,7 @@
 #include "mainpasswordlock.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/ontop.h"
+#include "ui/utilities/browserchoice.h"
 #include "ui/utilities/starmask.h"
 
 #include <QAction>
@@ -102,6 +103,10 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
         }
         input->setObjectName(QStringLiteral("Edit") + f.column);
         grid->addWidget(input, row, 1);
+        // The homepage opens in the browser chosen by the switch beside it.
+        if (f.column == QLatin1String("Internet"))
+            grid->addWidget(
+                BrowserChoice::instance().createSwitchButton(data, QStringLiteral("ButtonBrowserFirma")), row, 2);
         ++row;
     }
     // A click in the e-mail or homepage field opens the address.

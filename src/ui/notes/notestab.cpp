@@ -2,7 +2,6 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
-#include "app/shell.h"
 #include "noteeditor.h"
 #include "noteicons.h"
 #include "notes/notelinks.h"
@@ -13,6 +12,7 @@
 #include "ui/common/colours.h"
 #include "ui/common/namedialog.h"
 #include "ui/common/ontop.h"
+#include "ui/utilities/browserchoice.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -133,7 +133,7 @@ NotesTab::NotesTab(QWidget* parent) : MainPart(parent) {
     connect(m_editor, &NoteEditor::doubleClicked, this, [this](const QPoint& pos) {
         const QString address = NoteLinks::openable(m_editor->linkAt(pos));
         if (!address.isEmpty())
-            Shell::current().openUrl(address);
+            BrowserChoice::instance().open(address);
     });
     connect(m_editor, &NoteEditor::menuRequested, this, [this](const QPoint& globalPos) {
         const std::unique_ptr<QMenu> menu = editorMenu();
@@ -358,6 +358,10 @@ void NotesTab::buildLowerPart(QWidget* lower) {
     middle->addWidget(hint);
     middle->addSpacing(10);
     middle->addWidget(m_saveSwitch, 0, Qt::AlignLeft);
+    middle->addSpacing(10);
+    middle->addWidget(
+        BrowserChoice::instance().createSwitchButton(lower, QStringLiteral("ButtonBrowserNotiz")), 0,
+        Qt::AlignLeft);
     middle->addStretch(1);
     auto* middleBox = new QWidget(lower);
     middleBox->setLayout(middle);
@@ -1069,7 +1073,7 @@ void NotesTab::openChosenAddress() {
             "Bitte eine Internet-Adresse (http, https, www.) oder eine E-Mail-Adresse markieren."));
         return;
     }
-    Shell::current().openUrl(address);
+    BrowserChoice::instance().open(address);
 }
 
 std::unique_ptr<QMenu> NotesTab::editorMenu() {
@@ -1082,7 +1086,7 @@ std::unique_ptr<QMenu> NotesTab::editorMenu() {
     menu->addAction(QStringLiteral("Einfügen"), m_editor, &QTextEdit::paste)
         ->setEnabled(editable && m_editor->canPaste());
     menu->addSeparator();
-    menu->addAction(QStringLiteral("im Browser offnen"), this, &NotesTab::openChosenAddress)
+    menu->addAction(BrowserChoice::instance().openSelectionCaption(), this, &NotesTab::openChosenAddress)
         ->setEnabled(editable);
     menu->addSeparator();
     menu->addAction(QStringLiteral("Import aus TXT/RTF"), this, &NotesTab::importIntoSheet)

@@ -1,4 +1,5 @@
 #include "bankblock.h"
+#include "browserchoice.h"
 #include "passwordcheckdelay.h"
 
 #include "starmask.h"
@@ -46,7 +47,9 @@ BankBlock::BankBlock(QWidget* parent) : QGroupBox(QStringLiteral("Bank"), parent
     grid->addWidget(m_passwordEdit, 1, 0, 1, 2);
     grid->addWidget(m_indicator, 1, 2);
     grid->addWidget(m_showBox, 2, 0, 1, 3);
-    grid->addWidget(m_bankSiteButton, 3, 0, 1, 3);
+    grid->addWidget(m_bankSiteButton, 3, 0);
+    grid->addWidget(BrowserChoice::instance().createSwitchButton(this, QStringLiteral("ButtonBrowserBank")),
+                    3, 1, 1, 2);
     grid->addWidget(m_userButton, 4, 0);
     grid->addWidget(m_pinButton, 4, 1, 1, 2);
     grid->setColumnStretch(0, 1);

@@ -225,12 +225,6 @@ private Q_SLOTS:
         QCOMPARE(readFile(*program), QByteArray("neues Programm"));
         QVERIFY(QFileInfo(*program).isExecutable());
         QVERIFY(!QFileInfo(temp + QStringLiteral("/VersionsInfo.rtf")).isExecutable());
-
-        // A package without a version file is taken as the offered version.
-        const QByteArray plain = makeZip({{"talerwerk2", "x", ZipEntry::File, 0755}});
-        QVERIFY(UpdatePackage::prepare(plain, keys.sign(plain), keys.publicHex(), temp, kProgram,
-                                       ProgramVersion{9, 9, 9}, &error));
-        QCOMPARE(contents(temp), QStringList{"talerwerk2"});
     }
 
     void badSignatureTouchesNothing() {
@@ -306,6 +300,9 @@ private Q_SLOTS:
              QStringLiteral(
                  "Das Updatepaket enthält nicht die angebotene Version 7.8.1, das Update wird nicht "
                  "installiert.")},
+            {"no version file", makeZip({{"talerwerk2", "x", ZipEntry::File, 0755}}),
+             QStringLiteral("Das Updatepaket nennt seine Version nicht (version.txt fehlt), das Update wird "
+                            "nicht installiert.")},
             {"not a zip", QByteArray("<html>Fehler 404</html>"),
              QStringLiteral("Das Updatepaket ist kein gültiges ZIP-Archiv.")},
         };

@@ -19,8 +19,10 @@
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
 #include "ui/utilities/calculatorwindow.h"
+#include "ui/utilities/browserchoice.h"
 #include "ui/utilities/mainpassworddialog.h"
 #include "uitestsupport.h"
+#include "utilities/quickstart.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -394,6 +397,56 @@ private Q_SLOTS:
         QCOMPARE(w.session().view().month, 2);
         QCOMPARE(w.calendarPanel()->month(), 2);
         QCOMPARE(w.calendarPanel()->grid()->text(1, 3), QString("3-A"));
+    }
+
+    // The quick-start buttons, the browser choice and the menus of the utilities are part of
+    // the window; web addresses of every part open in the chosen browser.
+    void utilitiesJoinTheWindow() {
+        TestHome home;
+        const QString path = home.file("Datenbank/A.mdb");
+        makeBook(path);
+        {
+            Book b;
+            QVERIFY(b.open(path));
+            b.exec("delete from Fremdstarttabelle");
+            QVERIFY(QuickStart::add(b, "Bank", "https://bank.example/login").isEmpty());
+        }
+        const QString browsers = home.file("browser");
+        QVERIFY(QDir().mkpath(browsers));
+        const QString brave = browsers + "/brave-browser";
+        writeBytes(brave, "#!/bin/sh\n");
+        QVERIFY(QFile::setPermissions(brave, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        BrowserChoice::instance().setSearchPath({browsers});
+        writeBytes(Home::settingsFile(), "[IE]\r\nbrowser=4\r\n[Speicher]\r\nLwabschecken=0\r\n");
+
+        MainWindow w;
+        QVERIFY(w.openBookFile(path));
+        // What the settings file says is shown.
+        QCOMPARE(w.statusText(6), QString("Standard-Browser: Brave"));
+        for (const char* name :
+             {"MenuVersionUpdate", "MenuHilfe", "MenuLW1", "MenuLW2", "MenuAutoUpdate", "MenuLaufwerkPfade"})
+            QVERIFY2(w.findChild<QAction*>(name)->isEnabled(), name);
+        QVERIFY(!w.findChild<QAction*>("MenuLW1")->isChecked());
+        QVERIFY(w.findChild<QAction*>("MenuLW2")->isChecked());
+        QVERIFY(w.findChild<QMenu*>("MenuBrowser")->isEnabled());
+
+        auto* quick = w.findChild<QPushButton*>("ButtonSchnellstart1");
+        QCOMPARE(quick->text(), QString("Bank"));
+        quick->click();
+        Q_EMIT w.bookingsTab()->openHomepage("www.firma.example");
+        QCOMPARE(home.shell().commands, (QList<QStringList>{{brave, "--", "https://bank.example/login"},
+                                                            {brave, "--", "http://www.firma.example"}}));
+
+        // The bank's switch button moves on to the desktop's default browser (the others are
+        // not installed here).
+        auto* bankSwitch = w.findChild<QPushButton*>("ButtonBrowserBank");
+        QCOMPARE(bankSwitch->text(), QString("IE: Brave"));
+        bankSwitch->click();
+        QCOMPARE(bankSwitch->text(), QString("IE: Standard"));
+        QCOMPARE(w.statusText(6), QString("Standard-Browser: Systemstandard"));
+        Q_EMIT w.bookingsTab()->openHomepage("www.firma.example");
+        QCOMPARE(home.shell().opened, QStringList{"http://www.firma.example"});
+        BrowserChoice::instance().setSearchPath({});
     }
 
     void leavingTheBookingsTabRemembersCompanyAndCostCentre() {

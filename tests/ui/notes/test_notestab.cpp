@@ -10,14 +10,15 @@
 #include "store/booklist.h"
 #include "store/query.h"
 #include "testsupport.h"
-#include "ui/calendar/timerpanel.h"
 #include "ui/app/mainwindow.h"
 #include "ui/calendar/calendarpanel.h"
+#include "ui/calendar/timerpanel.h"
 #include "ui/common/namedialog.h"
 #include "ui/notes/noteeditor.h"
 #include "ui/notes/notestab.h"
 #include "ui/notes/sheetlist.h"
 #include "ui/notes/todopanel.h"
+#include "ui/utilities/browserchoice.h"
 #include "ui/utilities/mainpassworddialog.h"
 
 #include <QAction>
@@ -139,6 +140,8 @@ struct Fixture {
     Fixture() {
         Clock::setFixed(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
         Shell::install(shell);
+        // No browser program is found: addresses go to the desktop's default browser.
+        BrowserChoice::instance().setSearchPath({home.file("ohne-browser")});
         // The default-password warning opens the password dialog; leave it at once.
         QObject::connect(&closer, &QTimer::timeout, [] {
             if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
@@ -429,9 +432,9 @@ private Q_SLOTS:
         const auto menu = n.editorMenu();
         QVERIFY(menuEntry(*menu, "Merkzettel:    \" noch ohne Name \""));
         QVERIFY(menuEntry(*menu, "alle Merkzettel als RTF (3)"));
-        QCOMPARE(menuTexts(*menu),
-                 (QStringList{"Ausschneiden", "Kopieren", "Einfügen", "-", "im Browser offnen", "-",
-                              "Import aus TXT/RTF", "Import als neue Merkzettel", "Export als TXT/RTF"}));
+        QCOMPARE(menuTexts(*menu), (QStringList{"Ausschneiden", "Kopieren", "Einfügen", "-",
+                                                "Auswahl im IE: Standard öffnen", "-", "Import aus TXT/RTF",
+                                                "Import als neue Merkzettel", "Export als TXT/RTF"}));
     }
 
     void exportOneAndImportBack() {
@@ -584,7 +587,7 @@ private Q_SLOTS:
         QTest::mouseDClick(n.editor()->viewport(), Qt::LeftButton, {}, pointAt(27));
         QCOMPARE(f.shell->opened.size(), 1);
 
-        // "im Browser offnen" takes the selection.
+        // "Auswahl im IE: Standard öffnen" takes the selection.
         QTextCursor c = n.editor()->textCursor();
         c.setPosition(0);
         c.setPosition(3, QTextCursor::KeepAnchor);
