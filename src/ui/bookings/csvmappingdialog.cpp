@@ -23,25 +23,26 @@ namespace {
 
 struct Field {
     const char* caption;
+    const char* objectName;
     int CsvColumnMapping::*member;
 };
 
 const Field kFields[] = {
-    {"Buchungstag", &CsvColumnMapping::bookingDate},
-    {"Valuta", &CsvColumnMapping::valueDate},
-    {"Betrag", &CsvColumnMapping::amount},
-    {"Soll/Haben-Kennzeichen", &CsvColumnMapping::debitCreditFlag},
-    {"Soll (Ausgang)", &CsvColumnMapping::debit},
-    {"Haben (Eingang)", &CsvColumnMapping::credit},
-    {"Währung", &CsvColumnMapping::currency},
-    {"Gegenpartei", &CsvColumnMapping::counterparty},
-    {"Auftraggeber", &CsvColumnMapping::payer},
-    {"Empfänger", &CsvColumnMapping::payee},
-    {"IBAN der Gegenpartei", &CsvColumnMapping::counterpartyIban},
-    {"BIC der Gegenpartei", &CsvColumnMapping::counterpartyBic},
-    {"Buchungstext", &CsvColumnMapping::bookingText},
-    {"Status (vorgemerkt)", &CsvColumnMapping::status},
-    {"Eigenes Konto", &CsvColumnMapping::account},
+    {"Buchungstag", "ComboBuchungstag", &CsvColumnMapping::bookingDate},
+    {"Valuta", "ComboValuta", &CsvColumnMapping::valueDate},
+    {"Betrag", "ComboBetrag", &CsvColumnMapping::amount},
+    {"Soll/Haben-Kennzeichen", "ComboSollHaben", &CsvColumnMapping::debitCreditFlag},
+    {"Soll (Ausgang)", "ComboSoll", &CsvColumnMapping::debit},
+    {"Haben (Eingang)", "ComboHaben", &CsvColumnMapping::credit},
+    {"Währung", "ComboWaehrung", &CsvColumnMapping::currency},
+    {"Gegenpartei", "ComboGegenpartei", &CsvColumnMapping::counterparty},
+    {"Auftraggeber", "ComboAuftraggeber", &CsvColumnMapping::payer},
+    {"Empfänger", "ComboEmpfaenger", &CsvColumnMapping::payee},
+    {"IBAN der Gegenpartei", "ComboIban", &CsvColumnMapping::counterpartyIban},
+    {"BIC der Gegenpartei", "ComboBic", &CsvColumnMapping::counterpartyBic},
+    {"Buchungstext", "ComboBuchungstext", &CsvColumnMapping::bookingText},
+    {"Status (vorgemerkt)", "ComboStatus", &CsvColumnMapping::status},
+    {"Eigenes Konto", "ComboEigenesKonto", &CsvColumnMapping::account},
 };
 constexpr int kFieldCount = int(sizeof kFields / sizeof kFields[0]);
 
@@ -117,7 +118,7 @@ CsvMappingDialog::CsvMappingDialog(QWidget* parent) : QDialog(parent) {
     auto* grid = new QGridLayout(columns);
     for (int i = 0; i < kFieldCount; ++i) {
         auto* box = new QComboBox(columns);
-        box->setObjectName(QStringLiteral("ComboSpalte%1").arg(i));
+        box->setObjectName(QString::fromLatin1(kFields[i].objectName));
         box->setMinimumWidth(220);
         m_fieldBoxes << box;
         const int row = i % 8, col = (i / 8) * 2;

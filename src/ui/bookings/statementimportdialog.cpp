@@ -151,12 +151,31 @@ StatementImportDialog::StatementImportDialog(QWidget* parent) : QDialog(parent) 
 }
 
 void StatementImportDialog::setSession(BookSession* session) {
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
     m_session = session;
+    // A statement read for one book is never booked into another.
+    if (m_session)
+        connect(m_session, &BookSession::closing, this, &StatementImportDialog::forgetFile);
+}
+
+void StatementImportDialog::forgetFile() {
+    clearPreview();
+    m_path.clear();
+    m_bytes.clear();
+    m_profile.reset();
+    m_mapping.reset();
+    m_fileEdit->clear();
+    m_mapButton->setEnabled(false);
+    m_imports.clear();
 }
 
 void StatementImportDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
     refreshImports();
+    // The book may have changed since the window was last open.
+    if (!m_preview.lines.empty())
+        showAgain();
 }
 
 void StatementImportDialog::clearPreview() {
@@ -344,6 +363,8 @@ void StatementImportDialog::mapColumns() {
 }
 
 void StatementImportDialog::showAgain() {
+    if (!m_session || !m_session->isOpen())
+        return;
     const StatementResult again = m_mapping ? readCsv(m_bytes, *m_mapping) : readStatement(m_bytes, m_path);
     if (again.ok())
         showStatement(again);

@@ -56,6 +56,8 @@ protected:
 
 private:
     void clearPreview();
+    // Drops the file and its lines (the book is being closed).
+    void forgetFile();
     void showStatement(const StatementImport::StatementResult& result);
     void showError(const QString& text);
     // Reads the open file again as before and shows its lines as the book has them now.

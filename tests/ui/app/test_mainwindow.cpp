@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -314,6 +315,29 @@ private Q_SLOTS:
         Book check;
         QVERIFY(check.open(b));
         QCOMPARE(BookSchema::readVersion(check), QString("4.4"));
+    }
+
+    void statementImportInDatabaseMenu() {
+        TestHome home;
+        const QString path = home.file("Datenbank/A.mdb");
+        makeBook(path);
+        MainWindow w;
+        QVERIFY(w.openBookFile(path));
+        auto* menu = w.findChild<QMenu*>("MenuDatenbank");
+        auto* entry = w.findChild<QAction*>("MenuKontoauszugImport");
+        QVERIFY(menu && entry);
+        QCOMPARE(entry->text(), QString("Kontoauszug importieren ..."));
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.indexOf(entry) + 1, actions.indexOf(w.findChild<QAction*>("MenuSicherung")));
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(entry->isEnabled());
+        QString shown;
+        whenModal([&](QWidget* modal) {
+            shown = modal->objectName();
+            closeModal(modal);
+        });
+        entry->trigger();
+        QCOMPARE(shown, QString("TKontoauszugform"));
     }
 
     void remindersAndEventsJoinTheWindow() {

@@ -140,6 +140,22 @@ private Q_SLOTS:
         QCOMPARE(w.bookings(), 4);
     }
 
+    void followsTheBook() {
+        Window w;
+        QVERIFY(w.dialog.openFile(w.fixtureFile("ing.csv")));
+        QCOMPARE(w.cell(1, Model::ColNote), QString());
+        // Typed in while the window was closed: shown as booked when it opens again.
+        w.dialog.hide();
+        w.fx.add({.date = QDate(2024, 4, 8), .amount = -8.4, .infos = "Kaffee und Kuchen"});
+        w.dialog.show();
+        QCOMPARE(w.cell(1, Model::ColNote), QString("schon gebucht"));
+        // The file read for one book is gone when the book closes.
+        w.fx.session.close();
+        QCOMPARE(w.model()->rowCount(), 0);
+        QVERIFY(!w.dialog.importButton()->isEnabled());
+        QVERIFY(!w.dialog.importLines());
+    }
+
     void badFilesWriteNothing_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
