@@ -50,7 +50,7 @@ void openNewBook(Book& book, const QString& path, bool standardCategories) {
 }
 
 void stripImportSchema(Book& b) {
-    for (const char* t : {"Importe_TB", "Importregeln_TB", "Importprofile_TB"})
+    for (const char* t : {"Importe_TB", "Importregeln_TB", "Importregelstand_TB", "Importprofile_TB"})
         b.exec(QString("drop table %1").arg(t));
     b.exec("drop index tw_Zahlungen_Importschluessel");
     b.exec("drop index tw_Zahlungen_Import");

@@ -219,6 +219,7 @@ void ImportRules::load(Book& book) {
         m_byCounterparty[r.counterparty].push_back(int(m_rules.size()));
         m_rules.push_back(std::move(r));
     }
+    m_loaded = m_rules;
 }
 
 const Rule* ImportRules::propose(const QString& counterparty, const QStringList& words) const {
@@ -288,7 +289,28 @@ void ImportRules::learn(const QString& counterparty, const QStringList& words, c
     m_rules.push_back(std::move(r));
 }
 
-void ImportRules::save(Book& book) {
+void ImportRules::save(Book& book, qint64 importNr) {
+    for (size_t i = 0; i < m_loaded.size(); ++i) {
+        if (!m_rules[i].dirty)
+            continue;
+        const Rule& was = m_loaded[i];
+        Query q(book,
+                QStringLiteral(
+                    "insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei, Stichworte, Kat_id, "
+                    "Unterkat_id, Adressen_id, Treffer, Regel_Import_id) values (:Import_id, :RegelNr, "
+                    ":Gegenpartei, :Stichworte, :Kat_id, :Unterkat_id, :Adressen_id, :Treffer, "
+                    ":Regel_Import_id)"));
+        q.bind(QStringLiteral("Import_id"), importNr);
+        q.bind(QStringLiteral("RegelNr"), was.nr);
+        q.bind(QStringLiteral("Gegenpartei"), was.counterparty);
+        q.bind(QStringLiteral("Stichworte"), joinedWords(was.words));
+        q.bind(QStringLiteral("Kat_id"), was.target.kat);
+        q.bind(QStringLiteral("Unterkat_id"), was.target.unterkat);
+        q.bind(QStringLiteral("Adressen_id"), was.target.adressen);
+        q.bind(QStringLiteral("Treffer"), was.hits);
+        q.bind(QStringLiteral("Regel_Import_id"), was.importNr);
+        q.exec();
+    }
     for (Rule& r : m_rules) {
         if (!r.dirty)
             continue;
@@ -329,9 +351,35 @@ void ImportRules::save(Book& book) {
 }
 
 void removeRulesOfImport(Book& book, qint64 importNr) {
-    Query q(book, QStringLiteral("delete from Importregeln_TB where Import_id = :Import_id"));
-    q.bind(QStringLiteral("Import_id"), importNr);
-    q.exec();
+    Query created(book, QStringLiteral("delete from Importregeln_TB where Import_id = :Import_id"));
+    created.bind(QStringLiteral("Import_id"), importNr);
+    created.exec();
+
+    Query was(book, QStringLiteral("select * from Importregelstand_TB s where Import_id = :Import_id and not "
+                                   "exists (select 1 from Importregelstand_TB t where t.RegelNr = s.RegelNr "
+                                   "and t.Import_id > s.Import_id)"));
+    was.bind(QStringLiteral("Import_id"), importNr);
+    was.open();
+    for (was.first(); !was.eof(); was.next()) {
+        const qint64 nr = was.integer(QStringLiteral("RegelNr"));
+        Query d(book, QStringLiteral("delete from Importregeln_TB where RegelNr = :RegelNr"));
+        d.bind(QStringLiteral("RegelNr"), nr);
+        d.exec();
+        Query q(book, QStringLiteral(
+                          "insert into Importregeln_TB (RegelNr, Gegenpartei, Stichworte, Kat_id, "
+                          "Unterkat_id, Adressen_id, Treffer, Import_id) values (:RegelNr, :Gegenpartei, "
+                          ":Stichworte, :Kat_id, :Unterkat_id, :Adressen_id, :Treffer, :Import_id)"));
+        q.bind(QStringLiteral("RegelNr"), nr);
+        for (const char* c : {"Gegenpartei", "Stichworte"})
+            q.bind(QString::fromLatin1(c), was.text(QString::fromLatin1(c)));
+        for (const char* c : {"Kat_id", "Unterkat_id", "Adressen_id", "Treffer"})
+            q.bind(QString::fromLatin1(c), was.integer(QString::fromLatin1(c)));
+        q.bind(QStringLiteral("Import_id"), was.integer(QStringLiteral("Regel_Import_id")));
+        q.exec();
+    }
+    Query forget(book, QStringLiteral("delete from Importregelstand_TB where Import_id = :Import_id"));
+    forget.bind(QStringLiteral("Import_id"), importNr);
+    forget.exec();
 }
 
 } // namespace StatementImport

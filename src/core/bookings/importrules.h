@@ -57,8 +57,9 @@ public:
     void learn(const QString& counterparty, const QStringList& words, const Target& chosen, qint64 proposedBy,
                qint64 importNr);
 
-    // Writes what learn() changed; inside the caller's transaction. Throws DbError.
-    void save(Book& book);
+    // Writes what learn() changed; inside the caller's transaction. The rules as they were
+    // before are kept under importNr, for taking the import back. Throws DbError.
+    void save(Book& book, qint64 importNr);
 
     const std::vector<Rule>& rules() const { return m_rules; }
 
@@ -66,10 +67,12 @@ private:
     Rule* findRule(qint64 nr);
 
     std::vector<Rule> m_rules;
+    std::vector<Rule> m_loaded;                        // the stored rules as loaded, at the same positions
     QHash<QString, std::vector<int>> m_byCounterparty; // positions in m_rules
 };
 
-// Rules created by an import that is taken back go with it.
+// Taking an import back: the rules it created go, and those it changed get back what they
+// were before, unless a later import changed them again.
 void removeRulesOfImport(Book& book, qint64 importNr);
 
 } // namespace StatementImport

@@ -794,7 +794,7 @@ ImportResult writeImport(Book& book, const Preview& preview) {
         count.bind(QStringLiteral("Anzahl"), int(result.bookings.size()));
         count.bind(QStringLiteral("ImportNr"), result.importNr);
         count.exec();
-        rules.save(book);
+        rules.save(book, result.importNr);
         t.commit();
         result.ok = true;
     } catch (const DbError& e) {

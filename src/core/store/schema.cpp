@@ -70,6 +70,11 @@ void createImportTables(Book& book) {
     book.exec(QStringLiteral(
         "Create TABLE Importregeln_TB (RegelNr Counter PRIMARY KEY, Gegenpartei TEXT(100), Stichworte "
         "TEXT(255), Kat_id long, Unterkat_id long, Adressen_id long, Treffer long, Import_id long)"));
+    // The rules as they were before an import changed them, to restore them when it is
+    // taken back.
+    book.exec(QStringLiteral(
+        "Create TABLE Importregelstand_TB (Import_id long, RegelNr long, Gegenpartei TEXT(100), Stichworte "
+        "TEXT(255), Kat_id long, Unterkat_id long, Adressen_id long, Treffer long, Regel_Import_id long)"));
     book.exec(QStringLiteral("Create TABLE Importprofile_TB (ProfilNr Counter PRIMARY KEY, Profilname "
                              "TEXT(50), Kopfzeile memo, Zuordnung memo)"));
     book.exec(QStringLiteral("CREATE INDEX tw_Zahlungen_Importschluessel ON Zahlungen_TB (Importschluessel) "

@@ -223,6 +223,13 @@ private Q_SLOTS:
         feb.lines[1].chosen = kGehalt;
         const ImportResult r = fx.importAll(feb, kEssen);
         QVERIFY(r.ok);
+        auto rules = [&] {
+            return column(fx.book,
+                          "select RegelNr || '|' || Gegenpartei || '|' || Stichworte || '|' || Kat_id || "
+                          "'/' || Unterkat_id || '/' || Adressen_id || '|' || Treffer || '|' || Import_id "
+                          "from Importregeln_TB order by RegelNr");
+        };
+        const QStringList learnedInFebruary = rules();
         QCOMPARE(
             column(fx.book, "select Gegenpartei || '|' || Stichworte || '|' || Kat_id || '/' || Unterkat_id "
                             "|| '|' || Treffer from Importregeln_TB order by RegelNr"),
@@ -257,7 +264,17 @@ private Q_SLOTS:
 
         // The user corrects it: the old rule loses, the new one is proposed next time.
         mar.lines[0].chosen = kTanken;
+        const ImportResult march = fx.importAll(mar, kStreaming);
+        QVERIFY(march.ok);
+        // Taken back, the rules are as February left them; imported again, as before.
+        const QStringList learnedInMarch = rules();
+        QVERIFY(undoImport(fx.book, march.importNr));
+        QCOMPARE(rules(), learnedInFebruary);
+        mar = fx.preview(month("05.03.24", "M\xe4rz"), "sparkasse.csv");
+        mar.lines[0].chosen = kTanken;
         QVERIFY(fx.importAll(mar, kStreaming).ok);
+        QCOMPARE(rules().mid(0, 2), learnedInMarch.mid(0, 2));
+        QCOMPARE(count(fx.book, "Importregelstand_TB"), 3);
         QCOMPARE(column(fx.book, "select Kat_id || '/' || Unterkat_id || ' ' || Treffer from Importregeln_TB "
                                  "where Gegenpartei = 'stadtwerke mühlheim'"),
                  QStringList{"1/2 1"});

@@ -57,6 +57,8 @@ const char* kTables[][2] = {
     {"Importregeln_TB",
      "RegelNr C, Gegenpartei T100, Stichworte T255, Kat_id L, Unterkat_id L, Adressen_id L, "
      "Treffer L, Import_id L"},
+    {"Importregelstand_TB", "Import_id L, RegelNr L, Gegenpartei T100, Stichworte T255, Kat_id L, "
+                            "Unterkat_id L, Adressen_id L, Treffer L, Regel_Import_id L"},
     {"Importprofile_TB", "ProfilNr C, Profilname T50, Kopfzeile M, Zuordnung M"},
 };
 const int kTableCount = int(sizeof kTables / sizeof kTables[0]);
