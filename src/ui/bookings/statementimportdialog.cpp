@@ -375,6 +375,13 @@ bool StatementImportDialog::importLines() {
         return false;
     const ImportResult r = writeImport(m_session->book(), m_preview);
     if (!r.ok) {
+        // The message names the file's line; the grid shows the first line still without category.
+        for (size_t i = 0; i < m_preview.lines.size(); ++i)
+            if (m_preview.lines[i].take && !m_preview.lines[i].chosen.isSet()) {
+                m_grid->selectRow(int(i));
+                m_grid->scrollTo(m_model->index(int(i), StatementPreviewModel::ColCategory));
+                break;
+            }
         Messages::warning(r.error);
         return false;
     }

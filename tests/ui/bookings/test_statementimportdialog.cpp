@@ -73,6 +73,14 @@ private Q_SLOTS:
                     "1 Zeile vorgemerkt, nicht übernommen."));
         QCOMPARE(w.dialog.summaryLabel()->text(),
                  QString("3 von 3 Zeilen gewählt, davon 3 noch ohne Kategorie"));
+        // Refused while a taken line has no category; the grid goes to it.
+        w.dialog.grid()->selectRow(2);
+        QVERIFY(!w.dialog.importLines());
+        QCOMPARE(w.home.messages().texts(),
+                 QStringList{"Zeile 2: Für diese Buchung ist keine Kategorie gewählt."});
+        QCOMPARE(w.dialog.grid()->currentIndex().row(), 0);
+        QCOMPARE(w.bookings(), 0);
+        w.home.messages().clear();
 
         // The category through the cell's editor: headings cannot be chosen, subs can.
         const QModelIndex category = w.model()->index(0, Model::ColCategory);
