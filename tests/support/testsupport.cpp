@@ -49,6 +49,15 @@ void openNewBook(Book& book, const QString& path, bool standardCategories) {
     BookSchema::create(book, standardCategories);
 }
 
+void stripImportSchema(Book& b) {
+    for (const char* t : {"Importe_TB", "Importregeln_TB", "Importregelstand_TB", "Importprofile_TB"})
+        b.exec(QString("drop table %1").arg(t));
+    b.exec("drop index tw_Zahlungen_Importschluessel");
+    b.exec("drop index tw_Zahlungen_Import");
+    for (const char* c : {"Importschluessel", "Import_id", "Importpruefwert"})
+        b.exec(QString("ALTER TABLE Zahlungen_TB DROP COLUMN %1").arg(c));
+}
+
 qint64 addTestBooking(Book& book, const TestBooking& r) {
     Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
                   "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "

@@ -159,17 +159,28 @@ qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
     Query q(book);
     const QString table =
         schema.isEmpty() ? QStringLiteral("Zahlungen_TB") : schema + QStringLiteral(".Zahlungen_TB");
-    q.add(
-        QStringLiteral("insert into %1 (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-                       "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich)")
-            .arg(table));
+    // Only an imported booking names the import columns, so a transfer can still write into
+    // a book of an older version.
+    const bool imported = r.importNr != 0;
     q.add(QStringLiteral(
-        "Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
-        ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:abgleich)"));
+              "insert into %1 (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+              "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich%2)")
+              .arg(table,
+                   imported ? QStringLiteral(",Importschluessel,Import_id,Importpruefwert") : QString()));
+    q.add(
+        QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
+                       ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:"
+                       "abgleich%1)")
+            .arg(imported ? QStringLiteral(",:Importschluessel,:Import_id,:Importpruefwert") : QString()));
     bindRow(q, r);
     q.bind(QStringLiteral("Fristen_id"), 1);
-    q.bind(QStringLiteral("Adressen_id"), 1);
+    q.bind(QStringLiteral("Adressen_id"), r.adressen);
     q.bind(QStringLiteral("Kundennummer_id"), 1);
+    if (imported) {
+        q.bind(QStringLiteral("Importschluessel"), r.importKey);
+        q.bind(QStringLiteral("Import_id"), r.importNr);
+        q.bind(QStringLiteral("Importpruefwert"), r.importCheck);
+    }
     q.exec();
     const qint64 nr = q.lastInsertId();
     // A row written into an attached book is that book's change, not this one's.

@@ -60,6 +60,12 @@ struct Row {
     bool ohnewertung = false;
     bool karte = false;
     bool abgleich = false;
+    qint64 adressen = 1; // the company; 1 is "Keine Angabe"
+    // A booking written by a statement import: the line's key, the import's number and the
+    // check value of the written fields that tells later whether the booking was changed.
+    QString importKey;
+    qint64 importNr = 0;
+    QString importCheck;
 };
 // schema: an attached database to write into instead of the book itself (e.g. the other
 // book of a transfer, attached to this connection).

@@ -60,6 +60,29 @@ void createEventTabelle(Book& book, bool withFavorit) {
     book.exec(sql);
 }
 
+// Statement imports: the imports that can be taken back, the rules learned from them and
+// the column assignments of the users' CSV files. Bookings find their import by Import_id
+// and a statement line by Importschluessel; both are looked up through partial indexes,
+// which stay small because most bookings are typed in.
+void createImportTables(Book& book) {
+    book.exec(QStringLiteral("Create TABLE Importe_TB (ImportNr Counter PRIMARY KEY, Importzeit datetime, "
+                             "Dateiname TEXT(255), Format TEXT(10), Konto TEXT(40), Anzahl long)"));
+    book.exec(QStringLiteral(
+        "Create TABLE Importregeln_TB (RegelNr Counter PRIMARY KEY, Gegenpartei TEXT(100), Stichworte "
+        "TEXT(255), Kat_id long, Unterkat_id long, Adressen_id long, Treffer long, Import_id long)"));
+    // The rules as they were before an import changed them, to restore them when it is
+    // taken back.
+    book.exec(QStringLiteral(
+        "Create TABLE Importregelstand_TB (Import_id long, RegelNr long, Gegenpartei TEXT(100), Stichworte "
+        "TEXT(255), Kat_id long, Unterkat_id long, Adressen_id long, Treffer long, Regel_Import_id long)"));
+    book.exec(QStringLiteral("Create TABLE Importprofile_TB (ProfilNr Counter PRIMARY KEY, Profilname "
+                             "TEXT(50), Kopfzeile memo, Zuordnung memo)"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Zahlungen_Importschluessel ON Zahlungen_TB (Importschluessel) "
+                             "WHERE Importschluessel IS NOT NULL"));
+    book.exec(QStringLiteral(
+        "CREATE INDEX tw_Zahlungen_Import ON Zahlungen_TB (Import_id) WHERE Import_id IS NOT NULL"));
+}
+
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
     SettingsRow::write(book, {{column, value}});
 }
@@ -159,6 +182,12 @@ const std::vector<Step>& upgradeSteps() {
          [](Book& b) { b.exec(QStringLiteral("ALTER table Event_Tabelle Add Favorit yesno")); }},
         {"4.2", "4.3",
          [](Book& b) { b.exec(QStringLiteral("ALTER table Zusatztabelle Add startjahr Text(4)")); }},
+        {"4.3", "4.4",
+         [](Book& b) {
+             b.exec(QStringLiteral("ALTER table Zahlungen_TB Add Importschluessel TEXT(64), Import_id long, "
+                                   "Importpruefwert TEXT(64)"));
+             createImportTables(b);
+         }},
     };
     return steps;
 }
@@ -283,7 +312,8 @@ void BookSchema::create(Book& b, bool standardCategories) {
                           "yesno, Kassenbon yesno, Fristen_id long, \n"
                           "Kat_id long, Unterkat_id long ,Adressen_id long, Kundennummer_id long, Infos "
                           "memo, Ohnewertung yesno, "
-                          "abgleich yesno, Karte yesno)"));
+                          "abgleich yesno, Karte yesno, Importschluessel TEXT(64), Import_id long, "
+                          "Importpruefwert TEXT(64))"));
     b.exec(QStringLiteral(
         "Create TABLE Zusatztabelle (Nr Counter PRIMARY KEY,Bargeldsumme TEXT(20),nochhaben TEXT(20), "
         "Nochhabenname "
@@ -332,6 +362,7 @@ void BookSchema::create(Book& b, bool standardCategories) {
                2020,
                QStringLiteral("letzter_autoeintrag"),
                shortDate(Clock::today().addDays(-70))});
+    createImportTables(b);
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());
 
@@ -392,7 +423,7 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         r.outcome = Outcome::Created;
         r.versionText = currentVersion();
         r.versionNumber = versionNumber(r.versionText);
-        Messages::information(QStringLiteral("Datenbank (Version 4.3), neu erstellt!"));
+        Messages::information(QStringLiteral("Datenbank (Version %1), neu erstellt!").arg(currentVersion()));
         return r;
     }
 

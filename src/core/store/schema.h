@@ -8,7 +8,7 @@
 // book up to the current version, one step at a time.
 class BookSchema {
 public:
-    static QString currentVersion() { return QStringLiteral("4.3"); }
+    static QString currentVersion() { return QStringLiteral("4.4"); }
 
     enum class Outcome {
         Current,       // nothing to do (also: a version the chain does not know)

@@ -10,6 +10,7 @@
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingstore.h"
 #include "bookings/reconcile.h"
+#include "bookings/statementimport.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
 #include "contracts/costcentres.h"
@@ -18,6 +19,7 @@
 #include "periodbar.h"
 #include "reconciledialog.h"
 #include "session/booksession.h"
+#include "statementimportdialog.h"
 #include "store/book.h"
 #include "store/bookinfo.h"
 #include "sumspanel.h"
@@ -920,6 +922,31 @@ void BookingsTab::build(MainWindowContext& context) {
         position->setEnabled(true);
         connect(position, &QAction::triggered, this, &BookingsTab::positionForReconciliation);
     }
+
+    m_importDialog = new StatementImportDialog(main);
+    m_importDialog->setSession(m_session);
+    if (QMenu* database = context.menu(QStringLiteral("MenuDatenbank"))) {
+        auto* entry = new QAction(QStringLiteral("Kontoauszug importieren ..."), database);
+        entry->setObjectName(QStringLiteral("MenuKontoauszugImport"));
+        database->insertAction(context.menuAction(QStringLiteral("MenuSicherung")), entry);
+        connect(database, &QMenu::aboutToShow, entry, [this, entry] {
+            entry->setEnabled(m_session && m_session->isOpen() &&
+                              StatementImport::importAvailable(m_session->book()));
+        });
+        connect(entry, &QAction::triggered, this, &BookingsTab::importStatement);
+    }
+}
+
+void BookingsTab::importStatement() {
+    if (!book() || !m_importDialog)
+        return;
+    if (!StatementImport::importAvailable(*book())) {
+        Messages::information(QStringLiteral(
+            "Diese Datenbank kann noch keine Kontoauszüge aufnehmen: ihr Update ist nicht gelungen."));
+        return;
+    }
+    OnTopSuspend guard;
+    m_importDialog->exec();
 }
 
 void BookingsTab::runCommand(Command command, qint64 nr) {

@@ -30,6 +30,7 @@ class BookingDialog;
 class CategoryPanel;
 class MoveBookingsDialog;
 class ReconcileDialog;
+class StatementImportDialog;
 class TransferDialog;
 class BookingDetailsPanel;
 class BookingsGrid;
@@ -75,7 +76,10 @@ public:
     void positionForReconciliation();
     void transferToOtherBook(const QString& sourceEntry);
     void moveSingleBookings();
+    // "Kontoauszug importieren ..." of the menu "Datenbank".
+    void importStatement();
     BookingDialog* bookingDialog() const { return m_bookingDialog; }
+    StatementImportDialog* importDialog() const { return m_importDialog; }
     TransferDialog* transferDialog() const { return m_transferDialog; }
     MoveBookingsDialog* moveDialog() const { return m_moveDialog; }
     ReconcileDialog* reconcileDialog() const { return m_reconcileDialog; }
@@ -173,6 +177,7 @@ private:
     TransferDialog* m_transferDialog = nullptr;
     MoveBookingsDialog* m_moveDialog = nullptr;
     ReconcileDialog* m_reconcileDialog = nullptr;
+    StatementImportDialog* m_importDialog = nullptr;
     bool m_stale = false;
     bool m_refreshQueued = false;
     PeriodBar* m_periodBar = nullptr;

@@ -438,10 +438,12 @@ private Q_SLOTS:
         BookingFixture fx(home.file("i.mdb"));
         ensureIndexes(fx.book);
         ensureIndexes(fx.book);
-        QCOMPARE(Query::scalar(fx.book,
-                               "select count(*) from sqlite_master where type = 'index' and name like 'tw_%'")
-                     .toInt(),
-                 2);
+        QCOMPARE(
+            Query::scalar(fx.book,
+                          "select count(*) from sqlite_master where type = 'index' and name like 'tw_%' and "
+                          "name not like 'tw_Zahlungen_Import%'")
+                .toInt(),
+            2);
         QVERIFY(!fx.book.tables().contains("tw_Zahlungen_Datum"));
     }
 };

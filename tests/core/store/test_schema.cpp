@@ -43,7 +43,8 @@ const char* kTables[][2] = {
     {"Fremdstarttabelle", "ID C, Pr_Name T50, Pr_Pfad T255, Reihenfolge L"},
     {"Zahlungen_TB", "Nr C, Zahlungsdatum D, Zahlungsbetrag F, Einnahme B, Kassenbon B, Fristen_id L, Kat_id "
                      "L, Unterkat_id L, "
-                     "Adressen_id L, Kundennummer_id L, Infos M, Ohnewertung B, abgleich B, Karte B"},
+                     "Adressen_id L, Kundennummer_id L, Infos M, Ohnewertung B, abgleich B, Karte B, "
+                     "Importschluessel T64, Import_id L, Importpruefwert T64"},
     {"Zusatztabelle", "Nr C, Bargeldsumme T20, nochhaben T20, Nochhabenname T50, infokopfzeile T200, "
                       "bankzugang T250, bankuser T50, "
                       "bankhilfe T20, simpel B, passwort T50, letzteauswahl L, zuletztgenutzt D, Merklist M, "
@@ -52,7 +53,15 @@ const char* kTables[][2] = {
                       "T10, startjahr T4"},
     {"Ueberwachungstabelle", "ID C, UeNr L, hK_nr L, uk_nr L"},
     {"TblLaden", "ID C, Laden T100, Ordnung L, Links T50, Rechts T50"},
+    {"Importe_TB", "ImportNr C, Importzeit D, Dateiname T255, Format T10, Konto T40, Anzahl L"},
+    {"Importregeln_TB",
+     "RegelNr C, Gegenpartei T100, Stichworte T255, Kat_id L, Unterkat_id L, Adressen_id L, "
+     "Treffer L, Import_id L"},
+    {"Importregelstand_TB", "Import_id L, RegelNr L, Gegenpartei T100, Stichworte T255, Kat_id L, "
+                            "Unterkat_id L, Adressen_id L, Treffer L, Regel_Import_id L"},
+    {"Importprofile_TB", "ProfilNr C, Profilname T50, Kopfzeile M, Zuordnung M"},
 };
+const int kTableCount = int(sizeof kTables / sizeof kTables[0]);
 
 QString code(const QString& declared, bool pk) {
     if (pk)
@@ -103,10 +112,11 @@ void buildOldBook(Book& b, const QString& version) {
     v.exec();
 }
 
-// Strips a 4.3 book back to 2.8: tables and columns that the steps add are removed.
+// Strips a current book back to 2.8: tables and columns that the steps add are removed.
 void stripTo28(Book& b) {
     b.exec("drop view Abfrage2");
     b.exec("drop view Kostenstellenabfrage");
+    stripImportSchema(b);
     for (const char* t :
          {"Kassenzettelpdf_Tabelle", "Ueberwachungstabelle", "Fremdstarttabelle", "Event_Tabelle"})
         b.exec(QString("drop table %1").arg(t));
@@ -149,6 +159,7 @@ class TestSchema : public QObject {
                 // SQLite re-checks views on DROP COLUMN; build the old tables without them.
                 b.exec("drop view Abfrage2");
                 b.exec("drop view Kostenstellenabfrage");
+                stripImportSchema(b);
             }
             if (from <= "3.8") {
                 if (from == "3.8") {
@@ -170,29 +181,44 @@ class TestSchema : public QObject {
                 b.exec(BookSchema::abfrage2Sql());
                 b.exec(BookSchema::kostenstellenabfrageSql());
             }
+            if (from > "3.8")
+                b.exec("insert into Hauptkat (Hauptkategorie) values ('Auto')");
+            b.exec("insert into Unterkat (KategorieNr, Unterkategorie) values (1, 'Tanken')");
+            b.exec(
+                "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                "Unterkat_id, Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, "
+                "1, 1, 'Tanken')");
         }
         Book b;
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(r.versionText, QString("4.3"));
+        QCOMPARE(r.versionText, QString("4.4"));
         const QStringList texts = home.messages().texts();
         QCOMPARE(texts.size(), steps);
         QCOMPARE(texts.first(), QString("Datenbankupdate %1 erfolgreich")
                                     .arg(from == "2.8"   ? "2.9"
                                          : from == "3.8" ? "3.9"
-                                                         : "4.3"));
-        QCOMPARE(texts.last(), QString("Datenbankupdate 4.3 erfolgreich"));
+                                         : from == "4.2" ? "4.3"
+                                                         : "4.4"));
+        QCOMPARE(texts.last(), QString("Datenbankupdate 4.4 erfolgreich"));
         QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
         for (const auto& t : kTables)
             QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
-        if (from != "4.2") {
+        if (from < "4.2") {
             QCOMPARE(column(b, "select Hauptkategorie from Hauptkat order by Reihenfolge"),
                      QString::fromUtf8("Äpfel|auto|Bank|Zucker").split('|'));
             QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat where not geoeffnet and eingeblendet")
                          .toInt(),
                      4);
         }
+        // The booking of the old book is still listed, with no import of its own.
+        QCOMPARE(column(b, "select Unterkategorie || '/' || Zahlungsbetrag from Abfrage2"),
+                 QStringList{"Tanken/-12.5"});
+        QCOMPARE(column(b,
+                        "select count(*) from Zahlungen_TB where Importschluessel is null and Import_id is "
+                        "null and Importpruefwert is null"),
+                 QStringList{"1"});
         // The copy taken before the first step still carries the old version.
         QVERIFY(QFile::exists(r.backupPath));
         QVERIFY(r.backupPath.endsWith(QString("alt_vor_Update_V%1.mdb").arg(from)));
@@ -213,8 +239,8 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
-        QCOMPARE(r.versionNumber, 43);
-        QCOMPARE(home.messages().texts(), QStringList{"Datenbank (Version 4.3), neu erstellt!"});
+        QCOMPARE(r.versionNumber, 44);
+        QCOMPARE(home.messages().texts(), QStringList{"Datenbank (Version 4.4), neu erstellt!"});
 
         QStringList expectedTables;
         for (const auto& t : kTables) {
@@ -222,8 +248,8 @@ private Q_SLOTS:
             QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
         }
         QCOMPARE(b.tables(), expectedTables);
-        QCOMPARE(b.tables(true).mid(18), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
-        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.3"});
+        QCOMPARE(b.tables(true).mid(kTableCount), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
+        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.4"});
         QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
                  QString::fromUtf8(
                      "einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre")
@@ -319,9 +345,10 @@ private Q_SLOTS:
     void upgradeChain_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("steps");
-        QTest::newRow("2.8") << "2.8" << 15;
-        QTest::newRow("3.8") << "3.8" << 5;
-        QTest::newRow("4.2") << "4.2" << 1;
+        QTest::newRow("2.8") << "2.8" << 16;
+        QTest::newRow("3.8") << "3.8" << 6;
+        QTest::newRow("4.2") << "4.2" << 2;
+        QTest::newRow("4.3") << "4.3" << 1;
     }
     void upgradeChain() {
         try {
@@ -364,6 +391,7 @@ private:
             b.exec("drop view Abfrage2");
             b.exec("drop view Kostenstellenabfrage");
             b.exec("ALTER TABLE Event_Tabelle DROP COLUMN Favorit");
+            stripImportSchema(b);
             // 4.0 -> 4.1 adds a column and then writes the settings row; a settings table
             // without its row number makes the step fail after the column was added.
             b.exec("drop table Zusatztabelle");
@@ -392,7 +420,7 @@ private:
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(home.messages().texts(),
                  (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
-                              "Datenbankupdate 4.3 erfolgreich"}));
+                              "Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich"}));
         QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(),
                  QString("03.10.2026"));
         // Every opening that upgrades keeps its own copy.

@@ -102,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(w.currentBookName(), QString("Talerwerk.mdb"));
         const QStringList texts = home.messages().texts();
-        QVERIFY(texts.contains("Datenbank (Version 4.3), neu erstellt!"));
+        QVERIFY(texts.contains("Datenbank (Version 4.4), neu erstellt!"));
         QCOMPARE(texts.last(), QString("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
         QVERIFY(texts.contains(
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
@@ -117,7 +117,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(),
                  QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
         QVERIFY(w.statusText(3).startsWith(" DB-Pfad = " + path +
-                                           " / V4.3 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+                                           " / V4.4 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
     }
 
     void firstStartInAHomeNotYetThere() {
@@ -337,6 +337,7 @@ private Q_SLOTS:
             QVERIFY(b.open(path));
             b.exec("drop view Abfrage2");
             b.exec("drop view Kostenstellenabfrage");
+            stripImportSchema(b);
             b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
             b.exec(BookSchema::abfrage2Sql());
             b.exec(BookSchema::kostenstellenabfrageSql());
@@ -352,12 +353,36 @@ private Q_SLOTS:
         QVERIFY(texts.contains("1 weitere Datenbanken gefunden, diese werden ebenfalls geupdatet!"));
         QVERIFY(texts.contains("UPDATE >>>  " + b));
         QCOMPARE(texts.count("Datenbankupdate 4.3 erfolgreich"), 2);
+        QCOMPARE(texts.count("Datenbankupdate 4.4 erfolgreich"), 2);
         QCOMPARE(texts.last(),
                  QString("Bei  2  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!"));
         QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));
         Book check;
         QVERIFY(check.open(b));
-        QCOMPARE(BookSchema::readVersion(check), QString("4.3"));
+        QCOMPARE(BookSchema::readVersion(check), QString("4.4"));
+    }
+
+    void statementImportInDatabaseMenu() {
+        TestHome home;
+        const QString path = home.file("Datenbank/A.mdb");
+        makeBook(path);
+        MainWindow w;
+        QVERIFY(w.openBookFile(path));
+        auto* menu = w.findChild<QMenu*>("MenuDatenbank");
+        auto* entry = w.findChild<QAction*>("MenuKontoauszugImport");
+        QVERIFY(menu && entry);
+        QCOMPARE(entry->text(), QString("Kontoauszug importieren ..."));
+        const QList<QAction*> actions = menu->actions();
+        QCOMPARE(actions.indexOf(entry) + 1, actions.indexOf(w.findChild<QAction*>("MenuSicherung")));
+        Q_EMIT menu->aboutToShow();
+        QVERIFY(entry->isEnabled());
+        QString shown;
+        whenModal([&](QWidget* modal) {
+            shown = modal->objectName();
+            closeModal(modal);
+        });
+        entry->trigger();
+        QCOMPARE(shown, QString("TKontoauszugform"));
     }
 
     void remindersAndEventsJoinTheWindow() {
