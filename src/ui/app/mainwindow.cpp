@@ -11,6 +11,8 @@
 #include "pendingtab.h"
 #include "store/backup.h"
 #include "store/booklist.h"
+#include "ui/analysis/annualbookingspanels.h"
+#include "ui/analysis/annualoverviewtab.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/bookings/reconciledialog.h"
@@ -272,8 +274,8 @@ void MainWindow::composeParts() {
                            CategoryTreeOptions::Mode::CostCentres));
     addPart(new PendingTab(QStringLiteral("Charts"), QStringLiteral("TabCharts"),
                            CategoryTreeOptions::Mode::Charts, QStringLiteral("Charts")));
-    addPart(new PendingTab(QStringLiteral("Jahresübersicht"), QStringLiteral("TabJahresuebersicht"),
-                           CategoryTreeOptions::Mode::Annual));
+    auto* annual = new AnnualOverviewTab;
+    addPart(annual);
     auto* notesTab = new PendingTab(QStringLiteral("Merkzettel / Timer"), QStringLiteral("TabMerkzettel"),
                                     CategoryTreeOptions::Mode::CostCentres);
     addPart(notesTab);
@@ -298,6 +300,8 @@ void MainWindow::composeParts() {
 
     // The bookings tab's place in the rest of the window.
     m_bookingsTab->attachPeriodBar(m_periodBar);
+    addPart(new AnnualBookingsPanels(m_bookingsTab, m_periodBar));
+    connect(annual, &AnnualOverviewTab::monthChosen, m_periodBar, &PeriodBar::setPeriod);
     connect(m_bookingsTab, &BookingsTab::transferRequested, this, [this] {
         m_bookingsTab->transferToOtherBook(QStringLiteral("  ") + withoutMdb(currentBookName()));
     });
