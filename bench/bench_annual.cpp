@@ -7,7 +7,8 @@
 //   tw_bench_annual [--dir DIR] [--sizes 10000,100000,1000000] [--runs N] [--out FILE]
 //
 // The books are those of tw_bench_index (DIR, default /tmp/twbench-index); missing ones
-// are generated. The year is last year, a full year of the generated ten.
+// are generated there. Each is measured on a copy, since opening a book may add its
+// indexes. The year is last year, a full year of the generated ten.
 
 #include "analysis/annualoverview.h"
 #include "analysis/fixedcostevaluation.h"
@@ -109,9 +110,15 @@ int main(int argc, char** argv) {
 
     for (const QString& sizeText : sizes) {
         const int size = sizeText.trimmed().toInt();
-        const QString path = QDir(dir).filePath(QStringLiteral("bench_%1.mdb").arg(size));
-        if (!QFileInfo::exists(path))
-            BookGen::generate(path, size);
+        const QString source = QDir(dir).filePath(QStringLiteral("bench_%1.mdb").arg(size));
+        if (!QFileInfo::exists(source))
+            BookGen::generate(source, size);
+        const QString path = QDir(home.path()).filePath(QStringLiteral("bench_%1.mdb").arg(size));
+        QFile::remove(path);
+        if (!QFile::copy(source, path)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+            return 1;
+        }
         const QString label = de.toString(size);
 
         Book book;
@@ -184,6 +191,7 @@ int main(int argc, char** argv) {
             std::printf("%s\ttab\t%s\n", qPrintable(label), qPrintable(ms(filled)));
             context.session().close();
         }
+        QFile::remove(path);
     }
 
     QStringList table{QStringLiteral("| Buchungen im Buch | Messung | Index (ms) | SQL (ms) | |"),
