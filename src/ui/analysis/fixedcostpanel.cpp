@@ -173,6 +173,7 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     auto* middle = new QHBoxLayout;
     middle->setSpacing(12);
     auto* left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(6);
     m_months = new EvaluationMonthsModel(this);
     m_monthGrid = new QTableView(this);
@@ -217,9 +218,12 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     left->addStretch(1);
     auto* leftBox = new QWidget(this);
     leftBox->setLayout(left);
-    leftBox->setFixedWidth(
-        std::max(gridWidth,
-                 fontMetrics().horizontalAdvance(QStringLiteral("Max. monatliche Singel Buchungen:")) + 12));
+    // The widest caption of the three modes decides, so that none is cut.
+    int labelWidth = 0;
+    for (const char* t : {"Max. monatliche Singel Buchungen:", "Min. monatliche Singel Buchungen:",
+                          "Max. monatliche feste Einnahmen:", "Singel Buchungen, Ø pro Monat:"})
+        labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(QString::fromUtf8(t)));
+    leftBox->setFixedWidth(std::max(gridWidth, labelWidth + 16));
     middle->addWidget(leftBox);
 
     auto* charts = new QVBoxLayout;
