@@ -41,11 +41,12 @@ QVector<OverviewCostCentre> overviewCostCentres(Book& book, const QString& scope
 }
 
 QHash<qint64, MonthSums> costCentreMonthSums(Book& book, int year) {
-    Query q(book, QStringLiteral("SELECT Kundennummer_id, %1 AS Monat, "
-                                 "SUM(round(Zahlungsbetrag * 10000)) AS summe FROM Zahlungen_TB "
-                                 "where Kundennummer_id > :KundenNr and Zahlungsdatum >= :Beginn and "
-                                 "Zahlungsdatum < :Ende GROUP BY Kundennummer_id, Monat")
-                      .arg(QLatin1String(kMonthKey)));
+    Query q(book,
+            QStringLiteral("SELECT Kundennummer_id, %1 AS Monat, "
+                           "SUM(CAST(round(Zahlungsbetrag * 10000) AS INTEGER)) AS summe FROM Zahlungen_TB "
+                           "where Kundennummer_id > :KundenNr and Zahlungsdatum >= :Beginn and "
+                           "Zahlungsdatum < :Ende GROUP BY Kundennummer_id, Monat")
+                .arg(QLatin1String(kMonthKey)));
     q.bind(QStringLiteral("KundenNr"), 1);
     q.bind(QStringLiteral("Beginn"), QDate(year, 1, 1));
     q.bind(QStringLiteral("Ende"), QDate(year + 1, 1, 1));
@@ -261,7 +262,8 @@ QHash<int, MonthSums> categoryMonthSums(Book& book, const Bookings::BookingIndex
         return out;
     }
     Query q(book);
-    q.add(QStringLiteral("SELECT %1 AS Monat, SUM(round(Zahlungsbetrag * 10000)) AS summe FROM Zahlungen_TB "
+    q.add(QStringLiteral("SELECT %1 AS Monat, SUM(CAST(round(Zahlungsbetrag * 10000) AS INTEGER)) AS summe "
+                         "FROM Zahlungen_TB "
                          "where Kat_id = :Kat_id")
               .arg(QLatin1String(kMonthKey)));
     if (sub > 0)

@@ -107,8 +107,9 @@ Totals fromBook(Book& book, const Filter& f, int year) {
     Query q(book);
     q.add(QStringLiteral("SELECT %1 AS Monat, Kat_id, Unterkat_id, Fristen_ID, ")
               .arg(QLatin1String(kMonthKey)));
-    q.add(QStringLiteral("CASE WHEN Einnahme THEN 1 WHEN NOT Einnahme THEN 0 ELSE 2 END AS Richtung, "
-                         "SUM(round(Zahlungsbetrag * 10000)) AS summe FROM Zahlungen_TB where"));
+    q.add(QStringLiteral(
+        "CASE WHEN Einnahme THEN 1 WHEN NOT Einnahme THEN 0 ELSE 2 END AS Richtung, "
+        "SUM(CAST(round(Zahlungsbetrag * 10000) AS INTEGER)) AS summe FROM Zahlungen_TB where"));
     if (f.mode.fixed)
         q.add(f.mode.income ? QStringLiteral(" Einnahme and Fristen_ID > :Fristen_ID")
                             : QStringLiteral(" not Einnahme and Fristen_ID > :Fristen_ID"));

@@ -12,6 +12,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenu>
 #include <QMouseEvent>
@@ -361,9 +363,17 @@ void AnnualOverviewTab::showChartData() {
         high = std::max(high, units(p.value));
         low = std::min(low, units(p.value));
     }
+    // A series without points leaves no empty half beside the other's bars.
     auto* bars = new QBarSeries;
-    bars->append(income);
-    bars->append(expense);
+    const bool none = o.incomeBars.isEmpty() && o.expenseBars.isEmpty();
+    if (!o.incomeBars.isEmpty() || none)
+        bars->append(income);
+    else
+        delete income;
+    if (!o.expenseBars.isEmpty() || none)
+        bars->append(expense);
+    else
+        delete expense;
     bars->setBarWidth(0.7);
     m_chart->addSeries(bars);
 
@@ -388,6 +398,10 @@ void AnnualOverviewTab::showChartData() {
         s->attachAxis(m_monthAxis);
         s->attachAxis(m_valueAxis);
     }
+    // The legend names only the series that have points.
+    if (o.differenceLine.isEmpty())
+        for (QLegendMarker* marker : m_chart->legend()->markers(line))
+            marker->setVisible(false);
 }
 
 void AnnualOverviewTab::applySwitches() {
