@@ -410,11 +410,18 @@ void FixedCostPanel::showDetails() {
     set->setColor(QColor(120, 150, 190));
     double high = 0;
     // The first bar stands on top.
+    QStringList names;
     for (auto it = m_shownDetails.crbegin(); it != m_shownDetails.crend(); ++it) {
         set->append(it->value.toDouble());
-        m_detailNames->append(it->name);
+        // The axis drops a name it already has, which would shift every bar after it;
+        // two names cut to the same text stay apart by a trailing blank.
+        QString name = it->name;
+        while (names.contains(name))
+            name += QLatin1Char(' ');
+        names << name;
         high = std::max(high, it->value.toDouble());
     }
+    m_detailNames->append(names);
     auto* bars = new QHorizontalBarSeries;
     bars->append(set);
     bars->setBarWidth(0.6);

@@ -18,7 +18,9 @@
 #include "ui/categories/categorypanel.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -358,6 +360,22 @@ private Q_SLOTS:
         QCOMPARE(p.treeNodes().size(),
                  1 + Query::scalar(p.w->book(), "select count(*) from Hauptkat").toInt());
         QVERIFY(bookings->sums().rows > 0);
+    }
+
+    // Two details whose names are cut to the same text keep a bar each.
+    void detailBarsWithTheSameCutName() {
+        TestHome home;
+        FixedCostPanel panel;
+        FixedCostEvaluation e;
+        e.details = {{detailName("Versicherung Haus"), Money::fromCents(1000)},
+                     {detailName("Versicherung Auto"), Money::fromCents(2000)}};
+        panel.showEvaluation(e);
+        panel.toggleDetails();
+        auto* view = panel.findChild<QChartView*>("ChartDetails");
+        QVERIFY(view);
+        auto* axis = qobject_cast<QBarCategoryAxis*>(view->chart()->axes(Qt::Vertical).value(0));
+        QVERIFY(axis);
+        QCOMPARE(axis->count(), 2);
     }
 
     // "Jahres-Summen" from the grid's popup: the tree shows sub-categories and stands on
