@@ -74,11 +74,12 @@ CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
     const qint64 oneOff = 1;
 
     if (o.mode == Mode::Annual) {
+        // Inactive cost centres are not shown in the overview, so they bring no node.
         root.text = QStringLiteral("Alle Kategorien anzeigen");
         for (const MainRow& r : mainRows(book, true))
             if (exists(book,
                        QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and "
-                                      "Frist_id > :Frist_id"),
+                                      "Frist_id > :Frist_id and (inaktiv is null or not inaktiv)"),
                        {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}}))
                 root.children.append(node(CategoryNode::Kind::Main, r.name));
         return data;

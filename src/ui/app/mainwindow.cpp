@@ -8,9 +8,10 @@
 #include "bookings/bookinglist.h"
 #include "booklistcontroller.h"
 #include "infoheaderdialog.h"
-#include "pendingtab.h"
 #include "store/backup.h"
 #include "store/booklist.h"
+#include "ui/analysis/annualbookingspanels.h"
+#include "ui/analysis/annualoverviewtab.h"
 #include "ui/analysis/chartstab.h"
 #include "ui/analysis/savingspanel.h"
 #include "ui/bookings/bookingdialog.h"
@@ -285,8 +286,8 @@ void MainWindow::composeParts() {
     addPart(costCentres);
     auto* charts = new ChartsTab;
     addPart(charts);
-    addPart(new PendingTab(QStringLiteral("Jahresübersicht"), QStringLiteral("TabJahresuebersicht"),
-                           CategoryTreeOptions::Mode::Annual));
+    auto* annual = new AnnualOverviewTab;
+    addPart(annual);
     auto* notesTab = new NotesTab;
     addPart(notesTab);
     connect(costCentres, &CostCentresTab::noteSheetRequested, notesTab,
@@ -338,6 +339,8 @@ void MainWindow::composeParts() {
     // The bookings tab's place in the rest of the window.
     m_bookingsTab->attachPeriodBar(m_periodBar);
     charts->attachPeriodBar(m_periodBar);
+    addPart(new AnnualBookingsPanels(m_bookingsTab, m_periodBar));
+    connect(annual, &AnnualOverviewTab::monthChosen, m_periodBar, &PeriodBar::setPeriod);
     connect(m_bookingsTab, &BookingsTab::transferRequested, this, [this] {
         m_bookingsTab->transferToOtherBook(QStringLiteral("  ") + withoutMdb(currentBookName()));
     });

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -62,7 +63,14 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     setObjectName(QStringLiteral("BookingsTab"));
     m_ownView.setToday();
     m_dayDate = Clock::today();
-    auto* v = new QVBoxLayout(this);
+    // The view is the first page; panels that cover it are the others.
+    m_pages = new QStackedWidget(this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_pages);
+    auto* content = new QWidget(m_pages);
+    m_pages->addWidget(content);
+    auto* v = new QVBoxLayout(content);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(5);
 
@@ -297,6 +305,22 @@ void BookingsTab::attachPeriodBar(PeriodBar* bar) {
         resetFilters(withSort);
         Q_EMIT selectTreeRequested(QString(), QString());
     });
+}
+
+void BookingsTab::showCover(QWidget* panel) {
+    if (m_pages->indexOf(panel) < 0)
+        m_pages->addWidget(panel);
+    m_pages->setCurrentWidget(panel);
+    m_blocked = true;
+}
+
+void BookingsTab::hideCover() {
+    m_pages->setCurrentIndex(0);
+    m_blocked = false;
+}
+
+QWidget* BookingsTab::cover() const {
+    return m_pages->currentIndex() == 0 ? nullptr : m_pages->currentWidget();
 }
 
 ViewState& BookingsTab::vs() const {

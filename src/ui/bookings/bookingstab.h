@@ -41,6 +41,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QStackedWidget;
 class QToolButton;
 class SumsPanel;
 
@@ -87,6 +88,11 @@ public:
     // Rebuilds the view: with true for every category, with false for the tree's choice.
     void showBookings(bool allCategories);
     void setRebuildBlocked(bool blocked) { m_blocked = blocked; }
+    // A panel shown in place of the grid, the details and the sums (the yearly sums, the
+    // fixed-cost evaluation); the view is not rebuilt while one covers it.
+    void showCover(QWidget* panel);
+    void hideCover();
+    QWidget* cover() const;
     void setCommandEnabled(Command command, bool enabled);
 
     // The booking under the cursor (0 / nullptr with none).
@@ -187,6 +193,7 @@ private:
     SumsPanel* m_sumsPanel = nullptr;
     PreviewPanel* m_preview = nullptr;
     QLabel* m_title = nullptr;
+    QStackedWidget* m_pages = nullptr;
 
     QToolButton* m_dayButton = nullptr;
     QToolButton* m_kindButtons[3] = {};

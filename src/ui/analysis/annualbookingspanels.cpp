@@ -1,0 +1,218 @@
+#include "annualbookingspanels.h"
+
+#include "analysis/annualoverview.h"
+#include "analysis/fixedcostevaluation.h"
+#include "annualsumspanel.h"
+#include "app/clock.h"
+#include "app/settings.h"
+#include "fixedcostpanel.h"
+#include "ui/bookings/bookingstab.h"
+#include "ui/bookings/periodbar.h"
+#include "ui/categories/categorypanel.h"
+
+#include <QAction>
+
+using namespace Analysis;
+
+AnnualBookingsPanels::AnnualBookingsPanels(BookingsTab* tab, PeriodBar* bar)
+    : MainPart(tab), m_tab(tab), m_bar(bar) {
+    setObjectName(QStringLiteral("AnnualBookingsPanels"));
+    hide();
+}
+
+Book* AnnualBookingsPanels::book() const {
+    return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
+}
+
+void AnnualBookingsPanels::build(MainWindowContext& context) {
+    m_context = &context;
+    m_session = &context.session();
+    m_sums = new AnnualSumsPanel(m_tab);
+    m_sums->hide();
+    m_evaluation = new FixedCostPanel(m_tab);
+    m_evaluation->hide();
+
+    connect(m_bar, &PeriodBar::evaluationRequested, this, &AnnualBookingsPanels::evaluationButton);
+    connect(m_bar, &PeriodBar::resetRequested, this, &AnnualBookingsPanels::closePanels);
+    connect(m_sums, &AnnualSumsPanel::resetRequested, m_bar, &PeriodBar::reset);
+    connect(m_evaluation, &FixedCostPanel::resetRequested, m_bar, &PeriodBar::reset);
+    connect(m_sums, &AnnualSumsPanel::recomputeRequested, this, &AnnualBookingsPanels::computeAnnualSums);
+    connect(m_sums, &AnnualSumsPanel::firstYearChanged, this, [this](int year) {
+        if (book())
+            m_session->setEvaluationYear(year);
+    });
+    connect(m_evaluation, &FixedCostPanel::modeChanged, this, [this] {
+        // Another kind or direction: the tree lists what it has, and "alle" is computed.
+        if (CategoryPanel* tree = m_context->categoryPanel()) {
+            tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
+                                         Settings::instance().unterkatlesen);
+            tree->readCategoryTree();
+        }
+        selectRoot();
+        computeEvaluation();
+    });
+
+    connect(m_tab, &BookingsTab::commandRequested, this, [this](BookingsTab::Command c) {
+        if (c == BookingsTab::Command::AnnualSums)
+            openAnnualSums();
+    });
+    if (CategoryPanel* tree = context.categoryPanel()) {
+        connect(tree->annualSumsAction(), &QAction::triggered, this, &AnnualBookingsPanels::openAnnualSums);
+        // The tree's entry belongs to the bookings.
+        connect(&context, &MainWindowContext::tabChanged, tree->annualSumsAction(),
+                [action = tree->annualSumsAction()](const QString& name) {
+                    action->setVisible(name == QLatin1String("BookingsTab"));
+                });
+    }
+
+    connect(m_session, &BookSession::selectionChanged, this, [this] {
+        if (m_context->currentTab() != QLatin1String("BookingsTab"))
+            return;
+        if (annualSumsOpen())
+            computeAnnualSums();
+        else if (evaluationOpen())
+            computeEvaluation();
+    });
+    connect(m_session, &BookSession::periodChanged, this, [this] {
+        // A new month or year shows every category again.
+        if (evaluationOpen()) {
+            selectRoot();
+            computeEvaluation();
+        }
+    });
+    connect(m_session, &BookSession::bookingsChanged, this, &AnnualBookingsPanels::refreshLater);
+    connect(m_session, &BookSession::indexReady, this, &AnnualBookingsPanels::refreshLater);
+}
+
+void AnnualBookingsPanels::refreshLater() {
+    if (m_refreshQueued || (!annualSumsOpen() && !evaluationOpen()))
+        return;
+    m_refreshQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_refreshQueued = false;
+            if (annualSumsOpen())
+                computeAnnualSums();
+            else if (evaluationOpen())
+                computeEvaluation();
+        },
+        Qt::QueuedConnection);
+}
+
+void AnnualBookingsPanels::bookOpened() {
+    m_bar->setEvaluationAvailable(book() != nullptr);
+    m_tab->setCommandEnabled(BookingsTab::Command::AnnualSums, book() != nullptr);
+    if (CategoryPanel* tree = m_context ? m_context->categoryPanel() : nullptr)
+        tree->annualSumsAction()->setEnabled(book() != nullptr);
+    if (book())
+        m_sums->setFirstYear(clampFirstYear(m_session->settingsRow().auswertungsjahr, Clock::today()));
+}
+
+void AnnualBookingsPanels::bookClosing() {
+    if (annualSumsOpen() || evaluationOpen()) {
+        m_tab->hideCover();
+        if (CategoryPanel* tree = m_context->categoryPanel())
+            tree->setFixedCostEvaluation(false);
+    }
+    m_bar->setEvaluationAvailable(false);
+}
+
+bool AnnualBookingsPanels::annualSumsOpen() const {
+    return m_sums && m_tab->cover() == m_sums;
+}
+
+bool AnnualBookingsPanels::evaluationOpen() const {
+    return m_evaluation && m_tab->cover() == m_evaluation;
+}
+
+void AnnualBookingsPanels::selectRoot() {
+    if (CategoryPanel* tree = m_context->categoryPanel())
+        tree->selectNodeQuietly(QString(), QString());
+    m_session->view().selection = CategorySelection();
+}
+
+void AnnualBookingsPanels::openAnnualSums() {
+    if (!book())
+        return;
+    if (m_context->currentTab() != QLatin1String("BookingsTab"))
+        m_context->showTab(QStringLiteral("BookingsTab"));
+    CategoryPanel* tree = m_context->categoryPanel();
+    if (tree) {
+        tree->setFixedCostEvaluation(false);
+        // The sums are asked for sub-categories too, so the tree shows them.
+        if (tree->subcategoriesHidden())
+            tree->toggleSubcategories();
+        else
+            tree->readCategoryTree();
+    }
+    selectRoot();
+    m_tab->showCover(m_sums);
+    computeAnnualSums();
+}
+
+void AnnualBookingsPanels::evaluationButton() {
+    if (!book())
+        return;
+    if (m_context->currentTab() != QLatin1String("BookingsTab"))
+        m_context->showTab(QStringLiteral("BookingsTab"));
+    if (evaluationOpen()) {
+        m_bar->reset();
+        return;
+    }
+    if (annualSumsOpen())
+        m_bar->reset();
+    openEvaluation();
+}
+
+void AnnualBookingsPanels::openEvaluation() {
+    if (!book())
+        return;
+    if (CategoryPanel* tree = m_context->categoryPanel()) {
+        tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
+                                     Settings::instance().unterkatlesen);
+        tree->readCategoryTree();
+    }
+    selectRoot();
+    m_evaluation->setOpeningCaption(m_session->view().year);
+    m_tab->showCover(m_evaluation);
+    computeEvaluation();
+}
+
+void AnnualBookingsPanels::closePanels() {
+    if (!annualSumsOpen() && !evaluationOpen())
+        return;
+    m_tab->hideCover();
+    if (CategoryPanel* tree = m_context->categoryPanel()) {
+        tree->setFixedCostEvaluation(false);
+        tree->readCategoryTree();
+    }
+    selectRoot();
+}
+
+void AnnualBookingsPanels::computeAnnualSums() {
+    if (!book())
+        return;
+    m_session->refreshIfChangedExternally();
+    const Bookings::BookingIndex* index = m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
+    const CategorySelection& sel = m_session->view().selection;
+    const QString main = sel.all ? QString() : sel.main;
+    const QString sub = sel.all || sel.level != 3 ? QString() : sel.sub;
+    m_sums->showSums(computeYearlySums(*book(), index, main, sub, m_sums->firstYear(),
+                                       m_sums->withoutCurrentYear(), Clock::today()));
+}
+
+void AnnualBookingsPanels::computeEvaluation() {
+    if (!book())
+        return;
+    m_session->refreshIfChangedExternally();
+    const Bookings::BookingIndex* index = m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
+    const CategorySelection& sel = m_session->view().selection;
+    EvaluationScope scope;
+    if (!sel.all) {
+        scope.main = sel.main;
+        scope.sub = sel.level == 3 ? sel.sub : QString();
+    }
+    m_evaluation->showEvaluation(
+        Analysis::computeEvaluation(*book(), index, m_evaluation->mode(), scope, m_session->view().year));
+}
