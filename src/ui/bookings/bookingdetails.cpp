@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "contracts/documents.h"
 #include "store/book.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/contracts/documentbox.h"
 
@@ -24,14 +25,6 @@
 using namespace Bookings;
 
 using namespace BookingColours;
-
-namespace {
-
-QColor background() {
-    return fromColourNumber(Settings::instance().hintergrundfarbe);
-}
-
-} // namespace
 
 BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelDetails"));
@@ -117,6 +110,8 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     v->addWidget(m_remarkTitle);
     v->addWidget(m_remarkKind);
     m_remark = new QPlainTextEdit(this);
+    Appearance::instance().addData(m_remark);
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, &BookingDetailsPanel::paintButtons);
     m_remark->setObjectName(QStringLiteral("MemoBemerkung"));
     m_remark->setReadOnly(true);
     m_remark->setToolTip(QStringLiteral("Doppelklick für EditModus  (An/Abbrechen)"));
@@ -144,7 +139,7 @@ QLineEdit* BookingDetailsPanel::field(const QString& name) {
     e->setObjectName(name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
+    Appearance::instance().addData(e);
     return e;
 }
 
@@ -203,11 +198,11 @@ void BookingDetailsPanel::showBooking(const BookingDetails& d) {
     if (d.einzel) {
         m_receipt->setText(d.kassenbon ? QStringLiteral("ja") : QStringLiteral("nein"));
         m_receipt->setStyleSheet(
-            QStringLiteral("QLineEdit { background: %1; }")
-                .arg(d.kassenbon ? QColor(170, 255, 170).name() : QColor(255, 164, 164).name()));
+            QStringLiteral("QLineEdit { %1 }")
+                .arg(Appearance::fieldCss(d.kassenbon ? QColor(170, 255, 170) : QColor(255, 164, 164))));
     } else {
         m_receipt->clear();
-        m_receipt->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
+        m_receipt->setStyleSheet(QString());
     }
 
     m_documents->setOwner(Documents::forBooking(d.nr, d.einzel, d.kundenNr));
@@ -272,7 +267,7 @@ void BookingDetailsPanel::startEdit() {
         return;
     m_editing = true;
     m_remark->setReadOnly(false);
-    m_remark->setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; }").arg(kSkyBlue.name()));
+    m_remark->setStyleSheet(QStringLiteral("QPlainTextEdit { %1 }").arg(Appearance::fieldCss(kSkyBlue)));
     m_save->show();
     m_remark->setFocus();
 }

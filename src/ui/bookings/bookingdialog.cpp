@@ -8,6 +8,7 @@
 #include "bookings/bookingentry.h"
 #include "categories/categories.h"
 #include "ui/common/colours.h"
+#include "ui/common/appearance.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,9 +37,10 @@ const QColor kOn(0, 255, 128);
 const QColor kOff(255, 89, 89);
 
 void setBackground(QWidget* w, const QColor& c) {
+    Appearance::paintBackground(w, c);
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::WindowText, Appearance::textOn(c));
     w->setPalette(p);
 }
 
@@ -424,7 +426,8 @@ void BookingDialog::setCard(bool on) {
 }
 
 void BookingDialog::paintCheckLabels() {
-    const QColor highlight = fromColourNumber(Settings::instance().aktivFarbe);
+    // The label of a checked option is drawn in the highlight colour.
+    const QColor highlight = Appearance::highlight();
     for (auto [box, label] :
          {std::pair{m_receiptBox, m_receiptLabel}, std::pair{m_noEvaluationBox, m_noEvaluationLabel}})
         label->setStyleSheet(box->isChecked()

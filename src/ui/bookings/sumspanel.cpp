@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "store/book.h"
 #include "store/query.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 
 #include <QApplication>
@@ -36,9 +37,8 @@ QColor highlight() {
 }
 
 void paint(QWidget* w, const QColor& bg, const QColor& fg = QColor()) {
-    QString css = QStringLiteral("background: %1;").arg(bg.name());
-    if (fg.isValid())
-        css += QStringLiteral(" color: %1;").arg(fg.name());
+    // Text without a colour of its own stays readable on the field under any style.
+    const QString css = Appearance::fieldCss(bg, fg);
     w->setStyleSheet(QStringLiteral("%1 { %2 }").arg(QString::fromLatin1(w->metaObject()->className()), css));
 }
 

@@ -5,6 +5,7 @@
 #include "categories/categories.h"
 #include "categorydialog.h"
 #include "session/booksession.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 
@@ -76,6 +77,9 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(info);
 
     m_tree = new QTreeWidget(this);
+    Appearance::instance().addData(m_tree);
+    connect(&Appearance::instance(), &Appearance::switchColourChanged, this,
+            &CategoryPanel::updateOwnOpenIndicator);
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_tree->setHeaderHidden(true);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -350,11 +354,7 @@ void CategoryPanel::updateOrderTexts() {
 }
 
 void CategoryPanel::updateOwnOpenIndicator() {
-    QPalette p = m_ownOpenIndicator->palette();
-    p.setColor(QPalette::Window, Settings::instance().eignegeoeffnet
-                                     ? fromColourNumber(Settings::instance().tastenfarbe)
-                                     : QColor(192, 192, 192));
-    m_ownOpenIndicator->setPalette(p);
+    Appearance::paintIndicator(m_ownOpenIndicator, Settings::instance().eignegeoeffnet);
 }
 
 void CategoryPanel::updateSubButton() {
