@@ -80,6 +80,8 @@ TimerPanel::TimerPanel(QWidget* parent) : MainPart(parent) {
         if (m_menuEntry)
             m_menuEntry->setChecked(on);
     });
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this,
+            [this] { m_oncePer12Hours->setChecked(Settings::instance().timer1xProSitzung); });
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(m_count);

@@ -84,6 +84,11 @@ TodoPanel::TodoPanel(QWidget* parent) : MainPart(parent) {
 
 void TodoPanel::build(MainWindowContext& context) {
     m_context = &context;
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
+        updateHeading();
+        if (m_menuAction)
+            m_menuAction->setChecked(Settings::instance().todoAutomatischSpeichern);
+    });
     m_session = &context.session();
     m_menuAction = context.menuAction(QStringLiteral("MenuToDoAuto"));
     if (m_menuAction) {
