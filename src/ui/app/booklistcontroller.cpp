@@ -295,10 +295,11 @@ void BookListController::paintFavourite(int index, bool highlighted, bool hover)
     QPushButton* b = m_favButtons[size_t(index)];
     b->setProperty("highlighted", highlighted);
     if (hover && Settings::instance().mausdunkel)
-        b->setStyleSheet(buttonStyle(Qt::black));
+        b->setStyleSheet(buttonStyle(Appearance::captionColour(Qt::black, true)));
     else
-        b->setStyleSheet(highlighted ? buttonStyle(fromColourNumber(Settings::instance().aktivfarbe))
-                                     : QString());
+        b->setStyleSheet(highlighted
+                             ? buttonStyle(Appearance::captionColour(Appearance::activeButton(), true))
+                             : QString());
 }
 
 void BookListController::favouriteClicked(int index) {

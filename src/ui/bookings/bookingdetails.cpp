@@ -250,7 +250,7 @@ void BookingDetailsPanel::showRemark(RemarkTarget target) {
 
 void BookingDetailsPanel::paintButtons() {
     const QString active = QStringLiteral("QPushButton { color: %1; font-weight: bold; }")
-                               .arg(fromColourNumber(Settings::instance().aktivfarbe).name());
+                               .arg(Appearance::captionColour(Appearance::activeButton(), true).name());
     const bool remark = m_target == RemarkTarget::Booking || m_target == RemarkTarget::CostCentre;
     m_remarkButton->setStyleSheet(remark && m_details.found ? active : QString());
     m_hoursButton->setStyleSheet(m_target == RemarkTarget::OpeningHours ? active : QString());
@@ -428,7 +428,8 @@ bool BookingDetailsPanel::eventFilter(QObject* watched, QEvent* e) {
         Settings::instance().mausdunkel) {
         auto* b = static_cast<QPushButton*>(watched);
         if (e->type() == QEvent::Enter && !b->styleSheet().isEmpty())
-            b->setStyleSheet(QStringLiteral("QPushButton { color: black; font-weight: bold; }"));
+            b->setStyleSheet(QStringLiteral("QPushButton { color: %1; font-weight: bold; }")
+                                 .arg(Appearance::captionColour(Qt::black, true).name()));
         else if (e->type() == QEvent::Leave)
             paintButtons();
     }

@@ -7,8 +7,8 @@
 #include "app/settings.h"
 #include "bookings/bookingentry.h"
 #include "categories/categories.h"
-#include "ui/common/colours.h"
 #include "ui/common/appearance.h"
+#include "ui/common/colours.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -108,7 +108,7 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     subHead->addWidget(new QLabel(QStringLiteral("Unterkategorie"), this));
     subHead->addStretch();
     m_numbersLabel = new QLabel(this);
-    m_numbersLabel->setStyleSheet(QStringLiteral("color: grey;"));
+    Appearance::instance().addHint(m_numbersLabel);
     subHead->addWidget(m_numbersLabel);
     lists->addLayout(subHead, 0, 1);
     m_mainCategoryList = new QListWidget(this);
@@ -427,7 +427,7 @@ void BookingDialog::setCard(bool on) {
 
 void BookingDialog::paintCheckLabels() {
     // The label of a checked option is drawn in the highlight colour.
-    const QColor highlight = Appearance::highlight();
+    const QColor highlight = Appearance::captionColour(Appearance::highlight());
     for (auto [box, label] :
          {std::pair{m_receiptBox, m_receiptLabel}, std::pair{m_noEvaluationBox, m_noEvaluationLabel}})
         label->setStyleSheet(box->isChecked()

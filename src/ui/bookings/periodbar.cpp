@@ -225,7 +225,7 @@ void PeriodBar::showPeriod() {
 void PeriodBar::showKind() {
     const int kind = std::clamp(vs().periodKind, 0, 2);
     m_kindRadios[kind]->setChecked(true);
-    const QString highlight = Appearance::highlight().name();
+    const QString highlight = Appearance::captionColour(Appearance::highlight()).name();
     for (int k = 0; k < 3; ++k)
         m_kindRadios[k]->setStyleSheet(
             k == kind ? QStringLiteral("QRadioButton { color: %1; font-weight: bold; }").arg(highlight)

@@ -33,7 +33,7 @@ QColor background() {
     return fromColourNumber(Settings::instance().hintergrundfarbe);
 }
 QColor highlight() {
-    return fromColourNumber(Settings::instance().aktivfarbe2);
+    return Appearance::captionColour(Appearance::highlight());
 }
 
 void paint(QWidget* w, const QColor& bg, const QColor& fg = QColor()) {
@@ -257,6 +257,10 @@ void SumsPanel::applyColours() {
     paint(m_openIncome, bg);
     paint(m_target, kLightBlue);
     paintCash();
+    // A highlighted count line follows the highlight colour and the style.
+    if (!m_countLine->styleSheet().isEmpty())
+        m_countLine->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
 }
 
 void SumsPanel::syncSwitch() {
@@ -477,6 +481,12 @@ bool SumsPanel::eventFilter(QObject* watched, QEvent* e) {
 
 PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelVorausschau"));
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
+        for (QLabel* title : m_titles)
+            if (!title->styleSheet().isEmpty())
+                title->setStyleSheet(
+                    QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
+    });
     auto* g = new QGridLayout(this);
     g->setContentsMargins(0, 2, 0, 2);
     g->setHorizontalSpacing(6);

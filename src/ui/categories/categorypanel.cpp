@@ -66,7 +66,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     m_hiddenLabel = new QLabel(this);
     m_hiddenLabel->setObjectName(QStringLiteral("LabelAusgeblendet"));
     m_hiddenLabel->setToolTip(QStringLiteral("Anzahl ausgeblendeter Hauptkategorien"));
-    m_hiddenLabel->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    m_hiddenLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Appearance::instance().addWarning(m_hiddenLabel);
     info->setSpacing(3);
     info->addWidget(m_orderButton);
     info->addWidget(m_orderLabel);

@@ -12,6 +12,7 @@
 #include <QStyleFactory>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -139,6 +140,13 @@ bool Appearance::applyStyle(const QString& name) {
         // The windows take the new palette from posted events: deliver them now, so the
         // own colours below are painted over the new palette at once.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::ApplicationPaletteChange);
+        // Controls with a style sheet keep the palette they were polished with: polish anew.
+        for (QWidget* w : QApplication::allWidgets())
+            if (!w->styleSheet().isEmpty()) {
+                w->style()->unpolish(w);
+                w->style()->polish(w);
+                w->update();
+            }
     }
     m_statusText = QStringLiteral(" Design: ") + m_style;
     if (!offered)
@@ -182,6 +190,63 @@ QColor Appearance::textOn(const QColor& bg) {
     return l > 0.4 ? QColor(Qt::black) : QColor(Qt::white);
 }
 
+namespace {
+
+double luminance(const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+QColor Appearance::readableOn(const QColor& c, const QColor& bg) {
+    // The contrast asked of large text; the user's colours mostly pass it unchanged.
+    constexpr double kReadable = 3.0;
+    if (contrast(c, bg) >= kReadable)
+        return c;
+    const bool darken = luminance(bg) > 0.18;
+    float h = 0, sat = 0, l = 0, a = 0;
+    c.getHslF(&h, &sat, &l, &a);
+    QColor best = c;
+    for (int step = 1; step <= 20; ++step) {
+        const float lightness =
+            darken ? std::max(0.0f, l - 0.05f * float(step)) : std::min(1.0f, l + 0.05f * float(step));
+        best = QColor::fromHslF(h, sat, lightness);
+        if (contrast(best, bg) >= kReadable)
+            break;
+    }
+    return best;
+}
+
+QColor Appearance::captionColour(const QColor& c, bool onButton) {
+    const QPalette p = QApplication::palette();
+    return readableOn(c, p.color(onButton ? QPalette::Button : QPalette::Window));
+}
+
+QColor Appearance::hintColour() {
+    const QPalette p = QApplication::palette();
+    return mix(p.color(QPalette::WindowText), p.color(QPalette::Window), 0.3);
+}
+
+QColor Appearance::warningColour() {
+    return readableOn(QColor(0xa0, 0, 0), QApplication::palette().color(QPalette::Window));
+}
+
+namespace {
+
+void paintWindowText(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+} // namespace
+
 QString Appearance::fieldCss(const QColor& bg, const QColor& fg) {
     return QStringLiteral("background: %1; color: %2;")
         .arg(bg.name(), (fg.isValid() ? fg : textOn(bg)).name());
@@ -219,10 +284,12 @@ void Appearance::paintIndicator(QWidget* w, bool on) {
 }
 
 void Appearance::paintCaption(QWidget* w, const QColor& c) {
+    // A group box colours its title only, so the controls inside keep the style's text.
+    const QString selector = w->inherits("QGroupBox") ? QStringLiteral("QGroupBox::title")
+                                                      : QString::fromLatin1(w->metaObject()->className());
+    const QColor shown = c.isValid() ? captionColour(c, w->inherits("QAbstractButton")) : QColor();
     const QString css =
-        c.isValid()
-            ? QStringLiteral("%1 { color: %2; }").arg(QLatin1String(w->metaObject()->className()), c.name())
-            : QString();
+        shown.isValid() ? QStringLiteral("%1 { color: %2; }").arg(selector, shown.name()) : QString();
     if (w->styleSheet() != css)
         w->setStyleSheet(css);
 }
@@ -273,6 +340,16 @@ void Appearance::addHeading(QWidget* w) {
 void Appearance::addHighlighted(QWidget* w) {
     m_highlighted.emplace_back(w);
     paintCaption(w, highlight());
+}
+
+void Appearance::addHint(QWidget* w) {
+    m_hints.emplace_back(w);
+    paintWindowText(w, hintColour());
+}
+
+void Appearance::addWarning(QWidget* w) {
+    m_warnings.emplace_back(w);
+    paintWindowText(w, warningColour());
 }
 
 void Appearance::addActiveButton(QAbstractButton* b, std::function<bool()> isActive) {
@@ -347,6 +424,12 @@ void Appearance::paintRegistered() {
         paintCaption(w, highlight());
     for (const ActiveButton& a : m_activeButtons)
         paintActiveButton(a, false);
+    prune(m_hints);
+    prune(m_warnings);
+    for (const auto& w : m_hints)
+        paintWindowText(w, hintColour());
+    for (const auto& w : m_warnings)
+        paintWindowText(w, warningColour());
 }
 
 void Appearance::setfarbe() {

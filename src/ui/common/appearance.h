@@ -21,6 +21,8 @@ class QWidget;
 //     Appearance::instance().addSelectionList(m_list); // background, selection in active colours
 //     Appearance::instance().addHeading(m_title);      // highlight colour while "Einzelne Faerben"
 //     Appearance::instance().addHighlighted(m_label);  // always the highlight colour
+//     Appearance::instance().addHint(m_note);          // grey hint / red warning text that
+//     Appearance::instance().addWarning(m_error);      //   reads on dark and light styles
 //     Appearance::instance().addActiveButton(b, [this] { return stateOn(); });
 //     Appearance::instance().addIndicator(frame, [b] { return b->isChecked(); });
 // The controls are painted at once and again after every change of the colours; controls
@@ -53,6 +55,13 @@ public:
     static QColor indicator(bool on);
     // Black or white, whichever reads on bg.
     static QColor textOn(const QColor& bg);
+    // The text colour c, made lighter or darker as far as needed to read on bg; the
+    // colour itself where it reads already.
+    static QColor readableOn(const QColor& c, const QColor& bg);
+    // A caption in c on the style's window (or button) colour, kept readable.
+    static QColor captionColour(const QColor& c, bool onButton = false);
+    static QColor hintColour();
+    static QColor warningColour();
     // Style sheet declarations for a field on bg: the text in fg, or readable on bg.
     static QString fieldCss(const QColor& bg, const QColor& fg = QColor());
     // The stripe colour of a data grid on base under the style in force.
@@ -74,6 +83,9 @@ public:
     void addSelectionList(QAbstractItemView* v);
     void addHeading(QWidget* w);
     void addHighlighted(QWidget* w);
+    // Secondary text (hints) and warnings, in colours that read on the style in force.
+    void addHint(QWidget* w);
+    void addWarning(QWidget* w);
     // A button that marks a state: caption in the active-button colour while isActive(),
     // plain otherwise, and black under the pointer while "mausdunkel" is on.
     void addActiveButton(QAbstractButton* b, std::function<bool()> isActive);
@@ -126,6 +138,8 @@ private:
     std::vector<QPointer<QAbstractItemView>> m_selectionLists;
     std::vector<QPointer<QWidget>> m_headings;
     std::vector<QPointer<QWidget>> m_highlighted;
+    std::vector<QPointer<QWidget>> m_hints;
+    std::vector<QPointer<QWidget>> m_warnings;
     std::vector<ActiveButton> m_activeButtons;
     std::vector<Indicator> m_indicators;
 };

@@ -189,7 +189,7 @@ CostCentresTab::CostCentresTab(QWidget* parent) : MainPart(parent) {
     auto* remarksHead = new QHBoxLayout;
     remarksHead->addWidget(boldLabel(QStringLiteral("Bemerkungen:"), details));
     auto* hint = new QLabel(QStringLiteral("(ins Memo klicken zum schreiben)"), details);
-    hint->setStyleSheet(QStringLiteral("color: #505050;"));
+    Appearance::instance().addHint(hint);
     remarksHead->addWidget(hint);
     remarksHead->addStretch();
     m_saveRemarks = new QPushButton(QStringLiteral("Bem. Speichern"), details);

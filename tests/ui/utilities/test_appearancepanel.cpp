@@ -116,7 +116,8 @@ private Q_SLOTS:
         QFETCH(int, probe);
         QFETCH(QString, pattern);
         TestHome home;
-        const int stored = 0x204060, chosen = 0x80a0c0;
+        // Light colours: they read on the dark default style as they are.
+        const int stored = 0x80c0ff, chosen = 0xc0ffc0;
         // Stay-on-top on, so its button and indicator show their active colours.
         QByteArray ini = "[Optionen]\r\nImmer Oben=1\r\n";
         if (section == "Optionen")
@@ -228,6 +229,10 @@ private Q_SLOTS:
             // Text on the program's own light colours stays black under every style.
             QCOMPARE(w.findChild<QTableView*>("GridBuchungen")->palette().color(QPalette::Text),
                      QColor(Qt::black));
+            // The program's own text colours are brought to a readable shade on the style.
+            const QColor highlight = Appearance::captionColour(Appearance::highlight());
+            QVERIFY(w.findChild<QGroupBox*>("PanelDatenbank")->styleSheet().contains(highlight.name()));
+            QCOMPARE(Appearance::readableOn(highlight, window), highlight);
             for (const char* field :
                  {"EditEinnahmenFest", "EditAusgabenFest", "EditOffenFest", "EditKontoSoll"})
                 QVERIFY2(w.findChild<QLineEdit*>(field)->styleSheet().contains("color: #000000"), field);
@@ -270,13 +275,14 @@ private Q_SLOTS:
     void hoverRule_data() {
         QTest::addColumn<bool>("darkOnHover");
         QTest::addColumn<bool>("onTop");
-        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QString>("entered"); // "dark", "active" or "" for plain
         QTest::addColumn<QString>("left");
-        const QString active = fromColourNumber(4449532).name();
-        QTest::newRow("active, option on") << true << true << "#000000" << active;
-        QTest::newRow("plain, option on") << true << false << "#000000"
+        QTest::newRow("active, option on") << true << true << "dark"
+                                           << "active";
+        QTest::newRow("plain, option on") << true << false << "dark"
                                           << "";
-        QTest::newRow("active, option off") << false << true << active << active;
+        QTest::newRow("active, option off") << false << true << "active"
+                                            << "active";
         QTest::newRow("plain, option off") << false << false << ""
                                            << "";
     }
@@ -290,6 +296,13 @@ private Q_SLOTS:
         writeSettings(QByteArray("[Optionen]\r\nmausdunkel=") + (darkOnHover ? "1" : "0") +
                       "\r\nImmer Oben=" + (onTop ? "1" : "0") + "\r\n");
         MainWindow w;
+        // Black under the pointer and the active-button colour, as far as they read on the
+        // style's buttons.
+        const QString dark = Appearance::captionColour(Qt::black, true).name();
+        const QString active = Appearance::captionColour(fromColourNumber(4449532), true).name();
+        auto expected = [&](const QString& kind) {
+            return kind == "dark" ? dark : kind == "active" ? active : QString();
+        };
         auto* button = w.findChild<QPushButton*>("ButtonOnTop");
         auto caption = [button] {
             const QString css = button->styleSheet();
@@ -297,15 +310,15 @@ private Q_SLOTS:
             return at < 0 ? QString() : css.mid(at + 7, 7);
         };
         hover(button, true);
-        QCOMPARE(caption(), entered);
+        QCOMPARE(caption(), expected(entered));
         hover(button, false);
-        QCOMPARE(caption(), left);
+        QCOMPARE(caption(), expected(left));
         // The sample of the panel is always active.
         QPushButton* sample = panelOf(w)->activeButtonSample();
         hover(sample, true);
-        QCOMPARE(sample->styleSheet().contains("#000000"), darkOnHover);
+        QVERIFY(sample->styleSheet().contains(darkOnHover ? dark : active));
         hover(sample, false);
-        QVERIFY(sample->styleSheet().contains(fromColourNumber(4449532).name()));
+        QVERIFY(sample->styleSheet().contains(active));
     }
 
     void checkBoxesStoreTheirOptions() {
