@@ -5,8 +5,10 @@
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/bookingstab.h"
+#include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/notes/todopanel.h"
 #include "ui/utilities/appearancepanel.h"
 #include "utilities/appearanceoptions.h"
 
@@ -18,7 +20,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QtTest>
 
@@ -319,6 +324,52 @@ private Q_SLOTS:
         QVERIFY(sample->styleSheet().contains(darkOnHover ? dark : active));
         hover(sample, false);
         QVERIFY(sample->styleSheet().contains(active));
+    }
+
+    void openingAndClosingThePanels() {
+        TestHome home;
+        MainWindow w;
+        AppearancePanel* panel = panelOf(w);
+        CalendarPanel* calendar = w.calendarPanel();
+        auto* todo = qobject_cast<TodoPanel*>(w.part("PanelToDo"));
+        QVERIFY(todo);
+        for (int lines : {21, 22}) {
+            calendar->showHolidayList();
+            QVERIFY(calendar->listPanelShown());
+            todo->memo()->setPlainText(QString("Zeile\n").repeated(lines - 1) + "Zeile");
+            // The calendar's menu entry opens the same panels as the main menu.
+            calendar->calendarMenu()->actions().first()->trigger();
+            QVERIFY(panel->isOpen());
+            QVERIFY(!calendar->listPanelShown());
+            QVERIFY(todo->heading()->isHidden());
+            QCOMPARE(todo->memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            panel->closeButton()->click();
+            QVERIFY(!panel->isOpen());
+            QVERIFY(!calendar->listPanelShown()); // the list stays hidden
+            QVERIFY(!todo->heading()->isHidden());
+            QCOMPARE(todo->memo()->verticalScrollBarPolicy(),
+                     lines > 21 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        }
+        // Closing wrote the calendar's colours, and only those.
+        QCOMPARE(settingsValue("Optionen", "heutefarbe"), QString("5636095"));
+        QVERIFY(settingsValue("Optionen", "hintergrundfarbe").isEmpty());
+
+        w.findChild<QAction*>("MenuDesign")->trigger();
+        QVERIFY(panel->isOpen());
+        // The program end closes the panels as their button does.
+        w.close();
+        QVERIFY(!panel->isOpen());
+    }
+
+    void programInScreenCentre() {
+        TestHome home;
+        MainWindow w;
+        QAction* centre = w.findChild<QAction*>("MenuScreenMitte");
+        QVERIFY(centre->isEnabled());
+        centre->trigger();
+        const QRect screen = w.screen()->geometry();
+        QCOMPARE(w.geometry().topLeft(), screen.topLeft() + QPoint((screen.width() - w.width()) / 2,
+                                                                   (screen.height() - w.height()) / 2));
     }
 
     void checkBoxesStoreTheirOptions() {
