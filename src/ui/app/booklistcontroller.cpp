@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "session/booksession.h"
 #include "store/booklist.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 #include "ui/store/bookpathcleanupdialog.h"
@@ -94,6 +95,14 @@ BookListController::BookListController(BookSession& session, QWidget* window)
     m_savings = new QLabel(m_panel);
     m_savings->setObjectName(QStringLiteral("LabelSparsumme"));
     layout->addWidget(m_savings);
+
+    Appearance& look = Appearance::instance();
+    look.addHeading(m_panel);
+    look.addActiveDisplay(m_list);
+    connect(&look, &Appearance::coloursChanged, this, [this] {
+        for (int i = 0; i < 4; ++i)
+            paintFavourite(i, m_favButtons[size_t(i)]->property("highlighted").toBool());
+    });
 
     m_newBook = new NewBookDialog(window);
     m_cleanup = new BookPathCleanupDialog(window);
@@ -286,10 +295,11 @@ void BookListController::paintFavourite(int index, bool highlighted, bool hover)
     QPushButton* b = m_favButtons[size_t(index)];
     b->setProperty("highlighted", highlighted);
     if (hover && Settings::instance().mausdunkel)
-        b->setStyleSheet(buttonStyle(Qt::black));
+        b->setStyleSheet(buttonStyle(Appearance::captionColour(Qt::black, true)));
     else
-        b->setStyleSheet(highlighted ? buttonStyle(fromColourNumber(Settings::instance().aktivfarbe))
-                                     : QString());
+        b->setStyleSheet(highlighted
+                             ? buttonStyle(Appearance::captionColour(Appearance::activeButton(), true))
+                             : QString());
 }
 
 void BookListController::favouriteClicked(int index) {

@@ -24,6 +24,7 @@
 #include "ui/calendar/remindercheck.h"
 #include "ui/calendar/timerpanel.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/companiestab.h"
@@ -32,12 +33,14 @@
 #include "ui/notes/notestab.h"
 #include "ui/notes/todopanel.h"
 #include "ui/store/backupdialog.h"
+#include "ui/utilities/appearancepanel.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/drivewatch.h"
 #include "ui/utilities/quickstartpanel.h"
 #include "ui/utilities/updatecheck.h"
+#include "utilities/appearanceoptions.h"
 #include "utilities/bankdata.h"
 
 #include <QApplication>
@@ -66,10 +69,6 @@ QString shortDate(const QDate& d) {
 
 QString withoutMdb(const QString& name) {
     return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
-}
-
-QString buttonStyle(const QColor& text) {
-    return QStringLiteral("QPushButton { color: %1; }").arg(text.name());
 }
 
 } // namespace
@@ -219,14 +218,15 @@ void MainWindow::buildCentre() {
     switches->addWidget(m_calculatorButton);
     m_onTopButton = new QPushButton(QStringLiteral("OnTop"), central);
     m_onTopButton->setObjectName(QStringLiteral("ButtonOnTop"));
-    m_onTopButton->installEventFilter(this);
     connect(m_onTopButton, &QPushButton::clicked, this,
             [this] { setOnTop(!Settings::instance().immerOben); });
     switches->addWidget(m_onTopButton);
     m_onTopIndicator = new QLabel(central);
+    m_onTopIndicator->setObjectName(QStringLiteral("PanelOnTop"));
     m_onTopIndicator->setFixedSize(14, 22);
-    m_onTopIndicator->setAutoFillBackground(true);
     switches->addWidget(m_onTopIndicator);
+    Appearance::instance().addActiveButton(m_onTopButton, [] { return Settings::instance().immerOben; });
+    Appearance::instance().addIndicator(m_onTopIndicator, [] { return Settings::instance().immerOben; });
     auto* mini = new QPushButton(QStringLiteral("Mini."), central);
     mini->setObjectName(QStringLiteral("ButtonMini"));
     connect(mini, &QPushButton::clicked, this, &QWidget::showMinimized);
@@ -408,6 +408,13 @@ void MainWindow::composeParts() {
     adoptAction("MenuBenutzer", m_bank->userAction());
     adoptAction("MenuPassword", m_bank->pinAction());
 
+    // "Design / Farben", laid over the left part of the window; it needs the calendar and
+    // the to-do list, so it comes after them.
+    addPart(new AppearancePanel);
+    connect(&Appearance::instance(), &Appearance::statusTextChanged, this,
+            [this](const QString& text) { m_status[1]->setText(text); });
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this, &MainWindow::showRestoredPresets);
+
     // The main window's own dialogs.
     m_infoHeaderDialog = new InfoHeaderDialog(this);
     m_backupDialog = new BackupDialog(this);
@@ -475,16 +482,27 @@ void MainWindow::applySettings() {
     setOnTop(s.immerOben);
     updatePrintPreviewIndicator();
     m_summaryAction->setChecked(s.auswertungzeigen);
-    const QString style = s.fdefaultStyleName.isEmpty() ? QStringLiteral("Amakrits") : s.fdefaultStyleName;
-    m_status[1]->setText(QStringLiteral(" Design: ") + style);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, fromColourNumber(s.hintergrundfarbe));
-    setPalette(pal);
+    // The stored style (a name not offered leaves the plain style and says so), then the
+    // own colours on top.
+    Appearance::instance().applyStyle(AppearanceOptions::styleAtStart(s.fdefaultStyleName));
+    m_status[1]->setText(Appearance::instance().statusText());
+    Appearance::instance().setfarbe();
+}
+
+void MainWindow::showRestoredPresets() {
+    // The options of "Standard Wiederherstellen" with presets, shown where they live.
+    const Settings& s = Settings::instance();
+    setOnTop(s.immerOben);
+    updatePrintPreviewIndicator();
+    showBookStatus();
+    m_calendar->applySettings();
+    m_categoryPanel->applySettings();
 }
 
 void MainWindow::updatePrintPreviewIndicator() {
     QPalette p = m_printIndicator->palette();
     p.setColor(QPalette::Window, fromColourNumber(Settings::instance().druckvorschau ? 8453888 : 5855743));
+    p.setColor(QPalette::WindowText, Qt::black);
     m_printIndicator->setPalette(p);
     m_printPreviewAction->setChecked(Settings::instance().druckvorschau);
 }
@@ -492,11 +510,8 @@ void MainWindow::updatePrintPreviewIndicator() {
 void MainWindow::setOnTop(bool on) {
     Settings::instance().immerOben = on;
     OnTopSuspend::setStayOnTop(on);
-    const Settings& s = Settings::instance();
-    m_onTopButton->setStyleSheet(on ? buttonStyle(fromColourNumber(s.aktivfarbe)) : QString());
-    QPalette p = m_onTopIndicator->palette();
-    p.setColor(QPalette::Window, on ? fromColourNumber(s.tastenfarbe) : QColor(192, 192, 192));
-    m_onTopIndicator->setPalette(p);
+    Appearance::instance().refreshActiveButton(m_onTopButton);
+    Appearance::paintIndicator(m_onTopIndicator, on);
     m_categoryPanel->tree()->setFocus();
 }
 
@@ -645,18 +660,6 @@ void MainWindow::showProgress(int value, int maximum) {
 void MainWindow::openBackupDialog() {
     OnTopSuspend guard;
     m_backupDialog->exec();
-}
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_onTopButton) {
-        if (e->type() == QEvent::Enter && Settings::instance().mausdunkel)
-            m_onTopButton->setStyleSheet(buttonStyle(Qt::black));
-        else if (e->type() == QEvent::Leave)
-            m_onTopButton->setStyleSheet(Settings::instance().immerOben
-                                             ? buttonStyle(fromColourNumber(Settings::instance().aktivfarbe))
-                                             : QString());
-    }
-    return QMainWindow::eventFilter(watched, e);
 }
 
 // ---- program end ------------------------------------------------------------------------

@@ -75,7 +75,6 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     class Context;
@@ -87,6 +86,7 @@ private:
     void buildCentre();
     void buildStatusBar();
     void applySettings();
+    void showRestoredPresets();
     void restorePosition();
     void rememberPosition();
     void tabChanged(int index);

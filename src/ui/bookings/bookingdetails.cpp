@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "contracts/documents.h"
 #include "store/book.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/stylesheet.h"
 #include "ui/contracts/documentbox.h"
@@ -25,14 +26,6 @@
 using namespace Bookings;
 
 using namespace BookingColours;
-
-namespace {
-
-QColor background() {
-    return fromColourNumber(Settings::instance().hintergrundfarbe);
-}
-
-} // namespace
 
 BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelDetails"));
@@ -118,6 +111,8 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     v->addWidget(m_remarkTitle);
     v->addWidget(m_remarkKind);
     m_remark = new QPlainTextEdit(this);
+    Appearance::instance().addData(m_remark);
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, &BookingDetailsPanel::paintButtons);
     m_remark->setObjectName(QStringLiteral("MemoBemerkung"));
     m_remark->setReadOnly(true);
     m_remark->setToolTip(QStringLiteral("Doppelklick für EditModus  (An/Abbrechen)"));
@@ -145,7 +140,7 @@ QLineEdit* BookingDetailsPanel::field(const QString& name) {
     e->setObjectName(name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    restyle(e, QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
+    Appearance::instance().addData(e);
     return e;
 }
 
@@ -204,11 +199,11 @@ void BookingDetailsPanel::showBooking(const BookingDetails& d) {
     if (d.einzel) {
         m_receipt->setText(d.kassenbon ? QStringLiteral("ja") : QStringLiteral("nein"));
         restyle(m_receipt,
-                QStringLiteral("QLineEdit { background: %1; }")
-                    .arg(d.kassenbon ? QColor(170, 255, 170).name() : QColor(255, 164, 164).name()));
+                QStringLiteral("QLineEdit { %1 }")
+                    .arg(Appearance::fieldCss(d.kassenbon ? QColor(170, 255, 170) : QColor(255, 164, 164))));
     } else {
         m_receipt->clear();
-        restyle(m_receipt, QStringLiteral("QLineEdit { background: %1; }").arg(background().name()));
+        restyle(m_receipt, QString());
     }
 
     m_documents->setOwner(Documents::forBooking(d.nr, d.einzel, d.kundenNr));
@@ -256,7 +251,7 @@ void BookingDetailsPanel::showRemark(RemarkTarget target) {
 
 void BookingDetailsPanel::paintButtons() {
     const QString active = QStringLiteral("QPushButton { color: %1; font-weight: bold; }")
-                               .arg(fromColourNumber(Settings::instance().aktivfarbe).name());
+                               .arg(Appearance::captionColour(Appearance::activeButton(), true).name());
     const bool remark = m_target == RemarkTarget::Booking || m_target == RemarkTarget::CostCentre;
     restyle(m_remarkButton, remark && m_details.found ? active : QString());
     restyle(m_hoursButton, m_target == RemarkTarget::OpeningHours ? active : QString());
@@ -273,7 +268,7 @@ void BookingDetailsPanel::startEdit() {
         return;
     m_editing = true;
     m_remark->setReadOnly(false);
-    restyle(m_remark, QStringLiteral("QPlainTextEdit { background: %1; }").arg(kSkyBlue.name()));
+    restyle(m_remark, QStringLiteral("QPlainTextEdit { %1 }").arg(Appearance::fieldCss(kSkyBlue)));
     m_save->show();
     m_remark->setFocus();
 }
@@ -434,7 +429,8 @@ bool BookingDetailsPanel::eventFilter(QObject* watched, QEvent* e) {
         Settings::instance().mausdunkel) {
         auto* b = static_cast<QPushButton*>(watched);
         if (e->type() == QEvent::Enter && !b->styleSheet().isEmpty())
-            restyle(b, QStringLiteral("QPushButton { color: black; font-weight: bold; }"));
+            restyle(b, QStringLiteral("QPushButton { color: %1; font-weight: bold; }")
+                           .arg(Appearance::captionColour(Qt::black, true).name()));
         else if (e->type() == QEvent::Leave)
             paintButtons();
     }

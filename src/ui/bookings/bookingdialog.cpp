@@ -12,6 +12,7 @@
 #include "bookings/fuellog.h"
 #include "bookings/shops.h"
 #include "categories/categories.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 
@@ -42,9 +43,10 @@ const QColor kOn(0, 255, 128);
 const QColor kOff(255, 89, 89);
 
 void setBackground(QWidget* w, const QColor& c) {
+    Appearance::paintBackground(w, c);
     QPalette p = w->palette();
-    p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::WindowText, Appearance::textOn(c));
     w->setPalette(p);
 }
 
@@ -118,7 +120,7 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     subHead->addWidget(new QLabel(QStringLiteral("Unterkategorie"), this));
     subHead->addStretch();
     m_numbersLabel = new QLabel(this);
-    m_numbersLabel->setStyleSheet(QStringLiteral("color: grey;"));
+    Appearance::instance().addHint(m_numbersLabel);
     subHead->addWidget(m_numbersLabel);
     lists->addLayout(subHead, 0, 1);
     m_mainCategoryList = new QListWidget(this);
@@ -457,7 +459,8 @@ void BookingDialog::setCard(bool on) {
 }
 
 void BookingDialog::paintCheckLabels() {
-    const QColor highlight = fromColourNumber(Settings::instance().aktivFarbe);
+    // The label of a checked option is drawn in the highlight colour.
+    const QColor highlight = Appearance::captionColour(Appearance::highlight());
     for (auto [box, label] :
          {std::pair{m_receiptBox, m_receiptLabel}, std::pair{m_noEvaluationBox, m_noEvaluationLabel}})
         label->setStyleSheet(box->isChecked()

@@ -76,8 +76,14 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     switch (index.column()) {
     case ColDatum: {
         const int dow = r->date.dayOfWeek();
-        if (!selected && s.wochentagfaerben && (dow == 6 || dow == 7))
+        if (!selected && s.wochentagfaerben && (dow == 6 || dow == 7)) {
             p->fillRect(rect, dow == 7 ? kSunday : kSaturday);
+            // Black on the light weekend colours, whatever the style's text colour.
+            QStyleOptionViewItem weekend(option);
+            weekend.palette.setColor(QPalette::Text, Qt::black);
+            QStyledItemDelegate::paint(p, weekend, index);
+            break;
+        }
         QStyledItemDelegate::paint(p, option, index);
         break;
     }

@@ -25,6 +25,7 @@
 #include "sumspanel.h"
 #include "transferdialog.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/documentbox.h"
@@ -54,7 +55,7 @@ QColor background() {
 }
 
 void paintField(QLineEdit* e, const QColor& bg) {
-    e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; }").arg(bg.name()));
+    e->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(Appearance::fieldCss(bg)));
 }
 
 } // namespace
@@ -96,9 +97,7 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     m_model = new BookingsModel(this);
     m_grid = new BookingsGrid(m_model, this);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    QPalette pal = m_grid->palette();
-    pal.setColor(QPalette::Base, background());
-    m_grid->setPalette(pal);
+    Appearance::paintBackground(m_grid, background());
     left->addWidget(m_grid, 1);
     m_preview = new PreviewPanel(this);
     m_preview->hide();
@@ -151,6 +150,17 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     connect(m_preview, &PreviewPanel::configureCancelled, this, [this] { m_grid->setFocus(); });
     showDayCaption();
     refreshToggleColours();
+
+    // The colours of the settings panel, at once.
+    Appearance& look = Appearance::instance();
+    connect(&look, &Appearance::coloursChanged, this, &BookingsTab::applyColours);
+    connect(&look, &Appearance::switchColourChanged, this, &BookingsTab::refreshToggleColours);
+    connect(&look, &Appearance::gridOptionsChangedSignal, m_grid->viewport(), qOverload<>(&QWidget::update));
+    connect(&look, &Appearance::presetsRestored, this, [this] {
+        m_sumsPanel->syncSwitch();
+        m_previewSwitch->setChecked(true);
+        m_grid->viewport()->update();
+    });
 }
 
 QToolButton* BookingsTab::makeToggle(const QString& text, const QString& hint, QWidget* parent,
@@ -442,9 +452,7 @@ void BookingsTab::shown() {
 }
 
 void BookingsTab::applyColours() {
-    QPalette pal = m_grid->palette();
-    pal.setColor(QPalette::Base, background());
-    m_grid->setPalette(pal);
+    Appearance::paintBackground(m_grid, background());
     m_grid->setAlternatingRowColors(Settings::instance().gitterlinien);
     m_sumsPanel->applyColours();
     if (!m_above->isChecked() && !m_atMost->isChecked())
@@ -503,13 +511,8 @@ void BookingsTab::resetFilters(bool withSort) {
 void BookingsTab::refreshToggleColours() {
     const QToolButton* buttons[8] = {m_dayButton, m_kindButtons[0], m_kindButtons[1], m_kindButtons[2],
                                      m_above,     m_atMost,         m_openButton,     m_unratedButton};
-    const QColor on = fromColourNumber(Settings::instance().tastenfarbe);
-    const QColor off(192, 192, 192);
-    for (int i = 0; i < 8; ++i) {
-        QPalette p = m_indicators[i]->palette();
-        p.setColor(QPalette::Window, buttons[i]->isChecked() ? on : off);
-        m_indicators[i]->setPalette(p);
-    }
+    for (int i = 0; i < 8; ++i)
+        Appearance::paintIndicator(m_indicators[i], buttons[i]->isChecked());
 }
 
 QString BookingsTab::kindButtonText(int kind) const {

@@ -7,6 +7,7 @@
 #include "bookings/bookingstore.h"
 #include "session/booksession.h"
 #include "store/book.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 
 #include <QButtonGroup>
@@ -56,12 +57,19 @@ void PeriodBar::build() {
     m_yearField->setFixedWidth(m_yearField->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
     m_monthForward = smallButton(QStringLiteral("►"), QStringLiteral("Monat vor"), this);
     m_yearForward = smallButton(QStringLiteral("►►"), QStringLiteral("Jahr vor"), this);
-    const Settings& s = Settings::instance();
-    const QString active =
-        QStringLiteral("QLineEdit { background: %1; color: %2; font-weight: bold; }")
-            .arg(fromColourNumber(s.aktivFarbe).name(), fromColourNumber(s.aktiverdsschrift).name());
-    m_monthField->setStyleSheet(active);
-    m_yearField->setStyleSheet(active);
+    // Month and year in the active display colours; the chosen period kind in the highlight colour.
+    auto paintActive = [this] {
+        const QString active =
+            QStringLiteral("QLineEdit { %1 font-weight: bold; }")
+                .arg(Appearance::fieldCss(Appearance::activeBackground(), Appearance::activeText()));
+        m_monthField->setStyleSheet(active);
+        m_yearField->setStyleSheet(active);
+    };
+    paintActive();
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this, paintActive] {
+        paintActive();
+        showKind();
+    });
 
     m_monthList = new QComboBox(this);
     m_monthList->setObjectName(QStringLiteral("ComboBoxMonat"));
@@ -217,7 +225,7 @@ void PeriodBar::showPeriod() {
 void PeriodBar::showKind() {
     const int kind = std::clamp(vs().periodKind, 0, 2);
     m_kindRadios[kind]->setChecked(true);
-    const QString highlight = fromColourNumber(Settings::instance().aktivfarbe2).name();
+    const QString highlight = Appearance::captionColour(Appearance::highlight()).name();
     for (int k = 0; k < 3; ++k)
         m_kindRadios[k]->setStyleSheet(
             k == kind ? QStringLiteral("QRadioButton { color: %1; font-weight: bold; }").arg(highlight)

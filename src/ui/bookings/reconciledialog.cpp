@@ -9,6 +9,7 @@
 #include "calendar/monthsheet.h"
 #include "store/bookinfo.h"
 #include "store/settingsrow.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 #include "utilities/bankdata.h"
@@ -169,9 +170,7 @@ QPushButton* plainButton(const QString& text, QWidget* parent, const char* name 
 }
 
 void setBase(QWidget* w, const QColor& c) {
-    QPalette pal = w->palette();
-    pal.setColor(QPalette::Base, c);
-    w->setPalette(pal);
+    Appearance::paintBackground(w, c);
 }
 
 } // namespace
@@ -475,10 +474,8 @@ void ReconcileDialog::prepare() {
     }
     m_lead = qBound(0, s.vorlaufTage, 12);
     updateLeadControls(true);
+    Appearance::paintBackground(m_grid, Appearance::background());
     m_grid->setAlternatingRowColors(s.gitterlinien);
-    QPalette pal = m_grid->palette();
-    pal.setColor(QPalette::Base, fromColourNumber(s.hintergrundfarbe));
-    m_grid->setPalette(pal);
     m_onTopButton->setChecked(s.isttop);
     m_quickBox->setChecked(s.schnellerAbgleich);
     m_autoRangeBox->setChecked(s.autorange);

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "store/book.h"
 #include "store/query.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/stylesheet.h"
 
@@ -34,13 +35,12 @@ QColor background() {
     return fromColourNumber(Settings::instance().hintergrundfarbe);
 }
 QColor highlight() {
-    return fromColourNumber(Settings::instance().aktivfarbe2);
+    return Appearance::captionColour(Appearance::highlight());
 }
 
 void paint(QWidget* w, const QColor& bg, const QColor& fg = QColor()) {
-    QString css = QStringLiteral("background: %1;").arg(bg.name());
-    if (fg.isValid())
-        css += QStringLiteral(" color: %1;").arg(fg.name());
+    // Text without a colour of its own stays readable on the field under any style.
+    const QString css = Appearance::fieldCss(bg, fg);
     restyle(w, QStringLiteral("%1 { %2 }").arg(QString::fromLatin1(w->metaObject()->className()), css));
 }
 
@@ -259,6 +259,10 @@ void SumsPanel::applyColours() {
     paint(m_openIncome, bg);
     paint(m_target, kLightBlue);
     paintCash();
+    // A highlighted count line follows the highlight colour and the style.
+    if (!m_countLine->styleSheet().isEmpty())
+        m_countLine->setStyleSheet(
+            QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
 }
 
 void SumsPanel::syncSwitch() {
@@ -488,6 +492,12 @@ bool SumsPanel::eventFilter(QObject* watched, QEvent* e) {
 
 PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelVorausschau"));
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
+        for (QLabel* title : m_titles)
+            if (!title->styleSheet().isEmpty())
+                title->setStyleSheet(
+                    QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
+    });
     auto* g = new QGridLayout(this);
     g->setContentsMargins(0, 2, 0, 2);
     g->setHorizontalSpacing(6);

@@ -10,6 +10,7 @@
 #include "holidaylist.h"
 #include "holidayoptionsdialog.h"
 #include "store/book.h"
+#include "ui/common/appearance.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -118,6 +119,11 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     connect(m_easyButton, &QToolButton::toggled, this, [](bool on) { Settings::instance().easy = on; });
 
     connect(m_grid, &CalendarGrid::cellClicked, this, &CalendarPanel::handleCellClick);
+    // The active display colours and the program background live in the settings panel.
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
+        refresh();
+        m_holidayList->viewport()->update();
+    });
     connect(m_grid, &CalendarGrid::doubleClicked, this, &CalendarPanel::handleDoubleClick);
     connect(m_grid, &CalendarGrid::contextMenuRequested, this, &CalendarPanel::showContextMenu);
 

@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "ui/common/colours.h"
+#include "ui/common/appearance.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -92,8 +93,7 @@ void TimerDialog::prepareChange(const Timers::Timer& t) {
 
 void TimerDialog::showEvent(QShowEvent* event) {
     // The text fields take the program's background colour as it is now.
-    const QString field = QStringLiteral("background-color: %1;")
-                              .arg(fromColourNumber(Settings::instance().hintergrundfarbe).name());
+    const QString field = Appearance::fieldCss(Appearance::background());
     m_date->setStyleSheet(QStringLiteral("QDateEdit { %1 }").arg(field));
     m_reason->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(field));
     QDialog::showEvent(event);

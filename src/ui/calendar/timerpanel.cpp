@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "timerdialog.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 
@@ -36,8 +37,10 @@ TimerPanel::TimerPanel(QWidget* parent) : MainPart(parent) {
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
+    Appearance::instance().addHeading(title);
 
     m_grid = new QTableWidget(0, ColumnCount, this);
+    Appearance::instance().addStriped(m_grid);
     m_grid->setObjectName(QStringLiteral("Timergrid"));
     // Two lines per title and per row.
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Termin"), QStringLiteral("A"),
@@ -77,6 +80,8 @@ TimerPanel::TimerPanel(QWidget* parent) : MainPart(parent) {
         if (m_menuEntry)
             m_menuEntry->setChecked(on);
     });
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this,
+            [this] { m_oncePer12Hours->setChecked(Settings::instance().timer1xProSitzung); });
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(m_count);
@@ -120,9 +125,6 @@ void TimerPanel::build(MainWindowContext& context) {
 void TimerPanel::bookOpened() {
     // The settings are read after the parts were built.
     const Settings& s = Settings::instance();
-    QPalette p = m_grid->palette();
-    p.setColor(QPalette::Base, fromColourNumber(s.hintergrundfarbe));
-    m_grid->setPalette(p);
     {
         const QSignalBlocker quiet(m_oncePer12Hours);
         m_oncePer12Hours->setChecked(s.timer1xProSitzung);

@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "categories/categories.h"
 #include "ui/common/colours.h"
+#include "ui/common/appearance.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -26,9 +27,7 @@ QTableWidget* makeGrid(QWidget* parent, const QString& title) {
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->setContextMenuPolicy(Qt::CustomContextMenu);
-    QPalette p = g->palette();
-    p.setColor(QPalette::Base, fromColourNumber(Settings::instance().hintergrundfarbe));
-    g->setPalette(p);
+    Appearance::paintBackground(g, Appearance::background());
     return g;
 }
 

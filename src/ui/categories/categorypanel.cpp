@@ -5,6 +5,7 @@
 #include "categories/categories.h"
 #include "categorydialog.h"
 #include "session/booksession.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 
@@ -65,7 +66,8 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     m_hiddenLabel = new QLabel(this);
     m_hiddenLabel->setObjectName(QStringLiteral("LabelAusgeblendet"));
     m_hiddenLabel->setToolTip(QStringLiteral("Anzahl ausgeblendeter Hauptkategorien"));
-    m_hiddenLabel->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    m_hiddenLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Appearance::instance().addWarning(m_hiddenLabel);
     info->setSpacing(3);
     info->addWidget(m_orderButton);
     info->addWidget(m_orderLabel);
@@ -76,6 +78,9 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     layout->addLayout(info);
 
     m_tree = new QTreeWidget(this);
+    Appearance::instance().addData(m_tree);
+    connect(&Appearance::instance(), &Appearance::switchColourChanged, this,
+            &CategoryPanel::updateOwnOpenIndicator);
     m_tree->setObjectName(QStringLiteral("TreeView1"));
     m_tree->setHeaderHidden(true);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -350,11 +355,7 @@ void CategoryPanel::updateOrderTexts() {
 }
 
 void CategoryPanel::updateOwnOpenIndicator() {
-    QPalette p = m_ownOpenIndicator->palette();
-    p.setColor(QPalette::Window, Settings::instance().eignegeoeffnet
-                                     ? fromColourNumber(Settings::instance().tastenfarbe)
-                                     : QColor(192, 192, 192));
-    m_ownOpenIndicator->setPalette(p);
+    Appearance::paintIndicator(m_ownOpenIndicator, Settings::instance().eignegeoeffnet);
 }
 
 void CategoryPanel::updateSubButton() {

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
+#include "ui/common/appearance.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -49,9 +50,7 @@ NameDialog::NameDialog(QWidget* parent) : QDialog(parent) {
     m_field->setMaxLength(100);
     m_field->setMinimumWidth(420);
     m_field->setValidator(new FileNameCharacters(m_field));
-    QPalette p = m_field->palette();
-    p.setColor(QPalette::Base, fromColourNumber(Settings::instance().hintergrundfarbe));
-    m_field->setPalette(p);
+    Appearance::paintBackground(m_field, Appearance::background());
     layout->addWidget(m_field);
 
     auto* row = new QHBoxLayout;
@@ -81,9 +80,7 @@ std::optional<QString> NameDialog::ask(const QString& caption, const QString& pr
     m_ok->setText(acceptText.isEmpty() ? QStringLiteral("ok") : acceptText);
     // The caption is the only place that names the refused characters: keep it readable.
     m_field->setMinimumWidth(qMax(420, fontMetrics().horizontalAdvance(caption) + 80));
-    QPalette p = m_field->palette();
-    p.setColor(QPalette::Base, fromColourNumber(Settings::instance().hintergrundfarbe));
-    m_field->setPalette(p);
+    Appearance::paintBackground(m_field, Appearance::background());
     m_field->setText(preset);
     m_field->selectAll();
     m_field->setFocus();

@@ -9,6 +9,7 @@
 #include "listnavigator.h"
 #include "mainpasswordlock.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/appearance.h"
 #include "ui/common/ontop.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/starmask.h"
@@ -41,6 +42,7 @@ QString dateText(const QDate& d) {
 QLineEdit* readOnlyLine(QWidget* parent) {
     auto* l = new QLineEdit(parent);
     l->setReadOnly(true);
+    Appearance::instance().addData(l);
     return l;
 }
 
@@ -60,6 +62,7 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
     listColumn->setSpacing(4);
     listColumn->addWidget(new QLabel(QStringLiteral("Firmen:"), this));
     m_list = new QListWidget(this);
+    Appearance::instance().addSelectionList(m_list);
     m_list->setObjectName(QStringLiteral("ListFirmen"));
     m_list->setToolTip(QStringLiteral("Dbl.Klick - alle Firman anzeigen"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -90,6 +93,7 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
         QWidget* input;
         if (f.multiLine) {
             auto* memo = new QPlainTextEdit(data);
+            Appearance::instance().addData(memo);
             memo->setReadOnly(true);
             memo->setFixedHeight(92);
             m_memos.insert(f.column, memo);
@@ -171,6 +175,7 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
     contracts->setSpacing(4);
     auto* head = new QHBoxLayout;
     m_contractsTitle = new QLabel(QStringLiteral("Laufende Verträge: "), this);
+    Appearance::instance().addHeading(m_contractsTitle);
     m_contractsTitle->setObjectName(QStringLiteral("LabelVertraege"));
     QFont bold = m_contractsTitle->font();
     bold.setBold(true);

@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "companyfields.h"
 #include "mainpasswordlock.h"
+#include "ui/common/appearance.h"
 #include "ui/utilities/starmask.h"
 
 #include <QGridLayout>
@@ -52,7 +53,8 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
             auto* nameRow = new QHBoxLayout;
             nameRow->addWidget(input, 1);
             auto* star = new QLabel(QStringLiteral("*"), this);
-            star->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+            star->setStyleSheet(QStringLiteral("font-weight: bold;"));
+            Appearance::instance().addWarning(star);
             nameRow->addWidget(star);
             grid->addLayout(nameRow, row, 1);
         } else {

@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "contractwidgets.h"
+#include "ui/common/appearance.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ ContractEndDialog::ContractEndDialog(QWidget* parent) : QDialog(parent) {
     row->addStretch();
     outer->addLayout(row);
     auto* note = new QLabel(QStringLiteral("(alle Buchungen späteren Datums werden gelöscht)"), this);
-    note->setStyleSheet(QStringLiteral("color: #a00000;"));
+    Appearance::instance().addWarning(note);
     outer->addWidget(note);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

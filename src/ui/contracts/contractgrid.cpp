@@ -1,4 +1,5 @@
 #include "contractgrid.h"
+#include "ui/common/appearance.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -65,7 +66,7 @@ ContractGrid::ContractGrid(const QStringList& titles, QWidget* parent)
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_table->setAlternatingRowColors(true);
+    Appearance::instance().addStriped(m_table);
     layout->addWidget(m_table, 1);
     m_footer = new ContractGridFooter(m_table, this);
     layout->addWidget(m_footer);
@@ -184,8 +185,5 @@ int ContractGrid::findRow(const QVariant& data) const {
 }
 
 void ContractGrid::setRowsBackground(const QColor& colour) {
-    QPalette p = m_table->palette();
-    p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::AlternateBase, colour.darker(106));
-    m_table->setPalette(p);
+    Appearance::paintBackground(m_table, colour);
 }

@@ -6,6 +6,7 @@
 #include "contracts/companies.h"
 #include "contracts/intervals.h"
 #include "contractwidgets.h"
+#include "ui/common/appearance.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -102,7 +103,7 @@ CostCentreEditDialog::CostCentreEditDialog(QWidget* parent) : QDialog(parent) {
                        "diese Kostenstelle wird deaktiviert)"),
         this);
     inactiveNote->setWordWrap(true);
-    inactiveNote->setStyleSheet(QStringLiteral("color: #505050;"));
+    Appearance::instance().addHint(inactiveNote);
     outer->addWidget(inactiveNote);
 
     auto* buttons = new QHBoxLayout;

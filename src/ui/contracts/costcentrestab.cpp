@@ -15,6 +15,7 @@
 #include "newcostcentredialog.h"
 #include "serieschangedialog.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/appearance.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>
@@ -63,6 +64,7 @@ QLineEdit* readOnlyLine(QWidget* parent, const QString& name) {
     auto* l = new QLineEdit(parent);
     l->setReadOnly(true);
     l->setObjectName(name);
+    Appearance::instance().addData(l);
     return l;
 }
 
@@ -89,8 +91,11 @@ CostCentresTab::CostCentresTab(QWidget* parent) : MainPart(parent) {
     auto* listColumn = new QVBoxLayout(listHost);
     listColumn->setContentsMargins(0, 0, 0, 0);
     listColumn->setSpacing(4);
-    listColumn->addWidget(new QLabel(QStringLiteral("Kostenstellen:"), listHost));
+    auto* listTitle = new QLabel(QStringLiteral("Kostenstellen:"), listHost);
+    Appearance::instance().addHeading(listTitle);
+    listColumn->addWidget(listTitle);
     m_list = new QListWidget(listHost);
+    Appearance::instance().addSelectionList(m_list);
     m_list->setObjectName(QStringLiteral("ListKostenstellen"));
     m_list->setToolTip(QStringLiteral("Dbl.Klick - alle Kostenstellen anzeigen"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -184,7 +189,7 @@ CostCentresTab::CostCentresTab(QWidget* parent) : MainPart(parent) {
     auto* remarksHead = new QHBoxLayout;
     remarksHead->addWidget(boldLabel(QStringLiteral("Bemerkungen:"), details));
     auto* hint = new QLabel(QStringLiteral("(ins Memo klicken zum schreiben)"), details);
-    hint->setStyleSheet(QStringLiteral("color: #505050;"));
+    Appearance::instance().addHint(hint);
     remarksHead->addWidget(hint);
     remarksHead->addStretch();
     m_saveRemarks = new QPushButton(QStringLiteral("Bem. Speichern"), details);
@@ -207,6 +212,7 @@ CostCentresTab::CostCentresTab(QWidget* parent) : MainPart(parent) {
     auto* gridColumn = new QVBoxLayout;
     gridColumn->setSpacing(4);
     m_paymentsCaption = boldLabel(CostCentres::bookingsCaption(false), details);
+    Appearance::instance().addHeading(m_paymentsCaption);
     m_paymentsCaption->setObjectName(QStringLiteral("LabelBuchungen"));
     gridColumn->addWidget(m_paymentsCaption);
     m_payments = new ContractGrid({QStringLiteral("Zahlungsdatum"), QStringLiteral("Summe")}, details);

@@ -1,6 +1,7 @@
 #include "extensionsummarydialog.h"
 
 #include "contractgrid.h"
+#include "ui/common/appearance.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -45,7 +46,7 @@ ExtensionSummaryDialog::ExtensionSummaryDialog(QWidget* parent) : QDialog(parent
     outer->addWidget(m_grid, 1);
 
     m_failedCaption = new QLabel(this);
-    m_failedCaption->setStyleSheet(QStringLiteral("color: #a00000;"));
+    Appearance::instance().addWarning(m_failedCaption);
     outer->addWidget(m_failedCaption);
     m_failed = new QListWidget(this);
     m_failed->setObjectName(QStringLiteral("ListFehler"));

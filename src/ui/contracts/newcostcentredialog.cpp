@@ -6,6 +6,7 @@
 #include "contracts/intervals.h"
 #include "contractwidgets.h"
 #include "costcentresummarydialog.h"
+#include "ui/common/appearance.h"
 #include "ui/common/ontop.h"
 
 #include <QCheckBox>
@@ -94,7 +95,7 @@ NewCostCentreDialog::NewCostCentreDialog(QWidget* parent) : QDialog(parent) {
     auto* example = new QLabel(
         QStringLiteral("(z.B.: 2 Monate zum Quartalsende im Vorraus, nur als Stütze zur ev.Kündigung)"),
         this);
-    example->setStyleSheet(QStringLiteral("color: #505050;"));
+    Appearance::instance().addHint(example);
     noticeColumn->addWidget(example);
 
     form->addRow(QStringLiteral("Beschreibung:"), m_name);
@@ -136,7 +137,7 @@ NewCostCentreDialog::NewCostCentreDialog(QWidget* parent) : QDialog(parent) {
     auto* note = new QLabel(QStringLiteral("vorzugsweise den den Vertragsbegin auf das Datum stellen an dem "
                                            "die Kostenstelle angelegt wird "),
                             this);
-    note->setStyleSheet(QStringLiteral("color: #505050;"));
+    Appearance::instance().addHint(note);
     outer->addWidget(note);
 
     auto* buttons = new QHBoxLayout;

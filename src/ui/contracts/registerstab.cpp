@@ -10,6 +10,7 @@
 #include "session/booksession.h"
 #include "spinelabeldialog.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 
@@ -183,6 +184,13 @@ QLabel* boldLabel(const QString& text, QWidget* parent) {
     return l;
 }
 
+// A heading in the highlight colour while "Einzelne Faerben" is on.
+QLabel* heading(const QString& text, QWidget* parent) {
+    QLabel* l = boldLabel(text, parent);
+    Appearance::instance().addHeading(l);
+    return l;
+}
+
 QTableView* grid(QAbstractItemModel* model, const char* name, QWidget* parent) {
     auto* v = new QTableView(parent);
     v->setObjectName(QLatin1String(name));
@@ -193,7 +201,7 @@ QTableView* grid(QAbstractItemModel* model, const char* name, QWidget* parent) {
     v->verticalHeader()->hide();
     v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 8);
     v->setContextMenuPolicy(Qt::CustomContextMenu);
-    v->setAlternatingRowColors(false);
+    Appearance::instance().addStriped(v);
     return v;
 }
 
@@ -208,13 +216,13 @@ RegistersTab::RegistersTab(QWidget* parent) : MainPart(parent) {
     // Left: the registers and the cost centres in none.
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
-    left->addWidget(boldLabel(QStringLiteral("Register / Aktenordner:"), this));
+    left->addWidget(heading(QStringLiteral("Register / Aktenordner:"), this));
     m_registers = new QListWidget(this);
     m_registers->setObjectName(QStringLiteral("ListRegister"));
     m_registers->setContextMenuPolicy(Qt::CustomContextMenu);
     left->addWidget(m_registers, 1);
     left->addSpacing(6);
-    left->addWidget(boldLabel(QStringLiteral("registerlose Kostenstellen:"), this));
+    left->addWidget(heading(QStringLiteral("registerlose Kostenstellen:"), this));
     m_unfiled = new QListWidget(this);
     m_unfiled->setObjectName(QStringLiteral("ListRegisterlos"));
     m_unfiled->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -228,7 +236,7 @@ RegistersTab::RegistersTab(QWidget* parent) : MainPart(parent) {
     // Right: the register's contracts above, the receipt folders below.
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
-    right->addWidget(boldLabel(QStringLiteral("zugeordnete Verträge der Register"), this));
+    right->addWidget(heading(QStringLiteral("zugeordnete Verträge der Register"), this));
     m_entriesModel = new EntriesModel(this);
     m_entries = grid(m_entriesModel, "GridRegister", this);
     QHeaderView* h = m_entries->horizontalHeader();
@@ -315,6 +323,7 @@ RegistersTab::RegistersTab(QWidget* parent) : MainPart(parent) {
         }
     };
     applyColours();
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, &RegistersTab::applyColours);
 }
 
 void RegistersTab::build(MainWindowContext& context) {
@@ -381,13 +390,13 @@ void RegistersTab::bookClosing() {
 }
 
 void RegistersTab::applyColours() {
-    const Settings& s = Settings::instance();
     // The lists show the chosen entry in the active colours and the rest on the background.
-    setStyleSheet(QStringLiteral("QListWidget { background: %1; color: black; }"
-                                 "QListWidget::item { padding-left: 5px; color: black; }"
+    const QString text = Appearance::textOn(Appearance::background()).name();
+    setStyleSheet(QStringLiteral("QListWidget { background: %1; color: %4; }"
+                                 "QListWidget::item { padding-left: 5px; color: %4; }"
                                  "QListWidget::item:selected { background: %2; color: %3; }")
-                      .arg(fromColourNumber(s.hintergrundfarbe).name(), fromColourNumber(s.aktivFarbe).name(),
-                           fromColourNumber(s.aktiverdsschrift).name()));
+                      .arg(Appearance::background().name(), Appearance::activeBackground().name(),
+                           Appearance::activeText().name(), text));
 }
 
 QString RegistersTab::currentRegister() const {

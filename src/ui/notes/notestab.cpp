@@ -9,6 +9,7 @@
 #include "notes/rtfreader.h"
 #include "notes/rtfwriter.h"
 #include "sheetlist.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/namedialog.h"
 #include "ui/common/ontop.h"
@@ -426,6 +427,13 @@ void NotesTab::build(MainWindowContext& context) {
             leave(false);
     });
     context.addExitStep(kExitOrderQuestion, [this] { askAtExit(); });
+    // "Standard Wiederherstellen" with presets: the two switches follow at once.
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
+        const Settings& s = Settings::instance();
+        m_orderSwitch->setChecked(s.manuellefolge);
+        m_saveSwitch->setChecked(s.autozettelsichern);
+        m_dragBox->setEnabled(s.manuellefolge);
+    });
 }
 
 void NotesTab::applySettings() {

@@ -1,6 +1,7 @@
 #include "sheetlist.h"
 
 #include "app/settings.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 
 #include <QDragEnterEvent>
@@ -44,9 +45,7 @@ SheetList::SheetList(QWidget* parent) : QListWidget(parent) {
     setUniformItemSizes(true);
     setDefaultDropAction(Qt::MoveAction);
     setDragging(false);
-    QPalette p = palette();
-    p.setColor(QPalette::Base, fromColourNumber(Settings::instance().hintergrundfarbe));
-    setPalette(p);
+    Appearance::instance().addSelectionList(this);
 }
 
 void SheetList::setDragging(bool on) {

@@ -5,6 +5,7 @@
 #include "noteicons.h"
 #include "notes/todolist.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/appearance.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@ TodoPanel::TodoPanel(QWidget* parent) : MainPart(parent) {
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("ToDoMemo"));
+    Appearance::instance().addData(m_memo);
     m_memo->setContextMenuPolicy(Qt::CustomContextMenu);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_memo->installEventFilter(this);
@@ -82,6 +84,11 @@ TodoPanel::TodoPanel(QWidget* parent) : MainPart(parent) {
 
 void TodoPanel::build(MainWindowContext& context) {
     m_context = &context;
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
+        updateHeading();
+        if (m_menuAction)
+            m_menuAction->setChecked(Settings::instance().todoAutomatischSpeichern);
+    });
     m_session = &context.session();
     m_menuAction = context.menuAction(QStringLiteral("MenuToDoAuto"));
     if (m_menuAction) {

@@ -6,6 +6,7 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
+#include "ui/common/appearance.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,9 +123,10 @@ BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
 void BackupDialog::refresh() {
     const Settings& s = Settings::instance();
     for (QWidget* w : {static_cast<QWidget*>(m_folderEdit), static_cast<QWidget*>(m_cycleCombo)}) {
+        Appearance::paintBackground(w, Appearance::background());
         QPalette p = w->palette();
-        p.setColor(QPalette::Base, fromColourNumber(s.hintergrundfarbe));
-        p.setColor(QPalette::Button, fromColourNumber(s.hintergrundfarbe));
+        p.setColor(QPalette::Button, Appearance::background());
+        p.setColor(QPalette::ButtonText, Appearance::textOn(Appearance::background()));
         w->setPalette(p);
     }
     m_folderEdit->setText(QDir::toNativeSeparators(s.sicherungspfad));

@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "store/booklist.h"
+#include "ui/common/appearance.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -25,7 +26,7 @@ NewBookDialog::NewBookDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_standardCategoriesBox);
     auto* hint = new QLabel(
         QStringLiteral("Erlaubt sind Buchstaben und Ziffern; ä, ö und ü werden zu ae, oe und ue."), this);
-    hint->setStyleSheet(QStringLiteral("color: #555;"));
+    Appearance::instance().addHint(hint);
     layout->addWidget(hint);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

@@ -3,6 +3,7 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 
 #include <QAction>
@@ -75,9 +76,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool),
     QFont tapeFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     tapeFont.setPointSizeF(tapeFont.pointSizeF() * 1.1);
     m_tape->setFont(tapeFont);
-    QPalette tapePalette = m_tape->palette();
-    tapePalette.setColor(QPalette::Base, fromColourNumber(Settings::instance().hintergrundfarbe));
-    m_tape->setPalette(tapePalette);
+    Appearance::instance().addData(m_tape);
     m_tape->installEventFilter(this);
     left->addWidget(m_tape, 1);
     connect(m_tape, &QPlainTextEdit::cursorPositionChanged, this, [this] {
