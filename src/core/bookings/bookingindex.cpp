@@ -3,6 +3,7 @@
 #include "bookinglist.h"
 #include "store/engineerror.h"
 #include "store/jetsql.h"
+#include "store/rawstatement.h"
 
 #include <QFile>
 #include <algorithm>
@@ -18,64 +19,8 @@ namespace Bookings {
 
 namespace {
 
-[[noreturn]] void fail(sqlite3* db) {
-    throw DbError(EngineError::german(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))));
-}
-
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            fail(db);
-    }
-    ~Statement() { sqlite3_finalize(m_st); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return m_st; }
-    // Next row: true; done: false; an error throws.
-    bool step() {
-        const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail(m_db);
-        return false;
-    }
-    void reset() {
-        sqlite3_reset(m_st);
-        sqlite3_clear_bindings(m_st);
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_st = nullptr;
-};
-
-// Reads on a connection in one read transaction when none is open, so that the rows and
-// the name tables belong together.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(sqlite3* db) : m_db(db) {
-        if (sqlite3_get_autocommit(db)) {
-            if (sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-                fail(db);
-            m_own = true;
-        }
-    }
-    ~ReadTransaction() {
-        if (m_own)
-            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-private:
-    sqlite3* m_db;
-    bool m_own = false;
-};
-
 qint64 dataVersion(sqlite3* db) {
-    Statement st(db, "PRAGMA data_version");
+    RawStatement st(db, "PRAGMA data_version");
     return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
 }
 
@@ -226,7 +171,7 @@ QString columnText(sqlite3_stmt* st, int col) {
 
 std::vector<NameTable::Entry> readNames(sqlite3* db, const char* sql) {
     std::vector<NameTable::Entry> out;
-    Statement st(db, sql);
+    RawStatement st(db, sql);
     while (st.step())
         out.push_back({qint32(sqlite3_column_int64(st.get(), 0)), columnText(st.get(), 1),
                        sqlite3_column_type(st.get(), 1) == SQLITE_NULL});
@@ -354,8 +299,8 @@ namespace {
 void readCostCentres(sqlite3* db, std::vector<NameTable::Entry>& names, std::vector<CostCentreInfo>& info) {
     names.clear();
     info.clear();
-    Statement st(db, "select KundenNr, Beschreibung, Kundennummer, hauptkat_id, Einnahmen from "
-                     "Kundennummer_TB order by KundenNr");
+    RawStatement st(db, "select KundenNr, Beschreibung, Kundennummer, hauptkat_id, Einnahmen from "
+                        "Kundennummer_TB order by KundenNr");
     while (st.step()) {
         sqlite3_stmt* s = st.get();
         names.push_back(
@@ -373,7 +318,7 @@ void readWatch(sqlite3* db, QVector<WatchSlot>& watch, QString& error) {
     watch = QVector<WatchSlot>(2);
     error.clear();
     try {
-        Statement st(db, "select UeNr, hK_nr, uk_nr from Ueberwachungstabelle order by UeNr");
+        RawStatement st(db, "select UeNr, hK_nr, uk_nr from Ueberwachungstabelle order by UeNr");
         while (st.step()) {
             const int nr = int(sqlite3_column_int64(st.get(), 0));
             if (nr == 1 || nr == 2)
@@ -410,13 +355,13 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db) {
     auto s = std::make_unique<BookingIndex::Snapshot>();
     ReadTransaction read(db);
     {
-        Statement count(db, "select max(Nr) from Zahlungen_TB");
+        RawStatement count(db, "select max(Nr) from Zahlungen_TB");
         if (count.step())
             s->rows.reserve(
                 headroom(size_t(std::clamp<qint64>(sqlite3_column_int64(count.get(), 0), 0, 50'000'000))));
     }
     const QByteArray sql = QByteArray(kRowColumns) + " order by Nr";
-    Statement st(db, sql.constData());
+    RawStatement st(db, sql.constData());
     IndexRow r;
     QString why;
     while (st.step()) {
@@ -568,7 +513,7 @@ void BookingIndex::beginLoad(Book& book, std::function<void()> onReady) {
             sqlite3* own = nullptr;
             try {
                 if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-                    fail(own);
+                    throwEngineError(own);
                 sqlite3_busy_timeout(own, 5000);
                 std::unique_ptr<Snapshot> s = readSnapshot(own);
                 s->dataVersion = version;
@@ -680,7 +625,7 @@ void BookingIndex::updateRows(Book& book, const QList<qint64>& nrs) {
     std::vector<IndexRow> fresh;
     {
         const QByteArray sql = QByteArray(kRowColumns) + " where Nr = ?";
-        Statement st(db, sql.constData());
+        RawStatement st(db, sql.constData());
         IndexRow r;
         QString why;
         for (qint64 nr : wanted) {

@@ -6,6 +6,7 @@
 #include "bookings/statementreader.h"
 #include "store/engineerror.h"
 #include "store/query.h"
+#include "store/rawstatement.h"
 #include "store/sqlfunctions.h"
 
 #include <QCryptographicHash>
@@ -29,85 +30,17 @@ constexpr int kSimilarDays = 3;
 // How far back from a statement's end remarks are searched for the counterparty's name.
 constexpr int kRemarkDays = 365;
 
-[[noreturn]] void fail(sqlite3* db) {
-    throw DbError(EngineError::german(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))));
+// The date part of a stored date text as a Julian day; nothing for another form.
+std::optional<qint32> storedDay(const RawStatement& st, int c) {
+    sqlite3_stmt* row = st.get();
+    if (sqlite3_column_type(row, c) != SQLITE_TEXT || sqlite3_column_bytes(row, c) < 10)
+        return std::nullopt;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, c));
+    const QDate d = QDate::fromString(QString::fromLatin1(text, 10), Qt::ISODate);
+    if (!d.isValid())
+        return std::nullopt;
+    return qint32(d.toJulianDay());
 }
-
-// A prepared statement on the book's connection: the matching runs thousands of the same
-// small lookups, which the translating Query would prepare anew each time.
-class Statement {
-public:
-    Statement(Book& book, const char* sql) : m_db(book.handle()) {
-        if (!m_db)
-            throw DbError(QStringLiteral("Es ist keine Datenbank geöffnet."));
-        if (sqlite3_prepare_v2(m_db, sql, -1, &m_st, nullptr) != SQLITE_OK)
-            fail(m_db);
-    }
-    ~Statement() { sqlite3_finalize(m_st); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    void bind(int i, qint64 v) { sqlite3_bind_int64(m_st, i, v); }
-    void bind(int i, const QByteArray& utf8) {
-        sqlite3_bind_text(m_st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    }
-    bool step() {
-        const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            fail(m_db);
-        return false;
-    }
-    void reset() {
-        sqlite3_reset(m_st);
-        sqlite3_clear_bindings(m_st);
-    }
-    qint64 integer(int c) const { return sqlite3_column_int64(m_st, c); }
-    double real(int c) const { return sqlite3_column_double(m_st, c); }
-    bool isNull(int c) const { return sqlite3_column_type(m_st, c) == SQLITE_NULL; }
-    QString text(int c) const {
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(m_st, c)),
-                                 sqlite3_column_bytes(m_st, c));
-    }
-    // The date part of a stored date text as a Julian day; nothing for another form.
-    std::optional<qint32> day(int c) const {
-        if (sqlite3_column_type(m_st, c) != SQLITE_TEXT || sqlite3_column_bytes(m_st, c) < 10)
-            return std::nullopt;
-        const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
-        const QDate d = QDate::fromString(QString::fromLatin1(s, 10), Qt::ISODate);
-        if (!d.isValid())
-            return std::nullopt;
-        return qint32(d.toJulianDay());
-    }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_st = nullptr;
-};
-
-// Reads in one read transaction when none is open, so that the lookups see one state of
-// the book without locking out writers the way a write transaction would.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(Book& book) : m_db(book.handle()) {
-        if (m_db && sqlite3_get_autocommit(m_db)) {
-            if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-                fail(m_db);
-            m_own = true;
-        }
-    }
-    ~ReadTransaction() {
-        if (m_own)
-            sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-private:
-    sqlite3* m_db;
-    bool m_own = false;
-};
 
 // A booking near the statement's dates.
 struct Candidate {
@@ -141,13 +74,13 @@ std::vector<Candidate> candidatesFromIndex(const Bookings::BookingIndex& index, 
 }
 
 std::vector<Candidate> candidatesFromBook(Book& book, qint32 fromDay, qint32 toDay) {
-    Statement st(book, "select Nr, Zahlungsdatum, Zahlungsbetrag, Kat_id, Unterkat_id, Adressen_id "
-                       "from Zahlungen_TB where Zahlungsdatum >= ?1 and Zahlungsdatum < ?2");
+    RawStatement st(book, "select Nr, Zahlungsdatum, Zahlungsbetrag, Kat_id, Unterkat_id, Adressen_id "
+                          "from Zahlungen_TB where Zahlungsdatum >= ?1 and Zahlungsdatum < ?2");
     st.bind(1, QDate::fromJulianDay(fromDay).toString(Qt::ISODate).toLatin1());
     st.bind(2, QDate::fromJulianDay(toDay + 1).toString(Qt::ISODate).toLatin1());
     std::vector<Candidate> out;
     while (st.step()) {
-        const auto day = st.day(1);
+        const auto day = storedDay(st, 1);
         if (!day || st.isNull(2))
             continue;
         Candidate c;
@@ -261,13 +194,13 @@ struct Catalogue {
     QSet<qint64> companies;
 
     void load(Book& book) {
-        Statement m(book, "select KategorieNr from Hauptkat");
+        RawStatement m(book, "select KategorieNr from Hauptkat");
         while (m.step())
             mains.insert(m.integer(0));
-        Statement s(book, "select Nr, KategorieNr from Unterkat");
+        RawStatement s(book, "select Nr, KategorieNr from Unterkat");
         while (s.step())
             subMain.insert(s.integer(0), s.integer(1));
-        Statement c(book, "select AdressenNr from Adressen_TB");
+        RawStatement c(book, "select AdressenNr from Adressen_TB");
         while (c.step())
             companies.insert(c.integer(0));
     }
@@ -461,8 +394,8 @@ Preview buildPreview(Book& book, const Bookings::BookingIndex* index, const Stat
     // 1. Lines imported before, by their key.
     std::unordered_set<qint32> used;
     {
-        Statement byKey(book, "select Nr, Kat_id, Unterkat_id, Adressen_id from Zahlungen_TB "
-                              "where Importschluessel = ?1 order by Nr");
+        RawStatement byKey(book, "select Nr, Kat_id, Unterkat_id, Adressen_id from Zahlungen_TB "
+                                 "where Importschluessel = ?1 order by Nr");
         for (PreviewLine& pl : p.lines) {
             byKey.reset();
             byKey.bind(1, pl.line.importKey.toLatin1());
@@ -492,7 +425,7 @@ Preview buildPreview(Book& book, const Bookings::BookingIndex* index, const Stat
         return std::make_pair(a, b);
     };
     {
-        Statement infos(book, "select Infos from Zahlungen_TB where Nr = ?1");
+        RawStatement infos(book, "select Infos from Zahlungen_TB where Nr = ?1");
         std::unordered_map<qint32, QString> remarks;
         auto remark = [&](qint32 nr) -> const QString& {
             auto it = remarks.find(nr);
@@ -566,7 +499,7 @@ Preview buildPreview(Book& book, const Bookings::BookingIndex* index, const Stat
     if (!open.empty()) {
         std::vector<Company> companies;
         {
-            Statement c(book, "select AdressenNr, Firma from Adressen_TB where AdressenNr <> 1");
+            RawStatement c(book, "select AdressenNr, Firma from Adressen_TB where AdressenNr <> 1");
             while (c.step()) {
                 Company co;
                 co.nr = c.integer(0);
@@ -593,7 +526,7 @@ Preview buildPreview(Book& book, const Bookings::BookingIndex* index, const Stat
                     if (const auto it = companyTally.find(r.adressen); it != companyTally.end())
                         ++it->second[{r.kat, r.unterkat, r.adressen}];
             } else {
-                Statement tally(
+                RawStatement tally(
                     book, "select Kat_id, Unterkat_id, count(*) from Zahlungen_TB where Adressen_id = ?1 "
                           "group by Kat_id, Unterkat_id");
                 for (auto& [nr, counts] : companyTally) {
@@ -604,9 +537,9 @@ Preview buildPreview(Book& book, const Bookings::BookingIndex* index, const Stat
                 }
             }
             // A company without bookings yet: the categories of its cost centres.
-            Statement centres(book,
-                              "select hauptkat_id, unterkat_id from Kundennummer_TB where Adressen_id = ?1 "
-                              "and not inaktiv");
+            RawStatement centres(
+                book, "select hauptkat_id, unterkat_id from Kundennummer_TB where Adressen_id = ?1 "
+                      "and not inaktiv");
             for (auto& [nr, counts] : companyTally) {
                 if (!counts.empty())
                     continue;
@@ -638,9 +571,9 @@ Preview buildPreview(Book& book, const Bookings::BookingIndex* index, const Stat
             if (const QString token = nameToken(p.lines[i].line.counterparty); !token.isEmpty())
                 remarkTally[token];
         if (!remarkTally.isEmpty()) {
-            Statement st(book,
-                         "select Kat_id, Unterkat_id, Adressen_id, substr(Infos, 1, 80) from Zahlungen_TB "
-                         "where Zahlungsdatum >= ?1 and Zahlungsdatum < ?2 and Infos <> ''");
+            RawStatement st(book,
+                            "select Kat_id, Unterkat_id, Adressen_id, substr(Infos, 1, 80) from Zahlungen_TB "
+                            "where Zahlungsdatum >= ?1 and Zahlungsdatum < ?2 and Infos <> ''");
             const qint32 until = std::max(lastDay, qint32(Clock::today().toJulianDay()));
             st.bind(1, QDate::fromJulianDay(lastDay - kRemarkDays).toString(Qt::ISODate).toLatin1());
             st.bind(2, QDate::fromJulianDay(until + 1).toString(Qt::ISODate).toLatin1());
@@ -746,7 +679,7 @@ ImportResult writeImport(Book& book, const Preview& preview) {
         head.exec();
         result.importNr = head.lastInsertId();
 
-        Statement known(book, "select 1 from Zahlungen_TB where Importschluessel = ?1");
+        RawStatement known(book, "select 1 from Zahlungen_TB where Importschluessel = ?1");
         for (const PreviewLine& pl : preview.lines) {
             if (!pl.take)
                 continue;
@@ -807,8 +740,8 @@ ImportResult writeImport(Book& book, const Preview& preview) {
 QList<ImportRecord> imports(Book& book) {
     QHash<qint64, int> present;
     {
-        Statement st(book, "select Import_id, count(*) from Zahlungen_TB where Import_id is not null "
-                           "group by Import_id");
+        RawStatement st(book, "select Import_id, count(*) from Zahlungen_TB where Import_id is not null "
+                              "group by Import_id");
         while (st.step())
             present.insert(st.integer(0), int(st.integer(1)));
     }
