@@ -16,6 +16,7 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "benchtools.h"
 #include "bookgen.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookingstore.h"
@@ -37,30 +38,9 @@
 
 using namespace Analysis;
 
+using namespace BenchTools;
+
 namespace {
-
-QString arg(const QStringList& args, const QString& name, const QString& fallback) {
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
-
-double median(QVector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-// Median milliseconds of runs calls after one warm-up call.
-double timeIt(int runs, const std::function<void()>& f) {
-    f();
-    QVector<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    return median(ms);
-}
 
 // What the tab needs of a main window, without one.
 class BenchContext : public MainWindowContext {

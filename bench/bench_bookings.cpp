@@ -17,6 +17,7 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "benchtools.h"
 #include "bookgen.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookinglist.h"
@@ -50,14 +51,11 @@
 
 using namespace Bookings;
 
+using namespace BenchTools;
+
 namespace {
 
 const QString kBookName = QStringLiteral("Haushalt.mdb");
-
-QString arg(const QStringList& args, const QString& name, const QString& fallback) {
-    const int i = int(args.indexOf(name));
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
 
 long peakRssKb() {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -67,11 +65,6 @@ long peakRssKb() {
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     return 0;
-}
-
-double median(QVector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
 }
 
 QString bookPath(const QString& dir, int size) {

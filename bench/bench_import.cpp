@@ -12,6 +12,7 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "benchtools.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookingstore.h"
 #include "bookings/statementimport.h"
@@ -34,29 +35,9 @@
 
 using namespace StatementImport;
 
+using namespace BenchTools;
+
 namespace {
-
-QString arg(const QStringList& args, const QString& name, const QString& fallback) {
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
-
-double median(QVector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-double timeIt(int runs, const std::function<void()>& f) {
-    f(); // warm-up
-    QVector<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    return median(ms);
-}
 
 QString field(const QString& s) {
     return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');

@@ -12,6 +12,7 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "benchtools.h"
 #include "bookgen.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
@@ -36,12 +37,9 @@
 
 using namespace Bookings;
 
-namespace {
+using namespace BenchTools;
 
-QString arg(const QStringList& args, const QString& name, const QString& fallback) {
-    const int i = args.indexOf(name);
-    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : fallback;
-}
+namespace {
 
 long statusKb(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -51,24 +49,6 @@ long statusKb(const char* field) {
         if (line.startsWith(field))
             return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
     return 0;
-}
-
-double median(QVector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
-
-// Median milliseconds of runs calls after one warm-up call.
-double timeIt(int runs, const std::function<void()>& f) {
-    f();
-    QVector<double> ms;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms << t.nsecsElapsed() / 1e6;
-    }
-    return median(ms);
 }
 
 int runChild(int size, const QString& dir, int runs) {
