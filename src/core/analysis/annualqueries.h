@@ -10,14 +10,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "categories/categories.h"
+
 class Book;
 
 namespace Analysis {
 
-// A main category's number by its exact name; nothing when there is none. Throws DbError.
-std::optional<qint64> mainNumber(Book& book, const QString& name);
-// A sub-category's number by its exact name under a main category. Throws DbError.
-std::optional<qint64> subNumber(Book& book, const QString& name, qint64 mainNr);
+using Categories::mainNumber;
+using Categories::subNumber;
 
 // A sum of amounts already rounded to ten-thousandths and scaled by 10000 in SQL.
 Money rawSum(const QVariant& value);

@@ -30,6 +30,26 @@ bool usedByBookings(Book& book, qint64 mainNumber) {
 
 } // namespace
 
+std::optional<qint64> mainNumber(Book& book, const QString& name) {
+    Query q(book, QStringLiteral("select KategorieNr from Hauptkat where Hauptkategorie = :Hauptkategorie"));
+    q.bind(QStringLiteral("Hauptkategorie"), name);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.integer(QStringLiteral("KategorieNr"));
+}
+
+std::optional<qint64> subNumber(Book& book, const QString& name, qint64 mainNumber) {
+    Query q(book, QStringLiteral("select Nr from Unterkat where Unterkategorie = :Unterkategorie and "
+                                 "KategorieNr = :KategorieNr"));
+    q.bind(QStringLiteral("Unterkategorie"), name);
+    q.bind(QStringLiteral("KategorieNr"), mainNumber);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    return q.integer(QStringLiteral("Nr"));
+}
+
 qint64 hauptkatnamezunummer(Book& book, const QString& name) {
     return guarded<qint64>(1, [&] {
         Query q = mainByName(book, name);

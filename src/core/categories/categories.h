@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // Main and sub-categories of a book: the lookups by name and number that the whole
 // program uses, and the changes made in the category dialog and the tree.
@@ -17,6 +18,11 @@ QString Unterkatnummerzuname(Book& book, qint64 mainNumber, qint64 subNumber);  
 qint64 unterkatnamezunummer(Book& book, const QString& name, qint64 mainNumber); // fallback 1 ("Ohne")
 bool isShown(Book& book, const QString& mainName);                               // false when no row
 bool isSavedOpen(Book& book, const QString& mainName);                           // false when no row
+
+// Exact lookups for the callers that must tell an unknown name from a failing read:
+// nothing when there is no such category; a failing read throws DbError.
+std::optional<qint64> mainNumber(Book& book, const QString& name);
+std::optional<qint64> subNumber(Book& book, const QString& name, qint64 mainNumber);
 
 // Main categories in tree order ("alphabetisch" or own order).
 QStringList mainNames(Book& book, bool alphabetical);

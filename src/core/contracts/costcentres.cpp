@@ -147,25 +147,8 @@ QList<qint64> bookingNumbers(Book& book, const QString& where, const QVariantHas
     return out;
 }
 
-std::optional<qint64> mainNumber(Book& book, const QString& name) {
-    Query q(book, QStringLiteral("select KategorieNr from Hauptkat where Hauptkategorie = :Hauptkategorie"));
-    q.bind(QStringLiteral("Hauptkategorie"), name);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return q.integer(QStringLiteral("KategorieNr"));
-}
-
-std::optional<qint64> subNumber(Book& book, const QString& name, qint64 main) {
-    Query q(book, QStringLiteral("select Nr from Unterkat where Unterkategorie = :Unterkategorie and "
-                                 "KategorieNr = :KategorieNr"));
-    q.bind(QStringLiteral("Unterkategorie"), name);
-    q.bind(QStringLiteral("KategorieNr"), main);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    return q.integer(QStringLiteral("Nr"));
-}
+using Categories::mainNumber;
+using Categories::subNumber;
 
 } // namespace
 
