@@ -24,6 +24,7 @@
 #include "transferdialog.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/documentbox.h"
 
@@ -31,11 +32,13 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -336,6 +339,10 @@ void BookingsTab::setSession(BookSession* session) {
         if (!tabShowing())
             return;
         pressAllKinds();
+        // Moving through the tree by keys keeps the focus there for the next key; a click
+        // hands it to the grid.
+        const QScopedValueRollback quiet(m_quietRefresh, m_tree && m_tree->tree()->hasFocus() &&
+                                                             QGuiApplication::mouseButtons() == Qt::NoButton);
         showBookings(false);
     });
     connect(session, &BookSession::closed, this, [this] {
@@ -352,6 +359,7 @@ void BookingsTab::refreshLater() {
         this,
         [this] {
             m_refreshQueued = false;
+            const QScopedValueRollback quiet(m_quietRefresh, true);
             if (tabShowing())
                 showBookings(m_lastAll);
             else
@@ -603,7 +611,7 @@ void BookingsTab::showBookings(bool allCategories) {
             m_details->clear();
         else
             currentRowChanged(row);
-        if (tabShowing())
+        if (tabShowing() && !m_quietRefresh)
             m_grid->setFocus();
     } catch (const DbError& e) {
         m_rebuilding = false;
@@ -820,6 +828,7 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     });
     menu.addSeparator();
     command(QStringLiteral("Jahres-Summen"), Command::AnnualSums, false);
+    Keyboard::keepAcceleratorsUnique(&menu);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
 

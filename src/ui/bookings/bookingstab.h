@@ -175,6 +175,8 @@ private:
     ReconcileDialog* m_reconcileDialog = nullptr;
     bool m_stale = false;
     bool m_refreshQueued = false;
+    // A refresh after a change elsewhere leaves the focus where the user has it.
+    bool m_quietRefresh = false;
     PeriodBar* m_periodBar = nullptr;
     BookingsModel* m_model = nullptr;
     BookingsGrid* m_grid = nullptr;

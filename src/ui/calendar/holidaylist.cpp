@@ -43,6 +43,7 @@ private:
 
 HolidayList::HolidayList(QWidget* parent) : QTableWidget(parent) {
     setObjectName(QStringLiteral("Feiertagsliste"));
+    setTabKeyNavigation(false);
     setColumnCount(2);
     horizontalHeader()->hide();
     verticalHeader()->hide();

@@ -39,6 +39,7 @@ TimerPanel::TimerPanel(QWidget* parent) : MainPart(parent) {
 
     m_grid = new QTableWidget(0, ColumnCount, this);
     m_grid->setObjectName(QStringLiteral("Timergrid"));
+    m_grid->setTabKeyNavigation(false);
     // Two lines per title and per row.
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Termin"), QStringLiteral("A"),
                                        QStringLiteral("Vorlauf\n(Tage)"), QStringLiteral("Grund")});

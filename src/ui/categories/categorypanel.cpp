@@ -6,6 +6,7 @@
 #include "categorydialog.h"
 #include "session/booksession.h"
 #include "ui/common/colours.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>
@@ -24,7 +25,8 @@ QPushButton* smallButton(const QString& text, QWidget* parent, int width = 0) {
     auto* b = new QPushButton(text, parent);
     if (width > 0)
         b->setFixedWidth(width);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus in the tree.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -103,6 +105,7 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     m_receiptCategory->setVisible(false);
     m_annualSums = m_popup->addAction(QStringLiteral("Jahres-Summen"));
     m_annualSums->setEnabled(false);
+    Keyboard::keepAcceleratorsUnique(m_popup);
 
     connect(collapseButton, &QPushButton::clicked, this, &CategoryPanel::collapseAllMains);
     connect(expandButton, &QPushButton::clicked, this, &CategoryPanel::expandAllMains);
@@ -253,6 +256,9 @@ void CategoryPanel::fill(const CategoryTreeData& data) {
             item->setExpanded(true);
     }
     rootItem->setExpanded(true);
+    // The keyboard cursor starts on the root. Without one, the tree would put it there on
+    // getting the focus and take that for the user's choice of all categories.
+    m_tree->selectionModel()->setCurrentIndex(m_tree->indexFromItem(rootItem), QItemSelectionModel::NoUpdate);
     m_hidden = data.hidden;
     m_hiddenLabel->setVisible(data.indicatorVisible);
     m_hiddenLabel->setText(data.hidden > 0 ? QString::number(data.hidden) : QString());
