@@ -100,7 +100,6 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     menuBar->addAction(QStringLiteral("Kategorie lernen"))->setEnabled(false);
     menuBar->addAction(QStringLiteral("Geschäfte"))->setEnabled(false);
     outer->setMenuBar(menuBar);
-    Keyboard::keepAcceleratorsUnique(menuBar);
 
     // Categories.
     auto* lists = new QGridLayout;
@@ -387,6 +386,8 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     resize(520, sizeHint().height());
     setMinimumWidth(520);
     move(s.mainleft2, s.maintop2);
+    // The menu bar's letters avoid those of the window's labels and buttons.
+    Keyboard::keepAcceleratorsUnique(menuBar);
 }
 
 void BookingDialog::takeCalculatorValue(const QString& value) {

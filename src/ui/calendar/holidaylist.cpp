@@ -56,7 +56,7 @@ HolidayList::HolidayList(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setMinimumSectionSize(20);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setShowGrid(true);
     setWordWrap(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -272,7 +272,6 @@ private Q_SLOTS:
         QTRY_VERIFY(form->isActiveWindow());
         press(Qt::Key_Escape);
         QVERIFY(!form->isVisible());
-        qDebug().noquote() << faults.join("\n");
         QCOMPARE(faults, QStringList());
     }
 };
