@@ -24,7 +24,6 @@
 #include "transferdialog.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/colours.h"
-#include "ui/common/keyboard.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/documentbox.h"
 
@@ -828,7 +827,6 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     });
     menu.addSeparator();
     command(QStringLiteral("Jahres-Summen"), Command::AnnualSums, false);
-    Keyboard::keepAcceleratorsUnique(&menu);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
 

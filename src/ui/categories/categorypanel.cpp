@@ -6,7 +6,6 @@
 #include "categorydialog.h"
 #include "session/booksession.h"
 #include "ui/common/colours.h"
-#include "ui/common/keyboard.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>
@@ -105,7 +104,6 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     m_receiptCategory->setVisible(false);
     m_annualSums = m_popup->addAction(QStringLiteral("Jahres-Summen"));
     m_annualSums->setEnabled(false);
-    Keyboard::keepAcceleratorsUnique(m_popup);
 
     connect(collapseButton, &QPushButton::clicked, this, &CategoryPanel::collapseAllMains);
     connect(expandButton, &QPushButton::clicked, this, &CategoryPanel::expandAllMains);

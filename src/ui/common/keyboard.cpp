@@ -243,16 +243,17 @@ QString plain(const QString& caption) {
     return withoutAccelerator(caption).replace(QStringLiteral("&&"), QStringLiteral("&")).trimmed();
 }
 
-void faultsOf(const QString& name, const QList<QAction*>& actions, QStringList& out) {
+void faultsOf(const QString& name, const QList<QAction*>& actions, QStringList& out, bool everyEntry = true) {
     QMap<QString, QStringList> byLetter;
     for (QAction* a : entries(actions)) {
         const QString letter = acceleratorOf(a->text());
-        if (letter.isEmpty())
-            out << QStringLiteral("%1: \"%2\" has no letter").arg(name, plain(a->text()));
-        else
+        if (letter.isEmpty()) {
+            if (everyEntry)
+                out << QStringLiteral("%1: \"%2\" has no letter").arg(name, plain(a->text()));
+        } else
             byLetter[letter] << plain(a->text());
         if (a->menu())
-            faultsOf(plain(a->text()), a->menu()->actions(), out);
+            faultsOf(plain(a->text()), a->menu()->actions(), out, everyEntry);
     }
     for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it)
         if (it.value().size() > 1)
@@ -347,9 +348,6 @@ void keepAcceleratorsUnique(QMenu* menu) {
 void keepAcceleratorsUniqueIn(QWidget* root) {
     for (QMenuBar* bar : root->findChildren<QMenuBar*>())
         keep(bar);
-    for (QMenu* menu : root->findChildren<QMenu*>())
-        if (!isQtOwnMenu(menu))
-            keep(menu);
 }
 
 bool isQtOwnMenu(const QMenu* menu) {
@@ -365,9 +363,10 @@ QStringList acceleratorFaults(QMenuBar* bar) {
     return out;
 }
 
-QStringList acceleratorFaults(QMenu* menu) {
+QStringList acceleratorFaults(QMenu* menu, bool everyEntry) {
     QStringList out;
-    faultsOf(menu->objectName().isEmpty() ? plain(menu->title()) : menu->objectName(), menu->actions(), out);
+    faultsOf(menu->objectName().isEmpty() ? plain(menu->title()) : menu->objectName(), menu->actions(), out,
+             everyEntry);
     return out;
 }
 

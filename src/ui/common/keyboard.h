@@ -34,16 +34,16 @@ QString acceleratorOf(const QString& caption);
 // each time it opens, so entries that parts put in later get theirs too.
 void keepAcceleratorsUnique(QMenuBar* bar);
 void keepAcceleratorsUnique(QMenu* menu);
-// The same for every menu bar and every lasting menu (popups included) below root, as
-// built so far. Menus built at the moment they open call keepAcceleratorsUnique themselves.
+// The same for every menu bar below root (the window's own and those of its dialogs).
 void keepAcceleratorsUniqueIn(QWidget* root);
 // Menus that Qt's own controls make and keep (the month menu of a calendar).
 bool isQtOwnMenu(const QMenu* menu);
 
 // Faults for tests, each as "menu: entry, entry": letters shared within one menu (the bar
-// and all its submenus), and entries without a letter.
+// and all its submenus), and entries without a letter (unless everyEntry is false, for
+// popups that are worked with the arrow keys).
 QStringList acceleratorFaults(QMenuBar* bar);
-QStringList acceleratorFaults(QMenu* menu);
+QStringList acceleratorFaults(QMenu* menu, bool everyEntry = true);
 
 // Faults of one window as it is shown now: mnemonics (labels, buttons, the menu bar's
 // titles) shared by two visible widgets, input controls that Tab cannot reach, and views

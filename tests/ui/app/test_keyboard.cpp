@@ -215,12 +215,10 @@ private Q_SLOTS:
         QStringList faults = Keyboard::acceleratorFaults(o.window->menuBar());
         for (QMenu* m : o.window->findChildren<QMenu*>())
             if (!o.window->menuBar()->isAncestorOf(m) && !Keyboard::isQtOwnMenu(m))
-                faults << Keyboard::acceleratorFaults(m);
+                faults << Keyboard::acceleratorFaults(m, false);
         auto* booking = o.window->bookingsTab()->bookingDialog();
         faults << Keyboard::acceleratorFaults(booking->findChild<QMenuBar*>());
         QCOMPARE(faults, QStringList());
-        // The tree's popup opens on the keyboard's menu key and takes its letter.
-        QCOMPARE(Keyboard::acceleratorOf(o.window->categoryPanel()->bookEntryAction()->text()), QString("a"));
     }
 
     void acceleratorsAreGivenOnce_data() {
