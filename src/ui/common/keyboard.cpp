@@ -51,9 +51,6 @@ protected:
         m_forwarding = true;
         QCoreApplication::sendEvent(m_view, e);
         m_forwarding = false;
-        // The view may be gone or refilled by now (a dialog closed on Escape).
-        if (!m_view)
-            return true;
         const int after = m_view->currentIndex().row();
         const bool select = k->key() == Qt::Key_Space || k->key() == Qt::Key_Select;
         if (after >= 0 && (after != before || select))
