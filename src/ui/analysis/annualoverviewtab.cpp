@@ -51,6 +51,7 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     m_model = new AnnualOverviewModel(this);
     m_grid = new AnnualTableView(m_pages);
     m_grid->setObjectName(QStringLiteral("GridJahresuebersicht"));
+    m_grid->setTabKeyNavigation(false);
     m_grid->setModel(m_model);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -90,6 +91,7 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     m_totals = new FixedCostTotalsModel(this);
     m_totalsGrid = new AnnualTableView(this);
     m_totalsGrid->setObjectName(QStringLiteral("GridHauptkategorien"));
+    m_totalsGrid->setTabKeyNavigation(false);
     m_totalsGrid->setModel(m_totals);
     m_totalsGrid->setToolTip(hint->text());
     m_totalsGrid->setContextMenuPolicy(Qt::CustomContextMenu);

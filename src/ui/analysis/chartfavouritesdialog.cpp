@@ -23,6 +23,7 @@ ChartFavouritesDialog::ChartFavouritesDialog(QWidget* parent) : QDialog(parent) 
 
     auto* middle = new QHBoxLayout;
     m_table = new QTableWidget(0, 4, this);
+    m_table->setTabKeyNavigation(false);
     m_table->setObjectName(QStringLiteral("GridFavoriten"));
     m_table->setHorizontalHeaderLabels(
         {QStringLiteral("Favorit"), QStringLiteral("E"), QStringLiteral("Reihenfolge"), QString()});

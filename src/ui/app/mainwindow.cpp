@@ -26,6 +26,7 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/companiestab.h"
 #include "ui/contracts/costcentrestab.h"
@@ -130,6 +131,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     buildMenus();
     buildStatusBar();
     composeParts();
+    Keyboard::keepAcceleratorsUniqueIn(this);
+    // Tab goes from the tree through the tab shown to the panels on the right.
+    Keyboard::moveToEndOfTabOrder(m_rightColumn);
 
     m_tabs->setCurrentIndex(0);
     m_progressPanel->hide();
@@ -432,14 +436,15 @@ void MainWindow::composeParts() {
     });
     m_session.addOpenStep(BookSession::StepTitle, [this] { updateTitle(); });
     m_session.addOpenStep(BookSession::StepTree, [this] { showTree(m_tabs->currentIndex()); });
-    m_session.addOpenStep(BookSession::StepLast, [this] {
-        showTabStatusTitle();
-        m_categoryPanel->tree()->setFocus();
-    });
     for (MainPart* p : m_parts) {
         m_session.addOpenStep(p->openOrder(), [p] { p->bookOpened(); });
         m_session.addCloseStep(BookSession::CloseViews, [p] { p->bookClosing(); });
     }
+    // After the parts' own last steps: the sequence ends with the tree's focus.
+    m_session.addOpenStep(BookSession::StepLast, [this] {
+        showTabStatusTitle();
+        m_categoryPanel->tree()->setFocus();
+    });
     connect(&m_session, &BookSession::settingsRowChanged, this, [this] {
         updateTitle();
         showTabStatusTitle();

@@ -109,7 +109,7 @@ void MainWindow::buildMenus() {
             a->setChecked(a->data().toString() == m_session.oneOffLabel());
     });
 
-    QMenu* bank = menuBar()->addMenu(QStringLiteral("Bank"));
+    QMenu* bank = menuBar()->addMenu(QStringLiteral("Ban&k"));
     bank->setObjectName(QStringLiteral("MenuBank"));
     QMenu* browser = bank->addMenu(QStringLiteral("Standardrowser"));
     browser->setObjectName(QStringLiteral("MenuBrowser"));
@@ -138,7 +138,7 @@ void MainWindow::buildMenus() {
     QAction* help = menuBar()->addAction(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("MenuHilfe"));
     help->setEnabled(false);
-    QAction* quit = menuBar()->addAction(QStringLiteral("Beenden"));
+    QAction* quit = menuBar()->addAction(QStringLiteral("&Beenden"));
     quit->setObjectName(QStringLiteral("MenuBeenden"));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }

@@ -14,6 +14,7 @@
 #include "categories/categories.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/ontop.h"
 
 #include <QButtonGroup>
@@ -33,6 +34,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -115,9 +117,11 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
 
     // Categories.
     auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel(QStringLiteral("Hauptkategorie"), this), 0, 0);
+    auto* mainHead = new QLabel(QStringLiteral("&Hauptkategorie"), this);
+    lists->addWidget(mainHead, 0, 0);
     auto* subHead = new QHBoxLayout;
-    subHead->addWidget(new QLabel(QStringLiteral("Unterkategorie"), this));
+    auto* subTitle = new QLabel(QStringLiteral("&Unterkategorie"), this);
+    subHead->addWidget(subTitle);
     subHead->addStretch();
     m_numbersLabel = new QLabel(this);
     Appearance::instance().addHint(m_numbersLabel);
@@ -127,6 +131,8 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     m_mainCategoryList->setObjectName(QStringLiteral("ListBox1"));
     m_subCategoryList = new QListWidget(this);
     m_subCategoryList->setObjectName(QStringLiteral("ListBox2"));
+    mainHead->setBuddy(m_mainCategoryList);
+    subTitle->setBuddy(m_subCategoryList);
     // "Kategorien Verwalten" (Ctrl+K) in the lists' popup and from anywhere in the window.
     auto* manage = new QAction(QStringLiteral("Kategorien Verwalten"), this);
     manage->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
@@ -159,6 +165,14 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     connect(m_subCategoryList, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
         selectSubByClick(m_subCategoryList->row(i), m_subCategoryList->hasFocus());
     });
+    // A key that moves through a list chooses as a click does, but the focus stays in the
+    // list for the next key; Return goes on to the amount.
+    Keyboard::chooseOnKeys(
+        m_mainCategoryList, [this](int row) { selectMainByClick(row, true, false); },
+        [this] { leaveListForAmount(m_mainCategoryList); });
+    Keyboard::chooseOnKeys(
+        m_subCategoryList, [this](int row) { selectSubByClick(row, true, false); },
+        [this] { leaveListForAmount(m_subCategoryList); });
     lists->addWidget(m_mainCategoryList, 1, 0);
     lists->addWidget(m_subCategoryList, 1, 1);
     // The shop buttons beside the lists.
@@ -177,14 +191,16 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
 
     // Remark and date.
     auto* remark = new QHBoxLayout;
-    remark->addWidget(new QLabel(QStringLiteral("Bemerkung:"), this), 0, Qt::AlignTop);
+    auto* remarkLabel = new QLabel(QStringLiteral("&Bemerkung:"), this);
+    remark->addWidget(remarkLabel, 0, Qt::AlignTop);
     m_remarkEdit = new RemarkEdit(this);
     m_remarkEdit->setObjectName(QStringLiteral("EditBemerkung"));
+    remarkLabel->setBuddy(m_remarkEdit);
     m_remarkEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_remarkEdit, &QWidget::customContextMenuRequested, this, &BookingDialog::showRemarkMenu);
     m_remarkEdit->viewport()->installEventFilter(this);
     remark->addWidget(m_remarkEdit, 1);
-    auto* clear = plainButton(QStringLiteral("Clear"), this);
+    auto* clear = plainButton(QStringLiteral("&Clear"), this);
     connect(clear, &QPushButton::clicked, m_remarkEdit, &RemarkEdit::clear);
     remark->addWidget(clear, 0, Qt::AlignTop);
     outer->addLayout(remark);
@@ -197,8 +213,10 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     outer->addWidget(m_fuelPanel);
 
     auto* dateRow = new QHBoxLayout;
-    dateRow->addWidget(new QLabel(QStringLiteral("Datum:"), this));
+    auto* dateLabel = new QLabel(QStringLiteral("&Datum:"), this);
+    dateRow->addWidget(dateLabel);
     m_dateEdit = new QDateEdit(this);
+    dateLabel->setBuddy(m_dateEdit);
     m_dateEdit->setObjectName(QStringLiteral("DateTimePicker1"));
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -214,7 +232,7 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
         dateRow->addWidget(b);
     }
     dateRow->addStretch();
-    m_calculatorButton = plainButton(QStringLiteral("Rechner"), this);
+    m_calculatorButton = plainButton(QStringLiteral("&Rechner"), this);
     m_calculatorButton->setObjectName(QStringLiteral("ButtonRechner"));
     connect(m_calculatorButton, &QPushButton::clicked, this, &BookingDialog::calculatorRequested);
     dateRow->addWidget(m_calculatorButton);
@@ -242,8 +260,10 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     m_sumsEdit->setFocusPolicy(Qt::NoFocus);
     ag->addWidget(m_sumsLabel, 0, 0);
     ag->addWidget(m_sumsEdit, 0, 1, 1, 3);
-    ag->addWidget(new QLabel(QStringLiteral("Betrag:"), amountBox), 1, 0);
+    auto* amountLabel = new QLabel(QStringLiteral("Be&trag:"), amountBox);
+    ag->addWidget(amountLabel, 1, 0);
     m_amountEdit = new QLineEdit(amountBox);
+    amountLabel->setBuddy(m_amountEdit);
     m_amountEdit->setObjectName(QStringLiteral("EditBetrag"));
     m_amountEdit->setAlignment(Qt::AlignRight);
     m_amountEdit->setMaxLength(20);
@@ -264,8 +284,8 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
             closeFuelArea();
     });
     ag->addWidget(m_amountEdit, 1, 1);
-    m_expenseRadio = new QRadioButton(QStringLiteral("Ausgabe"), amountBox);
-    m_incomeRadio = new QRadioButton(QStringLiteral("Einnahme"), amountBox);
+    m_expenseRadio = new QRadioButton(QStringLiteral("&Ausgabe"), amountBox);
+    m_incomeRadio = new QRadioButton(QStringLiteral("&Einnahme"), amountBox);
     m_expenseRadio->setChecked(true);
     auto* group = new QButtonGroup(this);
     group->addButton(m_expenseRadio);
@@ -283,6 +303,7 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
         auto* row = new QHBoxLayout;
         box = new QCheckBox(this);
         label = new QLabel(text, this);
+        label->setBuddy(box);
         label->setWordWrap(true);
         label->installEventFilter(this);
         row->addWidget(box);
@@ -290,10 +311,10 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
         connect(box, &QCheckBox::toggled, this, [this] { paintCheckLabels(); });
         return row;
     };
-    outer->addLayout(addCheck(QStringLiteral("Kassenbon archiviert (nur für eimmalige Buchungen)"),
+    outer->addLayout(addCheck(QStringLiteral("&Kassenbon archiviert (nur für eimmalige Buchungen)"),
                               m_receiptBox, m_receiptLabel));
     outer->addLayout(
-        addCheck(QStringLiteral("Ohne Wertung (Buchungen sind nicht in der Auswertung einbezogen)"),
+        addCheck(QStringLiteral("&Ohne Wertung (Buchungen sind nicht in der Auswertung einbezogen)"),
                  m_noEvaluationBox, m_noEvaluationLabel));
     m_receiptBox->setObjectName(QStringLiteral("CheckKassenbon"));
     m_noEvaluationBox->setObjectName(QStringLiteral("CheckOhneWertung"));
@@ -302,7 +323,8 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     m_fixedCostBox = new QCheckBox(this);
     m_fixedCostBox->setObjectName(QStringLiteral("CheckFestkosten"));
     m_fixedCostBox->setToolTip(QStringLiteral("manuell als Festkosten"));
-    m_fixedCostLabel = new QLabel(QStringLiteral("manuel als Festkosten eintragen"), this);
+    m_fixedCostLabel = new QLabel(QStringLiteral("manuel als &Festkosten eintragen"), this);
+    m_fixedCostLabel->setBuddy(m_fixedCostBox);
     m_fixedCostLabel->installEventFilter(this);
     fixedRow->addWidget(m_fixedCostBox);
     fixedRow->addWidget(m_fixedCostLabel, 1);
@@ -397,6 +419,8 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     resize(620, sizeHint().height());
     setMinimumWidth(620);
     move(s.mainleft2, s.maintop2);
+    // The menu bar's letters avoid those of the window's labels and buttons.
+    Keyboard::keepAcceleratorsUnique(menuBar);
 }
 
 void BookingDialog::takeCalculatorValue(const QString& value) {
@@ -446,7 +470,8 @@ void BookingDialog::refreshButtons() {
 void BookingDialog::paymentChanged() {
     setReconcile(!m_cardToggle->isChecked() || m_ecAutoBox->isChecked());
     refreshButtons();
-    m_amountEdit->setFocus();
+    if (!m_choosingByKey)
+        m_amountEdit->setFocus();
 }
 
 void BookingDialog::setCard(bool on) {
@@ -625,9 +650,22 @@ void BookingDialog::learnDefaults(const QString& main, const QString& sub) {
     refreshButtons();
 }
 
-void BookingDialog::selectMainByClick(int row, bool byUser) {
+void BookingDialog::leaveListForAmount(QListWidget* list) {
+    // A row the cursor stands on without being chosen yet (the list just got the focus)
+    // is chosen now.
+    if (QListWidgetItem* item = list->currentItem(); item && !item->isSelected()) {
+        if (list == m_mainCategoryList)
+            selectMainByClick(list->row(item), true, false);
+        else
+            selectSubByClick(list->row(item), true, false);
+    }
+    m_amountEdit->setFocus(Qt::TabFocusReason);
+}
+
+void BookingDialog::selectMainByClick(int row, bool byUser, bool focusAmount) {
     if (!m_book || row < 0 || row >= m_mainCategoryList->count())
         return;
+    const QScopedValueRollback byKey(m_choosingByKey, !focusAmount);
     m_mainCategoryList->setCurrentRow(row);
     if (byUser && !m_edit)
         m_remarkEdit->clear();
@@ -640,13 +678,15 @@ void BookingDialog::selectMainByClick(int row, bool byUser) {
         m_categoryEdit->setText(main + QStringLiteral(" / ") + m_subCategoryList->item(0)->text());
         learnDefaults(main, m_subCategoryList->item(0)->text());
     }
-    m_amountEdit->setFocus();
+    if (focusAmount)
+        m_amountEdit->setFocus();
     followFuelCategory();
 }
 
-void BookingDialog::selectSubByClick(int row, bool byUser) {
+void BookingDialog::selectSubByClick(int row, bool byUser, bool focusAmount) {
     if (!m_book || row < 0 || row >= m_subCategoryList->count())
         return;
+    const QScopedValueRollback byKey(m_choosingByKey, !focusAmount);
     m_subCategoryList->setCurrentRow(row);
     if (byUser && !m_edit)
         m_remarkEdit->clear();
@@ -654,7 +694,7 @@ void BookingDialog::selectSubByClick(int row, bool byUser) {
     const bool realSubs = m_subCategoryList->item(0) && !m_subCategoryList->item(0)->text().isEmpty();
     if (!mainItem) {
         if (m_mainCategoryList->count() > 0)
-            selectMainByClick(0, false);
+            selectMainByClick(0, false, focusAmount);
         return;
     }
     const QString main = mainItem->text();
@@ -664,7 +704,8 @@ void BookingDialog::selectSubByClick(int row, bool byUser) {
     } else {
         m_categoryEdit->setText(main);
     }
-    m_amountEdit->setFocus();
+    if (focusAmount)
+        m_amountEdit->setFocus();
     followFuelCategory();
 }
 
@@ -720,7 +761,8 @@ bool BookingDialog::amountKey(int key, const QString& text) {
         return true;
     }
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete || key == Qt::Key_Left || key == Qt::Key_Right ||
-        key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        key == Qt::Key_Home || key == Qt::Key_End || key == Qt::Key_Tab || key == Qt::Key_Backtab ||
+        key == Qt::Key_Escape) // Escape closes the window as from anywhere else
         return false;
     if (text.size() == 1 && (text.at(0).isDigit() || text == QLatin1String(",")))
         return false;

@@ -66,8 +66,9 @@ public:
     QComboBox* costCentreList() const { return m_costCentreCombo; }
     bool closeAllowed() const { return m_closeAllowed; }
 
-    void selectMainByClick(int row, bool byUser);
-    void selectSubByClick(int row, bool byUser);
+    // Choosing a category as a click does; a choice by key leaves the focus in the list.
+    void selectMainByClick(int row, bool byUser, bool focusAmount = true);
+    void selectSubByClick(int row, bool byUser, bool focusAmount = true);
     void setCard(bool on);
 
     void reject() override;
@@ -144,11 +145,14 @@ private:
     void toggleFuelAreaFromRemark();
     void showRemarkMenu(const QPoint& pos);
     void writeFuelLog();
+    void leaveListForAmount(QListWidget* list);
 
     Book* m_book = nullptr;
     bool m_edit = false;
     bool m_income = false;
     bool m_closeAllowed = true;
+    // A category chosen by key keeps the focus in its list.
+    bool m_choosingByKey = false;
     qint64 m_editNr = 0;
     QPoint m_mainNormalPos;
 

@@ -219,6 +219,8 @@ void BookingsFooter::paintEvent(QPaintEvent*) {
 
 BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(parent), m_model(model) {
     setObjectName(QStringLiteral("GridBuchungen"));
+    // Tab leaves the grid; the arrow keys move within it.
+    setTabKeyNavigation(false);
     m_header = new BookingsHeader(this);
     setHorizontalHeader(m_header);
     setModel(model);

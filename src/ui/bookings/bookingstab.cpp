@@ -34,11 +34,13 @@
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -372,6 +374,10 @@ void BookingsTab::setSession(BookSession* session) {
         if (!tabShowing())
             return;
         pressAllKinds();
+        // Moving through the tree by keys keeps the focus there for the next key; a click
+        // hands it to the grid.
+        const QScopedValueRollback quiet(m_quietRefresh, m_tree && m_tree->tree()->hasFocus() &&
+                                                             QGuiApplication::mouseButtons() == Qt::NoButton);
         showBookings(false);
     });
     connect(session, &BookSession::closed, this, [this] {
@@ -388,6 +394,7 @@ void BookingsTab::refreshLater() {
         this,
         [this] {
             m_refreshQueued = false;
+            const QScopedValueRollback quiet(m_quietRefresh, true);
             if (tabShowing())
                 showBookings(m_lastAll);
             else
@@ -632,7 +639,7 @@ void BookingsTab::showBookings(bool allCategories) {
             m_details->clear();
         else
             currentRowChanged(row);
-        if (tabShowing())
+        if (tabShowing() && !m_quietRefresh)
             m_grid->setFocus();
     } catch (const DbError& e) {
         m_rebuilding = false;

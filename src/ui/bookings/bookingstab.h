@@ -186,6 +186,8 @@ private:
     StatementImportDialog* m_importDialog = nullptr;
     bool m_stale = false;
     bool m_refreshQueued = false;
+    // A refresh after a change elsewhere leaves the focus where the user has it.
+    bool m_quietRefresh = false;
     PeriodBar* m_periodBar = nullptr;
     BookingsModel* m_model = nullptr;
     BookingsGrid* m_grid = nullptr;

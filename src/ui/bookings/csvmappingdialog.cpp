@@ -107,6 +107,8 @@ CsvMappingDialog::CsvMappingDialog(QWidget* parent) : QDialog(parent) {
     outer->addWidget(fileBox);
 
     m_sample = new QTableWidget(this);
+
+    m_sample->setTabKeyNavigation(false);
     m_sample->setObjectName(QStringLiteral("GridDatei"));
     m_sample->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_sample->setSelectionMode(QAbstractItemView::NoSelection);

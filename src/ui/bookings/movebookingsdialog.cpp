@@ -58,6 +58,7 @@ public:
 QTableWidget* makeList(QWidget* parent, const char* name) {
     auto* t = new QTableWidget(0, 5, parent);
     t->setObjectName(QLatin1String(name));
+    t->setTabKeyNavigation(false);
     t->setHorizontalHeaderLabels({QStringLiteral("Zahlungsdatum"), QStringLiteral("Zahlungsbetrag"),
                                   QStringLiteral("Zahlungsweise"), QStringLiteral("Info"),
                                   QStringLiteral("ID")});

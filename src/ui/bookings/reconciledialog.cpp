@@ -326,6 +326,7 @@ void ReconcileDialog::buildUi() {
     m_model = new ReconcileModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("GridAbgleich"));
+    m_grid->setTabKeyNavigation(false);
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new ReconcileDelegate(m_model, m_grid));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

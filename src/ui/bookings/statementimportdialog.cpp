@@ -77,6 +77,7 @@ StatementImportDialog::StatementImportDialog(QWidget* parent) : QDialog(parent) 
 
     m_model = new StatementPreviewModel(this);
     m_grid = new QTableView(this);
+    m_grid->setTabKeyNavigation(false);
     m_grid->setObjectName(QStringLiteral("GridVorschau"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegateForColumn(StatementPreviewModel::ColCategory, new CategoryDelegate(m_grid));

@@ -60,6 +60,7 @@ EventsList::EventsList(QWidget* parent) : MainPart(parent) {
 
     m_grid = new QTableWidget(0, ColumnCount, this);
     m_grid->setObjectName(QStringLiteral("Eventgrid"));
+    m_grid->setTabKeyNavigation(false);
     m_grid->setHorizontalHeaderLabels({QStringLiteral("  "), QStringLiteral("Datum"),
                                        QStringLiteral("Event / To-Do / Bemerkung"), QStringLiteral(" ")});
     m_grid->setToolTip(QStringLiteral("Letze Spalte:  Timeranzeige"));

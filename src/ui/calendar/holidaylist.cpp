@@ -43,6 +43,7 @@ private:
 
 HolidayList::HolidayList(QWidget* parent) : QTableWidget(parent) {
     setObjectName(QStringLiteral("Feiertagsliste"));
+    setTabKeyNavigation(false);
     setColumnCount(2);
     horizontalHeader()->hide();
     verticalHeader()->hide();
@@ -55,7 +56,7 @@ HolidayList::HolidayList(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->setMinimumSectionSize(20);
     setEditTriggers(NoEditTriggers);
     setSelectionMode(NoSelection);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setShowGrid(true);
     setWordWrap(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

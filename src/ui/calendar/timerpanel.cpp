@@ -42,6 +42,7 @@ TimerPanel::TimerPanel(QWidget* parent) : MainPart(parent) {
     m_grid = new QTableWidget(0, ColumnCount, this);
     Appearance::instance().addStriped(m_grid);
     m_grid->setObjectName(QStringLiteral("Timergrid"));
+    m_grid->setTabKeyNavigation(false);
     // Two lines per title and per row.
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Termin"), QStringLiteral("A"),
                                        QStringLiteral("Vorlauf\n(Tage)"), QStringLiteral("Grund")});

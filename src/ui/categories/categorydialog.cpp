@@ -19,6 +19,7 @@ namespace {
 
 QTableWidget* makeGrid(QWidget* parent, const QString& title) {
     auto* g = new QTableWidget(0, 1, parent);
+    g->setTabKeyNavigation(false);
     g->setHorizontalHeaderLabels({title});
     g->horizontalHeader()->setStretchLastSection(true);
     g->verticalHeader()->setDefaultSectionSize(22);

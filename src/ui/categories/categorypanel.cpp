@@ -25,7 +25,8 @@ QPushButton* smallButton(const QString& text, QWidget* parent, int width = 0) {
     auto* b = new QPushButton(text, parent);
     if (width > 0)
         b->setFixedWidth(width);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus in the tree.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -258,6 +259,9 @@ void CategoryPanel::fill(const CategoryTreeData& data) {
             item->setExpanded(true);
     }
     rootItem->setExpanded(true);
+    // The keyboard cursor starts on the root. Without one, the tree would put it there on
+    // getting the focus and take that for the user's choice of all categories.
+    m_tree->selectionModel()->setCurrentIndex(m_tree->indexFromItem(rootItem), QItemSelectionModel::NoUpdate);
     m_hidden = data.hidden;
     m_hiddenLabel->setVisible(data.indicatorVisible);
     m_hiddenLabel->setText(data.hidden > 0 ? QString::number(data.hidden) : QString());

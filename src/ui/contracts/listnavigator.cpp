@@ -24,7 +24,8 @@ ListNavigator::ListNavigator(QListWidget* list, QWidget* parent) : QWidget(paren
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QLatin1String(b.name));
         button->setToolTip(QString::fromUtf8(b.hint));
-        button->setFocusPolicy(Qt::NoFocus);
+        // A click leaves the focus in the list; Tab still reaches it.
+        button->setFocusPolicy(Qt::TabFocus);
         layout->addWidget(button);
         m_buttons[int(b.move)] = button;
         connect(button, &QPushButton::clicked, this, [this, how = b.move] { move(how); });

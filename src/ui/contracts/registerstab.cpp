@@ -194,6 +194,7 @@ QLabel* heading(const QString& text, QWidget* parent) {
 QTableView* grid(QAbstractItemModel* model, const char* name, QWidget* parent) {
     auto* v = new QTableView(parent);
     v->setObjectName(QLatin1String(name));
+    v->setTabKeyNavigation(false);
     v->setModel(model);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
     v->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -17,6 +17,7 @@ SortDocumentsDialog::SortDocumentsDialog(QWidget* parent) : QDialog(parent) {
     auto* v = new QVBoxLayout(this);
     m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("GridDokumente"));
+    m_grid->setTabKeyNavigation(false);
     m_grid->setHorizontalHeaderLabels(
         {QStringLiteral("Nr."), QStringLiteral("Dokument Name"), QStringLiteral("Pfad des Dokuments")});
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);

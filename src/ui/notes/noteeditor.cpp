@@ -29,6 +29,8 @@ protected:
 NoteEditor::NoteEditor(QWidget* parent) : QTextEdit(parent) {
     setAcceptRichText(true);
     setTabChangesFocus(false);
+    // Tab indents on a note sheet (the keyboard checks accept that).
+    setProperty("tabIsInput", true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QTextEdit::WidgetWidth);
     new LinkHighlighter(document());

@@ -210,8 +210,8 @@ void NotesTab::buildToolbar(QWidget* bar) {
         b->setToolTip(hint);
         b->setCheckable(checkable);
         b->setAutoRaise(true);
-        // The editor keeps the focus and its selection.
-        b->setFocusPolicy(Qt::NoFocus);
+        // A click leaves the focus and the selection in the editor; Tab still reaches it.
+        b->setFocusPolicy(Qt::TabFocus);
         row->addWidget(b);
         return b;
     };

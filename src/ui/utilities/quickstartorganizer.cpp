@@ -96,6 +96,7 @@ QuickStartOrganizer::QuickStartOrganizer(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tschnellspeicherform"));
     setWindowTitle(QStringLiteral("Schnellstart-Tasten Organisieren"));
     m_grid = new QTableWidget(0, 3, this);
+    m_grid->setTabKeyNavigation(false);
     m_grid->setObjectName(QStringLiteral("GridSchnellstart"));
     m_grid->setHorizontalHeaderLabels(
         {QStringLiteral("Taste"), QStringLiteral("Pos."), QStringLiteral("Pfad des Programm´s")});

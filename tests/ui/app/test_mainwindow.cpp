@@ -18,8 +18,8 @@
 #include "ui/common/ontop.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
-#include "ui/utilities/calculatorwindow.h"
 #include "ui/utilities/browserchoice.h"
+#include "ui/utilities/calculatorwindow.h"
 #include "ui/utilities/mainpassworddialog.h"
 #include "uitestsupport.h"
 #include "utilities/quickstart.h"
@@ -371,7 +371,7 @@ private Q_SLOTS:
         auto* menu = w.findChild<QMenu*>("MenuDatenbank");
         auto* entry = w.findChild<QAction*>("MenuKontoauszugImport");
         QVERIFY(menu && entry);
-        QCOMPARE(entry->text(), QString("Kontoauszug importieren ..."));
+        QCOMPARE(entry->text().remove(QLatin1Char('&')), QString("Kontoauszug importieren ..."));
         const QList<QAction*> actions = menu->actions();
         QCOMPARE(actions.indexOf(entry) + 1, actions.indexOf(w.findChild<QAction*>("MenuSicherung")));
         Q_EMIT menu->aboutToShow();

@@ -104,7 +104,7 @@ private Q_SLOTS:
         f.form.toggleLearnMode(); // the question is answered with OK
         QVERIFY(f.form.learnMode());
         QCOMPARE(f.form.shopPanel()->heading()->text(), QString("Kat.lernen"));
-        QCOMPARE(f.form.learnAction()->text(), QString("Zu Favoriten"));
+        QCOMPARE(f.form.learnAction()->text().remove(QLatin1Char('&')), QString("Zu Favoriten"));
         QCOMPARE(f.home.messages().shown.first().text,
                  QString(" 1. Kategorien Auswählen (Hauptkategorie/Unterkategorie)\n\r\n\r 2. Geschäft "
                          "auswählen (Taste Favoriten oder Popup im Memo)"));

@@ -308,12 +308,12 @@ private Q_SLOTS:
         // Switching "Anheften" on tells how to keep the place and docks at once.
         QMenu* menu = nullptr;
         for (QMenu* m : b.dialog.findChildren<QMenu*>())
-            if (m->title() == "Memory-Rechner")
+            if (m->title().remove(QLatin1Char('&')) == "Memory-Rechner")
                 menu = m;
         QVERIFY(menu);
         Q_EMIT menu->aboutToShow();
         QAction* dock = menu->actions().at(1);
-        QCOMPARE(dock->text(), QString("Anheften"));
+        QCOMPARE(dock->text().remove(QLatin1Char('&')), QString("Anheften")); // with its menu letter
         dock->trigger();
         QVERIFY(s.rechnerAnheften);
         QVERIFY(b.home.messages().texts().last().startsWith("Im Modus  \"Anheften = Ein\""));
