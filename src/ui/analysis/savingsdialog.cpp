@@ -57,7 +57,7 @@ SavingsDialog::SavingsDialog(QWidget* parent) : QDialog(parent) {
 
     layout->addWidget(new QLabel(QStringLiteral("vorhandene Datenbanken:"), this));
     m_books = new QListWidget(this);
-    m_books->setObjectName(QStringLiteral("ListBox1"));
+    m_books->setObjectName(QStringLiteral("ListDatenbanken"));
     m_books->setFixedHeight(92);
     layout->addWidget(m_books);
     connect(m_books, &QListWidget::itemClicked, this,
@@ -84,7 +84,7 @@ SavingsDialog::SavingsDialog(QWidget* parent) : QDialog(parent) {
 
     auto* textRow = new QHBoxLayout;
     m_text = new QPlainTextEdit(this);
-    m_text->setObjectName(QStringLiteral("Memo1"));
+    m_text->setObjectName(QStringLiteral("MemoSparliste"));
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setMinimumHeight(150);
     textRow->addWidget(m_text, 1);

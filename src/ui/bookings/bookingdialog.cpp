@@ -128,9 +128,9 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     subHead->addWidget(m_numbersLabel);
     lists->addLayout(subHead, 0, 1);
     m_mainCategoryList = new QListWidget(this);
-    m_mainCategoryList->setObjectName(QStringLiteral("ListBox1"));
+    m_mainCategoryList->setObjectName(QStringLiteral("ListHauptkategorien"));
     m_subCategoryList = new QListWidget(this);
-    m_subCategoryList->setObjectName(QStringLiteral("ListBox2"));
+    m_subCategoryList->setObjectName(QStringLiteral("ListUnterkategorien"));
     mainHead->setBuddy(m_mainCategoryList);
     subTitle->setBuddy(m_subCategoryList);
     // "Kategorien Verwalten" (Ctrl+K) in the lists' popup and from anywhere in the window.

@@ -69,7 +69,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool),
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     m_tape = new QPlainTextEdit(this);
-    m_tape->setObjectName(QStringLiteral("Memo1"));
+    m_tape->setObjectName(QStringLiteral("MemoStreifen"));
     m_tape->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_tape->setTabChangesFocus(true);
     m_tape->setContextMenuPolicy(Qt::CustomContextMenu);
