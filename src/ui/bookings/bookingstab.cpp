@@ -27,6 +27,7 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/documentbox.h"
 
@@ -830,8 +831,9 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     }
     menu.addSeparator();
     const bool costCentre = rows && r->kundenNr > 1;
-    QAction* gotoCost = menu.addAction(costCentre ? QStringLiteral("Gehe zu: ") + r->costCentre
-                                                  : QStringLiteral("Gehe zu: Kostenstelle"));
+    QAction* gotoCost =
+        menu.addAction(costCentre ? QStringLiteral("Gehe zu: ") + Keyboard::literalMenuText(r->costCentre)
+                                  : QStringLiteral("Gehe zu: Kostenstelle"));
     gotoCost->setEnabled(costCentre);
     connect(gotoCost, &QAction::triggered, this, [this, name = costCentre ? r->costCentre : QString()] {
         m_rememberedNr = currentNr();
@@ -839,7 +841,8 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     });
     const bool company = rows && r->adressenNr > 1;
     QAction* gotoCompany =
-        menu.addAction(company ? QStringLiteral("Gehe zu: ") + r->company : QStringLiteral("Gehe zu: Firma"));
+        menu.addAction(company ? QStringLiteral("Gehe zu: ") + Keyboard::literalMenuText(r->company)
+                               : QStringLiteral("Gehe zu: Firma"));
     gotoCompany->setEnabled(company);
     connect(gotoCompany, &QAction::triggered, this, [this, name = company ? r->company : QString()] {
         m_rememberedNr = currentNr();

@@ -401,4 +401,9 @@ QStringList windowFaults(QWidget* window) {
     return out;
 }
 
+QString literalMenuText(const QString& name) {
+    QString text = name;
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 } // namespace Keyboard

@@ -28,6 +28,10 @@ void moveToEndOfTabOrder(QWidget* container);
 // The letter after the single "&" of a caption, lower case; empty without one.
 QString acceleratorOf(const QString& caption);
 
+// A name from the book shown in a menu entry as it stands: "&" is doubled so that it marks
+// no letter ("Müller & Söhne").
+QString literalMenuText(const QString& name);
+
 // Every entry of the bar and of its menus gets an accelerator letter that no other entry
 // of the same menu has (the bar's letters also avoid the mnemonics of the window's labels
 // and buttons). Captions that already carry a unique letter keep it; a menu checks again

@@ -231,6 +231,9 @@ private Q_SLOTS:
         QTest::newRow("a shared given letter is replaced")
             << QStringList{"&Neu", "&Nachher"} << QStringList{"n", "a"};
         QTest::newRow("a plain ampersand stays plain") << QStringList{"Müller & Sohn"} << QStringList{"m"};
+        // A company name in a popup entry marks no letter of its own.
+        QTest::newRow("a name from the book")
+            << QStringList{"Gehe zu: " + Keyboard::literalMenuText("B&Q Baumarkt")} << QStringList{"g"};
     }
     void acceleratorsAreGivenOnce() {
         QFETCH(QStringList, captions);
