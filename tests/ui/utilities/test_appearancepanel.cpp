@@ -195,6 +195,16 @@ private Q_SLOTS:
         s.immerOben = true;
         s.lupe = false;
         s.druckvorschau = false;
+        // Switches of other windows, turned off as a user would.
+        auto* incomeColours = w.findChild<QPushButton*>("ButtonSchalter1");
+        incomeColours->click();
+        QCheckBox* chartFigures = nullptr;
+        for (QCheckBox* c : w.findChildren<QCheckBox*>())
+            if (c->text() == "Summen im Chart Anzeigen")
+                chartFigures = c;
+        QVERIFY(chartFigures);
+        chartFigures->setChecked(false);
+        QVERIFY(!incomeColours->isChecked() && !s.einnfaerben && !s.chartmitschrift);
         panel->withStyleBox()->setChecked(true);
         panel->withPresetsBox()->setChecked(true);
         panel->resetButton()->click();
@@ -204,6 +214,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  Appearance::paletteFor("Auric").color(QPalette::Window));
         QVERIFY(!s.immerOben && s.lupe && s.druckvorschau);
+        QVERIFY(incomeColours->isChecked() && chartFigures->isChecked());
         QVERIFY(panel->magnifierBox()->isChecked());
         QCOMPARE(w.findChild<QLabel*>("PanelOnTop")->palette().color(QPalette::Window),
                  QColor(192, 192, 192));
