@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 
 #include <QFocusEvent>
@@ -298,7 +299,10 @@ void AnnualCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QString text = index.data(Qt::DisplayRole).toString();
     if (!text.isEmpty()) {
         const QColor fg = index.data(Qt::ForegroundRole).value<QColor>();
-        painter->setPen(fg.isValid() ? fg : option.palette.text().color());
+        // The cells' black text stays readable on a dark background colour.
+        painter->setPen(fg.isValid() && bg.isValid() ? Appearance::readableOn(fg, bg)
+                        : fg.isValid()               ? fg
+                                                     : option.palette.text().color());
         painter->setFont(cellFont(option.font));
         const int margin = index.data(MarginRole).toInt();
         const int align = index.data(Qt::TextAlignmentRole).toInt();

@@ -4,6 +4,7 @@
 #include "bookings/bookingfilter.h"
 #include "session/booksession.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/appearance.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -84,9 +85,7 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     auto* hint =
         new QLabel(QStringLiteral("Doppelklick Auswahl Kategorie / Rechts-Klick alle Auswählen"), this);
     hint->setObjectName(QStringLiteral("LabelHinweisKategorien"));
-    QPalette hp = hint->palette();
-    hp.setColor(QPalette::WindowText, QColor(80, 80, 80));
-    hint->setPalette(hp);
+    Appearance::instance().addHint(hint);
     totalsBox->addWidget(hint);
     m_totals = new FixedCostTotalsModel(this);
     m_totalsGrid = new AnnualTableView(this);
@@ -106,9 +105,9 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
         auto* b = new QPushButton(QString::fromUtf8(kSwitchTexts[i]), this);
         b->setCheckable(true);
         b->setObjectName(QStringLiteral("ButtonSchalter%1").arg(i + 1));
-        b->setStyleSheet(
-            QStringLiteral("QPushButton:checked { background: #cfe3f7; border: 1px solid #7aa7d6; "
-                           "border-radius: 3px; padding: 4px 10px; }"));
+        b->setStyleSheet(QStringLiteral(
+            "QPushButton:checked { background: #cfe3f7; color: black; border: 1px solid #7aa7d6; "
+            "border-radius: 3px; padding: 4px 10px; }"));
         switches->addWidget(b);
         m_switchButtons[i] = b;
         connect(b, &QPushButton::clicked, this, [this, i](bool on) { setSwitch(Switch(i), on); });
@@ -152,6 +151,18 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
             [this](const QModelIndex& i) { totalsDoubleClicked(i.isValid() ? i.row() : -1); });
     connect(m_totalsGrid, &QWidget::customContextMenuRequested, this, [this] { totalsRightClicked(); });
     m_totalsGrid->viewport()->installEventFilter(this);
+
+    Appearance& look = Appearance::instance();
+    look.addData(m_grid);
+    look.addData(m_totalsGrid);
+    connect(&look, &Appearance::coloursChanged, this, [this] {
+        m_grid->viewport()->update();
+        m_totalsGrid->viewport()->update();
+    });
+    connect(&look, &Appearance::presetsRestored, this, [this] {
+        m_switches = AnnualSwitches::fromSettings();
+        applySwitches();
+    });
 
     applySwitches();
     showChartData();

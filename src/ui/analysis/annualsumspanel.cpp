@@ -3,6 +3,7 @@
 #include "annualchartview.h"
 #include "annualgrid.h"
 #include "app/clock.h"
+#include "ui/common/appearance.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -134,6 +135,9 @@ AnnualSumsPanel::AnnualSumsPanel(QWidget* parent) : QWidget(parent) {
     m_grid->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("-10.000,00 €")) + 24);
     const int gridWidth = m_grid->columnWidth(0) + m_grid->columnWidth(1) + m_grid->columnWidth(2) + 4;
     m_grid->setFixedSize(gridWidth, m_grid->horizontalHeader()->sizeHint().height() + 10 * rowHeight + 4);
+    Appearance::instance().addData(m_grid);
+    connect(&Appearance::instance(), &Appearance::coloursChanged, m_grid->viewport(),
+            qOverload<>(&QWidget::update));
     left->addWidget(m_grid);
 
     auto* yearRow = new QHBoxLayout;
@@ -285,11 +289,9 @@ void AnnualSumsPanel::showSums(const YearlySums& s) {
     setFirstYear(s.firstYear);
     m_title->setText(s.title);
     m_title->setToolTip(s.error);
-    const QString colour = !s.categoryChosen    ? QString()
-                           : s.previousPositive ? kLightGreen.name()
-                                                : kLightRed.name();
-    m_title->setStyleSheet(colour.isEmpty() ? QString()
-                                            : QStringLiteral("QLabel { background: %1; }").arg(colour));
+    const QColor colour = !s.categoryChosen ? QColor() : s.previousPositive ? kLightGreen : kLightRed;
+    m_title->setStyleSheet(
+        colour.isValid() ? QStringLiteral("QLabel { %1 }").arg(Appearance::fieldCss(colour)) : QString());
     m_model->setSums(s);
     m_withoutBox->setText(QStringLiteral("Summe ohne akt. Jahr (") + QString::number(s.currentYear) +
                           QLatin1Char(')'));
@@ -311,8 +313,9 @@ void AnnualSumsPanel::showSums(const YearlySums& s) {
     sum->setText(current ? s.currentSum.toCurrency() : QStringLiteral("-"));
     average->setText(current ? s.currentAverage.toCurrency() : QStringLiteral("-"));
     for (QLineEdit* f : {sum, average})
-        f->setStyleSheet(colour.isEmpty() ? QString()
-                                          : QStringLiteral("QLineEdit { background: %1; }").arg(colour));
+        f->setStyleSheet(colour.isValid()
+                             ? QStringLiteral("QLineEdit { %1 }").arg(Appearance::fieldCss(colour))
+                             : QString());
     m_currentBox->setVisible(!m_withoutBox->isChecked());
     findChild<QLineEdit*>(QStringLiteral("EditMonatSumme"))->setText(money(s.monthSum));
     findChild<QLineEdit*>(QStringLiteral("EditGesamtSumme"))->setText(money(s.rangeTotal));

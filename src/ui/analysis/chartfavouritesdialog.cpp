@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "bookings/chartfavourites.h"
+#include "ui/common/appearance.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,6 +38,7 @@ ChartFavouritesDialog::ChartFavouritesDialog(QWidget* parent) : QDialog(parent) 
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     m_table->setToolTip(QStringLiteral("Rechtsklick: Favorit löschen"));
     m_table->setMinimumSize(400, 260);
+    Appearance::instance().addData(m_table);
     middle->addWidget(m_table, 1);
 
     auto* arrows = new QVBoxLayout;

@@ -7,6 +7,7 @@
 #include "bookings/bookingfilter.h"
 #include "bookings/chartfavourites.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/common/appearance.h"
 #include "ui/common/ontop.h"
 
 #include <QBarCategoryAxis>
@@ -43,10 +44,14 @@ const QColor kIncomeBar(86, 170, 96);
 const QColor kExpenseBar(214, 96, 96);
 const QColor kAverageLine(40, 70, 160);
 
-void paint(QWidget* w, const QColor& c) {
+// A fixed light colour with text that reads on it under every style.
+void paint(QWidget* w, const QColor& c, const QColor& text = QColor()) {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, c);
     p.setColor(QPalette::Window, c);
+    const QColor fg = text.isValid() ? text : Appearance::textOn(c);
+    p.setColor(QPalette::Text, fg);
+    p.setColor(QPalette::WindowText, fg);
     w->setPalette(p);
     w->setAutoFillBackground(c.isValid());
 }
@@ -141,6 +146,7 @@ ChartsTab::ChartsTab(QWidget* parent) : MainPart(parent) {
     connect(m_list, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item) { clickListEntry(item->text(0)); });
     connect(m_list, &QWidget::customContextMenuRequested, this, &ChartsTab::categoryListMenu);
+    Appearance::instance().addSelectionList(m_list);
     listBox->addWidget(m_list, 1);
     auto* grand = new QHBoxLayout;
     grand->addWidget(new QLabel(QStringLiteral("Gesamtsumme:"), this));
@@ -159,6 +165,11 @@ ChartsTab::ChartsTab(QWidget* parent) : MainPart(parent) {
     m_lower->addWidget(buildMonthChart());
     m_lower->addWidget(buildYearChart());
     page->addWidget(m_lower, 10);
+
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
+        paintListHeading();
+        update();
+    });
 }
 
 void ChartsTab::buildFilters(QWidget* parent) {
@@ -206,6 +217,7 @@ void ChartsTab::buildFilters(QWidget* parent) {
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.2);
     m_periodCaption->setFont(big);
+    Appearance::instance().addHighlighted(m_periodCaption);
     second->addWidget(m_periodCaption);
     second->addStretch();
     second->addWidget(new QLabel(QStringLiteral("Favoriten:"), parent));
@@ -213,6 +225,7 @@ void ChartsTab::buildFilters(QWidget* parent) {
     m_favourites->setObjectName(QStringLiteral("ComboFavoriten"));
     m_favourites->setMinimumWidth(180);
     connect(m_favourites, &QComboBox::activated, this, &ChartsTab::chooseFavourite);
+    Appearance::instance().addActiveDisplay(m_favourites);
     second->addWidget(m_favourites);
     auto* edit = button(QStringLiteral("Edit"), parent, QStringLiteral("ButtonFavoritenEdit"));
     connect(edit, &QPushButton::clicked, this, &ChartsTab::editFavourites);
@@ -711,7 +724,8 @@ void ChartsTab::showList(bool income) {
     m_listHeading->setText(state.drilled ? QStringLiteral("Unterkategorien von: ") + state.main
                                          : (income ? QStringLiteral("Hauptkategorien Einnahmen")
                                                    : QStringLiteral("Hauptkategorien Ausgaben")));
-    paint(m_listHeading, income ? kLightGreen : kLightRed);
+    m_headingIncome = income;
+    paintListHeading();
     m_list->clear();
     for (const Charts::Slice& s : state.pie.slices) {
         auto* item = new QTreeWidgetItem(m_list, {QLatin1Char(' ') + s.name, s.sum.toCurrency()});
@@ -739,6 +753,14 @@ void ChartsTab::showTotals() {
         paint(m_grandTotal, sum.isNegative() ? kLightRed : kLightGreen);
     }
     colourTotals();
+}
+
+void ChartsTab::paintListHeading() {
+    // The caption is in the highlight colour, kept readable on its light green or red.
+    if (m_listHeading->text().isEmpty())
+        return;
+    const QColor bg = m_headingIncome ? kLightGreen : kLightRed;
+    paint(m_listHeading, bg, Appearance::readableOn(Appearance::highlight(), bg));
 }
 
 void ChartsTab::colourTotals() {

@@ -127,6 +127,7 @@ private:
     void showMonthAverage();
     void showYearChart();
     void colourTotals();
+    void paintListHeading();
     void selectInList(const QString& name);
     void showFailure(const QString& reason);
     void categoryListMenu(const QPoint& pos);
@@ -138,7 +139,8 @@ private:
     bool m_dirty = true;
     Charts::BookingKind m_kind = Charts::BookingKind::All;
     bool m_side = false; // the side whose caption is shown: true income
-    PieState m_pies[2];  // [0] expenses, [1] income
+    bool m_headingIncome = false;
+    PieState m_pies[2]; // [0] expenses, [1] income
     MonthTarget m_month;
     Charts::MonthChart m_monthData;
     bool m_yearsChosen = false;

@@ -4,6 +4,7 @@
 #include "annualgrid.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
+#include "ui/common/appearance.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -195,6 +196,7 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     const int gridWidth =
         m_monthGrid->columnWidth(0) + m_monthGrid->columnWidth(1) + m_monthGrid->columnWidth(2) + 4;
     m_monthGrid->setFixedSize(gridWidth, 12 * rowHeight + 4);
+    Appearance::instance().addData(m_monthGrid);
     left->addWidget(m_monthGrid);
 
     auto* figures = new QGridLayout;
@@ -277,6 +279,15 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
         m_monthView->setValueLabelsVisible(on);
     });
     connect(m_subsBox, &QCheckBox::toggled, this, [](bool on) { Settings::instance().unterkatlesen = on; });
+    Appearance& look = Appearance::instance();
+    connect(&look, &Appearance::coloursChanged, m_monthGrid->viewport(), qOverload<>(&QWidget::update));
+    connect(&look, &Appearance::presetsRestored, this, [this] {
+        const Settings& s = Settings::instance();
+        m_figuresBox->setChecked(s.chartmitschrift);
+        m_subsBox->setChecked(s.unterkatlesen);
+        if (m_ascending != s.grossklein)
+            setAscending(s.grossklein);
+    });
 
     showModeButtons();
 }
@@ -362,12 +373,13 @@ void FixedCostPanel::showEvaluation(const FixedCostEvaluation& e) {
                           : QStringLiteral("n.v."));
     m_lowest->setText(ok ? Bookings::monthName(e.lowestMonth) + QStringLiteral("   ") + e.lowest.toCurrency()
                          : QStringLiteral("n.v."));
-    const QString colour = e.valueColour == FixedCostEvaluation::Colour::Income    ? kLightGreen.name()
-                           : e.valueColour == FixedCostEvaluation::Colour::Expense ? kLightRed.name()
-                                                                                   : QString();
+    const QColor colour = e.valueColour == FixedCostEvaluation::Colour::Income    ? kLightGreen
+                          : e.valueColour == FixedCostEvaluation::Colour::Expense ? kLightRed
+                                                                                  : QColor();
     for (QLineEdit* f : {m_average, m_highest, m_lowest, m_total})
-        f->setStyleSheet(colour.isEmpty() ? QString()
-                                          : QStringLiteral("QLineEdit { background: %1; }").arg(colour));
+        f->setStyleSheet(colour.isValid()
+                             ? QStringLiteral("QLineEdit { %1 }").arg(Appearance::fieldCss(colour))
+                             : QString());
     m_months->setEvaluation(e, m_income);
 
     // The months, the highest and the lowest in a colour of their own.

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "savingsdialog.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
 
@@ -65,6 +66,8 @@ SavingsPanel::SavingsPanel(QLabel* totalField, QWidget* parent) : MainPart(paren
             [this](const QPoint& pos) { totalMenu()->exec(m_field->mapToGlobal(pos)); });
 
     showConfiguration();
+    connect(&Appearance::instance(), &Appearance::switchColourChanged, this,
+            &SavingsPanel::showConfiguration);
     m_field->setText(QStringLiteral("n.v."));
 }
 

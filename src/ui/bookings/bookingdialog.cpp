@@ -911,7 +911,7 @@ void BookingDialog::moveEvent(QMoveEvent* e) {
 void BookingDialog::relabelShops() {
     if (!m_book || !m_book->isOpen())
         return;
-    m_shopPanel->showShops(Shops::list(*m_book), fromColourNumber(Settings::instance().aktivFarbe));
+    m_shopPanel->showShops(Shops::list(*m_book));
 }
 
 void BookingDialog::chooseShop(qint64 id, bool fromPopup) {
@@ -991,7 +991,7 @@ void BookingDialog::toggleLearnMode() {
 void BookingDialog::setLearnMode(bool on) {
     m_learnMode = on;
     m_learnAction->setText(on ? QStringLiteral("Zu Favoriten") : QStringLiteral("Kategorie lernen"));
-    m_shopPanel->setLearnMode(on, fromColourNumber(Settings::instance().aktivFarbe));
+    m_shopPanel->setLearnMode(on);
 }
 
 void BookingDialog::openShopsDialog() {

@@ -1,6 +1,7 @@
 #include "csvmappingdialog.h"
 
 #include "app/messages.h"
+#include "ui/common/appearance.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -114,6 +115,7 @@ CsvMappingDialog::CsvMappingDialog(QWidget* parent) : QDialog(parent) {
     m_sample->setSelectionMode(QAbstractItemView::NoSelection);
     m_sample->verticalHeader()->setDefaultSectionSize(22);
     m_sample->setMinimumHeight(200);
+    Appearance::instance().addData(m_sample);
     outer->addWidget(m_sample, 1);
 
     auto* columns = new QGroupBox(QStringLiteral("Spalten"), this);
@@ -136,6 +138,7 @@ CsvMappingDialog::CsvMappingDialog(QWidget* parent) : QDialog(parent) {
     m_purposeList = new QListWidget(columns);
     m_purposeList->setObjectName(QStringLiteral("ListVerwendungszweck"));
     m_purposeList->setMinimumWidth(220);
+    Appearance::instance().addData(m_purposeList);
     grid->addWidget(m_purposeList, 1, 4, 7, 1);
     connect(m_purposeList, &QListWidget::itemChanged, this, [this] {
         if (!m_filling)
@@ -147,6 +150,9 @@ CsvMappingDialog::CsvMappingDialog(QWidget* parent) : QDialog(parent) {
     m_resultLabel->setObjectName(QStringLiteral("LabelErgebnis"));
     m_resultLabel->setWordWrap(true);
     outer->addWidget(m_resultLabel);
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
+        Appearance::paintCaption(m_resultLabel, m_resultError ? Appearance::warningColour() : QColor());
+    });
 
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Name der Zuordnung:"), this));
@@ -277,7 +283,8 @@ void CsvMappingDialog::reread() {
     for (int line : std::as_const(m_table.lines))
         rowCaptions << QString::number(line);
     m_sample->setVerticalHeaderLabels(rowCaptions);
-    const QColor grey = palette().color(QPalette::Disabled, QPalette::Text);
+    // The lines before the table in grey, readable on the background colour.
+    const QColor grey = Appearance::readableOn(QColor(128, 128, 128), Appearance::background());
     for (int r = 0; r < m_table.rows.size(); ++r) {
         for (int c = 0; c < m_table.rows.at(r).size(); ++c) {
             auto* item = new QTableWidgetItem(m_table.rows.at(r).at(c).simplified());
@@ -332,8 +339,7 @@ void CsvMappingDialog::refillColumns() {
 
 void CsvMappingDialog::checkReading() {
     const CsvColumnMapping m = mapping();
-    QPalette p = m_resultLabel->palette();
-    p.setColor(QPalette::WindowText, palette().color(QPalette::WindowText));
+    m_resultError = false;
     if (!m.isComplete()) {
         m_resultLabel->setText(
             QStringLiteral("Bitte Buchungstag und Betrag (oder Soll und Haben) zuordnen."));
@@ -346,10 +352,10 @@ void CsvMappingDialog::checkReading() {
                                             r.periodTo.toString(QStringLiteral("dd.MM.yyyy"))));
         } else {
             m_resultLabel->setText(r.error);
-            p.setColor(QPalette::WindowText, QColor(170, 0, 0));
+            m_resultError = true;
         }
     }
-    m_resultLabel->setPalette(p);
+    Appearance::paintCaption(m_resultLabel, m_resultError ? Appearance::warningColour() : QColor());
 }
 
 void CsvMappingDialog::accept() {

@@ -65,4 +65,5 @@ private:
     QListWidget* m_purposeList = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     QLabel* m_resultLabel = nullptr;
+    bool m_resultError = false;
 };

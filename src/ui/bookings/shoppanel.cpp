@@ -1,5 +1,7 @@
 #include "shoppanel.h"
 
+#include "ui/common/appearance.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,6 +27,9 @@ ShopPanel::ShopPanel(QWidget* parent) : QFrame(parent) {
         });
         layout->addWidget(b);
         m_buttons[i] = b;
+        // A learnt shop is an active button; the pointer darkens only those.
+        Appearance::instance().addActiveButton(
+            b, [this, i] { return m_learnt[i]; }, true);
     }
     m_fuelButton = new QPushButton(QStringLiteral("Tanken"), this);
     m_fuelButton->setObjectName(QStringLiteral("ButtonTanken"));
@@ -37,40 +42,47 @@ ShopPanel::ShopPanel(QWidget* parent) : QFrame(parent) {
     setFixedWidth(96);
     setFrameShape(QFrame::NoFrame);
     setFuelMode(false);
+    QFont bold = m_fuelButton->font();
+    bold.setBold(true);
+    m_fuelButton->setFont(bold);
+    Appearance::instance().addHighlighted(m_fuelButton);
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, &ShopPanel::paintLearnMode);
 }
 
-void ShopPanel::showShops(const QVector<Shops::Shop>& shops, const QColor& highlight) {
-    const QString marked =
-        QStringLiteral("QPushButton { color: %1; font-weight: bold; }").arg(highlight.name());
+void ShopPanel::showShops(const QVector<Shops::Shop>& shops) {
     const QStringList captions = Shops::buttonCaptions(shops);
     for (int i = 0; i < 6; ++i) {
         QPushButton* b = m_buttons[i];
         b->setText(captions.at(i));
-        if (i < shops.size()) {
-            const Shops::Shop& s = shops.at(i);
-            m_ids[i] = s.id;
-            b->setStyleSheet(s.learnt() ? marked : QString());
-            b->setToolTip(s.learnt() ? s.name.trimmed() + QStringLiteral(":  ") + s.main +
-                                           (s.sub.isEmpty() ? QString() : QStringLiteral(" / ") + s.sub)
-                                     : s.name.trimmed());
-        } else {
-            m_ids[i] = 0;
-            b->setStyleSheet(QString());
-            b->setToolTip(QString());
-        }
+        const Shops::Shop* s = i < shops.size() ? &shops.at(i) : nullptr;
+        m_ids[i] = s ? s->id : 0;
+        m_learnt[i] = s && s->learnt();
+        QFont f = b->font();
+        f.setBold(m_learnt[i]);
+        b->setFont(f);
+        b->setToolTip(!s            ? QString()
+                      : s->learnt() ? s->name.trimmed() + QStringLiteral(":  ") + s->main +
+                                          (s->sub.isEmpty() ? QString() : QStringLiteral(" / ") + s->sub)
+                                    : s->name.trimmed());
+        Appearance::instance().refreshActiveButton(b);
     }
-    m_fuelButton->setStyleSheet(marked);
 }
 
-void ShopPanel::setLearnMode(bool on, const QColor& highlight) {
+void ShopPanel::setLearnMode(bool on) {
+    m_learnMode = on;
     m_heading->setText(on ? QStringLiteral("Kat.lernen") : QStringLiteral("Favoriten"));
-    m_heading->setStyleSheet(on ? QStringLiteral("color: %1; font-weight: bold;").arg(highlight.name())
-                                : QString());
     // A frame around the buttons while a shop waits for its categories.
     setFrameShape(on ? QFrame::Box : QFrame::NoFrame);
+    paintLearnMode();
+}
+
+void ShopPanel::paintLearnMode() {
+    const QString highlight = Appearance::captionColour(Appearance::highlight()).name();
+    m_heading->setStyleSheet(m_learnMode ? QStringLiteral("color: %1; font-weight: bold;").arg(highlight)
+                                         : QString());
     setStyleSheet(
-        on ? QStringLiteral("ShopPanel { border: 2px solid %1; border-radius: 3px; }").arg(highlight.name())
-           : QString());
+        m_learnMode ? QStringLiteral("ShopPanel { border: 2px solid %1; border-radius: 3px; }").arg(highlight)
+                    : QString());
 }
 
 void ShopPanel::setFuelMode(bool on) {

@@ -2,7 +2,6 @@
 
 #include "bookings/shops.h"
 
-#include <QColor>
 #include <QFrame>
 #include <QVector>
 
@@ -17,9 +16,9 @@ class ShopPanel : public QFrame {
 public:
     explicit ShopPanel(QWidget* parent = nullptr);
 
-    // Labels the buttons; learnt shops and "Tanken" are drawn in the highlight colour.
-    void showShops(const QVector<Shops::Shop>& shops, const QColor& highlight);
-    void setLearnMode(bool on, const QColor& highlight);
+    // Labels the buttons; learnt shops are active buttons, "Tanken" is in the highlight colour.
+    void showShops(const QVector<Shops::Shop>& shops);
+    void setLearnMode(bool on);
     void setFuelMode(bool on);
 
     QPushButton* button(int i) const { return m_buttons[i]; } // 0 … 5
@@ -33,8 +32,12 @@ Q_SIGNALS:
     void fuelClicked();
 
 private:
+    void paintLearnMode();
+
     QLabel* m_heading;
     QPushButton* m_buttons[6];
     QPushButton* m_fuelButton;
     QVector<qint64> m_ids = QVector<qint64>(6);
+    bool m_learnt[6] = {};
+    bool m_learnMode = false;
 };

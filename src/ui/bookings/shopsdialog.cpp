@@ -3,6 +3,7 @@
 
 #include "app/messages.h"
 #include "bookings/shops.h"
+#include "ui/common/appearance.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
@@ -27,7 +28,7 @@ ShopsDialog::ShopsDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(m_list);
     layout->addWidget(new QLabel(QStringLiteral("Verschieben per Drag / Drop "), this));
     auto* hint = new QLabel(QStringLiteral("Neu, Ändern, Löschen: rechte Maustaste"), this);
-    hint->setStyleSheet(QStringLiteral("color: grey;"));
+    Appearance::instance().addHint(hint);
     layout->addWidget(hint);
 
     m_popup = new QMenu(this);

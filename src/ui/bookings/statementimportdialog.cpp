@@ -6,6 +6,7 @@
 #include "csvmappingdialog.h"
 #include "session/booksession.h"
 #include "statementpreviewmodel.h"
+#include "ui/common/appearance.h"
 #include "ui/common/ontop.h"
 
 #include <QComboBox>
@@ -86,7 +87,7 @@ StatementImportDialog::StatementImportDialog(QWidget* parent) : QDialog(parent) 
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                             QAbstractItemView::EditKeyPressed);
-    m_grid->setAlternatingRowColors(true);
+    Appearance::instance().addStriped(m_grid);
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->hide();
     m_grid->verticalHeader()->setDefaultSectionSize(24);
@@ -100,6 +101,7 @@ StatementImportDialog::StatementImportDialog(QWidget* parent) : QDialog(parent) 
             m_grid->setColumnWidth(c, widths[c]);
     outer->addWidget(m_grid, 1);
     connect(m_model, &StatementPreviewModel::choicesChanged, this, &StatementImportDialog::updateSummary);
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] { markInfo(m_infoError); });
 
     auto* actionRow = new QHBoxLayout;
     auto* allButton = new QPushButton(QStringLiteral("Alle wählen"), this);
@@ -183,13 +185,18 @@ void StatementImportDialog::clearPreview() {
     m_model->setPreview(nullptr, nullptr);
     m_preview = Preview();
     m_infoLabel->clear();
-    m_infoLabel->setStyleSheet(QString());
+    markInfo(false);
     updateSummary();
+}
+
+void StatementImportDialog::markInfo(bool error) {
+    m_infoError = error;
+    Appearance::paintCaption(m_infoLabel, error ? Appearance::warningColour() : QColor());
 }
 
 void StatementImportDialog::showError(const QString& text) {
     m_infoLabel->setText(text);
-    m_infoLabel->setStyleSheet(QStringLiteral("color: rgb(170, 0, 0);"));
+    markInfo(true);
     Messages::warning(text);
 }
 
@@ -274,7 +281,7 @@ void StatementImportDialog::showStatement(const StatementResult& result) {
     }
     m_preview = std::move(preview);
     m_model->setPreview(&m_preview, &m_choices);
-    m_infoLabel->setStyleSheet(QString());
+    markInfo(false);
 
     QStringList parts;
     parts << formatName(result.format);

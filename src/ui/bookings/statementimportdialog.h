@@ -55,6 +55,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The info line as a warning or in the style's text colour.
+    void markInfo(bool error);
     void clearPreview();
     // Drops the file and its lines (the book is being closed).
     void forgetFile();
@@ -79,6 +81,7 @@ private:
     QLineEdit* m_fileEdit = nullptr;
     QPushButton* m_mapButton = nullptr;
     QLabel* m_infoLabel = nullptr;
+    bool m_infoError = false;
     QTableView* m_grid = nullptr;
     StatementPreviewModel* m_model = nullptr;
     QLabel* m_summaryLabel = nullptr;

@@ -1,9 +1,9 @@
 #include "statementpreviewmodel.h"
 
-#include <QApplication>
+#include "ui/common/appearance.h"
+
 #include <QComboBox>
 #include <QFont>
-#include <QPalette>
 #include <QStandardItemModel>
 #include <QTimer>
 
@@ -137,7 +137,7 @@ QVariant StatementPreviewModel::data(const QModelIndex& index, int role) const {
         break;
     case Qt::ForegroundRole:
         if (!l.canTake())
-            return QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+            return Appearance::readableOn(QColor(128, 128, 128), Appearance::background());
         break;
     case Qt::ToolTipRole:
         switch (col) {

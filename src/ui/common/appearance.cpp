@@ -352,8 +352,9 @@ void Appearance::addWarning(QWidget* w) {
     paintWindowText(w, warningColour());
 }
 
-void Appearance::addActiveButton(QAbstractButton* b, std::function<bool()> isActive) {
-    m_activeButtons.push_back({b, std::move(isActive)});
+void Appearance::addActiveButton(QAbstractButton* b, std::function<bool()> isActive,
+                                 bool darkOnlyWhileActive) {
+    m_activeButtons.push_back({b, std::move(isActive), darkOnlyWhileActive});
     b->installEventFilter(this);
     paintActiveButton(m_activeButtons.back(), false);
 }
@@ -361,7 +362,11 @@ void Appearance::addActiveButton(QAbstractButton* b, std::function<bool()> isAct
 void Appearance::refreshActiveButton(QAbstractButton* b) {
     for (const ActiveButton& a : m_activeButtons)
         if (a.button == b)
-            paintActiveButton(a, b->underMouse() && Settings::instance().mausdunkel);
+            paintActiveButton(a, b->underMouse() && darkUnderPointer(a));
+}
+
+bool Appearance::darkUnderPointer(const ActiveButton& a) {
+    return Settings::instance().mausdunkel && (!a.darkOnlyWhileActive || a.isActive());
 }
 
 void Appearance::paintActiveButton(const ActiveButton& a, bool hovered) {
@@ -388,7 +393,7 @@ bool Appearance::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) {
         for (const ActiveButton& a : m_activeButtons)
             if (a.button == watched)
-                paintActiveButton(a, e->type() == QEvent::Enter && Settings::instance().mausdunkel);
+                paintActiveButton(a, e->type() == QEvent::Enter && darkUnderPointer(a));
     }
     return QObject::eventFilter(watched, e);
 }

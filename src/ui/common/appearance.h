@@ -87,8 +87,10 @@ public:
     void addHint(QWidget* w);
     void addWarning(QWidget* w);
     // A button that marks a state: caption in the active-button colour while isActive(),
-    // plain otherwise, and black under the pointer while "mausdunkel" is on.
-    void addActiveButton(QAbstractButton* b, std::function<bool()> isActive);
+    // plain otherwise, and black under the pointer while "mausdunkel" is on; with
+    // darkOnlyWhileActive a plain button keeps its caption under the pointer.
+    void addActiveButton(QAbstractButton* b, std::function<bool()> isActive,
+                         bool darkOnlyWhileActive = false);
     void refreshActiveButton(QAbstractButton* b);
     void addIndicator(QWidget* w, std::function<bool()> isOn);
     void refreshIndicators();
@@ -121,6 +123,7 @@ private:
     struct ActiveButton {
         QPointer<QAbstractButton> button;
         std::function<bool()> isActive;
+        bool darkOnlyWhileActive = false;
     };
     struct Indicator {
         QPointer<QWidget> widget;
@@ -128,6 +131,7 @@ private:
     };
     void paintRegistered();
     void paintActiveButton(const ActiveButton& a, bool hovered);
+    static bool darkUnderPointer(const ActiveButton& a);
     template <class T> static void prune(std::vector<T>& list);
 
     QString m_style;

@@ -14,6 +14,7 @@ CostCentreSummaryDialog::CostCentreSummaryDialog(QWidget* parent) : QDialog(pare
     m_table->setAutoFillBackground(true);
     QPalette p = m_table->palette();
     p.setColor(QPalette::Window, Qt::white);
+    p.setColor(QPalette::WindowText, Qt::black);
     m_table->setPalette(p);
     m_grid = new QGridLayout(m_table);
     m_grid->setContentsMargins(14, 12, 14, 12);

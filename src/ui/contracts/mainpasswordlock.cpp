@@ -1,6 +1,7 @@
 #include "mainpasswordlock.h"
 
 #include "app/settings.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/utilities/passwordcheckdelay.h"
 
@@ -14,6 +15,8 @@ MainPasswordLock::MainPasswordLock(QLineEdit* field, QLabel* indicator, Checker 
         field, [this](bool ok) { setUnlocked(ok); },
         [this](const QString& text) { return m_check && m_check(text); });
     updateIndicator();
+    connect(&Appearance::instance(), &Appearance::switchColourChanged, this,
+            &MainPasswordLock::updateIndicator);
 }
 
 bool MainPasswordLock::unlocked() const {

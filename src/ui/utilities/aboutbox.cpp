@@ -1,6 +1,7 @@
 #include "aboutbox.h"
 
 #include "app/settings.h"
+#include "ui/common/appearance.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -75,7 +76,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
 
     m_problem = new QLabel(m_main);
     m_problem->setObjectName(QStringLiteral("KeineVerbindung"));
-    m_problem->setStyleSheet(QStringLiteral("QLabel { color: #d00000; }"));
+    Appearance::instance().addWarning(m_problem);
     m_problem->setWordWrap(true);
     m_problem->hide();
     main->addWidget(m_problem);

@@ -5,6 +5,7 @@
 #include "starmask.h"
 
 #include "app/settings.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "utilities/mainpassword.h"
 
@@ -31,6 +32,7 @@ BankBlock::BankBlock(QWidget* parent) : QGroupBox(QStringLiteral("Bank"), parent
     m_indicator->setAutoFillBackground(true);
     m_indicator->setFrameShape(QFrame::Panel);
     m_indicator->setFrameShadow(QFrame::Sunken);
+    connect(&Appearance::instance(), &Appearance::switchColourChanged, this, &BankBlock::updateIndicator);
     m_bankSiteButton = new QPushButton(QStringLiteral("IE - Bank"), this);
     m_bankSiteButton->setObjectName(QStringLiteral("ButtonIEBank"));
     m_bankSiteButton->setToolTip(QStringLiteral("Startet Bank-Webseite"));

@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
+#include "ui/common/appearance.h"
 #include "ui/common/mainpart.h"
 
 #include <QAction>
@@ -18,7 +19,10 @@ BrowserChoice& BrowserChoice::instance() {
     return *choice;
 }
 
-BrowserChoice::BrowserChoice() = default;
+BrowserChoice::BrowserChoice() {
+    // "Standard Wiederherstellen" with presets puts the browser setting back.
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this, &BrowserChoice::applySettings);
+}
 
 int BrowserChoice::chosen() const {
     return browser(Settings::instance().browser).number;

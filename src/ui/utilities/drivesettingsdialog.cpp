@@ -3,6 +3,7 @@
 #include "app/home.h"
 #include "app/messages.h"
 #include "app/settings.h"
+#include "ui/common/appearance.h"
 #include "utilities/icmppinger.h"
 
 #include <QCheckBox>
@@ -70,7 +71,7 @@ DriveSettingsDialog::DriveSettingsDialog(QWidget* parent) : QDialog(parent) {
             "ist erreichbar, NAS-Laufwerke, USB-Sticks usw.)"),
         this);
     explanation->setWordWrap(true);
-    explanation->setEnabled(false);
+    Appearance::instance().addHint(explanation);
     v->addWidget(explanation);
 
     auto* buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "store/book.h"
+#include "ui/common/appearance.h"
 #include "ui/common/ontop.h"
 
 #include <QDialogButtonBox>
@@ -108,6 +109,7 @@ QuickStartOrganizer::QuickStartOrganizer(QWidget* parent) : QDialog(parent) {
     m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setColumnWidth(0, 200);
+    Appearance::instance().addData(m_grid);
 
     auto* buttons = new QHBoxLayout;
     const auto make = [&](const QString& text, const char* name) {

@@ -8,9 +8,11 @@
 #include "ui/bookings/fuelpanel.h"
 #include "ui/bookings/shoppanel.h"
 #include "ui/bookings/shopsdialog.h"
+#include "ui/common/appearance.h"
 #include "uitestsupport.h"
 
 #include <QAction>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -84,8 +86,20 @@ private Q_SLOTS:
         f.form.relabelShops();
         QCOMPARE(f.captions(),
                  (QStringList{"Aldi...", "Netto ...", "Kaufla...", "Rossma...", "Lidel...", "Frei"}));
-        QVERIFY(f.form.shopPanel()->button(1)->styleSheet().contains("color")); // learnt
+        QVERIFY(f.form.shopPanel()->button(1)->styleSheet().contains(
+            Appearance::captionColour(Appearance::activeButton(), true).name())); // learnt
         QVERIFY(f.form.shopPanel()->button(0)->styleSheet().isEmpty());
+        // Under the pointer a learnt shop's caption darkens, a plain one stays as it is.
+        for (int i : {0, 1}) {
+            QPushButton* b = f.form.shopPanel()->button(i);
+            const QString rest = b->styleSheet();
+            QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+            QCoreApplication::sendEvent(b, &enter);
+            QCOMPARE(b->styleSheet().contains(Appearance::captionColour(Qt::black, true).name()), i == 1);
+            QEvent leave(QEvent::Leave);
+            QCoreApplication::sendEvent(b, &leave);
+            QCOMPARE(b->styleSheet(), rest);
+        }
 
         // Button 2 is the shop it shows, with its categories.
         f.click(1);

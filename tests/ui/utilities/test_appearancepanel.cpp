@@ -195,6 +195,16 @@ private Q_SLOTS:
         s.immerOben = true;
         s.lupe = false;
         s.druckvorschau = false;
+        // Switches of other windows, turned off as a user would.
+        auto* incomeColours = w.findChild<QPushButton*>("ButtonSchalter1");
+        incomeColours->click();
+        QCheckBox* chartFigures = nullptr;
+        for (QCheckBox* c : w.findChildren<QCheckBox*>())
+            if (c->text() == "Summen im Chart Anzeigen")
+                chartFigures = c;
+        QVERIFY(chartFigures);
+        chartFigures->setChecked(false);
+        QVERIFY(!incomeColours->isChecked() && !s.einnfaerben && !s.chartmitschrift);
         panel->withStyleBox()->setChecked(true);
         panel->withPresetsBox()->setChecked(true);
         panel->resetButton()->click();
@@ -204,6 +214,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  Appearance::paletteFor("Auric").color(QPalette::Window));
         QVERIFY(!s.immerOben && s.lupe && s.druckvorschau);
+        QVERIFY(incomeColours->isChecked() && chartFigures->isChecked());
         QVERIFY(panel->magnifierBox()->isChecked());
         QCOMPARE(w.findChild<QLabel*>("PanelOnTop")->palette().color(QPalette::Window),
                  QColor(192, 192, 192));
@@ -241,6 +252,100 @@ private Q_SLOTS:
             for (const char* field :
                  {"EditEinnahmenFest", "EditAusgabenFest", "EditOffenFest", "EditKontoSoll"})
                 QVERIFY2(w.findChild<QLineEdit*>(field)->styleSheet().contains("color: #000000"), field);
+        }
+    }
+
+    // The windows built beside the colour settings follow a switch of the style and colours:
+    // one control of each, with the colours it must show afterwards.
+    void otherWindowsFollowTheLook() {
+        TestHome home;
+        MainWindow w;
+        AppearancePanel* panel = panelOf(w);
+        Settings& s = Settings::instance();
+        enum Kind {
+            Data,
+            Striped,
+            SelectionList,
+            ActiveDisplay,
+            Highlighted,
+            HighlightedButton,
+            Hint,
+            Warning
+        };
+        const struct {
+            const char* name;
+            Kind kind;
+        } controls[] = {
+            {"ListKategorien", SelectionList},   // charts tab: category list
+            {"ComboFavoriten", ActiveDisplay},   // charts tab: favourites box
+            {"LabelPeriode", Highlighted},       // charts tab: month and year
+            {"GridFavoriten", Data},             // chart favourites dialog
+            {"GridJahresuebersicht", Data},      // annual overview
+            {"LabelHinweisKategorien", Hint},    // annual overview
+            {"GridMonatssummen", Data},          // fixed-cost evaluation
+            {"GridJahresSummen", Data},          // yearly sums
+            {"GridSchnellstart", Data},          // quick start organizer
+            {"KeineVerbindung", Warning},        // about box
+            {"GridVorschau", Striped},           // statement import
+            {"ButtonTanken", HighlightedButton}, // booking window
+        };
+        auto state = [](QWidget* c, Kind kind) {
+            const QPalette p = c->palette();
+            switch (kind) {
+            case Data:
+            case Striped:
+            case SelectionList:
+                return p.color(QPalette::Base).name() + p.color(QPalette::AlternateBase).name() +
+                       p.color(QPalette::Highlight).name();
+            case Hint:
+            case Warning:
+                return p.color(QPalette::WindowText).name();
+            default:
+                return c->styleSheet();
+            }
+        };
+        auto follows = [](QWidget* c, Kind kind) {
+            const QPalette p = c->palette();
+            const QColor bg = Appearance::background();
+            switch (kind) {
+            case Data:
+                return p.color(QPalette::Base) == bg && p.color(QPalette::Text) == Appearance::textOn(bg);
+            case Striped:
+                return p.color(QPalette::Base) == bg &&
+                       p.color(QPalette::AlternateBase) == Appearance::stripeColour(bg);
+            case SelectionList:
+                return p.color(QPalette::Base) == bg &&
+                       p.color(QPalette::Highlight) == Appearance::activeBackground();
+            case ActiveDisplay:
+                return c->styleSheet().contains(Appearance::activeBackground().name());
+            case Highlighted:
+                return c->styleSheet().contains(Appearance::captionColour(Appearance::highlight()).name());
+            case HighlightedButton:
+                return c->styleSheet().contains(
+                    Appearance::captionColour(Appearance::highlight(), true).name());
+            case Hint:
+                return p.color(QPalette::WindowText) == Appearance::hintColour();
+            case Warning:
+                return p.color(QPalette::WindowText) == Appearance::warningColour();
+            }
+            return false;
+        };
+        panel->chooseStyle("Light");
+        QStringList before;
+        for (const auto& c : controls) {
+            auto* widget = w.findChild<QWidget*>(c.name);
+            QVERIFY2(widget, c.name);
+            QVERIFY2(follows(widget, c.kind), c.name);
+            before << state(widget, c.kind);
+        }
+        // A dark style with a dark background colour and other active display colours.
+        s.hintergrundfarbe = 0x403020;
+        s.aktivFarbe = 0x00a0ff;
+        panel->chooseStyle("Auric");
+        for (size_t i = 0; i < std::size(controls); ++i) {
+            auto* widget = w.findChild<QWidget*>(controls[i].name);
+            QVERIFY2(follows(widget, controls[i].kind), controls[i].name);
+            QVERIFY2(state(widget, controls[i].kind) != before.at(int(i)), controls[i].name);
         }
     }
 
