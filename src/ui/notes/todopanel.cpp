@@ -89,6 +89,12 @@ void TodoPanel::build(MainWindowContext& context) {
         if (m_menuAction)
             m_menuAction->setChecked(Settings::instance().todoAutomatischSpeichern);
     });
+    // The colour settings panel covers the heading; the list gives up its scroll bar meanwhile.
+    connect(&Appearance::instance(), &Appearance::colourPanelShownChanged, this, [this](bool shown) {
+        m_heading->setVisible(!shown);
+        m_memo->setVerticalScrollBarPolicy(
+            !shown && m_memo->document()->blockCount() > 21 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    });
     m_session = &context.session();
     m_menuAction = context.menuAction(QStringLiteral("MenuToDoAuto"));
     if (m_menuAction) {

@@ -6,7 +6,6 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
-#include "ui/notes/todopanel.h"
 #include "utilities/appearanceoptions.h"
 
 #include <QAction>
@@ -231,11 +230,8 @@ QColor AppearancePanel::ask(int colour, const QString& caption, bool* ok) {
 }
 
 void AppearancePanel::open() {
+    Appearance::instance().colourPanelShown(true);
     if (m_context) {
-        if (auto* todo = qobject_cast<TodoPanel*>(m_context->part(QStringLiteral("PanelToDo")))) {
-            todo->heading()->hide();
-            todo->memo()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        }
         // The list panel beside the calendar stays hidden; its own buttons bring it back.
         if (auto* calendar = qobject_cast<CalendarPanel*>(m_context->part(QStringLiteral("CalendarPanel"))))
             if (calendar->listPanelShown())
@@ -251,12 +247,7 @@ void AppearancePanel::open() {
 }
 
 void AppearancePanel::close() {
-    if (m_context)
-        if (auto* todo = qobject_cast<TodoPanel*>(m_context->part(QStringLiteral("PanelToDo")))) {
-            todo->heading()->show();
-            todo->memo()->setVerticalScrollBarPolicy(
-                todo->memo()->document()->blockCount() > 21 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-        }
+    Appearance::instance().colourPanelShown(false);
     hide();
     m_calendarColours->save();
 }
