@@ -15,6 +15,7 @@
 
 #include "app/clock.h"
 #include "app/home.h"
+#include "app/memoryuse.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
@@ -56,16 +57,6 @@ using namespace BenchTools;
 namespace {
 
 const QString kBookName = QStringLiteral("Haushalt.mdb");
-
-long peakRssKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 QString bookPath(const QString& dir, int size) {
     return QDir(dir).filePath(QStringLiteral("bench_%1.mdb").arg(size));
@@ -378,7 +369,7 @@ int runChild(int size, const QString& dir, int runs, bool withSql, const QString
                QStringLiteral("neue Buchung speichern + anzeigen (") + QString::fromLatin1(v->name) + ')', ms,
                c.tab->model()->rowCount());
     }
-    const long peak = peakRssKb();
+    const long peak = MemoryUse::peakResidentKb();
 
     // The same views from SQL (query and sums, no widget) for comparison; last, so that
     // the peak memory above is the program's own.

@@ -10,6 +10,7 @@
 
 #include "app/clock.h"
 #include "app/home.h"
+#include "app/memoryuse.h"
 #include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
@@ -40,16 +41,6 @@ using namespace Bookings;
 using namespace BenchTools;
 
 namespace {
-
-long statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 int runChild(int size, const QString& dir, int runs) {
     QTemporaryDir home;
@@ -109,7 +100,7 @@ int runChild(int size, const QString& dir, int runs) {
     line(QStringLiteral("start"), QStringLiteral("Index im Hintergrund fertig"), start.nsecsElapsed() / 1e6);
     line(QStringLiteral("load"), QStringLiteral("Index laden (synchron)"),
          timeIt(runs, [&] { index.load(book); }));
-    const long afterLoadKb = statusKb("VmRSS:");
+    const long afterLoadKb = MemoryUse::residentKb();
 
     struct Period {
         const char* name;
@@ -207,7 +198,7 @@ int runChild(int size, const QString& dir, int runs) {
         line(QStringLiteral("write"), QStringLiteral("Kategorien geändert + anzeigen"), changed);
     }
 
-    out << "mem\t" << size << '\t' << afterLoadKb << '\t' << statusKb("VmHWM:") << '\t'
+    out << "mem\t" << size << '\t' << afterLoadKb << '\t' << MemoryUse::peakResidentKb() << '\t'
         << qint64(index.rows().capacity() * sizeof(IndexRow)) / 1024 << '\n';
 
     for (int i = 0; i < views.size(); ++i) {

@@ -360,3 +360,28 @@ void AnnualTableView::currentChanged(const QModelIndex& current, const QModelInd
     QTableView::currentChanged(current, previous);
     reportPointer();
 }
+
+void setUpFixedGrid(QTableView* grid, QAbstractItemModel* model, const QList<QPair<QString, int>>& columns,
+                    int rows, bool withHeader) {
+    grid->setModel(model);
+    grid->setItemDelegate(new AnnualCellDelegate(grid));
+    grid->horizontalHeader()->setVisible(withHeader);
+    grid->verticalHeader()->hide();
+    grid->setSelectionMode(QAbstractItemView::NoSelection);
+    grid->setFocusPolicy(Qt::NoFocus);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const QFontMetrics fm(AnnualCellDelegate::cellFont(grid->font()));
+    const int rowHeight = fm.height() + 8;
+    grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    int width = 4;
+    for (int c = 0; c < columns.size(); ++c) {
+        grid->setColumnWidth(c, fm.horizontalAdvance(columns[c].first) + columns[c].second);
+        width += grid->columnWidth(c);
+    }
+    const int header = withHeader ? grid->horizontalHeader()->sizeHint().height() : 0;
+    grid->setFixedSize(width, header + rows * rowHeight + 4);
+    Appearance::instance().addData(grid);
+    QObject::connect(&Appearance::instance(), &Appearance::coloursChanged, grid->viewport(),
+                     qOverload<>(&QWidget::update));
+}

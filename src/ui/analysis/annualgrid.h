@@ -126,3 +126,10 @@ protected:
 private:
     void reportPointer();
 };
+
+// Sets up a small grid that shows all its rows at once, as the panels beside the bookings
+// use it: painted by AnnualCellDelegate in the program's colours, no selection, no focus,
+// no scroll bars, each column as wide as its sample text plus its padding, and the whole
+// grid sized to rows rows (and the header, where shown).
+void setUpFixedGrid(QTableView* grid, QAbstractItemModel* model, const QList<QPair<QString, int>>& columns,
+                    int rows, bool withHeader);

@@ -120,24 +120,11 @@ AnnualSumsPanel::AnnualSumsPanel(QWidget* parent) : QWidget(parent) {
     m_model = new YearlySumsModel(this);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("GridJahresSummen"));
-    m_grid->setModel(m_model);
-    m_grid->setItemDelegate(new AnnualCellDelegate(m_grid));
-    m_grid->verticalHeader()->hide();
-    m_grid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_grid->setFocusPolicy(Qt::NoFocus);
-    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QFontMetrics fm(AnnualCellDelegate::cellFont(font()));
-    const int rowHeight = fm.height() + 8;
-    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_grid->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("00000")) + 16);
-    m_grid->setColumnWidth(1, fm.horizontalAdvance(QStringLiteral("-100.000,00 €")) + 20);
-    m_grid->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("-10.000,00 €")) + 24);
-    const int gridWidth = m_grid->columnWidth(0) + m_grid->columnWidth(1) + m_grid->columnWidth(2) + 4;
-    m_grid->setFixedSize(gridWidth, m_grid->horizontalHeader()->sizeHint().height() + 10 * rowHeight + 4);
-    Appearance::instance().addData(m_grid);
-    connect(&Appearance::instance(), &Appearance::coloursChanged, m_grid->viewport(),
-            qOverload<>(&QWidget::update));
+    setUpFixedGrid(m_grid, m_model,
+                   {{QStringLiteral("00000"), 16},
+                    {QStringLiteral("-100.000,00 €"), 20},
+                    {QStringLiteral("-10.000,00 €"), 24}},
+                   10, true);
     left->addWidget(m_grid);
 
     auto* yearRow = new QHBoxLayout;
@@ -153,7 +140,8 @@ AnnualSumsPanel::AnnualSumsPanel(QWidget* parent) : QWidget(parent) {
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
     m_firstYearField = field(QStringLiteral("EditKleinstesJahr"));
     m_firstYearField->setAlignment(Qt::AlignCenter);
-    m_firstYearField->setFixedWidth(fm.horizontalAdvance(QStringLiteral("00000")) + 14);
+    m_firstYearField->setFixedWidth(
+        QFontMetrics(AnnualCellDelegate::cellFont(font())).horizontalAdvance(QStringLiteral("00000")) + 14);
     yearRow->addWidget(back);
     yearRow->addWidget(m_firstYearField);
     yearRow->addWidget(forward);
@@ -201,9 +189,10 @@ AnnualSumsPanel::AnnualSumsPanel(QWidget* parent) : QWidget(parent) {
     left->addWidget(reset);
     auto* leftBox = new QWidget(this);
     leftBox->setLayout(left);
-    leftBox->setFixedWidth(std::max(
-        gridWidth, fontMetrics().horizontalAdvance(QStringLiteral("(Ges.-Summe: 01.01.2000 - 31.12.2000)")) +
-                       fontMetrics().horizontalAdvance(QStringLiteral("-100.000,00 €")) + 50));
+    leftBox->setFixedWidth(
+        std::max(m_grid->width(),
+                 fontMetrics().horizontalAdvance(QStringLiteral("(Ges.-Summe: 01.01.2000 - 31.12.2000)")) +
+                     fontMetrics().horizontalAdvance(QStringLiteral("-100.000,00 €")) + 50));
     middle->addWidget(leftBox);
 
     auto* right = new QVBoxLayout;

@@ -179,24 +179,11 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     m_months = new EvaluationMonthsModel(this);
     m_monthGrid = new QTableView(this);
     m_monthGrid->setObjectName(QStringLiteral("GridMonatssummen"));
-    m_monthGrid->setModel(m_months);
-    m_monthGrid->setItemDelegate(new AnnualCellDelegate(m_monthGrid));
-    m_monthGrid->horizontalHeader()->hide();
-    m_monthGrid->verticalHeader()->hide();
-    m_monthGrid->setSelectionMode(QAbstractItemView::NoSelection);
-    m_monthGrid->setFocusPolicy(Qt::NoFocus);
-    m_monthGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_monthGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const QFontMetrics fm(AnnualCellDelegate::cellFont(font()));
-    const int rowHeight = fm.height() + 8;
-    m_monthGrid->verticalHeader()->setDefaultSectionSize(rowHeight);
-    m_monthGrid->setColumnWidth(0, fm.horizontalAdvance(QStringLiteral("   September")) + 16);
-    m_monthGrid->setColumnWidth(1, fm.horizontalAdvance(QStringLiteral("-100.000,00 €")) + 14);
-    m_monthGrid->setColumnWidth(2, fm.horizontalAdvance(QStringLiteral("▲▼")) + 12);
-    const int gridWidth =
-        m_monthGrid->columnWidth(0) + m_monthGrid->columnWidth(1) + m_monthGrid->columnWidth(2) + 4;
-    m_monthGrid->setFixedSize(gridWidth, 12 * rowHeight + 4);
-    Appearance::instance().addData(m_monthGrid);
+    setUpFixedGrid(m_monthGrid, m_months,
+                   {{QStringLiteral("   September"), 16},
+                    {QStringLiteral("-100.000,00 €"), 14},
+                    {QStringLiteral("▲▼"), 12}},
+                   12, false);
     left->addWidget(m_monthGrid);
 
     auto* figures = new QGridLayout;
@@ -225,7 +212,7 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     for (const char* t : {"Max. monatliche Singel Buchungen:", "Min. monatliche Singel Buchungen:",
                           "Max. monatliche feste Einnahmen:", "Singel Buchungen, Ø pro Monat:"})
         labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(QString::fromUtf8(t)));
-    leftBox->setFixedWidth(std::max(gridWidth, labelWidth + 16));
+    leftBox->setFixedWidth(std::max(m_monthGrid->width(), labelWidth + 16));
     middle->addWidget(leftBox);
 
     auto* charts = new QVBoxLayout;

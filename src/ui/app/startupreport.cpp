@@ -1,5 +1,7 @@
 #include "startupreport.h"
 
+#include "app/memoryuse.h"
+
 #include "mainwindow.h"
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingstab.h"
@@ -11,16 +13,6 @@
 #include <cstdio>
 
 namespace {
-
-long peakResidentKb() {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
 
 // A start that takes this long has hung (a message waiting for an answer, say).
 constexpr int kGiveUpMs = 120000;
@@ -68,7 +60,7 @@ void StartupReport::gridPainted() {
 
 void StartupReport::finish(int exitCode) {
     m_done = true;
-    std::printf("peak-kb %ld\n", peakResidentKb());
+    std::printf("peak-kb %ld\n", MemoryUse::peakResidentKb());
     std::fflush(stdout);
     QCoreApplication::exit(exitCode);
 }
