@@ -3,8 +3,8 @@
 #include "app/clock.h"
 #include "app/messages.h"
 #include "app/settings.h"
-#include "ui/common/colours.h"
 #include "ui/common/appearance.h"
+#include "ui/common/colours.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -3,8 +3,8 @@
 #include "app/messages.h"
 #include "app/settings.h"
 #include "categories/categories.h"
-#include "ui/common/colours.h"
 #include "ui/common/appearance.h"
+#include "ui/common/colours.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "namedialog.h"
 
 #include "app/settings.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
-#include "ui/common/appearance.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

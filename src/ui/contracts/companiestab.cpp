@@ -110,7 +110,8 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
         // The homepage opens in the browser chosen by the switch beside it.
         if (f.column == QLatin1String("Internet"))
             grid->addWidget(
-                BrowserChoice::instance().createSwitchButton(data, QStringLiteral("ButtonBrowserFirma")), row, 2);
+                BrowserChoice::instance().createSwitchButton(data, QStringLiteral("ButtonBrowserFirma")), row,
+                2);
         ++row;
     }
     // A click in the e-mail or homepage field opens the address.
