@@ -190,7 +190,7 @@ void MainWindow::buildCentre() {
     columns->addWidget(m_categoryPanel);
 
     m_tabs = new QTabWidget(central);
-    m_tabs->setObjectName(QStringLiteral("PageControl1"));
+    m_tabs->setObjectName(QStringLiteral("TabsHauptfenster"));
     columns->addWidget(m_tabs, 1);
 
     // Right: calendar, bank block, book panel, quick start, switches.

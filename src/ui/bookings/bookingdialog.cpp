@@ -217,7 +217,7 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     dateRow->addWidget(dateLabel);
     m_dateEdit = new QDateEdit(this);
     dateLabel->setBuddy(m_dateEdit);
-    m_dateEdit->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_dateEdit->setObjectName(QStringLiteral("DateBuchungsdatum"));
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dateRow->addWidget(m_dateEdit);

@@ -106,7 +106,7 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     auto* back = plainButton(QStringLiteral("◀"), this);
     back->setFixedWidth(32);
     m_dateEdit = new QDateEdit(this);
-    m_dateEdit->setObjectName(QStringLiteral("DateTimePicker1"));
+    m_dateEdit->setObjectName(QStringLiteral("DateBuchungsdatum"));
     m_dateEdit->setCalendarPopup(true);
     m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto* forward = plainButton(QStringLiteral("▶"), this);

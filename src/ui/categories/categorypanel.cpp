@@ -82,7 +82,7 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     Appearance::instance().addData(m_tree);
     connect(&Appearance::instance(), &Appearance::switchColourChanged, this,
             &CategoryPanel::updateOwnOpenIndicator);
-    m_tree->setObjectName(QStringLiteral("TreeView1"));
+    m_tree->setObjectName(QStringLiteral("TreeKategorien"));
     m_tree->setHeaderHidden(true);
     m_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -24,19 +24,7 @@ ContractEndDialog::ContractEndDialog(QWidget* parent) : QDialog(parent) {
     auto* note = new QLabel(QStringLiteral("(alle Buchungen späteren Datums werden gelöscht)"), this);
     Appearance::instance().addWarning(note);
     outer->addWidget(note);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &ContractEndDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    outer->addLayout(ContractWidgets::okCancelRow(this, [this] { save(); }));
     setMinimumWidth(420);
 }
 

@@ -1,9 +1,17 @@
 #pragma once
 
+#include "categories/categories.h"
+
 #include <QColor>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <algorithm>
+#include <functional>
 
 // Small pieces the contract windows share.
 namespace ContractWidgets {
@@ -43,6 +51,36 @@ inline QDateEdit* dateEdit(QWidget* parent) {
     e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     e->setMinimumWidth(120);
     return e;
+}
+
+// The row "OK" (default, runs onOk) / "Abbrechen" (rejects) at the foot of a dialog.
+inline QHBoxLayout* okCancelRow(QDialog* dialog, std::function<void()> onOk) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("ButtonOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), dialog);
+    cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
+    cancel->setAutoDefault(false);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, dialog, std::move(onOk));
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
+}
+
+// Fills sub with the sub-categories of the main category chosen in main (key as data) and
+// chooses select, else the first; a main category without sub-categories books to "Ohne".
+inline void fillSubCategories(QComboBox* sub, Book* book, const QComboBox* main, qint64 select = 0) {
+    sub->clear();
+    if (!book || main->currentIndex() < 0)
+        return;
+    for (const auto& [nr, name] : Categories::subEntries(*book, main->currentData().toLongLong()))
+        sub->addItem(name, nr);
+    if (sub->count() == 0)
+        sub->addItem(QStringLiteral("Ohne"), qint64(1));
+    sub->setCurrentIndex(std::max(0, sub->findData(select)));
 }
 
 } // namespace ContractWidgets

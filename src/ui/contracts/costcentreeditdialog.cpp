@@ -106,20 +106,8 @@ CostCentreEditDialog::CostCentreEditDialog(QWidget* parent) : QDialog(parent) {
     Appearance::instance().addHint(inactiveNote);
     outer->addWidget(inactiveNote);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    outer->addLayout(okCancelRow(this, [this] { save(); }));
 
-    connect(ok, &QPushButton::clicked, this, &CostCentreEditDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_main, &QComboBox::currentIndexChanged, this, [this] { fillSubs(0); });
     connect(m_noDate, &QCheckBox::toggled, this, [this](bool on) {
         m_cancellation->setEnabled(!on);
@@ -174,14 +162,7 @@ void CostCentreEditDialog::prepare(const CostCentres::CostCentre& c) {
 }
 
 void CostCentreEditDialog::fillSubs(qint64 select) {
-    m_sub->clear();
-    if (!m_book || m_main->currentIndex() < 0)
-        return;
-    for (const auto& [nr, name] : Categories::subEntries(*m_book, m_main->currentData().toLongLong()))
-        m_sub->addItem(name, nr);
-    if (m_sub->count() == 0)
-        m_sub->addItem(QStringLiteral("Ohne"), qint64(1));
-    m_sub->setCurrentIndex(std::max(0, m_sub->findData(select)));
+    fillSubCategories(m_sub, m_book, m_main, select);
 }
 
 void CostCentreEditDialog::stepCancellation(int how) {

@@ -140,22 +140,10 @@ NewCostCentreDialog::NewCostCentreDialog(QWidget* parent) : QDialog(parent) {
     Appearance::instance().addHint(note);
     outer->addWidget(note);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    outer->addLayout(okCancelRow(this, [this] { save(); }));
 
     m_summary = new CostCentreSummaryDialog(this);
 
-    connect(ok, &QPushButton::clicked, this, &NewCostCentreDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_main, &QComboBox::currentIndexChanged, this, [this] { fillSubs(); });
     connect(manage, &QPushButton::clicked, this, [this] {
         if (!m_manageCategories)
@@ -222,15 +210,7 @@ void NewCostCentreDialog::fillCategories(const QString& keepMain) {
 }
 
 void NewCostCentreDialog::fillSubs() {
-    m_sub->clear();
-    if (!m_book || m_main->currentIndex() < 0)
-        return;
-    for (const auto& [nr, name] : Categories::subEntries(*m_book, m_main->currentData().toLongLong()))
-        m_sub->addItem(name, nr);
-    // A main category without sub-categories books to "Ohne".
-    if (m_sub->count() == 0)
-        m_sub->addItem(QStringLiteral("Ohne"), qint64(1));
-    m_sub->setCurrentIndex(0);
+    fillSubCategories(m_sub, m_book, m_main);
 }
 
 void NewCostCentreDialog::startChanged(const QDate& start) {

@@ -68,20 +68,8 @@ SeriesChangeDialog::SeriesChangeDialog(QWidget* parent) : QDialog(parent) {
     grid->setColumnStretch(1, 1);
     outer->addLayout(grid);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("ButtonOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    cancel->setAutoDefault(false);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    outer->addLayout(buttons);
+    outer->addLayout(ContractWidgets::okCancelRow(this, [this] { save(); }));
 
-    connect(ok, &QPushButton::clicked, this, &SeriesChangeDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_date, &QDateEdit::dateChanged, this, &SeriesChangeDialog::updateTexts);
     connect(m_amount, &QLineEdit::textChanged, this, &SeriesChangeDialog::updateTexts);
     setMinimumWidth(420);
