@@ -85,8 +85,7 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
     right->setVerticalSpacing(4);
     int leftRow = 0, rightRow = 0;
     for (const CompanyField& f : companyFields()) {
-        const bool onRight = f.column == QLatin1String("Bank") || f.column == QLatin1String("Bankleitzahl") ||
-                             f.column == QLatin1String("Kontonummer") || f.multiLine;
+        const bool onRight = f.onRight();
         QGridLayout* grid = onRight ? right : left;
         int& row = onRight ? rightRow : leftRow;
         auto* label = new QLabel(f.label, data);

@@ -29,8 +29,7 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
     right->setVerticalSpacing(5);
     int leftRow = 0, rightRow = 0;
     for (const CompanyField& f : companyFields()) {
-        const bool onRight = f.column == QLatin1String("Bank") || f.column == QLatin1String("Bankleitzahl") ||
-                             f.column == QLatin1String("Kontonummer") || f.multiLine;
+        const bool onRight = f.onRight();
         QGridLayout* grid = onRight ? right : left;
         int& row = onRight ? rightRow : leftRow;
         auto* label = new QLabel(f.label, this);

@@ -12,6 +12,12 @@ struct CompanyField {
     QString column;
     QString Companies::Company::*member;
     bool multiLine = false;
+
+    // The bank fields and the notes stand in the right-hand column.
+    bool onRight() const {
+        return multiLine || column == QLatin1String("Bank") || column == QLatin1String("Bankleitzahl") ||
+               column == QLatin1String("Kontonummer");
+    }
 };
 
 inline const std::vector<CompanyField>& companyFields() {
