@@ -627,9 +627,10 @@ void MainWindow::tabChanged(int index) {
     // The tree follows the tab; with sub-categories hidden it stays as it is between the
     // bookings, charts and registers tabs, and the notes tab leaves it alone.
     const int bookings = 0, charts = 3, notes = 5, registers = 6;
+    // The fixed-cost evaluation's tree belongs to the bookings tab alone.
     const bool keep = (index == bookings || index == charts || index == registers) &&
                       (previous == bookings || previous == registers) &&
-                      m_categoryPanel->subcategoriesHidden();
+                      m_categoryPanel->subcategoriesHidden() && !m_categoryPanel->fixedCostEvaluation();
     if (index != notes && !keep)
         showTree(index);
     if (auto* shown = qobject_cast<MainPart*>(m_tabs->widget(index)))
