@@ -449,6 +449,11 @@ void MainWindow::composeParts() {
         updateTitle();
         showTabStatusTitle();
     });
+    // Back in this program: what another program wrote into the book meanwhile shows.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_session.checkExternalChanges();
+    });
     connect(&m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Companies))
             m_autoBookingMenu->setEnabled(m_session.hasCompanies());
@@ -582,6 +587,7 @@ void MainWindow::editInfoHeader() {
     if (!m_session.isOpen())
         return;
     OnTopSuspend guard;
+    m_session.checkExternalChanges();
     m_infoHeaderDialog->setText(m_session.settingsRow().infokopfzeile);
     if (m_infoHeaderDialog->exec() != QDialog::Accepted)
         return;
