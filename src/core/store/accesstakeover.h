@@ -47,6 +47,24 @@ using Progress = std::function<bool(const QString& table, qint64 done, qint64 to
 // any failure nothing is left behind.
 Result run(const QString& accessPath, const QString& target, const Progress& progress = {});
 
+// Where the new book goes. It keeps the Access file's name, so it keeps its name in the
+// book list: in the Access file's place when that file may be renamed to
+// "<Buch>_Access.mdb", else in the program's book folder (under "<Buch>_Talerwerk2.mdb"
+// when that folder already holds a file of the name). The book is written to staging
+// first; settle() moves everything into place.
+struct Placement {
+    QString access;        // the Access file
+    QString renamedAccess; // its new name, or empty when it stays as it is
+    QString staging;       // where run() writes the new book
+    QString book;          // where the new book ends up
+};
+Placement plan(const QString& accessPath, bool renameAccess, const QString& bookFolder);
+
+// Renames the Access file when planned, puts the new book in its place and lets "DB.txt"
+// (bookListFile) point to the new book instead of the Access file. On failure everything
+// is put back and the new book removed; error says why in German.
+bool settle(const Placement& placement, const QString& bookListFile, QString* error);
+
 // The tables of a book, in the order a new book creates them.
 const QStringList& bookTables();
 
