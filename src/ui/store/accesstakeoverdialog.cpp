@@ -149,7 +149,12 @@ void AccessTakeOverDialog::showSummary(const AccessTakeOver::Result& result,
     m_table->show();
     m_button->setText(QStringLiteral("Schließen"));
     m_button->setDefault(true);
-    resize(width(), qMax(height(), 560));
+    // Every table of a book in view at once, without scrolling.
+    m_table->resizeRowsToContents();
+    m_table->setMinimumHeight(qMin(m_table->verticalHeader()->length() +
+                                       m_table->horizontalHeader()->height() + 2 * m_table->frameWidth(),
+                                   720));
+    adjustSize();
 }
 
 QString AccessTakeOverDialog::offer(const QString& accessPath, QWidget* parent) {
