@@ -24,7 +24,7 @@ echo "Paket: $(basename "$deb")"
 # Dependencies: every library the program links (found by dpkg-shlibdeps), and named by hand
 # the plugins and texts Qt loads at run time and the icon theme.
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -e 's/^ *//' -e 's/ *(.*//' >"$work/depends"
-for need in libqt6core6 libsqlite3-0 qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n \
+for need in libqt6core6 libsqlite3-0 libmdb3 qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n \
   hicolor-icon-theme; do
   grep -qx "$need" "$work/depends" || fail "Abhängigkeit $need fehlt: $(dpkg-deb -f "$deb" Depends)"
 done
