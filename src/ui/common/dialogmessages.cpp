@@ -29,6 +29,10 @@ QString defaultCaption(Messages::Kind kind) {
 Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& text,
                                      const QString& caption) {
     QMessageBox box(QApplication::activeWindow());
+    // A message that belongs to no window of the program (a second start's) would be left
+    // to the desktop's stacking and could open behind another program's window.
+    if (!box.parentWidget())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(caption.isEmpty() ? defaultCaption(kind) : caption);
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
