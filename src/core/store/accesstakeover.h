@@ -47,6 +47,11 @@ using Progress = std::function<bool(const QString& table, qint64 done, qint64 to
 // any failure nothing is left behind.
 Result run(const QString& accessPath, const QString& target, const Progress& progress = {});
 
+// The same in a process of its own: libmdb can crash on some damaged files, which then
+// ends only that process and is reported as a damaged file. Progress is called in this
+// process, also while no row arrives; returning false stops the other process.
+Result runSeparately(const QString& accessPath, const QString& target, const Progress& progress = {});
+
 // Where the new book goes. It keeps the Access file's name, so it keeps its name in the
 // book list: in the Access file's place when that file may be renamed to
 // "<Buch>_Access.mdb", else in the program's book folder (under "<Buch>_Talerwerk2.mdb"

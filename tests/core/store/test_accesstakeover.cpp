@@ -53,6 +53,8 @@ private Q_SLOTS:
     void refusesBadFiles_data();
     void refusesBadFiles();
     void cancellingLeavesNothing();
+    void separateProcess_data();
+    void separateProcess();
     void recognisesAccessHeaders();
 };
 
@@ -308,6 +310,52 @@ void TestAccessTakeOver::cancellingLeavesNothing() {
     QCOMPARE(int(r.problem), int(Problem::Cancelled));
     QVERIFY(calls > 1);
     QVERIFY(nothingWritten(target));
+}
+
+void TestAccessTakeOver::separateProcess_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("problem");
+    QTest::newRow("sound") << "sound" << int(Problem::None);
+    // A lost usage-map page makes libmdb itself crash: only the other process ends.
+    QTest::newRow("reader crashes") << "crash" << int(Problem::Damaged);
+    QTest::newRow("not a book") << "nobook" << int(Problem::NotABook);
+    QTest::newRow("cancelled") << "cancel" << int(Problem::Cancelled);
+}
+
+// The take-over in a process of its own reports like the one in this process.
+void TestAccessTakeOver::separateProcess() {
+    QFETCH(QString, kind);
+    QFETCH(int, problem);
+    TestHome home;
+    QList<Jet4::Table> tables = AccessBookFixture::tables(QStringLiteral("4.3"), 3000);
+    if (kind == QLatin1String("nobook"))
+        tables.removeFirst();
+    QByteArray bytes = AccessBookFixture::writer(tables).build();
+    if (kind == QLatin1String("crash"))
+        std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\0');
+    const QString access = home.file(QStringLiteral("Konto.mdb"));
+    writeBytes(access, bytes);
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    qint64 lastDone = 0;
+    const Result r = runSeparately(access, target, [&](const QString&, qint64 done, qint64) {
+        lastDone = done;
+        return kind != QLatin1String("cancel") || done == 0;
+    });
+    QCOMPARE(int(r.problem), problem);
+    if (kind == QLatin1String("sound")) {
+        QCOMPARE(r.version, QStringLiteral("4.3"));
+        QCOMPARE(r.tables.size(), bookTables().size());
+        QCOMPARE(r.tables.at(bookTables().indexOf(QStringLiteral("Zahlungen_TB"))).written, qint64(3004));
+        QVERIFY(lastDone > 0);
+        Book book;
+        QVERIFY(book.open(target));
+        QCOMPARE(Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toInt(), 3004);
+    } else {
+        QVERIFY2(!r.message.isEmpty(), qPrintable(kind));
+        if (kind == QLatin1String("crash"))
+            QVERIFY2(r.message.contains(QStringLiteral("das Lesen ist abgebrochen")), qPrintable(r.message));
+        QVERIFY(nothingWritten(target));
+    }
 }
 
 void TestAccessTakeOver::recognisesAccessHeaders() {
