@@ -121,7 +121,7 @@ private:
 
 namespace {
 
-template <class T> MainWindow::PartFactory part() {
+template <class T> MainWindow::PartFactory mainPart() {
     return [](MainWindowContext&) -> QObject* { return new T; };
 }
 
@@ -135,25 +135,25 @@ template <class T> MainWindow::PartFactory feature() {
 std::vector<MainWindow::PartFactory> MainWindow::standardParts() {
     return {
         // The tabs, in the order they stand.
-        part<BookingsTab>(),
-        part<CompaniesTab>(),
-        part<CostCentresTab>(),
-        part<ChartsTab>(),
-        part<AnnualOverviewTab>(),
-        part<NotesTab>(),
-        part<RegistersTab>(),
+        mainPart<BookingsTab>(),
+        mainPart<CompaniesTab>(),
+        mainPart<CostCentresTab>(),
+        mainPart<ChartsTab>(),
+        mainPart<AnnualOverviewTab>(),
+        mainPart<NotesTab>(),
+        mainPart<RegistersTab>(),
         // The panels; each says where it stands. Parts are built in this order, so a part
         // that serves another's windows (the calculator the booking window) comes after it.
-        part<CalendarPanel>(),
-        part<TodoPanel>(),
-        part<EventsList>(),
-        part<TimerPanel>(),
-        part<SavingsPanel>(),
-        part<CalculatorWindow>(),
-        part<AnnualBookingsPanels>(),
-        part<QuickStartPanel>(),
-        part<BankPanel>(),
-        part<AppearancePanel>(),
+        mainPart<CalendarPanel>(),
+        mainPart<TodoPanel>(),
+        mainPart<EventsList>(),
+        mainPart<TimerPanel>(),
+        mainPart<SavingsPanel>(),
+        mainPart<CalculatorWindow>(),
+        mainPart<AnnualBookingsPanels>(),
+        mainPart<QuickStartPanel>(),
+        mainPart<BankPanel>(),
+        mainPart<AppearancePanel>(),
         // Work without a place of its own.
         feature<ReminderCheck>(),
         feature<DriveWatch>(),

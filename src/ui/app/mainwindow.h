@@ -118,7 +118,7 @@ private:
     void endProgram();
 
     BookSession m_session;
-    Context* m_context = nullptr;
+    MainWindowContext* m_context = nullptr;
     std::vector<MainPart*> m_parts;
     std::vector<std::pair<int, std::function<void()>>> m_exitSteps;
     QString m_titleText;
