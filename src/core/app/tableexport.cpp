@@ -8,6 +8,9 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -253,6 +256,14 @@ bool archiveIsWhole(const QString& path) {
     return ok;
 }
 
+// About how many lines a text takes in a wrapped column of the given width.
+int wrappedLines(const QString& text, double width) {
+    int lines = 0;
+    for (QStringView paragraph : QStringView(text).split(QLatin1Char('\n')))
+        lines += std::max<int>(1, int(std::ceil(paragraph.size() / std::max(1.0, width * 1.1))));
+    return lines;
+}
+
 QString workbookFailure(lxw_error error) {
     return QStringLiteral("Die Excel-Datei ließ sich nicht erstellen: ") +
            QString::fromUtf8(lxw_strerror(error));
@@ -306,6 +317,9 @@ Result writeXlsx(const Table& table, const QString& path, const Progress& progre
     format_set_align(money, LXW_ALIGN_VERTICAL_TOP);
     lxw_format* text = workbook_add_format(book);
     format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* centred = workbook_add_format(book);
+    format_set_align(centred, LXW_ALIGN_CENTER);
+    format_set_align(centred, LXW_ALIGN_VERTICAL_TOP);
     lxw_format* wrapped = workbook_add_format(book);
     format_set_text_wrap(wrapped);
     format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
@@ -328,6 +342,14 @@ Result writeXlsx(const Table& table, const QString& path, const Progress& progre
         cells.fill(Value(), columns);
         table.row(r, cells);
         const lxw_row_t row = lxw_row_t(r + 1);
+        // Spreadsheet programs do not always fit a row to wrapped text when they open
+        // a file, so a row with several lines says its height itself.
+        int lines = 1;
+        for (int c = 0; c < columns; ++c)
+            if (table.columns.at(c).wrap)
+                lines = std::max(lines, wrappedLines(cells.at(c).text, table.columns.at(c).width));
+        if (lines > 1)
+            check(worksheet_set_row(sheet, row, std::min(409.0, 15.0 * lines), nullptr));
         for (int c = 0; c < columns; ++c) {
             const Value& v = cells.at(c);
             const Column& col = table.columns.at(c);
@@ -355,7 +377,9 @@ Result writeXlsx(const Table& table, const QString& path, const Progress& progre
                     ++result.cut;
                 }
                 check(worksheet_write_string(sheet, row, lxw_col_t(c), s.toUtf8().constData(),
-                                             col.wrap ? wrapped : text));
+                                             col.wrap      ? wrapped
+                                             : col.centred ? centred
+                                                           : text));
                 break;
             }
             }

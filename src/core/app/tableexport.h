@@ -18,8 +18,9 @@ enum class Kind { Text, Date, Money };
 struct Column {
     QString title;
     Kind kind = Kind::Text;
-    double width = 12; // in characters, for the workbook
-    bool wrap = false; // several lines, shown wrapped in the workbook
+    double width = 12;    // in characters, for the workbook
+    bool wrap = false;    // several lines, shown wrapped in the workbook
+    bool centred = false; // short marks ("x"), centred in the workbook
 };
 
 // One cell; the field that counts is the one of the column's kind.

@@ -160,6 +160,10 @@ private Q_SLOTS:
         QVERIFY(!cells.contains("A5")); // no date: no cell
         QVERIFY(!cells.contains("C7"));
         QCOMPARE(cells.value("B7").value.toDouble(), 1.0);
+        // A row of several lines is as high as they need.
+        const QString sheet = QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml"));
+        QVERIFY(sheet.contains(QRegularExpression("<row r=\"4\"[^>]* ht=\"45\"")));
+        QVERIFY(!sheet.contains(QRegularExpression("<row r=\"2\"[^>]* ht=")));
         // The workbook names what it holds.
         QVERIFY(zipEntry(path, "docProps/core.xml").contains("März 2025 / Alle Kategorien"));
     }
