@@ -372,10 +372,17 @@ private Q_SLOTS:
         auto* entry = w.findChild<QAction*>("MenuKontoauszugImport");
         QVERIFY(menu && entry);
         QCOMPARE(entry->text().remove(QLatin1Char('&')), QString("Kontoauszug importieren ..."));
+        // Import and export of bookings stand together before the backup.
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.indexOf(entry) + 1, actions.indexOf(w.findChild<QAction*>("MenuSicherung")));
+        const int at = int(actions.indexOf(entry));
+        auto* exportCsv = w.findChild<QAction*>("MenuExportCsv");
+        auto* exportExcel = w.findChild<QAction*>("MenuExportExcel");
+        QCOMPARE(actions.indexOf(exportCsv), at + 1);
+        QCOMPARE(actions.indexOf(exportExcel), at + 2);
+        QVERIFY(actions.at(at + 3)->isSeparator());
+        QCOMPARE(actions.indexOf(w.findChild<QAction*>("MenuSicherung")), at + 4);
         Q_EMIT menu->aboutToShow();
-        QVERIFY(entry->isEnabled());
+        QVERIFY(entry->isEnabled() && exportCsv->isEnabled() && exportExcel->isEnabled());
         QString shown;
         whenModal([&](QWidget* modal) {
             shown = modal->objectName();
@@ -383,6 +390,12 @@ private Q_SLOTS:
         });
         entry->trigger();
         QCOMPARE(shown, QString("TKontoauszugform"));
+        // An export from another tab shows the list it exports.
+        w.tabs()->setCurrentIndex(3);
+        exportExcel->trigger();
+        QCOMPARE(w.tabs()->currentWidget()->objectName(), QString("BookingsTab"));
+        QCOMPARE(home.messages().texts().last(),
+                 QString("Die Liste enthält keine Buchungen, es gibt nichts zu exportieren."));
     }
 
     void remindersAndEventsJoinTheWindow() {
