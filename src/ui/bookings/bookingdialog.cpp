@@ -863,6 +863,16 @@ void BookingDialog::saveBooking() {
     accept();
 }
 
+void BookingDialog::keyPressEvent(QKeyEvent* e) {
+    // Escape is "Abbrechen", after a refusal too.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        m_closeAllowed = true;
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
 void BookingDialog::reject() {
     if (!m_closeAllowed)
         return;

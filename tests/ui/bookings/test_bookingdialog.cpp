@@ -296,7 +296,7 @@ private Q_SLOTS:
         QCloseEvent close;
         QApplication::sendEvent(&f.form, &close);
         QVERIFY(!close.isAccepted());
-        f.form.reject(); // Escape does nothing either
+        f.form.reject(); // nor does any other closing but Escape ("Abbrechen")
         QVERIFY(f.form.isVisible());
         // A pasted text that is no number is refused and writes nothing.
         for (const char* bad : {"1,2,3", "zwölf", "99999999999999"}) {
@@ -314,6 +314,9 @@ private Q_SLOTS:
         f.form.saveBooking();
         QCOMPARE(f.home.messages().texts().last(), QString("Es wurde noch keine Kategorie angegeben!"));
         QCOMPARE(f.count(), 0);
+        QTest::keyClick(f.form.amountField(), Qt::Key_Escape);
+        QVERIFY(!f.form.isVisible());
+        f.form.show();
         // A successful booking closes the window.
         f.form.selectMainByClick(0, true);
         f.type("4");
