@@ -346,6 +346,9 @@ void DateField::showCalendar() {
         m_calendar->setFirstDayOfWeek(Qt::Monday);
         m_calendar->setGridVisible(true);
         m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+        // Wide enough for every weekday's name ("Mo." included).
+        m_calendar->setMinimumWidth(
+            7 * (m_calendar->fontMetrics().horizontalAdvance(QStringLiteral("Mo.")) + 18));
         layout->addWidget(m_calendar);
         auto pick = [this](const QDate& d) {
             m_popup->close();
