@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -70,13 +71,16 @@ bool write(const QString& path, const QStringList& lines, const QString& eol, QS
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* reason) {
+    // Only a file that was there before can stay as it was.
+    const bool existed = QFileInfo::exists(path);
     QSaveFile f(path);
     auto fail = [&](const QString& what) {
         const QString system = f.errorString();
         f.cancelWriting();
         if (reason)
             *reason = what + QStringLiteral(" (") + system +
-                      QStringLiteral("). Die bisherige Datei bleibt unverändert.");
+                      (existed ? QStringLiteral("). Die bisherige Datei bleibt unverändert.")
+                               : QStringLiteral("). Die Datei wurde nicht angelegt."));
         return false;
     };
     if (!f.open(QIODevice::WriteOnly))

@@ -24,8 +24,8 @@ Lines read(const QString& path);
 bool write(const QString& path, const QStringList& lines, const QString& eol, QString* reason = nullptr);
 
 // Replaces the file with these bytes in one step. Every write and the flush are checked
-// before the rename, so a full disk or a size limit leaves the old file untouched and
-// returns false with a German reason (the path is the caller's to name).
+// before the rename, so a full disk or a size limit leaves the old file untouched (or
+// makes none) and returns false with a German reason (the path is the caller's to name).
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
 } // namespace TextFile

@@ -470,6 +470,11 @@ void MainWindow::composeParts() {
         updateTitle();
         showTabStatusTitle();
     });
+    // Back in this program: what another program wrote into the book meanwhile shows.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_session.checkExternalChanges();
+    });
     connect(&m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Companies))
             m_autoBookingMenu->setEnabled(m_session.hasCompanies());
@@ -603,6 +608,7 @@ void MainWindow::editInfoHeader() {
     if (!m_session.isOpen())
         return;
     OnTopSuspend guard;
+    m_session.checkExternalChanges();
     m_infoHeaderDialog->setText(m_session.settingsRow().infokopfzeile);
     if (m_infoHeaderDialog->exec() != QDialog::Accepted)
         return;
@@ -649,9 +655,10 @@ void MainWindow::tabChanged(int index) {
     // The tree follows the tab; with sub-categories hidden it stays as it is between the
     // bookings, charts and registers tabs, and the notes tab leaves it alone.
     const int bookings = 0, charts = 3, notes = 5, registers = 6;
+    // The fixed-cost evaluation's tree belongs to the bookings tab alone.
     const bool keep = (index == bookings || index == charts || index == registers) &&
                       (previous == bookings || previous == registers) &&
-                      m_categoryPanel->subcategoriesHidden();
+                      m_categoryPanel->subcategoriesHidden() && !m_categoryPanel->fixedCostEvaluation();
     if (index != notes && !keep)
         showTree(index);
     if (auto* shown = qobject_cast<MainPart*>(m_tabs->widget(index)))

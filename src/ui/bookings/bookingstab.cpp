@@ -145,6 +145,12 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     connect(m_details->documentBox(), &DocumentBox::commandFinished, this, [this] { m_grid->setFocus(); });
     connect(m_sumsPanel, &SumsPanel::switchToggled, this, [this] { rebuild(); });
     connect(m_sumsPanel, &SumsPanel::inputFinished, this, [this] { m_grid->setFocus(); });
+    // The session keeps the cash fields as typed, so that a value another program wrote
+    // meanwhile is told apart from one changed here.
+    connect(m_sumsPanel, &SumsPanel::cashEdited, this, [this] {
+        if (m_session)
+            m_session->setCashFields(bargeldsumme(), nochhaben(), nochhabenname());
+    });
     connect(m_sumsPanel, &SumsPanel::resetClicked, this, [this] {
         if (m_periodBar)
             m_periodBar->reset();
@@ -364,6 +370,16 @@ void BookingsTab::setSession(BookSession* session) {
     connect(session, &BookSession::categoriesChanged, this, [this] {
         refreshWatchLabels();
         refreshLater();
+    });
+    // Values another program wrote into the settings row show here.
+    connect(session, &BookSession::settingsRowChanged, this, [this] {
+        if (!book())
+            return;
+        const SettingsRow::Values& row = m_session->settingsRow();
+        if (!m_sumsPanel->showsCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname))
+            m_sumsPanel->setCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname);
+        if (row.extra != m_previewSwitch->isChecked())
+            m_previewSwitch->setChecked(row.extra);
     });
     connect(session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Watches)) {

@@ -239,6 +239,7 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     connect(m_cash, &QLineEdit::textEdited, this, [this] {
         paintCash();
         recomputeTarget(CashRule::Typing);
+        Q_EMIT cashEdited();
     });
     connect(m_cash, &QLineEdit::returnPressed, this, &SumsPanel::inputFinished);
     showSums(BookingSums());
@@ -282,14 +283,29 @@ QLineEdit* SumsPanel::sumField(const QString& name, int width) {
     return e;
 }
 
+namespace {
+QString furtherAmountOrZero(const QString& nochhaben) {
+    return nochhaben.isEmpty() ? QStringLiteral("0") : nochhaben;
+}
+QString furtherNameOrMarks(const QString& nochhabenname) {
+    return nochhabenname.isEmpty() ? QStringLiteral("???:") : nochhabenname;
+}
+} // namespace
+
 void SumsPanel::setCashFields(const QString& bargeldsumme, const QString& nochhaben,
                               const QString& nochhabenname) {
     m_cash->setText(bargeldsumme);
-    m_nochhaben = nochhaben.isEmpty() ? QStringLiteral("0") : nochhaben;
-    m_nochhabenname = nochhabenname.isEmpty() ? QStringLiteral("???:") : nochhabenname;
+    m_nochhaben = furtherAmountOrZero(nochhaben);
+    m_nochhabenname = furtherNameOrMarks(nochhabenname);
     m_further->setCurrentIndex(0);
     showFurtherAmount();
     paintCash();
+}
+
+bool SumsPanel::showsCashFields(const QString& bargeldsumme, const QString& nochhaben,
+                                const QString& nochhabenname) const {
+    return m_cash->text() == bargeldsumme && m_nochhaben == furtherAmountOrZero(nochhaben) &&
+           m_nochhabenname == furtherNameOrMarks(nochhabenname);
 }
 
 QString SumsPanel::bargeldsumme() const {
@@ -463,6 +479,7 @@ void SumsPanel::closeFurtherInput() {
     showFurtherAmount();
     recomputeTarget(CashRule::Typing);
     m_closingInput = false;
+    Q_EMIT cashEdited();
     Q_EMIT inputFinished();
 }
 
@@ -471,6 +488,7 @@ bool SumsPanel::eventFilter(QObject* watched, QEvent* e) {
         m_cash->clear();
         paintCash();
         recomputeTarget(CashRule::Typing);
+        Q_EMIT cashEdited();
         return true;
     }
     if (watched == m_furtherAmount && e->type() == QEvent::MouseButtonRelease) {

@@ -40,6 +40,10 @@ QString shownText(const QString& text) {
 Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& text,
                                      const QString& caption) {
     QMessageBox box(QApplication::activeWindow());
+    // A message that belongs to no window of the program (a second start's) would be left
+    // to the desktop's stacking and could open behind another program's window.
+    if (!box.parentWidget())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(caption.isEmpty() ? defaultCaption(kind) : caption);
     box.setText(shownText(text));
     switch (kind) {
