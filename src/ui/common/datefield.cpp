@@ -46,8 +46,9 @@ bool allDigits(const QString& s) {
 } // namespace
 
 DateField::DateField(QWidget* parent) : QLineEdit(parent), m_minimum(1900, 1, 1), m_maximum(2199, 12, 31) {
+    // A date's width, not a text field's that takes all room offered.
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
     setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,10}")), this));
-    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 24);
     connect(this, &QLineEdit::textChanged, this, &DateField::takeText);
     connect(this, &QLineEdit::textEdited, this, [this] { m_finished = false; });
     connect(this, &QLineEdit::editingFinished, this, &DateField::finishEditing);
@@ -177,7 +178,18 @@ QString DateField::refusal() const {
 }
 
 bool DateField::showsInvalid() const {
-    return !m_date.isValid() && (m_finished || !hasFocus() || looksFinished(text()));
+    return !m_date.isValid() && isEnabled() && (m_finished || !hasFocus() || looksFinished(text()));
+}
+
+QSize DateField::sizeHint() const {
+    // As wide as a date and the calendar's button, not as a text field.
+    const int width =
+        fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 16 + (m_calendarAction ? 24 : 0);
+    return QSize(width, QLineEdit::sizeHint().height());
+}
+
+QSize DateField::minimumSizeHint() const {
+    return sizeHint();
 }
 
 bool DateField::confirmDates(QWidget* scope) {
@@ -301,12 +313,14 @@ void DateField::setCalendarPopup(bool on) {
     if (!on) {
         delete m_calendarAction;
         m_calendarAction = nullptr;
+        updateGeometry();
         return;
     }
     m_calendarAction = addAction(QIcon(), QLineEdit::TrailingPosition);
     m_calendarAction->setToolTip(QStringLiteral("Kalender (Alt+Pfeil ab)"));
     connect(m_calendarAction, &QAction::triggered, this, &DateField::showCalendar);
     updateCalendarIcon();
+    updateGeometry();
 }
 
 void DateField::updateCalendarIcon() {

@@ -50,6 +50,9 @@ public:
     // Whether the field shows itself as invalid.
     bool showsInvalid() const;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     // The date a text stands for, read as a German user types it; invalid for anything
     // else. Two-digit years are taken as the year nearest to today's.
     static QDate parse(const QString& text, const QDate& today);

@@ -30,6 +30,7 @@
 #include "ui/contracts/serieschangedialog.h"
 #include "ui/contracts/sortdocumentsdialog.h"
 #include "ui/contracts/spinelabeldialog.h"
+#include "ui/store/accesstakeoverdialog.h"
 #include "ui/store/backupdialog.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
@@ -97,6 +98,7 @@ const QList<Entry>& dialogs() {
              return d;
          }},
         {"BookPathCleanupDialog", [] { return new BookPathCleanupDialog; }},
+        {"AccessTakeOverDialog", [] { return new AccessTakeOverDialog; }},
         {"NewBookDialog", [] { return new NewBookDialog; }},
         {"AboutBox", [] { return new AboutBox; }},
         {"BankDataDialog", [] { return new BankDataDialog; }},
