@@ -544,20 +544,23 @@ void Run::write(Result& r) {
         throw Failure(Problem::Cancelled,
                       QStringLiteral("Die Übernahme wurde abgebrochen. Es wurde nichts übernommen."));
     try {
-        {
-            Transaction tx(book);
-            for (SourceTable& t : m_tables) {
-                TableCount count;
-                count.table = t.name;
-                copyTable(t, book, count);
-                r.tables << count;
-            }
-            // The views as the current schema has them; the upgrade steps that rebuild them
-            // find them there.
-            book.exec(BookSchema::abfrage2Sql());
-            book.exec(BookSchema::kostenstellenabfrageSql());
-            tx.commit();
+        Transaction tx(book);
+        for (SourceTable& t : m_tables) {
+            TableCount count;
+            count.table = t.name;
+            copyTable(t, book, count);
+            r.tables << count;
         }
+        // The views as the current schema has them; the upgrade steps that rebuild them
+        // find them there.
+        book.exec(BookSchema::abfrage2Sql());
+        book.exec(BookSchema::kostenstellenabfrageSql());
+        tx.commit();
+    } catch (const DbError& e) {
+        // A full disk as well as a value the new book refuses (a number twice).
+        throw failed(e.message());
+    }
+    try {
         r.reached = BookSchema::upgradeQuietly(book);
         if (r.reached != BookSchema::currentVersion())
             throw DbError(QStringLiteral("Die Version %1 konnte nicht erreicht werden.")

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void refusesBadFiles_data();
     void refusesBadFiles();
     void cancellingLeavesNothing();
+    void fullDiskLeavesNothing();
     void separateProcess_data();
     void separateProcess();
     void recognisesAccessHeaders();
@@ -309,6 +310,22 @@ void TestAccessTakeOver::cancellingLeavesNothing() {
     });
     QCOMPARE(int(r.problem), int(Problem::Cancelled));
     QVERIFY(calls > 1);
+    QVERIFY(nothingWritten(target));
+}
+
+// A disk that fills up while the new book is written: the engine's reason, nothing left.
+void TestAccessTakeOver::fullDiskLeavesNothing() {
+    TestHome home;
+    const QString access =
+        AccessBookFixture::write(home.file(QStringLiteral("Konto.mdb")), QStringLiteral("4.3"), 2000);
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    Result r;
+    {
+        FileSizeLimit limit(64 * 1024);
+        r = run(access, target);
+    }
+    QCOMPARE(int(r.problem), int(Problem::WriteFailed));
+    QVERIFY2(r.message.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(r.message));
     QVERIFY(nothingWritten(target));
 }
 
