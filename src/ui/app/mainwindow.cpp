@@ -52,10 +52,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -71,6 +73,24 @@ QString shortDate(const QDate& d) {
 QString withoutMdb(const QString& name) {
     return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
 }
+
+// A status panel that gives way: a long text (the book's path) is shortened in its middle
+// rather than pushing the panels after it out of the bar.
+class ElidingPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(40, QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override { return QSize(40, QLabel::sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect r = contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
+        style()->drawItemText(&p, r, int(Qt::AlignLeft | Qt::AlignVCenter), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()), foregroundRole());
+    }
+};
 
 } // namespace
 
@@ -264,7 +284,8 @@ void MainWindow::buildCentre() {
 void MainWindow::buildStatusBar() {
     const int widths[kStatusPanels] = {40, 180, 420, 0, 10, 10, 200};
     for (int i = 0; i < kStatusPanels; ++i) {
-        auto* l = new QLabel(i == 4 || i == 5 ? QStringLiteral(" ") : QString(), this);
+        auto* l = i == 3 ? new ElidingPanel(this)
+                         : new QLabel(i == 4 || i == 5 ? QStringLiteral(" ") : QString(), this);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         if (widths[i] > 0)
             l->setMinimumWidth(widths[i]);
@@ -611,6 +632,7 @@ void MainWindow::showBookStatus() {
         QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung + QStringLiteral(" / ") +
         Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
         (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
+    m_status[3]->setToolTip(m_status[3]->text().trimmed());
 }
 
 void MainWindow::showTabStatusTitle() {

@@ -437,6 +437,30 @@ private Q_SLOTS:
         QCOMPARE(w.calendarPanel()->grid()->text(1, 3), QString("3-A"));
     }
 
+    // A long book path is shortened in its own panel; the browser panel keeps its text whole.
+    void longBookPathLeavesTheStatusBarReadable() {
+        TestHome home;
+        const QString folder = home.file("Datenbank/" + QString(60, 'o') + "/" + QString(60, 'p'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = QString(80, 'q') + ".mdb";
+        const QString path = folder + "/" + name;
+        makeBook(path);
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datenbank", "letzte Datenbank", name);
+        QVERIFY(ini.save());
+        MainWindow w;
+        w.resize(1840, 960);
+        w.show();
+        QTRY_COMPARE(w.currentBookName(), name);
+        auto* browser = w.findChild<QLabel*>("StatusPanel6");
+        QVERIFY(browser->text().startsWith("Standard-Browser: "));
+        QVERIFY2(browser->contentsRect().width() >= browser->fontMetrics().horizontalAdvance(browser->text()),
+                 qPrintable(QString::number(browser->width())));
+        QVERIFY(w.statusText(3).contains(path));
+        auto* pathPanel = w.findChild<QLabel*>("StatusPanel3");
+        QVERIFY(pathPanel->geometry().right() <= browser->geometry().left());
+    }
+
     // The quick-start buttons, the browser choice and the menus of the utilities are part of
     // the window; web addresses of every part open in the chosen browser.
     void utilitiesJoinTheWindow() {
