@@ -24,8 +24,8 @@ echo "Paket: $(basename "$deb")"
 # Dependencies: every library the program links (found by dpkg-shlibdeps), and named by hand
 # the plugins and texts Qt loads at run time and the icon theme.
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -e 's/^ *//' -e 's/ *(.*//' >"$work/depends"
-for need in libqt6core6 libsqlite3-0 libmdb3 qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n \
-  hicolor-icon-theme; do
+for need in libqt6core6 libsqlite3-0 libmdb3 libxlsxwriter4 qt6-qpa-plugins libqt6sql6-sqlite \
+  qt6-translations-l10n hicolor-icon-theme; do
   grep -qx "$need" "$work/depends" || fail "Abhängigkeit $need fehlt: $(dpkg-deb -f "$deb" Depends)"
 done
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)

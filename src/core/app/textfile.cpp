@@ -35,6 +35,32 @@ QString decode(const QByteArray& raw) {
     return text;
 }
 
+QByteArray toWindows1252(const QString& text, int* replaced) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(char(u));
+            continue;
+        }
+        int byte = -1;
+        for (int b = 0; b < 32 && byte < 0; ++b)
+            if (kCp1252High[b] == u && u > 0xFF)
+                byte = 0x80 + b;
+        if (byte < 0) {
+            // A pair of surrogates is one character.
+            if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            if (replaced)
+                ++*replaced;
+            byte = '?';
+        }
+        bytes.append(char(byte));
+    }
+    return bytes;
+}
+
 Lines read(const QString& path) {
     Lines r;
     QFile f(path);

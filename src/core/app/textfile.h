@@ -10,6 +10,9 @@
 namespace TextFile {
 
 QString decode(const QByteArray& bytes);
+// The text in Windows-1252; a character the code page lacks becomes "?" and is added to
+// *replaced.
+QByteArray toWindows1252(const QString& text, int* replaced = nullptr);
 
 struct Lines {
     bool exists = false;

@@ -788,11 +788,11 @@ bool undoImport(Book& book, qint64 importNr, QString* error) {
             return refuse(QStringLiteral("Diesen Import gibt es nicht mehr."));
         if (r.changed > 0)
             return refuse(
-                QStringLiteral(
-                    "Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen wurden "
-                    "seitdem geändert.")
+                QStringLiteral("Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen %3 "
+                               "seitdem geändert.")
                     .arg(r.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
-                    .arg(r.changed));
+                    .arg(r.changed)
+                    .arg(r.changed == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden")));
         const ImportState s = importState(book, importNr);
         Query d(book, QStringLiteral("delete from Zahlungen_TB where Import_id = :Import_id"));
         d.bind(QStringLiteral("Import_id"), importNr);

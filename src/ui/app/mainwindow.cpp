@@ -53,10 +53,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -72,6 +74,24 @@ QString shortDate(const QDate& d) {
 QString withoutMdb(const QString& name) {
     return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
 }
+
+// A status panel that gives way: a long text (the book's path) is shortened in its middle
+// rather than pushing the panels after it out of the bar.
+class ElidingPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(40, QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override { return QSize(40, QLabel::sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect r = contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
+        style()->drawItemText(&p, r, int(Qt::AlignLeft | Qt::AlignVCenter), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()), foregroundRole());
+    }
+};
 
 } // namespace
 
@@ -321,7 +341,9 @@ void MainWindow::buildStatusBar() {
         {StatusPanel::Browser, 200, ""},
     };
     for (const Panel& p : panels) {
-        auto* l = new QLabel(QString::fromUtf8(p.text), this);
+        // The book's path gives way: it is shortened in its middle.
+        QLabel* l = p.panel == StatusPanel::Book ? new ElidingPanel(this)
+                                                 : new QLabel(QString::fromUtf8(p.text), this);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(int(p.panel)));
         l->setFrameShape(QFrame::StyledPanel);
         if (p.minimumWidth > 0) {
@@ -605,11 +627,12 @@ void MainWindow::updateTitle() {
 
 void MainWindow::showBookStatus() {
     const Settings& s = Settings::instance();
-    statusPanel(StatusPanel::Book)
-        ->setText(QStringLiteral(" DB-Pfad = ") + m_session.path() + QStringLiteral(" / V") +
-                  m_session.versionText() + QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung +
-                  QStringLiteral(" / ") + Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
-                  (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
+    QLabel* panel = statusPanel(StatusPanel::Book);
+    panel->setText(QStringLiteral(" DB-Pfad = ") + m_session.path() + QStringLiteral(" / V") +
+                   m_session.versionText() + QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung +
+                   QStringLiteral(" / ") + Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
+                   (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
+    panel->setToolTip(panel->text().trimmed());
 }
 
 void MainWindow::showTabStatusTitle() {

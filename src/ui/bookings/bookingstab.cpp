@@ -11,6 +11,7 @@
 #include "bookings/bookingstore.h"
 #include "bookings/reconcile.h"
 #include "bookings/statementimport.h"
+#include "bookingsexporter.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
 #include "contracts/costcentres.h"
@@ -884,6 +885,13 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     });
     menu.addSeparator();
     command(QStringLiteral("Jahres-Summen"), Command::AnnualSums, false);
+    menu.addSeparator();
+    for (bool excel : {false, true}) {
+        QAction* a = menu.addAction(excel ? QStringLiteral("Exportieren als Excel ...")
+                                          : QStringLiteral("Exportieren als CSV ..."));
+        a->setEnabled(rows);
+        connect(a, &QAction::triggered, this, [this, excel] { exportRows(excel); });
+    }
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
 
@@ -1011,7 +1019,34 @@ void BookingsTab::build(MainWindowContext& context) {
                               StatementImport::importAvailable(m_session->book()));
         });
         connect(entry, &QAction::triggered, this, &BookingsTab::importStatement);
+        QAction* before = context.menuAction(QStringLiteral("MenuSicherung"));
+        for (bool excel : {false, true}) {
+            auto* exportEntry = new QAction(excel ? QStringLiteral("Exportieren als Excel ...")
+                                                  : QStringLiteral("Exportieren als CSV ..."),
+                                            database);
+            exportEntry->setObjectName(excel ? QStringLiteral("MenuExportExcel")
+                                             : QStringLiteral("MenuExportCsv"));
+            exportEntry->setToolTip(QStringLiteral("die Buchungen, die der Reiter \"Buchungen\" auflistet"));
+            database->insertAction(before, exportEntry);
+            connect(database, &QMenu::aboutToShow, exportEntry,
+                    [this, exportEntry] { exportEntry->setEnabled(book() != nullptr); });
+            connect(exportEntry, &QAction::triggered, this, [this, excel] {
+                // What goes into the file is what the user sees.
+                if (m_context && m_context->currentTab() != objectName())
+                    m_context->showTab(objectName());
+                exportRows(excel);
+            });
+        }
+        database->insertSeparator(before);
     }
+}
+
+void BookingsTab::exportRows(bool excel) {
+    if (!book())
+        return;
+    BookingsExporter::run(excel ? BookingsExporter::Format::Xlsx : BookingsExporter::Format::Csv, window(),
+                          *book(), *m_model, m_title->text());
+    m_grid->setFocus();
 }
 
 void BookingsTab::importStatement() {

@@ -39,8 +39,9 @@ QColor highlight() {
 }
 
 void paint(QWidget* w, const QColor& bg, const QColor& fg = QColor()) {
-    // Text without a colour of its own stays readable on the field under any style.
-    const QString css = Appearance::fieldCss(bg, fg);
+    // Text without a colour of its own stays readable on the field under any style, and a
+    // colour of its own is brought to a shade that reads on the field.
+    const QString css = Appearance::fieldCss(bg, fg.isValid() ? Appearance::readableOn(fg, bg) : fg);
     restyle(w, QStringLiteral("%1 { %2 }").arg(QString::fromLatin1(w->metaObject()->className()), css));
 }
 
@@ -260,6 +261,7 @@ void SumsPanel::applyColours() {
     paint(m_openIncome, bg);
     paint(m_target, kLightBlue);
     paintCash();
+    paintNextMonth();
     // A highlighted count line follows the highlight colour and the style.
     if (!m_countLine->styleSheet().isEmpty())
         m_countLine->setStyleSheet(
@@ -388,6 +390,11 @@ void SumsPanel::showNextMonth(bool monthView, const Checked<Money>& value) {
     const QString text = monthView && value.ok() ? value.value.toCurrency() : QStringLiteral("n.v.");
     m_nextField->setText(text);
     m_nextReconciledField->setText(text);
+    paintNextMonth();
+}
+
+void SumsPanel::paintNextMonth() {
+    const QString text = m_nextField->text();
     const bool show = text != Money().toCurrency() && text != QLatin1String("n.v.");
     m_nextMarker->setVisible(show);
     m_nextReconciledLabel->setEnabled(show);
@@ -398,7 +405,10 @@ void SumsPanel::showNextMonth(bool monthView, const Checked<Money>& value) {
         paint(m_nextReconciledField, bg, negative ? QColor(Qt::red) : kGreen);
         paint(m_nextMarker, bg);
         paint(m_nextField, background(), negative ? QColor(Qt::red) : kLime.darker(140));
-        restyle(m_nextLabel, negative ? QStringLiteral("QLabel { color: red; }") : QString());
+        restyle(m_nextLabel,
+                negative
+                    ? QStringLiteral("QLabel { color: %1; }").arg(Appearance::captionColour(Qt::red).name())
+                    : QString());
     } else {
         paint(m_nextReconciledField, background(), kGreen);
         paint(m_nextField, background(), kGreen);

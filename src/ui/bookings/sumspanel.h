@@ -57,6 +57,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The fields of the following month in the colours of their value and of the background.
+    void paintNextMonth();
     QLineEdit* sumField(const QString& name, int width = 112);
     void recomputeTarget(Bookings::CashRule rule);
     void paintCash();

@@ -442,7 +442,7 @@ private Q_SLOTS:
             QVERIFY(!undoImport(fx.book, r.importNr, &error));
             QCOMPARE(error,
                      QString("Der Import vom 20.04.2024 10:00 kann nicht zurückgenommen werden: 1 seiner "
-                             "Buchungen wurden seitdem geändert."));
+                             "Buchungen wurde seitdem geändert."));
             QCOMPARE(count(fx.book, "Zahlungen_TB"), 6);
             fx.book.exec(restore.arg(nr));
             QCOMPARE(importRecord(fx.book, r.importNr).changed, 0);
