@@ -232,7 +232,6 @@ int runChild(int size, const QString& dir, int runs, bool withSql, const QString
     c.settle();
 
     PeriodBar* bar = window.periodBar();
-    ViewState& vs = session.view();
     const QDate today = Clock::today();
     const QDate lastMonth = today.addMonths(-1);
     auto showView = [&](const ViewCase& v) {
@@ -243,8 +242,8 @@ int runChild(int size, const QString& dir, int runs, bool withSql, const QString
             bar->setPeriod(today.year() - 1, lastMonth.month());
         else
             bar->setPeriod(today.year(), today.month());
-        vs.selection =
-            v.oneCategory ? CategorySelection{1, false, kCategory, QString()} : CategorySelection();
+        session.setSelection(v.oneCategory ? CategorySelection{1, false, kCategory, QString()}
+                                           : CategorySelection());
         c.tab->showBookings(!v.oneCategory);
         c.settle();
     };

@@ -42,6 +42,8 @@ PeriodBar::PeriodBar(BookSession& session, QWidget* parent) : QWidget(parent), m
     });
     // The year list and the reset caption come before the views that show the period.
     m_session.addOpenStep(BookSession::StepBookings - 1, [this] { bookOpened(); });
+    if (m_session.isOpen())
+        bookOpened();
 }
 
 void PeriodBar::build() {

@@ -22,7 +22,7 @@ struct Screen {
     TestHome home;
     BookingFixture fx{home.file("b.mdb")};
     QWidget window;
-    PeriodBar* bar = new PeriodBar(&window);
+    PeriodBar* bar = new PeriodBar(fx.session, &window);
     BookingsTab* tab = new BookingsTab(&window);
     // What the save dialog was offered, and what it answers.
     QString offered;
@@ -32,10 +32,8 @@ struct Screen {
 
     Screen() {
         Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        ViewState& vs = fx.session.view();
-        vs.setToday();
-        vs.periodKind = 0;
-        vs.rememberedPeriodKind = 0;
+        fx.session.setPeriod(Clock::today().year(), Clock::today().month());
+        fx.session.setPeriodKind(0);
         auto* l = new QVBoxLayout(&window);
         l->addWidget(bar);
         l->addWidget(tab);
@@ -54,7 +52,6 @@ struct Screen {
     ~Screen() { BookingsExporter::chooseFile = nullptr; }
     void open() {
         fx.session.reloadSettingsRow();
-        bar->setSession(&fx.session);
         tab->setSession(&fx.session);
         tab->bookOpened();
     }
