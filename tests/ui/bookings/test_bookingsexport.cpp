@@ -51,7 +51,10 @@ struct Screen {
     }
     ~Screen() { BookingsExporter::chooseFile = nullptr; }
     void open() {
-        fx.session.reloadSettingsRow();
+        // Opened anew as the program opens a book: the bar reads the row as it stands now.
+        QString error;
+        if (!fx.session.open(fx.session.path(), &error))
+            qFatal("%s", qPrintable(error));
         tab->setSession(&fx.session);
         tab->bookOpened();
     }

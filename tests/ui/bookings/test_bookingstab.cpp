@@ -44,7 +44,10 @@ struct Screen {
         window.show();
     }
     void open() {
-        fx.session.reloadSettingsRow();
+        // Opened anew as the program opens a book: the bar reads the row as it stands now.
+        QString error;
+        if (!fx.session.open(fx.session.path(), &error))
+            qFatal("%s", qPrintable(error));
         tab->setSession(&fx.session);
         tab->bookOpened();
     }

@@ -148,7 +148,6 @@ void TestEventWindows::init() {
     m_list = std::make_unique<EventsList>();
     m_ctx->add(m_calendar.get());
     m_ctx->add(m_list.get());
-    m_list->attachTo(m_calendar.get());
     QVERIFY(m_ctx->session().open(path));
     messages().clear();
 }
