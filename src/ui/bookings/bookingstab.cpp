@@ -411,24 +411,22 @@ void BookingsTab::refreshLater() {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_refreshQueued = false;
-            const std::optional<bool> command = std::exchange(m_commandRefreshAll, std::nullopt);
-            const QScopedValueRollback quiet(m_quietRefresh, !command);
-            if (tabShowing()) {
-                showBookings(command.value_or(m_lastAll));
-            } else {
-                m_lastAll = command.value_or(m_lastAll);
+            // A command of this tab may have shown the change already.
+            if (!std::exchange(m_refreshQueued, false))
+                return;
+            const QScopedValueRollback quiet(m_quietRefresh, true);
+            if (tabShowing())
+                showBookings(m_lastAll);
+            else
                 m_stale = true;
-            }
         },
         Qt::QueuedConnection);
 }
 
 void BookingsTab::showAfterCommand(bool allCategories) {
-    if (m_refreshQueued)
-        m_commandRefreshAll = allCategories;
-    else
-        showBookings(allCategories);
+    // The change the command wrote is shown now, in place of the queued refresh.
+    m_refreshQueued = false;
+    showBookings(allCategories);
 }
 
 void BookingsTab::bookOpened() {

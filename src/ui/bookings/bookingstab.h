@@ -25,7 +25,6 @@
 #include <QDate>
 #include <QPointer>
 #include <QWidget>
-#include <optional>
 
 class Book;
 class BookingDialog;
@@ -167,9 +166,9 @@ private:
     bool tabShowing() const;
     void rebuild() { showBookings(false); }
     void viewChanged(ViewChanges what);
-    // After a command of this tab: the change it wrote shows once, for every category or
-    // the tree's choice, with the grid in the focus; a command that wrote nothing shows
-    // the view anew at once.
+    // After a command of this tab: the view shows at once, for every category or the tree's
+    // choice, with the grid in the focus; the change the command wrote is not shown again
+    // by the queued refresh.
     void showAfterCommand(bool allCategories);
     void filterClicked(bool switchOffOpen);
     void amountToggled(int which, bool down);
@@ -193,8 +192,6 @@ private:
     StatementImportDialog* m_importDialog = nullptr;
     bool m_stale = false;
     bool m_refreshQueued = false;
-    // The queued refresh comes from a command of this tab: how it shows the view.
-    std::optional<bool> m_commandRefreshAll;
     // A refresh after a change elsewhere leaves the focus where the user has it.
     bool m_quietRefresh = false;
     PeriodBar* m_periodBar = nullptr;
