@@ -25,6 +25,8 @@ struct BookingFixture {
         QString error;
         if (!session.open(path, &error))
             qFatal("%s", qPrintable(error));
+        if (!waitForBookings(session))
+            qFatal("the bookings of %s were not read", qPrintable(path));
     }
 
     using Row = TestBooking;

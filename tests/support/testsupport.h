@@ -37,6 +37,11 @@ struct TestBooking {
 };
 qint64 addTestBooking(Book& book, const TestBooking& row);
 
+class BookSession;
+// Lets the events run until the session's copy of the bookings is read (as a user of the
+// program waits for a big book); false when it is not read within timeoutMs.
+bool waitForBookings(BookSession& session, int timeoutMs = 10000);
+
 // A fresh program home in a temporary folder. It installs its own scripted messages,
 // recording shell and fake window system and resets the settings; when it ends, every
 // seam gets its default back and the clock runs again, so nothing leaks into the next

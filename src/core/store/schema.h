@@ -1,14 +1,18 @@
 #pragma once
 
+#include "app/messages.h"
 #include "book.h"
 
+#include <QList>
 #include <QString>
+
+class TaskProgress;
 
 // What is inside a book: creating the schema of an empty file and bringing an older
 // book up to the current version, one step at a time.
 class BookSchema {
 public:
-    static QString currentVersion() { return QStringLiteral("4.4"); }
+    static QString currentVersion() { return QStringLiteral("4.5"); }
 
     enum class Outcome {
         Current,       // nothing to do (also: a version the chain does not know)
@@ -28,6 +32,20 @@ public:
 
     // The schema check of the after-connect handling. Messages go through Messages.
     static Result ensure(Book& book, bool standardCategories);
+
+    // What the upgrade has to tell, kept to be shown when it is done (it may run where
+    // nobody can be asked).
+    struct Note {
+        Messages::Kind kind = Messages::Kind::Information;
+        QString text;
+    };
+    // True when the book's version has an upgrade step: upgrade() would change it.
+    static bool needsUpgrade(Book& book);
+    // The upgrade part of ensure(): the copy beforehand, then every step. Its messages are
+    // added to notes instead of being shown; progress (may be null) follows the copy and
+    // names each step.
+    static Result upgrade(Book& book, QList<Note>& notes, TaskProgress* progress);
+    static void showNotes(const QList<Note>& notes);
 
     // Writes the complete schema and seed rows in one transaction; throws DbError.
     static void create(Book& book, bool standardCategories);

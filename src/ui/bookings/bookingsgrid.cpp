@@ -352,6 +352,25 @@ bool BookingsGrid::viewportEvent(QEvent* e) {
     return QTableView::viewportEvent(e);
 }
 
+void BookingsGrid::setNotice(const QString& text) {
+    if (m_notice == text)
+        return;
+    m_notice = text;
+    viewport()->update();
+}
+
+void BookingsGrid::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    if (m_notice.isEmpty())
+        return;
+    QPainter p(viewport());
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    p.setFont(f);
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(viewport()->rect(), Qt::AlignCenter, m_notice);
+}
+
 void BookingsGrid::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
     placeFooter();

@@ -73,6 +73,9 @@ public:
     // The column of the last release on a row, for the popup's category commands.
     int lastReleaseColumn() const { return m_lastReleaseColumn; }
     QString hintAt(const QPoint& viewportPos) const;
+    // A line in the middle of the empty grid, saying why it is empty for now.
+    void setNotice(const QString& text);
+    QString notice() const { return m_notice; }
 
 Q_SIGNALS:
     void sortClicked(int column);
@@ -90,6 +93,7 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void updateGeometries() override;
 
 private:
@@ -97,6 +101,7 @@ private:
     void placeFooter();
 
     BookingsModel* m_model;
+    QString m_notice;
     BookingsHeader* m_header = nullptr;
     BookingsFooter* m_footer = nullptr;
     int m_lastReleaseColumn = -1;

@@ -32,21 +32,22 @@ GridRow BookingsModel::row(int row) const {
             return g;
         g.valid = true;
         g.nr = r->nr;
-        g.amount = r->money();
+        g.amount = m_index->money(*r);
         g.date = r->date();
         g.einnahme = r->einnahme();
         g.kassenbon = r->kassenbon();
         g.ohnewertung = r->ohnewertung();
         g.abgleich = r->abgleich();
         g.karte = r->karte();
-        g.single = r->isSingle();
-        g.kundenNr = r->kunden;
-        g.adressenNr = r->adressen;
-        g.interval = m_index->intervalName(r->fristen);
-        g.main = m_index->mainName(r->kat);
-        g.sub = m_index->subName(r->unterkat);
-        g.company = m_index->companyName(r->adressen);
-        g.costCentre = m_index->costCentreName(r->kunden);
+        const RowKeys& k = m_index->keys(*r);
+        g.single = k.isSingle();
+        g.kundenNr = k.kunden;
+        g.adressenNr = k.adressen;
+        g.interval = m_index->intervalName(k.fristen);
+        g.main = m_index->mainName(k.kat);
+        g.sub = m_index->subName(k.unterkat);
+        g.company = m_index->companyName(k.adressen);
+        g.costCentre = m_index->costCentreName(k.kunden);
         return g;
     }
     if (row < 0 || row >= m_list.size())
@@ -83,7 +84,7 @@ qint64 BookingsModel::nrAt(int row) const {
 bool BookingsModel::isSingle(int row) const {
     if (m_index) {
         const IndexRow* r = m_index->rowAt(m_view, row);
-        return r && r->isSingle();
+        return r && m_index->isSingle(*r);
     }
     return row >= 0 && row < m_list.size() && BookingList::isSingle(m_list.at(row));
 }

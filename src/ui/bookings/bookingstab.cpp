@@ -572,12 +572,21 @@ void BookingsTab::showBookings(bool allCategories) {
     try {
         refreshToggleColours();
         QString failure;
-        // The copy of the bookings in memory serves the view once it is read; until then,
-        // or when it cannot serve this book, the view comes from SQL.
+        // The copy of the bookings in memory serves the view once it is read. While it is
+        // read, a month or a day comes from SQL, which reads little; a longer period waits
+        // for the copy and says so, as a big book would hold up the window meanwhile. When
+        // the copy cannot serve this book, every view comes from SQL.
         if (m_session)
             m_session->refreshIfChangedExternally();
         const BookingIndex* index =
             m_session && m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
+        const bool loading = !index && m_session && m_session->isIndexLoading();
+        if (loading && !monthView && !dayMode()) {
+            showWaitingForCopy();
+            m_rebuilding = false;
+            return;
+        }
+        m_grid->setNotice(QString());
         Checked<Money> next;
         if (monthView)
             next = index ? Checked<Money>{index->nextMonthBalance(vs.year, vs.month), {}}
@@ -585,7 +594,8 @@ void BookingsTab::showBookings(bool allCategories) {
         m_sumsPanel->showNextMonth(monthView, next);
         if (!next.ok())
             failure = next.error;
-        if (m_previewSwitch->isChecked()) {
+        // The preview sums whole years; it follows when the copy is read.
+        if (m_previewSwitch->isChecked() && !loading) {
             const Preview preview = index ? index->preview(vs.year, vs.month, Clock::today())
                                           : computePreview(*book(), vs.year, vs.month, Clock::today());
             m_preview->showPreview(preview);
@@ -649,6 +659,32 @@ void BookingsTab::showBookings(bool allCategories) {
         return;
     }
     m_rebuilding = false;
+}
+
+void BookingsTab::showWaitingForCopy() {
+    const BookingFilter filter = currentFilter(m_lastAll);
+    m_model->setSort(columnOfField(m_sortField), m_descending);
+    m_model->setList(BookingList());
+    m_grid->setNotice(QStringLiteral("Die Buchungen werden geladen …"));
+    m_sums = BookingSums();
+    m_sumsPanel->showNextMonth(false, {});
+    m_sumsPanel->showPending();
+    m_sumsPanel->showTarget(false);
+    m_kindButtons[1]->setText(QStringLiteral("  Fest (…)"));
+    m_kindButtons[2]->setText(QStringLiteral("  Singel (…)"));
+    BookingsHeader* header = m_grid->header();
+    BookingsFooter* footer = m_grid->footer();
+    for (int col : {int(ColDatum), int(ColSumme), int(ColHaupt), int(ColUnter)}) {
+        header->setHeaderText(col, QString());
+        footer->setText(col, QString());
+    }
+    footer->setMark(ColHaupt, false);
+    header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
+    footer->setText(ColDatum, QStringLiteral("…"));
+    m_title->setText(periodTitle(filter, m_dayButton->text()));
+    m_details->clear();
+    if (m_context)
+        m_context->setStatusText(2, statusTitle());
 }
 
 void BookingsTab::filterClicked(bool switchOffOpen) {

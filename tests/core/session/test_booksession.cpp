@@ -98,10 +98,10 @@ private Q_SLOTS:
                             [&] { stepSawTables = session.book().hasTable("Hauptkat"); });
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
-        QCOMPARE(session.versionText(), QString("4.4"));
-        QCOMPARE(session.versionNumber(), 44);
+        QCOMPARE(session.versionText(), QString("4.5"));
+        QCOMPARE(session.versionNumber(), 45);
         QVERIFY(stepSawTables);
-        QCOMPARE(home.messages().texts(), QStringList{"Datenbank (Version 4.4), neu erstellt!"});
+        QCOMPARE(home.messages().texts(), QStringList{"Datenbank (Version 4.5), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
         // The views of the new schema answer on the fresh connection.
         QCOMPARE(Query::scalar(session.book(), "select count(*) from Abfrage2").toInt(), 0);
@@ -115,10 +115,11 @@ private Q_SLOTS:
         BookSession session;
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(session.versionText(), QString("4.4"));
-        QCOMPARE(session.versionNumber(), 44);
+        QCOMPARE(session.versionText(), QString("4.5"));
+        QCOMPARE(session.versionNumber(), 45);
         QCOMPARE(home.messages().texts(),
-                 (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich"}));
+                 (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
+                              "Datenbankupdate 4.5 erfolgreich"}));
         QVERIFY(QFile::exists(home.file("alt_vor_Update_V4.2.mdb")));
         // The column the step added is read through the reopened book.
         QVERIFY(session.book().isOpen());
