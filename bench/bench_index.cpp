@@ -223,10 +223,6 @@ int runChild(int size, const QString& dir, int runs) {
                                     computePreview(book, month.year, month.month, today);
                                 }),
                          'f', 1));
-    line(QStringLiteral("side"), QStringLiteral("Festkosten je Kategorie"),
-         timeIt(runs, [&] { index.fixedCostTotals(QString::number(today.year() - 1)); }),
-         QString::number(timeIt(runs, [&] { summengridfuellen(book, QString::number(today.year() - 1)); }),
-                         'f', 1));
 
     return 0;
 }

@@ -54,12 +54,8 @@ int main(int argc, char** argv) {
     }
 
     MainWindow w;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &w, [&w] {
-        if (w.isMinimized())
-            w.showNormal();
-        w.raise();
-        w.activateWindow();
-    });
+    QObject::connect(&instance, &SingleInstance::activationRequested, &w,
+                     [&w] { SingleInstance::bringToFront(&w); });
     // --report-startup: prints how long the start took until the bookings were shown, and ends.
     if (StartupReport::requested(args))
         new StartupReport(&w, started);

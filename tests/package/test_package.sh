@@ -24,8 +24,8 @@ echo "Paket: $(basename "$deb")"
 # Dependencies: every library the program links (found by dpkg-shlibdeps), and named by hand
 # the plugins and texts Qt loads at run time and the icon theme.
 dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed -e 's/^ *//' -e 's/ *(.*//' >"$work/depends"
-for need in libqt6core6 libsqlite3-0 qt6-qpa-plugins libqt6sql6-sqlite qt6-translations-l10n \
-  hicolor-icon-theme; do
+for need in libqt6core6 libsqlite3-0 libmdb3 libxlsxwriter4 qt6-qpa-plugins libqt6sql6-sqlite \
+  qt6-translations-l10n hicolor-icon-theme; do
   grep -qx "$need" "$work/depends" || fail "Abhängigkeit $need fehlt: $(dpkg-deb -f "$deb" Depends)"
 done
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
@@ -44,6 +44,8 @@ dpkg -x "$deb" "$root"
 cat >"$work/expected" <<'LIST'
 ./usr/bin/talerwerk2
 ./usr/share/applications/talerwerk2.desktop
+./usr/share/doc/talerwerk2/changelog.gz
+./usr/share/doc/talerwerk2/copyright
 ./usr/share/icons/hicolor/256x256/apps/talerwerk2.png
 ./usr/share/icons/hicolor/48x48/apps/talerwerk2.png
 ./usr/share/icons/hicolor/scalable/apps/talerwerk2.svg
@@ -60,8 +62,18 @@ done
 desktop-file-validate "$root/usr/share/applications/talerwerk2.desktop" || fail "Menüeintrag ungültig"
 grep -qx 'Categories=Office;Finance;' "$root/usr/share/applications/talerwerk2.desktop" ||
   fail "Menüeintrag ohne Kategorie Office;Finance;"
-appstreamcli validate --no-net "$root/usr/share/metainfo/de.talerwerk2.talerwerk2.metainfo.xml" ||
+# The AppStream data names no address that might not exist, so it holds with network
+# access as without.
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/de.talerwerk2.talerwerk2.metainfo.xml" ||
   fail "AppStream-Daten ungültig"
+appstreamcli validate "$root/usr/share/metainfo/de.talerwerk2.talerwerk2.metainfo.xml" ||
+  fail "AppStream-Daten ungültig (mit Netzzugriff)"
+! grep -q '<screenshot' "$root/usr/share/metainfo/de.talerwerk2.talerwerk2.metainfo.xml" ||
+  grep -q 'https://' "$root/usr/share/metainfo/de.talerwerk2.talerwerk2.metainfo.xml" ||
+  fail "AppStream-Daten mit Bildschirmfoto ohne Webadresse"
+# Debian's own check of the package: no errors and no warnings.
+lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log"; fail "lintian beanstandet das Paket"; }
 warnings=$(LANG=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/talerwerk2.1.gz" 2>&1 >"$work/man.txt")
 [ -z "$warnings" ] || fail "Handbuchseite mit Warnungen: $warnings"
 grep -q 'TALERWERK2_HOME' "$work/man.txt" || fail "Handbuchseite ohne TALERWERK2_HOME"

@@ -3,6 +3,7 @@
 #include "annualqueries.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingindex.h"
+#include "categories/categories.h"
 #include "store/engineerror.h"
 #include "store/query.h"
 
@@ -226,9 +227,27 @@ AnnualOverview computeOverview(Book& book, const Bookings::BookingIndex* index, 
 
 Bookings::Checked<QVector<Bookings::FixedCostRow>>
 fixedCostTotals(Book& book, const Bookings::BookingIndex* index, int year) {
-    if (index && index->isReady())
-        return {index->fixedCostTotals(QString::number(year)), QString()};
-    return Bookings::summengridfuellen(book, QString::number(year));
+    try {
+        // The same cost centres and sums as the grid for "alle", grouped by main category.
+        const QVector<OverviewCostCentre> centres = overviewCostCentres(book, allScope());
+        const QHash<qint64, MonthSums> sums =
+            index && index->isReady() ? costCentreMonthSums(*index, year) : costCentreMonthSums(book, year);
+        QHash<qint64, QString> names;
+        for (const auto& [nr, name] : Categories::mainEntries(book))
+            names.insert(nr, name);
+        QVector<Bookings::FixedCostCategory> categories;
+        for (const OverviewCostCentre& c : centres) {
+            if (categories.isEmpty() || categories.last().mainNr != c.mainNr)
+                categories.append(
+                    {int(c.mainNr), c.income, names.value(c.mainNr, QStringLiteral("Fehler")), Money()});
+            if (const auto it = sums.constFind(c.nr); it != sums.constEnd())
+                for (const Money& m : it.value())
+                    categories.last().total += m;
+        }
+        return {Bookings::fixedCostRows(categories), QString()};
+    } catch (const DbError& e) {
+        return Bookings::Checked<QVector<Bookings::FixedCostRow>>::failed(e.message());
+    }
 }
 
 // ---- yearly sums ----------------------------------------------------------------------

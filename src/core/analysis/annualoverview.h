@@ -100,7 +100,8 @@ AnnualOverview assembleOverview(const QVector<OverviewCostCentre>& centres,
 AnnualOverview computeOverview(Book& book, const Bookings::BookingIndex* index, const QString& scope,
                                int year, const Progress& progress = {});
 
-// The side panel: the fixed-cost total of each main category in the year.
+// The side panel: the year's total of each main category over the same cost centres and
+// bookings as the grid for "alle" (so inactive cost centres are left out of both).
 Bookings::Checked<QVector<Bookings::FixedCostRow>>
 fixedCostTotals(Book& book, const Bookings::BookingIndex* index, int year);
 

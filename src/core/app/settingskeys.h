@@ -132,4 +132,6 @@
     X(updateServer, Text, "Update", "Server", QString(), false)                                              \
     X(updateSchluessel, Text, "Update", "Signaturschluessel", QString(), false)                              \
     X(homepage, Text, "Update", "Homepage", QString(), false)                                                \
-    X(kontakt, Text, "Update", "Kontakt", QString(), false)
+    X(kontakt, Text, "Update", "Kontakt", QString(), false)                                                  \
+    X(exportordner, Text, "Export", "Ordner", QString(), false)                                              \
+    X(exportzeichensatz, Text, "Export", "CSV-Zeichensatz", QStringLiteral("UTF-8"), false)

@@ -1,6 +1,7 @@
 #include "textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -32,6 +33,32 @@ QString decode(const QByteArray& raw) {
         text.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
     }
     return text;
+}
+
+QByteArray toWindows1252(const QString& text, int* replaced) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            bytes.append(char(u));
+            continue;
+        }
+        int byte = -1;
+        for (int b = 0; b < 32 && byte < 0; ++b)
+            if (kCp1252High[b] == u && u > 0xFF)
+                byte = 0x80 + b;
+        if (byte < 0) {
+            // A pair of surrogates is one character.
+            if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                ++i;
+            if (replaced)
+                ++*replaced;
+            byte = '?';
+        }
+        bytes.append(char(byte));
+    }
+    return bytes;
 }
 
 Lines read(const QString& path) {
@@ -70,13 +97,16 @@ bool write(const QString& path, const QStringList& lines, const QString& eol, QS
 }
 
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* reason) {
+    // Only a file that was there before can stay as it was.
+    const bool existed = QFileInfo::exists(path);
     QSaveFile f(path);
     auto fail = [&](const QString& what) {
         const QString system = f.errorString();
         f.cancelWriting();
         if (reason)
             *reason = what + QStringLiteral(" (") + system +
-                      QStringLiteral("). Die bisherige Datei bleibt unverändert.");
+                      (existed ? QStringLiteral("). Die bisherige Datei bleibt unverändert.")
+                               : QStringLiteral("). Die Datei wurde nicht angelegt."));
         return false;
     };
     if (!f.open(QIODevice::WriteOnly))

@@ -10,6 +10,9 @@
 namespace TextFile {
 
 QString decode(const QByteArray& bytes);
+// The text in Windows-1252; a character the code page lacks becomes "?" and is added to
+// *replaced.
+QByteArray toWindows1252(const QString& text, int* replaced = nullptr);
 
 struct Lines {
     bool exists = false;
@@ -24,8 +27,8 @@ Lines read(const QString& path);
 bool write(const QString& path, const QStringList& lines, const QString& eol, QString* reason = nullptr);
 
 // Replaces the file with these bytes in one step. Every write and the flush are checked
-// before the rename, so a full disk or a size limit leaves the old file untouched and
-// returns false with a German reason (the path is the caller's to name).
+// before the rename, so a full disk or a size limit leaves the old file untouched (or
+// makes none) and returns false with a German reason (the path is the caller's to name).
 bool writeWhole(const QString& path, const QByteArray& bytes, QString* reason = nullptr);
 
 } // namespace TextFile

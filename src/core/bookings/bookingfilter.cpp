@@ -20,6 +20,12 @@ QString columnField(int column) {
     return column >= 0 && column < ColumnCount ? QString::fromLatin1(kFields[column]) : QString();
 }
 
+QString columnTitle(int column) {
+    static const char* const titles[ColumnCount] = {"Datum", "Zyklus",         "Summe",          "Karte",
+                                                    "A",     "Hauptkategorie", "Unterkategorie", "OW"};
+    return column >= 0 && column < ColumnCount ? QString::fromLatin1(titles[column]) : QString();
+}
+
 int columnOfField(const QString& field) {
     for (int c = 0; c < ColumnCount; ++c)
         if (field.compare(QLatin1String(kFields[c]), Qt::CaseInsensitive) == 0)

@@ -18,6 +18,7 @@ enum class AmountFilter { None, Above, AtMost }; // " + >", " - <"
 // The grid's columns, left to right, by the field each shows.
 enum Column { ColDatum, ColZyklus, ColSumme, ColKarte, ColA, ColHaupt, ColUnter, ColOW, ColumnCount };
 QString columnField(int column);
+QString columnTitle(int column);         // "Datum", "Zyklus", "Summe" … without the sort mark
 int columnOfField(const QString& field); // -1 when the grid has no such column
 
 struct BookingFilter {

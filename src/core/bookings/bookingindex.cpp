@@ -185,22 +185,6 @@ bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
     return true;
 }
 
-// As the grid reads a yes/no column of a name table.
-bool storedTruth(sqlite3_stmt* st, int col) {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_NULL:
-        return false;
-    case SQLITE_TEXT: {
-        const QString t =
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, col))).trimmed();
-        return !(t.isEmpty() || t == QLatin1String("0") ||
-                 t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
-    }
-    default:
-        return sqlite3_column_int64(st, col) != 0;
-    }
-}
-
 QString columnText(sqlite3_stmt* st, int col) {
     const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
     return s ? QString::fromUtf8(s, sqlite3_column_bytes(st, col)) : QString();
@@ -398,17 +382,13 @@ namespace {
 void readCostCentres(sqlite3* db, std::vector<NameTable::Entry>& names, std::vector<CostCentreInfo>& info) {
     names.clear();
     info.clear();
-    RawStatement st(db, "select KundenNr, Beschreibung, Kundennummer, hauptkat_id, Einnahmen from "
-                        "Kundennummer_TB order by KundenNr");
+    RawStatement st(db, "select KundenNr, Beschreibung, Kundennummer from Kundennummer_TB order by KundenNr");
     while (st.step()) {
         sqlite3_stmt* s = st.get();
         names.push_back(
             {qint32(sqlite3_column_int64(s, 0)), columnText(s, 1), sqlite3_column_type(s, 1) == SQLITE_NULL});
         CostCentreInfo c;
         c.kundennummer = columnText(s, 2);
-        c.mainNull = sqlite3_column_type(s, 3) == SQLITE_NULL;
-        c.mainNr = sqlite3_column_int64(s, 3);
-        c.income = storedTruth(s, 4);
         info.push_back(c);
     }
 }
@@ -1185,54 +1165,6 @@ Preview BookingIndex::preview(int year, int month, const QDate& today) const {
             return Checked<Money>{categorySum(slot, y, m, upTo), QString()};
         },
         Checked<Money>{yearFixedExpenses(year), QString()}, year, month, today);
-}
-
-QVector<FixedCostRow> BookingIndex::fixedCostTotals(const QString& yearText) const {
-    bool ok = false;
-    const int year = yearText.trimmed().toInt(&ok);
-    if (!ok)
-        return {};
-    // The main categories of the cost centres after the placeholder, in key order (an
-    // empty key first, read as 0).
-    std::vector<std::pair<bool, qint64>> distinct;
-    for (int s = 0; s < m_kunden.size(); ++s) {
-        if (m_kunden.at(s).key <= 1)
-            continue;
-        const CostCentreInfo& c = m_kundenInfo[size_t(s)];
-        distinct.emplace_back(!c.mainNull, c.mainNull ? 0 : c.mainNr);
-    }
-    std::sort(distinct.begin(), distinct.end());
-    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
-
-    std::unordered_map<qint32, Money> totals;
-    const auto [lo, hi] =
-        range(IndexRow::dayKey(QDate(year, 1, 1)), IndexRow::dayKey(QDate(year, 12, 31)) + 1);
-    for (size_t i = lo; i < hi; ++i) {
-        const IndexRow& r = m_rows[i];
-        const RowKeys& k = keys(r);
-        if (k.fristen != IndexRow::kNoKey && k.fristen > 1 && k.kat != IndexRow::kNoKey)
-            totals[k.kat] += money(r);
-    }
-
-    QVector<FixedCostCategory> categories;
-    for (const auto& [known, value] : distinct) {
-        FixedCostCategory c;
-        c.mainNr = int(value);
-        for (int s = 0; s < m_kunden.size(); ++s) { // the first cost centre of the category
-            const CostCentreInfo& info = m_kundenInfo[size_t(s)];
-            if (!info.mainNull && info.mainNr == c.mainNr) {
-                c.income = info.income;
-                break;
-            }
-        }
-        const auto t = totals.find(qint32(c.mainNr));
-        c.total = t == totals.end() ? Money() : t->second;
-        c.name =
-            m_haupt.contains(qint32(c.mainNr)) ? m_haupt.name(qint32(c.mainNr)) : QStringLiteral("Fehler");
-        categories.append(c);
-        Q_UNUSED(known);
-    }
-    return fixedCostRows(categories);
 }
 
 int landingRow(const BookingIndex& index, const IndexView& view, bool monthView, qint64 rememberedNr,

@@ -117,9 +117,6 @@ private:
 // What a cost centre contributes beyond its description.
 struct CostCentreInfo {
     QString kundennummer;
-    bool mainNull = true; // hauptkat_id empty
-    qint64 mainNr = 0;
-    bool income = false; // Einnahmen
 };
 
 // The rows of the bookings view for one filter: positions into the index, in the order
@@ -232,7 +229,6 @@ public:
     Money yearFixedExpenses(int year) const;
     QVector<WatchSlot> watchSlots() const { return m_watch; }
     Preview preview(int year, int month, const QDate& today) const;
-    QVector<FixedCostRow> fixedCostTotals(const QString& year) const;
 
 private:
     void adopt(Snapshot&& s);

@@ -292,49 +292,4 @@ QVector<FixedCostRow> fixedCostRows(const QVector<FixedCostCategory>& categories
     return out;
 }
 
-Checked<QVector<FixedCostRow>> summengridfuellen(Book& book, const QString& year) {
-    Checked<QVector<FixedCostRow>> result;
-    bool ok = false;
-    const int y = year.trimmed().toInt(&ok);
-    if (!ok)
-        return result;
-    try {
-        QVector<FixedCostCategory> categories;
-        Query q(book,
-                QStringLiteral(
-                    "select  DISTINCT(hauptkat_id) from Kundennummer_TB where KundenNr > :KundenNr order by "
-                    "hauptkat_id"));
-        q.bind(QStringLiteral("KundenNr"), 1);
-        q.open();
-        for (q.first(); !q.eof(); q.next())
-            categories.append({int(q.value(0).toLongLong()), false, QString(), Money()});
-        for (FixedCostCategory& c : categories) {
-            Query first(book,
-                        QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id "));
-            first.bind(QStringLiteral("hauptkat_id"), c.mainNr);
-            first.open();
-            c.income = !first.isEmpty() && first.boolean(QStringLiteral("Einnahmen"));
-            const Checked<Money> total =
-                sumOf(book,
-                      QStringLiteral("SELECT Zahlungsbetrag FROM Zahlungen_TB where Kat_id = :Kat_id and "
-                                     "Fristen_ID > :Fristen_ID and Zahlungsdatum between :Beginn and :Ende"),
-                      {{QStringLiteral("Kat_id"), c.mainNr},
-                       {QStringLiteral("Fristen_ID"), 1},
-                       {QStringLiteral("Beginn"), QDate(y, 1, 1)},
-                       {QStringLiteral("Ende"), QDate(y, 12, 31)}});
-            if (!total.ok())
-                return Checked<QVector<FixedCostRow>>::failed(total.error);
-            c.total = total.value;
-            Query name(book, QStringLiteral("select * from Hauptkat where KategorieNr = :KategorieNr"));
-            name.bind(QStringLiteral("KategorieNr"), c.mainNr);
-            name.open();
-            c.name = name.isEmpty() ? QStringLiteral("Fehler") : name.text(QStringLiteral("Hauptkategorie"));
-        }
-        result.value = fixedCostRows(categories);
-    } catch (const DbError& e) {
-        return Checked<QVector<FixedCostRow>>::failed(e.message());
-    }
-    return result;
-}
-
 } // namespace Bookings

@@ -128,12 +128,10 @@ struct FixedCostRow {
     Money total;
     QString colourGroup; // "1".."4": income / expense, alternating
 };
-// Failed on any error; the rows of a year that is not a number are empty.
-Checked<QVector<FixedCostRow>> summengridfuellen(Book& book, const QString& year);
-
-// The side panel's rows from the facts it is made of: the main categories with a cost
-// centre other than the placeholder (ascending), whether each is an income category,
-// its name ("Fehler" when unknown) and its fixed-cost total of the year.
+// The side panel's rows from the facts it is made of: the main categories of the cost
+// centres it counts (ascending), whether each is an income category, its name ("Fehler"
+// when unknown) and its total of the year. At most 19 rows; categories without a total
+// are left out.
 struct FixedCostCategory {
     int mainNr = 0;
     bool income = false;

@@ -45,6 +45,7 @@ struct Entry {
     QString valueDate;
     QString bankReference;
     QString additional;
+    bool reversal = false; // RvslInd: the entry takes back one of the other direction
     QList<Transaction> transactions;
 };
 
@@ -59,6 +60,7 @@ struct Statement {
     QString iban;
     QString otherAccount;
     QString currency;
+    QString owner;
     QString from;
     QString to;
     std::optional<Money> opening;
@@ -321,6 +323,9 @@ private:
             e.bankReference = text;
         } else if (rel == QLatin1String("AddtlNtryInf")) {
             e.additional = text;
+        } else if (rel == QLatin1String("RvslInd")) {
+            e.reversal =
+                text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
         }
     }
 
@@ -332,6 +337,8 @@ private:
             s.otherAccount = text;
         } else if (rel == QLatin1String("Acct/Ccy")) {
             s.currency = text;
+        } else if (rel == QLatin1String("Acct/Ownr/Nm") || rel == QLatin1String("Acct/Ownr/Pty/Nm")) {
+            s.owner = text;
         } else if (rel == QLatin1String("FrToDt/FrDtTm")) {
             s.from = text;
         } else if (rel == QLatin1String("FrToDt/ToDtTm")) {
@@ -386,21 +393,50 @@ private:
         return *sign < 0 ? -*value : *value;
     }
 
+    QString ownAccount() const {
+        return m_statement.iban.isEmpty() ? m_statement.otherAccount : m_statement.iban;
+    }
+
+    // A party given with the own account is the own side; one without an account is when it
+    // bears the owner's name.
+    bool isOwn(const Party& p) const {
+        const QString account = p.iban.isEmpty() ? p.account : p.iban;
+        if (!account.isEmpty())
+            return sameAccount(ownAccount(), account);
+        const QString name = p.name.isEmpty() ? p.ultimate : p.name;
+        return !name.isEmpty() && !m_statement.owner.isEmpty() && sameName(name, m_statement.owner);
+    }
+
+    // The other side: the debtor of money coming in, the creditor of money going out; a
+    // reversal takes back an entry of the other direction and names its parties as they
+    // were. Where that points at the own side (a bank may leave out the reversal mark), the
+    // party that is not the own account is taken. Own names seen on the way are kept.
+    const Party& otherParty(const Transaction& t, bool negative, bool reversal) {
+        const bool creditorIsOther = negative != reversal;
+        const Party* other = creditorIsOther ? &t.creditor : &t.debtor;
+        const Party* own = creditorIsOther ? &t.debtor : &t.creditor;
+        if (isOwn(*other) && !isOwn(*own))
+            std::swap(other, own);
+        if (isOwn(*own) && !own->name.isEmpty())
+            m_result.ownerNames.append(own->name);
+        static const Party none;
+        return isOwn(*other) ? none : *other;
+    }
+
     StatementLine lineFrom(const Transaction* t, const Entry& e, Money amount) {
         StatementLine l;
         l.amount = amount;
         l.currency = t && !t->currency.isEmpty()
                          ? t->currency
                          : (!e.currency.isEmpty() ? e.currency : m_statement.currency);
-        l.account = m_statement.iban.isEmpty() ? m_statement.otherAccount : m_statement.iban;
+        l.account = ownAccount();
         l.bookingText = e.additional;
         l.bankReference = e.bankReference;
         if (!t) {
             l.purpose = e.additional;
             return l;
         }
-        // The other side is the debtor of money coming in and the creditor of money going out.
-        const Party& other = amount.isNegative() ? t->creditor : t->debtor;
+        const Party& other = otherParty(*t, amount.isNegative(), e.reversal);
         l.counterparty = other.name.isEmpty() ? other.ultimate : other.name;
         l.counterpartyIban = other.iban.isEmpty() ? other.account : other.iban;
         l.counterpartyBic = other.bic;
@@ -478,7 +514,7 @@ private:
             QString party;
             bool same = !txs.isEmpty();
             for (const Transaction& t : txs) {
-                const Party& other = amount->isNegative() ? t.creditor : t.debtor;
+                const Party& other = otherParty(t, amount->isNegative(), e.reversal);
                 const QString name = other.name.isEmpty() ? other.ultimate : other.name;
                 if (&t != &txs.first() && name != party)
                     same = false;
@@ -496,6 +532,11 @@ private:
             l.sourceLine = e.line;
             lines.append(l);
         }
+        if (m_result.lines.size() + lines.size() > kMaxEntries) {
+            if (!m_failure)
+                m_failure = tooManyEntries(kCamt);
+            return;
+        }
         for (StatementLine& l : lines) {
             l.bookingDate = bookingDate;
             l.valueDate = valueDate;
@@ -505,6 +546,8 @@ private:
 
     void finishStatement() {
         Statement& s = m_statement;
+        if (!s.owner.isEmpty())
+            m_result.ownerNames.append(s.owner);
         if (m_result.accountIban.isEmpty())
             m_result.accountIban = s.iban;
         if (!m_firstStatementDone)
@@ -541,6 +584,8 @@ private:
 } // namespace
 
 StatementResult readCamt053(const QByteArray& bytes) {
+    if (bytes.size() > kMaxFileBytes)
+        return fileTooLarge(kCamt);
     StatementResult r = CamtReader(bytes).read();
     r.format = kCamt;
     return r;

@@ -513,6 +513,67 @@ bool lineOf(const QStringList& cells, const CsvColumnMapping& m, StatementLine* 
     return true;
 }
 
+// The owner a line about the account names ("Kontoinhaber:";"Erika Mustermann").
+QString ownerOf(const QStringList& cells) {
+    for (qsizetype i = 0; i + 1 < cells.size(); ++i) {
+        const QString key = captionKey(cells.at(i));
+        if (key != QLatin1String("kontoinhaber") && key != QLatin1String("kontoinhaberin") &&
+            key != QLatin1String("inhaber") && key != QLatin1String("kunde"))
+            continue;
+        for (qsizetype j = i + 1; j < cells.size(); ++j)
+            if (!cells.at(j).trimmed().isEmpty())
+                return cells.at(j).simplified();
+    }
+    return {};
+}
+
+// The owner of a table with a payer and a payee column is the name standing on the own
+// side (the payer of money going out, the payee of money coming in) of most lines, when the
+// lines about the account do not name it. A line whose direction points at the owner takes
+// the other name.
+void passOverOwner(StatementResult& result, const QList<QPair<QString, QString>>& payerPayee) {
+    if (result.ownerNames.isEmpty()) {
+        QHash<QString, int> ownSide;
+        QHash<QString, QString> shown;
+        for (qsizetype i = 0; i < payerPayee.size(); ++i) {
+            const auto& [payer, payee] = payerPayee.at(i);
+            const QString name = (result.lines.at(i).amount.isNegative() ? payer : payee).simplified();
+            if (name.isEmpty())
+                continue;
+            ++ownSide[name.toCaseFolded()];
+            shown.insert(name.toCaseFolded(), name);
+        }
+        QString best;
+        int most = 0, second = 0;
+        for (auto it = ownSide.cbegin(); it != ownSide.cend(); ++it) {
+            if (it.value() > most) {
+                second = most;
+                most = it.value();
+                best = it.key();
+            } else if (it.value() > second) {
+                second = it.value();
+            }
+        }
+        if (most >= 2 && most > second)
+            result.ownerNames.append(shown.value(best));
+    }
+    auto isOwner = [&result](const QString& name) {
+        return std::any_of(result.ownerNames.cbegin(), result.ownerNames.cend(),
+                           [&name](const QString& o) { return sameName(o, name); });
+    };
+    for (qsizetype i = 0; i < payerPayee.size(); ++i) {
+        StatementLine& l = result.lines[i];
+        const auto& [payer, payee] = payerPayee.at(i);
+        if (!isOwner(l.counterparty))
+            continue;
+        const QString other = sameName(l.counterparty, payer) ? payee : payer;
+        if (!other.trimmed().isEmpty() && !isOwner(other))
+            l.counterparty = other;
+        else if (l.counterpartyIban.isEmpty())
+            l.counterparty.clear(); // the line names nobody but the owner
+    }
+}
+
 bool looksTabular(const QString& text) {
     for (QChar sep : kSeparators) {
         CsvReader reader(text, sep);
@@ -676,6 +737,8 @@ std::optional<CsvColumnMapping> detectCsvMapping(const QString& text) {
 
 StatementResult readCsv(const QByteArray& bytes, const std::optional<CsvColumnMapping>& given) {
     const StatementFormat csv = StatementFormat::Csv;
+    if (bytes.size() > kMaxFileBytes)
+        return fileTooLarge(csv);
     const DecodedText decoded = decodeText(bytes);
     if (!decoded.ok)
         return failure(csv, StatementProblem::UnknownEncoding, decoded.badLine, unknownEncodingText());
@@ -701,14 +764,17 @@ StatementResult readCsv(const QByteArray& bytes, const std::optional<CsvColumnMa
     QStringList cells;
     int line = 0;
     QStringList header;
-    // The lines about the account before the table often name its IBAN.
-    for (int row = 0; row < m.skipRows && reader.next(&cells, &line); ++row)
+    // The lines about the account before the table often name its IBAN and its owner.
+    for (int row = 0; row < m.skipRows && reader.next(&cells, &line); ++row) {
         if (result.accountIban.isEmpty())
             for (const QString& c : std::as_const(cells))
                 if (const QString iban = findIban(c); !iban.isEmpty()) {
                     result.accountIban = iban;
                     break;
                 }
+        if (const QString owner = ownerOf(cells); !owner.isEmpty())
+            result.ownerNames.append(owner);
+    }
     if (m.hasHeader)
         reader.next(&header, &line);
 
@@ -720,6 +786,12 @@ StatementResult readCsv(const QByteArray& bytes, const std::optional<CsvColumnMa
     // right after the amount.
     bool guessFlag = m.hasHeader && m.debitCreditFlag < 0 && m.amount >= 0 && !given &&
                      m.amount + 1 < header.size() && header.at(m.amount + 1).trimmed().isEmpty();
+
+    // With a payer and a payee column the direction says which one is the other party, but
+    // a returned debit names its parties as the debit did: both names are kept, and the one
+    // that is the owner's is passed over once the owner is known.
+    const bool twoNames = m.payer >= 0 && m.payee >= 0;
+    QList<QPair<QString, QString>> payerPayee;
 
     RowError shortRow;
     while (reader.next(&cells, &line)) {
@@ -755,11 +827,25 @@ StatementResult readCsv(const QByteArray& bytes, const std::optional<CsvColumnMa
         l.sourceLine = line;
         if (l.account.isEmpty())
             l.account = result.accountIban;
+        if (twoNames) {
+            // The one account column may then show the own account; it says nothing of the names.
+            if (sameAccount(l.account, l.counterpartyIban, l.counterpartyBic)) {
+                l.counterpartyIban.clear();
+                l.counterpartyBic.clear();
+            }
+            payerPayee.append({cell(cells, m.payer), cell(cells, m.payee)});
+        } else {
+            dropOwnSide(l, l.account, &result.ownerNames);
+        }
+        if (result.lines.size() >= kMaxEntries)
+            return tooManyEntries(csv);
         result.lines.append(l);
     }
     if (reader.failed())
         return failure(csv, StatementProblem::Malformed, reader.errorLine(),
                        QStringLiteral("Ein Feld in Anführungszeichen wird nicht geschlossen."));
+    if (twoNames)
+        passOverOwner(result, payerPayee);
     finishResult(result);
     return result;
 }

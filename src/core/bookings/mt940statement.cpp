@@ -45,9 +45,14 @@ QString tagOf(const QString& line, qsizetype* contentAt) {
 QList<Record> recordsOf(const QString& text) {
     QList<Record> out;
     bool open = false;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QString l = lines.at(i);
+    // Line by line through the one text, without a copy of it in lines.
+    qsizetype at = 0;
+    for (int i = 0; at <= text.size(); ++i) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), at);
+        if (end < 0)
+            end = text.size();
+        QString l = text.sliced(at, end - at);
+        at = end + 1;
         if (l.endsWith(QLatin1Char('\r')))
             l.chop(1);
         if (l.startsWith(QLatin1Char('{'))) {
@@ -244,6 +249,8 @@ void readDetails(const QString& content, StatementLine* l) {
 } // namespace
 
 StatementResult readMt940(const QByteArray& bytes) {
+    if (bytes.size() > kMaxFileBytes)
+        return fileTooLarge(kMt940);
     const DecodedText decoded = decodeText(bytes);
     if (!decoded.ok)
         return failure(kMt940, StatementProblem::UnknownEncoding, decoded.badLine, unknownEncodingText());
@@ -263,6 +270,8 @@ StatementResult readMt940(const QByteArray& bytes) {
             return;
         if (!entryHasDetails && !supplement.isEmpty())
             entry->purpose = supplement;
+        // Some banks fill the other party's fields of a returned debit with the own account.
+        dropOwnSide(*entry, entry->account, &result.ownerNames);
         result.lines.append(*entry);
         entry.reset();
     };
@@ -284,6 +293,8 @@ StatementResult readMt940(const QByteArray& bytes) {
             sawOpening = true;
         } else if (r.tag == QLatin1String("61")) {
             flush();
+            if (result.lines.size() >= kMaxEntries)
+                return tooManyEntries(kMt940);
             StatementLine l;
             QString err;
             if (!readEntryLine(r.content, &l, &supplement, &err))

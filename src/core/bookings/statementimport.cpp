@@ -4,6 +4,7 @@
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
 #include "bookings/statementreader.h"
+#include "bookings/statementtext.h"
 #include "store/engineerror.h"
 #include "store/query.h"
 #include "store/rawstatement.h"
@@ -373,6 +374,9 @@ Preview buildPreview(Book& book, const Bookings::BookingIndex* index, const Stat
     p.periodFrom = statement.periodFrom;
     p.periodTo = statement.periodTo;
     p.pendingLines = statement.pendingLines;
+    for (const QString& owner : statement.ownerNames)
+        if (const QString key = counterpartyKey(owner); !key.isEmpty())
+            p.ownerKeys.insert(key);
     p.lines.resize(size_t(statement.lines.size()));
     if (p.lines.empty())
         return p;
@@ -717,8 +721,10 @@ ImportResult writeImport(Book& book, const Preview& preview) {
                 checkValue(row.date, row.amount, row.income, row.kassenbon, 1, row.kat, row.unterkat,
                            row.adressen, 1, row.infos, row.ohnewertung, row.abgleich, row.karte);
             result.bookings << BookingEntry::insertBooking(book, row);
-            rules.learn(pl.counterparty, pl.words, *target, pl.source == ProposalSource::Rule ? pl.ruleNr : 0,
-                        result.importNr);
+            // A rule for the owner's own name would catch every line that names the owner.
+            if (!preview.ownerKeys.contains(pl.counterparty))
+                rules.learn(pl.counterparty, pl.words, *target,
+                            pl.source == ProposalSource::Rule ? pl.ruleNr : 0, result.importNr);
         }
         if (result.bookings.isEmpty()) {
             result.error = QStringLiteral("Alle ausgewählten Zeilen sind inzwischen schon im Buch.");
@@ -785,11 +791,11 @@ bool undoImport(Book& book, qint64 importNr, QString* error) {
             return refuse(QStringLiteral("Diesen Import gibt es nicht mehr."));
         if (r.changed > 0)
             return refuse(
-                QStringLiteral(
-                    "Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen wurden "
-                    "seitdem geändert.")
+                QStringLiteral("Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen %3 "
+                               "seitdem geändert.")
                     .arg(r.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
-                    .arg(r.changed));
+                    .arg(r.changed)
+                    .arg(r.changed == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden")));
         const ImportState s = importState(book, importNr);
         Query d(book, QStringLiteral("delete from Zahlungen_TB where Import_id = :Import_id"));
         d.bind(QStringLiteral("Import_id"), importNr);
@@ -890,12 +896,19 @@ StatementResult readWithProfiles(Book& book, const QByteArray& bytes, const QStr
                                  std::optional<CsvProfile>* profile) {
     if (profile)
         profile->reset();
+    if (bytes.size() > kMaxFileBytes)
+        return fileTooLarge();
     const StatementFormat format = detectFormat(bytes, fileName);
     if (format != StatementFormat::Camt053 && format != StatementFormat::Mt940) {
         const QList<CsvProfile> profiles = csvProfiles(book);
         if (!profiles.isEmpty()) {
+            // A profile is found by the first rows; they are read from the file's beginning
+            // alone, not from a decoded copy of all of it.
+            constexpr qsizetype kHead = 256 * 1024;
+            const QByteArray head =
+                bytes.size() <= kHead ? bytes : bytes.left(bytes.lastIndexOf('\n', kHead - 1) + 1);
             for (const CsvProfile& p : profiles) {
-                const CsvTable table = readCsvTable(bytes, p.mapping.separator, 100);
+                const CsvTable table = readCsvTable(head, p.mapping.separator, 100);
                 if (!table.ok)
                     continue;
                 if (auto found = findCsvProfile({p}, table)) {

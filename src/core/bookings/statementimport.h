@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -59,6 +60,8 @@ struct Preview {
     QString accountIban;
     QDate periodFrom, periodTo;
     QList<int> pendingLines;
+    // The account owner's names as the rules compare them: never learned from.
+    QSet<QString> ownerKeys;
     std::vector<PreviewLine> lines;
 
     int count(Match m) const;

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // What a bank statement file yields before anything is matched against the book or
@@ -40,12 +41,21 @@ enum class StatementProblem {
     NoKnownColumns,  // a table, but its columns must be assigned by hand
     Malformed,       // a line that cannot be read; errorLine names it
     Unreadable,      // the file could not be opened
+    TooLarge,        // beyond what any statement holds (kMaxFileBytes, kMaxEntries)
 };
+
+// Limits no bank statement comes near; beyond them a file is refused rather than read,
+// which would hold the program for many seconds and much memory.
+constexpr qint64 kMaxFileBytes = 20 * 1024 * 1024;
+constexpr int kMaxEntries = 50000;
 
 struct StatementResult {
     StatementFormat format = StatementFormat::Unknown;
     QList<StatementLine> lines;
     QString accountIban; // of the first statement, when the file names one
+    // Names the file gives for the account's own side (its owner, or the name beside the
+    // own account in an entry). Never a counterparty to learn from.
+    QStringList ownerNames;
     QDate periodFrom;
     QDate periodTo;
     std::optional<Money> openingBalance; // of the first statement

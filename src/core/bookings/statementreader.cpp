@@ -12,8 +12,6 @@ namespace StatementImport {
 
 namespace {
 
-constexpr qint64 kMaxFileSize = 100 * 1024 * 1024;
-
 bool hasUtf16Bom(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
@@ -60,6 +58,8 @@ StatementFormat detectFormat(const QByteArray& bytes, const QString& fileName) {
 
 StatementResult readStatement(const QByteArray& bytes, const QString& fileName,
                               const std::optional<CsvColumnMapping>& csvMapping) {
+    if (bytes.size() > kMaxFileBytes)
+        return fileTooLarge();
     if (bytes.startsWith("PK\x03\x04"))
         return failure(StatementFormat::Unknown, StatementProblem::NotAStatement, 0,
                        QStringLiteral("Die Datei ist ein ZIP-Archiv. Bitte entpacken Sie es und wählen Sie "
@@ -90,9 +90,8 @@ StatementResult readStatementFile(const QString& path, const std::optional<CsvCo
         return failure(StatementFormat::Unknown, StatementProblem::Unreadable, 0,
                        QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
                            .arg(QFileInfo(path).fileName(), file.errorString()));
-    if (file.size() > kMaxFileSize)
-        return failure(StatementFormat::Unknown, StatementProblem::NotAStatement, 0,
-                       QStringLiteral("Die Datei ist mit mehr als 100 MB zu groß für einen Kontoauszug."));
+    if (file.size() > kMaxFileBytes)
+        return fileTooLarge();
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return failure(StatementFormat::Unknown, StatementProblem::Unreadable, 0,

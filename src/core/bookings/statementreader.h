@@ -19,7 +19,7 @@ StatementFormat detectFormat(const QByteArray& bytes, const QString& fileName = 
 StatementResult readStatement(const QByteArray& bytes, const QString& fileName = QString(),
                               const std::optional<CsvColumnMapping>& csvMapping = {});
 
-// Reads the file at path (at most 100 MB) and then as above.
+// Reads the file at path (at most kMaxFileBytes) and then as above.
 StatementResult readStatementFile(const QString& path,
                                   const std::optional<CsvColumnMapping>& csvMapping = {});
 

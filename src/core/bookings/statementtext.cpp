@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
@@ -117,6 +118,22 @@ QString notAStatementText() {
 
 QString unknownEncodingText() {
     return QStringLiteral("Die Datei hat eine unbekannte Zeichenkodierung.");
+}
+
+StatementResult fileTooLarge(StatementFormat format) {
+    return failure(
+        format, StatementProblem::TooLarge, 0,
+        QStringLiteral("Die Datei ist größer als %1 MB und wird nicht eingelesen; so groß ist kein "
+                       "Kontoauszug.")
+            .arg(kMaxFileBytes / (1024 * 1024)));
+}
+
+StatementResult tooManyEntries(StatementFormat format) {
+    return failure(
+        format, StatementProblem::TooLarge, 0,
+        QStringLiteral("Die Datei enthält mehr als %1 Umsätze und wird nicht eingelesen; so viele hat "
+                       "kein Kontoauszug.")
+            .arg(QLocale(QLocale::German).toString(kMaxEntries)));
 }
 
 StatementResult failure(StatementFormat format, StatementProblem problem, int line, const QString& text) {
@@ -305,6 +322,63 @@ QString findIban(const QString& text) {
     return {};
 }
 
+namespace {
+
+// Bank code and account number without leading zeros, from a German IBAN or from
+// "BLZ/Kontonummer"; empty when text is neither.
+QPair<QString, QString> germanAccount(const QString& text, const QString& bankCode) {
+    const QString t = compactIban(text);
+    auto digits = [](QStringView s) {
+        for (QChar c : s)
+            if (!c.isDigit() || c.unicode() > '9')
+                return false;
+        return !s.isEmpty();
+    };
+    auto account = [](QString n) {
+        while (n.startsWith(QLatin1Char('0')))
+            n.remove(0, 1);
+        return n;
+    };
+    if (t.size() == 22 && t.startsWith(QLatin1String("DE")) && isValidIban(t))
+        return {t.mid(4, 8), account(t.mid(12))};
+    const qsizetype slash = t.indexOf(QLatin1Char('/'));
+    if (slash == 8 && digits(QStringView(t).first(8)) && digits(QStringView(t).sliced(9)))
+        return {t.left(8), account(t.mid(9))};
+    const QString code = compactIban(bankCode);
+    if (code.size() == 8 && digits(code) && digits(t) && t.size() <= 10)
+        return {code, account(t)};
+    return {};
+}
+
+} // namespace
+
+bool sameAccount(const QString& a, const QString& b, const QString& bankCodeOfB) {
+    const QString ca = compactIban(a), cb = compactIban(b);
+    if (ca.isEmpty() || cb.isEmpty())
+        return false;
+    if (ca == cb)
+        return true;
+    const auto ga = germanAccount(ca, QString());
+    const auto gb = germanAccount(cb, bankCodeOfB);
+    return !ga.first.isEmpty() && ga == gb;
+}
+
+bool dropOwnSide(StatementLine& line, const QString& ownAccount, QStringList* ownerNames) {
+    if (line.counterpartyIban.isEmpty() ||
+        !sameAccount(ownAccount, line.counterpartyIban, line.counterpartyBic))
+        return false;
+    if (ownerNames && !line.counterparty.trimmed().isEmpty())
+        ownerNames->append(line.counterparty.simplified());
+    line.counterparty.clear();
+    line.counterpartyIban.clear();
+    line.counterpartyBic.clear();
+    return true;
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
+}
+
 bool splitSepaPurpose(const QString& text, SepaFields* out) {
     struct Hit {
         qsizetype at;
@@ -435,6 +509,14 @@ void finishResult(StatementResult& result) {
             if (!result.periodTo.isValid() || l.bookingDate > result.periodTo)
                 result.periodTo = l.bookingDate;
         }
+    QStringList owners;
+    for (const QString& n : std::as_const(result.ownerNames)) {
+        const QString name = n.simplified();
+        if (!name.isEmpty() && std::none_of(owners.cbegin(), owners.cend(),
+                                            [&name](const QString& o) { return sameName(o, name); }))
+            owners.append(name);
+    }
+    result.ownerNames = owners;
     assignImportKeys(result.lines);
 }
 

@@ -16,6 +16,9 @@ namespace StatementImport {
 QString notAStatementText();
 // "Die Datei hat eine unbekannte Zeichenkodierung."
 QString unknownEncodingText();
+// The refusals of a file beyond kMaxFileBytes and of a statement beyond kMaxEntries.
+StatementResult fileTooLarge(StatementFormat format = StatementFormat::Unknown);
+StatementResult tooManyEntries(StatementFormat format);
 
 // A failed result: no lines, the message prefixed with "Zeile N: " when line > 0.
 StatementResult failure(StatementFormat format, StatementProblem problem, int line, const QString& text);
@@ -47,6 +50,19 @@ QString compactIban(const QString& text);
 bool isValidIban(const QString& compact);
 // The first valid IBAN written anywhere in text (with or without spaces), else empty.
 QString findIban(const QString& text);
+
+// True when both texts name the same account: the same IBAN, or a German IBAN and the
+// "BLZ/Kontonummer" it is made of. bankCodeOfB is a bank code given apart from b (an
+// account number alone then counts with it). Empty texts name no account.
+bool sameAccount(const QString& a, const QString& b, const QString& bankCodeOfB = QString());
+
+// A line whose counterparty is given with the own account (ownAccount) names the own side,
+// not the other party: its name goes to ownerNames and the line keeps no counterparty.
+// Returns whether it did.
+bool dropOwnSide(StatementLine& line, const QString& ownAccount, QStringList* ownerNames);
+
+// Two names of a party compared as a person reads them: blanks and case aside.
+bool sameName(const QString& a, const QString& b);
 
 // The SEPA keywords German banks write into a purpose ("EREF+...SVWZ+..."). Returns false
 // when text has none of them.

@@ -158,12 +158,33 @@ const QList<Feiertagsregel>& feiertagsregeln() {
     return regeln;
 }
 
+namespace {
+
+// Without a state: a day is listed when it is a holiday in every state that year, even
+// where several rules make it so (Reformationstag 2017, Buß- und Bettag up to 1994).
+bool imGanzenLand(const Feiertagsregel& regel, int jahr) {
+    quint32 laender = 0;
+    for (const Feiertagsregel& r : regeln)
+        if (r.giltIm(jahr) && qstrcmp(r.name, regel.name) == 0 && r.datum(jahr) == regel.datum(jahr))
+            laender |= r.laender;
+    return laender == alle;
+}
+
+} // namespace
+
 QList<LandFeiertag> feiertageDesLandes(Bundesland land, int jahr, const LokaleSchalter& schalter) {
     QList<LandFeiertag> liste;
     for (const Feiertagsregel& r : regeln) {
-        const bool anwendbar = land == Bundesland::Keins ? r.laender == alle : gilt(r, land, schalter);
-        if (anwendbar && r.giltIm(jahr))
-            liste.append(LandFeiertag{r.datum(jahr), QString::fromUtf8(r.name), r.slot});
+        if (!r.giltIm(jahr))
+            continue;
+        const bool anwendbar = land == Bundesland::Keins ? imGanzenLand(r, jahr) : gilt(r, land, schalter);
+        const QDate datum = r.datum(jahr);
+        // One day from several rules is listed once.
+        const bool schonDa = std::any_of(liste.cbegin(), liste.cend(), [&](const LandFeiertag& f) {
+            return f.datum == datum && f.name == QString::fromUtf8(r.name);
+        });
+        if (anwendbar && !schonDa)
+            liste.append(LandFeiertag{datum, QString::fromUtf8(r.name), r.slot});
     }
     return liste;
 }

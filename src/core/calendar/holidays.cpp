@@ -2,6 +2,8 @@
 
 #include "app/settings.h"
 
+#include <algorithm>
+
 QDate GetEasterDate(quint16 year) {
     const int y = year;
     const int a = y % 19;
@@ -47,15 +49,21 @@ void Feiertagstabelle::GetFeiertage(int jahr, const Optionen& optionen) {
         return;
     }
 
-    // No state: every slot in every year, the three regional ones by their switch alone.
+    // No state: every slot in every year, the three regional ones by their switch, or in
+    // a year when the law made the day a holiday in every state (Reformationstag 2017).
     // The first rule of a slot gives its day and name.
+    const QList<LandFeiertag> everywhere = feiertageDesLandes(Bundesland::Keins, jahr);
+    auto inEveryState = [&](int slot) {
+        return std::any_of(everywhere.cbegin(), everywhere.cend(),
+                           [slot](const LandFeiertag& f) { return f.slot == slot; });
+    };
     for (const Feiertagsregel& r : feiertagsregeln()) {
         if (r.slot < 0 || r.slot >= Slots || !m_slots[r.slot].isEmpty())
             continue;
-        const bool an = r.slot == SlotHeilige     ? optionen.heilige
-                        : r.slot == SlotReformtag ? optionen.reformtag
-                        : r.slot == SlotBusstag   ? optionen.busstag
-                                                  : true;
+        const bool an = inEveryState(r.slot) || (r.slot == SlotHeilige     ? optionen.heilige
+                                                 : r.slot == SlotReformtag ? optionen.reformtag
+                                                 : r.slot == SlotBusstag   ? optionen.busstag
+                                                                           : true);
         if (an)
             m_slots[r.slot] = Eintrag{feiertagDatumText(r.datum(jahr)), QString::fromUtf8(r.name)};
     }

@@ -153,14 +153,12 @@ CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
                                          "= :hauptkat_id and Frist_id > :Frist_id"),
                     {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}});
             else
-                has = exists(
-                    book,
-                    o.evalIncome
-                        ? QStringLiteral("select * from Zahlungen_TB where Einnahme and Kat_id = :Kat_id and "
-                                         "Fristen_id = :Fristen_id")
-                        : QStringLiteral("select * from Zahlungen_TB where not Einnahme and Kat_id = :Kat_id "
-                                         "and Fristen_id = :Fristen_id"),
-                    {{QStringLiteral("Kat_id"), r.number}, {QStringLiteral("Fristen_id"), oneOff}});
+                // The one-off kind has no direction: a category's income and expenses are
+                // evaluated together.
+                has = exists(book,
+                             QStringLiteral("select * from Zahlungen_TB where Kat_id = :Kat_id and "
+                                            "Fristen_id = :Fristen_id"),
+                             {{QStringLiteral("Kat_id"), r.number}, {QStringLiteral("Fristen_id"), oneOff}});
             if (!has)
                 continue;
             CategoryNode m = node(CategoryNode::Kind::Main, r.name);

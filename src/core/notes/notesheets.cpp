@@ -99,6 +99,40 @@ bool storeContent(Book& book, qint64 id, const QByteArray& rtf, int colour) {
     return true;
 }
 
+StoreOutcome storeContentOver(Book& book, qint64 id, const Sheet& base, const QByteArray& rtf, int colour,
+                              Sheet* theirs) {
+    Transaction t(book);
+    const std::optional<Sheet> stored = load(book, id);
+    if (!stored)
+        return StoreOutcome::Gone;
+    // A sheet never stored reads as empty, whichever way it was left empty.
+    if (stored->content != base.content || stored->colour != base.colour) {
+        if (theirs)
+            *theirs = *stored;
+        return StoreOutcome::Changed;
+    }
+    storeContent(book, id, rtf, colour);
+    t.commit();
+    return StoreOutcome::Stored;
+}
+
+Messages::Choice conflictChoice(const QString& name) {
+    Messages::Choice c;
+    c.caption = QStringLiteral("Merkzettel");
+    c.text = QStringLiteral("Der Merkzettel \"%1\" wurde inzwischen in einem anderen Programmfenster "
+                            "geändert.\r\n\r\n"
+                            "Meine behalten: die hier gezeigte Fassung ersetzt die andere.\r\n"
+                            "Andere übernehmen: die Änderungen hier werden verworfen.\r\n"
+                            "Beide behalten: die andere Fassung, darunter die hier gezeigte.")
+                 .arg(name);
+    c.captions = {QStringLiteral("Meine behalten"), QStringLiteral("Andere übernehmen"),
+                  QStringLiteral("Beide behalten")};
+    // Return and Escape lose nothing.
+    c.defaultButton = 3;
+    c.escapeButton = 3;
+    return c;
+}
+
 QString checkName(Book& book, const QString& name, qint64 exceptId, bool creating) {
     const QString n = name.trimmed();
     if (n.isEmpty())

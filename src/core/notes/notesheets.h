@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/messages.h"
 #include "store/book.h"
 
 #include <QByteArray>
@@ -43,6 +44,16 @@ std::optional<Sheet> loadAtPosition(Book& book, int position);
 // Writes the content (RTF bytes) and the page colour of one sheet in one step. False when
 // the sheet does not exist (any more). DbError when the book fails.
 bool storeContent(Book& book, qint64 id, const QByteArray& rtf, int colour);
+
+// Writing over what was read: the sheet is written only while it still holds base (its
+// content and colour as this program read them); otherwise another program has written it
+// meanwhile, nothing is written and theirs holds what it wrote. In one transaction.
+enum class StoreOutcome { Stored, Changed, Gone };
+StoreOutcome storeContentOver(Book& book, qint64 id, const Sheet& base, const QByteArray& rtf, int colour,
+                              Sheet* theirs);
+// The choice when a sheet was written by another program meanwhile: 1 keep this program's
+// page, 2 take the other one, 3 keep both (the other page, below it this one's).
+Messages::Choice conflictChoice(const QString& name);
 
 // The refusal of a name as a German message, empty when the name can be used. Names are
 // trimmed; empty (or only blanks), too long, holding one of \ / : * ? " < > , or already

@@ -1387,6 +1387,33 @@ bool RtfReader::isRtf(const QByteArray& data) {
     return QByteArrayView(data).sliced(i).startsWith("{\\rtf");
 }
 
+qsizetype RtfReader::paragraphCount(const QByteArray& rtf, qsizetype atMost) {
+    if (!isRtf(rtf))
+        return std::min(atMost + 1, rtf.count('\n') + 1);
+    qsizetype count = 1;
+    const qsizetype n = rtf.size();
+    for (qsizetype i = 0; i < n && count <= atMost; ++i) {
+        if (rtf.at(i) != '\\' || i + 1 >= n)
+            continue;
+        const char next = rtf.at(i + 1);
+        if (next == '\r' || next == '\n') {
+            ++count;
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n &&
+               ((rtf.at(end) >= 'a' && rtf.at(end) <= 'z') || (rtf.at(end) >= 'A' && rtf.at(end) <= 'Z')))
+            ++end;
+        const QByteArrayView word = QByteArrayView(rtf).sliced(i + 1, end - i - 1);
+        if (word == "par" || word == "page" || word == "sect" || word == "row")
+            ++count;
+        // An escaped backslash is text, not the start of the next word.
+        i = std::max(i + 1, end - 1);
+    }
+    return count;
+}
+
 bool RtfReader::readRtf(const QByteArray& rtf, QTextDocument* doc, QString* warning) {
     if (warning)
         warning->clear();
@@ -1410,6 +1437,10 @@ bool RtfReader::readRtf(const QByteArray& rtf, QTextDocument* doc, QString* warn
         const QByteArray body = start > 0 ? rtf.mid(start) : rtf;
         Parser parser(body, doc);
         ok = parser.run(warning);
+        // Setting the mark format of the first paragraph after its text leaves that
+        // paragraph without layout (a page of one paragraph then shows blank in an editor):
+        // the whole text is laid out anew.
+        doc->markContentsDirty(0, doc->characterCount());
     }
     doc->setUndoRedoEnabled(undo);
     return ok;

@@ -22,4 +22,8 @@ public:
 
     // True when data starts (after blanks) with "{\rtf".
     static bool isRtf(const QByteArray& data);
+
+    // The paragraphs rtf makes, counted without reading it (paragraph marks; lines for text
+    // that is not RTF). Counting stops beyond atMost.
+    static qsizetype paragraphCount(const QByteArray& rtf, qsizetype atMost);
 };

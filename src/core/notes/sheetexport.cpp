@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <QTextDocument>
 
@@ -105,8 +106,13 @@ ReadResult readFile(const QString& path, Format format, QTextDocument* doc) {
             QStringLiteral("Die Datei \"%1\" lässt sich nicht lesen (%2).").arg(shown, f.errorString());
         return r;
     }
+    const QString tooLarge =
+        QStringLiteral("Die Datei \"%1\" ist größer als %2 MB und wird nicht als Merkzettel "
+                       "eingelesen.")
+            .arg(shown)
+            .arg(kMaxFileBytes / (1024 * 1024));
     if (f.size() > kMaxFileBytes) {
-        r.message = QStringLiteral("Die Datei \"%1\" ist zu groß für einen Merkzettel.").arg(shown);
+        r.message = tooLarge;
         return r;
     }
     const QByteArray bytes = f.read(kMaxFileBytes + 1);
@@ -116,7 +122,15 @@ ReadResult readFile(const QString& path, Format format, QTextDocument* doc) {
         return r;
     }
     if (bytes.size() > kMaxFileBytes) {
-        r.message = QStringLiteral("Die Datei \"%1\" ist zu groß für einen Merkzettel.").arg(shown);
+        r.message = tooLarge;
+        return r;
+    }
+    const qsizetype paragraphs = format == Format::Text ? std::min(kMaxParagraphs + 1, bytes.count('\n') + 1)
+                                                        : RtfReader::paragraphCount(bytes, kMaxParagraphs);
+    if (paragraphs > kMaxParagraphs) {
+        r.message = QStringLiteral("Die Datei \"%1\" hat mehr als %2 Absätze und wird nicht als Merkzettel "
+                                   "eingelesen.")
+                        .arg(shown, QLocale(QLocale::German).toString(qlonglong(kMaxParagraphs)));
         return r;
     }
     r.ok = true;

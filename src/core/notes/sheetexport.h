@@ -20,8 +20,10 @@ enum class Format { Rtf, Text };
 Format formatOfPath(const QString& path);
 QString extension(Format format); // "rtf" or "txt", without the dot
 
-// Files larger than this are not read into a sheet.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+// Files larger than this, or with more paragraphs, are not read into a sheet: no note comes
+// near them, and reading and showing one that large would hold the program for long.
+constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+constexpr qsizetype kMaxParagraphs = 20000;
 
 // The file bytes of a document.
 QByteArray encode(const QTextDocument& doc, Format format);

@@ -2,8 +2,11 @@
 
 #include "store/book.h"
 #include "store/query.h"
-#include "store/settingsrow.h"
 #include "store/schema.h"
+#include "store/settingsrow.h"
+
+#include <QHash>
+#include <QStringList>
 
 namespace TodoList {
 
@@ -17,7 +20,57 @@ std::optional<QString> read(Book& book) {
 
 bool store(Book& book, const QString& text) {
     // An emptied list is stored as an empty text, not as NULL.
-    return SettingsRow::write(book, {{QStringLiteral("Merklist"), text.isNull() ? QStringLiteral("") : text}});
+    return SettingsRow::write(book,
+                              {{QStringLiteral("Merklist"), text.isNull() ? QStringLiteral("") : text}});
+}
+
+StoreOutcome storeOver(Book& book, const QString& base, const QString& text, QString* theirs) {
+    Transaction t(book);
+    const std::optional<QString> stored = read(book);
+    if (!stored)
+        return StoreOutcome::NoRow;
+    // NULL and an empty list are the same list.
+    if (stored->isEmpty() ? !base.isEmpty() : *stored != base) {
+        if (theirs)
+            *theirs = *stored;
+        return StoreOutcome::Changed;
+    }
+    store(book, text);
+    t.commit();
+    return StoreOutcome::Stored;
+}
+
+QString merged(const QString& theirs, const QString& mine) {
+    QStringList lines = theirs.split(QLatin1Char('\n'));
+    QHash<QString, int> left; // lines of theirs not yet matched by a line of mine
+    for (const QString& l : std::as_const(lines))
+        ++left[l];
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QString& l : mine.split(QLatin1Char('\n'))) {
+        if (left.value(l) > 0)
+            --left[l];
+        else if (!l.isEmpty())
+            lines.append(l);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+Messages::Choice conflictChoice() {
+    Messages::Choice c;
+    c.caption = QStringLiteral("To-Do-Liste");
+    c.text =
+        QStringLiteral("Die To-Do-Liste wurde inzwischen in einem anderen Programmfenster geändert.\r\n\r\n"
+                       "Meine behalten: die hier gezeigte Liste ersetzt die andere.\r\n"
+                       "Andere übernehmen: die Änderungen hier werden verworfen.\r\n"
+                       "Beide zusammenführen: die andere Liste, darunter die Zeilen, die nur hier "
+                       "stehen.");
+    c.captions = {QStringLiteral("Meine behalten"), QStringLiteral("Andere übernehmen"),
+                  QStringLiteral("Beide zusammenführen")};
+    // Return and Escape lose nothing.
+    c.defaultButton = 3;
+    c.escapeButton = 3;
+    return c;
 }
 
 QString heading(bool autoSave) {

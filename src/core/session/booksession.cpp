@@ -5,8 +5,72 @@
 #include "app/taskprogress.h"
 #include "bookings/bookingstore.h"
 #include "store/bookinfo.h"
+#include "store/rawstatement.h"
 
 #include <algorithm>
+
+namespace {
+
+using Values = SettingsRow::Values;
+
+// A value of the settings row that the program keeps in memory, compared one by one with
+// what the book holds when another program may have written it.
+struct RowField {
+    QString column;
+    QString label; // as the question names it
+    std::function<bool(const Values&, const Values&)> same;
+    std::function<void(Values& to, const Values& from)> take;
+    std::function<QVariant(const Values&)> value;
+    std::function<QString(const Values&)> text;
+};
+
+QString shown(const QString& v) {
+    return v.isEmpty() ? QStringLiteral("(leer)") : v;
+}
+QString shown(int v) {
+    return QString::number(v);
+}
+QString shown(bool v) {
+    return v ? QStringLiteral("an") : QStringLiteral("aus");
+}
+
+template <typename T> RowField rowField(T Values::*member, const char* column, const char* label) {
+    return {QLatin1String(column),
+            QString::fromUtf8(label),
+            [member](const Values& a, const Values& b) { return a.*member == b.*member; },
+            [member](Values& to, const Values& from) { to.*member = from.*member; },
+            [member](const Values& v) { return QVariant::fromValue(v.*member); },
+            [member](const Values& v) { return shown(v.*member); }};
+}
+
+const std::vector<RowField>& rowFields() {
+    static const std::vector<RowField> fields = {
+        rowField(&Values::infokopfzeile, "infokopfzeile", "Zusatzinfo Kopfzeile"),
+        rowField(&Values::letzterAutoeintrag, "letzter_autoeintrag", "letzte automatische Buchung"),
+        rowField(&Values::auswertungsjahr, "Auswertungsjahr", "kleinstes Jahr der Jahres-Summen"),
+        rowField(&Values::bargeldsumme, "Bargeldsumme", "Mein Bargeld"),
+        rowField(&Values::nochhaben, "nochhaben", "weiterer Betrag"),
+        rowField(&Values::nochhabenname, "Nochhabenname", "Name des weiteren Betrags"),
+        rowField(&Values::extra, "extra", "Vorschau"),
+        rowField(&Values::letzteauswahl, "letzteauswahl", "gespeicherter Zeitraum"),
+        rowField(&Values::startjahr, "startjahr", "Startjahr"),
+    };
+    return fields;
+}
+
+const RowField* rowFieldOf(const QString& column) {
+    for (const RowField& f : rowFields())
+        if (f.column == column)
+            return &f;
+    return nullptr;
+}
+
+qint64 dataVersion(Book& book) {
+    RawStatement st(book, "PRAGMA data_version");
+    return st.step() ? st.integer(0) : -1;
+}
+
+} // namespace
 
 void ViewState::setToday() {
     const QDate today = Clock::today();
@@ -128,7 +192,12 @@ bool BookSession::open(const QString& path, QString* error) {
 }
 
 void BookSession::readBookState() {
-    m_row = SettingsRow::read(*m_book);
+    m_row = m_rowBase = SettingsRow::read(*m_book);
+    try {
+        m_seenVersion = dataVersion(*m_book);
+    } catch (const DbError&) {
+        m_seenVersion = -1;
+    }
     m_oneOffLabel = BookInfo::oneOffLabel(*m_book);
     m_hasCompanies = BookInfo::hasCompanies(*m_book);
     m_password.setBook(m_book.get());
@@ -141,12 +210,11 @@ void BookSession::close() {
     Q_EMIT closing();
     try {
         runSteps(m_closeSteps);
+        // Only what changed here is written, so another program's values of the others stay.
         if (m_row.found)
-            SettingsRow::write(*m_book, {{QStringLiteral("Bargeldsumme"), m_row.bargeldsumme},
-                                         {QStringLiteral("nochhaben"), m_row.nochhaben},
-                                         {QStringLiteral("Nochhabenname"), m_row.nochhabenname},
-                                         {QStringLiteral("extra"), m_row.extra},
-                                         {QStringLiteral("Auswertungsjahr"), m_row.auswertungsjahr}});
+            writeRowFields({QStringLiteral("Bargeldsumme"), QStringLiteral("nochhaben"),
+                            QStringLiteral("Nochhabenname"), QStringLiteral("extra"),
+                            QStringLiteral("Auswertungsjahr")});
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
                         e.message());
@@ -154,7 +222,8 @@ void BookSession::close() {
     m_password.setBook(nullptr);
     m_index.clear();
     m_book->close();
-    m_row = SettingsRow::Values();
+    m_row = m_rowBase = SettingsRow::Values();
+    m_seenVersion = -1;
     m_oneOffLabel = QStringLiteral("einmalig");
     m_hasCompanies = false;
     m_closing = false;
@@ -162,10 +231,67 @@ void BookSession::close() {
 }
 
 bool BookSession::setInfoHeader(const QString& text) {
-    if (!isOpen() || !SettingsRow::write(*m_book, {{QStringLiteral("infokopfzeile"), text}}))
+    if (!isOpen() || !m_row.found)
         return false;
     m_row.infokopfzeile = text;
-    return true;
+    return writeRowFields({QStringLiteral("infokopfzeile")});
+}
+
+bool BookSession::writeRowFields(const QStringList& columns) {
+    QList<const RowField*> fields;
+    for (const QString& c : columns)
+        if (const RowField* f = rowFieldOf(c))
+            fields << f;
+    // A value that another program wrote since it was read here is asked about; when it
+    // is written yet again while the question is open, the question comes again.
+    for (int round = 0; round < 5; ++round) {
+        const Values stored = SettingsRow::read(*m_book);
+        QList<const RowField*> conflicts;
+        for (const RowField* f : std::as_const(fields)) {
+            if (f->same(m_row, m_rowBase)) {
+                f->take(m_row, stored); // not changed here: the book's value stays
+                f->take(m_rowBase, stored);
+            } else if (!f->same(stored, m_rowBase) && !f->same(stored, m_row)) {
+                conflicts << f;
+            }
+        }
+        if (!conflicts.isEmpty()) {
+            Messages::Choice c;
+            c.caption = QStringLiteral("Einstellungen der Datenbank");
+            c.text = QStringLiteral("Diese Werte wurden inzwischen in einem anderen Programmfenster geändert:"
+                                    "\r\n\r\n");
+            for (const RowField* f : std::as_const(conflicts))
+                c.text += QStringLiteral("%1: hier \"%2\", dort \"%3\"\r\n")
+                              .arg(f->label, f->text(m_row), f->text(stored));
+            c.text += QStringLiteral("\r\nMeine behalten: die Werte von hier werden gespeichert.\r\n"
+                                     "Andere übernehmen: die Werte von dort bleiben.");
+            c.captions = {QStringLiteral("Meine behalten"), QStringLiteral("Andere übernehmen")};
+            c.defaultButton = 1;
+            c.escapeButton = 1;
+            const bool theirs = Messages::current().choose(c) == 2;
+            for (const RowField* f : std::as_const(conflicts)) {
+                if (theirs)
+                    f->take(m_row, stored);
+                f->take(m_rowBase, stored);
+            }
+        }
+        QList<QPair<QString, QVariant>> values;
+        for (const RowField* f : std::as_const(fields))
+            if (!f->same(m_row, m_rowBase))
+                values.append({f->column, f->value(m_row)});
+        Transaction t(*m_book);
+        const Values now = SettingsRow::read(*m_book);
+        if (std::any_of(fields.cbegin(), fields.cend(),
+                        [&](const RowField* f) { return !f->same(now, stored); }))
+            continue;
+        if (!values.isEmpty() && !SettingsRow::write(*m_book, values))
+            return false;
+        t.commit();
+        for (const RowField* f : std::as_const(fields))
+            f->take(m_rowBase, m_row);
+        return true;
+    }
+    return false;
 }
 
 void BookSession::setCashFields(const QString& bargeldsumme, const QString& nochhaben,
@@ -186,22 +312,42 @@ void BookSession::setEvaluationYear(int year) {
 bool BookSession::setLastAutoBooking(const QString& date) {
     if (!isOpen() || !SettingsRow::write(*m_book, {{QStringLiteral("letzter_autoeintrag"), date}}))
         return false;
-    m_row.letzterAutoeintrag = date;
+    m_row.letzterAutoeintrag = m_rowBase.letzterAutoeintrag = date;
     return true;
 }
 
 void BookSession::reloadSettingsRow() {
     if (!isOpen())
         return;
-    const SettingsRow::Values stored = SettingsRow::read(*m_book);
-    // The cash fields live here until the book closes; the rest comes from the book.
-    SettingsRow::Values merged = stored;
-    merged.bargeldsumme = m_row.bargeldsumme;
-    merged.nochhaben = m_row.nochhaben;
-    merged.nochhabenname = m_row.nochhabenname;
-    merged.extra = m_row.extra;
-    merged.auswertungsjahr = m_row.auswertungsjahr;
-    m_row = merged;
+    const Values stored = SettingsRow::read(*m_book);
+    for (const RowField& f : rowFields()) {
+        if (f.same(m_row, m_rowBase)) {
+            f.take(m_row, stored);
+            f.take(m_rowBase, stored);
+        } else if (f.same(m_row, stored)) {
+            f.take(m_rowBase, stored);
+        }
+    }
+    m_row.found = m_rowBase.found = stored.found;
+}
+
+bool BookSession::checkExternalChanges() {
+    if (!isOpen() || m_book->inTransaction())
+        return false;
+    try {
+        const qint64 version = dataVersion(*m_book);
+        if (version == m_seenVersion)
+            return false;
+        m_seenVersion = version;
+        const Values before = m_row;
+        reloadSettingsRow();
+        Q_EMIT changedExternally();
+        if (!(m_row == before))
+            Q_EMIT settingsRowChanged();
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
 }
 
 void BookSession::setOneOffLabel(const QString& label) {

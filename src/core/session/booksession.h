@@ -91,7 +91,8 @@ public:
 
     // The settings row as read when the book opened, with the changes made since.
     const SettingsRow::Values& settingsRow() const { return m_row; }
-    // Writes the info header line into the book.
+    // Writes the info header line into the book. When another program changed it since it
+    // was read, the user chooses which one stays; false when it could not be written.
     bool setInfoHeader(const QString& text);
     // The cash fields change in memory and are written when the book closes.
     void setCashFields(const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname);
@@ -99,8 +100,13 @@ public:
     void setEvaluationYear(int year);
     // The date of the last automatic booking, written at once.
     bool setLastAutoBooking(const QString& date);
-    // The row's values that other windows wrote (period kind, start year) read anew.
+    // The row read anew: a value not changed here takes what the book holds; one changed
+    // here stays until it is written.
     void reloadSettingsRow();
+    // When another program (a second start on a book on shared storage) has written the book
+    // since the last look, the settings row is read anew and changedExternally() tells the
+    // views. Returns whether there was such a change.
+    bool checkExternalChanges();
 
     // The label of the one-off interval (Fristen_TB row 1): "einmalig", "-", "*" or "#".
     QString oneOffLabel() const { return m_oneOffLabel; }
@@ -148,6 +154,9 @@ Q_SIGNALS:
     void changed(BookChanges what);
     // The copy of the bookings in memory is ready (after opening or a reload).
     void indexReady();
+    // Another program has written the book; views read what they show anew, keeping edits
+    // not stored yet.
+    void changedExternally();
 
 private:
     struct Step {
@@ -160,12 +169,15 @@ private:
     void bookChanged(BookChanges what, const QList<qint64>& nrs, bool all);
     void startIndexLoad(bool stale = false);
     void finishIndexLoad();
+    bool writeRowFields(const QStringList& columns);
 
     std::unique_ptr<Book> m_book;
     Bookings::BookingIndex m_index;
     bool m_standardCategories = false;
     BookSchema::Result m_schema;
     SettingsRow::Values m_row;
+    SettingsRow::Values m_rowBase; // as last read from the book
+    qint64 m_seenVersion = -1;     // the book's data version when last looked at
     QString m_oneOffLabel = QStringLiteral("einmalig");
     bool m_hasCompanies = false;
     MainPassword m_password;

@@ -41,6 +41,12 @@ QString cleanAbsolute(const QString& path) {
     return QDir::cleanPath(QDir(path).absolutePath());
 }
 
+// Removes the folders that are still empty, the innermost first.
+void removeEmptyFolders(const QStringList& outermostFirst) {
+    for (auto it = outermostFirst.crbegin(); it != outermostFirst.crend(); ++it)
+        QDir().rmdir(*it);
+}
+
 bool isMountPoint(const QString& path) {
     const QFileInfo fi(path);
     if (!fi.isDir())
@@ -50,23 +56,36 @@ bool isMountPoint(const QString& path) {
 }
 
 // Makes <folder>/<year>/<month>/<day>, or "<day>_2", "<day>_3", ... when taken. mkdir() fails
-// on an existing folder, so a name is never shared with an earlier run.
-bool makeDatedFolder(const QString& folder, const QDate& day, QString* made) {
-    const QString parent = QDir(folder).filePath(QString::number(day.year()) + QLatin1Char('/') +
-                                                 Backup::monthName(day.month()));
-    if (!QDir().mkpath(parent))
+// on an existing folder, so a name is never shared with an earlier run. created lists every
+// folder this made, the outermost first.
+bool makeDatedFolder(const QString& folder, const QDate& day, QString* made, QStringList* created) {
+    QString path = QDir::cleanPath(folder);
+    QStringList missing;
+    for (const QString& part : {QString(), QString::number(day.year()), Backup::monthName(day.month())}) {
+        if (!part.isEmpty())
+            path += QLatin1Char('/') + part;
+        if (!QFileInfo::exists(path))
+            missing << path;
+    }
+    if (!QDir().mkpath(path)) {
+        removeEmptyFolders(missing);
         return false;
-    const QDir dir(parent);
+    }
+    *created = missing;
+    const QDir dir(path);
     const QString base = QString::number(day.day());
     for (int n = 1; n < 10000; ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral("_%1").arg(n);
         if (dir.mkdir(name)) {
             *made = dir.filePath(name);
+            created->append(*made);
             return true;
         }
         if (!dir.exists(name))
-            return false;
+            break;
     }
+    removeEmptyFolders(*created);
+    created->clear();
     return false;
 }
 
@@ -191,7 +210,8 @@ Backup::Result Backup::sichern(Book* openBook, const Progress& progress) {
     }
 
     QString target;
-    if (!makeDatedFolder(folder, Clock::today(), &target)) {
+    QStringList created;
+    if (!makeDatedFolder(folder, Clock::today(), &target, &created)) {
         Messages::error(
             QStringLiteral("Der Sicherungsordner unter \"%1\" konnte nicht angelegt werden! Bitte "
                            "Laufwerk und Schreibrechte prüfen.")
@@ -258,8 +278,12 @@ Backup::Result Backup::sichern(Book* openBook, const Progress& progress) {
             } else {
                 failed = true;
                 setBackedUpThisRun(false);
-                Messages::error(QStringLiteral("Unbekannter Fehler, Datenbank nicht gesichert!") +
-                                QStringLiteral("\n\n") + names.at(i) + QStringLiteral(": ") + why);
+                // A reason that is known is said as it is; "unknown" only when there is none.
+                Messages::error(why.trimmed().isEmpty()
+                                    ? QStringLiteral("Unbekannter Fehler, Datenbank nicht gesichert!") +
+                                          QStringLiteral("\n\n") + names.at(i)
+                                    : QStringLiteral("Die Datenbank \"%1\" wurde nicht gesichert: %2")
+                                          .arg(names.at(i), why));
             }
         }
         bar.show((i + 1) * kPerBook, total * kPerBook);
@@ -267,8 +291,9 @@ Backup::Result Backup::sichern(Book* openBook, const Progress& progress) {
     bar.hide();
 
     if (result.copied == 0) {
-        // Nothing landed there: no empty dated folder is left behind.
-        QDir().rmdir(target);
+        // Nothing landed there: no empty dated folder is left behind, nor the year and
+        // month folders made for it.
+        removeEmptyFolders(created);
         result.folder.clear();
         return result;
     }

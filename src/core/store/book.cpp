@@ -184,8 +184,10 @@ bool Book::openFile(const QString& path, bool readOnly, QString* error) {
         return fail(QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden.").arg(abs));
     case FileKind::AccessFile:
         return fail(
-            QStringLiteral("Die Datei \"%1\" ist eine Access-Datenbank aus Windows. Sie kann hier nicht "
-                           "direkt geöffnet werden.")
+            QStringLiteral(
+                "Die Datei \"%1\" ist ein Buch im Access-Format. Es muss erst in ein Buch von "
+                "Talerwerk2 übernommen werden: dazu das Buch in der Liste der Datenbanken wählen oder "
+                "über \"Datenbank hinzufügen (Pfad Angabe)\" öffnen.")
                 .arg(abs));
     case FileKind::Folder:
         return fail(folderNotBook(abs));

@@ -91,6 +91,22 @@ bool BookList::removePath(const QString& path, QString* error) {
     return save(error);
 }
 
+bool BookList::replacePath(const QString& oldPath, const QString& newPath, QString* error) {
+    load();
+    const int i = int(m_lines.indexOf(oldPath));
+    if (i < 1 || oldPath == newPath)
+        return true;
+    if (m_lines.contains(newPath)) {
+        // The new path is listed already: the old pair goes.
+        m_lines.removeAt(i);
+        m_lines.removeAt(i - 1);
+    } else {
+        m_lines[i - 1] = QFileInfo(newPath).fileName();
+        m_lines[i] = newPath;
+    }
+    return save(error);
+}
+
 QString BookList::cleanName(const QString& typed) {
     QString out;
     for (QChar c : typed) {

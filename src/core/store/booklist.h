@@ -33,6 +33,10 @@ public:
     // Removes the first line equal to path and the line before it; saves.
     bool removePath(const QString& path, QString* error = nullptr);
 
+    // Lets the pair of oldPath name newPath instead (a book that took another's place);
+    // unchanged when oldPath is not listed. Saves.
+    bool replacePath(const QString& oldPath, const QString& newPath, QString* error = nullptr);
+
     QString file() const { return m_file; }
 
     // The file name of a new book from what the user typed: only A-Z, a-z and 0-9 remain,

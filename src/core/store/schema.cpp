@@ -410,6 +410,27 @@ void BookSchema::create(Book& b, bool standardCategories) {
     t.commit();
 }
 
+bool BookSchema::knowsVersion(const QString& versionText) {
+    const auto& steps = upgradeSteps();
+    return versionText == currentVersion() || std::any_of(steps.begin(), steps.end(), [&](const Step& s) {
+               return versionText == QLatin1String(s.from);
+           });
+}
+
+QString BookSchema::upgradeQuietly(Book& book) {
+    QString version = readVersion(book);
+    for (const Step& s : upgradeSteps()) {
+        if (version != QLatin1String(s.from))
+            continue;
+        Transaction t(book);
+        s.run(book);
+        insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(s.to)});
+        t.commit();
+        version = QLatin1String(s.to);
+    }
+    return version;
+}
+
 BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
     Result r;
     const QStringList tables = book.tables(true);

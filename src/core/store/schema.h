@@ -51,6 +51,12 @@ public:
     static void create(Book& book, bool standardCategories);
 
     static QString readVersion(Book& book);
+    // Whether the upgrade chain can bring a book of this version to the current one.
+    static bool knowsVersion(const QString& versionText);
+    // Runs every step from the book's version on, each in its own transaction, without
+    // messages or a copy beforehand (for a book that is still being written elsewhere).
+    // Returns the version reached; a failing step throws DbError.
+    static QString upgradeQuietly(Book& book);
     // "4.3" gives 43: the first and the third character.
     static int versionNumber(const QString& versionText);
 

@@ -24,6 +24,8 @@ struct Values {
     // The period kind and start year saved by "Save Zeitraum".
     int letzteauswahl = 0;
     QString startjahr;
+
+    bool operator==(const Values&) const = default;
 };
 
 // Reads the row; defaults when the table or the row is missing. DbError on a failure.

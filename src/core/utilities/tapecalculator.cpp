@@ -106,6 +106,20 @@ std::optional<Decimal> roundTo(Fraction f, int decimals) {
     return Decimal{q, decimals};
 }
 
+// Rounds as roundTo does, and gives nothing for a number the tape would not take back as
+// input (more than 20 digits before the comma).
+std::optional<Decimal> roundForTape(const std::optional<Fraction>& f, int decimals) {
+    if (!f)
+        return std::nullopt;
+    const auto d = roundTo(*f, decimals);
+    if (!d)
+        return std::nullopt;
+    const auto limit = power10(20 + d->scale);
+    if (!limit || absolute(d->mantissa) >= *limit)
+        return std::nullopt;
+    return d;
+}
+
 // German notation without grouping and without trailing zeros: "19,75", "-20", "0,5".
 QString format(Decimal d) {
     Int m = d.mantissa;
@@ -415,7 +429,7 @@ TapeCalculator::Result TapeCalculator::compute(const QString& a, QChar op, const
         out.error = QStringLiteral("Unbekannte Rechenart „%1“.").arg(op);
         return out;
     }
-    const auto rounded = value ? roundTo(*value, decimals) : std::nullopt;
+    const auto rounded = roundForTape(value, decimals);
     if (!rounded) {
         out.error = kTooLarge;
         return out;
@@ -478,8 +492,8 @@ std::optional<TapeCalculator::VatAmounts> TapeCalculator::fromNet(const QString&
     const auto factor = add(Fraction{1, 1}, in->rate, false);
     const auto gross = factor ? multiply(in->amount, *factor) : std::nullopt;
     const auto vat = multiply(in->amount, in->rate);
-    const auto grossRounded = gross ? roundTo(*gross, decimals) : std::nullopt;
-    const auto vatRounded = vat ? roundTo(*vat, decimals) : std::nullopt;
+    const auto grossRounded = roundForTape(gross, decimals);
+    const auto vatRounded = roundForTape(vat, decimals);
     if (!grossRounded || !vatRounded) {
         out.error = kTooLarge;
         return out;
@@ -507,8 +521,8 @@ std::optional<TapeCalculator::VatAmounts> TapeCalculator::fromGross(const QStrin
     // The tax is taken from the exact net, not from the rounded one.
     const auto net = factor ? divide(in->amount, *factor) : std::nullopt;
     const auto vat = net ? multiply(*net, in->rate) : std::nullopt;
-    const auto netRounded = net ? roundTo(*net, decimals) : std::nullopt;
-    const auto vatRounded = vat ? roundTo(*vat, decimals) : std::nullopt;
+    const auto netRounded = roundForTape(net, decimals);
+    const auto vatRounded = roundForTape(vat, decimals);
     if (!netRounded || !vatRounded) {
         out.error = kTooLarge;
         return out;

@@ -65,6 +65,14 @@ void AnnualBookingsPanels::build(MainWindowContext& context) {
                     action->setVisible(name == QLatin1String("BookingsTab"));
                 });
     }
+    // Back on the bookings with the evaluation still open: the tree is its own again and
+    // the selection another tab made is not the evaluation's, so "alle" is computed.
+    connect(&context, &MainWindowContext::tabChanged, this, [this](const QString& name) {
+        if (name == QLatin1String("BookingsTab") && evaluationOpen()) {
+            selectRoot();
+            computeEvaluation();
+        }
+    });
 
     connect(m_session, &BookSession::selectionChanged, this, [this] {
         if (m_context->currentTab() != QLatin1String("BookingsTab"))

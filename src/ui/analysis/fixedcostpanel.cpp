@@ -367,7 +367,8 @@ void FixedCostPanel::showEvaluation(const FixedCostEvaluation& e) {
         f->setStyleSheet(colour.isValid()
                              ? QStringLiteral("QLineEdit { %1 }").arg(Appearance::fieldCss(colour))
                              : QString());
-    m_months->setEvaluation(e, m_income);
+    // The direction belongs to the fixed kind; one-off sums are coloured as expenses.
+    m_months->setEvaluation(e, m_fixed && m_income);
 
     // The months, the highest and the lowest in a colour of their own.
     m_monthChart->removeAllSeries();

@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/textfile.h"
 #include "store/booklist.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 
 #include <QButtonGroup>
@@ -305,6 +306,7 @@ void SavingsDialog::checkNow() {
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(block);
         mark.format.setBackground(fromColourNumber(kNotFound));
+        mark.format.setForeground(Appearance::textOn(fromColourNumber(kNotFound)));
         mark.format.setProperty(QTextFormat::FullWidthSelection, true);
         marks << mark;
     }

@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "store/book.h"
+#include "ui/common/dialogkeys.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -12,6 +13,7 @@ TalerwerkApplication::TalerwerkApplication(int& argc, char** argv) : QApplicatio
     setOrganizationName(QStringLiteral("Talerwerk2"));
     setApplicationVersion(QStringLiteral(TW_VERSION));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    DialogKeys::install(this);
 }
 
 bool TalerwerkApplication::notify(QObject* receiver, QEvent* event) {

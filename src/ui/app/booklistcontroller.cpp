@@ -8,6 +8,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/ontop.h"
+#include "ui/store/accesstakeoverdialog.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
 
@@ -199,7 +200,8 @@ void BookListController::upgradeOtherBooks() {
             Messages::information(QStringLiteral("KEIN UPDATE, DATENBANK NICHT GEFUNDEN >>>  ") + path);
             continue;
         }
-        if (QFileInfo(path).absoluteFilePath() == QFileInfo(firstPath).absoluteFilePath())
+        if (QFileInfo(path).absoluteFilePath() == QFileInfo(firstPath).absoluteFilePath() ||
+            Book::fileKind(path) == Book::FileKind::AccessFile)
             continue;
         Messages::information(QStringLiteral("UPDATE >>>  ") + path);
         openBookFile(path);
@@ -215,6 +217,17 @@ void BookListController::upgradeOtherBooks() {
 }
 
 bool BookListController::openBookFile(const QString& path) {
+    // A book kept in the Access format is taken over first; the open book stays open
+    // until the new one is there.
+    if (Book::fileKind(path) == Book::FileKind::AccessFile) {
+        const QString taken = AccessTakeOverDialog::offer(path, m_window);
+        if (!taken.isEmpty())
+            return openBookFile(taken);
+        if (m_session.isOpen())
+            m_name = m_session.fileName();
+        showBookList(m_name);
+        return false;
+    }
     m_session.close();
     if (m_session.isOpen())
         return false;
@@ -409,7 +422,8 @@ void BookListController::addExistingBook() {
     const QString file = dlg.selectedFiles().first();
     // A file that is not a book is refused before the open book is closed.
     const auto kind = Book::fileKind(file);
-    if (kind != Book::FileKind::Sqlite && kind != Book::FileKind::Empty) {
+    if (kind != Book::FileKind::Sqlite && kind != Book::FileKind::Empty &&
+        kind != Book::FileKind::AccessFile) {
         Book probe;
         QString error;
         probe.open(file, &error);

@@ -53,10 +53,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -72,6 +74,24 @@ QString shortDate(const QDate& d) {
 QString withoutMdb(const QString& name) {
     return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
 }
+
+// A status panel that gives way: a long text (the book's path) is shortened in its middle
+// rather than pushing the panels after it out of the bar.
+class ElidingPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override { return QSize(40, QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override { return QSize(40, QLabel::sizeHint().height()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        drawFrame(&p);
+        const QRect r = contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
+        style()->drawItemText(&p, r, int(Qt::AlignLeft | Qt::AlignVCenter), palette(), isEnabled(),
+                              fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()), foregroundRole());
+    }
+};
 
 } // namespace
 
@@ -269,7 +289,8 @@ void MainWindow::buildCentre() {
 void MainWindow::buildStatusBar() {
     const int widths[kStatusPanels] = {40, 180, 420, 0, 10, 10, 200};
     for (int i = 0; i < kStatusPanels; ++i) {
-        auto* l = new QLabel(i == 4 || i == 5 ? QStringLiteral(" ") : QString(), this);
+        auto* l = i == 3 ? new ElidingPanel(this)
+                         : new QLabel(i == 4 || i == 5 ? QStringLiteral(" ") : QString(), this);
         l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         if (widths[i] > 0)
             l->setMinimumWidth(widths[i]);
@@ -454,6 +475,11 @@ void MainWindow::composeParts() {
         updateTitle();
         showTabStatusTitle();
     });
+    // Back in this program: what another program wrote into the book meanwhile shows.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            m_session.checkExternalChanges();
+    });
     connect(&m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Companies))
             m_autoBookingMenu->setEnabled(m_session.hasCompanies());
@@ -587,6 +613,7 @@ void MainWindow::editInfoHeader() {
     if (!m_session.isOpen())
         return;
     OnTopSuspend guard;
+    m_session.checkExternalChanges();
     m_infoHeaderDialog->setText(m_session.settingsRow().infokopfzeile);
     if (m_infoHeaderDialog->exec() != QDialog::Accepted)
         return;
@@ -610,6 +637,7 @@ void MainWindow::showBookStatus() {
         QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung + QStringLiteral(" / ") +
         Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
         (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
+    m_status[3]->setToolTip(m_status[3]->text().trimmed());
 }
 
 void MainWindow::showTabStatusTitle() {
@@ -632,9 +660,10 @@ void MainWindow::tabChanged(int index) {
     // The tree follows the tab; with sub-categories hidden it stays as it is between the
     // bookings, charts and registers tabs, and the notes tab leaves it alone.
     const int bookings = 0, charts = 3, notes = 5, registers = 6;
+    // The fixed-cost evaluation's tree belongs to the bookings tab alone.
     const bool keep = (index == bookings || index == charts || index == registers) &&
                       (previous == bookings || previous == registers) &&
-                      m_categoryPanel->subcategoriesHidden();
+                      m_categoryPanel->subcategoriesHidden() && !m_categoryPanel->fixedCostEvaluation();
     if (index != notes && !keep)
         showTree(index);
     if (auto* shown = qobject_cast<MainPart*>(m_tabs->widget(index)))

@@ -1,5 +1,6 @@
 #include "singleinstance.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
@@ -31,6 +32,8 @@ bool SingleInstance::acquire() {
             if (socket.waitForConnected(1000)) {
                 socket.write("raise\n");
                 socket.waitForBytesWritten(1000);
+                // The running program answers once it is in front.
+                socket.waitForReadyRead(2000);
                 socket.disconnectFromServer();
             }
             m_lock.reset();
@@ -47,13 +50,27 @@ bool SingleInstance::acquire() {
             while (QLocalSocket* s = m_server->nextPendingConnection()) {
                 connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
                 connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                    if (s->readAll().startsWith("raise"))
+                    if (s->readAll().startsWith("raise")) {
                         Q_EMIT activationRequested();
+                        s->write("raised\n");
+                        s->flush();
+                    }
                 });
             }
         });
     }
     return true;
+}
+
+void SingleInstance::bringToFront(QWidget* mainWindow) {
+    if (mainWindow->isMinimized())
+        mainWindow->showNormal();
+    mainWindow->raise();
+    mainWindow->activateWindow();
+    if (QWidget* dialog = QApplication::activeModalWidget(); dialog && dialog != mainWindow) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
 }
 
 QString SingleInstance::alreadyRunningText() const {

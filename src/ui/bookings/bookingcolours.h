@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/appearance.h"
+
 #include <QColor>
 
 // The fixed colours of the bookings views: expenses light red, incomes light green, card
@@ -21,8 +23,10 @@ struct CellColours {
     QColor text;
 };
 inline CellColours amountColours(bool selected, bool single, bool income, const QColor& background) {
+    // On the user's background colour the amount keeps its colour as far as it reads there.
     if (!selected)
-        return single ? CellColours{background, income ? kGreen : QColor(Qt::red)}
+        return single ? CellColours{background,
+                                    Appearance::readableOn(income ? kGreen : QColor(Qt::red), background)}
                       : CellColours{income ? kLightGreen : kLightRed, Qt::black};
     if (!single)
         return {income ? kLime : QColor(Qt::red), income ? QColor(Qt::black) : QColor(Qt::white)};

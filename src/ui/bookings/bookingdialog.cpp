@@ -14,6 +14,7 @@
 #include "categories/categories.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/datefield.h"
 #include "ui/common/keyboard.h"
 #include "ui/common/ontop.h"
 
@@ -21,7 +22,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -215,11 +215,10 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     auto* dateRow = new QHBoxLayout;
     auto* dateLabel = new QLabel(QStringLiteral("&Datum:"), this);
     dateRow->addWidget(dateLabel);
-    m_dateEdit = new QDateEdit(this);
+    m_dateEdit = new DateField(this);
     dateLabel->setBuddy(m_dateEdit);
     m_dateEdit->setObjectName(QStringLiteral("DateBuchungsdatum"));
     m_dateEdit->setCalendarPopup(true);
-    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dateRow->addWidget(m_dateEdit);
     auto* today = plainButton(QStringLiteral("T"), this);
     today->setToolTip(QStringLiteral("heute"));
@@ -240,14 +239,12 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
         m_dateEdit->setDate(Clock::today());
         m_amountEdit->setFocus();
     });
-    connect(back, &QPushButton::clicked, this, [this] {
-        m_dateEdit->setDate(m_dateEdit->date().addDays(-1));
-        m_amountEdit->setFocus();
-    });
-    connect(forward, &QPushButton::clicked, this, [this] {
-        m_dateEdit->setDate(m_dateEdit->date().addDays(1));
-        m_amountEdit->setFocus();
-    });
+    for (auto [button, days] : {std::pair{back, -1}, std::pair{forward, 1}})
+        connect(button, &QPushButton::clicked, this, [this, days] {
+            if (m_dateEdit->hasDate())
+                m_dateEdit->setDate(m_dateEdit->date().addDays(days));
+            m_amountEdit->setFocus();
+        });
     outer->addLayout(dateRow);
 
     // Amount block.
@@ -815,6 +812,10 @@ void BookingDialog::saveBooking() {
         Messages::information(text);
         m_closeAllowed = false;
     };
+    if (!DateField::confirmDates(this)) {
+        m_closeAllowed = false;
+        return;
+    }
     if (m_amountEdit->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Es wurde noch keine Summe angegeben!"));
     const auto cc = manualFixed ? BookingEntry::costCentre(*m_book, m_costCentreCombo->currentText())
@@ -860,6 +861,16 @@ void BookingDialog::saveBooking() {
     Q_EMIT booked(nr);
     m_closeAllowed = true;
     accept();
+}
+
+void BookingDialog::keyPressEvent(QKeyEvent* e) {
+    // Escape is "Abbrechen", after a refusal too.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        m_closeAllowed = true;
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void BookingDialog::reject() {

@@ -9,7 +9,7 @@
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -51,7 +51,7 @@ public:
     QLineEdit* amountField() const { return m_amountEdit; }
     QLineEdit* sumLine() const { return m_sumsEdit; }
     RemarkEdit* remarkField() const { return m_remarkEdit; }
-    QDateEdit* datePicker() const { return m_dateEdit; }
+    DateField* datePicker() const { return m_dateEdit; }
     QRadioButton* expenseButton() const { return m_expenseRadio; }
     QRadioButton* incomeButton() const { return m_incomeRadio; }
     QCheckBox* receiptBox() const { return m_receiptBox; }
@@ -117,6 +117,7 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
@@ -161,7 +162,7 @@ private:
     QLabel* m_numbersLabel;
     QLineEdit* m_categoryEdit;
     RemarkEdit* m_remarkEdit;
-    QDateEdit* m_dateEdit;
+    DateField* m_dateEdit;
     QLineEdit* m_sumsEdit;
     QLabel* m_sumsLabel;
     QLineEdit* m_amountEdit;

@@ -95,14 +95,8 @@ void BookingsModel::setSort(int column, bool descending) {
     Q_EMIT headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
 }
 
-QString BookingsModel::plainTitle(int column) {
-    static const char* const titles[ColumnCount] = {"Datum", "Zyklus",         "Summe",          "Karte",
-                                                    "A",     "Hauptkategorie", "Unterkategorie", "OW"};
-    return column >= 0 && column < ColumnCount ? QString::fromLatin1(titles[column]) : QString();
-}
-
 QString BookingsModel::title(int column) const {
-    QString t = plainTitle(column);
+    QString t = columnTitle(column);
     if (column != m_sortColumn)
         return t;
     if (column == ColOW)

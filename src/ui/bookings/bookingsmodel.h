@@ -45,7 +45,7 @@ public:
 
     // Sort state shown in the titles.
     void setSort(int column, bool descending);
-    static QString plainTitle(int column);
+    static QString plainTitle(int column) { return Bookings::columnTitle(column); }
     QString title(int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -11,6 +11,7 @@
 #include "bookings/bookingstore.h"
 #include "bookings/reconcile.h"
 #include "bookings/statementimport.h"
+#include "bookingsexporter.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
 #include "contracts/costcentres.h"
@@ -145,6 +146,12 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     connect(m_details->documentBox(), &DocumentBox::commandFinished, this, [this] { m_grid->setFocus(); });
     connect(m_sumsPanel, &SumsPanel::switchToggled, this, [this] { rebuild(); });
     connect(m_sumsPanel, &SumsPanel::inputFinished, this, [this] { m_grid->setFocus(); });
+    // The session keeps the cash fields as typed, so that a value another program wrote
+    // meanwhile is told apart from one changed here.
+    connect(m_sumsPanel, &SumsPanel::cashEdited, this, [this] {
+        if (m_session)
+            m_session->setCashFields(bargeldsumme(), nochhaben(), nochhabenname());
+    });
     connect(m_sumsPanel, &SumsPanel::resetClicked, this, [this] {
         if (m_periodBar)
             m_periodBar->reset();
@@ -364,6 +371,16 @@ void BookingsTab::setSession(BookSession* session) {
     connect(session, &BookSession::categoriesChanged, this, [this] {
         refreshWatchLabels();
         refreshLater();
+    });
+    // Values another program wrote into the settings row show here.
+    connect(session, &BookSession::settingsRowChanged, this, [this] {
+        if (!book())
+            return;
+        const SettingsRow::Values& row = m_session->settingsRow();
+        if (!m_sumsPanel->showsCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname))
+            m_sumsPanel->setCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname);
+        if (row.extra != m_previewSwitch->isChecked())
+            m_previewSwitch->setChecked(row.extra);
     });
     connect(session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Watches)) {
@@ -895,6 +912,13 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     });
     menu.addSeparator();
     command(QStringLiteral("Jahres-Summen"), Command::AnnualSums, false);
+    menu.addSeparator();
+    for (bool excel : {false, true}) {
+        QAction* a = menu.addAction(excel ? QStringLiteral("Exportieren als Excel ...")
+                                          : QStringLiteral("Exportieren als CSV ..."));
+        a->setEnabled(rows);
+        connect(a, &QAction::triggered, this, [this, excel] { exportRows(excel); });
+    }
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
 
@@ -1007,7 +1031,34 @@ void BookingsTab::build(MainWindowContext& context) {
                               StatementImport::importAvailable(m_session->book()));
         });
         connect(entry, &QAction::triggered, this, &BookingsTab::importStatement);
+        QAction* before = context.menuAction(QStringLiteral("MenuSicherung"));
+        for (bool excel : {false, true}) {
+            auto* exportEntry = new QAction(excel ? QStringLiteral("Exportieren als Excel ...")
+                                                  : QStringLiteral("Exportieren als CSV ..."),
+                                            database);
+            exportEntry->setObjectName(excel ? QStringLiteral("MenuExportExcel")
+                                             : QStringLiteral("MenuExportCsv"));
+            exportEntry->setToolTip(QStringLiteral("die Buchungen, die der Reiter \"Buchungen\" auflistet"));
+            database->insertAction(before, exportEntry);
+            connect(database, &QMenu::aboutToShow, exportEntry,
+                    [this, exportEntry] { exportEntry->setEnabled(book() != nullptr); });
+            connect(exportEntry, &QAction::triggered, this, [this, excel] {
+                // What goes into the file is what the user sees.
+                if (m_context && m_context->currentTab() != objectName())
+                    m_context->showTab(objectName());
+                exportRows(excel);
+            });
+        }
+        database->insertSeparator(before);
     }
+}
+
+void BookingsTab::exportRows(bool excel) {
+    if (!book())
+        return;
+    BookingsExporter::run(excel ? BookingsExporter::Format::Xlsx : BookingsExporter::Format::Csv, window(),
+                          *book(), *m_model, m_title->text());
+    m_grid->setFocus();
 }
 
 void BookingsTab::importStatement() {

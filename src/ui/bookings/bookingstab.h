@@ -79,6 +79,8 @@ public:
     void moveSingleBookings();
     // "Kontoauszug importieren ..." of the menu "Datenbank".
     void importStatement();
+    // "Exportieren als CSV ..." / "Exportieren als Excel ...": the rows listed now.
+    void exportRows(bool excel);
     BookingDialog* bookingDialog() const { return m_bookingDialog; }
     StatementImportDialog* importDialog() const { return m_importDialog; }
     TransferDialog* transferDialog() const { return m_transferDialog; }

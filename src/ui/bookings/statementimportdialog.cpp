@@ -29,8 +29,6 @@ using namespace StatementImport;
 
 namespace {
 
-constexpr qint64 kMaxFileSize = 100LL * 1024 * 1024;
-
 QString dateText(const QDate& d) {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -245,8 +243,8 @@ bool StatementImportDialog::openFile(const QString& path) {
                       .arg(QFileInfo(path).fileName(), file.errorString()));
         return false;
     }
-    if (file.size() > kMaxFileSize) {
-        showError(QStringLiteral("Die Datei ist mit mehr als 100 MB zu groß für einen Kontoauszug."));
+    if (file.size() > kMaxFileBytes) {
+        showError(fileTooLarge().error);
         return false;
     }
     m_bytes = file.readAll();
@@ -267,8 +265,13 @@ bool StatementImportDialog::openFile(const QString& path) {
     if (m_profile)
         m_mapping = m_profile->mapping;
     // A table the readers do not know, or know wrongly, can be assigned by hand.
-    const bool table = (result.format == StatementFormat::Csv || result.format == StatementFormat::Unknown) &&
-                       !m_bytes.isEmpty() && decodeText(m_bytes).ok && !m_bytes.startsWith("PK");
+    // A CSV read says itself whether it could be decoded; only a file of no known format is
+    // decoded once more to tell.
+    const bool table = result.problem != StatementProblem::TooLarge && !m_bytes.isEmpty() &&
+                       !m_bytes.startsWith("PK") &&
+                       (result.format == StatementFormat::Csv
+                            ? result.problem != StatementProblem::UnknownEncoding
+                            : result.format == StatementFormat::Unknown && decodeText(m_bytes).ok);
     m_mapButton->setEnabled(table);
     if (!result.ok()) {
         showError(result.error);

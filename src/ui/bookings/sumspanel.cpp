@@ -39,8 +39,9 @@ QColor highlight() {
 }
 
 void paint(QWidget* w, const QColor& bg, const QColor& fg = QColor()) {
-    // Text without a colour of its own stays readable on the field under any style.
-    const QString css = Appearance::fieldCss(bg, fg);
+    // Text without a colour of its own stays readable on the field under any style, and a
+    // colour of its own is brought to a shade that reads on the field.
+    const QString css = Appearance::fieldCss(bg, fg.isValid() ? Appearance::readableOn(fg, bg) : fg);
     restyle(w, QStringLiteral("%1 { %2 }").arg(QString::fromLatin1(w->metaObject()->className()), css));
 }
 
@@ -238,6 +239,7 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     connect(m_cash, &QLineEdit::textEdited, this, [this] {
         paintCash();
         recomputeTarget(CashRule::Typing);
+        Q_EMIT cashEdited();
     });
     connect(m_cash, &QLineEdit::returnPressed, this, &SumsPanel::inputFinished);
     showSums(BookingSums());
@@ -259,6 +261,7 @@ void SumsPanel::applyColours() {
     paint(m_openIncome, bg);
     paint(m_target, kLightBlue);
     paintCash();
+    paintNextMonth();
     // A highlighted count line follows the highlight colour and the style.
     if (!m_countLine->styleSheet().isEmpty())
         m_countLine->setStyleSheet(
@@ -280,14 +283,29 @@ QLineEdit* SumsPanel::sumField(const QString& name, int width) {
     return e;
 }
 
+namespace {
+QString furtherAmountOrZero(const QString& nochhaben) {
+    return nochhaben.isEmpty() ? QStringLiteral("0") : nochhaben;
+}
+QString furtherNameOrMarks(const QString& nochhabenname) {
+    return nochhabenname.isEmpty() ? QStringLiteral("???:") : nochhabenname;
+}
+} // namespace
+
 void SumsPanel::setCashFields(const QString& bargeldsumme, const QString& nochhaben,
                               const QString& nochhabenname) {
     m_cash->setText(bargeldsumme);
-    m_nochhaben = nochhaben.isEmpty() ? QStringLiteral("0") : nochhaben;
-    m_nochhabenname = nochhabenname.isEmpty() ? QStringLiteral("???:") : nochhabenname;
+    m_nochhaben = furtherAmountOrZero(nochhaben);
+    m_nochhabenname = furtherNameOrMarks(nochhabenname);
     m_further->setCurrentIndex(0);
     showFurtherAmount();
     paintCash();
+}
+
+bool SumsPanel::showsCashFields(const QString& bargeldsumme, const QString& nochhaben,
+                                const QString& nochhabenname) const {
+    return m_cash->text() == bargeldsumme && m_nochhaben == furtherAmountOrZero(nochhaben) &&
+           m_nochhabenname == furtherNameOrMarks(nochhabenname);
 }
 
 QString SumsPanel::bargeldsumme() const {
@@ -384,6 +402,11 @@ void SumsPanel::showNextMonth(bool monthView, const Checked<Money>& value) {
     const QString text = monthView && value.ok() ? value.value.toCurrency() : QStringLiteral("n.v.");
     m_nextField->setText(text);
     m_nextReconciledField->setText(text);
+    paintNextMonth();
+}
+
+void SumsPanel::paintNextMonth() {
+    const QString text = m_nextField->text();
     const bool show = text != Money().toCurrency() && text != QLatin1String("n.v.");
     m_nextMarker->setVisible(show);
     m_nextReconciledLabel->setEnabled(show);
@@ -394,7 +417,10 @@ void SumsPanel::showNextMonth(bool monthView, const Checked<Money>& value) {
         paint(m_nextReconciledField, bg, negative ? QColor(Qt::red) : kGreen);
         paint(m_nextMarker, bg);
         paint(m_nextField, background(), negative ? QColor(Qt::red) : kLime.darker(140));
-        restyle(m_nextLabel, negative ? QStringLiteral("QLabel { color: red; }") : QString());
+        restyle(m_nextLabel,
+                negative
+                    ? QStringLiteral("QLabel { color: %1; }").arg(Appearance::captionColour(Qt::red).name())
+                    : QString());
     } else {
         paint(m_nextReconciledField, background(), kGreen);
         paint(m_nextField, background(), kGreen);
@@ -465,6 +491,7 @@ void SumsPanel::closeFurtherInput() {
     showFurtherAmount();
     recomputeTarget(CashRule::Typing);
     m_closingInput = false;
+    Q_EMIT cashEdited();
     Q_EMIT inputFinished();
 }
 
@@ -473,6 +500,7 @@ bool SumsPanel::eventFilter(QObject* watched, QEvent* e) {
         m_cash->clear();
         paintCash();
         recomputeTarget(CashRule::Typing);
+        Q_EMIT cashEdited();
         return true;
     }
     if (watched == m_furtherAmount && e->type() == QEvent::MouseButtonRelease) {

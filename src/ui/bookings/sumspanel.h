@@ -22,6 +22,9 @@ public:
 
     // The settings row's Bargeldsumme, nochhaben and Nochhabenname.
     void setCashFields(const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname);
+    // Whether the fields show these values already.
+    bool showsCashFields(const QString& bargeldsumme, const QString& nochhaben,
+                         const QString& nochhabenname) const;
     QString bargeldsumme() const;
     QString nochhaben() const { return m_nochhaben; }
     QString nochhabenname() const { return m_nochhabenname; }
@@ -50,11 +53,14 @@ Q_SIGNALS:
     void switchToggled(bool on);
     void resetClicked();  // the target field while it reads "> Click <"
     void inputFinished(); // the further amount's input closed: focus back to the grid
+    void cashEdited();    // the user changed the cash or the further amount or its name
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The fields of the following month in the colours of their value and of the background.
+    void paintNextMonth();
     QLineEdit* sumField(const QString& name, int width = 112);
     void recomputeTarget(Bookings::CashRule rule);
     void paintCash();

@@ -7,10 +7,10 @@
 #include "app/settings.h"
 #include "bookings/transfer.h"
 #include "store/booklist.h"
+#include "ui/common/datefield.h"
 #include "ui/common/namedialog.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -105,10 +105,9 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     auto* dateRow = new QHBoxLayout;
     auto* back = plainButton(QStringLiteral("◀"), this);
     back->setFixedWidth(32);
-    m_dateEdit = new QDateEdit(this);
+    m_dateEdit = new DateField(this);
     m_dateEdit->setObjectName(QStringLiteral("DateBuchungsdatum"));
     m_dateEdit->setCalendarPopup(true);
-    m_dateEdit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     auto* forward = plainButton(QStringLiteral("▶"), this);
     forward->setFixedWidth(32);
     dateRow->addWidget(back);
@@ -152,10 +151,8 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(cancel, 1);
     outer->addLayout(buttons);
 
-    connect(back, &QPushButton::clicked, this,
-            [this] { m_dateEdit->setDate(m_dateEdit->date().addDays(-1)); });
-    connect(forward, &QPushButton::clicked, this,
-            [this] { m_dateEdit->setDate(m_dateEdit->date().addDays(1)); });
+    connect(back, &QPushButton::clicked, this, [this] { stepDate(-1); });
+    connect(forward, &QPushButton::clicked, this, [this] { stepDate(1); });
     connect(m_amountEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
         // Pasted text keeps only what could have been typed.
         QString clean;
@@ -432,7 +429,14 @@ void TransferDialog::deleteTemplate() {
     loadTemplates(QString());
 }
 
+void TransferDialog::stepDate(int days) {
+    if (m_dateEdit->hasDate())
+        m_dateEdit->setDate(m_dateEdit->date().addDays(days));
+}
+
 void TransferDialog::bookTransfer() {
+    if (!DateField::confirmDates(this))
+        return;
     if (m_amountEdit->text().trimmed().isEmpty()) {
         Messages::warning(QStringLiteral("Summe fehlt!"));
         return;

@@ -8,7 +8,7 @@
 #include <optional>
 
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -53,7 +53,7 @@ public:
     QLineEdit* mirrorField() const { return m_incomingEdit; }
     QPushButton* balanceButton() const { return m_balanceButton; }
     QPushButton* deleteTemplateButton() const { return m_deleteTemplateButton; }
-    QDateEdit* datePicker() const { return m_dateEdit; }
+    DateField* datePicker() const { return m_dateEdit; }
     Book& targetBook() { return m_target; }
 
     void reject() override;
@@ -72,6 +72,7 @@ protected:
 private:
     QString sourceEntry() const;
     void fillTargetBooks();
+    void stepDate(int days);
     void fillSubs(bool target);
     void loadTemplates(const QString& choose);
     void applyTemplate(const BookingTemplates::Template& t);
@@ -99,5 +100,5 @@ private:
     QLineEdit* m_amountEdit = nullptr;
     QLineEdit* m_incomingEdit = nullptr;
     QPushButton* m_balanceButton = nullptr;
-    QDateEdit* m_dateEdit = nullptr;
+    DateField* m_dateEdit = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "rangecalendar.h"
 
+#include "ui/common/appearance.h"
+
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -31,6 +33,13 @@ bool RangeCalendar::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QCalendarWidget::eventFilter(watched, event);
+}
+
+void RangeCalendar::changeEvent(QEvent* event) {
+    QCalendarWidget::changeEvent(event);
+    // The range's shade follows the style.
+    if (event->type() == QEvent::PaletteChange)
+        paintRange();
 }
 
 void RangeCalendar::setRangeAllowed(bool on) {
@@ -96,7 +105,9 @@ void RangeCalendar::paintRange() {
     if (m_first == m_last)
         return;
     QTextCharFormat inRange;
-    inRange.setBackground(palette().color(QPalette::Highlight).lighter(160));
+    const QColor shade = palette().color(QPalette::Highlight).lighter(160);
+    inRange.setBackground(shade);
+    inRange.setForeground(Appearance::textOn(shade));
     for (QDate d = m_first; d <= m_last; d = d.addDays(1))
         setDateTextFormat(d, inRange);
 }

@@ -5,9 +5,9 @@
 #include "app/settings.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/datefield.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,10 +20,10 @@ TimerDialog::TimerDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Ttimerform"));
     setWindowTitle(QStringLiteral("Ein neuen Timer setzen"));
 
-    m_date = new QDateEdit(this);
+    m_date = new DateField(this);
     m_date->setObjectName(QStringLiteral("TimerDatum"));
+    m_date->setFieldName(QStringLiteral("Timer Datum"));
     m_date->setCalendarPopup(true);
-    m_date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     m_lead = new QSpinBox(this);
     m_lead->setObjectName(QStringLiteral("Vorlauf"));
     m_lead->setRange(0, Timers::MaxLeadDays);
@@ -69,7 +69,7 @@ TimerDialog::TimerDialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
 
     connect(m_lead, &QSpinBox::valueChanged, this, &TimerDialog::updateWarnFrom);
-    connect(m_date, &QDateEdit::dateChanged, this, &TimerDialog::updateWarnFrom);
+    connect(m_date, &DateField::dateChanged, this, &TimerDialog::updateWarnFrom);
     connect(m_ok, &QPushButton::clicked, this, &TimerDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -94,7 +94,7 @@ void TimerDialog::prepareChange(const Timers::Timer& t) {
 void TimerDialog::showEvent(QShowEvent* event) {
     // The text fields take the program's background colour as it is now.
     const QString field = Appearance::fieldCss(Appearance::background());
-    m_date->setStyleSheet(QStringLiteral("QDateEdit { %1 }").arg(field));
+    m_date->setStyleSheet(QStringLiteral("DateField { %1 }").arg(field));
     m_reason->setStyleSheet(QStringLiteral("QLineEdit { %1 }").arg(field));
     QDialog::showEvent(event);
     m_reason->setFocus();
@@ -111,6 +111,8 @@ Timers::Timer TimerDialog::timer() const {
 }
 
 void TimerDialog::accept() {
+    if (!DateField::confirmDates(this))
+        return;
     const QString why = Timers::problem(timer());
     if (!why.isEmpty()) {
         Messages::warning(why);

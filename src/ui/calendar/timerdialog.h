@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,7 +28,7 @@ public:
     // The timer as the controls hold it (with the number of the timer being changed).
     Timers::Timer timer() const;
 
-    QDateEdit* dateEdit() const { return m_date; }
+    DateField* dateEdit() const { return m_date; }
     QSpinBox* leadEdit() const { return m_lead; }
     QLabel* warnFromLabel() const { return m_warnFrom; }
     QCheckBox* activeBox() const { return m_active; }
@@ -44,7 +44,7 @@ private:
     void updateWarnFrom();
 
     qint64 m_nr = 0;
-    QDateEdit* m_date;
+    DateField* m_date;
     QSpinBox* m_lead;
     QLabel* m_warnFrom;
     QCheckBox* m_active;

@@ -211,16 +211,9 @@ CategoryTreeOptions CategoryPanel::options() const {
     const Settings& s = Settings::instance();
     CategoryTreeOptions o;
     using Mode = CategoryTreeOptions::Mode;
-    switch (m_mode) {
-    case Mode::Charts:
-        o.mode = m_fixedCostEvaluation ? Mode::FixedCostEvaluation : Mode::Charts;
-        break;
-    case Mode::Bookings:
-        o.mode = m_fixedCostEvaluation ? Mode::FixedCostEvaluation : Mode::Bookings;
-        break;
-    default:
-        o.mode = m_mode;
-    }
+    const bool bookingsTab = m_tab == 0;
+    o.mode =
+        m_fixedCostEvaluation && bookingsTab && m_mode == Mode::Bookings ? Mode::FixedCostEvaluation : m_mode;
     o.alphabetical = s.alphabetisch;
     o.showAll = s.allekatanzeigen;
     o.ownOpen = s.eignegeoeffnet;

@@ -45,8 +45,10 @@ public:
     QString hiddenIndicatorText() const;
     QMenu* popupMenu() const { return m_popup; }
 
-    // The fixed-cost evaluation mode of the bookings, charts and registers tabs.
+    // The fixed-cost evaluation of the bookings tab: while it is on, the tree on that tab
+    // lists only what the evaluation has; the other tabs keep their own tree.
     void setFixedCostEvaluation(bool on, bool fixed = true, bool income = false, bool readSubsAlways = false);
+    bool fixedCostEvaluation() const { return m_fixedCostEvaluation; }
     // Options of the cost-centre tree.
     void setCostCentreOptions(bool watchList, bool hideInactive);
 

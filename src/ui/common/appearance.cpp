@@ -184,12 +184,6 @@ QColor Appearance::indicator(bool on) {
     return on ? switchColour() : QColor(192, 192, 192);
 }
 
-QColor Appearance::textOn(const QColor& bg) {
-    // Relative luminance; the threshold keeps black on the light fixed colours.
-    const double l = 0.2126 * bg.redF() + 0.7152 * bg.greenF() + 0.0722 * bg.blueF();
-    return l > 0.4 ? QColor(Qt::black) : QColor(Qt::white);
-}
-
 namespace {
 
 double luminance(const QColor& c) {
@@ -197,12 +191,16 @@ double luminance(const QColor& c) {
     return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
-double contrast(const QColor& a, const QColor& b) {
+} // namespace
+
+double Appearance::contrast(const QColor& a, const QColor& b) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-} // namespace
+QColor Appearance::textOn(const QColor& bg) {
+    return contrast(Qt::black, bg) >= contrast(Qt::white, bg) ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 QColor Appearance::readableOn(const QColor& c, const QColor& bg) {
     // The contrast asked of large text; the user's colours mostly pass it unchanged.
@@ -253,11 +251,19 @@ QString Appearance::fieldCss(const QColor& bg, const QColor& fg) {
 }
 
 QColor Appearance::stripeColour(const QColor& base) {
-    // The style's stripe colour where it reads against the base, else a shade of the base.
+    // The stripes carry the base's text colour too: the style's stripe colour where that
+    // text reads on it, else a shade of the base that keeps it readable.
+    const QColor text = textOn(base);
+    auto fits = [&](const QColor& c) { return c != base && contrast(text, c) >= kReadableText; };
     const QColor styled = QApplication::palette().color(QPalette::AlternateBase);
-    if (isDark(styled) == isDark(base) && styled != base)
+    if (isDark(styled) == isDark(base) && fits(styled))
         return styled;
-    return isDark(base) ? base.lighter(125) : base.darker(107);
+    const QColor away = text == QColor(Qt::black) ? base.lighter(107) : base.darker(115);
+    const QColor toward = isDark(base) ? base.lighter(125) : base.darker(107);
+    for (const QColor& c : {toward, away})
+        if (fits(c))
+            return c;
+    return base;
 }
 
 void Appearance::paintBackground(QWidget* w, const QColor& bg) {

@@ -53,8 +53,12 @@ public:
     static QColor switchColour();
     // An on/off indicator: the switch colour or silver.
     static QColor indicator(bool on);
-    // Black or white, whichever reads on bg.
+    // Black or white, whichever has the higher contrast on bg. Wherever the program sets a
+    // background colour, it sets the text colour with this (or readableOn) as well.
     static QColor textOn(const QColor& bg);
+    // The contrast ratio of two colours (1 to 21); text reads from kReadableText on.
+    static double contrast(const QColor& a, const QColor& b);
+    static constexpr double kReadableText = 4.5;
     // The text colour c, made lighter or darker as far as needed to read on bg; the
     // colour itself where it reads already.
     static QColor readableOn(const QColor& c, const QColor& bg);

@@ -19,9 +19,15 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Escape) {
+            // Escape presses the escape button, or the only one; otherwise it closes the
+            // dialog as the window's close button does.
             if (escapeIndex >= 1 && escapeIndex <= buttons.size())
                 buttons.at(escapeIndex - 1)->click();
-            return; // no other button reacts to Escape
+            else if (buttons.size() == 1)
+                buttons.first()->click();
+            else
+                reject();
+            return;
         }
         // Enter presses the button the user moved to with Tab, not the default one.
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -24,15 +25,27 @@ QString defaultCaption(Messages::Kind kind) {
     return QString();
 }
 
+// The text as a box shows it: a "!" or "?" set apart by a blank ("... \" Beschreibung \" !")
+// stays on the line of the word before it when the text wraps.
+QString shownText(const QString& text) {
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    static const QRegularExpression apart(QStringLiteral(" ([!?])"));
+    shown.replace(apart, QStringLiteral("\u00A0\\1"));
+    return shown;
+}
+
 } // namespace
 
 Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& text,
                                      const QString& caption) {
     QMessageBox box(QApplication::activeWindow());
+    // A message that belongs to no window of the program (a second start's) would be left
+    // to the desktop's stacking and could open behind another program's window.
+    if (!box.parentWidget())
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.setWindowTitle(caption.isEmpty() ? defaultCaption(kind) : caption);
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    box.setText(shown);
+    box.setText(shownText(text));
     switch (kind) {
     case Kind::Information:
         box.setIcon(QMessageBox::Information);
@@ -89,5 +102,5 @@ int DialogMessages::choose(const Choice& choice) {
     return ChoiceDialog::ask(INT_MAX, INT_MAX, choice.beep, choice.escapeButton, choice.defaultButton,
                              QStyle::SP_MessageBoxQuestion, int(choice.captions.size()) - 1, choice.captions,
                              choice.bold ? QFont::Bold : QFont::Normal, fromColourNumber(int(choice.colour)),
-                             choice.text, choice.caption);
+                             shownText(choice.text), choice.caption);
 }

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
+#include <QPalette>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
@@ -92,7 +93,9 @@ public:
         add(bar, QStringLiteral("Schließen"), "ActionSchliessen", [this] { reject(); });
         layout->addWidget(bar);
         layout->addWidget(m_preview, 1);
-        // Tall pages (a spine label) get a narrower window than sheets of paper.
+        // Tall pages (a spine label) get a narrower window than sheets of paper, but never
+        // one that hides commands of the bar behind its overflow button.
+        setMinimumWidth(bar->sizeHint().width());
         const QSizeF page = report.layout.fullRect(QPageLayout::Millimeter).size();
         resize(page.width() < page.height() / 2 ? QSize(620, 900) : QSize(900, 1000));
         m_preview->fitInView();
@@ -138,6 +141,12 @@ QPageLayout Report::page(double widthMm, double heightMm, double marginMm, const
         QPageLayout::Portrait, QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
 }
 
+QFont Report::searchable(QFont font) {
+    // Text that is not shaped gets no ligatures; Latin text needs no shaping.
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    return font;
+}
+
 Report Report::fromDocument(const QString& title, const QPageLayout& layout,
                             std::function<void(QTextDocument& document)> fill) {
     Report r;
@@ -148,15 +157,24 @@ Report Report::fromDocument(const QString& title, const QPageLayout& layout,
         // Laid out for the device, so points come out as points.
         doc.documentLayout()->setPaintDevice(&device);
         fill(doc);
+        doc.setDefaultFont(searchable(doc.defaultFont()));
         const QSizeF page(device.width(), device.height());
         doc.setPageSize(page);
+        // Paper colours, not the screen style's (a dark style has pale text).
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = QPalette(Qt::black, Qt::white);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        context.palette.setColor(QPalette::Base, Qt::white);
+        context.palette.setColor(QPalette::Link, QColor(0, 0, 160));
         const int pages = doc.pageCount();
         for (int i = 0; i < pages; ++i) {
             if (i > 0)
                 device.newPage();
             painter.save();
             painter.translate(0, -i * page.height());
-            doc.drawContents(&painter, QRectF(QPointF(0, i * page.height()), page));
+            context.clip = QRectF(QPointF(0, i * page.height()), page);
+            painter.setClipRect(context.clip);
+            doc.documentLayout()->draw(&painter, context);
             painter.restore();
         }
     };

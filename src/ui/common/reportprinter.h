@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QPageLayout>
 #include <QString>
 #include <functional>
@@ -11,7 +12,8 @@ class QPrinter;
 class QTextDocument;
 class QWidget;
 
-// One printable report: its title, its page and the code that draws it.
+// One printable report: its title, its page and the code that draws it. Reports are
+// printed black on white whatever the screen's style: paint sets its own colours.
 //
 // paint draws every page on the device, starting each further page with device.newPage().
 // The painter's origin is the top left of the printable area (inside the margins); its
@@ -29,8 +31,12 @@ struct Report {
     // A page of the given size in millimetres.
     static QPageLayout page(double widthMm, double heightMm, double marginMm,
                             const QString& name = QString());
+    // The font for a report's text: its words stay whole in a PDF ("fl" is no ligature
+    // glyph), so a search finds them.
+    static QFont searchable(QFont font);
     // A report whose content is a text document, paged onto the layout. fill builds the
-    // document anew for every output.
+    // document anew for every output; it is printed black on white whatever the screen's
+    // style.
     static Report fromDocument(const QString& title, const QPageLayout& layout,
                                std::function<void(QTextDocument& document)> fill);
 };

@@ -51,8 +51,16 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
         if (f.column == QLatin1String("Firma")) {
             auto* nameRow = new QHBoxLayout;
             nameRow->addWidget(input, 1);
+            // The mark of a required field, large enough to be seen beside it.
             auto* star = new QLabel(QStringLiteral("*"), this);
-            star->setStyleSheet(QStringLiteral("font-weight: bold;"));
+            star->setObjectName(QStringLiteral("LabelPflichtfeld"));
+            star->setToolTip(QStringLiteral("Pflichtfeld"));
+            QFont big = star->font();
+            big.setBold(true);
+            big.setPointSizeF(big.pointSizeF() * 1.8);
+            star->setFont(big);
+            star->setAlignment(Qt::AlignCenter);
+            star->setMinimumWidth(star->fontMetrics().horizontalAdvance(QLatin1Char('*')) + 8);
             Appearance::instance().addWarning(star);
             nameRow->addWidget(star);
             grid->addLayout(nameRow, row, 1);

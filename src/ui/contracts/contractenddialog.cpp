@@ -3,8 +3,8 @@
 #include "app/messages.h"
 #include "contractwidgets.h"
 #include "ui/common/appearance.h"
+#include "ui/common/datefield.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -18,6 +18,7 @@ ContractEndDialog::ContractEndDialog(QWidget* parent) : QDialog(parent) {
     row->addWidget(new QLabel(QStringLiteral("Vertragsende:"), this));
     m_date = ContractWidgets::dateEdit(this);
     m_date->setObjectName(QStringLiteral("DateVertragsende"));
+    m_date->setFieldName(QStringLiteral("Vertragsende"));
     row->addWidget(m_date);
     row->addStretch();
     outer->addLayout(row);
@@ -37,7 +38,7 @@ void ContractEndDialog::prepare(const CostCentres::CostCentre& c, const QDate& t
 }
 
 void ContractEndDialog::save() {
-    if (!m_book)
+    if (!m_book || !DateField::confirmDates(this))
         return;
     const QDate end = m_date->date();
     if (!Messages::confirm(CostCentres::setEndQuestion(m_name, end))) {

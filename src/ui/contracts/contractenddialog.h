@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class Book;
-class QDateEdit;
+class DateField;
 
 // Sets the end of a contract without end: a date not before the contract start; the
 // payments after it are deleted once the question has been answered with OK.
@@ -18,11 +18,11 @@ public:
     void prepare(const CostCentres::CostCentre& c, const QDate& today);
     // OK: asks, then sets the end.
     void save();
-    QDateEdit* dateEdit() const { return m_date; }
+    DateField* dateEdit() const { return m_date; }
 
 private:
     Book* m_book = nullptr;
     qint64 m_nr = 0;
     QString m_name;
-    QDateEdit* m_date;
+    DateField* m_date;
 };

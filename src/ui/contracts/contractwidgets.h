@@ -1,10 +1,10 @@
 #pragma once
 
 #include "categories/categories.h"
+#include "ui/common/datefield.h"
 
 #include <QColor>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -45,10 +45,9 @@ inline void setBackground(QWidget* w, const QColor& colour) {
 }
 
 // A date field with a calendar, in the program's date format.
-inline QDateEdit* dateEdit(QWidget* parent) {
-    auto* e = new QDateEdit(parent);
+inline DateField* dateEdit(QWidget* parent) {
+    auto* e = new DateField(parent);
     e->setCalendarPopup(true);
-    e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     e->setMinimumWidth(120);
     return e;
 }

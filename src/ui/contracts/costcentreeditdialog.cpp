@@ -7,10 +7,10 @@
 #include "contracts/intervals.h"
 #include "contractwidgets.h"
 #include "ui/common/appearance.h"
+#include "ui/common/datefield.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,10 +42,12 @@ CostCentreEditDialog::CostCentreEditDialog(QWidget* parent) : QDialog(parent) {
     m_sub->setObjectName(QStringLiteral("BoxUnterkategorie"));
     m_start = dateEdit(this);
     m_start->setObjectName(QStringLiteral("DateVertragsbeginn"));
+    m_start->setFieldName(QStringLiteral("Vertragsbeginn"));
     m_noDate = new QCheckBox(QStringLiteral("Noch kein Datum eingetragen"), this);
     m_noDate->setObjectName(QStringLiteral("CheckKeinDatum"));
     m_cancellation = dateEdit(this);
     m_cancellation->setObjectName(QStringLiteral("DateKuendigung"));
+    m_cancellation->setFieldName(QStringLiteral("frühst mögl.Kündig."));
     m_watch = new QCheckBox(QStringLiteral("Kündigungs Datum / Zeitraum überwachen"), this);
     m_watch->setObjectName(QStringLiteral("CheckUeberwachen"));
     m_notice = new QLineEdit(this);
@@ -166,6 +168,8 @@ void CostCentreEditDialog::fillSubs(qint64 select) {
 }
 
 void CostCentreEditDialog::stepCancellation(int how) {
+    if (!m_cancellation->hasDate())
+        return;
     m_cancellation->setDate(Intervals::step(m_cancellation->date(), Intervals::CalendarStep(how)));
 }
 
@@ -189,7 +193,7 @@ CostCentres::Edit CostCentreEditDialog::edit() const {
 }
 
 void CostCentreEditDialog::save() {
-    if (!m_book)
+    if (!m_book || !DateField::confirmDates(this))
         return;
     const CostCentres::Edit e = edit();
     if (const QString refusal = CostCentres::update(*m_book, m_nr, e); !refusal.isEmpty()) {

@@ -7,7 +7,7 @@
 class Book;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QLineEdit;
 class QPushButton;
 
@@ -32,7 +32,7 @@ public:
     QComboBox* mainBox() const { return m_main; }
     QComboBox* subBox() const { return m_sub; }
     QCheckBox* noDateBox() const { return m_noDate; }
-    QDateEdit* cancellationEdit() const { return m_cancellation; }
+    DateField* cancellationEdit() const { return m_cancellation; }
     QCheckBox* inactiveBox() const { return m_inactive; }
     QComboBox* noteSheetBox() const { return m_noteSheet; }
 
@@ -51,9 +51,9 @@ private:
     QCheckBox* m_tax;
     QComboBox* m_main;
     QComboBox* m_sub;
-    QDateEdit* m_start;
+    DateField* m_start;
     QCheckBox* m_noDate;
-    QDateEdit* m_cancellation;
+    DateField* m_cancellation;
     QPushButton* m_stepButtons[4] = {};
     QCheckBox* m_watch;
     QLineEdit* m_notice;

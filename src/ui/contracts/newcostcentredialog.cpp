@@ -7,11 +7,11 @@
 #include "contractwidgets.h"
 #include "costcentresummarydialog.h"
 #include "ui/common/appearance.h"
+#include "ui/common/datefield.h"
 #include "ui/common/ontop.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -52,15 +52,18 @@ NewCostCentreDialog::NewCostCentreDialog(QWidget* parent) : QDialog(parent) {
     m_interval->setObjectName(QStringLiteral("BoxZahlungszyklus"));
     m_start = dateEdit(this);
     m_start->setObjectName(QStringLiteral("DateVertragsbeginn"));
+    m_start->setFieldName(QStringLiteral("Vertragsbeginn"));
     m_endless = new QCheckBox(QStringLiteral("nicht bestimmt"), this);
     m_endless->setObjectName(QStringLiteral("CheckNichtBestimmt"));
     m_endless->setToolTip(QStringLiteral(
         "checked: Die Zahlung wird für 2 Jahre, im vorraus eingetragen und automatisch verlängert"));
     m_end = dateEdit(this);
     m_end->setObjectName(QStringLiteral("DateVertragsende"));
+    m_end->setFieldName(QStringLiteral("Vertragsende"));
     m_end->setToolTip(QStringLiteral("Die Zahlung wird bis zum Datum, im vorraus eingetragen"));
     m_cancellation = dateEdit(this);
     m_cancellation->setObjectName(QStringLiteral("DateKuendigung"));
+    m_cancellation->setFieldName(QStringLiteral("frühst mögl.Kündig."));
     m_watch = new QCheckBox(QStringLiteral("Kündigungs Datum / Zeitraum überwachen"), this);
     m_watch->setObjectName(QStringLiteral("CheckUeberwachen"));
     m_notice = new QLineEdit(this);
@@ -120,6 +123,7 @@ NewCostCentreDialog::NewCostCentreDialog(QWidget* parent) : QDialog(parent) {
     m_expense->setChecked(true);
     m_first = dateEdit(payment);
     m_first->setObjectName(QStringLiteral("DateErsteZahlung"));
+    m_first->setFieldName(QStringLiteral("erste Zahlung am"));
     m_amount = ContractWidgets::amountEdit(payment);
     m_amount->setObjectName(QStringLiteral("EditSumme"));
     m_amount->setFixedWidth(130);
@@ -152,8 +156,8 @@ NewCostCentreDialog::NewCostCentreDialog(QWidget* parent) : QDialog(parent) {
         m_manageCategories();
         fillCategories(keep);
     });
-    connect(m_start, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (!m_preparing)
+    connect(m_start, &DateField::dateChanged, this, [this](const QDate& d) {
+        if (!m_preparing && d.isValid())
             startChanged(d);
     });
     connect(m_endless, &QCheckBox::toggled, m_end, [this](bool on) { m_end->setEnabled(!on); });
@@ -246,7 +250,7 @@ CostCentres::NewCostCentre NewCostCentreDialog::input() const {
 }
 
 void NewCostCentreDialog::save() {
-    if (!m_book)
+    if (!m_book || !DateField::confirmDates(this))
         return;
     const CostCentres::NewCostCentre n = input();
     if (const QString refusal = CostCentres::wizardRefusal(*m_book, n); !refusal.isEmpty()) {

@@ -9,7 +9,7 @@ class Book;
 class CostCentreSummaryDialog;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class DateField;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -42,16 +42,16 @@ public:
     QComboBox* mainBox() const { return m_main; }
     QComboBox* subBox() const { return m_sub; }
     QComboBox* intervalBox() const { return m_interval; }
-    QDateEdit* startEdit() const { return m_start; }
+    DateField* startEdit() const { return m_start; }
     QCheckBox* endlessBox() const { return m_endless; }
-    QDateEdit* endEdit() const { return m_end; }
-    QDateEdit* cancellationEdit() const { return m_cancellation; }
+    DateField* endEdit() const { return m_end; }
+    DateField* cancellationEdit() const { return m_cancellation; }
     QCheckBox* watchBox() const { return m_watch; }
     QLineEdit* noticeEdit() const { return m_notice; }
     QPlainTextEdit* remarksEdit() const { return m_remarks; }
     QRadioButton* expenseButton() const { return m_expense; }
     QRadioButton* incomeButton() const { return m_income; }
-    QDateEdit* firstPaymentEdit() const { return m_first; }
+    DateField* firstPaymentEdit() const { return m_first; }
     QLineEdit* amountEdit() const { return m_amount; }
 
 private:
@@ -74,15 +74,15 @@ private:
     QComboBox* m_main;
     QComboBox* m_sub;
     QComboBox* m_interval;
-    QDateEdit* m_start;
+    DateField* m_start;
     QCheckBox* m_endless;
-    QDateEdit* m_end;
-    QDateEdit* m_cancellation;
+    DateField* m_end;
+    DateField* m_cancellation;
     QCheckBox* m_watch;
     QLineEdit* m_notice;
     QPlainTextEdit* m_remarks;
     QRadioButton* m_expense;
     QRadioButton* m_income;
-    QDateEdit* m_first;
+    DateField* m_first;
     QLineEdit* m_amount;
 };

@@ -1,6 +1,7 @@
 #include "registerreports.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QTextDocument>
@@ -17,7 +18,7 @@ QFont pointFont(double points, bool bold = false) {
     QFont f;
     f.setPointSizeF(points);
     f.setBold(bold);
-    return f;
+    return Report::searchable(f);
 }
 
 } // namespace
@@ -133,29 +134,48 @@ Report folderRegister(const QVector<ReceiptFolders::Folder>& folders) {
         });
 }
 
+SpineText spineText(const QString& text, const QFont& font, double roomMm) {
+    // Measured once at a fixed fine resolution, so the preview, the printer and the PDF
+    // all show the same text in the same size.
+    constexpr int kDpi = 1200;
+    QImage reference(1, 1, QImage::Format_ARGB32);
+    reference.setDotsPerMeterX(qRound(kDpi / 0.0254));
+    reference.setDotsPerMeterY(qRound(kDpi / 0.0254));
+    const double room = roomMm / 25.4 * kDpi;
+    SpineText out{text, Report::searchable(font)};
+    out.font.setBold(true);
+    // Along the spine the text has the page's height; a long name gets a smaller font,
+    // down to 6 pt, and is shortened only below that.
+    const double advance = QFontMetricsF(out.font, &reference).horizontalAdvance(text);
+    if (advance > room && out.font.pointSizeF() > 0) {
+        out.font.setPointSizeF(std::max(6.0, out.font.pointSizeF() * room / advance * 0.99));
+        out.text = QFontMetricsF(out.font, &reference).elidedText(text, Qt::ElideRight, room);
+    }
+    return out;
+}
+
 Report spineLabel(const QString& text, const QFont& font, const QColor& colour) {
     Report r;
     r.title = text;
     r.layout = Report::page(65, 180, 10, QStringLiteral("Rückenschild 65 × 180 mm"));
-    r.paint = [text, font, colour](QPainter& p, QPagedPaintDevice& device) {
+    const double roomMm = r.layout.paintRect(QPageLayout::Millimeter).height() * 0.96;
+    const SpineText shown = spineText(text, font, roomMm);
+    r.paint = [shown, colour](QPainter& p, QPagedPaintDevice& device) {
         const double width = device.width();
         const double height = device.height();
-        QFont f = font;
-        f.setBold(true);
-        // Along the spine the text has the page's height; a long name gets a smaller font.
-        QFontMetricsF metrics(f, &device);
         const double room = height * 0.96;
-        if (metrics.horizontalAdvance(text) > room && f.pointSizeF() > 0) {
-            f.setPointSizeF(std::max(6.0, f.pointSizeF() * room / metrics.horizontalAdvance(text)));
-            metrics = QFontMetricsF(f, &device);
-        }
+        // Each device measures a little differently: the chosen text is squeezed to the
+        // room rather than shortened, so every output shows the same words.
+        const double advance = QFontMetricsF(shown.font, &device).horizontalAdvance(shown.text);
+        const double squeeze = advance > room ? room / advance : 1.0;
         p.save();
         p.translate(width / 2, height / 2);
         p.rotate(-90); // read from the bottom up, as on a binder standing on the shelf
-        p.setFont(f);
+        p.scale(squeeze, 1.0);
+        p.setFont(shown.font);
         p.setPen(colour);
-        p.drawText(QRectF(-height / 2, -width / 2, height, width), Qt::AlignCenter,
-                   metrics.elidedText(text, Qt::ElideRight, room));
+        p.drawText(QRectF(-height / 2 / squeeze, -width / 2, height / squeeze, width), Qt::AlignCenter,
+                   shown.text);
         p.restore();
     };
     return r;

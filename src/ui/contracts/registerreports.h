@@ -21,4 +21,12 @@ Report folderRegister(const QVector<ReceiptFolders::Folder>& folders);
 // (made smaller when it would not fit).
 Report spineLabel(const QString& text, const QFont& font, const QColor& colour);
 
+// The text of a spine label as every output shows it: the font, made smaller until the
+// text fits into roomMm (not below 6 pt), and the text, shortened only below that.
+struct SpineText {
+    QString text;
+    QFont font;
+};
+SpineText spineText(const QString& text, const QFont& font, double roomMm);
+
 } // namespace RegisterReports

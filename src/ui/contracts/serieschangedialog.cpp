@@ -3,8 +3,8 @@
 #include "app/messages.h"
 #include "contracts/costcentres.h"
 #include "contractwidgets.h"
+#include "ui/common/datefield.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -42,6 +42,7 @@ SeriesChangeDialog::SeriesChangeDialog(QWidget* parent) : QDialog(parent) {
     m_interval->setObjectName(QStringLiteral("LabelZyklus"));
     m_date = ContractWidgets::dateEdit(this);
     m_date->setObjectName(QStringLiteral("DateNeuesDatum"));
+    m_date->setFieldName(QStringLiteral("1. neues Zahlungsdatum"));
     m_from = valueLabel(this);
     m_from->setObjectName(QStringLiteral("LabelAb"));
     m_amount = ContractWidgets::amountEdit(this);
@@ -70,7 +71,7 @@ SeriesChangeDialog::SeriesChangeDialog(QWidget* parent) : QDialog(parent) {
 
     outer->addLayout(ContractWidgets::okCancelRow(this, [this] { save(); }));
 
-    connect(m_date, &QDateEdit::dateChanged, this, &SeriesChangeDialog::updateTexts);
+    connect(m_date, &DateField::dateChanged, this, &SeriesChangeDialog::updateTexts);
     connect(m_amount, &QLineEdit::textChanged, this, &SeriesChangeDialog::updateTexts);
     setMinimumWidth(420);
 }
@@ -105,7 +106,7 @@ void SeriesChangeDialog::updateTexts() {
 }
 
 void SeriesChangeDialog::save() {
-    if (!m_book)
+    if (!m_book || !DateField::confirmDates(this))
         return;
     const QString typed = m_amount->text();
     if (const QString refusal = FixedCosts::changeRefusal(typed); !refusal.isEmpty()) {

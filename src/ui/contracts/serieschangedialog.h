@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class Book;
-class QDateEdit;
+class DateField;
 class QLabel;
 class QLineEdit;
 
@@ -27,7 +27,7 @@ public:
     QLabel* oldDateLabel() const { return m_oldDate; }
     QLabel* oldAmountLabel() const { return m_oldAmount; }
     QLabel* intervalLabel() const { return m_interval; }
-    QDateEdit* dateEdit() const { return m_date; }
+    DateField* dateEdit() const { return m_date; }
     QLabel* fromLabel() const { return m_from; }
     QLineEdit* amountEdit() const { return m_amount; }
     QLabel* amountLabel() const { return m_amountText; }
@@ -49,7 +49,7 @@ private:
     QLabel* m_oldDate;
     QLabel* m_oldAmount;
     QLabel* m_interval;
-    QDateEdit* m_date;
+    DateField* m_date;
     QLabel* m_from;
     QLineEdit* m_amount;
     QLabel* m_amountText;

@@ -36,6 +36,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTimer>
 #include <QToolButton>
@@ -119,6 +120,9 @@ NotesTab::NotesTab(QWidget* parent) : MainPart(parent) {
     connect(m_editor->document(), &QTextDocument::modificationChanged, this,
             [this] { updateModifiedState(); });
     connect(m_editor, &NoteEditor::focusEntered, this, [this] {
+        // Before the user types, the page catches up with another program's writes.
+        if (m_session)
+            m_session->checkExternalChanges();
         untickDragging();
         if (m_context && m_currentId)
             m_context->setStatusText(3, NoteSheets::statusText(m_currentName, isModified()));
@@ -427,6 +431,12 @@ void NotesTab::build(MainWindowContext& context) {
             leave(false);
     });
     context.addExitStep(kExitOrderQuestion, [this] { askAtExit(); });
+    // Another program wrote the book: the list and the page show what it holds; a page
+    // with edits not stored yet stays (storing then finds the other text and asks).
+    connect(m_session, &BookSession::changedExternally, this, [this] {
+        if (bookOpen() && m_context && m_context->currentTab() == objectName())
+            loadList(!isModified());
+    });
     // "Standard Wiederherstellen" with presets: the two switches follow at once.
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
         const Settings& s = Settings::instance();
@@ -468,6 +478,7 @@ void NotesTab::bookClosing() {
 void NotesTab::shown() {
     if (!bookOpen())
         return;
+    m_session->checkExternalChanges();
     // Edits not stored yet (a store that failed) stay on the page.
     loadList(!isModified());
     // Typing goes on in the page's own font.
@@ -581,6 +592,7 @@ void NotesTab::display(const NoteSheets::Sheet& sheet) {
     Settings::instance().letztesblatt = m_current;
     m_currentId = sheet.id;
     m_currentName = sheet.name;
+    m_base = sheet;
     m_editor->setPageColour(fromColourNumber(sheet.colour));
     {
         const QScopedValueRollback filling(m_filling, true);
@@ -633,10 +645,39 @@ bool NotesTab::storeShown() {
     if (!bookOpen() || m_currentId == 0)
         return false;
     bool stored = false;
+    QByteArray rtf = RtfWriter::writeRtf(*m_editor->document());
+    const int colour = toColourNumber(m_editor->pageColour());
+    bool replaced = false; // the book now holds another page than the editor shows
     try {
-        stored = NoteSheets::storeContent(m_session->book(), m_currentId,
-                                          RtfWriter::writeRtf(*m_editor->document()),
-                                          toColourNumber(m_editor->pageColour()));
+        // The page is written over the text it was read as; another program's page
+        // written meanwhile is never replaced unasked.
+        for (;;) {
+            NoteSheets::Sheet theirs;
+            const NoteSheets::StoreOutcome outcome =
+                NoteSheets::storeContentOver(m_session->book(), m_currentId, m_base, rtf, colour, &theirs);
+            if (outcome != NoteSheets::StoreOutcome::Changed) {
+                stored = outcome == NoteSheets::StoreOutcome::Stored;
+                break;
+            }
+            const int choice = Messages::current().choose(NoteSheets::conflictChoice(m_currentName));
+            m_base = theirs;
+            if (choice == 2) {
+                display(theirs);
+                return true;
+            }
+            if (choice != 1) {
+                // Both: the other page, below it this one's.
+                QTextDocument both;
+                RtfReader::readRtf(theirs.content, &both);
+                QTextCursor end(&both);
+                end.movePosition(QTextCursor::End);
+                if (!both.isEmpty())
+                    end.insertBlock();
+                end.insertFragment(QTextDocumentFragment(m_editor->document()));
+                rtf = RtfWriter::writeRtf(both);
+                replaced = true;
+            }
+        }
     } catch (const DbError& e) {
         // The sheet stays shown with its edits.
         Messages::error(
@@ -649,6 +690,12 @@ bool NotesTab::storeShown() {
         m_current = 1;
         Messages::information(NoteSheets::lostSaveMessage());
         return false;
+    }
+    m_base.content = rtf;
+    m_base.colour = colour;
+    if (replaced) {
+        NoteSheets::Sheet shown = m_base;
+        display(shown);
     }
     m_editor->document()->setModified(false);
     return true;

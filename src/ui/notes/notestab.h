@@ -145,6 +145,7 @@ private:
     int m_current = 1;
     qint64 m_currentId = 0;
     QString m_currentName;
+    NoteSheets::Sheet m_base; // the shown sheet as last read from or written to the book
     bool m_filling = false;
     bool m_syncing = false;
     QColor m_textColour = Qt::black;

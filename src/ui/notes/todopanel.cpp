@@ -96,6 +96,12 @@ void TodoPanel::build(MainWindowContext& context) {
             !shown && m_memo->document()->blockCount() > 21 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     });
     m_session = &context.session();
+    // Another program wrote the book: the list shows what it holds, unless edits here
+    // are not stored yet (storing then finds the other text and asks).
+    connect(m_session, &BookSession::changedExternally, this, [this] {
+        if (!m_unsaved)
+            reload();
+    });
     m_menuAction = context.menuAction(QStringLiteral("MenuToDoAuto"));
     if (m_menuAction) {
         m_menuAction->setEnabled(true);
@@ -129,8 +135,9 @@ void TodoPanel::reload() {
             Messages::error(QStringLiteral("Die To-Do-Liste konnte nicht gelesen werden.\r\n") + e.message());
         }
     }
+    m_base = text.value_or(QString());
     m_loading = true;
-    m_memo->setPlainText(text.value_or(QString()));
+    m_memo->setPlainText(m_base);
     m_loading = false;
     // A book without its settings row has no place for the list.
     m_memo->setEnabled(text.has_value());
@@ -140,15 +147,40 @@ void TodoPanel::reload() {
 bool TodoPanel::store() {
     if (!m_session || !m_session->isOpen())
         return false;
+    QString text = m_memo->toPlainText();
     try {
-        if (!TodoList::store(m_session->book(), m_memo->toPlainText())) {
-            Messages::error(QStringLiteral("Die To-Do-Liste konnte nicht gespeichert werden: die Datenbank "
-                                           "hat keine Zusatztabelle."));
-            return false;
+        // The list is written over the text it was read as; another program's text
+        // written meanwhile is never replaced unasked.
+        for (;;) {
+            QString theirs;
+            const TodoList::StoreOutcome outcome =
+                TodoList::storeOver(m_session->book(), m_base, text, &theirs);
+            if (outcome == TodoList::StoreOutcome::NoRow) {
+                Messages::error(
+                    QStringLiteral("Die To-Do-Liste konnte nicht gespeichert werden: die Datenbank "
+                                   "hat keine Zusatztabelle."));
+                return false;
+            }
+            if (outcome == TodoList::StoreOutcome::Stored)
+                break;
+            const int choice = Messages::current().choose(TodoList::conflictChoice());
+            m_base = theirs;
+            if (choice == 2) {
+                text = theirs;
+                break;
+            }
+            if (choice != 1)
+                text = TodoList::merged(theirs, text);
         }
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die To-Do-Liste konnte nicht gespeichert werden.\r\n") + e.message());
         return false;
+    }
+    m_base = text;
+    if (m_memo->toPlainText() != text) {
+        m_loading = true;
+        m_memo->setPlainText(text);
+        m_loading = false;
     }
     setUnsaved(false);
     return true;
@@ -252,6 +284,9 @@ bool TodoPanel::eventFilter(QObject* watched, QEvent* e) {
         toggleAutoSave();
         return true;
     }
+    // Before the user types, the list catches up with another program's writes.
+    if (watched == m_memo && e->type() == QEvent::FocusIn && m_session)
+        m_session->checkExternalChanges();
     if (watched == m_memo && e->type() == QEvent::FocusOut) {
         // A context menu or another window taking the focus does not leave the list; the
         // question waits until the focus change is complete.

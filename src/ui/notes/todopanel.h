@@ -67,6 +67,7 @@ private:
     QToolButton* m_post;
     QToolButton* m_cancel;
     QPointer<QAction> m_menuAction;
+    QString m_base; // the list as last read from the book
     bool m_unsaved = false;
     bool m_loading = false;
 };

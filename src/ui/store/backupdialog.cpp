@@ -215,6 +215,7 @@ bool BackupDialog::runBackup() {
         m_bookClosed = true;
     }
     Backup::sichern(nullptr, [this](int value, int maximum) { Q_EMIT progress(value, maximum); });
+    m_ran = true;
     setWindowTitle(Backup::caption());
     return true;
 }
@@ -236,7 +237,9 @@ void BackupDialog::finish(int r) {
     m_closing = true;
     for (;;) {
         Q_EMIT statusChanged();
-        if (Backup::backedUpThisRun())
+        // After a run that failed the same run would only fail again: the user has been
+        // told why, and is not asked to repeat it.
+        if (Backup::backedUpThisRun() || m_ran)
             break;
         if (Messages::current().ask(Messages::Kind::Warning, Messages::Buttons::YesNo,
                                     QStringLiteral("Datenbank wurde noch nicht gesichert, jetzt sichern ?"),
@@ -247,6 +250,7 @@ void BackupDialog::finish(int r) {
     }
     QDialog::done(r);
     m_closing = false;
+    m_ran = false;
     if (m_bookClosed) {
         m_bookClosed = false;
         if (m_session && !m_closedPath.isEmpty()) {

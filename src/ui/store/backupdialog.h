@@ -79,6 +79,7 @@ private:
 
     bool m_closing = false;
     bool m_bookClosed = false;
+    bool m_ran = false; // a backup run was made since the dialog was opened
 
     QLabel* m_headingLabel = nullptr;
     QLineEdit* m_folderEdit = nullptr;     // the backup folder

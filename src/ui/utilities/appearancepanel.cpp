@@ -125,6 +125,8 @@ AppearancePanel::AppearancePanel(QWidget* parent) : MainPart(parent) {
     a.addActiveButton(m_activeButtonSample, [] { return true; });
     a.addIndicator(m_switchSample, [] { return true; });
     connect(&a, &Appearance::coloursChanged, this, &AppearancePanel::paintSamples);
+    // The list marks the style in force, however it came (a click, the reset with style).
+    connect(&a, &Appearance::styleChanged, this, &AppearancePanel::showStyleInForce);
 
     // The style list and the options.
     connect(m_styleList, &QListWidget::itemClicked, this,
@@ -237,9 +239,7 @@ void AppearancePanel::open() {
             if (calendar->listPanelShown())
                 calendar->showTodoList();
     }
-    const QString style = Appearance::instance().styleInForce();
-    const QList<QListWidgetItem*> found = m_styleList->findItems(style, Qt::MatchExactly);
-    m_styleList->setCurrentItem(found.isEmpty() ? nullptr : found.first());
+    showStyleInForce();
     showValues();
     placeOverLeftPart();
     show();
@@ -279,6 +279,12 @@ void AppearancePanel::showValues() {
     m_hover->setChecked(s.mausdunkel);
     paintSamples();
     m_calendarColours->paintFields();
+}
+
+void AppearancePanel::showStyleInForce() {
+    const QString style = Appearance::instance().styleInForce();
+    const QList<QListWidgetItem*> found = m_styleList->findItems(style, Qt::MatchExactly);
+    m_styleList->setCurrentItem(found.isEmpty() ? nullptr : found.first());
 }
 
 void AppearancePanel::paintSamples() {

@@ -66,6 +66,7 @@ private:
     QColor ask(int colour, const QString& caption, bool* ok);
     void showValues();
     void paintSamples();
+    void showStyleInForce();
     void placeOverLeftPart();
     void centreMainWindow();
 

@@ -8,7 +8,6 @@
 #include "utilities/mainpassword.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,7 +21,7 @@ const QString kOk = QStringLiteral("ok");
 
 MainPasswordDialog::MainPasswordDialog(QWidget* parent)
     // With a close button among the hints the desktop offers no minimise or maximise; the
-    // close button is held by the same closing rule as Escape.
+    // close button cancels as Escape does.
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("passwordform"));
@@ -129,7 +128,6 @@ void MainPasswordDialog::prepare() {
     m_showBox->setChecked(false);
     setIndicator(m_oldIndicator, false);
     setIndicator(m_newIndicator, false);
-    m_canClose = false;
     m_prepared = true;
     if (m_password && m_password->isDefault()) {
         m_oldEdit->setText(MainPassword::defaultPassword());
@@ -160,21 +158,17 @@ void MainPasswordDialog::showOldResult(bool ok) {
     if (ok == isOk(m_oldIndicator))
         return;
     setIndicator(m_oldIndicator, ok);
-    m_canClose = isOk(m_oldIndicator) && isOk(m_newIndicator);
 }
 
 void MainPasswordDialog::newChanged() {
     const bool same = !m_newEdit->text().isEmpty() && m_newEdit->text() == m_repeatEdit->text();
     setIndicator(m_newIndicator, same);
-    m_canClose = same;
 }
 
 void MainPasswordDialog::apply() {
     m_oldCheck->flush();
-    if (!(isOk(m_oldIndicator) && isOk(m_newIndicator))) {
-        reject(); // the closing rule decides
-        return;
-    }
+    if (!(isOk(m_oldIndicator) && isOk(m_newIndicator)))
+        return; // nothing to take over yet
     if (!m_password || !m_password->change(m_newEdit->text())) {
         Messages::warning(
             QStringLiteral("Das Main-Passwort konnte nicht gespeichert werden, die Datenbank hat keine "
@@ -182,7 +176,6 @@ void MainPasswordDialog::apply() {
         return;
     }
     Q_EMIT passwordChanged();
-    m_canClose = true;
     accept();
 }
 
@@ -205,19 +198,5 @@ void MainPasswordDialog::resetPassword() {
 }
 
 void MainPasswordDialog::cancel() {
-    m_canClose = true;
     reject();
-}
-
-void MainPasswordDialog::done(int result) {
-    if (!m_canClose)
-        return;
-    QDialog::done(result);
-}
-
-void MainPasswordDialog::closeEvent(QCloseEvent* e) {
-    if (!m_canClose)
-        e->ignore();
-    else
-        QDialog::closeEvent(e);
 }

@@ -9,8 +9,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// "Main Passwort ändern": the old password unlocks, the new one is typed twice. The
-// dialog closes by Cancel, or otherwise only while both indicators read "ok".
+// "Main Passwort ändern": the old password unlocks, the new one is typed twice.
+// "Übernehmen" stores it only while both indicators read "ok"; Cancel, Escape and the
+// window's close button close the dialog and store nothing.
 class MainPasswordDialog : public QDialog {
     Q_OBJECT
 
@@ -29,14 +30,11 @@ public:
     QLabel* oldIndicator() const { return m_oldIndicator; }
     QLabel* newIndicator() const { return m_newIndicator; }
     QCheckBox* showBox() const { return m_showBox; }
-    bool closingAllowed() const { return m_canClose; }
 
     // "Übernehmen", "Reset PW" and Cancel.
     void apply();
     void resetPassword();
     void cancel();
-
-    void done(int result) override;
 
 Q_SIGNALS:
     // A new main password has been stored.
@@ -44,7 +42,6 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
     void oldChanged();
@@ -64,6 +61,5 @@ private:
     QPushButton* m_applyButton;
     QPushButton* m_resetButton;
     QPushButton* m_cancelButton;
-    bool m_canClose = false;
     bool m_prepared = false;
 };

@@ -189,6 +189,63 @@ private Q_SLOTS:
         QCOMPARE(nodes, QStringList({"Auto", "Gehalt"}));
     }
 
+    // The totals beside the grid are the grid's own figures for "alle" per main category:
+    // the inactive contract of Einkauf counts in neither, so Einkauf has no total, and the
+    // colours of the categories shown alternate.
+    void sideTotalsAreTheGridsSums_data() {
+        QTest::addColumn<bool>("fromIndex");
+        QTest::newRow("book") << false;
+        QTest::newRow("index") << true;
+    }
+    void sideTotalsAreTheGridsSums() {
+        QFETCH(bool, fromIndex);
+        YearFixture y;
+        Bookings::BookingIndex index;
+        index.load(y.fx.book);
+        const Bookings::BookingIndex* source = fromIndex ? &index : nullptr;
+        const auto totals = fixedCostTotals(y.fx.book, source, 2024);
+        QVERIFY2(totals.ok(), qPrintable(totals.error));
+        QStringList rows;
+        for (const Bookings::FixedCostRow& r : totals.value) {
+            rows << r.name + " " + r.total.toCurrency() + " " + r.colourGroup;
+            Money grid;
+            for (const OverviewRow& g : computeOverview(y.fx.book, source, r.name, 2024).rows)
+                if (g.kind == OverviewRow::Kind::CostCentre)
+                    grid += g.total;
+            QCOMPARE(r.total, grid);
+        }
+        QCOMPARE(rows, QStringList({"Auto " + eur("-125,50") + " 3", "Gehalt " + eur("6.000,12") + " 2"}));
+    }
+
+    // At most 19 categories are listed; a book that cannot be read gives no figures.
+    void sideTotalsStopAfterNineteen() {
+        TestHome home;
+        BookingFixture fx(home.file("g19.mdb"));
+        for (int i = 0; i < 22; ++i) {
+            Query q(fx.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) "
+                             "values (:n, -1, -1, 0)");
+            q.bind("n", QString("K%1").arg(i, 2, 10, QChar('0')));
+            q.exec();
+            const int kat = int(q.lastInsertId());
+            TestBooking r;
+            r.date = QDate(2024, 5, 1);
+            r.amount = -10;
+            r.kat = kat;
+            r.fristen = 2;
+            r.kundenNr = int(fx.addCostCentre(QString("F%1").arg(i), "V", kat, 2));
+            r.adressenNr = int(fx.addressOf(r.kundenNr));
+            fx.add(r);
+        }
+        const auto rows = fixedCostTotals(fx.book, nullptr, 2024).value;
+        QCOMPARE(rows.size(), 19);
+        QCOMPARE(rows.first().name, QString("K00"));
+        QCOMPARE(rows.last().name, QString("K18"));
+
+        fx.book.exec("drop view Abfrage2");
+        fx.book.exec("drop table Zahlungen_TB");
+        QVERIFY(!fixedCostTotals(fx.book, nullptr, 2024).ok());
+    }
+
     void longNamesAreCutAndGroupsAlternate() {
         QCOMPARE(overviewName(QString(36, 'x')), QString(36, 'x'));
         QCOMPARE(overviewName(QString(37, 'x')), QString(34, 'x') + "...");

@@ -71,6 +71,23 @@ private Q_SLOTS:
         QCOMPARE(QDir(home.path()).entryList({file + "*"}, QDir::Files | QDir::Hidden), QStringList{file});
     }
 
+    // A new file that cannot be written whole is not there afterwards, and the message does
+    // not speak of a file that was there before.
+    void failedNewFileLeavesNothing() {
+        TestHome home;
+        const QString path = home.file("Export.rtf");
+        QString error;
+        bool ok = true;
+        {
+            FileSizeLimit limit(16);
+            ok = TextFile::writeWhole(path, QByteArray(4096, 'x'), &error);
+        }
+        QVERIFY(!ok);
+        QVERIFY2(error.endsWith("Die Datei wurde nicht angelegt.") && !error.contains("bisherige"),
+                 qPrintable(error));
+        QCOMPARE(QDir(home.path()).entryList({"Export*"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
     void writeWholeReplacesInOneStep() {
         TestHome home;
         const QString path = home.file("a.txt");

@@ -573,7 +573,7 @@ private Q_SLOTS:
         }
     }
 
-    // The sums beside the view: next month, the preview and the annual side panel.
+    // The sums beside the view: next month and the preview.
     void sideSumsMatchTheBook() {
         for (int y = 2021; y <= 2026; ++y) {
             for (int m = 1; m <= 12; ++m) {
@@ -582,20 +582,10 @@ private Q_SLOTS:
                 QCOMPARE(m_index.nextMonthBalance(y, m), next.value);
             }
             QCOMPARE(m_index.yearFixedExpenses(y), yearFixedExpenses(m_book, y).value);
-            const Checked<QVector<FixedCostRow>> panel = summengridfuellen(m_book, QString::number(y));
-            QVERIFY(panel.ok());
-            const QVector<FixedCostRow> rows = m_index.fixedCostTotals(QString::number(y));
-            QCOMPARE(rows.size(), panel.value.size());
-            for (int i = 0; i < rows.size(); ++i) {
-                QCOMPARE(rows[i].name, panel.value[i].name);
-                QCOMPARE(rows[i].total, panel.value[i].total);
-                QCOMPARE(rows[i].colourGroup, panel.value[i].colourGroup);
-            }
         }
         // March 2024 holds an income at 23:59:59 on its last day; "between" the bare
         // dates leaves it out, as the engine does.
         QVERIFY(!m_index.nextMonthBalance(2024, 2).isZero());
-        QVERIFY(!m_index.fixedCostTotals("2024").isEmpty());
 
         for (const QDate today : {QDate(2024, 3, 10), QDate(2025, 1, 5)}) {
             for (int y : {2023, 2024, 2025}) {

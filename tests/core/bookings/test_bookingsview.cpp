@@ -340,69 +340,6 @@ private Q_SLOTS:
         QCOMPARE(landingRow(BookingList(), true, 0, today), -1);
     }
 
-    void fixedCostTotalsPerCategory() {
-        TestHome home;
-        BookingFixture fx(home.file("g.mdb"));
-        // Cost centres in categories 3 (income), 1, 2 and 4; category 2 books nothing in 2024.
-        const int gehalt = int(fx.addCostCentre("Ulmo GmbH", "Lohn", 3, 2, true));
-        const int auto1 = int(fx.addCostCentre("Versicherer", "KFZ", 1, 6));
-        fx.addCostCentre("Markt", "Abo", 2, 2);
-        const int health = int(fx.addCostCentre("Kasse", "Zusatz", 4, 2));
-        auto fixedBooking = [&](int kat, int kunde, double amount, QDate d) {
-            BookingFixture::Row r;
-            r.date = d;
-            r.amount = amount;
-            r.kat = kat;
-            r.fristen = 2;
-            r.kundenNr = kunde;
-            r.adressenNr = int(fx.addressOf(kunde));
-            fx.add(r);
-        };
-        fixedBooking(3, gehalt, 2500, QDate(2024, 1, 31));
-        fixedBooking(3, gehalt, 2500, QDate(2024, 12, 31));
-        fixedBooking(1, auto1, -300, QDate(2024, 6, 1));
-        fixedBooking(1, auto1, -300, QDate(2023, 6, 1)); // other year
-        fixedBooking(4, health, -15.5, QDate(2024, 2, 1));
-        fx.add(QDate(2024, 3, 1), -999, false, false, 2); // single booking: not a fixed cost
-        const auto read = summengridfuellen(fx.book, "2024");
-        QVERIFY(read.ok());
-        const auto& rows = read.value;
-        QCOMPARE(rows.size(), 3);
-        QCOMPARE(rows[0].name, QString("Auto"));
-        QCOMPARE(rows[0].total, eur(-300));
-        QCOMPARE(rows[0].colourGroup, QString("3"));
-        QCOMPARE(rows[1].name, QString("Gehalt"));
-        QCOMPARE(rows[1].total, eur(5000));
-        QCOMPARE(rows[1].colourGroup, QString("2"));
-        QCOMPARE(rows[2].name, QString("Gesundheit"));
-        QCOMPARE(rows[2].colourGroup, QString("3"));
-    }
-
-    void fixedCostTotalsStopAfterNineteen() {
-        TestHome home;
-        BookingFixture fx(home.file("g19.mdb"));
-        for (int i = 0; i < 22; ++i) {
-            Query q(fx.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) "
-                             "values (:n, -1, -1, 0)");
-            q.bind("n", QString("K%1").arg(i, 2, 10, QChar('0')));
-            q.exec();
-            const int kat = int(q.lastInsertId());
-            const int kunde = int(fx.addCostCentre(QString("F%1").arg(i), "V", kat, 2));
-            BookingFixture::Row r;
-            r.date = QDate(2024, 5, 1);
-            r.amount = -10;
-            r.kat = kat;
-            r.fristen = 2;
-            r.kundenNr = kunde;
-            r.adressenNr = int(fx.addressOf(kunde));
-            fx.add(r);
-        }
-        const auto rows = summengridfuellen(fx.book, "2024").value;
-        QCOMPARE(rows.size(), 19);
-        QCOMPARE(rows.first().name, QString("K00"));
-        QCOMPARE(rows.last().name, QString("K18"));
-    }
-
     // A sum that cannot be read is reported as failed, never as 0,00 €.
     void failedSumsAreReported() {
         TestHome home;
@@ -429,8 +366,6 @@ private Q_SLOTS:
         p = computePreview(fx.book, 2024, 3, QDate(2024, 3, 10));
         QVERIFY(!p.fixedOk);
         QVERIFY(p.fixedText.endsWith("n.v."));
-        fx.addCostCentre("Kasse", "Zusatz", 4, 2);
-        QVERIFY(!summengridfuellen(fx.book, "2024").ok());
     }
 
     void indexesAreIdempotent() {

@@ -288,6 +288,19 @@ private Q_SLOTS:
         QCOMPARE(int(apr.lines[0].source), int(ProposalSource::Rule));
     }
 
+    // A reversal is booked on the party it came from, and the owner's own name (of an own
+    // savings account here) never becomes a rule that would catch every line naming it.
+    void noRuleForTheOwnersName() {
+        Fixture fx;
+        Preview p = fx.preview("camt053_reversal.xml");
+        QVERIFY(p.ownerKeys.contains("erika mustermann"));
+        QVERIFY(fx.importAll(p, kTanken).ok);
+        QCOMPARE(column(fx.book, "select Infos from Zahlungen_TB where Zahlungsdatum = '2024-04-05'"),
+                 QStringList{"Stadtwerke Mühlheim: Erstattung SEPA-Lastschrift Abschlag Strom April"});
+        QCOMPARE(column(fx.book, "select Gegenpartei from Importregeln_TB order by Gegenpartei"),
+                 (QStringList{"fitnessstudio kraft", "stadtwerke mühlheim", "verlag bücherwurm"}));
+    }
+
     void ruleWithoutCounterparty() {
         // The insurance line of the MT940 file names no counterparty: its words carry the rule.
         Fixture fx;
@@ -429,7 +442,7 @@ private Q_SLOTS:
             QVERIFY(!undoImport(fx.book, r.importNr, &error));
             QCOMPARE(error,
                      QString("Der Import vom 20.04.2024 10:00 kann nicht zurückgenommen werden: 1 seiner "
-                             "Buchungen wurden seitdem geändert."));
+                             "Buchungen wurde seitdem geändert."));
             QCOMPARE(count(fx.book, "Zahlungen_TB"), 6);
             fx.book.exec(restore.arg(nr));
             QCOMPARE(importRecord(fx.book, r.importNr).changed, 0);

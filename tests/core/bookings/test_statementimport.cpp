@@ -1,9 +1,11 @@
 #include "bookings/csvstatement.h"
 #include "bookings/statementreader.h"
 #include "bookings/statementtext.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace StatementImport;
@@ -78,11 +80,15 @@ private Q_SLOTS:
     void malformed();
     void csvLayouts_data();
     void csvLayouts();
+    void ownSideIsNeverTheCounterparty_data();
+    void ownSideIsNeverTheCounterparty();
     void amountsAndDates();
     void importKeys();
     void userMapping();
     void mappingText();
     void largeCsvIsRead();
+    void filesBeyondAnyStatementAreRefused_data();
+    void filesBeyondAnyStatementAreRefused();
 };
 
 void TestStatementImport::fixtures_data() {
@@ -133,6 +139,7 @@ void TestStatementImport::fixtures_data() {
                        "0:e2e=KR-2024-01",
                        "0:text=Ausgang",
                        "2:valueDate=29.12.2023",
+                       "2:iban=", // the own account, not the other party's
                        "0:account=DE02120300000000202051"}
         << QList<int>{6} << "DE02120300000000202051"
         << "02.01.2024-30.01.2024";
@@ -235,6 +242,43 @@ void TestStatementImport::fixtures() {
     QCOMPARE(actualSummary, summary);
     for (const StatementLine& l : r.lines)
         QCOMPARE(l.currency, QStringLiteral("EUR"));
+}
+
+// A returned direct debit names its parties as the debit did, so the direction alone
+// points at the owner; the other party is the one that is not the own account.
+void TestStatementImport::ownSideIsNeverTheCounterparty_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("counterparties");
+    QTest::addColumn<QStringList>("owners");
+    QTest::newRow("CAMT: reversal mark, own IBAN without the mark, no IBANs, own savings account")
+        << "camt053_reversal.xml"
+        << QStringList{"Stadtwerke Mühlheim", "Stadtwerke Mühlheim", "Verlag Bücherwurm",
+                       "Fitnessstudio Kraft", "Erika Mustermann"}
+        << QStringList{"Erika Mustermann"};
+    QTest::newRow("MT940: the returned debit names the own account")
+        << "mt940_reversal.sta" << QStringList{"Stadtwerke Muehlheim", ""} << QStringList{"Erika Mustermann"};
+    QTest::newRow("CSV with payer and payee: the owner stands on both sides")
+        << "dkb_reversal.csv"
+        << QStringList{"Fitnessstudio Kraft", "Max Mustermann", "Fitnessstudio Kraft", "Stadtwerke Mühlheim"}
+        << QStringList{"Erika Mustermann"};
+    QTest::newRow("CSV naming the owner before the table")
+        << "volksbank.csv" << QStringList{"Hausverwaltung Schmitt", "Krankenkasse Süd", "Tankstelle Nord"}
+        << QStringList{"Erika Mustermann"};
+}
+
+void TestStatementImport::ownSideIsNeverTheCounterparty() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, counterparties);
+    QFETCH(QStringList, owners);
+    const StatementResult r = readStatement(fixture(file), file);
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QStringList seen;
+    for (const StatementLine& l : r.lines) {
+        seen << l.counterparty;
+        QVERIFY(!sameAccount(l.account, l.counterpartyIban));
+    }
+    QCOMPARE(seen, counterparties);
+    QCOMPARE(r.ownerNames, owners);
 }
 
 void TestStatementImport::malformed_data() {
@@ -638,6 +682,50 @@ void TestStatementImport::largeCsvIsRead() {
     QCOMPARE(rowText(r.lines.last()), QStringLiteral("26.09.2022 | -10.999,99 | Händler 8 | Rechnung 9999"));
     QCOMPARE(r.lines.last().sourceLine, 10001);
     QCOMPARE(r.periodFrom, start);
+}
+
+// Beyond what any statement holds a file is refused with the limit named, in every format,
+// and through the file as the import dialog reads it.
+void TestStatementImport::filesBeyondAnyStatementAreRefused_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    const QString entries =
+        "Die Datei enthält mehr als 50.000 Umsätze und wird nicht eingelesen; so viele hat kein Kontoauszug.";
+    const int n = kMaxEntries + 1;
+    QTest::newRow("CSV") << "Buchungstag;Empfänger;Betrag\n" +
+                                QByteArray("01.02.2024;Laden;-1,00\n").repeated(n)
+                         << "a.csv" << entries;
+    QTest::newRow("MT940") << ":20:X\n:25:DE89370400440532013000\n:60F:C240101EUR0,00\n" +
+                                  QByteArray(":61:240102D1,00NMSCNONREF\n").repeated(n) +
+                                  ":62F:C240102EUR0,00\n"
+                           << "a.sta" << entries;
+    QTest::newRow("CAMT.053")
+        << "<?xml version=\"1.0\"?><Document xmlns=\"urn:iso:std:iso:20022:tech:xsd:camt.053.001.02\">"
+           "<BkToCstmrStmt><Stmt>" +
+               QByteArray("<Ntry><Amt>1.00</Amt><CdtDbtInd>DBIT</CdtDbtInd><BookgDt><Dt>2024-01-02</Dt></"
+                          "BookgDt></Ntry>")
+                   .repeated(n) +
+               "</Stmt></BkToCstmrStmt></Document>"
+        << "a.xml" << entries;
+    QTest::newRow("larger than 20 MB")
+        << "Buchungstag;Empfänger;Betrag\n01.02.2024;Laden;-1,00\n" + QByteArray(20 * 1024 * 1024, ' ')
+        << "a.csv"
+        << "Die Datei ist größer als 20 MB und wird nicht eingelesen; so groß ist kein Kontoauszug.";
+}
+
+void TestStatementImport::filesBeyondAnyStatementAreRefused() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    const StatementResult r = readStatement(bytes, name);
+    QCOMPARE(r.error, error);
+    QVERIFY(r.lines.isEmpty());
+    QCOMPARE(int(r.problem), int(StatementProblem::TooLarge));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    writeBytes(path, bytes);
+    QCOMPARE(readStatementFile(path).error, error);
 }
 
 QTEST_GUILESS_MAIN(TestStatementImport)

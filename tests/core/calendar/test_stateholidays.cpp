@@ -347,11 +347,17 @@ void TestStateHolidays::oldSwitchesIgnoredWithState() {
     QVERIFY(tabelle(2026, off).IstFeiertag(2026, 11, 18));
 }
 
-// No state: the twelve slots by their switches alone, in every year, as always.
+// No state: the twelve slots by their switches, and what the law made a holiday in every
+// state that year.
 void TestStateHolidays::withoutStateAsBefore() {
+    const Feiertagstabelle y2016 = tabelle(2016, {});
+    QVERIFY(!y2016.IstFeiertag(2016, 10, 31));
+    QCOMPARE(y2016.eintraege().size(), 9);
     const Feiertagstabelle y2017 = tabelle(2017, {});
-    QVERIFY(!y2017.IstFeiertag(2017, 10, 31));
-    QCOMPARE(y2017.eintraege().size(), 9);
+    QVERIFY(y2017.IstFeiertag(2017, 10, 31));
+    QCOMPARE(y2017.eintraege().size(), 10);
+    QVERIFY(tabelle(1994, {}).IstFeiertag(1994, 11, 16)); // Buß- und Bettag, still everywhere
+    QVERIFY(!tabelle(1995, {}).IstFeiertag(1995, 11, 22));
     QVERIFY(!tabelle(2026, {}).IstFeiertag(2026, 6, 4));
     QVERIFY(!tabelle(2026, {}).IstFeiertag(2026, 4, 5));
 

@@ -312,6 +312,63 @@ private Q_SLOTS:
         QCOMPARE(navigationPosition(f.book, "B"), 0);
     }
 
+    // Writing over what was read: another program's text or page written meanwhile is
+    // reported, not replaced.
+    void writesOverAChangeNotSeenAreRefused() {
+        Fixture f;
+        Book other;
+        QVERIFY(other.open(f.home.file("n.mdb")));
+        QVERIFY(TodoList::store(f.book, "Milch"));
+        QVERIFY(TodoList::store(other, "Milch\nBrot"));
+        QString theirs;
+        QCOMPARE(TodoList::storeOver(f.book, "Milch", "Milch\nEier", &theirs),
+                 TodoList::StoreOutcome::Changed);
+        QCOMPARE(theirs, QString("Milch\nBrot"));
+        QCOMPARE(*TodoList::read(other), QString("Milch\nBrot"));
+        QCOMPARE(TodoList::storeOver(f.book, theirs, "Milch\nEier", &theirs), TodoList::StoreOutcome::Stored);
+        QCOMPARE(*TodoList::read(other), QString("Milch\nEier"));
+
+        const qint64 id = f.add({"Einkauf"}).first();
+        const Sheet read = *load(f.book, id);
+        QVERIFY(storeContent(other, id, "{\\rtf1 dort}", 0xFFFFFF));
+        Sheet stored;
+        QCOMPARE(storeContentOver(f.book, id, read, "{\\rtf1 hier}", 0xFFFFFF, &stored),
+                 StoreOutcome::Changed);
+        QCOMPARE(stored.content, QByteArray("{\\rtf1 dort}"));
+        QCOMPARE(storeContentOver(f.book, id, stored, "{\\rtf1 hier}", 0x00FF00, &stored),
+                 StoreOutcome::Stored);
+        QCOMPARE(load(other, id)->colour, 0x00FF00);
+        QVERIFY(remove(other, id, false).ok);
+        QCOMPARE(storeContentOver(f.book, id, stored, "{\\rtf1 x}", 0, &stored), StoreOutcome::Gone);
+    }
+
+    void mergedTodoLists_data() {
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<QString>("mine");
+        QTest::addColumn<QString>("merged");
+        QTest::newRow("both added") << "Milch\nBrot"
+                                    << "Milch\nEier"
+                                    << "Milch\nBrot\nEier";
+        QTest::newRow("mine deleted a line they kept") << "Milch\nBrot"
+                                                       << "Brot"
+                                                       << "Milch\nBrot";
+        QTest::newRow("a line twice here, once there") << "Milch"
+                                                       << "Milch\nMilch"
+                                                       << "Milch\nMilch";
+        QTest::newRow("theirs empty") << ""
+                                      << "Eier\n\nTee"
+                                      << "Eier\nTee";
+        QTest::newRow("trailing line end") << "Milch\n"
+                                           << "Eier"
+                                           << "Milch\nEier";
+    }
+    void mergedTodoLists() {
+        QFETCH(QString, theirs);
+        QFETCH(QString, mine);
+        QFETCH(QString, merged);
+        QCOMPARE(TodoList::merged(theirs, mine), merged);
+    }
+
     void todoRoundTrip() {
         Fixture f;
         QCOMPARE(TodoList::read(f.book).value_or("none"), QString());

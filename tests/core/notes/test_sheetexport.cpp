@@ -188,6 +188,47 @@ private Q_SLOTS:
         QCOMPARE(readBytes(f.file("noch ohne Name.txt")), QByteArray());
     }
 
+    // Files no note comes near are refused before anything is read into the page, with the
+    // limit named; a file at the limit is read.
+    void oversizedFilesAreRefused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal"); // empty: read
+        const QByteArray head = "{\\rtf1\\ansi ";
+        const QString paragraphs = "hat mehr als 20.000 Absätze und wird nicht als Merkzettel eingelesen.";
+        QTest::newRow("RTF, 20.001 paragraphs") << head + QByteArray("x\\par ").repeated(20000) + "}"
+                                                << "a.rtf" << paragraphs;
+        QTest::newRow("RTF, 20.000 paragraphs, \\pard is none")
+            << head + QByteArray("\\pard x\\par\n").repeated(19999) + "\\\\par}"
+            << "a.rtf" << QString();
+        QTest::newRow("RTF, paragraphs by line breaks after a backslash")
+            << head + QByteArray("x\\\n").repeated(20001) + "}"
+            << "a.rtf" << paragraphs;
+        QTest::newRow("text, 20.001 lines") << QByteArray("Zeile\n").repeated(20000) + "Ende"
+                                            << "a.txt" << paragraphs;
+        QTest::newRow("larger than 16 MB")
+            << QByteArray(16 * 1024 * 1024 + 1, 'x') << "a.txt"
+            << "ist größer als 16 MB und wird nicht als Merkzettel eingelesen.";
+    }
+    void oversizedFilesAreRefused() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        Fixture f;
+        writeBytes(f.file(name), bytes);
+        QTextDocument doc;
+        doc.setPlainText("vorher");
+        const ReadResult r = readFile(f.file(name), formatOfPath(name), &doc);
+        if (refusal.isEmpty()) {
+            QVERIFY2(r.ok, qPrintable(r.message));
+            QCOMPARE(doc.blockCount(), 20000);
+            return;
+        }
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.endsWith(refusal), qPrintable(r.message));
+        QCOMPARE(doc.toPlainText(), QString("vorher"));
+    }
+
     // A file that cannot be written whole is reported and the old one stays.
     void exportAllReportsWriteFailures() {
         Fixture f;

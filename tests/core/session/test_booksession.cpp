@@ -301,6 +301,93 @@ private Q_SLOTS:
         QCOMPARE(seen, (QStringList{"period", "selection"}));
     }
 
+    // Two programs on one book (on shared storage): each sees what the other wrote once it
+    // looks again, and writes back only what it changed itself.
+    void secondProgramOnTheSameBook() {
+        TestHome home;
+        const QString path = home.file("a.mdb");
+        makeBook(path);
+        BookSession mine, theirs;
+        QVERIFY(mine.open(path));
+        QVERIFY(theirs.open(path));
+        int heard = 0, rowHeard = 0;
+        connect(&mine, &BookSession::changedExternally, this, [&] { ++heard; });
+        connect(&mine, &BookSession::settingsRowChanged, this, [&] { ++rowHeard; });
+        QVERIFY(!mine.checkExternalChanges());
+
+        QVERIFY(theirs.setInfoHeader("Dort"));
+        theirs.setCashFields("15,00", "5,00", "Oma:");
+        theirs.close();
+        QVERIFY(mine.checkExternalChanges());
+        QVERIFY(!mine.checkExternalChanges());
+        QCOMPARE(heard, 1);
+        QCOMPARE(rowHeard, 1);
+        QCOMPARE(mine.settingsRow().infokopfzeile, QString("Dort"));
+        QCOMPARE(mine.settingsRow().bargeldsumme, QString("15,00"));
+
+        // A value changed here stays over the other's change of another value.
+        mine.setCashFields("10,00", "5,00", "Oma:");
+        QVERIFY(theirs.open(path));
+        theirs.setCashFields("15,00", "5,00", "Opa:");
+        theirs.close();
+        QVERIFY(mine.checkExternalChanges());
+        QCOMPARE(mine.settingsRow().bargeldsumme, QString("10,00"));
+        QCOMPARE(mine.settingsRow().nochhabenname, QString("Opa:"));
+        mine.close();
+        QCOMPARE(storedCashFields(path), (QStringList{"10,00", "5,00", "Opa:"}));
+        QVERIFY(home.messages().shown.isEmpty());
+
+        // Closing without a change here writes nothing over what the other wrote later.
+        QVERIFY(mine.open(path));
+        QVERIFY(theirs.open(path));
+        theirs.setCashFields("20,00", "5,00", "Opa:");
+        theirs.close();
+        mine.close();
+        QCOMPARE(storedCashFields(path).first(), QString("20,00"));
+    }
+
+    // A value both programs changed is never replaced unasked: the user keeps either.
+    void valueChangedByBothIsAsked_data() {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("cash");
+        QTest::addColumn<QString>("header");
+        QTest::newRow("Meine behalten") << 1 << "10,00"
+                                        << "Hier";
+        QTest::newRow("Andere übernehmen") << 2 << "20,00"
+                                           << "Dort";
+    }
+    void valueChangedByBothIsAsked() {
+        QFETCH(int, choice);
+        QFETCH(QString, cash);
+        QFETCH(QString, header);
+        TestHome home;
+        const QString path = home.file("a.mdb");
+        makeBook(path);
+        BookSession mine, theirs;
+        QVERIFY(mine.open(path));
+        QVERIFY(theirs.open(path));
+        mine.setCashFields("10,00", "0", "???:");
+        QVERIFY(theirs.setInfoHeader("Dort"));
+        theirs.setCashFields("20,00", "0", "???:");
+        theirs.close();
+
+        home.messages().queueChoice(choice);
+        QCOMPARE(mine.setInfoHeader("Hier"), true);
+        home.messages().queueChoice(choice);
+        mine.close();
+        QCOMPARE(storedCashFields(path).first(), cash);
+        QVERIFY(theirs.open(path));
+        QCOMPARE(theirs.settingsRow().infokopfzeile, header);
+        const QList<ScriptedMessages::Shown>& asked = home.messages().shown;
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(asked.at(0).choices, (QStringList{"Meine behalten", "Andere übernehmen"}));
+        QVERIFY2(asked.at(0).text.contains("Zusatzinfo Kopfzeile: hier \"Hier\", dort \"Dort\""),
+                 qPrintable(asked.at(0).text));
+        QVERIFY2(asked.at(1).text.contains("Mein Bargeld: hier \"10,00\", dort \"20,00\"") &&
+                     !asked.at(1).text.contains("weiterer Betrag"),
+                 qPrintable(asked.at(1).text));
+    }
+
     // Two sessions on two books keep their own state and hear only their own book.
     void twoSessionsKeepTheirOwnState() {
         TestHome home;

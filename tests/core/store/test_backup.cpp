@@ -232,12 +232,48 @@ private Q_SLOTS:
         QCOMPARE(valueIn(r.folder + "/Klein.mdb"), 1);
         const QStringList texts = home.messages().texts();
         QCOMPARE(texts.size(), 2);
-        QVERIFY2(texts[0].startsWith("Unbekannter Fehler, Datenbank nicht gesichert!\n\nGross.mdb: "),
+        QVERIFY2(texts[0].startsWith("Die Datenbank \"Gross.mdb\" wurde nicht gesichert: "),
                  qPrintable(texts[0]));
         QVERIFY2(texts[0].contains("Lese- oder Schreibfehler auf dem Datenträger"), qPrintable(texts[0]));
         QVERIFY2(texts[1].contains("unvollständig: 1 von 2 Datenbanken"), qPrintable(texts[1]));
         QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
         QCOMPARE(iniValue("letztesicherung"), QString("n.v."));
+        QVERIFY(!Backup::backedUpThisRun());
+    }
+
+    // A run that copies nothing says why, alone, and leaves no empty dated folders behind:
+    // neither the day's nor the year and month folders it made.
+    void runThatCopiesNothingLeavesNoFolders() {
+        TestHome home;
+        const QString big = home.file("Datenbank/Gross.mdb");
+        makeBook(big, 2, 1024 * 1024);
+        writeList({"Gross.mdb", big});
+        QVERIFY(QDir().mkpath(home.file("Sicherung/2026/Dezember/11")));
+        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Backup::Result r;
+        {
+            FileSizeLimit limit(256 * 1024);
+            r = Backup::sichern();
+        }
+        QVERIFY(!r.success);
+        QVERIFY(r.folder.isEmpty());
+        // The earlier run's folder stays; this run's "11_2" is gone.
+        QCOMPARE(
+            QDir(home.file("Sicherung/2026/Dezember")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"11"});
+        const QStringList texts = home.messages().texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith("Die Datenbank \"Gross.mdb\" wurde nicht gesichert: ") &&
+                     !texts[0].contains("Unbekannter Fehler"),
+                 qPrintable(texts[0]));
+
+        QVERIFY(QDir(home.file("Sicherung/2026")).removeRecursively());
+        {
+            FileSizeLimit limit(256 * 1024);
+            r = Backup::sichern();
+        }
+        QCOMPARE(QDir(home.file("Sicherung")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
         QVERIFY(!Backup::backedUpThisRun());
     }
 

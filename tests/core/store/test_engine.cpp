@@ -209,7 +209,7 @@ private Q_SLOTS:
         jet.replace(4, 15, "Standard Jet DB");
         QTest::newRow("random bytes")
             << QByteArray("\x13\x37 this is not a database at all, really") << "keine Datenbank";
-        QTest::newRow("access file") << jet << "Access-Datenbank";
+        QTest::newRow("access file") << jet << "im Access-Format";
         QByteArray broken("SQLite format 3\0", 16);
         broken += QByteArray(200, '\x7f');
         QTest::newRow("broken sqlite") << broken << "keine lesbare Datenbank";

@@ -94,6 +94,9 @@ private Q_SLOTS:
         QTest::newRow("large exact") << "12345678901234,56"
                                      << "*"
                                      << "100" << 2 << "1234567890123456";
+        QTest::newRow("largest the tape takes") << "99999999999999999998"
+                                                << "+"
+                                                << "1" << 2 << "99999999999999999999";
     }
     void compute() {
         QFETCH(QString, a);
@@ -139,6 +142,15 @@ private Q_SLOTS:
                                   << "*"
                                   << "99999999999999999999"
                                   << "Die Zahl ist zu groß für den Rechner.";
+        // A result the tape could not take as input again (more than 20 digits).
+        QTest::newRow("21 digits") << "99999999999999999999"
+                                   << "+"
+                                   << "1"
+                                   << "Die Zahl ist zu groß für den Rechner.";
+        QTest::newRow("21 digits by percent") << "50000000000000000000"
+                                              << "*"
+                                              << "200%"
+                                              << "Die Zahl ist zu groß für den Rechner.";
     }
     void computeErrors() {
         QFETCH(QString, a);

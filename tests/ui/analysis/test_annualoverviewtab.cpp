@@ -183,6 +183,8 @@ private Q_SLOTS:
         // The totals per main category: a double click chooses one, a right click all.
         const FixedCostTotalsModel* totals = tab->totalsModel();
         QCOMPARE(totals->rowCount(), 3);
+        // Auto is KFZ alone, as in the grid: the inactive "Alt" counts in neither.
+        QCOMPARE(totals->rows().at(0).total.toCurrency(), eur("-500,00"));
         QCOMPARE(totals->rows().at(1).name, QString("Einkauf"));
         QCOMPARE(totals->rows().at(1).total.toCurrency(), eur("-240,00"));
         tab->totalsDoubleClicked(1);
@@ -360,6 +362,39 @@ private Q_SLOTS:
         QCOMPARE(p.treeNodes().size(),
                  1 + Query::scalar(p.w->book(), "select count(*) from Hauptkat").toInt());
         QVERIFY(bookings->sums().rows > 0);
+    }
+
+    // The evaluation's tree is the bookings tab's alone: another tab shows its own tree,
+    // and coming back filters it again and computes "alle". The one-off kind has no
+    // direction, so a direction chosen before neither filters its tree nor colours it green.
+    void evaluationTreeStaysOnTheBookings() {
+        Program p;
+        AnnualBookingsPanels* panels = p.panels();
+        panels->evaluationButton();
+        FixedCostPanel* e = panels->evaluation();
+        const QStringList evaluationTree{"Alle Kategorien anzeigen", "Auto", "  Versicherung", "Einkauf"};
+        QCOMPARE(p.treeNodes(), evaluationTree);
+        QVERIFY(p.w->categoryPanel()->selectNode("Einkauf", QString()));
+
+        const int everyMain = 1 + Query::scalar(p.w->book(), "select count(*) from Hauptkat").toInt();
+        for (const char* tab : {"TabRegister", "TabJahresuebersicht", "TabRegister"}) {
+            p.w->tabs()->setCurrentWidget(p.w->part(tab));
+            QVERIFY2(p.treeNodes() != evaluationTree, tab);
+        }
+        QCOMPARE(p.treeNodes().size(), everyMain);
+        p.w->tabs()->setCurrentWidget(p.w->bookingsTab());
+        QCOMPARE(p.w->bookingsTab()->cover(), e);
+        QCOMPARE(p.treeNodes(), evaluationTree);
+        QCOMPARE(e->caption(), QString("monatliche Ausgaben / Festkosten 2026 / alle"));
+
+        e->chooseIncome(true);
+        QCOMPARE(p.treeNodes(), QStringList({"Alle Kategorien anzeigen", "Gehalt"}));
+        QCOMPARE(e->monthsModel()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(),
+                 QColor(170, 255, 170));
+        e->chooseFixed(false);
+        QCOMPARE(p.treeNodes(), QStringList({"Alle Kategorien anzeigen", "Auto", "  Tanken"}));
+        QCOMPARE(e->monthsModel()->index(0, 1).data(Qt::BackgroundRole).value<QColor>(),
+                 QColor(255, 164, 164));
     }
 
     // Two details whose names are cut to the same text keep a bar each.

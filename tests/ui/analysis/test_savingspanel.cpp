@@ -8,6 +8,7 @@
 #include "testsupport.h"
 #include "ui/analysis/savingsdialog.h"
 #include "ui/analysis/savingspanel.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "uitestsupport.h"
 
@@ -178,6 +179,14 @@ private Q_SLOTS:
             d->checkNow();
             QCOMPARE(d->textEdit()->extraSelections().size(), 1);
             QCOMPARE(d->textEdit()->extraSelections().at(0).cursor.blockNumber(), 2);
+            // The marked line is readable with the pale text of a dark style as well.
+            QPalette dark = d->textEdit()->palette();
+            dark.setColor(QPalette::Text, QColor(0xf0, 0xe6, 0xd2));
+            d->textEdit()->setPalette(dark);
+            const QTextCharFormat mark = d->textEdit()->extraSelections().at(0).format;
+            const QColor text = mark.hasProperty(QTextFormat::ForegroundBrush) ? mark.foreground().color()
+                                                                               : dark.color(QPalette::Text);
+            QVERIFY(Appearance::contrast(text, mark.background().color()) >= Appearance::kReadableText);
             QVERIFY(d->checkLabel()->text().contains("Unterkategorie „Extrakonto“"));
 
             d->textEdit()->setPlainText(f.savings + "\nSparen\nExtraKonto");

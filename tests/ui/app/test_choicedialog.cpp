@@ -33,8 +33,8 @@ class TestChoiceDialog : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Enter presses the focused button; Tab starts at the default button and wraps; only
-    // the Escape button reacts to Escape.
+    // Enter presses the focused button; Tab starts at the default button and wraps; Escape
+    // presses the Escape button, and without one closes the dialog.
     void keys_data() {
         QTest::addColumn<int>("defaultIndex");
         QTest::addColumn<int>("escapeIndex");
@@ -44,6 +44,7 @@ private Q_SLOTS:
         QTest::newRow("tab then enter") << 1 << 0 << QList<int>{Qt::Key_Tab, Qt::Key_Return} << 2;
         QTest::newRow("tab wraps") << 3 << 0 << QList<int>{Qt::Key_Tab, Qt::Key_Enter} << 1;
         QTest::newRow("escape button") << 1 << 3 << QList<int>{Qt::Key_Escape} << 3;
+        QTest::newRow("escape without one closes") << 1 << 0 << QList<int>{Qt::Key_Escape} << 0;
         QTest::newRow("space on the focused") << 1 << 0 << QList<int>{Qt::Key_Tab, Qt::Key_Space} << 2;
     }
     void keys() {

@@ -373,10 +373,17 @@ private Q_SLOTS:
         auto* entry = w.findChild<QAction*>("MenuKontoauszugImport");
         QVERIFY(menu && entry);
         QCOMPARE(entry->text().remove(QLatin1Char('&')), QString("Kontoauszug importieren ..."));
+        // Import and export of bookings stand together before the backup.
         const QList<QAction*> actions = menu->actions();
-        QCOMPARE(actions.indexOf(entry) + 1, actions.indexOf(w.findChild<QAction*>("MenuSicherung")));
+        const int at = int(actions.indexOf(entry));
+        auto* exportCsv = w.findChild<QAction*>("MenuExportCsv");
+        auto* exportExcel = w.findChild<QAction*>("MenuExportExcel");
+        QCOMPARE(actions.indexOf(exportCsv), at + 1);
+        QCOMPARE(actions.indexOf(exportExcel), at + 2);
+        QVERIFY(actions.at(at + 3)->isSeparator());
+        QCOMPARE(actions.indexOf(w.findChild<QAction*>("MenuSicherung")), at + 4);
         Q_EMIT menu->aboutToShow();
-        QVERIFY(entry->isEnabled());
+        QVERIFY(entry->isEnabled() && exportCsv->isEnabled() && exportExcel->isEnabled());
         QString shown;
         whenModal([&](QWidget* modal) {
             shown = modal->objectName();
@@ -384,6 +391,12 @@ private Q_SLOTS:
         });
         entry->trigger();
         QCOMPARE(shown, QString("TKontoauszugform"));
+        // An export from another tab shows the list it exports.
+        w.tabs()->setCurrentIndex(3);
+        exportExcel->trigger();
+        QCOMPARE(w.tabs()->currentWidget()->objectName(), QString("BookingsTab"));
+        QCOMPARE(home.messages().texts().last(),
+                 QString("Die Liste enthält keine Buchungen, es gibt nichts zu exportieren."));
     }
 
     void remindersAndEventsJoinTheWindow() {
@@ -423,6 +436,30 @@ private Q_SLOTS:
         QCOMPARE(w.session().view().month, 2);
         QCOMPARE(w.calendarPanel()->month(), 2);
         QCOMPARE(w.calendarPanel()->grid()->text(1, 3), QString("3-A"));
+    }
+
+    // A long book path is shortened in its own panel; the browser panel keeps its text whole.
+    void longBookPathLeavesTheStatusBarReadable() {
+        TestHome home;
+        const QString folder = home.file("Datenbank/" + QString(60, 'o') + "/" + QString(60, 'p'));
+        QVERIFY(QDir().mkpath(folder));
+        const QString name = QString(80, 'q') + ".mdb";
+        const QString path = folder + "/" + name;
+        makeBook(path);
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datenbank", "letzte Datenbank", name);
+        QVERIFY(ini.save());
+        MainWindow w;
+        w.resize(1840, 960);
+        w.show();
+        QTRY_COMPARE(w.currentBookName(), name);
+        auto* browser = w.findChild<QLabel*>("StatusPanel6");
+        QVERIFY(browser->text().startsWith("Standard-Browser: "));
+        QVERIFY2(browser->contentsRect().width() >= browser->fontMetrics().horizontalAdvance(browser->text()),
+                 qPrintable(QString::number(browser->width())));
+        QVERIFY(w.statusText(3).contains(path));
+        auto* pathPanel = w.findChild<QLabel*>("StatusPanel3");
+        QVERIFY(pathPanel->geometry().right() <= browser->geometry().left());
     }
 
     // The quick-start buttons, the browser choice and the menus of the utilities are part of

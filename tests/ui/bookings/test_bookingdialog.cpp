@@ -5,10 +5,10 @@
 #include "store/schema.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingdialog.h"
+#include "ui/common/datefield.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -256,6 +256,36 @@ private Q_SLOTS:
         QCOMPARE(managed, 1);
     }
 
+    void aTypedDateIsBookedWhole() {
+        Fixture f;
+        f.form.prepareNew("Auto", "Tanken");
+        f.form.datePicker()->setDate(QDate(2026, 2, 12)); // a month without a 31st
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        QTest::keyClick(&f.form, Qt::Key_D, Qt::AltModifier);
+        QVERIFY(f.form.datePicker()->hasFocus());
+        QTest::keyClick(f.form.datePicker(), Qt::Key_Home);
+        QTest::keyClicks(f.form.datePicker(), "31.01.2025");
+        f.type("5");
+        f.form.saveBooking();
+        QCOMPARE(f.last("Zahlungsdatum"), QVariantList{"2025-01-31"});
+
+        // An impossible date is refused, named, and nothing is booked.
+        f.form.prepareNew("Auto", "Tanken");
+        f.form.show();
+        f.form.datePicker()->setFocus();
+        f.form.datePicker()->selectAll();
+        QTest::keyClicks(f.form.datePicker(), "31.02.2025");
+        QVERIFY(f.form.datePicker()->showsInvalid());
+        f.type("5");
+        f.form.saveBooking();
+        QCOMPARE(f.home.messages().texts().last(),
+                 QString("\"31.02.2025\" im Feld \"Datum\" ist kein gültiges Datum.\n"
+                         "Bitte das Datum als Tag.Monat.Jahr eingeben, z. B. 31.01.2028."));
+        QVERIFY(f.form.isVisible());
+        QCOMPARE(f.count(), 1);
+    }
+
     void refusals() {
         Fixture f;
         f.form.prepareNew("Auto", "Tanken");
@@ -266,7 +296,7 @@ private Q_SLOTS:
         QCloseEvent close;
         QApplication::sendEvent(&f.form, &close);
         QVERIFY(!close.isAccepted());
-        f.form.reject(); // Escape does nothing either
+        f.form.reject(); // nor does any other closing but Escape ("Abbrechen")
         QVERIFY(f.form.isVisible());
         // A pasted text that is no number is refused and writes nothing.
         for (const char* bad : {"1,2,3", "zwölf", "99999999999999"}) {
@@ -284,6 +314,9 @@ private Q_SLOTS:
         f.form.saveBooking();
         QCOMPARE(f.home.messages().texts().last(), QString("Es wurde noch keine Kategorie angegeben!"));
         QCOMPARE(f.count(), 0);
+        QTest::keyClick(f.form.amountField(), Qt::Key_Escape);
+        QVERIFY(!f.form.isVisible());
+        f.form.show();
         // A successful booking closes the window.
         f.form.selectMainByClick(0, true);
         f.type("4");

@@ -144,6 +144,13 @@ private Q_SLOTS:
         QCOMPARE(w.home.messages().texts(),
                  QStringList{
                      "Der Import vom 20.04.2024 10:00 kann nicht zurückgenommen werden: 1 seiner Buchungen "
+                     "wurde seitdem geändert."});
+        w.fx.book.exec("update Zahlungen_TB set abgleich = 0 where Nr = 3");
+        w.home.messages().clear();
+        QVERIFY(!w.dialog.undoChosenImport());
+        QCOMPARE(w.home.messages().texts(),
+                 QStringList{
+                     "Der Import vom 20.04.2024 10:00 kann nicht zurückgenommen werden: 2 seiner Buchungen "
                      "wurden seitdem geändert."});
         QCOMPARE(w.bookings(), 4);
     }

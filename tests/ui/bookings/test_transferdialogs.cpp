@@ -9,13 +9,13 @@
 #include "ui/bookings/movebookingsdialog.h"
 #include "ui/bookings/reconciledialog.h"
 #include "ui/bookings/transferdialog.h"
+#include "ui/common/datefield.h"
 #include "ui/common/namedialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -11,6 +11,7 @@
 #include "ui/calendar/eventdialog.h"
 #include "ui/calendar/eventslist.h"
 #include "ui/calendar/rangecalendar.h"
+#include "ui/common/appearance.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -262,6 +263,15 @@ void TestEventWindows::rangeSelection() {
     QCOMPARE(e.last, last);
     QCOMPARE(d.calendar()->selectedDate(), last);
     QCOMPARE(d.dateLabel()->text(), Events::dateLabel(e));
+    // The days of a range read on their shade, under a dark style too.
+    d.calendar()->setPalette(Appearance::paletteFor("Auric"));
+    if (first != last) {
+        const QTextCharFormat day = d.calendar()->dateTextFormat(first);
+        const QColor text = day.hasProperty(QTextFormat::ForegroundBrush)
+                                ? day.foreground().color()
+                                : d.calendar()->palette().color(QPalette::Text);
+        QVERIFY(Appearance::contrast(text, day.background().color()) >= Appearance::kReadableText);
+    }
     // Switching multiselect off leaves the one day shown.
     if (multi) {
         d.multiBox()->click();

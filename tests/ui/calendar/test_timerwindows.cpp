@@ -9,10 +9,10 @@
 #include "ui/calendar/remindercheck.h"
 #include "ui/calendar/timerdialog.h"
 #include "ui/calendar/timerpanel.h"
+#include "ui/common/datefield.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

@@ -4,6 +4,7 @@
 #include "notes/notesheets.h"
 #include "store/settingsrow.h"
 #include "ui/bookings/bookingstab.h"
+#include "ui/common/datefield.h"
 #include "ui/contracts/autobookingatexit.h"
 #include "ui/contracts/contractenddialog.h"
 #include "ui/contracts/contractgrid.h"
@@ -16,7 +17,6 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -122,6 +122,12 @@ private Q_SLOTS:
             w->startEdit()->setDate(QDate(2026, 4, 1));
             QCOMPARE(w->firstPaymentEdit()->date(), QDate(2026, 4, 1));
             QCOMPARE(w->endEdit()->date(), QDate(2028, 3, 29));
+            // A date typed whole is taken whole, though April has no 31st.
+            w->startEdit()->setFocus();
+            w->startEdit()->home(false);
+            QTest::keyClicks(w->startEdit(), "31.01.2028");
+            QCOMPARE(w->startEdit()->date(), QDate(2028, 1, 31));
+            QCOMPARE(w->firstPaymentEdit()->date(), QDate(2028, 1, 31));
             w->endlessBox()->setChecked(false);
             QVERIFY(w->endEdit()->isEnabled());
         });

@@ -1,13 +1,18 @@
 #include "app/settings.h"
 #include "testsupport.h"
+#include "ui/common/appearance.h"
 #include "ui/common/reportprinter.h"
 #include "ui/contracts/registerreports.h"
+#include "utilities/appearanceoptions.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QToolBar>
 #include <QtTest>
 
 namespace {
@@ -138,6 +143,78 @@ private Q_SLOTS:
         QVERIFY2(qAbs(size.width() - 65) < 0.3 && qAbs(size.height() - 180) < 0.3,
                  qPrintable(QString("%1 x %2 mm").arg(size.width()).arg(size.height())));
         QVERIFY(pdfText(pdf).contains("Versicherungen"));
+    }
+
+    // Every report comes out black on white under a dark screen style, and its words are
+    // found by a search in the PDF ("fl" stays two letters, not a ligature).
+    void reportsAreBlackOnWhiteAndSearchable() {
+        TestHome home;
+        Appearance::instance().applyStyle("Auric");
+        const auto plain =
+            qScopeGuard([] { Appearance::instance().applyStyle(AppearanceOptions::plainStyle()); });
+        QFont labelFont;
+        labelFont.setPointSize(48);
+        const QVector<QPair<QString, Report>> reports{
+            {"register",
+             RegisterReports::registerSheet(
+                 "Haftpflicht", {entry("Haftpflicht", "Haftpflichtkasse", -500, {}, 1)}, QDate(2024, 2, 15))},
+            {"kassenzettel", RegisterReports::folderRegister({{1, "Haftpflicht"}})},
+            {"ruecken", RegisterReports::spineLabel("Haftpflicht", labelFont, Qt::black)}};
+        for (const auto& [name, report] : reports) {
+            const QString pdf = home.file(name + ".pdf");
+            QVERIFY(ReportPrinter::savePdf(report, pdf));
+            const QString text = pdfText(pdf);
+            QVERIFY2(text.contains("Haftpflicht"), qPrintable(name + ": " + text));
+            QVERIFY2(!text.contains(QChar(0xFB02)), qPrintable(name));
+            poppler("pdftoppm", {"-png", "-r", "50", "-singlefile", pdf, home.file(name)});
+            const QImage page(home.file(name + ".png"));
+            QVERIFY2(!page.isNull(), qPrintable(name));
+            int darkest = 255;
+            for (int y = 0; y < page.height(); ++y)
+                for (int x = 0; x < page.width(); ++x)
+                    darkest = std::min(darkest, qGray(page.pixel(x, y)));
+            QVERIFY2(darkest < 60, qPrintable(QString("%1: darkest grey %2").arg(name).arg(darkest)));
+            QCOMPARE(QColor(page.pixel(1, 1)), QColor(Qt::white));
+        }
+    }
+
+    // A name too long for the spine comes out whole in a smaller font, on the printer (and
+    // so in its preview) as in the PDF.
+    void longSpineLabelIsTheSameEverywhere() {
+        TestHome home;
+        QFont font;
+        font.setPointSize(48);
+        for (const QString name : {"Versicherungen und Verträge der Familie Mustermann-Lüdenscheid",
+                                   "Versicherungen und Verträge"}) {
+            const Report label = RegisterReports::spineLabel(name, font, Qt::black);
+            QVERIFY(ReportPrinter::savePdf(label, home.file("pdf.pdf")));
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(home.file("drucker.pdf"));
+            printer.setPageLayout(label.layout);
+            QVERIFY(ReportPrinter::print(label, printer));
+            for (const char* file : {"pdf.pdf", "drucker.pdf"}) {
+                const QString text = poppler("pdftotext", {"-raw", home.file(file), "-"}).simplified();
+                QVERIFY2(text == name, qPrintable(QString(file) + ": " + text));
+            }
+        }
+    }
+
+    // The preview of the narrow label shows every command of its bar, "Schließen" included.
+    void labelPreviewShowsAllCommands() {
+        TestHome home;
+        bool checked = false;
+        ReportPrinter::showPreview = [&](QDialog& preview) {
+            preview.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&preview));
+            auto* bar = preview.findChild<QToolBar*>();
+            for (QAction* a : bar->actions())
+                if (!a->isSeparator())
+                    QVERIFY2(bar->widgetForAction(a)->isVisible(), qPrintable(a->text()));
+            checked = true;
+        };
+        ReportPrinter::preview(RegisterReports::spineLabel("Haftpflicht", QFont(), Qt::black), nullptr);
+        QVERIFY(checked);
     }
 
     void pdfIntoAMissingFolderFails() {

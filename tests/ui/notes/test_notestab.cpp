@@ -21,6 +21,7 @@
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/mainpassworddialog.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTimer>
 #include <QToolButton>
@@ -728,6 +730,79 @@ private Q_SLOTS:
         auto* again = qobject_cast<NotesTab*>(f.w->part("TabMerkzettel"));
         QCOMPARE(again->currentName(), QString("B"));
         QCOMPARE(again->editor()->toPlainText(), ok ? QString("alt neu") : QString("alt"));
+    }
+
+    // A second program on the same book: what it writes shows here once this program looks
+    // again; edits here not stored yet stay, and storing them asks instead of replacing
+    // the other's text. Both kept: theirs, then what is only here.
+    void secondProgramOnTheSameBook() {
+        Fixture f;
+        Book other;
+        QVERIFY(other.open(f.bookPath()));
+        auto lookAgain = [&f] { QVERIFY(f.w->session().checkExternalChanges()); };
+
+        QVERIFY(TodoList::store(other, "Milch"));
+        lookAgain();
+        QCOMPARE(f.todo->memo()->toPlainText(), QString("Milch"));
+        typeTodo(f.todo->memo(), "\nEier");
+        QVERIFY(TodoList::store(other, "Milch\nBrot"));
+        lookAgain();
+        QCOMPARE(f.todo->memo()->toPlainText(), QString("Milch\nEier"));
+        f.messages().queueChoice(3);
+        f.todo->post();
+        QCOMPARE(f.messages().shown.last().choices,
+                 (QStringList{"Meine behalten", "Andere übernehmen", "Beide zusammenführen"}));
+        QCOMPARE(todoStored(other), QString("Milch\nBrot\nEier"));
+        QCOMPARE(f.todo->memo()->toPlainText(), QString("Milch\nBrot\nEier"));
+        QVERIFY(!f.todo->isUnsaved());
+
+        f.addSheet("Einkauf", "<p>eins</p>");
+        f.choose("Einkauf");
+        const qint64 id = NoteSheets::idOfName(f.book(), "Einkauf");
+        QVERIFY(NoteSheets::storeContent(other, id, rtfOf("<p>zwei</p>"), 0xFFFFFF));
+        lookAgain();
+        QCOMPARE(f.notes->editor()->toPlainText(), QString("zwei"));
+        type(f.notes->editor(), " drei");
+        QVERIFY(NoteSheets::storeContent(other, id, rtfOf("<p>vier</p>"), 0xFFFFFF));
+        lookAgain();
+        QCOMPARE(f.notes->editor()->toPlainText(), QString("zwei drei"));
+        f.messages().queueChoice(3);
+        f.notes->saveSheet();
+        QCOMPARE(storedText(other, "Einkauf"), QString("vier\nzwei drei"));
+        QCOMPARE(f.notes->editor()->toPlainText(), QString("vier\nzwei drei"));
+
+        // Taking the other's page drops the edit here, and only then.
+        type(f.notes->editor(), " fünf");
+        QVERIFY(NoteSheets::storeContent(other, id, rtfOf("<p>sechs</p>"), 0xFFFFFF));
+        f.messages().queueChoice(2);
+        f.notes->saveSheet();
+        QCOMPARE(storedText(other, "Einkauf"), QString("sechs"));
+        QCOMPARE(f.notes->editor()->toPlainText(), QString("sechs"));
+        QVERIFY(!f.notes->isModified());
+    }
+
+    // A sheet of one paragraph (typed, or imported RTF with or without a paragraph mark)
+    // shows its text after another sheet was shown: the page is laid out, not only filled.
+    void oneParagraphSheetShowsAfterSwitching_data() {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("typed and stored") << rtfOf("<p>Einkaufen gehen</p>");
+        QTest::newRow("imported, one \\par")
+            << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 Einkaufen gehen\\par}");
+        QTest::newRow("imported, no \\par") << QByteArray("{\\rtf1\\ansi\\deff0 Einkaufen gehen}");
+    }
+    void oneParagraphSheetShowsAfterSwitching() {
+        QFETCH(QByteArray, rtf);
+        Fixture f;
+        QVERIFY(NoteSheets::create(f.book(), "Eins", rtf).ok);
+        f.w->tabs()->setCurrentWidget(f.notes);
+        f.notes->shown();
+        for (const char* name : {"Eins", "noch ohne Name", "Eins"})
+            f.choose(name);
+        NoteEditor* editor = f.notes->editor();
+        QCOMPARE(editor->toPlainText(), QString("Einkaufen gehen"));
+        const QTextBlock block = editor->document()->firstBlock();
+        QCOMPARE(block.layout()->lineCount(), 1);
+        QVERIFY(editor->document()->documentLayout()->blockBoundingRect(block).height() > 0);
     }
 
     void nameDialogDropsFileNameCharacters() {

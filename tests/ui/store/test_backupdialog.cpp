@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "session/booksession.h"
 #include "store/book.h"
+#include "store/query.h"
 #include "testsupport.h"
 #include "ui/store/backupdialog.h"
 
@@ -203,6 +204,45 @@ private Q_SLOTS:
         QCOMPARE(shown, texts);
         QCOMPARE(home.messages().shown.first().kind, Messages::Kind::Warning);
         QCOMPARE(home.messages().shown.first().buttons, Messages::Buttons::YesNo);
+    }
+
+    // A run that fails (a full disk) is reported once; closing does not ask to run it again.
+    void failedRunIsNotOfferedAgain() {
+        TestHome home;
+        const QString book = makeBookAndList(home);
+        // The listed book is larger than the limit; the open one, whose settings row is
+        // written on closing, is not.
+        const QString big = home.file("Datenbank/Gross.mdb");
+        {
+            Book b;
+            openNewBook(b, big, false);
+            b.exec("Create TABLE Bilder (Nr Counter PRIMARY KEY, Bild oleobject)");
+            Query ins(b, "insert into Bilder (Bild) values (:Bild)");
+            ins.bind("Bild", QByteArray(1024 * 1024, 'x'));
+            ins.exec();
+        }
+        writeBytes(Home::bookListFile(), ("Gross.mdb\r\n" + big + "\r\n").toUtf8());
+        QVERIFY(QFileInfo(book).size() < 768 * 1024);
+        Settings::instance().letztesicherung = "01.12.2026";
+        Settings::instance().sicherungspfad = home.file("Sicherung");
+        BookSession session;
+        QVERIFY(session.open(book));
+        home.messages().declineByDefault = true;
+        BackupDialog f;
+        f.setSession(&session);
+        f.show();
+        {
+            FileSizeLimit limit(768 * 1024);
+            f.backupButton()->click();
+        }
+        QVERIFY(!f.isVisible());
+        QVERIFY(session.isOpen());
+        const QStringList texts = home.messages().texts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].startsWith("Die Datenbank \"Gross.mdb\" wurde nicht gesichert: "),
+                 qPrintable(texts[0]));
+        QVERIFY(!Backup::backedUpThisRun());
+        Backup::setBackedUpThisRun(true);
     }
 
     void sichernWithoutFolderStaysOpen() {

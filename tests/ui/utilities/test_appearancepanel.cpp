@@ -173,6 +173,12 @@ private Q_SLOTS:
         s.kwfarbe = 5;
         panel->chooseStyle("Carbon");
         panel->open();
+        // The following month's field follows the background colour at once.
+        auto* nextMonth = w.findChild<QLineEdit*>("EditFolgemonat");
+        const auto showsBackground = [&] {
+            return nextMonth->styleSheet().contains("background: " + Appearance::background().name());
+        };
+        QVERIFY(showsBackground());
         QVERIFY(!panel->stripesBox()->isChecked());
         auto* grid = w.findChild<QTableView*>("GridBuchungen");
         QVERIFY(!grid->alternatingRowColors());
@@ -188,6 +194,7 @@ private Q_SLOTS:
                 panel->hoverBox()->isChecked());
         QVERIFY(grid->alternatingRowColors());
         QCOMPARE(grid->palette().color(QPalette::Base), QColor(Qt::white));
+        QVERIFY(showsBackground());
         QCOMPARE(Appearance::instance().styleInForce(), QString("Carbon"));
         QCOMPARE(w.statusText(1), QString(" Design: Carbon"));
 
@@ -210,6 +217,7 @@ private Q_SLOTS:
         panel->resetButton()->click();
         QCOMPARE(s.fdefaultStyleName, QString("Auric"));
         QCOMPARE(Appearance::instance().styleInForce(), QString("Auric"));
+        QCOMPARE(panel->styleList()->currentItem()->text(), QString("Auric"));
         QCOMPARE(w.statusText(1), QString(" Design: Auric"));
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  Appearance::paletteFor("Auric").color(QPalette::Window));
@@ -220,6 +228,33 @@ private Q_SLOTS:
                  QColor(192, 192, 192));
         QCOMPARE(w.findChild<QLabel*>("PanelDruckvorschau")->palette().color(QPalette::Window),
                  fromColourNumber(8453888));
+    }
+
+    // Text on a background the program paints reads on its rows and on its stripes, for any
+    // background colour under light and dark styles.
+    void textReadsOnBackgroundAndStripes_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QColor>("background");
+        for (const char* style : {"Fusion", "Light", "Carbon", "Auric"})
+            for (const QColor bg :
+                 {QColor(Qt::white), QColor(255, 0, 0), QColor(255, 192, 203), QColor(0, 120, 215),
+                  QColor(128, 128, 128), QColor(255, 255, 160), QColor(20, 20, 60)})
+                QTest::newRow(qPrintable(QString("%1 %2").arg(style, bg.name()))) << QString(style) << bg;
+    }
+    void textReadsOnBackgroundAndStripes() {
+        QFETCH(QString, style);
+        QFETCH(QColor, background);
+        TestHome home;
+        Appearance::instance().applyStyle(style);
+        const auto plain =
+            qScopeGuard([] { Appearance::instance().applyStyle(AppearanceOptions::plainStyle()); });
+        QWidget grid;
+        Appearance::paintBackground(&grid, background);
+        const QPalette p = grid.palette();
+        QVERIFY(Appearance::contrast(p.color(QPalette::Text), p.color(QPalette::Base)) >=
+                Appearance::kReadableText);
+        QVERIFY(Appearance::contrast(p.color(QPalette::Text), p.color(QPalette::AlternateBase)) >=
+                Appearance::kReadableText);
     }
 
     void switchingTheStyleRepaintsOpenWindows() {

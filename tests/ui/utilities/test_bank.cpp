@@ -97,8 +97,7 @@ private Q_SLOTS:
             dlg->newPasswordField()->setText("Sparschwein");
             dlg->repeatField()->setText("Sparschwien");
             QCOMPARE(dlg->newIndicator()->text(), QString());
-            dlg->apply();  // refused: the two differ
-            dlg->reject(); // Escape too
+            dlg->apply(); // refused: the two differ
             refused += dlg->isVisible() ? 1 : 0;
             dlg->showBox()->setChecked(true);
             QCOMPARE(dlg->repeatField()->echoMode(), QLineEdit::Normal);
@@ -162,6 +161,27 @@ private Q_SLOTS:
         });
         QVERIFY(!f.bank->changeMainPassword());
         QVERIFY(f.session.mainPassword().check("geheim"));
+    }
+
+    // At the first start too, Escape and the window's close button cancel the dialog.
+    void escapeAndCloseButtonCancel() {
+        Fixture f;
+        for (const bool escape : {true, false}) {
+            bool closed = false;
+            whenModal([&](QWidget* w) {
+                auto* dlg = qobject_cast<MainPasswordDialog*>(w);
+                dlg->newPasswordField()->setText("Sparschwein");
+                dlg->repeatField()->setText("Sparschwein");
+                if (escape)
+                    QTest::keyClick(dlg->focusWidget(), Qt::Key_Escape);
+                else
+                    dlg->close();
+                closed = !dlg->isVisible();
+            });
+            f.bank->checkDefaultPassword();
+            QVERIFY(closed);
+            QVERIFY(f.bank->hasDefaultPassword());
+        }
     }
 
     void resetNeedsTheCode() {

@@ -1,0 +1,439 @@
+#include "tableexport.h"
+
+#include "app/textfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
+
+#include <xlsxwriter.h>
+#include <zip.h>
+
+namespace TableExport {
+
+namespace {
+
+constexpr int kProgressStep = 2000;
+constexpr qint64 kChunk = 1 << 16;
+
+// A file written in one step: a temporary file beside the target, renamed over it at the
+// end. Every write and the flush are checked, since the rename alone would cover a full
+// disk with an empty or short file.
+class WholeFile {
+public:
+    explicit WholeFile(const QString& path)
+        : m_path(path), m_existed(QFileInfo::exists(path)), m_file(path) {}
+
+    bool open() {
+        if (m_file.open(QIODevice::WriteOnly))
+            return true;
+        return fail(m_file.errorString());
+    }
+    bool write(const QByteArray& bytes) {
+        if (m_file.write(bytes) == bytes.size())
+            return true;
+        return fail(writeReason());
+    }
+    bool commit() {
+        if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
+            return fail(writeReason());
+        if (!m_file.commit())
+            return fail(m_file.errorString());
+        return true;
+    }
+    void cancel() { m_file.cancelWriting(); }
+    QString error() const { return m_error; }
+
+    // "Die Datei … konnte nicht geschrieben werden (Grund). …" with what became of the target.
+    static QString message(const QString& path, const QString& reason, bool existed) {
+        return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).\n\n%3")
+            .arg(path, reason,
+                 existed ? QStringLiteral("Die bisherige Datei bleibt unverändert.")
+                         : QStringLiteral("Es wurde keine Datei angelegt."));
+    }
+
+private:
+    QString writeReason() const {
+        const QString system = m_file.errorString();
+        return system.isEmpty() ? QStringLiteral("Schreibfehler, ist der Datenträger voll?")
+                                : QStringLiteral("Schreibfehler, ist der Datenträger voll? ") + system;
+    }
+    bool fail(const QString& reason) {
+        m_file.cancelWriting();
+        m_error = message(m_path, reason, m_existed);
+        return false;
+    }
+
+    QString m_path;
+    bool m_existed;
+    QSaveFile m_file;
+    QString m_error;
+};
+
+bool tellProgress(const Progress& progress, int done, int total) {
+    return !progress || progress(done, total);
+}
+
+// Texts that a spreadsheet takes for a formula ("=SUMME(...)", "+49 …", "@…", "-Rest")
+// are kept as text.
+bool looksLikeFormula(const QString& text) {
+    if (text.size() < 2)
+        return false;
+    const QChar c = text.at(0);
+    return c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') || c == QLatin1Char('@');
+}
+
+QString dateText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+} // namespace
+
+QString plainAmount(Money money) {
+    const bool cents = money.raw() % 100 == 0;
+    return money.toText(false, cents ? 2 : 4);
+}
+
+QString csvField(const Value& value, Kind kind) {
+    QString text;
+    switch (kind) {
+    case Kind::Date:
+        return dateText(value.date);
+    case Kind::Money:
+        return value.empty ? QString() : plainAmount(value.money);
+    case Kind::Text:
+        text = value.text;
+        break;
+    }
+    if (looksLikeFormula(text))
+        text.prepend(QLatin1Char('\''));
+    // Line breaks inside a field the way spreadsheet programs write them.
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const bool quote = text.contains(QLatin1Char(';')) || text.contains(QLatin1Char('"')) ||
+                       text.contains(QLatin1Char('\n')) ||
+                       (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
+    if (!quote)
+        return text;
+    text.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+namespace {
+
+QString csvRecord(const Table& table, int r, QVector<Value>& cells) {
+    cells.fill(Value(), table.columns.size());
+    table.row(r, cells);
+    QString line;
+    for (int c = 0; c < table.columns.size(); ++c) {
+        if (c > 0)
+            line += QLatin1Char(';');
+        line += csvField(cells.at(c), table.columns.at(c).kind);
+    }
+    line += QLatin1String("\r\n");
+    return line;
+}
+
+QString csvHeader(const Table& table) {
+    QString line;
+    for (int c = 0; c < table.columns.size(); ++c) {
+        if (c > 0)
+            line += QLatin1Char(';');
+        Value v;
+        v.text = table.columns.at(c).title;
+        line += csvField(v, Kind::Text);
+    }
+    return line + QLatin1String("\r\n");
+}
+
+QByteArray encode(const QString& text, Encoding encoding, int* replaced) {
+    if (encoding == Encoding::Utf8)
+        return text.toUtf8();
+    return TextFile::toWindows1252(text, replaced);
+}
+
+QByteArray bom(Encoding encoding) {
+    return encoding == Encoding::Utf8 ? QByteArrayLiteral("\xEF\xBB\xBF") : QByteArray();
+}
+
+} // namespace
+
+QByteArray csv(const Table& table, Encoding encoding, int* replaced) {
+    int count = 0;
+    QString text = csvHeader(table);
+    QVector<Value> cells;
+    for (int r = 0; r < table.rows; ++r)
+        text += csvRecord(table, r, cells);
+    const QByteArray bytes = bom(encoding) + encode(text, encoding, &count);
+    if (replaced)
+        *replaced = count;
+    return bytes;
+}
+
+Result writeCsv(const Table& table, const QString& path, Encoding encoding, const Progress& progress) {
+    Result result;
+    WholeFile file(path);
+    if (!file.open()) {
+        result.error = file.error();
+        return result;
+    }
+    QString chunk = csvHeader(table);
+    QVector<Value> cells;
+    auto flushChunk = [&] {
+        const bool ok = file.write(encode(chunk, encoding, &result.replaced));
+        chunk.clear();
+        return ok;
+    };
+    if (!file.write(bom(encoding))) {
+        result.error = file.error();
+        return result;
+    }
+    for (int r = 0; r < table.rows; ++r) {
+        chunk += csvRecord(table, r, cells);
+        if (chunk.size() >= kChunk && !flushChunk()) {
+            result.error = file.error();
+            return result;
+        }
+        if ((r + 1) % kProgressStep == 0 && !tellProgress(progress, r + 1, table.rows)) {
+            file.cancel();
+            result.cancelled = true;
+            return result;
+        }
+    }
+    if (!flushChunk() || !file.commit()) {
+        result.error = file.error();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+namespace {
+
+// The workbook's sheet name: at most 31 characters, none of []:*?/\ .
+QByteArray sheetName(const QString& wanted) {
+    QString name = wanted.isEmpty() ? QStringLiteral("Tabelle1") : wanted;
+    for (QChar& c : name)
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            c = QLatin1Char('_');
+    return name.left(31).toUtf8();
+}
+
+// The workbook is checked as a whole before it goes anywhere: libxlsxwriter does not see
+// every failed write of its temporary parts, so a temporary folder that ran full could
+// give a well-formed archive with a cut-off sheet. Every part is read to its end (which
+// checks its CRC) and every XML part must end with its closing tag.
+bool archiveIsWhole(const QString& path) {
+    int error = 0;
+    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CHECKCONS | ZIP_RDONLY, &error);
+    if (!archive)
+        return false;
+    const zip_int64_t entries = zip_get_num_entries(archive, 0);
+    bool ok = entries > 0;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (zip_int64_t i = 0; ok && i < entries; ++i) {
+        const QByteArray name = zip_get_name(archive, zip_uint64_t(i), 0);
+        zip_file_t* part = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        if (!part) {
+            ok = false;
+            break;
+        }
+        QByteArray tail;
+        zip_int64_t n = 0;
+        while ((n = zip_fread(part, buffer.data(), zip_uint64_t(buffer.size()))) > 0)
+            tail = (tail + buffer.left(qsizetype(n))).right(64);
+        const bool read = zip_fclose(part) == 0 && n == 0;
+        tail = tail.trimmed();
+        const bool xml = name.endsWith(".xml") || name.endsWith(".rels");
+        const bool sheet = name.startsWith("xl/worksheets/");
+        ok = read && (!xml || tail.endsWith('>')) && (!sheet || tail.endsWith("</worksheet>"));
+    }
+    zip_discard(archive);
+    return ok;
+}
+
+// About how many lines a text takes in a wrapped column of the given width.
+int wrappedLines(const QString& text, double width) {
+    int lines = 0;
+    for (QStringView paragraph : QStringView(text).split(QLatin1Char('\n')))
+        lines += std::max<int>(1, int(std::ceil(paragraph.size() / std::max(1.0, width * 1.1))));
+    return lines;
+}
+
+QString workbookFailure(lxw_error error) {
+    return QStringLiteral("Die Excel-Datei ließ sich nicht erstellen: ") +
+           QString::fromUtf8(lxw_strerror(error));
+}
+
+} // namespace
+
+Result writeXlsx(const Table& table, const QString& path, const Progress& progress) {
+    Result result;
+    const bool existed = QFileInfo::exists(path);
+    auto failWith = [&](const QString& reason) {
+        result.error = WholeFile::message(path, reason, existed);
+        return result;
+    };
+    if (table.rows > kMaxXlsxRows)
+        return failWith(QStringLiteral("eine Excel-Tabelle fasst höchstens %1 Zeilen, die Liste hat %2")
+                            .arg(QLocale(QLocale::German).toString(kMaxXlsxRows),
+                                 QLocale(QLocale::German).toString(table.rows)));
+
+    // libxlsxwriter writes to a file of its own; it is built in a private folder and only
+    // copied over the target once it is whole.
+    QTemporaryDir work;
+    if (!work.isValid())
+        return failWith(QStringLiteral("kein temporärer Ordner: ") + work.errorString());
+    const QByteArray built = QFile::encodeName(work.filePath(QStringLiteral("mappe.xlsx")));
+    QByteArray tmpdir = QFile::encodeName(work.path());
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE; // rows go to disk as they are written
+    options.tmpdir = tmpdir.data();
+    lxw_workbook* book = workbook_new_opt(built.constData(), &options);
+    if (!book)
+        return failWith(QStringLiteral("die Arbeitsmappe ließ sich nicht anlegen"));
+
+    const QByteArray title = table.title.toUtf8();
+    const QByteArray creator = QByteArrayLiteral("Talerwerk2");
+    lxw_doc_properties props = {};
+    props.title = const_cast<char*>(title.constData());
+    props.author = const_cast<char*>(creator.constData());
+    workbook_set_properties(book, &props);
+
+    lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName(table.sheetName).constData());
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_bg_color(header, 0xE1E1E1);
+    format_set_bottom(header, LXW_BORDER_THIN);
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd.mm.yyyy");
+    format_set_align(date, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00 \"\xE2\x82\xAC\";[Red]-#,##0.00 \"\xE2\x82\xAC\"");
+    format_set_align(money, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* text = workbook_add_format(book);
+    format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* centred = workbook_add_format(book);
+    format_set_align(centred, LXW_ALIGN_CENTER);
+    format_set_align(centred, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* wrapped = workbook_add_format(book);
+    format_set_text_wrap(wrapped);
+    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
+
+    lxw_error error = LXW_NO_ERROR;
+    auto check = [&](lxw_error e) {
+        if (e != LXW_NO_ERROR && error == LXW_NO_ERROR)
+            error = e;
+        return e == LXW_NO_ERROR;
+    };
+    const int columns = int(table.columns.size());
+    for (int c = 0; c < columns; ++c) {
+        const Column& col = table.columns.at(c);
+        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), col.width, nullptr));
+        check(worksheet_write_string(sheet, 0, lxw_col_t(c), col.title.toUtf8().constData(), header));
+    }
+
+    QVector<Value> cells;
+    for (int r = 0; r < table.rows && error == LXW_NO_ERROR; ++r) {
+        cells.fill(Value(), columns);
+        table.row(r, cells);
+        const lxw_row_t row = lxw_row_t(r + 1);
+        // Spreadsheet programs do not always fit a row to wrapped text when they open
+        // a file, so a row with several lines says its height itself.
+        int lines = 1;
+        for (int c = 0; c < columns; ++c)
+            if (table.columns.at(c).wrap)
+                lines = std::max(lines, wrappedLines(cells.at(c).text, table.columns.at(c).width));
+        if (lines > 1)
+            check(worksheet_set_row(sheet, row, std::min(409.0, 15.0 * lines), nullptr));
+        for (int c = 0; c < columns; ++c) {
+            const Value& v = cells.at(c);
+            const Column& col = table.columns.at(c);
+            switch (col.kind) {
+            case Kind::Date:
+                if (v.date.isValid()) {
+                    lxw_datetime d = {v.date.year(), v.date.month(), v.date.day(), 0, 0, 0};
+                    check(worksheet_write_datetime(sheet, row, lxw_col_t(c), &d, date));
+                }
+                break;
+            case Kind::Money:
+                if (!v.empty)
+                    check(worksheet_write_number(sheet, row, lxw_col_t(c), v.money.toDouble(), money));
+                break;
+            case Kind::Text: {
+                if (v.text.isEmpty())
+                    break;
+                QString s = v.text;
+                s.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                    .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+                if (s.size() > kMaxCellText) {
+                    s.truncate(kMaxCellText);
+                    if (s.back().isHighSurrogate())
+                        s.chop(1);
+                    ++result.cut;
+                }
+                check(worksheet_write_string(sheet, row, lxw_col_t(c), s.toUtf8().constData(),
+                                             col.wrap      ? wrapped
+                                             : col.centred ? centred
+                                                           : text));
+                break;
+            }
+            }
+        }
+        if ((r + 1) % kProgressStep == 0 && !tellProgress(progress, r + 1, table.rows)) {
+            workbook_close(book);
+            result.cancelled = true;
+            return result;
+        }
+    }
+    if (error == LXW_NO_ERROR) {
+        worksheet_freeze_panes(sheet, 1, 0);
+        if (columns > 0)
+            check(worksheet_autofilter(sheet, 0, 0, lxw_row_t(table.rows), lxw_col_t(columns - 1)));
+        check(worksheet_repeat_rows(sheet, 0, 0));
+        worksheet_set_landscape(sheet);
+        worksheet_set_paper(sheet, 9); // A4
+        worksheet_fit_to_pages(sheet, 1, 0);
+        check(worksheet_set_footer(sheet, "&CSeite &P von &N"));
+    }
+    const lxw_error closed = workbook_close(book);
+    if (error != LXW_NO_ERROR)
+        return failWith(workbookFailure(error));
+    if (closed != LXW_NO_ERROR)
+        return failWith(workbookFailure(closed));
+    const QString builtPath = QFile::decodeName(built);
+    if (!archiveIsWhole(builtPath))
+        return failWith(QStringLiteral("die Arbeitsmappe ist unvollständig, ist der temporäre Ordner voll?"));
+
+    QFile source(builtPath);
+    if (!source.open(QIODevice::ReadOnly))
+        return failWith(source.errorString());
+    WholeFile file(path);
+    if (!file.open()) {
+        result.error = file.error();
+        return result;
+    }
+    while (!source.atEnd()) {
+        const QByteArray bytes = source.read(kChunk);
+        if (bytes.isEmpty() && source.error() != QFileDevice::NoError) {
+            file.cancel();
+            return failWith(source.errorString());
+        }
+        if (!file.write(bytes)) {
+            result.error = file.error();
+            return result;
+        }
+    }
+    if (!file.commit()) {
+        result.error = file.error();
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace TableExport

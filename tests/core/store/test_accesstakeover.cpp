@@ -1,0 +1,396 @@
+#include "accessbookfixture.h"
+#include "app/clock.h"
+#include "app/money.h"
+#include "store/accesstakeover.h"
+#include "store/book.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "testsupport.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace AccessTakeOver;
+
+namespace {
+
+QByteArray fileHash(const QString& path) {
+    return QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256);
+}
+
+// Nothing of a failed take-over is left beside the target.
+bool nothingWritten(const QString& target) {
+    const QDir dir = QFileInfo(target).dir();
+    return !QFileInfo::exists(target) &&
+           dir.entryList({QFileInfo(target).fileName() + QStringLiteral("*")}, QDir::Files).isEmpty();
+}
+
+QString runTool(const QStringList& args) {
+    QProcess p;
+    p.start(args.first(), args.mid(1));
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestAccessTakeOver : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { Clock::setFixed(QDateTime(QDate(2028, 3, 15), QTime(10, 0))); }
+    void cleanup() { Clock::reset(); }
+
+    void writerFilesReadWithTheCommandLineTools();
+    void takesOverEveryRowAndValue_data();
+    void takesOverEveryRowAndValue();
+    void awkwardValuesArriveExactly();
+    void countersAreNotHandedOutTwice();
+    void refusesBadFiles_data();
+    void refusesBadFiles();
+    void cancellingLeavesNothing();
+    void fullDiskLeavesNothing();
+    void separateProcess_data();
+    void separateProcess();
+    void recognisesAccessHeaders();
+};
+
+// The test writer's files are what mdbtools itself reads: tables, column types and rows.
+void TestAccessTakeOver::writerFilesReadWithTheCommandLineTools() {
+    if (QStandardPaths::findExecutable(QStringLiteral("mdb-export")).isEmpty())
+        QSKIP("mdbtools' command-line tools are not installed");
+    TestHome home;
+    const QString file =
+        AccessBookFixture::write(home.file(QStringLiteral("Konto.mdb")), QStringLiteral("4.3"));
+    const QStringList tables = runTool({QStringLiteral("mdb-tables"), QStringLiteral("-1"), file})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(tables.size(), bookTables().size());
+    const QString schema = runTool({QStringLiteral("mdb-schema"), file, QStringLiteral("access")});
+    QVERIFY(schema.contains(QStringLiteral("[Zahlungsbetrag]\t\t\tDouble")));
+    QVERIFY(schema.contains(QStringLiteral("[Event_kurz]\t\t\tText (4)")));
+    QVERIFY(schema.contains(QStringLiteral("[Merkzettel]\t\t\tOLE")));
+    QVERIFY(schema.contains(QStringLiteral("[Infos]\t\t\tMemo")));
+    const QString rows = runTool({QStringLiteral("mdb-export"), file, QStringLiteral("Fristen_TB")});
+    // mdb-export lists the rows marked deleted (3 and 9) as well.
+    QCOMPARE(rows, QStringLiteral("FristenNr,Zahlungsweise\n1,\"Müller & Söhne – 5 €\"\n2,\n3,\n"
+                                  "5,\"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxä\"\n8,\"Straße 1\"\n"
+                                  "9,\"Größe\"\n"));
+    const QString old = AccessBookFixture::write(home.file(QStringLiteral("Alt.mdb")), QStringLiteral("2.8"));
+    QVERIFY(runTool({QStringLiteral("mdb-schema"), old, QStringLiteral("access")})
+                .contains(QStringLiteral("[Zahlungsbetrag]\t\t\tCurrency")));
+}
+
+// Every table of the book, every row left in the file and every value arrives; the book
+// then stands at the current version, and the Access file is unchanged.
+void TestAccessTakeOver::takesOverEveryRowAndValue_data() {
+    QTest::addColumn<QString>("version");
+    QTest::newRow("2.8") << QStringLiteral("2.8");
+    QTest::newRow("4.3") << QStringLiteral("4.3");
+}
+
+void TestAccessTakeOver::takesOverEveryRowAndValue() {
+    QFETCH(QString, version);
+    TestHome home;
+    const QList<Jet4::Table> fixture = AccessBookFixture::tables(version);
+    const QString access = home.file(QStringLiteral("Konto.mdb"));
+    Jet4::Writer w = AccessBookFixture::writer(fixture);
+    w.setCompressText(version != QLatin1String("2.8"));
+    QVERIFY(w.write(access));
+    const QByteArray before = fileHash(access);
+    const QDateTime modified = QFileInfo(access).lastModified();
+
+    QStringList progressTables;
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    const Result r = run(access, target, [&](const QString& table, qint64, qint64) {
+        if (!table.isEmpty() && !progressTables.contains(table))
+            progressTables << table;
+        return true;
+    });
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    QCOMPARE(r.version, version);
+    QCOMPARE(r.reached, BookSchema::currentVersion());
+    QCOMPARE(fileHash(access), before);
+    QCOMPARE(QFileInfo(access).lastModified(), modified);
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral(".teil")));
+
+    Book book;
+    QVERIFY(book.open(target));
+    QCOMPARE(BookSchema::readVersion(book), BookSchema::currentVersion());
+    QCOMPARE(r.tables.size(), fixture.size());
+    for (const Jet4::Table& t : fixture) {
+        const auto count = std::find_if(r.tables.begin(), r.tables.end(),
+                                        [&](const TableCount& c) { return c.table == t.name; });
+        QVERIFY2(count != r.tables.end(), qPrintable(t.name));
+        if (t.name == QLatin1String("Versioninfo"))
+            continue; // the chain appends its own rows; checked below
+        const qint64 live = t.rows.size() - t.deleted.size();
+        QCOMPARE(count->read, live);
+        QCOMPARE(count->written, live);
+        QCOMPARE(Query::scalar(book, QStringLiteral("select count(*) from %1").arg(t.name)).toLongLong(),
+                 live);
+        for (int r = 0; r < t.rows.size(); ++r) {
+            const Jet4::Row& row = t.rows.at(r);
+            QSqlQuery q(book.database());
+            q.prepare(
+                QStringLiteral("select * from \"%1\" where \"%2\" = ?").arg(t.name, t.columns.first().name));
+            q.addBindValue(row.first());
+            QVERIFY(q.exec());
+            if (t.deleted.contains(r)) {
+                QVERIFY2(!q.next(),
+                         qPrintable(QStringLiteral("%1 %2 deleted").arg(t.name, row.first().toString())));
+                continue;
+            }
+            QVERIFY(q.next());
+            for (int c = 1; c < t.columns.size(); ++c) {
+                const Jet4::Column& col = t.columns.at(c);
+                const QVariant expected = AccessBookFixture::storedValue(col.type, row.at(c));
+                const QVariant actual = q.value(col.name);
+                const QString where =
+                    QStringLiteral("%1.%2 of %3").arg(t.name, col.name, row.first().toString());
+                QVERIFY2(expected.isNull() == actual.isNull(), qPrintable(where));
+                if (!expected.isNull())
+                    QVERIFY2(actual == expected,
+                             qPrintable(where + QStringLiteral(": ") + actual.toString()));
+            }
+        }
+    }
+    // The history of versions stays, the chain's steps follow it.
+    Query versions(book, QStringLiteral("select * from Versioninfo order by ID"));
+    versions.open();
+    QStringList history;
+    for (versions.first(); !versions.eof(); versions.next())
+        history << versions.text(QStringLiteral("Version"));
+    QCOMPARE(history.first(),
+             version == QLatin1String("2.8") ? QStringLiteral("2.7") : QStringLiteral("4.1"));
+    QCOMPARE(history.last(), BookSchema::currentVersion());
+    // The upgrade filled the columns it added.
+    if (version == QLatin1String("2.8")) {
+        QCOMPARE(Query::scalar(book,
+                               QStringLiteral("select count(*) from Kundennummer_TB where Merkzettel_ID = 0"))
+                     .toInt(),
+                 4);
+        QCOMPARE(Query::scalar(book, QStringLiteral("select count(*) from Ueberwachungstabelle")).toInt(), 2);
+    }
+    QVERIFY(progressTables.contains(QStringLiteral("Zahlungen_TB")) || progressTables.isEmpty());
+    Query view(book, QStringLiteral("select * from Abfrage2"));
+    view.open();
+}
+
+// The values item by item: currency to the ten-thousandth, dates before 1900 with their
+// time, memos over a page with umlauts and line breaks, binary objects with zero bytes.
+void TestAccessTakeOver::awkwardValuesArriveExactly() {
+    TestHome home;
+    const QString access =
+        AccessBookFixture::write(home.file(QStringLiteral("Alt.mdb")), QStringLiteral("2.8"));
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    const Result r = run(access, target);
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    Book book;
+    QVERIFY(book.open(target));
+    // Currency read as ten-thousandths: Nr 1, 2, 5 and 8 hold 92233720368.5477, 19.99,
+    // -0.01 and -1234.5678.
+    Query q(book, QStringLiteral("select * from Zahlungen_TB order by Nr"));
+    q.open();
+    QList<qint64> amounts;
+    for (q.first(); !q.eof(); q.next())
+        amounts << q.money(QStringLiteral("Zahlungsbetrag")).raw();
+    QCOMPARE(amounts, (QList<qint64>{922337203685477, 199900, -100, -12345678}));
+
+    const QStringList dates = {
+        Query::scalar(book, QStringLiteral("select Zahlungsdatum from Zahlungen_TB where Nr = 1")).toString(),
+        Query::scalar(book, QStringLiteral("select Zahlungsdatum from Zahlungen_TB where Nr = 2")).toString(),
+        Query::scalar(book, QStringLiteral("select Zahlungsdatum from Zahlungen_TB where Nr = 5"))
+            .toString()};
+    QCOMPARE(dates, (QStringList{QStringLiteral("1850-06-01"), QStringLiteral("2024-02-29 23:59:59"),
+                                 QStringLiteral("2027-01-15 12:00:00")}));
+    QCOMPARE(
+        Query::scalar(book, QStringLiteral("select Vertragsbeginn from Kundennummer_TB where KundenNr = 1"))
+            .toString(),
+        QStringLiteral("1899-12-29 06:00:00"));
+
+    const QString memo =
+        Query::scalar(book, QStringLiteral("select Zettel from Mekzetteltabelle where ID = 8")).toString();
+    QCOMPARE(memo.size(), 5000);
+    QVERIFY(memo.startsWith(QStringLiteral("Größe Übung Ärger Öl € ß und so weiter, \r\n")));
+    QCOMPARE(Query::scalar(book, QStringLiteral("select Einnahme from Zahlungen_TB where Nr = 2")).toInt(),
+             -1);
+    QCOMPARE(Query::scalar(book, QStringLiteral("select Einnahme from Zahlungen_TB where Nr = 1")).toInt(),
+             0);
+}
+
+// Counters go on after the highest number the Access file ever handed out, also when the
+// rows at the end were deleted there.
+void TestAccessTakeOver::countersAreNotHandedOutTwice() {
+    TestHome home;
+    const QString access =
+        AccessBookFixture::write(home.file(QStringLiteral("Konto.mdb")), QStringLiteral("4.3"));
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    QVERIFY(run(access, target).ok());
+    Book book;
+    QVERIFY(book.open(target));
+    Query ins(book, QStringLiteral("insert into Fristen_TB (Zahlungsweise) values ('neu')"));
+    ins.exec();
+    QCOMPARE(ins.lastInsertId(), qint64(10));
+}
+
+void TestAccessTakeOver::refusesBadFiles_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("cut off") << "cut" << int(Problem::Damaged) << "beschädigt oder unvollständig";
+    QTest::newRow("page lost") << "zeroed" << int(Problem::Damaged) << "beschädigt oder unvollständig";
+    QTest::newRow("no book") << "nobook" << int(Problem::NotABook) << "kein Buch von Talerwerk2";
+    QTest::newRow("version 2.7") << "2.7" << int(Problem::UnknownVersion) << "Version \"2.7\"";
+    QTest::newRow("version 9.9") << "9.9" << int(Problem::UnknownVersion) << "Version \"9.9\"";
+    QTest::newRow("password") << "password" << int(Problem::Password) << "mit einem Kennwort geschützt";
+    QTest::newRow("not access") << "sqlite" << int(Problem::NotAccess) << "keine Access-Datei";
+}
+
+// A German message says what is wrong, and no book is left behind.
+void TestAccessTakeOver::refusesBadFiles() {
+    QFETCH(QString, kind);
+    QFETCH(int, problem);
+    QFETCH(QString, words);
+    TestHome home;
+    const QString access = home.file(QStringLiteral("Konto.mdb"));
+    QList<Jet4::Table> tables = AccessBookFixture::tables(QStringLiteral("4.3"));
+    if (kind == QLatin1String("nobook"))
+        tables.removeFirst();
+    if (kind == QLatin1String("2.7") || kind == QLatin1String("9.9"))
+        tables.first().rows = {{1, kind}};
+    Jet4::Writer w = AccessBookFixture::writer(tables);
+    if (kind == QLatin1String("password"))
+        w.setPassword(QStringLiteral("geheim"));
+    QByteArray bytes = w.build();
+    if (kind == QLatin1String("cut"))
+        bytes.chop(1000);
+    if (kind == QLatin1String("zeroed")) {
+        // The last page holds rows of the catalog's own table; a page of bookings further
+        // up is lost instead: find the first data page that names Zahlungen_TB's definition.
+        const int zahlungenDef = 3 + int(bookTables().indexOf(QStringLiteral("Zahlungen_TB")));
+        for (int p = 3; p * 4096 < bytes.size(); ++p) {
+            const char* page = bytes.constData() + p * 4096;
+            if (page[0] == 0x01 && quint8(page[4]) == zahlungenDef && page[5] == 0) {
+                std::fill(bytes.begin() + p * 4096, bytes.begin() + (p + 1) * 4096, '\0');
+                break;
+            }
+        }
+    }
+    if (kind == QLatin1String("sqlite")) {
+        Book b;
+        openNewBook(b, access);
+        b.close();
+    } else {
+        writeBytes(access, bytes);
+    }
+    const QByteArray before = fileHash(access);
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    const Result r = run(access, target);
+    QCOMPARE(int(r.problem), problem);
+    QVERIFY2(r.message.contains(words), qPrintable(r.message));
+    QVERIFY(r.message.contains(QStringLiteral("Konto.mdb")) || kind == QLatin1String("2.7") ||
+            kind == QLatin1String("9.9"));
+    QVERIFY(nothingWritten(target));
+    QCOMPARE(fileHash(access), before);
+}
+
+void TestAccessTakeOver::cancellingLeavesNothing() {
+    TestHome home;
+    const QString access =
+        AccessBookFixture::write(home.file(QStringLiteral("Konto.mdb")), QStringLiteral("4.3"), 2000);
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    int calls = 0;
+    const Result r = run(access, target, [&](const QString&, qint64 done, qint64 total) {
+        ++calls;
+        return done < total / 2;
+    });
+    QCOMPARE(int(r.problem), int(Problem::Cancelled));
+    QVERIFY(calls > 1);
+    QVERIFY(nothingWritten(target));
+}
+
+// A disk that fills up while the new book is written: the engine's reason, nothing left.
+void TestAccessTakeOver::fullDiskLeavesNothing() {
+    TestHome home;
+    const QString access =
+        AccessBookFixture::write(home.file(QStringLiteral("Konto.mdb")), QStringLiteral("4.3"), 2000);
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    Result r;
+    {
+        FileSizeLimit limit(64 * 1024);
+        r = run(access, target);
+    }
+    QCOMPARE(int(r.problem), int(Problem::WriteFailed));
+    QVERIFY2(r.message.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(r.message));
+    QVERIFY(nothingWritten(target));
+}
+
+void TestAccessTakeOver::separateProcess_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("problem");
+    QTest::newRow("sound") << "sound" << int(Problem::None);
+    // A lost usage-map page makes libmdb itself crash: only the other process ends.
+    QTest::newRow("reader crashes") << "crash" << int(Problem::Damaged);
+    QTest::newRow("not a book") << "nobook" << int(Problem::NotABook);
+    QTest::newRow("cancelled") << "cancel" << int(Problem::Cancelled);
+}
+
+// The take-over in a process of its own reports like the one in this process.
+void TestAccessTakeOver::separateProcess() {
+    QFETCH(QString, kind);
+    QFETCH(int, problem);
+    TestHome home;
+    QList<Jet4::Table> tables = AccessBookFixture::tables(QStringLiteral("4.3"), 3000);
+    if (kind == QLatin1String("nobook"))
+        tables.removeFirst();
+    QByteArray bytes = AccessBookFixture::writer(tables).build();
+    if (kind == QLatin1String("crash"))
+        std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\0');
+    const QString access = home.file(QStringLiteral("Konto.mdb"));
+    writeBytes(access, bytes);
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    qint64 lastDone = 0;
+    const Result r = runSeparately(access, target, [&](const QString&, qint64 done, qint64) {
+        lastDone = done;
+        return kind != QLatin1String("cancel") || done == 0;
+    });
+    QCOMPARE(int(r.problem), problem);
+    if (kind == QLatin1String("sound")) {
+        QCOMPARE(r.version, QStringLiteral("4.3"));
+        QCOMPARE(r.tables.size(), bookTables().size());
+        QCOMPARE(r.tables.at(bookTables().indexOf(QStringLiteral("Zahlungen_TB"))).written, qint64(3004));
+        QVERIFY(lastDone > 0);
+        Book book;
+        QVERIFY(book.open(target));
+        QCOMPARE(Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toInt(), 3004);
+    } else {
+        QVERIFY2(!r.message.isEmpty(), qPrintable(kind));
+        if (kind == QLatin1String("crash"))
+            QVERIFY2(r.message.contains(QStringLiteral("das Lesen ist abgebrochen")), qPrintable(r.message));
+        QVERIFY(nothingWritten(target));
+    }
+}
+
+void TestAccessTakeOver::recognisesAccessHeaders() {
+    TestHome home;
+    const QString jet4 =
+        AccessBookFixture::write(home.file(QStringLiteral("Konto.mdb")), QStringLiteral("4.3"));
+    QCOMPARE(Book::fileKind(jet4), Book::FileKind::AccessFile);
+    const Header h = inspect(jet4);
+    QVERIFY(h.access);
+    QCOMPARE(h.jetVersion, 1);
+    QVERIFY(!h.password);
+    // A Jet 3 header: version 0 at 0x14, pages of 2 KiB.
+    QByteArray jet3 = readBytes(jet4).left(2048 * 4);
+    jet3[0x14] = 0;
+    writeBytes(home.file(QStringLiteral("Alt97.mdb")), jet3);
+    QCOMPARE(Book::fileKind(home.file(QStringLiteral("Alt97.mdb"))), Book::FileKind::AccessFile);
+    QCOMPARE(inspect(home.file(QStringLiteral("Alt97.mdb"))).jetVersion, 0);
+}
+
+QTEST_GUILESS_MAIN(TestAccessTakeOver)
+#include "test_accesstakeover.moc"

@@ -1,0 +1,218 @@
+#include "app/clock.h"
+#include "app/settings.h"
+#include "bookingfixture.h"
+#include "spreadsheetreader.h"
+#include "testsupport.h"
+#include "ui/bookings/bookingsexporter.h"
+#include "ui/bookings/bookingsgrid.h"
+#include "ui/bookings/bookingsmodel.h"
+#include "ui/bookings/bookingstab.h"
+#include "ui/bookings/periodbar.h"
+
+#include <QDir>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace Bookings;
+
+namespace {
+
+struct Screen {
+    TestHome home;
+    BookingFixture fx{home.file("b.mdb")};
+    QWidget window;
+    PeriodBar* bar = new PeriodBar(&window);
+    BookingsTab* tab = new BookingsTab(&window);
+    // What the save dialog was offered, and what it answers.
+    QString offered;
+    QString offeredFilter;
+    QString answer;
+    QString answerFilter;
+
+    Screen() {
+        Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
+        ViewState& vs = fx.session.view();
+        vs.setToday();
+        vs.periodKind = 0;
+        vs.rememberedPeriodKind = 0;
+        auto* l = new QVBoxLayout(&window);
+        l->addWidget(bar);
+        l->addWidget(tab);
+        tab->attachPeriodBar(bar);
+        window.resize(1100, 860);
+        window.show();
+        BookingsExporter::chooseFile = [this](QWidget*, const QString&, const QString& suggested,
+                                              const QStringList&, QString* filter) {
+            offered = suggested;
+            offeredFilter = *filter;
+            if (!answerFilter.isEmpty())
+                *filter = answerFilter;
+            return answer;
+        };
+    }
+    ~Screen() { BookingsExporter::chooseFile = nullptr; }
+    void open() {
+        fx.session.reloadSettingsRow();
+        bar->setSession(&fx.session);
+        tab->setSession(&fx.session);
+        tab->bookOpened();
+    }
+    QStringList gridColumn(int column) const {
+        QStringList texts;
+        for (int r = 0; r < tab->model()->rowCount(); ++r)
+            texts << tab->model()->index(r, column).data().toString();
+        return texts;
+    }
+};
+
+const QString kRemark = QStringLiteral("Rechnung; \"Kaminkehrer\"\nzweite Zeile");
+
+} // namespace
+
+class TestBookingsExport : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { Clock::reset(); }
+
+    // The file holds the rows as the grid lists them: its period, filter and order, with
+    // company, cost centre, contract number and remark beside them.
+    void exportsTheListedRows() {
+        Screen s;
+        const qint64 kunden = s.fx.addCostCentre("Stadtwerke", "Strom", 1, 2);
+        TestBooking contract;
+        contract.date = QDate(2024, 3, 5);
+        contract.amount = -80.5;
+        contract.fristen = 2;
+        contract.kundenNr = int(kunden);
+        contract.adressenNr = int(s.fx.addressOf(kunden));
+        contract.abgleich = true;
+        s.fx.add(contract);
+        TestBooking single;
+        single.date = QDate(2024, 3, 9);
+        single.amount = -12.5;
+        single.unterkat = 2;
+        single.karte = true;
+        single.ohnewertung = true;
+        single.infos = kRemark;
+        s.fx.add(single);
+        s.fx.add(QDate(2024, 3, 1), 2500, true, false, 3);
+        s.fx.add(QDate(2024, 2, 1), -1); // another month
+        s.open();
+        // Sorted by amount, descending.
+        s.tab->grid()->sortClicked(ColSumme);
+        s.tab->grid()->sortClicked(ColSumme);
+        QCOMPARE(s.tab->model()->rowCount(), 3);
+
+        QDir(s.home.path()).mkdir("export");
+        s.answer = s.home.file("export/liste");
+        s.tab->exportRows(false);
+        QCOMPARE(QFileInfo(s.offered).fileName(), QString("Buchungen März 2024 - Alle Kategorien.csv"));
+        QCOMPARE(s.offeredFilter, BookingsExporter::csvFilter(false));
+        const QString csvPath = s.home.file("export/liste.csv");
+        QCOMPARE(s.home.messages().texts(),
+                 QStringList{"3 Buchungen wurden exportiert nach\n" + QDir::toNativeSeparators(csvPath)});
+        const QByteArray bytes = readBytes(csvPath);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QVector<QStringList> records = parseCsv(QString::fromUtf8(bytes.mid(3)));
+        QCOMPARE(records.size(), 4);
+        QCOMPARE(records.at(0),
+                 QStringList({"Datum", "Zyklus", "Summe", "Karte", "A", "Hauptkategorie", "Unterkategorie",
+                              "OW", "Firma", "Kostenstelle", "Kundennummer", "Bemerkung"}));
+        QStringList dates;
+        for (int r = 1; r < records.size(); ++r)
+            dates << records.at(r).at(0);
+        QCOMPARE(dates, s.gridColumn(ColDatum));
+        const QStringList sub = s.gridColumn(ColUnter);
+        QCOMPARE(records.at(1), QStringList({"01.03.2024", s.gridColumn(ColZyklus).at(0), "2500,00", "", "x",
+                                             "Gehalt", sub.at(0), "", "", "", "", ""}));
+        QCOMPARE(records.at(2), QStringList({"09.03.2024", s.gridColumn(ColZyklus).at(1), "-12,50",
+                                             "EC / Visa", "", "Auto", "Tanken", "x", "", "", "", kRemark}));
+        QCOMPARE(records.at(3).mid(2, 3), QStringList({"-80,50", "", "x"}));
+        QCOMPARE(records.at(3).mid(8), QStringList({"Stadtwerke", "Strom", "K-1", ""}));
+        QCOMPARE(Settings::instance().exportordner, s.home.file("export"));
+
+        // The workbook: the same rows; the folder and the character set are remembered.
+        s.home.messages().clear();
+        s.answer = s.home.file("export/liste.xlsx");
+        s.tab->exportRows(true);
+        QCOMPARE(QFileInfo(s.offered).absolutePath(), s.home.file("export"));
+        QCOMPARE(QFileInfo(s.offered).fileName(), QString("Buchungen März 2024 - Alle Kategorien.xlsx"));
+        const QMap<QString, SheetCell> cells = readSheet(s.answer);
+        QCOMPARE(cells.value("L1").value, QString("Bemerkung"));
+        QCOMPARE(cells.value("C3").value.toDouble(), -12.5);
+        QVERIFY(cells.value("C3").number);
+        QCOMPARE(cells.value("L3").value, kRemark);
+        QCOMPARE(cells.value("K4").value, QString("K-1"));
+        QVERIFY(!cells.contains("A5"));
+
+        s.answer = s.home.file("export/ansi.csv");
+        s.answerFilter = BookingsExporter::csvFilter(true);
+        s.tab->exportRows(false);
+        QVERIFY(readBytes(s.answer).contains("Rechnung; \"\"Kaminkehrer\"\"\nzweite Zeile"));
+        QVERIFY(!readBytes(s.answer).startsWith("\xEF\xBB\xBF"));
+        QCOMPARE(Settings::instance().exportzeichensatz, QString("Windows-1252"));
+        s.answerFilter.clear();
+        s.tab->exportRows(false);
+        QCOMPARE(s.offeredFilter, BookingsExporter::csvFilter(true));
+        const QString ini = QString::fromUtf8(readBytes(s.home.file("Einstellungen.ini")));
+        QVERIFY2(ini.contains("[Export]") && ini.contains("CSV-Zeichensatz=Windows-1252"), qPrintable(ini));
+    }
+
+    // Remarks are read in batches; a long list gets every one of them.
+    void longListGetsEveryRemark() {
+        Screen s;
+        Query(s.fx.book,
+              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+              "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
+              "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
+              "select '2024-03-15', -i, 0, 0, 1, 1, 1, 1, 1, 'Bemerkung ' || i, 0, 0, 0 from n")
+            .exec();
+        s.fx.book.noteChanged(BookChange::Bookings);
+        s.open();
+        QCOMPARE(s.tab->model()->rowCount(), 1000);
+        s.answer = s.home.file("viele.csv");
+        s.tab->exportRows(false);
+        const QVector<QStringList> records = parseCsv(QString::fromUtf8(readBytes(s.answer).mid(3)));
+        QCOMPARE(records.size(), 1001);
+        QSet<QString> remarks;
+        for (int r = 1; r < records.size(); ++r)
+            remarks.insert(records.at(r).at(11));
+        QCOMPARE(remarks.size(), 1000);
+        QVERIFY(remarks.contains("Bemerkung 1") && remarks.contains("Bemerkung 1000"));
+    }
+
+    // Nothing to export, a cancelled dialog and a folder that takes no file: a message or
+    // nothing, and no file.
+    void refusedExports() {
+        Screen s;
+        s.open();
+        s.answer = s.home.file("leer.csv");
+        s.tab->exportRows(false);
+        QCOMPARE(s.home.messages().texts(),
+                 QStringList{"Die Liste enthält keine Buchungen, es gibt nichts zu exportieren."});
+        QVERIFY(s.offered.isEmpty());
+
+        s.fx.add(QDate(2024, 3, 1), -5);
+        s.tab->showBookings(true);
+        s.home.messages().clear();
+        s.answer.clear();
+        s.tab->exportRows(true);
+        QVERIFY(!s.offered.isEmpty());
+        QVERIFY(s.home.messages().texts().isEmpty());
+
+        writeBytes(s.home.file("datei"), "kein Ordner");
+        s.answer = s.home.file("datei/liste.xlsx");
+        s.tab->exportRows(true);
+        QCOMPARE(s.home.messages().shown.size(), 1);
+        QCOMPARE(s.home.messages().shown.first().kind, Messages::Kind::Error);
+        QVERIFY(s.home.messages().texts().first().startsWith("Die Datei \"" + s.answer +
+                                                             "\" konnte nicht geschrieben werden"));
+        QVERIFY(!QFileInfo::exists(s.home.file("leer.csv")));
+        QVERIFY(Settings::instance().exportordner.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestBookingsExport)
+#include "test_bookingsexport.moc"

@@ -1,0 +1,194 @@
+#include "accessbookfixture.h"
+#include "app/clock.h"
+#include "store/booklist.h"
+#include "store/query.h"
+#include "store/schema.h"
+#include "testsupport.h"
+#include "ui/app/booklistcontroller.h"
+#include "ui/app/mainwindow.h"
+#include "ui/store/accesstakeoverdialog.h"
+#include "ui/utilities/mainpassworddialog.h"
+#include "uitestsupport.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString kQuestion =
+    QStringLiteral("Dieses Buch ist im Access-Format gespeichert. Soll es in ein Buch von "
+                   "Talerwerk2 übernommen werden? Die Access-Datei bleibt unverändert.");
+
+QByteArray fileHash(const QString& path) {
+    return QCryptographicHash::hash(readBytes(path), QCryptographicHash::Sha256);
+}
+
+// An Access book of version 4.3 at path, listed in "DB.txt".
+QString listedAccessBook(const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    AccessBookFixture::write(path, QStringLiteral("4.3"));
+    BookList list;
+    list.add(path);
+    return path;
+}
+
+// Closes the take-over window once it shows its summary (while it shows the progress it is
+// modal too, so whenModal would meet it too early); check sees the window first.
+class SummaryCloser {
+public:
+    explicit SummaryCloser(std::function<void(AccessTakeOverDialog*)> check = {}) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, check] {
+            auto* d = qobject_cast<AccessTakeOverDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->summaryTable()->isVisible())
+                return;
+            ++shown;
+            if (check)
+                check(d);
+            d->closeButton()->click();
+        });
+        m_timer.start(10);
+    }
+    int shown = 0;
+
+private:
+    QTimer m_timer;
+};
+
+void openPlainBook(MainWindow& w, const QString& path) {
+    Book b;
+    openNewBook(b, path);
+    b.close();
+    QVERIFY(w.openBookFile(path));
+}
+
+} // namespace
+
+class TestAccessTakeOverDialog : public QObject {
+    Q_OBJECT
+    QTimer* m_closer = nullptr;
+
+private Q_SLOTS:
+    void init() {
+        Clock::setFixed(QDateTime(QDate(2028, 3, 15), QTime(9, 0)));
+        // The default-password warning of a freshly opened book opens the password
+        // dialog; these tests leave it at once.
+        m_closer = new QTimer(this);
+        connect(m_closer, &QTimer::timeout, this, [] {
+            if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
+                d->cancel();
+        });
+        m_closer->start(10);
+    }
+    void cleanup() {
+        Clock::reset();
+        delete m_closer;
+    }
+
+    // Yes to both questions: the Access file becomes "Konto_Access.mdb" and the new book
+    // takes its place and name; the summary lists every table with its rows.
+    void newBookTakesThePlaceOfTheAccessFile() {
+        TestHome home;
+        const QString access = listedAccessBook(home.file(QStringLiteral("Datenbank/Konto.mdb")));
+        const QByteArray original = fileHash(access);
+        MainWindow w;
+        QStringList tables;
+        QList<QPair<QString, QString>> counts;
+        QString result;
+        SummaryCloser closer([&](AccessTakeOverDialog* d) {
+            for (int r = 0; r < d->summaryTable()->rowCount(); ++r) {
+                tables << d->summaryTable()->item(r, 0)->text();
+                counts << qMakePair(d->summaryTable()->item(r, 1)->text(),
+                                    d->summaryTable()->item(r, 2)->text());
+            }
+            result = d->findChild<QLabel*>(QStringLiteral("LabelErgebnis"))->text();
+        });
+        QVERIFY2(w.openBookFile(access), qPrintable(home.messages().texts().join(QLatin1Char('|'))));
+        QCOMPARE(closer.shown, 1);
+        QCOMPARE(home.messages().texts().first(), kQuestion);
+        QCOMPARE(tables.size(), 18);
+        QCOMPARE(tables.first(), QStringLiteral("Versioninfo"));
+        QVERIFY(tables.contains(QStringLiteral("Zahlungen_TB")));
+        for (const auto& c : counts)
+            QCOMPARE(c.first, c.second);
+        QVERIFY(result.contains(QStringLiteral("Konto_Access.mdb")));
+
+        QCOMPARE(w.book().path(), access);
+        QCOMPARE(Book::fileKind(access), Book::FileKind::Sqlite);
+        QCOMPARE(fileHash(home.file(QStringLiteral("Datenbank/Konto_Access.mdb"))), original);
+        QCOMPARE(Query::scalar(w.book(), QStringLiteral("select count(*) from Zahlungen_TB")).toInt(), 4);
+        QCOMPARE(BookSchema::readVersion(w.book()), BookSchema::currentVersion());
+        BookList list;
+        list.load();
+        QCOMPARE(list.lines(), (QStringList{QStringLiteral("Konto.mdb"), access}));
+        QCOMPARE(w.bookList()->listWidget()->currentItem()->text(), QStringLiteral("  Konto"));
+    }
+
+    // No to the renaming: the Access file stays where it is, the new book goes into the
+    // book folder under the same name, and the list points there.
+    void keptAccessFileLeavesTheNewBookInTheBookFolder() {
+        TestHome home;
+        const QString access = listedAccessBook(home.file(QStringLiteral("Windows/Konto.mdb")));
+        const QByteArray original = fileHash(access);
+        MainWindow w;
+        home.messages().queueAnswer(Messages::Answer::Yes);
+        home.messages().queueAnswer(Messages::Answer::No);
+        SummaryCloser closer;
+        QVERIFY2(w.openBookFile(access), qPrintable(home.messages().texts().join(QLatin1Char('|'))));
+        QCOMPARE(closer.shown, 1);
+        const QString book = home.file(QStringLiteral("Datenbank/Konto.mdb"));
+        QCOMPARE(w.book().path(), book);
+        QCOMPARE(fileHash(access), original);
+        BookList list;
+        list.load();
+        QCOMPARE(list.lines(), (QStringList{QStringLiteral("Konto.mdb"), book}));
+    }
+
+    // Declined, or a file that cannot be taken over: the open book stays open, nothing
+    // new is written and the list is as it was.
+    void declinedOrBadFileChangesNothing_data() {
+        QTest::addColumn<bool>("declined");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("declined") << true << QString();
+        QTest::newRow("cut off") << false << QStringLiteral("beschädigt oder unvollständig");
+    }
+    void declinedOrBadFileChangesNothing() {
+        QFETCH(bool, declined);
+        QFETCH(QString, message);
+        TestHome home;
+        MainWindow w;
+        openPlainBook(w, home.file(QStringLiteral("Datenbank/A.mdb")));
+        const QString access = listedAccessBook(home.file(QStringLiteral("Windows/Konto.mdb")));
+        if (!declined) {
+            QByteArray bytes = readBytes(access);
+            bytes.chop(100);
+            writeBytes(access, bytes);
+        }
+        const QByteArray before = fileHash(access);
+        BookList list;
+        list.load();
+        const QStringList lines = list.lines();
+        home.messages().clear();
+        home.messages().queueAnswer(declined ? Messages::Answer::No : Messages::Answer::Yes);
+        QVERIFY(!w.openBookFile(access));
+        QCOMPARE(home.messages().texts().first(), kQuestion);
+        if (!message.isEmpty())
+            QVERIFY(home.messages().texts().last().contains(message));
+        QCOMPARE(w.book().path(), home.file(QStringLiteral("Datenbank/A.mdb")));
+        QCOMPARE(w.bookList()->currentName(), QStringLiteral("A.mdb"));
+        QCOMPARE(fileHash(access), before);
+        QCOMPARE(QDir(home.file(QStringLiteral("Windows"))).entryList(QDir::Files), QStringList{"Konto.mdb"});
+        QCOMPARE(QDir(home.file(QStringLiteral("Datenbank"))).entryList(QDir::Files), QStringList{"A.mdb"});
+        list.load();
+        QCOMPARE(list.lines(), lines);
+    }
+};
+
+QTEST_MAIN(TestAccessTakeOverDialog)
+#include "test_accesstakeoverdialog.moc"
