@@ -200,6 +200,10 @@ struct Child {
         out << group << '\t' << size << '\t' << name << '\t' << QString::number(ms, 'f', 1) << '\t'
             << (rows >= 0 ? QString::number(rows) : QString()) << '\n';
         out.flush();
+        // With TW_BENCH_MEMORY set, where the peak memory rose.
+        if (qEnvironmentVariableIsSet("TW_BENCH_MEMORY"))
+            std::fprintf(stderr, "memory after %s: peak %ld kB, now %ld kB\n", qPrintable(name),
+                         MemoryUse::peakResidentKb(), MemoryUse::residentKb());
     }
 
     // One action until the probe saw a paint and the events it left behind are handled.
@@ -243,7 +247,7 @@ struct Child {
                 return b;
         return nullptr;
     }
-    int rows() const { return tab->model()->rowCount(); }
+    int rows() const { return tab->model()->totalRows(); }
 };
 
 void click(QAbstractButton* b) {
@@ -311,20 +315,16 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
     c.grid = &gridProbe;
     c.any = &anyProbe;
     BookSession& session = window.session();
-    bool opened = false, ready = false;
-    QObject::connect(&session, &BookSession::opened, [&] { opened = true; });
+    bool ready = false;
+    int paintsAtOpen = -1;
+    QObject::connect(&session, &BookSession::opened, [&] { paintsAtOpen = gridProbe.paints; });
     QObject::connect(&session, &BookSession::indexReady, [&] { ready = true; });
     auto* untilEnd = c.find<QRadioButton>("RadioBisEnde");
     StallWatch stall;
     QElapsedTimer start;
     start.start();
     window.show();
-    int paintsAtOpen = -1;
-    waitFor([&] {
-        if (opened && paintsAtOpen < 0)
-            paintsAtOpen = gridProbe.paints;
-        return paintsAtOpen >= 0 && gridProbe.paints > paintsAtOpen;
-    });
+    waitFor([&] { return paintsAtOpen >= 0 && gridProbe.paints > paintsAtOpen; });
     const double monthShown = start.nsecsElapsed() / 1e6;
     // From here the user can click.
     stall.start();
@@ -479,7 +479,7 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
 
     // Moving through every booking: a page down and a jump.
     {
-        QScrollBar* scroll = grid->verticalScrollBar();
+        QScrollBar* scroll = grid->rowScrollBar();
         scroll->setValue(0);
         c.settle();
         c.line("scroll", QStringLiteral("eine Seite weiter"),

@@ -208,18 +208,18 @@ int bitWidth(quint64 v) {
     return bits;
 }
 
-// Sorts distinct 64-bit words in place, the highest `bits` bits first, a byte at a time
-// (the bits above are equal in every word given). It needs no memory beyond the words,
-// which keeps a sort of millions of rows from doubling what the copy takes.
-void sortWords(quint64* a, size_t n, int bits) {
+// Sorts distinct words in place, the highest `bits` bits first, a byte at a time (the bits
+// above are equal in every word given). It needs no memory beyond the words, which keeps a
+// sort of millions of rows from doubling what the copy takes.
+template <typename Word> void sortWords(Word* a, size_t n, int bits) {
     while (bits > 0) {
         if (n <= 64) {
             std::sort(a, a + n);
             return;
         }
         const int low = std::max(0, bits - 8);
-        const quint64 mask = (quint64(1) << (bits - low)) - 1;
-        auto digit = [&](quint64 w) { return size_t((w >> low) & mask); };
+        const Word mask = Word((Word(1) << (bits - low)) - 1);
+        auto digit = [&](Word w) { return size_t((w >> low) & mask); };
         size_t count[256] = {};
         for (size_t i = 0; i < n; ++i)
             ++count[digit(a[i])];
@@ -237,7 +237,7 @@ void sortWords(quint64* a, size_t n, int bits) {
         for (int b = 0; b < 256; ++b) {
             const size_t end = begin[b] + count[b];
             while (next[b] < end) {
-                quint64 w = a[next[b]];
+                Word w = a[next[b]];
                 size_t d = digit(w);
                 while (d != size_t(b)) {
                     std::swap(w, a[next[d]++]);
@@ -433,47 +433,119 @@ size_t headroom(size_t rows) {
 // A reading that is no longer wanted stops early.
 struct Cancelled {};
 
-std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::atomic<bool>* cancel = nullptr) {
-    auto s = std::make_unique<BookingIndex::Snapshot>();
-    {
-        RawStatement count(db, "select max(Nr) - min(Nr) + 1 from Zahlungen_TB");
-        if (count.step())
-            s->rows.reserve(
-                headroom(size_t(std::clamp<qint64>(sqlite3_column_int64(count.get(), 0), 0, 50'000'000))));
-    }
-    // In slices by number, each its own short read: in a book without a write-ahead log a
-    // writer waits for every reader to finish, and the program must be able to save a
-    // booking while a big book is still being read. What this program writes meanwhile
-    // is read again afterwards (see finishLoad()); what another program writes makes the
-    // data version differ.
+// The bookings of one range of numbers.
+struct RowsPart {
+    std::vector<IndexRow> rows;
+    KeyCombinations keys;
+    std::unordered_map<qint32, qint64> big;
+    std::map<qint64, QString> odd;
+};
+
+// Reads the bookings numbered from..to into part, in slices by number, each its own short
+// read: in a book without a write-ahead log a writer waits for every reader to finish, and
+// the program must be able to save a booking while a big book is still being read. What
+// this program writes meanwhile is read again afterwards (see finishLoad()); what another
+// program writes makes the data version differ.
+void readRows(sqlite3* db, qint64 from, qint64 to, RowsPart& part, const std::atomic<bool>* cancel) {
     constexpr int kSlice = 32768;
-    const QByteArray sql =
-        QByteArray(kRowColumns) + " where Nr > ? order by Nr limit " + QByteArray::number(kSlice);
+    const QByteArray sql = QByteArray(kRowColumns) + " where Nr > ?1 and Nr <= ?2 order by Nr limit " +
+                           QByteArray::number(kSlice);
     RawStatement st(db, sql.constData());
     ReadRow r;
     QString why;
-    qint64 after = std::numeric_limits<qint64>::min();
+    qint64 after = from == std::numeric_limits<qint64>::min() ? from : from - 1;
     for (;;) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             throw Cancelled();
         st.reset();
         st.bind(1, after);
+        st.bind(2, to);
         int got = 0;
         while (st.step()) {
             ++got;
             after = sqlite3_column_int64(st.get(), 0);
             if (readRow(st.get(), r, why)) {
-                r.row.keys = s->keys.intern(r.keys);
-                putAmount(r.row, r.amount, s->big);
-                s->rows.push_back(r.row);
+                r.row.keys = part.keys.intern(r.keys);
+                putAmount(r.row, r.amount, part.big);
+                part.rows.push_back(r.row);
             } else {
-                s->odd.emplace(after, why);
+                part.odd.emplace(after, why);
             }
         }
         st.reset(); // ends this slice's read
         if (got < kSlice)
             break;
     }
+}
+
+// Takes the rows of another part over, with their key combinations numbered anew.
+void merge(RowsPart& into, RowsPart&& other) {
+    std::vector<quint32> id(other.keys.size());
+    for (size_t i = 0; i < id.size(); ++i)
+        id[i] = into.keys.intern(other.keys.at(quint32(i)));
+    if (into.rows.size() + other.rows.size() > into.rows.capacity())
+        into.rows.reserve(headroom(into.rows.size() + other.rows.size()));
+    for (IndexRow r : other.rows) {
+        r.keys = id[r.keys];
+        into.rows.push_back(r);
+    }
+    other.rows = std::vector<IndexRow>();
+    into.big.merge(other.big);
+    into.odd.merge(other.odd);
+}
+
+// Reads the whole book. With path, a big book's upper half of numbers is read at the same
+// time on a connection of its own, which halves the wait on a machine of two cores.
+std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::atomic<bool>* cancel = nullptr,
+                                                     const QByteArray& path = QByteArray()) {
+    auto s = std::make_unique<BookingIndex::Snapshot>();
+    qint64 lowest = 0, highest = -1;
+    {
+        RawStatement range(db, "select min(Nr), max(Nr) from Zahlungen_TB");
+        if (range.step() && !range.isNull(0)) {
+            lowest = range.integer(0);
+            highest = range.integer(1);
+        }
+    }
+    const qint64 span = std::clamp<qint64>(highest - lowest + 1, 0, 50'000'000);
+    RowsPart low;
+    low.rows.reserve(headroom(size_t(span)));
+    constexpr qint64 kSplitFrom = 200'000;
+    if (!path.isEmpty() && span >= kSplitFrom && std::thread::hardware_concurrency() >= 2) {
+        const qint64 middle = lowest + span / 2;
+        RowsPart high;
+        std::exception_ptr highError;
+        std::thread second([&] {
+            sqlite3* own = nullptr;
+            try {
+                if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                    nullptr) != SQLITE_OK)
+                    throwEngineError(own);
+                sqlite3_busy_timeout(own, 5000);
+                high.rows.reserve(size_t(highest - middle) + 1);
+                readRows(own, middle + 1, std::numeric_limits<qint64>::max(), high, cancel);
+            } catch (...) {
+                highError = std::current_exception();
+            }
+            sqlite3_close(own);
+        });
+        try {
+            readRows(db, std::numeric_limits<qint64>::min(), middle, low, cancel);
+        } catch (...) {
+            second.join();
+            throw;
+        }
+        second.join();
+        if (highError)
+            std::rethrow_exception(highError);
+        merge(low, std::move(high));
+    } else {
+        readRows(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), low, cancel);
+    }
+    s->rows = std::move(low.rows);
+    s->keys = std::move(low.keys);
+    s->big = std::move(low.big);
+    s->odd = std::move(low.odd);
     {
         ReadTransaction read(db);
         readNameTables(db, ~BookChanges(), *s);
@@ -640,10 +712,12 @@ void BookingIndex::beginLoad(Book& book, std::function<void()> onReady, bool sta
             sqlite3* own = nullptr;
             bool cancelled = false;
             try {
-                if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                // Used by this thread alone: no lock around every call of the engine.
+                if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                    nullptr) != SQLITE_OK)
                     throwEngineError(own);
                 sqlite3_busy_timeout(own, 5000);
-                std::unique_ptr<Snapshot> s = readSnapshot(own, cancel.get());
+                std::unique_ptr<Snapshot> s = readSnapshot(own, cancel.get(), path);
                 s->dataVersion = version;
                 promise.set_value(std::move(s));
             } catch (const Cancelled&) {
@@ -964,8 +1038,10 @@ std::pair<size_t, size_t> BookingIndex::range(qint64 fromKey, qint64 toKey) cons
     return {from, std::max(from, at(toKey))};
 }
 
-IndexView BookingIndex::query(const BookingFilter& f) const {
+IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) const {
     IndexView view;
+    view.rows = std::move(room);
+    view.rows.clear();
     view.generation = m_generation;
     const QDate start = periodStart(f), end = periodEnd(f);
     // Without a start every dated booking up to the end counts.
@@ -1022,7 +1098,9 @@ IndexView BookingIndex::query(const BookingFilter& f) const {
         rows.push_back(qint32(i));
         sums.add(r, m_keys.at(r.keys).fristen == 1, amount, owDown);
     }
-    rows.shrink_to_fit();
+    // A view much smaller than its period gives the rest of the room back.
+    if (rows.size() < rows.capacity() / 2)
+        rows.shrink_to_fit();
     view.sums = sums.sums();
 
     int col = columnOfField(f.sortField);
@@ -1076,17 +1154,24 @@ IndexView BookingIndex::query(const BookingFilter& f) const {
     };
     const int idxBits = std::max(1, bitWidth(quint64(n)));
     const int keyBits = bitWidth(((highest - lowest) << 2) | 3);
-    if (keyBits + idxBits <= 64) {
-        // Key and place in the view share one word; sorted in place and read back.
-        std::vector<quint64> words(n);
+    // Key and place in the view share one word, sorted in place and read back; a name or a
+    // flag column needs only half a word for it.
+    auto sortBy = [&](auto word) {
+        using Word = decltype(word);
+        std::vector<Word> words(n);
         for (size_t i = 0; i < n; ++i)
-            words[i] = (keyOf(rows[i]) << idxBits) | i;
+            words[i] = Word((keyOf(rows[i]) << idxBits) | i);
         sortWords(words.data(), n, keyBits + idxBits);
-        const quint64 mask = (quint64(1) << idxBits) - 1;
-        for (quint64& w : words)
-            w = quint64(quint32(rows[size_t(w & mask)]));
+        const Word mask = Word((Word(1) << idxBits) - 1);
+        for (Word& w : words)
+            w = Word(quint32(rows[size_t(w & mask)]));
         for (size_t i = 0; i < n; ++i)
             rows[i] = qint32(quint32(words[i]));
+    };
+    if (keyBits + idxBits <= 32) {
+        sortBy(quint32());
+    } else if (keyBits + idxBits <= 64) {
+        sortBy(quint64());
     } else {
         std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) { return keyOf(a) < keyOf(b); });
     }

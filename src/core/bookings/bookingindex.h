@@ -193,7 +193,8 @@ public:
 
     // The bookings view: filter, order and sums in one pass over the period's rows. The
     // amount buttons compare in ten-thousandths (the threshold rounded like an amount).
-    IndexView query(const BookingFilter& filter) const;
+    // room: the memory of a view no longer shown, used again.
+    IndexView query(const BookingFilter& filter, std::vector<qint32> room = {}) const;
 
     int size() const { return int(m_rows.size()); }
     const std::vector<IndexRow>& rows() const { return m_rows; }

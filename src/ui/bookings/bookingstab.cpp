@@ -230,6 +230,12 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
     m_kindButtons[0]->setObjectName(QStringLiteral("ButtonFS"));
     m_kindButtons[1]->setObjectName(QStringLiteral("ButtonFest"));
     m_kindButtons[2]->setObjectName(QStringLiteral("ButtonSingel"));
+    // Room for the counts of a big book from the start: a count that widened its button
+    // would move the whole bar and have the tab painted anew at every click.
+    for (int k : {1, 2})
+        m_kindButtons[k]->setMinimumWidth(
+            m_kindButtons[k]->sizeHint().width() +
+            m_kindButtons[k]->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
     m_kindButtons[0]->setChecked(true);
     h->addSpacing(10);
 
@@ -623,7 +629,7 @@ void BookingsTab::showBookings(bool allCategories) {
         const BookingFilter filter = currentFilter(allCategories);
         m_model->setSort(columnOfField(m_sortField), m_descending);
         if (index) {
-            IndexView view = index->query(filter);
+            IndexView view = index->query(filter, m_model->takeViewRoom());
             m_sums = view.sums;
             m_model->setIndexView(index, std::move(view));
         } else {
