@@ -1,12 +1,14 @@
 #pragma once
 
 #include "app/messages.h"
+#include "app/notice.h"
 #include "app/shell.h"
 #include "utilities/windowsystem.h"
 
 #include <QDate>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class Book;
@@ -38,14 +40,18 @@ struct TestBooking {
 qint64 addTestBooking(Book& book, const TestBooking& row);
 
 // A fresh program home in a temporary folder. It installs its own scripted messages,
-// recording shell and fake window system and resets the settings; when it ends, every
-// seam gets its default back and the clock runs again, so nothing leaks into the next
-// test. The clock is left as it is at the start, since tests fix it in init().
-// A test home that a newer one has replaced leaves the seams to that one.
+// recording shell and fake window system and resets the settings and every other static
+// seam; when it ends, every seam gets its default back and the clock runs again, so
+// nothing leaks into the next test, whatever order the tests run in. The clock is left as
+// it is at the start, since tests fix it in init(). A test home that a newer one has
+// replaced leaves the seams to that one.
 class TestHome {
 public:
     TestHome();
     ~TestHome();
+    // Adds the reset of a seam outside the core (the UI test support adds its own); it
+    // runs when a test home starts and when it ends.
+    static void addReset(std::function<void()> reset);
     TestHome(const TestHome&) = delete;
     TestHome& operator=(const TestHome&) = delete;
 
@@ -61,6 +67,9 @@ private:
     std::shared_ptr<RecordingShell> m_shell;
     std::shared_ptr<FakeWindowSystem> m_windows;
 };
+
+// The texts of what an operation reported, in order.
+QStringList noticeTexts(const QList<Notice>& notices);
 
 // Whole files as bytes, for fixtures written and read back by tests.
 void writeBytes(const QString& path, const QByteArray& bytes);

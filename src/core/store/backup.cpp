@@ -140,9 +140,12 @@ QString Backup::monthName(int month) {
     return QString::fromUtf8(names[month - 1]);
 }
 
+QList<Backup::RemovableRoot> Backup::standardRemovableRoots() {
+    return {{QStringLiteral("/media"), 2}, {QStringLiteral("/run/media"), 2}, {QStringLiteral("/mnt"), 1}};
+}
+
 QList<Backup::RemovableRoot>& Backup::removableRoots() {
-    static QList<RemovableRoot> roots = {
-        {QStringLiteral("/media"), 2}, {QStringLiteral("/run/media"), 2}, {QStringLiteral("/mnt"), 1}};
+    static QList<RemovableRoot> roots = standardRemovableRoots();
     return roots;
 }
 

@@ -63,6 +63,7 @@ public:
         int depth = 1;
     };
     static QList<RemovableRoot>& removableRoots();
+    static QList<RemovableRoot> standardRemovableRoots();
 
     // True when folder is the folder that holds the book file bookPath.
     static bool isBookFolder(const QString& folder, const QString& bookPath);

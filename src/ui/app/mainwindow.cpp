@@ -146,6 +146,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     if (!Home::ensureLayout(&layoutError))
         Messages::error(layoutError);
 
+    // The session reports and asks through the program's message windows.
+    connect(&m_session, &BookSession::told, this, [](const QList<Notice>& notices) { Messages::tell(notices); });
+    m_session.setConflictQuestion([](const Question& question) { return Messages::current().choose(question); });
     m_bookList = new BookListController(m_session, this);
     buildCentre();
     buildMenus();
@@ -176,7 +179,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_status[2]->setText(QStringLiteral("Einzelübersicht"));
 
     // The settings, then everything that shows them.
-    Settings::instance().read(Home::settingsFile());
+    QList<Notice> settingsNotices;
+    Settings::instance().read(Home::settingsFile(), &settingsNotices);
+    Messages::tell(settingsNotices);
     applySettings();
     m_bookList->applySettings();
     m_calendar->applySettings();
@@ -517,7 +522,7 @@ void MainWindow::applySettings() {
     // own colours on top.
     Appearance::instance().applyStyle(AppearanceOptions::styleAtStart(s.fdefaultStyleName));
     m_status[1]->setText(Appearance::instance().statusText());
-    Appearance::instance().setfarbe();
+    Appearance::instance().repaintColours();
 }
 
 void MainWindow::showRestoredPresets() {

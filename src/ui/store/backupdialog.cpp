@@ -1,5 +1,6 @@
 #include "backupdialog.h"
 
+#include "app/notavailable.h"
 #include "session/booksession.h"
 
 #include "ui/common/colours.h"
@@ -157,7 +158,7 @@ void BackupDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     refresh();
     const Settings& s = Settings::instance();
-    if (s.sicherungspfad.trimmed().isEmpty() && s.letztesicherung.trimmed() == QStringLiteral("n.v."))
+    if (s.sicherungspfad.trimmed().isEmpty() && s.letztesicherung.trimmed() == notAvailable())
         QTimer::singleShot(0, this, &BackupDialog::askForFolderOnFirstUse);
 }
 

@@ -14,13 +14,13 @@ class QPushButton;
 // The backup dialog: backup folder, cycle, automatic backup at program end, "Sichern".
 //
 // How the main window uses it:
-//   - Create it once at start (parent = main window) and set the hooks below.
+//   - Create it once at start (parent = main window) and give it the session.
 //   - Menu "Datenbank" - "DB Sicherung" and the book panel's popup "DB Sicherung": exec() it,
 //     inside an OnTopSuspend guard. Each showing reads the settings again.
-//   - "Sichern" calls closeBook() (the main window writes the settings row and closes the
-//     book), runs Backup::sichern(), closes the dialog and then calls reopenBook() (the
-//     open-book sequence runs again). Closing the dialog calls refreshStatus() (the book's
-//     line in the status bar) and, while nothing was backed up in this run, offers the backup once more.
+//   - "Sichern" closes the session's book (its settings row is written on the way), runs
+//     the backup, closes the dialog and opens the book again (the open-book sequence runs
+//     again). Closing the dialog emits statusChanged() (the book's line in the status bar)
+//     and, while nothing was backed up in this run, offers the backup once more.
 //   - At program end, after the automatic booking of fixed costs and before the settings
 //     are written: Backup::checkAtExit(&book, progress, [&] { backupDialog->exec(); }).
 //     The book stays open for an automatic backup there.

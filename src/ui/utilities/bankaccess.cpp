@@ -96,7 +96,7 @@ void BankAccess::updateEnabled() {
 }
 
 bool BankAccess::hasDefaultPassword() const {
-    return m_session && m_session->isOpen() && m_session->mainPassword().isDefault();
+    return m_session && m_session->isOpen() && m_session->mainPassword().isDefault(Settings::instance().standardAdminpw);
 }
 
 void BankAccess::checkDefaultPassword() {

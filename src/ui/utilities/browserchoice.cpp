@@ -62,6 +62,12 @@ void BrowserChoice::setSearchPath(const QStringList& paths) {
     Q_EMIT changed();
 }
 
+void BrowserChoice::resetSearch() {
+    m_searchPath.clear();
+    m_programs.clear();
+    m_scanned = false;
+}
+
 bool BrowserChoice::choose(int number) {
     if (!available(number)) {
         Messages::information(unavailableHint(number));

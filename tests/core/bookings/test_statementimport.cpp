@@ -725,7 +725,9 @@ void TestStatementImport::filesBeyondAnyStatementAreRefused() {
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     writeBytes(path, bytes);
-    QCOMPARE(readStatementFile(path).error, error);
+    QString readError;
+    QVERIFY(!loadStatementFile(path, &readError));
+    QCOMPARE(readError, error);
 }
 
 QTEST_GUILESS_MAIN(TestStatementImport)

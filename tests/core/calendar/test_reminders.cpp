@@ -71,6 +71,11 @@ private Q_SLOTS:
 
 private:
     ScriptedMessages& messages() { return m_home->messages(); }
+    // The reminders answered from the script and recorded as the windows would show them.
+    Reminders::Presenter presenter() {
+        return {[this](const Question& q) { return messages().choose(q); },
+                [this](const Notice& n) { messages().information(n.text); }};
+    }
     QStringList captions() const {
         QStringList out;
         for (const auto& s : m_home->messages().shown)
@@ -201,7 +206,7 @@ void TestReminders::dueOnOpening() {
     QFETCH(QString, caption);
     addTimer(*m_book, Today.addDays(daysAhead), lead, "Grund", active);
     messages().queueChoice(Reminders::CloseButton);
-    const auto o = Reminders::checkOnOpening(*m_book, false, m_raised);
+    const auto o = Reminders::checkOnOpening(*m_book, false, m_raised, presenter());
     QVERIFY(o.ran);
     QCOMPARE(captions(), caption.isEmpty() ? QStringList() : QStringList{caption});
     QCOMPARE(o.timersShown, caption.isEmpty() ? 0 : 1);
@@ -227,7 +232,7 @@ void TestReminders::openingShowsInOrder() {
     messages().queueChoice(Reminders::CloseButton);
     messages().queueChoice(0); // closed by the window's button
     messages().queueChoice(Reminders::CloseButton);
-    const auto o = Reminders::checkOnOpening(b, false, m_raised);
+    const auto o = Reminders::checkOnOpening(b, false, m_raised, presenter());
     QCOMPARE(o.timersShown, 3);
     QCOMPARE(o.cancellationsShown, 2);
     QVERIFY(!o.manageRequested);
@@ -261,7 +266,7 @@ void TestReminders::buttons() {
     messages().queueChoice(Reminders::CloseButton);
     messages().queueChoice(Reminders::CloseButton);
     m_changes = {};
-    auto o = Reminders::checkOnOpening(b, false, m_raised);
+    auto o = Reminders::checkOnOpening(b, false, m_raised, presenter());
     QCOMPARE(o.timersShown, 3);
     QVERIFY(!Timers::get(b, first)->active);
     QCOMPARE(m_changes, BookChanges(BookChange::Timers));
@@ -271,7 +276,7 @@ void TestReminders::buttons() {
     Timers::setActive(b, first, true);
     messages().clear();
     messages().queueChoice(Reminders::ManageButton);
-    o = Reminders::checkOnOpening(b, false, m_raised);
+    o = Reminders::checkOnOpening(b, false, m_raised, presenter());
     QVERIFY(o.manageRequested);
     QCOMPARE(o.timersShown, 1);
     QCOMPARE(messages().texts(),
@@ -305,7 +310,7 @@ void TestReminders::twelveHours() {
     addTimer(*m_book, Today, 0, "heute");
     messages().queueChoice(Reminders::CloseButton);
     m_changes = {};
-    const auto o = Reminders::checkOnOpening(*m_book, option, m_raised);
+    const auto o = Reminders::checkOnOpening(*m_book, option, m_raised, presenter());
     QCOMPARE(o.ran, runs);
     QCOMPARE(o.timersShown, runs ? 1 : 0);
     // The time is stored only when the rule is on and the check ran.
@@ -319,16 +324,16 @@ void TestReminders::openingStoresTheTime() {
     addTimer(b, Today, 0, "heute");
     setLastCheck(b, Now.addDays(-2));
     messages().queueChoice(Reminders::CloseButton);
-    QVERIFY(Reminders::checkOnOpening(b, true, m_raised).ran);
+    QVERIFY(Reminders::checkOnOpening(b, true, m_raised, presenter()).ran);
     QCOMPARE(storedLastCheck(b), QString("2026-05-10 20:00:00"));
 
     // Opening again 11 hours later: nothing; 12 hours later: the reminder again.
     Clock::setFixed(Now.addSecs(11 * 3600));
-    QVERIFY(!Reminders::checkOnOpening(b, true, m_raised).ran);
+    QVERIFY(!Reminders::checkOnOpening(b, true, m_raised, presenter()).ran);
     QCOMPARE(storedLastCheck(b), QString("2026-05-10 20:00:00"));
     Clock::setFixed(Now.addSecs(12 * 3600));
     messages().queueChoice(Reminders::CloseButton);
-    QCOMPARE(Reminders::checkOnOpening(b, true, m_raised).timersShown, 1);
+    QCOMPARE(Reminders::checkOnOpening(b, true, m_raised, presenter()).timersShown, 1);
     QCOMPARE(storedLastCheck(b), QString("2026-05-11 08:00:00"));
     QCOMPARE(messages().shown.size(), 2);
 }
@@ -356,11 +361,11 @@ void TestReminders::whileRunning() {
         addTimer(b, Today.addDays(5), 0, "später");
         addCostCentre(b, "Strom", QDate(2026, 5, 11));
         messages().choices = QList<int>(20, Reminders::CloseButton);
-        QCOMPARE(Reminders::checkOnOpening(b, option, m_raised).timersShown, 1);
+        QCOMPARE(Reminders::checkOnOpening(b, option, m_raised, presenter()).timersShown, 1);
         for (const Step& s : steps) {
             Clock::setFixed(s.at);
             messages().clear();
-            const auto o = Reminders::checkWhileRunning(b, option, m_raised);
+            const auto o = Reminders::checkWhileRunning(b, option, m_raised, presenter());
             QStringList texts;
             for (const auto& m : messages().shown)
                 if (!m.choices.isEmpty())
@@ -381,7 +386,7 @@ void TestReminders::whileRunningAfterSkippedOpening() {
     setLastCheck(b, QDateTime(Today, QTime(9, 0)));
     addTimer(b, Today, 0, "heute");
     addCostCentre(b, "Strom", Today);
-    QVERIFY(!Reminders::checkOnOpening(b, true, m_raised).ran);
+    QVERIFY(!Reminders::checkOnOpening(b, true, m_raised, presenter()).ran);
     QVERIFY(Reminders::pending(b, m_raised, Now, true).isEmpty());
     QVERIFY(Reminders::pending(b, m_raised, Now, false).isEmpty());
     // Past midnight it is due again once 12 hours have passed since the morning.

@@ -6,6 +6,7 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "testsupport.h"
+#include "uitestsupport.h"
 #include "ui/calendar/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventdialog.h"
@@ -27,21 +28,6 @@
 #include <QtTest>
 
 namespace {
-
-// Runs f as soon as the next modal dialog is up; a dialog that f leaves open (a failed
-// check returns early) is cancelled, so that the test goes on.
-void whenModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModal(f);
-            return;
-        }
-        f(w);
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-            d->reject();
-    });
-}
 
 QStringList menuTexts(QMenu& menu) {
     QStringList t;

@@ -63,11 +63,6 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing; scripts/setup installs it");
     }
-    void cleanup() {
-        ReportPrinter::printersAvailable = [] { return false; };
-        ReportPrinter::forgetPrinter();
-    }
-
     void registerSheetHoldsItsLines() {
         TestHome home;
         const QString pdf = home.file("blatt.pdf");
