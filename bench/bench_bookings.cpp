@@ -16,7 +16,6 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/memoryuse.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookgen.h"
@@ -31,6 +30,7 @@
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/common/messages.h"
 #include "utilities/mainpassword.h"
 
 #include <QApplication>

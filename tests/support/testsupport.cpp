@@ -17,6 +17,11 @@ namespace {
 
 const TestHome* latestHome = nullptr;
 
+std::function<std::shared_ptr<ScriptedMessages>()>& messagesInstaller() {
+    static std::function<std::shared_ptr<ScriptedMessages>()> install;
+    return install;
+}
+
 std::vector<std::function<void()>>& extraResets() {
     static std::vector<std::function<void()>> resets;
     return resets;
@@ -36,22 +41,25 @@ void TestHome::addReset(std::function<void()> reset) {
     extraResets().push_back(std::move(reset));
 }
 
+void TestHome::setMessagesInstaller(std::function<std::shared_ptr<ScriptedMessages>()> install) {
+    messagesInstaller() = std::move(install);
+}
+
 TestHome::TestHome()
-    : m_messages(std::make_shared<ScriptedMessages>()), m_shell(std::make_shared<RecordingShell>()),
-      m_windows(std::make_shared<FakeWindowSystem>()) {
+    : m_shell(std::make_shared<RecordingShell>()), m_windows(std::make_shared<FakeWindowSystem>()) {
     latestHome = this;
     Home::set(m_dir.path());
-    Messages::install(m_messages);
     Shell::install(m_shell);
     WindowSystem::install(m_windows);
     resetSeams();
+    if (messagesInstaller())
+        m_messages = messagesInstaller()();
 }
 
 TestHome::~TestHome() {
     if (latestHome != this)
         return;
     latestHome = nullptr;
-    Messages::install(nullptr);
     Shell::install(nullptr);
     WindowSystem::install(nullptr);
     Clock::reset();

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 #include "ui/bookings/bookingsexporter.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/common/reportprinter.h"
 #include "ui/utilities/browserchoice.h"
@@ -19,7 +20,13 @@ namespace {
 // The UI's static seams go back to their defaults with every test home. This file is
 // linked into every UI test as an object, so the registration always runs.
 [[maybe_unused]] const bool uiResetsAdded = [] {
+    TestHome::setMessagesInstaller([] {
+        auto messages = std::make_shared<ScriptedMessages>();
+        Messages::install(messages);
+        return messages;
+    });
     TestHome::addReset([] {
+        Messages::install(nullptr);
         ReportPrinter::resetSeams();
         BookingsExporter::resetSeams();
         OnTopSuspend::reset();

@@ -44,7 +44,7 @@
     X(sicherzyklus, Int, "Datensicherung", "sicherzyklus", 3, true)                                          \
     X(automatisch, Bool, "Datensicherung", "automatisch", false, true)                                       \
     X(sicherungspfad, Text, "Datensicherung", "Sicherungspfad", QString(), true)                             \
-    X(letztesicherung, Text, "Datensicherung", "letztesicherung", notAvailable(), true)              \
+    X(letztesicherung, Text, "Datensicherung", "letztesicherung", notAvailable(), true)                      \
     X(firma, Text, "Optionen", "Firma", QString(), true)                                                     \
     X(kostenstelle, Text, "Optionen", "Kostenstelle", QString(), true)                                       \
     X(letztercheck, Text, "Optionen", "letztercheck", QString(), true)                                       \

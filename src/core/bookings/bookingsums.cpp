@@ -88,8 +88,8 @@ BookingSums computeSums(const BookingList& list, bool owDown) {
     return s;
 }
 
-Checked<Money> sumBetween(Book& book, const QString& field, const QString& table,
-                               const QString& condition, const QString& end, const QString& begin) {
+Checked<Money> sumBetween(Book& book, const QString& field, const QString& table, const QString& condition,
+                          const QString& end, const QString& begin) {
     const QDate from = parseDateText(begin), to = parseDateText(end);
     if (!from.isValid() || !to.isValid())
         return Checked<Money>::failed(QStringLiteral("Ungültiger Zeitraum: %1 bis %2").arg(begin, end));
@@ -109,12 +109,12 @@ Checked<Money> nextMonthBalance(Book& book, int year, int month) {
     const QString last = QStringLiteral("%1.%2.%3").arg(QDate(y, m, 1).daysInMonth()).arg(m).arg(y);
     const Checked<Money> incomes =
         sumBetween(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
-                        QStringLiteral("Einnahme and abgleich and Zahlungsdatum"), last, first);
+                   QStringLiteral("Einnahme and abgleich and Zahlungsdatum"), last, first);
     if (!incomes.ok())
         return incomes;
     const Checked<Money> expenses =
         sumBetween(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
-                        QStringLiteral("not Einnahme and abgleich and Zahlungsdatum"), last, first);
+                   QStringLiteral("not Einnahme and abgleich and Zahlungsdatum"), last, first);
     if (!expenses.ok())
         return expenses;
     return {incomes.value + expenses.value, QString()};

@@ -54,7 +54,9 @@ ToggleCheck checkToggle(Book& book, qint64 nr) {
 }
 
 bool toggle(Book& book, qint64 nr) {
-    Query q(book, QStringLiteral("update Zahlungen_TB set abgleich = case when abgleich then 0 else -1 end where Nr = :Nr"));
+    Query q(book,
+            QStringLiteral(
+                "update Zahlungen_TB set abgleich = case when abgleich then 0 else -1 end where Nr = :Nr"));
     q.bind(QStringLiteral("Nr"), nr);
     const bool done = q.exec() > 0;
     if (done)

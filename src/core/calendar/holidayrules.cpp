@@ -24,7 +24,6 @@ QDate bussUndBettag(int year) {
     return d.addDays(-((d.dayOfWeek() - Qt::Wednesday + 7) % 7));
 }
 
-
 namespace {
 
 struct LandText {

@@ -188,7 +188,8 @@ void BookSession::close() {
                             QStringLiteral("Auswertungsjahr")});
     } catch (const DbError& e) {
         Q_EMIT told({Notice::error(
-            QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") + e.message())});
+            QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
+            e.message())});
     }
     m_password.setBook(nullptr);
     m_index.clear();

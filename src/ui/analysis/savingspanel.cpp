@@ -1,13 +1,13 @@
 #include "savingspanel.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/notavailable.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "savingsdialog.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QButtonGroup>

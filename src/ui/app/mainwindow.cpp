@@ -2,7 +2,6 @@
 
 #include "app/clock.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "bookings/bookinglist.h"
@@ -27,6 +26,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/keyboard.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/companiestab.h"
 #include "ui/contracts/costcentrestab.h"
@@ -147,8 +147,10 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         Messages::error(layoutError);
 
     // The session reports and asks through the program's message windows.
-    connect(&m_session, &BookSession::told, this, [](const QList<Notice>& notices) { Messages::tell(notices); });
-    m_session.setConflictQuestion([](const Question& question) { return Messages::current().choose(question); });
+    connect(&m_session, &BookSession::told, this,
+            [](const QList<Notice>& notices) { Messages::tell(notices); });
+    m_session.setConflictQuestion(
+        [](const Question& question) { return Messages::current().choose(question); });
     m_bookList = new BookListController(m_session, this);
     buildCentre();
     buildMenus();
@@ -728,7 +730,7 @@ void MainWindow::endProgram() {
     for (const auto& step : m_exitSteps)
         step.second();
     // The end-of-run backup check; the book stays open.
-    Backup::checkAtExit(
+    BackupDialog::checkAtExit(
         m_session.isOpen() ? &m_session.book() : nullptr, [this](int v, int m) { showProgress(v, m); },
         [this] { openBackupDialog(); });
     // The settings; then the book closes (its cash fields are written on the way).

@@ -1,12 +1,12 @@
 #include "bookingsexporter.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "bookings/bookingsexport.h"
 #include "bookingsmodel.h"
 #include "store/book.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QDir>
@@ -66,7 +66,8 @@ namespace {
 QString askExportFile(QWidget* parent, const QString& caption, const QString& suggested,
                       const QStringList& filters, QString* filter) {
     OnTopSuspend guard;
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")), filter);
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")),
+                                        filter);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "categories/categories.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookingdetails.h"
 #include "bookingdialog.h"
@@ -29,6 +28,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/keyboard.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/documentbox.h"
 

@@ -1,11 +1,11 @@
 #include "movebookingsdialog.h"
 #include "bookingcolours.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookings/transfer.h"
 #include "categories/categories.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QCloseEvent>

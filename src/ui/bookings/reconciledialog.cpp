@@ -4,13 +4,13 @@
 #include "bookingcolours.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "calendar/monthsheet.h"
 #include "store/bookinfo.h"
 #include "store/settingsrow.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "utilities/bankdata.h"
 

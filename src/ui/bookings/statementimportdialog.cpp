@@ -1,12 +1,12 @@
 #include "statementimportdialog.h"
 
-#include "app/messages.h"
 #include "bookings/statementreader.h"
 #include "bookings/statementtext.h"
 #include "csvmappingdialog.h"
 #include "session/booksession.h"
 #include "statementpreviewmodel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QComboBox>

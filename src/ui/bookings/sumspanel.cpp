@@ -2,12 +2,12 @@
 #include "app/notavailable.h"
 #include "bookingcolours.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/stylesheet.h"
 
 #include <QApplication>

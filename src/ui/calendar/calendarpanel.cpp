@@ -1,7 +1,6 @@
 #include "calendarpanel.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "calendar/eventmarks.h"
 #include "calendar/monthsheet.h"
@@ -11,6 +10,7 @@
 #include "holidayoptionsdialog.h"
 #include "store/book.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QHBoxLayout>

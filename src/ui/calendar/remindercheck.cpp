@@ -1,11 +1,11 @@
 #include "remindercheck.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "calendar/timers.h"
 #include "timerpanel.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>
@@ -98,8 +98,8 @@ Reminders::Outcome ReminderCheck::checkWhileRunning() {
     Reminders::Outcome outcome;
     try {
         OnTopSuspend guard;
-        outcome = Reminders::checkWhileRunning(session.book(), Settings::instance().timer1xProSitzung, m_raised,
-                                               presenter());
+        outcome = Reminders::checkWhileRunning(session.book(), Settings::instance().timer1xProSitzung,
+                                               m_raised, presenter());
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Timer konnten nicht geprüft werden.\r\n") + e.message());
     }

@@ -1,7 +1,7 @@
 #include "reportprinter.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAbstractTextDocumentLayout>

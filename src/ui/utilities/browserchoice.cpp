@@ -1,10 +1,10 @@
 #include "browserchoice.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "ui/common/appearance.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -2,7 +2,6 @@
 
 #include "aboutbox.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/notavailable.h"
 #include "app/settings.h"
 #include "app/shell.h"
@@ -10,6 +9,7 @@
 #include "httpfetch.h"
 #include "releasenoteswindow.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "utilities/browsers.h"
 #include "utilities/programupdate.h"

@@ -1,4 +1,3 @@
-#include "app/messages.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookinglist.h"

@@ -1,4 +1,3 @@
-#include "app/messages.h"
 #include "bookings/reconcile.h"
 #include "store/query.h"
 #include "testsupport.h"
@@ -62,7 +61,6 @@ private Q_SLOTS:
         QVERIFY(Reconcile::toggle(a.book, nr));
         QCOMPARE(a.rows("abgleich"), QVariantList{0});
         QVERIFY(!Reconcile::checkToggle(a.book, 999).exists);
-        QVERIFY(home.messages().texts().isEmpty());
     }
 
     // A toggle tells the book which booking changed; an unknown one changes nothing and

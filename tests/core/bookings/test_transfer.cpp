@@ -1,4 +1,3 @@
-#include "app/messages.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingtemplates.h"
 #include "bookings/moving.h"
@@ -312,7 +311,6 @@ private Q_SLOTS:
         // A booking that is gone has no question and is not deleted twice.
         QVERIFY(BookingDelete::questionFor(a.book, nr).isEmpty());
         QVERIFY(!BookingDelete::remove(a.book, nr));
-        QVERIFY(home.messages().texts().isEmpty());
     }
 };
 

@@ -70,15 +70,39 @@ private Q_SLOTS:
     void whileRunningAfterSkippedOpening();
 
 private:
-    ScriptedMessages& messages() { return m_home->messages(); }
-    // The reminders answered from the script and recorded as the windows would show them.
+    // What the window of the check was asked and told: timers answered from a script
+    // (default: the first button), everything recorded in order.
+    struct Presented {
+        bool isNotice = false;
+        QString text;
+        QString caption;
+        QStringList choices;
+    };
+    struct ScriptedPresenter {
+        QList<Presented> shown;
+        QList<int> choices;
+        void queueChoice(int index) { choices.append(index); }
+        void clear() { shown.clear(); }
+        QStringList texts() const {
+            QStringList t;
+            for (const Presented& p : shown)
+                t << p.text;
+            return t;
+        }
+    };
+    ScriptedPresenter& messages() { return m_presented; }
     Reminders::Presenter presenter() {
-        return {[this](const Question& q) { return messages().choose(q); },
-                [this](const Notice& n) { messages().information(n.text); }};
+        return {[this](const Question& q) {
+                    m_presented.shown.append({false, q.text, q.caption, q.captions});
+                    return m_presented.choices.isEmpty() ? 1 : m_presented.choices.takeFirst();
+                },
+                [this](const Notice& n) {
+                    m_presented.shown.append({true, n.text, n.caption, {}});
+                }};
     }
     QStringList captions() const {
         QStringList out;
-        for (const auto& s : m_home->messages().shown)
+        for (const auto& s : m_presented.shown)
             out << s.caption;
         return out;
     }
@@ -87,6 +111,7 @@ private:
     std::unique_ptr<Book> m_book;
     BookChanges m_changes;
     Reminders::Raised m_raised;
+    ScriptedPresenter m_presented;
 };
 
 void TestReminders::init() {
@@ -96,6 +121,7 @@ void TestReminders::init() {
     openNewBook(*m_book, m_home->file("t.mdb"), false);
     m_changes = {};
     m_raised.clear();
+    m_presented = {};
     m_book->setChangeListener([this](BookChanges what, const QList<qint64>&, bool) { m_changes |= what; });
 }
 
@@ -244,7 +270,7 @@ void TestReminders::openingShowsInOrder() {
     QCOMPARE(shown[2].caption, QString("Aktiver Timer in 3 Tagen  >>> (13.05.2026)"));
     QCOMPARE(shown[2].choices,
              QStringList({"  Timer Verwaltung  ", "  Timer deaktivieren  ", "  schließen  "}));
-    QCOMPARE(shown[3].kind, Messages::Kind::Information);
+    QVERIFY(shown[3].isNotice);
     QCOMPARE(shown[3].text, QString("Achtung!!!, Kündigungstimer für Kostenstelle:  \"Strom\"  ist fällig"));
     QCOMPARE(shown[4].text, QString("Achtung!!!, Kündigungstimer für Kostenstelle:  \"Handy\"  ist fällig"));
     const auto choice = Reminders::timerChoice(Reminders::dueTimers(b, Today).first());

@@ -8,6 +8,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/bookings/sumspanel.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -396,8 +397,9 @@ private Q_SLOTS:
         s.open();
         s.home.messages().queueAnswer(Messages::Answer::Cancel);
         s.tab->deleteBooking(nr);
-        QCOMPARE(s.home.messages().texts(),
-                 QStringList{"Soll der Datensatz vom  05.03.2024  /  -1.234,50 €   wirklich gelöscht werden ?"});
+        QCOMPARE(
+            s.home.messages().texts(),
+            QStringList{"Soll der Datensatz vom  05.03.2024  /  -1.234,50 €   wirklich gelöscht werden ?"});
         QCOMPARE(s.tab->model()->rowCount(), 1);
         s.tab->deleteBooking(nr);
         QCOMPARE(s.tab->model()->rowCount(), 0);

@@ -6,13 +6,14 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "testsupport.h"
-#include "uitestsupport.h"
 #include "ui/calendar/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventdialog.h"
 #include "ui/calendar/eventslist.h"
 #include "ui/calendar/rangecalendar.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
+#include "uitestsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -6,11 +6,12 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "testsupport.h"
-#include "uitestsupport.h"
 #include "ui/calendar/remindercheck.h"
 #include "ui/calendar/timerdialog.h"
 #include "ui/calendar/timerpanel.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
+#include "uitestsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>

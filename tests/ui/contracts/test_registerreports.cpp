@@ -1,6 +1,7 @@
 #include "app/settings.h"
 #include "testsupport.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
 #include "ui/contracts/registerreports.h"
 #include "utilities/appearanceoptions.h"
