@@ -1,5 +1,6 @@
 #include "bankaccess.h"
 
+#include "app/settings.h"
 #include "session/booksession.h"
 
 #include "app/shell.h"

@@ -3,6 +3,7 @@
 
 #include "starmask.h"
 
+#include "app/settings.h"
 #include "store/book.h"
 #include "ui/common/messages.h"
 #include "utilities/mainpassword.h"
