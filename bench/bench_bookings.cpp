@@ -81,7 +81,7 @@ bool prepareHome(const QString& home, const QString& source, QString* error) {
         ensureIndexes(book);
         MainPassword password;
         password.setBook(&book);
-        if (password.isDefault())
+        if (password.isDefault(Settings::instance().standardAdminpw))
             password.change(QStringLiteral("Bank-Messung-2024"));
     }
     auto write = [](const QString& path, const QByteArray& text) {
