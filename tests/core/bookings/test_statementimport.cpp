@@ -725,9 +725,10 @@ void TestStatementImport::filesBeyondAnyStatementAreRefused() {
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     writeBytes(path, bytes);
+    // From the file: a file too large is refused on loading, too many entries on reading.
     QString readError;
-    QVERIFY(!loadStatementFile(path, &readError));
-    QCOMPARE(readError, error);
+    const std::optional<QByteArray> loaded = loadStatementFile(path, &readError);
+    QCOMPARE(loaded ? readStatement(*loaded, path).error : readError, error);
 }
 
 QTEST_GUILESS_MAIN(TestStatementImport)
