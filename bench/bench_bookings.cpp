@@ -16,7 +16,6 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/memoryuse.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookgen.h"
@@ -31,6 +30,7 @@
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/common/messages.h"
 #include "utilities/mainpassword.h"
 
 #include <QApplication>
@@ -81,7 +81,7 @@ bool prepareHome(const QString& home, const QString& source, QString* error) {
         ensureIndexes(book);
         MainPassword password;
         password.setBook(&book);
-        if (password.isDefault())
+        if (password.isDefault(Settings::instance().standardAdminpw))
             password.change(QStringLiteral("Bank-Messung-2024"));
     }
     auto write = [](const QString& path, const QByteArray& text) {

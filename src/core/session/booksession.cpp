@@ -1,7 +1,6 @@
 #include "booksession.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "bookings/bookingstore.h"
 #include "store/bookinfo.h"
 #include "store/rawstatement.h"
@@ -127,6 +126,8 @@ bool BookSession::open(const QString& path, QString* error) {
         return false;
     m_view.setToday();
     m_schema = BookSchema::ensure(*m_book, m_standardCategories);
+    if (!m_schema.notices.isEmpty())
+        Q_EMIT told(m_schema.notices);
     switch (m_schema.outcome) {
     case BookSchema::Outcome::NotABook:
     case BookSchema::Outcome::CreateFailed:
@@ -186,8 +187,9 @@ void BookSession::close() {
                             QStringLiteral("Nochhabenname"), QStringLiteral("extra"),
                             QStringLiteral("Auswertungsjahr")});
     } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
-                        e.message());
+        Q_EMIT told({Notice::error(
+            QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
+            e.message())});
     }
     m_password.setBook(nullptr);
     m_index.clear();
@@ -226,7 +228,7 @@ bool BookSession::writeRowFields(const QStringList& columns) {
             }
         }
         if (!conflicts.isEmpty()) {
-            Messages::Choice c;
+            Question c;
             c.caption = QStringLiteral("Einstellungen der Datenbank");
             c.text = QStringLiteral("Diese Werte wurden inzwischen in einem anderen Programmfenster geändert:"
                                     "\r\n\r\n");
@@ -238,7 +240,7 @@ bool BookSession::writeRowFields(const QStringList& columns) {
             c.captions = {QStringLiteral("Meine behalten"), QStringLiteral("Andere übernehmen")};
             c.defaultButton = 1;
             c.escapeButton = 1;
-            const bool theirs = Messages::current().choose(c) == 2;
+            const bool theirs = m_askConflict && m_askConflict(c) == 2;
             for (const RowField* f : std::as_const(conflicts)) {
                 if (theirs)
                     f->take(m_row, stored);
@@ -277,13 +279,6 @@ void BookSession::setExtra(bool on) {
 
 void BookSession::setEvaluationYear(int year) {
     m_row.auswertungsjahr = year;
-}
-
-bool BookSession::setLastAutoBooking(const QString& date) {
-    if (!isOpen() || !SettingsRow::write(*m_book, {{QStringLiteral("letzter_autoeintrag"), date}}))
-        return false;
-    m_row.letzterAutoeintrag = m_rowBase.letzterAutoeintrag = date;
-    return true;
 }
 
 void BookSession::reloadSettingsRow() {

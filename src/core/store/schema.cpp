@@ -2,7 +2,6 @@
 
 #include "app/clock.h"
 #include "app/crypt.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "jetsql.h"
 #include "query.h"
@@ -429,7 +428,7 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
             r.error = QStringLiteral(
                           "Die Datei \"%1\" ist keine Datenbank von Talerwerk2. Sie wird nicht verändert.")
                           .arg(book.path());
-            Messages::error(r.error);
+            r.notices << Notice::error(r.error);
             return r;
         }
         try {
@@ -437,14 +436,15 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         } catch (const DbError& e) {
             r.outcome = Outcome::CreateFailed;
             r.error = e.message();
-            Messages::warning(
+            r.notices << Notice::warning(
                 QStringLiteral("Fehler bei der Datenbank Erstellung, das Programm wird beendet!"));
             return r;
         }
         r.outcome = Outcome::Created;
         r.versionText = currentVersion();
         r.versionNumber = versionNumber(r.versionText);
-        Messages::information(QStringLiteral("Datenbank (Version %1), neu erstellt!").arg(currentVersion()));
+        r.notices << Notice::information(
+            QStringLiteral("Datenbank (Version %1), neu erstellt!").arg(currentVersion()));
         return r;
     }
 
@@ -462,7 +462,7 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         r.outcome = Outcome::UpgradeFailed;
         r.error = copyError;
         r.backupPath.clear();
-        Messages::information(
+        r.notices << Notice::information(
             QStringLiteral("Fehler beim Datenbankupdate") + QStringLiteral("\r\n") +
             QStringLiteral("Vor dem Update konnte keine Sicherungskopie angelegt werden: ") + copyError);
         return r;
@@ -479,13 +479,13 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         } catch (const DbError& e) {
             r.outcome = Outcome::UpgradeFailed;
             r.error = e.message();
-            Messages::information(QStringLiteral("Fehler beim Datenbankupdate"));
+            r.notices << Notice::information(QStringLiteral("Fehler beim Datenbankupdate"));
             return r;
         }
         r.versionText = QLatin1String(s.to);
         r.versionNumber = versionNumber(r.versionText);
-        Messages::information(QStringLiteral("Datenbankupdate ") + r.versionText +
-                              QStringLiteral(" erfolgreich"));
+        r.notices << Notice::information(QStringLiteral("Datenbankupdate ") + r.versionText +
+                                         QStringLiteral(" erfolgreich"));
         if (r.versionText == currentVersion()) {
             r.outcome = Outcome::Upgraded;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/notice.h"
 #include "book.h"
 
 #include <QString>
@@ -24,9 +25,11 @@ public:
         int versionNumber = 0;
         QString backupPath; // copy made before the first upgrade step
         QString error;
+        QList<Notice> notices; // what the user is told about the check, in order
     };
 
-    // The schema check of the after-connect handling. Messages go through Messages.
+    // The schema check of the after-connect handling. It asks nothing; what the user is
+    // told comes back in the result's notices.
     static Result ensure(Book& book, bool standardCategories);
 
     // Writes the complete schema and seed rows in one transaction; throws DbError.
