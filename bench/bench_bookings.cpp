@@ -26,7 +26,6 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/memoryuse.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookgen.h"
@@ -42,6 +41,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/messages.h"
 #include "utilities/mainpassword.h"
 
 #include <QAbstractButton>
@@ -109,7 +109,7 @@ bool prepareHome(const QString& home, const QString& source, const QDate& lastEx
             ensureIndexes(book);
             MainPassword password;
             password.setBook(&book);
-            if (password.isDefault())
+            if (password.isDefault(Settings::instance().standardAdminpw))
                 password.change(QStringLiteral("Bank-Messung-2024"));
             Query(book, QStringLiteral("update Zusatztabelle set letzter_autoeintrag = '%1'")
                             .arg(dateText(lastExtension)))

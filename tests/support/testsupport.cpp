@@ -4,6 +4,7 @@
 #include "app/home.h"
 #include "app/settings.h"
 #include "session/booksession.h"
+#include "store/backup.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -16,29 +17,56 @@
 #include <sys/resource.h>
 
 namespace {
+
 const TestHome* latestHome = nullptr;
+
+std::function<std::shared_ptr<ScriptedMessages>()>& messagesInstaller() {
+    static std::function<std::shared_ptr<ScriptedMessages>()> install;
+    return install;
+}
+
+std::vector<std::function<void()>>& extraResets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+void resetSeams() {
+    Settings::instance() = Settings();
+    Backup::setBackedUpThisRun(false);
+    Backup::removableRoots() = Backup::standardRemovableRoots();
+    for (const auto& reset : extraResets())
+        reset();
+}
+
 } // namespace
 
+void TestHome::addReset(std::function<void()> reset) {
+    extraResets().push_back(std::move(reset));
+}
+
+void TestHome::setMessagesInstaller(std::function<std::shared_ptr<ScriptedMessages>()> install) {
+    messagesInstaller() = std::move(install);
+}
+
 TestHome::TestHome()
-    : m_messages(std::make_shared<ScriptedMessages>()), m_shell(std::make_shared<RecordingShell>()),
-      m_windows(std::make_shared<FakeWindowSystem>()) {
+    : m_shell(std::make_shared<RecordingShell>()), m_windows(std::make_shared<FakeWindowSystem>()) {
     latestHome = this;
     Home::set(m_dir.path());
-    Messages::install(m_messages);
     Shell::install(m_shell);
     WindowSystem::install(m_windows);
-    Settings::instance() = Settings();
+    resetSeams();
+    if (messagesInstaller())
+        m_messages = messagesInstaller()();
 }
 
 TestHome::~TestHome() {
     if (latestHome != this)
         return;
     latestHome = nullptr;
-    Messages::install(nullptr);
     Shell::install(nullptr);
     WindowSystem::install(nullptr);
     Clock::reset();
-    Settings::instance() = Settings();
+    resetSeams();
 }
 
 QString TestHome::file(const QString& name) const {
@@ -100,6 +128,13 @@ FileSizeLimit::~FileSizeLimit() {
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = rlim_t(m_oldCurrent);
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+QStringList noticeTexts(const QList<Notice>& notices) {
+    QStringList texts;
+    for (const Notice& n : notices)
+        texts << n.text;
+    return texts;
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes) {

@@ -1,7 +1,6 @@
 #include "booksession.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/taskprogress.h"
 #include "bookings/bookingstore.h"
 #include "store/bookinfo.h"
@@ -129,25 +128,23 @@ bool BookSession::open(const QString& path, QString* error) {
     m_view.setToday();
     if (BookSchema::needsUpgrade(*m_book)) {
         // The copy beforehand and the steps take a while on a big book: they run as a long
-        // task on a connection of their own, and what they have to tell is shown afterwards.
+        // task on a connection of their own, and what they have to tell is told afterwards.
         const QString file = m_book->path();
         m_book->close();
-        QList<BookSchema::Note> notes;
         try {
             LongTask::run(QStringLiteral("Datenbankupdate"), [&](TaskProgress& progress) {
                 Book own;
                 QString why;
                 if (!own.open(file, &why))
                     throw DbError(why);
-                m_schema = BookSchema::upgrade(own, notes, &progress);
+                m_schema = BookSchema::upgrade(own, &progress);
             });
         } catch (const DbError& e) {
             m_schema = BookSchema::Result();
             m_schema.outcome = BookSchema::Outcome::UpgradeFailed;
             m_schema.error = e.message();
-            notes.append({Messages::Kind::Information, QStringLiteral("Fehler beim Datenbankupdate")});
+            m_schema.notices << Notice::information(QStringLiteral("Fehler beim Datenbankupdate"));
         }
-        BookSchema::showNotes(notes);
         if (!m_book->open(file, error))
             return false;
         if (m_schema.outcome == BookSchema::Outcome::UpgradeFailed) {
@@ -157,6 +154,8 @@ bool BookSession::open(const QString& path, QString* error) {
     } else {
         m_schema = BookSchema::ensure(*m_book, m_standardCategories);
     }
+    if (!m_schema.notices.isEmpty())
+        Q_EMIT told(m_schema.notices);
     switch (m_schema.outcome) {
     case BookSchema::Outcome::NotABook:
     case BookSchema::Outcome::CreateFailed:
@@ -216,8 +215,9 @@ void BookSession::close() {
                             QStringLiteral("Nochhabenname"), QStringLiteral("extra"),
                             QStringLiteral("Auswertungsjahr")});
     } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
-                        e.message());
+        Q_EMIT told({Notice::error(
+            QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
+            e.message())});
     }
     m_password.setBook(nullptr);
     m_index.clear();
@@ -256,7 +256,7 @@ bool BookSession::writeRowFields(const QStringList& columns) {
             }
         }
         if (!conflicts.isEmpty()) {
-            Messages::Choice c;
+            Question c;
             c.caption = QStringLiteral("Einstellungen der Datenbank");
             c.text = QStringLiteral("Diese Werte wurden inzwischen in einem anderen Programmfenster geändert:"
                                     "\r\n\r\n");
@@ -268,7 +268,7 @@ bool BookSession::writeRowFields(const QStringList& columns) {
             c.captions = {QStringLiteral("Meine behalten"), QStringLiteral("Andere übernehmen")};
             c.defaultButton = 1;
             c.escapeButton = 1;
-            const bool theirs = Messages::current().choose(c) == 2;
+            const bool theirs = m_askConflict && m_askConflict(c) == 2;
             for (const RowField* f : std::as_const(conflicts)) {
                 if (theirs)
                     f->take(m_row, stored);
@@ -307,13 +307,6 @@ void BookSession::setExtra(bool on) {
 
 void BookSession::setEvaluationYear(int year) {
     m_row.auswertungsjahr = year;
-}
-
-bool BookSession::setLastAutoBooking(const QString& date) {
-    if (!isOpen() || !SettingsRow::write(*m_book, {{QStringLiteral("letzter_autoeintrag"), date}}))
-        return false;
-    m_row.letzterAutoeintrag = m_rowBase.letzterAutoeintrag = date;
-    return true;
 }
 
 void BookSession::reloadSettingsRow() {

@@ -2,7 +2,6 @@
 
 #include "app/clock.h"
 #include "app/crypt.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/taskprogress.h"
 #include "jetsql.h"
@@ -440,7 +439,7 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
             r.error = QStringLiteral(
                           "Die Datei \"%1\" ist keine Datenbank von Talerwerk2. Sie wird nicht verändert.")
                           .arg(book.path());
-            Messages::error(r.error);
+            r.notices << Notice::error(r.error);
             return r;
         }
         try {
@@ -448,21 +447,19 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         } catch (const DbError& e) {
             r.outcome = Outcome::CreateFailed;
             r.error = e.message();
-            Messages::warning(
+            r.notices << Notice::warning(
                 QStringLiteral("Fehler bei der Datenbank Erstellung, das Programm wird beendet!"));
             return r;
         }
         r.outcome = Outcome::Created;
         r.versionText = currentVersion();
         r.versionNumber = versionNumber(r.versionText);
-        Messages::information(QStringLiteral("Datenbank (Version %1), neu erstellt!").arg(currentVersion()));
+        r.notices << Notice::information(
+            QStringLiteral("Datenbank (Version %1), neu erstellt!").arg(currentVersion()));
         return r;
     }
 
-    QList<Note> notes;
-    r = upgrade(book, notes, nullptr);
-    showNotes(notes);
-    return r;
+    return upgrade(book, nullptr);
 }
 
 bool BookSchema::needsUpgrade(Book& book) {
@@ -474,23 +471,7 @@ bool BookSchema::needsUpgrade(Book& book) {
                        [&](const Step& s) { return version == QLatin1String(s.from); });
 }
 
-void BookSchema::showNotes(const QList<Note>& notes) {
-    for (const Note& n : notes) {
-        switch (n.kind) {
-        case Messages::Kind::Warning:
-            Messages::warning(n.text);
-            break;
-        case Messages::Kind::Error:
-            Messages::error(n.text);
-            break;
-        default:
-            Messages::information(n.text);
-            break;
-        }
-    }
-}
-
-BookSchema::Result BookSchema::upgrade(Book& book, QList<Note>& notes, TaskProgress* progress) {
+BookSchema::Result BookSchema::upgrade(Book& book, TaskProgress* progress) {
     Result r;
     r.versionText = readVersion(book);
     r.versionNumber = versionNumber(r.versionText);
@@ -514,10 +495,9 @@ BookSchema::Result BookSchema::upgrade(Book& book, QList<Note>& notes, TaskProgr
         r.outcome = Outcome::UpgradeFailed;
         r.error = copyError;
         r.backupPath.clear();
-        notes.append({Messages::Kind::Information,
-                      QStringLiteral("Fehler beim Datenbankupdate") + QStringLiteral("\r\n") +
-                          QStringLiteral("Vor dem Update konnte keine Sicherungskopie angelegt werden: ") +
-                          copyError});
+        r.notices << Notice::information(
+            QStringLiteral("Fehler beim Datenbankupdate") + QStringLiteral("\r\n") +
+            QStringLiteral("Vor dem Update konnte keine Sicherungskopie angelegt werden: ") + copyError);
         return r;
     }
 
@@ -536,13 +516,13 @@ BookSchema::Result BookSchema::upgrade(Book& book, QList<Note>& notes, TaskProgr
         } catch (const DbError& e) {
             r.outcome = Outcome::UpgradeFailed;
             r.error = e.message();
-            notes.append({Messages::Kind::Information, QStringLiteral("Fehler beim Datenbankupdate")});
+            r.notices << Notice::information(QStringLiteral("Fehler beim Datenbankupdate"));
             return r;
         }
         r.versionText = QLatin1String(s.to);
         r.versionNumber = versionNumber(r.versionText);
-        notes.append({Messages::Kind::Information,
-                      QStringLiteral("Datenbankupdate ") + r.versionText + QStringLiteral(" erfolgreich")});
+        r.notices << Notice::information(QStringLiteral("Datenbankupdate ") + r.versionText +
+                                         QStringLiteral(" erfolgreich"));
         if (r.versionText == currentVersion())
             r.outcome = Outcome::Upgraded;
     }

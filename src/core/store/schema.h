@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messages.h"
+#include "app/notice.h"
 #include "book.h"
 
 #include <QList>
@@ -28,24 +28,18 @@ public:
         int versionNumber = 0;
         QString backupPath; // copy made before the first upgrade step
         QString error;
+        QList<Notice> notices; // what the user is told about the check, in order
     };
 
-    // The schema check of the after-connect handling. Messages go through Messages.
+    // The schema check of the after-connect handling. It asks nothing; what the user is
+    // told comes back in the result's notices.
     static Result ensure(Book& book, bool standardCategories);
 
-    // What the upgrade has to tell, kept to be shown when it is done (it may run where
-    // nobody can be asked).
-    struct Note {
-        Messages::Kind kind = Messages::Kind::Information;
-        QString text;
-    };
     // True when the book's version has an upgrade step: upgrade() would change it.
     static bool needsUpgrade(Book& book);
-    // The upgrade part of ensure(): the copy beforehand, then every step. Its messages are
-    // added to notes instead of being shown; progress (may be null) follows the copy and
-    // names each step.
-    static Result upgrade(Book& book, QList<Note>& notes, TaskProgress* progress);
-    static void showNotes(const QList<Note>& notes);
+    // The upgrade part of ensure(): the copy beforehand, then every step, told in the
+    // result's notices; progress (may be null) follows the copy and names each step.
+    static Result upgrade(Book& book, TaskProgress* progress);
 
     // Writes the complete schema and seed rows in one transaction; throws DbError.
     static void create(Book& book, bool standardCategories);

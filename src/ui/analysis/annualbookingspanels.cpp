@@ -94,19 +94,15 @@ void AnnualBookingsPanels::build(MainWindowContext& context) {
 }
 
 void AnnualBookingsPanels::refreshLater() {
-    if (m_refreshQueued || (!annualSumsOpen() && !evaluationOpen()))
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshQueued = false;
-            if (annualSumsOpen())
-                computeAnnualSums();
-            else if (evaluationOpen())
-                computeEvaluation();
-        },
-        Qt::QueuedConnection);
+    if (annualSumsOpen() || evaluationOpen())
+        m_refresh.request();
+}
+
+void AnnualBookingsPanels::refreshNow() {
+    if (annualSumsOpen())
+        computeAnnualSums();
+    else if (evaluationOpen())
+        computeEvaluation();
 }
 
 void AnnualBookingsPanels::bookOpened() {

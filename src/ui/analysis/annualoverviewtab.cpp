@@ -227,19 +227,15 @@ void AnnualOverviewTab::hidden() {
 }
 
 void AnnualOverviewTab::refreshLater() {
-    if (!m_shown || m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshQueued = false;
-            if (m_shown && book()) {
-                m_totalsYear = 0;
-                showOverview(m_scope);
-            }
-        },
-        Qt::QueuedConnection);
+    if (m_shown)
+        m_refresh.request();
+}
+
+void AnnualOverviewTab::refreshNow() {
+    if (m_shown && book()) {
+        m_totalsYear = 0;
+        showOverview(m_scope);
+    }
 }
 
 void AnnualOverviewTab::selectTreeQuietly(const QString& main) {

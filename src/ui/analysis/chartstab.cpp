@@ -3,11 +3,11 @@
 #include "chartsview.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/chartfavourites.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/common/waitnotice.h"
 

@@ -3,7 +3,6 @@
 #include "categories/categories.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookingdetails.h"
 #include "bookingdialog.h"
@@ -29,6 +28,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/keyboard.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/documentbox.h"
 
@@ -1127,7 +1127,10 @@ void BookingsTab::editBooking(qint64 nr) {
 }
 
 void BookingsTab::deleteBooking(qint64 nr) {
-    if (book() && BookingDelete::buchungLoeschen(*book(), nr))
+    if (!book())
+        return;
+    const QString question = BookingDelete::questionFor(*book(), nr);
+    if (!question.isEmpty() && Messages::confirm(question) && BookingDelete::remove(*book(), nr))
         showBookings(false);
 }
 
@@ -1135,7 +1138,7 @@ void BookingsTab::toggleReconciled(qint64 nr) {
     if (!book() || nr <= 0)
         return;
     m_rememberedNr = nr;
-    if (Reconcile::toggle(*book(), nr))
+    if (ReconcileDialog::toggleAfterAsking(*book(), nr))
         showBookings(true);
 }
 

@@ -1,7 +1,6 @@
 #include "periodbar.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingstore.h"
@@ -9,6 +8,7 @@
 #include "store/book.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,12 +1,12 @@
 #include "statementimportdialog.h"
 
-#include "app/messages.h"
 #include "bookings/statementreader.h"
 #include "bookings/statementtext.h"
 #include "csvmappingdialog.h"
 #include "session/booksession.h"
 #include "statementpreviewmodel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/common/waitnotice.h"
 
@@ -237,23 +237,13 @@ bool StatementImportDialog::openFile(const QString& path) {
     if (!m_session || !m_session->isOpen())
         return false;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                      .arg(QFileInfo(path).fileName(), file.errorString()));
+    QString readError;
+    const std::optional<QByteArray> bytes = loadStatementFile(path, &readError);
+    if (!bytes) {
+        showError(readError);
         return false;
     }
-    if (file.size() > kMaxFileBytes) {
-        showError(fileTooLarge().error);
-        return false;
-    }
-    m_bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        showError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                      .arg(QFileInfo(path).fileName(), file.errorString()));
-        m_bytes.clear();
-        return false;
-    }
+    m_bytes = *bytes;
 
     StatementResult result;
     try {

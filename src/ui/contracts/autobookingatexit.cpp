@@ -1,12 +1,12 @@
 #include "autobookingatexit.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "contracts/fixedcosts.h"
 #include "extensionsummarydialog.h"
 #include "session/booksession.h"
 #include "ui/common/backgroundtask.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QGuiApplication>

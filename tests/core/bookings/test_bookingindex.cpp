@@ -1,4 +1,3 @@
-#include "app/messages.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookinglist.h"
@@ -658,7 +657,7 @@ private Q_SLOTS:
         QCOMPARE(MoveBookings::move(book, firstOfMarch, "Steuern", "Grundstück"), 3);
         follow("move", BookChange::Bookings, firstOfMarch);
 
-        QVERIFY(Reconcile::toggle(book, firstOfMarch[0])); // un-reconciling asks: OK
+        QVERIFY(Reconcile::toggle(book, firstOfMarch[0]));
         follow("reconcile", BookChange::Bookings, {firstOfMarch[0]});
 
         Query del(book, "delete from Zahlungen_TB where Nr = :n");

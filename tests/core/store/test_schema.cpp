@@ -197,7 +197,7 @@ class TestSchema : public QObject {
         const auto r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(r.versionText, QString("4.5"));
-        const QStringList texts = home.messages().texts();
+        const QStringList texts = noticeTexts(r.notices);
         QCOMPARE(texts.size(), steps);
         QCOMPARE(texts.first(), QString("Datenbankupdate %1 erfolgreich")
                                     .arg(from == "2.8"   ? "2.9"
@@ -249,7 +249,7 @@ private Q_SLOTS:
         const auto r = BookSchema::ensure(b, true);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
         QCOMPARE(r.versionNumber, 45);
-        QCOMPARE(home.messages().texts(), QStringList{"Datenbank (Version 4.5), neu erstellt!"});
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.5), neu erstellt!"});
 
         QStringList expectedTables;
         for (const auto& t : kTables) {
@@ -345,10 +345,9 @@ private Q_SLOTS:
         BookSchema::ensure(b, false);
         QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat").toInt(), 0);
         QCOMPARE(column(b, "select Unterkategorie from Unterkat"), QStringList{"Ohne"});
-        home.messages().clear();
         const auto again = BookSchema::ensure(b, false);
         QCOMPARE(int(again.outcome), int(BookSchema::Outcome::Current));
-        QVERIFY(home.messages().shown.isEmpty());
+        QVERIFY(again.notices.isEmpty());
     }
 
     void upgradeChain_data() {
@@ -373,11 +372,10 @@ private Q_SLOTS:
         Book b;
         QVERIFY(b.open(home.file("a.mdb")));
         buildOldBook(b, "2.5");
-        home.messages().clear();
         const auto r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Current));
         QCOMPARE(r.versionText, QString("2.5"));
-        QVERIFY(home.messages().shown.isEmpty());
+        QVERIFY(r.notices.isEmpty());
         QVERIFY(r.backupPath.isEmpty());
     }
 
@@ -411,10 +409,9 @@ private:
         }
         Book b;
         QVERIFY(b.open(path));
-        home.messages().clear();
         auto r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::UpgradeFailed));
-        QCOMPARE(home.messages().texts(), QStringList{"Fehler beim Datenbankupdate"});
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Fehler beim Datenbankupdate"});
         QCOMPARE(BookSchema::readVersion(b), QString("4.0"));
         Query cols(b, "select * from Zusatztabelle");
         cols.open();
@@ -425,10 +422,9 @@ private:
         b.exec("create table Zusatztabelle (Nr integer primary key, Bargeldsumme text)");
         b.exec("insert into Zusatztabelle (Bargeldsumme) values ('')");
         QVERIFY(b.reopen());
-        home.messages().clear();
         r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(home.messages().texts(),
+        QCOMPARE(noticeTexts(r.notices),
                  (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
                               "Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                               "Datenbankupdate 4.5 erfolgreich"}));
@@ -458,8 +454,9 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::NotABook));
-        QCOMPARE(home.messages().shown.size(), 1);
-        QVERIFY(home.messages().texts().first().contains("keine Datenbank von Talerwerk2"));
+        QCOMPARE(r.notices.size(), 1);
+        QCOMPARE(int(r.notices.first().kind), int(Notice::Kind::Error));
+        QVERIFY(r.notices.first().text.contains("keine Datenbank von Talerwerk2"));
         b.close();
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

@@ -16,6 +16,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "ui/analysis/chartfavouritesdialog.h"
 #include "ui/analysis/chartstab.h"
+#include "ui/common/messages.h"
 
 #include <QBarSet>
 #include <QChartView>

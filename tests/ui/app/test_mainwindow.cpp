@@ -15,6 +15,7 @@
 #include "ui/calendar/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventslist.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"

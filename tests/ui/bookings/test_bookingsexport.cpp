@@ -8,6 +8,7 @@
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/common/messages.h"
 
 #include <QDir>
 #include <QToolButton>

@@ -8,6 +8,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/bookings/sumspanel.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -466,6 +467,25 @@ private Q_SLOTS:
         s.tab->showBookings(true);
         QVERIFY(s.home.messages().texts().last().startsWith("Datenbank-Update wird gestartet"));
         QCOMPARE(s.tab->model()->rowCount(), 1);
+    }
+
+    // Deleting asks first with the booking's date and amount; Cancel keeps it.
+    void deleteAsksFirst() {
+        Screen s;
+        const qint64 nr = s.fx.add(QDate(2024, 3, 5), -1234.5);
+        s.open();
+        s.home.messages().queueAnswer(Messages::Answer::Cancel);
+        s.tab->deleteBooking(nr);
+        QCOMPARE(
+            s.home.messages().texts(),
+            QStringList{"Soll der Datensatz vom  05.03.2024  /  -1.234,50 €   wirklich gelöscht werden ?"});
+        QCOMPARE(s.tab->model()->rowCount(), 1);
+        s.tab->deleteBooking(nr);
+        QCOMPARE(s.tab->model()->rowCount(), 0);
+        QCOMPARE(Query::scalar(s.fx.book, "select count(*) from Zahlungen_TB").toInt(), 0);
+        s.home.messages().clear();
+        s.tab->deleteBooking(nr); // already gone: nothing to ask
+        QVERIFY(s.home.messages().texts().isEmpty());
     }
 };
 

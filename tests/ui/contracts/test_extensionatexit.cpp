@@ -9,6 +9,7 @@
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
 #include "ui/common/backgroundtask.h"
+#include "ui/common/messages.h"
 #include "ui/contracts/contractgrid.h"
 #include "ui/contracts/extensionsummarydialog.h"
 #include "uitestsupport.h"
