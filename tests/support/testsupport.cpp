@@ -3,12 +3,15 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/settings.h"
+#include "session/booksession.h"
 #include "store/backup.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <csignal>
 #include <sys/resource.h>
@@ -80,6 +83,7 @@ void openNewBook(Book& book, const QString& path, bool standardCategories) {
 void stripImportSchema(Book& b) {
     for (const char* t : {"Importe_TB", "Importregeln_TB", "Importregelstand_TB", "Importprofile_TB"})
         b.exec(QString("drop table %1").arg(t));
+    b.exec("drop index if exists tw_Zahlungen_Kunde"); // a later step
     b.exec("drop index tw_Zahlungen_Importschluessel");
     b.exec("drop index tw_Zahlungen_Import");
     for (const char* c : {"Importschluessel", "Import_id", "Importpruefwert"})
@@ -142,4 +146,15 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
 QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool waitForBookings(BookSession& session, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (session.isIndexLoading()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }

@@ -39,6 +39,11 @@ struct TestBooking {
 };
 qint64 addTestBooking(Book& book, const TestBooking& row);
 
+class BookSession;
+// Lets the events run until the session's copy of the bookings is read (as a user of the
+// program waits for a big book); false when it is not read within timeoutMs.
+bool waitForBookings(BookSession& session, int timeoutMs = 10000);
+
 // A fresh program home in a temporary folder. It installs its own recording shell and fake
 // window system (in UI tests also scripted messages) and resets the settings and every
 // other static seam; when it ends, every seam gets its default back and the clock runs

@@ -125,12 +125,19 @@ public:
     MainPassword& mainPassword() { return m_password; }
 
     // The copy of the book's bookings in memory that the bookings view is computed from.
-    // It is read in the background when the book opens; until it is ready (or when it
-    // cannot serve the book) views use SQL.
+    // It is read in the background when the book opens and again when another program
+    // changed the file. While it is being read, views whose SQL would read much of a big
+    // book show that they wait for it (indexReady() follows); when it cannot serve the
+    // book (a booking in a form it does not reproduce, or a failed read) views use SQL.
     const Bookings::BookingIndex& bookingIndex() const { return m_index; }
     bool isIndexReady() const { return m_index.isReady(); }
-    // Reloads the copy when another program has changed the file; returns whether it did.
+    bool isIndexLoading() const { return !m_index.isReady() && m_index.loading(); }
+    // Starts reading the copy anew in the background when another program has changed the
+    // file; returns whether it did (the copy is not ready until indexReady()).
     bool refreshIfChangedExternally();
+    // A write of this program on a connection of its own (a long task run in the
+    // background) has committed: the views follow it as they follow the book's own notes.
+    void noteWrittenElsewhere(BookChanges what, const QList<qint64>& bookingNrs);
 
     ViewState& view() { return m_view; }
     const ViewState& view() const { return m_view; }
@@ -168,7 +175,7 @@ private:
     void runSteps(std::vector<Step> steps);
     void readBookState();
     void bookChanged(BookChanges what, const QList<qint64>& nrs, bool all);
-    void startIndexLoad();
+    void startIndexLoad(bool stale = false);
     void finishIndexLoad();
     bool writeRowFields(const QStringList& columns);
 

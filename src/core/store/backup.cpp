@@ -272,7 +272,9 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
     const QStringList& paths = plan.paths;
     const int total = int(names.size());
     ProgressGuard bar{progress};
-    bar.show(0, total);
+    // The bar moves within each book too: copying a big one takes a while.
+    constexpr int kPerBook = 1000;
+    bar.show(0, total * kPerBook);
     bool failed = false;
     const QString openPath = openBook && openBook->isOpen() ? openBook->path() : QString();
 
@@ -303,7 +305,12 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
                 // is inside a transaction: a second connection then reads the committed state.
                 const bool viaOpenBook =
                     !openPath.isEmpty() && samePath(path, openPath) && !openBook->inTransaction();
-                ok = viaOpenBook ? openBook->backupTo(dest, &why) : Book::backupFile(path, dest, &why);
+                const auto pages = [&bar, i, total](int done, int all) {
+                    bar.show(i * kPerBook + (all > 0 ? int(qint64(done) * kPerBook / all) : 0),
+                             total * kPerBook);
+                };
+                ok = viaOpenBook ? openBook->backupTo(dest, &why, pages)
+                                 : Book::backupFile(path, dest, &why, pages);
                 if (!ok)
                     why = failureReason(path, target, why);
             }
@@ -321,7 +328,7 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
                               .arg(names.at(i), why));
             }
         }
-        bar.show(i + 1, total);
+        bar.show((i + 1) * kPerBook, total * kPerBook);
     }
     bar.hide();
 

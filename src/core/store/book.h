@@ -92,11 +92,14 @@ public:
     void commit();
     void rollback();
 
+    // How far a copy has come: pages done of all.
+    using CopyProgress = std::function<void(int done, int total)>;
     // A consistent copy of the open book by SQLite's online backup, written to a
     // temporary name beside the target and renamed when complete.
-    bool backupTo(const QString& target, QString* error = nullptr);
+    bool backupTo(const QString& target, QString* error = nullptr, const CopyProgress& progress = {});
     // The same for a book file that is not open here.
-    static bool backupFile(const QString& source, const QString& target, QString* error = nullptr);
+    static bool backupFile(const QString& source, const QString& target, QString* error = nullptr,
+                           const CopyProgress& progress = {});
 
     QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
     sqlite3* handle() const;

@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/crypt.h"
 #include "app/settings.h"
+#include "app/taskprogress.h"
 #include "jetsql.h"
 #include "query.h"
 #include "settingsrow.h"
@@ -80,6 +81,14 @@ void createImportTables(Book& book) {
                              "WHERE Importschluessel IS NOT NULL"));
     book.exec(QStringLiteral(
         "CREATE INDEX tw_Zahlungen_Import ON Zahlungen_TB (Import_id) WHERE Import_id IS NOT NULL"));
+}
+
+// Everything that selects bookings by their cost centre (the extension of the fixed costs
+// at program end, the bookings of a contract, the checks before a contract is deleted)
+// finds them by this index instead of reading every booking of the book.
+void createCostCentreIndex(Book& book) {
+    book.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS tw_Zahlungen_Kunde ON Zahlungen_TB (Kundennummer_id, Zahlungsdatum)"));
 }
 
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
@@ -187,6 +196,7 @@ const std::vector<Step>& upgradeSteps() {
                                    "Importpruefwert TEXT(64)"));
              createImportTables(b);
          }},
+        {"4.4", "4.5", [](Book& b) { createCostCentreIndex(b); }},
     };
     return steps;
 }
@@ -362,6 +372,7 @@ void BookSchema::create(Book& b, bool standardCategories) {
                QStringLiteral("letzter_autoeintrag"),
                shortDate(Clock::today().addDays(-70))});
     createImportTables(b);
+    createCostCentreIndex(b);
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());
 
@@ -448,6 +459,20 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         return r;
     }
 
+    return upgrade(book, nullptr);
+}
+
+bool BookSchema::needsUpgrade(Book& book) {
+    if (!book.tables(true).contains(QStringLiteral("Versioninfo"), Qt::CaseInsensitive))
+        return false;
+    const QString version = readVersion(book);
+    const auto& steps = upgradeSteps();
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const Step& s) { return version == QLatin1String(s.from); });
+}
+
+BookSchema::Result BookSchema::upgrade(Book& book, TaskProgress* progress) {
+    Result r;
     r.versionText = readVersion(book);
     r.versionNumber = versionNumber(r.versionText);
     const auto& steps = upgradeSteps();
@@ -456,9 +481,17 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         return r;
 
     // Before the first step of this opening: a copy that carries the old version.
+    if (progress) {
+        progress->setText(QStringLiteral("Sicherungskopie vor dem Datenbankupdate …"));
+        progress->set(0, 0);
+    }
     r.backupPath = freeBackupName(book.path(), r.versionText);
     QString copyError;
-    if (!book.backupTo(r.backupPath, &copyError)) {
+    const auto copied = [progress](int done, int total) {
+        if (progress)
+            progress->set(done, total);
+    };
+    if (!book.backupTo(r.backupPath, &copyError, copied)) {
         r.outcome = Outcome::UpgradeFailed;
         r.error = copyError;
         r.backupPath.clear();
@@ -471,6 +504,10 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
     for (const Step& s : steps) {
         if (!applies(s))
             continue;
+        if (progress) {
+            progress->setText(QStringLiteral("Datenbankupdate auf Version %1 …").arg(QLatin1String(s.to)));
+            progress->set(0, 0);
+        }
         try {
             Transaction t(book);
             s.run(book);
@@ -486,9 +523,8 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         r.versionNumber = versionNumber(r.versionText);
         r.notices << Notice::information(QStringLiteral("Datenbankupdate ") + r.versionText +
                                          QStringLiteral(" erfolgreich"));
-        if (r.versionText == currentVersion()) {
+        if (r.versionText == currentVersion())
             r.outcome = Outcome::Upgraded;
-        }
     }
     return r;
 }

@@ -3,13 +3,16 @@
 #include "app/notice.h"
 #include "book.h"
 
+#include <QList>
 #include <QString>
+
+class TaskProgress;
 
 // What is inside a book: creating the schema of an empty file and bringing an older
 // book up to the current version, one step at a time.
 class BookSchema {
 public:
-    static QString currentVersion() { return QStringLiteral("4.4"); }
+    static QString currentVersion() { return QStringLiteral("4.5"); }
 
     enum class Outcome {
         Current,       // nothing to do (also: a version the chain does not know)
@@ -31,6 +34,12 @@ public:
     // The schema check of the after-connect handling. It asks nothing; what the user is
     // told comes back in the result's notices.
     static Result ensure(Book& book, bool standardCategories);
+
+    // True when the book's version has an upgrade step: upgrade() would change it.
+    static bool needsUpgrade(Book& book);
+    // The upgrade part of ensure(): the copy beforehand, then every step, told in the
+    // result's notices; progress (may be null) follows the copy and names each step.
+    static Result upgrade(Book& book, TaskProgress* progress);
 
     // Writes the complete schema and seed rows in one transaction; throws DbError.
     static void create(Book& book, bool standardCategories);

@@ -9,6 +9,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
+#include "ui/common/waitnotice.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -496,6 +497,7 @@ void ChartsTab::build(MainWindowContext& context) {
     };
     connect(m_session, &BookSession::periodChanged, this, follow);
     connect(m_session, &BookSession::bookingsChanged, this, follow);
+    connect(m_session, &BookSession::indexReady, this, follow);
     connect(m_session, &BookSession::categoriesChanged, this, follow);
     connect(m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Favourites))
@@ -604,6 +606,14 @@ void ChartsTab::refresh() {
     m_refreshPending = false;
     if (!ready())
         return;
+    // A big book's sums wait for its bookings to be read; reading them by SQL here would
+    // hold up the window.
+    m_session->refreshIfChangedExternally();
+    if (m_session->isIndexLoading()) {
+        WaitNotice::show(this);
+        return;
+    }
+    WaitNotice::hide(this);
     m_dirty = false;
     try {
         const Charts::Source src = source();

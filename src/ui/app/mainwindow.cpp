@@ -24,6 +24,7 @@
 #include "ui/calendar/timerpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/backgroundtask.h"
 #include "ui/common/colours.h"
 #include "ui/common/keyboard.h"
 #include "ui/common/messages.h"
@@ -139,6 +140,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     OnTopSuspend::setMainWindow(this);
     setFixedSize(1840, 960);
     m_context = new Context(this);
+    // Long work of the core (an upgrade of a big book) runs beside the window, which shows
+    // how far it has come.
+    BackgroundTask::installFor(this);
 
     // The folders of the program home first: building the parts already writes files there,
     // and a per-user home does not exist before the first start.
@@ -197,6 +201,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 MainWindow::~MainWindow() {
     // The parts' close steps must not run on half-destroyed widgets.
     m_session.close();
+    LongTask::install({});
     OnTopSuspend::setMainWindow(nullptr);
 }
 

@@ -99,7 +99,7 @@ QString BookingsExporter::suggestedName(const QString& title, Format format) {
 
 bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const BookingsModel& model,
                            const QString& title) {
-    const int rows = model.rowCount();
+    const int rows = model.totalRows(); // every row listed, not the grid's window
     if (rows == 0) {
         Messages::information(
             QStringLiteral("Die Liste enthält keine Buchungen, es gibt nichts zu exportieren."));

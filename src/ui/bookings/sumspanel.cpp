@@ -384,6 +384,18 @@ void SumsPanel::showSums(const BookingSums& s) {
                       QStringLiteral(" Buchungen"));
 }
 
+void SumsPanel::showPending() {
+    m_sums = BookingSums();
+    m_balance = Money();
+    const QString pending = QStringLiteral("…");
+    for (QLineEdit* field : {m_fixedIncome, m_singleIncome, m_incomeTotal, m_fixedExpense, m_singleExpense,
+                             m_expenseTotal, m_openFixed, m_openSingle, m_openIncome, m_balanceField})
+        field->setText(pending);
+    paint(m_balanceField, background(), Qt::black);
+    m_countLine->setText(QString());
+    setTitle(QStringLiteral("Auswertung / Ergebnisse: die Buchungen werden geladen …"));
+}
+
 void SumsPanel::showNextMonth(bool monthView, const Checked<Money>& value) {
     m_monthView = monthView;
     // A figure that could not be read is never shown as money.

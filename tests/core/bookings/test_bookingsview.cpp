@@ -370,14 +370,16 @@ private Q_SLOTS:
     void indexesAreIdempotent() {
         TestHome home;
         BookingFixture fx(home.file("i.mdb"));
+        const auto indexes = [&] {
+            return Query::scalar(fx.book, "select group_concat(name) from (select name from sqlite_master "
+                                          "where type = 'index' and name like 'tw_%' order by name)")
+                .toString();
+        };
         ensureIndexes(fx.book);
+        const QString once = indexes();
+        QVERIFY(once.contains("tw_Zahlungen_Datum") && once.contains("tw_Zahlungen_Kat"));
         ensureIndexes(fx.book);
-        QCOMPARE(
-            Query::scalar(fx.book,
-                          "select count(*) from sqlite_master where type = 'index' and name like 'tw_%' and "
-                          "name not like 'tw_Zahlungen_Import%'")
-                .toInt(),
-            2);
+        QCOMPARE(indexes(), once);
         QVERIFY(!fx.book.tables().contains("tw_Zahlungen_Datum"));
     }
 };

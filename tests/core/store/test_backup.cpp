@@ -137,9 +137,12 @@ private Q_SLOTS:
             QVERIFY(list.open(QIODevice::ReadOnly) && orig.open(QIODevice::ReadOnly));
             QCOMPARE(list.readAll(), orig.readAll());
             QCOMPARE(noticeTexts(r.notices), QStringList{successText(2, folder)});
-            QCOMPARE(progress.first(), qMakePair(0, 2));
-            QVERIFY(progress.contains(qMakePair(2, 2)));
+            // The bar starts empty, passes each book, ends full and goes away.
+            QCOMPARE(progress.first(), qMakePair(0, 2000));
+            QVERIFY(progress.contains(qMakePair(1000, 2000)));
+            QVERIFY(progress.contains(qMakePair(2000, 2000)));
             QCOMPARE(progress.last(), qMakePair(0, 0));
+            QVERIFY(std::is_sorted(progress.begin(), progress.end() - 1));
         }
         const QString date = day.toString("dd.MM.yyyy");
         QCOMPARE(Settings::instance().letztesicherung, date);

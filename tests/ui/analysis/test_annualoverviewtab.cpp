@@ -109,7 +109,7 @@ struct Program {
         t.start();
         while (!w->book().isOpen() && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!w->book().isOpen())
+        if (!w->book().isOpen() || !waitForBookings(w->session()))
             qFatal("book not opened");
     }
     ~Program() { Clock::reset(); }

@@ -72,6 +72,7 @@ private Q_SLOTS:
         m_tab = std::make_unique<ChartsTab>();
         m_ctx->add(m_tab.get());
         QVERIFY(m_ctx->session().open(path));
+        QVERIFY(waitForBookings(m_ctx->session()));
         ViewState& v = m_ctx->session().view();
         v.year = 2025;
         v.month = 3;
