@@ -8,6 +8,7 @@
 // of the bookings tab, which it finds when it is built.
 
 #include "ui/common/mainpart.h"
+#include "ui/common/queuedrefresh.h"
 
 class AnnualSumsPanel;
 class BookingsTab;
@@ -43,6 +44,7 @@ private:
     void computeEvaluation();
     void selectRoot();
     void refreshLater();
+    void refreshNow();
 
     BookingsTab* m_tab = nullptr;
     PeriodBar* m_bar = nullptr;
@@ -50,5 +52,5 @@ private:
     BookSession* m_session = nullptr;
     AnnualSumsPanel* m_sums = nullptr;
     FixedCostPanel* m_evaluation = nullptr;
-    bool m_refreshQueued = false;
+    QueuedRefresh m_refresh{this, [this] { refreshNow(); }};
 };

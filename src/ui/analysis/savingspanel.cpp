@@ -1,7 +1,7 @@
 #include "savingspanel.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
+#include "app/notavailable.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "savingsdialog.h"
@@ -9,6 +9,7 @@
 #include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QButtonGroup>
@@ -69,7 +70,7 @@ SavingsPanel::SavingsPanel(QWidget* parent) : MainPart(parent) {
     showConfiguration();
     connect(&Appearance::instance(), &Appearance::switchColourChanged, this,
             &SavingsPanel::showConfiguration);
-    m_field->setText(QStringLiteral("n.v."));
+    m_field->setText(notAvailable());
 }
 
 void SavingsPanel::build(MainWindowContext& context) {
@@ -98,7 +99,7 @@ void SavingsPanel::bookOpened() {
 
 void SavingsPanel::bookClosing() {
     m_total = Savings::Total();
-    m_field->setText(QStringLiteral("n.v."));
+    m_field->setText(notAvailable());
     m_field->setToolTip(QString());
 }
 

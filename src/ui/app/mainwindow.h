@@ -71,7 +71,6 @@ public:
     CalendarPanel* calendarPanel() const;
     BankAccess* bankAccess() const;
     CalculatorWindow* calculator() const;
-    BackupDialog* backupDialog() const { return m_backupDialog; }
 
     // Chooses and opens the book at start (as the first showing does).
     void chooseStartBook();

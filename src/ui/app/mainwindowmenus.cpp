@@ -3,10 +3,10 @@
 // puts its own action in its place (placeMenuEntry).
 #include "mainwindow.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "booklistcontroller.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/messages.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -170,6 +170,8 @@ private:
     // choice, with the grid in the focus; the change the command wrote is not shown again
     // by the queued refresh.
     void showAfterCommand(bool allCategories);
+    // A longer period while the bookings are still being read: an empty grid that says so.
+    void showWaitingForCopy();
     void filterClicked(bool switchOffOpen);
     void amountToggled(int which, bool down);
     void sortClicked(int column);

@@ -1,7 +1,6 @@
 #include "calendarpanel.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "calendar/eventmarks.h"
 #include "calendar/monthsheet.h"
@@ -12,6 +11,7 @@
 #include "store/book.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -291,7 +291,7 @@ void CalendarPanel::refresh() {
 }
 
 void CalendarPanel::rebuildHolidays(int year) {
-    m_holidays.GetFeiertage(year);
+    m_holidays.GetFeiertage(year, Feiertagstabelle::optionenAus(Settings::instance()));
     m_holidayList->fill(m_holidays, m_month, year);
 }
 
@@ -310,8 +310,8 @@ void CalendarPanel::rebuildMonth(int month, int year) {
         KalenderBlatt::EventKurz shortText;
         KalenderBlatt::EventFarbenFn colourFn;
         if (events) {
-            shortText = [this](const QDate& d) { return eventkurz_zu_tag(*m_book, d); };
-            colourFn = [this](const QDate& d) { return eventfarben_zu_tag(*m_book, d); };
+            shortText = [this](const QDate& d) { return eventCodeOn(*m_book, d); };
+            colourFn = [this](const QDate& d) { return eventColoursOn(*m_book, d); };
         }
         sheet = KalenderBlatt::Kalender(month, year, options, m_holidays, shortText, today);
         for (int row = 0; row < KalenderBlatt::Zeilen; ++row) {

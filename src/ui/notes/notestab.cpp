@@ -1,6 +1,5 @@
 #include "notestab.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "noteeditor.h"
 #include "noteicons.h"
@@ -12,6 +11,7 @@
 #include "ui/calendar/timerpanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/costcentrestab.h"

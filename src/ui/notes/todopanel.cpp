@@ -1,12 +1,12 @@
 #include "todopanel.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "noteicons.h"
 #include "notes/todolist.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/utilities/appearancepanel.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 #include "calculatorwindow.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QActionGroup>
