@@ -719,7 +719,7 @@ void BookingsTab::showWaitingForCopy() {
     m_title->setText(periodTitle(filter, m_dayButton->text()));
     m_details->clear();
     if (m_context)
-        m_context->setStatusText(2, statusTitle());
+        m_context->setStatusText(StatusPanel::View, statusTitle());
 }
 
 void BookingsTab::filterClicked(bool switchOffOpen) {
