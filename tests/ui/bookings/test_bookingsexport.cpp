@@ -54,7 +54,7 @@ struct Screen {
     void open() {
         // Opened anew as the program opens a book: the bar reads the row as it stands now.
         QString error;
-        if (!fx.session.open(fx.session.path(), &error))
+        if (!fx.session.open(fx.session.path(), &error) || !waitForBookings(fx.session))
             qFatal("%s", qPrintable(error));
         tab->setSession(&fx.session);
         tab->bookOpened();
