@@ -310,7 +310,6 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
         m_preview->setVisible(on);
         if (m_session)
             m_session->setExtra(on);
-        Q_EMIT extraChanged(on);
         rebuild();
     });
 }

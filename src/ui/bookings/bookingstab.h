@@ -153,7 +153,6 @@ Q_SIGNALS:
     void openHomepage(const QString& address);
     void amountClicked(const QString& amountWithoutSign); // for the calculator when open
     void watchConfigureRequested(int slot);
-    void extraChanged(bool on);
 
 protected:
     void showEvent(QShowEvent* e) override;
