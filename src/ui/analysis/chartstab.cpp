@@ -3,6 +3,7 @@
 #include "chartsview.h"
 
 #include "app/clock.h"
+#include "app/notavailable.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/chartfavourites.h"
 #include "ui/common/appearance.h"
@@ -780,7 +781,7 @@ void ChartsTab::showFailure(const QString& reason) {
     m_expenseSeries->clear();
     m_list->clear();
     for (QLineEdit* e : {m_totalField[0], m_totalField[1], m_grandTotal}) {
-        e->setText(QStringLiteral("n.v."));
+        e->setText(notAvailable());
         unpaint(e);
     }
     m_monthBars->remove(0, m_monthBars->count());
