@@ -21,6 +21,7 @@
 
 #include "bookingsmodel.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/queuedrefresh.h"
 
 #include <QDate>
 #include <QPointer>
@@ -182,6 +183,7 @@ private:
     void showDayCaption();
     void runCommand(Command command, qint64 nr);
     void refreshLater();
+    void showQueuedChange();
     const ViewState& vs() const { return m_session->view(); }
 
     BookSession* m_session = nullptr;
@@ -193,7 +195,7 @@ private:
     ReconcileDialog* m_reconcileDialog = nullptr;
     StatementImportDialog* m_importDialog = nullptr;
     bool m_stale = false;
-    bool m_refreshQueued = false;
+    QueuedRefresh m_refresh{this, [this] { showQueuedChange(); }};
     // A refresh after a change elsewhere leaves the focus where the user has it.
     bool m_quietRefresh = false;
     PeriodBar* m_periodBar = nullptr;
