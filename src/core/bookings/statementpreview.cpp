@@ -58,10 +58,11 @@ std::vector<Candidate> candidatesFromIndex(const Bookings::BookingIndex& index, 
         Candidate c;
         c.day = it->day;
         c.nr = it->nr;
-        c.amount = it->amount;
-        c.target.kat = it->kat;
-        c.target.unterkat = it->unterkat;
-        c.target.adressen = it->adressen;
+        c.amount = index.amount(*it);
+        const Bookings::RowKeys& k = index.keys(*it);
+        c.target.kat = k.kat;
+        c.target.unterkat = k.unterkat;
+        c.target.adressen = k.adressen;
         out.push_back(c);
     }
     return out;
@@ -420,9 +421,11 @@ std::vector<size_t> PreviewBuilder::proposeByCompany(const std::vector<size_t>& 
 
 void PreviewBuilder::tallyCompanies(std::unordered_map<qint64, std::map<TargetKey, int>>& tally) {
     if (m_index) {
-        for (const Bookings::IndexRow& r : m_index->rows())
-            if (const auto it = tally.find(r.adressen); it != tally.end())
-                ++it->second[{r.kat, r.unterkat, r.adressen}];
+        for (const Bookings::IndexRow& r : m_index->rows()) {
+            const Bookings::RowKeys& k = m_index->keys(r);
+            if (const auto it = tally.find(k.adressen); it != tally.end())
+                ++it->second[{k.kat, k.unterkat, k.adressen}];
+        }
     } else {
         RawStatement byCompany(m_book, "select Kat_id, Unterkat_id, count(*) from Zahlungen_TB where "
                                        "Adressen_id = ?1 group by Kat_id, Unterkat_id");

@@ -3,12 +3,14 @@
 #include "chartsview.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
+#include "app/notavailable.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/chartfavourites.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
+#include "ui/common/waitnotice.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -496,6 +498,7 @@ void ChartsTab::build(MainWindowContext& context) {
     };
     connect(m_session, &BookSession::periodChanged, this, follow);
     connect(m_session, &BookSession::bookingsChanged, this, follow);
+    connect(m_session, &BookSession::indexReady, this, follow);
     connect(m_session, &BookSession::categoriesChanged, this, follow);
     connect(m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Favourites))
@@ -604,6 +607,14 @@ void ChartsTab::refresh() {
     m_refreshPending = false;
     if (!ready())
         return;
+    // A big book's sums wait for its bookings to be read; reading them by SQL here would
+    // hold up the window.
+    m_session->refreshIfChangedExternally();
+    if (m_session->isIndexLoading()) {
+        WaitNotice::show(this);
+        return;
+    }
+    WaitNotice::hide(this);
     m_dirty = false;
     try {
         const Charts::Source src = source();
@@ -777,7 +788,7 @@ void ChartsTab::showFailure(const QString& reason) {
     m_expenseSeries->clear();
     m_list->clear();
     for (QLineEdit* e : {m_totalField[0], m_totalField[1], m_grandTotal}) {
-        e->setText(QStringLiteral("n.v."));
+        e->setText(notAvailable());
         unpaint(e);
     }
     m_monthBars->remove(0, m_monthBars->count());

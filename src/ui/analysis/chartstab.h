@@ -119,7 +119,6 @@ private:
     Charts::Source source() const;
     Charts::Filter filter() const;
     void scheduleRefresh();
-    void drawPie(bool income, const PieState& state);
     void showPie(bool income);
     void showList(bool income);
     void showTotals();

@@ -1,9 +1,9 @@
 #include "amountbox.h"
 #include "bookingcolours.h"
 
-#include "app/messages.h"
 #include "bookings/bookingentry.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -10,7 +10,6 @@
 
 #include "app/clock.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookings/bookingentry.h"
 #include "categories/categories.h"
@@ -18,6 +17,7 @@
 #include "ui/common/colours.h"
 #include "ui/common/datefield.h"
 #include "ui/common/keyboard.h"
+#include "ui/common/messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

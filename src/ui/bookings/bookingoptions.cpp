@@ -1,7 +1,7 @@
 #include "bookingoptions.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QHBoxLayout>

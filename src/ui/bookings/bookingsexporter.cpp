@@ -1,12 +1,12 @@
 #include "bookingsexporter.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "bookings/bookingsexport.h"
 #include "bookingsmodel.h"
 #include "store/book.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QDir>
@@ -61,13 +61,23 @@ BookingsExport::Line lineOf(const GridRow& g) {
 
 } // namespace
 
+namespace {
+
+QString askExportFile(QWidget* parent, const QString& caption, const QString& suggested,
+                      const QStringList& filters, QString* filter) {
+    OnTopSuspend guard;
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")),
+                                        filter);
+}
+
+} // namespace
+
 std::function<QString(QWidget*, const QString&, const QString&, const QStringList&, QString*)>
-    BookingsExporter::chooseFile = [](QWidget* parent, const QString& caption, const QString& suggested,
-                                      const QStringList& filters, QString* filter) {
-        OnTopSuspend guard;
-        return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")),
-                                            filter);
-    };
+    BookingsExporter::chooseFile = askExportFile;
+
+void BookingsExporter::resetSeams() {
+    chooseFile = askExportFile;
+}
 
 QString BookingsExporter::csvFilter(bool windows1252) {
     return windows1252 ? QStringLiteral("CSV-Datei, Zeichensatz Windows-1252 (*.csv)")
@@ -89,7 +99,7 @@ QString BookingsExporter::suggestedName(const QString& title, Format format) {
 
 bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const BookingsModel& model,
                            const QString& title) {
-    const int rows = model.rowCount();
+    const int rows = model.totalRows(); // every row listed, not the grid's window
     if (rows == 0) {
         Messages::information(
             QStringLiteral("Die Liste enthält keine Buchungen, es gibt nichts zu exportieren."));

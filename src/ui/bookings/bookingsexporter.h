@@ -31,4 +31,5 @@ public:
     static std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
                                  const QStringList& filters, QString* filter)>
         chooseFile;
+    static void resetSeams();
 };

@@ -153,7 +153,6 @@ Q_SIGNALS:
     void openHomepage(const QString& address);
     void amountClicked(const QString& amountWithoutSign); // for the calculator when open
     void watchConfigureRequested(int slot);
-    void extraChanged(bool on);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -165,6 +164,8 @@ private:
     Bookings::BookingFilter currentFilter(bool allCategories) const;
     bool tabShowing() const;
     void rebuild() { showBookings(false); }
+    // A longer period while the bookings are still being read: an empty grid that says so.
+    void showWaitingForCopy();
     void filterClicked(bool switchOffOpen);
     void amountToggled(int which, bool down);
     void sortClicked(int column);

@@ -2,10 +2,10 @@
 #include "bookingdialog.h"
 #include "fuelpanel.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookings/fuellog.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QLineEdit>

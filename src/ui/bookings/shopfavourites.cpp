@@ -3,8 +3,8 @@
 #include "shoppanel.h"
 #include "shopsdialog.h"
 
-#include "app/messages.h"
 #include "bookings/shops.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>

@@ -1,11 +1,11 @@
 #include "costcentreeditdialog.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "contractwidgets.h"
 #include "costcentreform.h"
 #include "ui/common/appearance.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "documentbox.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
+#include "app/notavailable.h"
 #include "app/settings.h"
 #include "autobookingatexit.h"
 #include "companiestab.h"
@@ -16,6 +16,7 @@
 #include "serieschangedialog.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>
@@ -1072,7 +1073,7 @@ void CostCentresTab::watchRowChanged(int row) {
     m_watchFields.value(QStringLiteral("Laufzeittxt"))->setText(c.laufzeittxt);
     const QString sheet = has && book() ? CostCentres::noteSheetName(*book(), c.merkzettelId) : QString();
     m_watchNoteButton->setText(QStringLiteral("Zum Merkzettel: ") +
-                               (sheet.isEmpty() ? QStringLiteral("n.v.") : sheet));
+                               (sheet.isEmpty() ? notAvailable() : sheet));
     m_watchNoteButton->setEnabled(has && c.merkzettelId > 0 && !sheet.isEmpty());
     if (has) {
         const QDate d = CostCentres::watchCalendarDate(c);

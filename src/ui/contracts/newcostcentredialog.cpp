@@ -1,12 +1,12 @@
 #include "newcostcentredialog.h"
 
-#include "app/messages.h"
 #include "contracts/intervals.h"
 #include "contractwidgets.h"
 #include "costcentreform.h"
 #include "costcentresummarydialog.h"
 #include "ui/common/appearance.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QCheckBox>

@@ -16,6 +16,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -108,7 +109,7 @@ struct Program {
         t.start();
         while (!w->book().isOpen() && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!w->book().isOpen())
+        if (!w->book().isOpen() || !waitForBookings(w->session()))
             qFatal("book not opened");
     }
     ~Program() { Clock::reset(); }

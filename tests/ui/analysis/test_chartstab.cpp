@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "ui/analysis/chartfavouritesdialog.h"
 #include "ui/analysis/chartstab.h"
+#include "ui/common/messages.h"
 
 #include <QBarSet>
 #include <QChartView>
@@ -71,6 +72,7 @@ private Q_SLOTS:
         m_tab = std::make_unique<ChartsTab>();
         m_ctx->add(m_tab.get());
         QVERIFY(m_ctx->session().open(path));
+        QVERIFY(waitForBookings(m_ctx->session()));
         ViewState& v = m_ctx->session().view();
         v.year = 2025;
         v.month = 3;

@@ -8,6 +8,7 @@
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/common/messages.h"
 
 #include <QDir>
 #include <QToolButton>
@@ -160,27 +161,28 @@ private Q_SLOTS:
         QVERIFY2(ini.contains("[Export]") && ini.contains("CSV-Zeichensatz=Windows-1252"), qPrintable(ini));
     }
 
-    // Remarks are read in batches; a long list gets every one of them.
+    // Remarks are read in batches; a long list, longer than the grid's window of rows, gets
+    // every one of them.
     void longListGetsEveryRemark() {
         Screen s;
         Query(s.fx.book,
-              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
               "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
               "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
               "select '2024-03-15', -i, 0, 0, 1, 1, 1, 1, 1, 'Bemerkung ' || i, 0, 0, 0 from n")
             .exec();
         s.fx.book.noteChanged(BookChange::Bookings);
         s.open();
-        QCOMPARE(s.tab->model()->rowCount(), 1000);
+        QCOMPARE(s.tab->model()->totalRows(), 1500);
         s.answer = s.home.file("viele.csv");
         s.tab->exportRows(false);
         const QVector<QStringList> records = parseCsv(QString::fromUtf8(readBytes(s.answer).mid(3)));
-        QCOMPARE(records.size(), 1001);
+        QCOMPARE(records.size(), 1501);
         QSet<QString> remarks;
         for (int r = 1; r < records.size(); ++r)
             remarks.insert(records.at(r).at(11));
-        QCOMPARE(remarks.size(), 1000);
-        QVERIFY(remarks.contains("Bemerkung 1") && remarks.contains("Bemerkung 1000"));
+        QCOMPARE(remarks.size(), 1500);
+        QVERIFY(remarks.contains("Bemerkung 1") && remarks.contains("Bemerkung 1500"));
     }
 
     // Nothing to export, a cancelled dialog and a folder that takes no file: a message or
