@@ -64,6 +64,10 @@ BuiltQuery buildBookingsQuery(const BookingFilter& filter);
 // "Januar 2024", "Jahr 2024", "Alles bis Ende 2024" or the day caption, then the category.
 QString periodTitle(const BookingFilter& filter, const QString& dayCaption);
 QString categoryTitle(const BookingFilter& filter);
+// The filter buttons that are down, in the words of their hints ("nur Feste Zahlungen,
+// nur Zahlungen > 100,00 €"); empty when the list is not filtered beyond period and
+// category.
+QString filterDescription(const BookingFilter& filter);
 
 QString monthName(int month);         // "Januar" … "Dezember"
 QString monthShortList(int month);    // "Jan.", "Feb.", "Mrz." … as in the month list

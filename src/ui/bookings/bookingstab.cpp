@@ -14,6 +14,7 @@
 #include "bookingsexporter.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
+#include "bookingsreport.h"
 #include "contracts/costcentres.h"
 #include "contracts/fixedcosts.h"
 #include "movebookingsdialog.h"
@@ -30,6 +31,7 @@
 #include "ui/common/colours.h"
 #include "ui/common/keyboard.h"
 #include "ui/common/ontop.h"
+#include "ui/common/reportprinter.h"
 #include "ui/contracts/documentbox.h"
 
 #include <QAction>
@@ -40,6 +42,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
@@ -611,6 +614,7 @@ void BookingsTab::showBookings(bool allCategories) {
         }
 
         const BookingFilter filter = currentFilter(allCategories);
+        m_shownFilter = filter;
         m_model->setSort(columnOfField(m_sortField), m_descending);
         if (index) {
             IndexView view = index->query(filter);
@@ -883,6 +887,8 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
         a->setEnabled(rows);
         connect(a, &QAction::triggered, this, [this, excel] { exportRows(excel); });
     }
+    QAction* print = menu.addAction(QStringLiteral("Drucken ..."));
+    connect(print, &QAction::triggered, this, &BookingsTab::printRows);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
 
@@ -1015,6 +1021,37 @@ void BookingsTab::build(MainWindowContext& context) {
         }
         database->insertSeparator(before);
     }
+}
+
+QString BookingsTab::filterText() const {
+    const QString filters = filterDescription(m_shownFilter);
+    return filters.isEmpty() ? QString() : QStringLiteral("Filter: ") + filters;
+}
+
+void BookingsTab::printRows() {
+    if (!book())
+        return;
+    const int rows = m_model->rowCount();
+    if (rows >= BookingsReport::kAskFrom &&
+        !Messages::confirm(QStringLiteral("Die Liste hat %1 Buchungen, das sind etwa %2 Seiten.\n\n"
+                                          "Soll sie trotzdem gedruckt werden?")
+                               .arg(QLocale(QLocale::German).toString(rows))
+                               .arg(QLocale(QLocale::German).toString(rows / 38 + 1))))
+        return;
+    BookingsReport::Content content;
+    try {
+        const QString filters = filterText();
+        content = BookingsReport::fromGrid(*book(), *m_grid, m_title->text(),
+                                           filters.isEmpty() ? QStringList() : QStringList{filters});
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Die Liste lässt sich nicht drucken: ") + e.message());
+        return;
+    }
+    content.sumsTitle = m_sumsPanel->title();
+    content.sums = m_sums;
+    content.onlyReconciledIncome = m_sumsPanel->onlyReconciledIncome();
+    ReportPrinter::run(BookingsReport::make(content), window());
+    m_grid->setFocus();
 }
 
 void BookingsTab::exportRows(bool excel) {

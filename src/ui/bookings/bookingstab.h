@@ -81,6 +81,12 @@ public:
     void importStatement();
     // "Exportieren als CSV ..." / "Exportieren als Excel ...": the rows listed now.
     void exportRows(bool excel);
+    // The list as the grid shows it, through the preview or to the printer.
+    void printRows();
+    bool canPrint() const override { return book() != nullptr; }
+    void printView() override { printRows(); }
+    // The filters of the list shown, in words (empty: none beyond period and category).
+    QString filterText() const;
     BookingDialog* bookingDialog() const { return m_bookingDialog; }
     StatementImportDialog* importDialog() const { return m_importDialog; }
     TransferDialog* transferDialog() const { return m_transferDialog; }
@@ -218,4 +224,5 @@ private:
     bool m_rebuilding = false;
     bool m_commandEnabled[7] = {};
     Bookings::BookingSums m_sums;
+    Bookings::BookingFilter m_shownFilter;
 };

@@ -70,6 +70,9 @@ public:
     virtual void hidden() {}
     // The view's title in status panel 2 while this tab is current; empty leaves it.
     virtual QString statusTitle() const { return QString(); }
+    // A tab whose view can be printed ("Ansicht drucken ..." of the menu "Programm").
+    virtual bool canPrint() const { return false; }
+    virtual void printView() {}
     // What the tree on the left shows while this tab is current.
     virtual CategoryTreeOptions::Mode treeMode() const { return CategoryTreeOptions::Mode::Bookings; }
     // A tab that shows its own content in the tree fills it here and returns true.

@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "app/settings.h"
+#include "ui/common/exportfiles.h"
 #include "ui/common/ontop.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -26,11 +27,8 @@ namespace {
 QString s_chosenPrinter;
 
 QString fileNameFor(const QString& title) {
-    QString name = title.trimmed();
-    for (QChar& c : name)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 32)
-            c = QLatin1Char('_');
-    return (name.isEmpty() ? QStringLiteral("Bericht") : name) + QStringLiteral(".pdf");
+    return ExportFiles::fileName(title.trimmed().isEmpty() ? QStringLiteral("Bericht") : title,
+                                 QStringLiteral(".pdf"));
 }
 
 QString defaultPrinterName() {

@@ -8,6 +8,7 @@
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/common/exportfiles.h"
 
 #include <QDir>
 #include <QToolButton>
@@ -42,8 +43,8 @@ struct Screen {
         tab->attachPeriodBar(bar);
         window.resize(1100, 860);
         window.show();
-        BookingsExporter::chooseFile = [this](QWidget*, const QString&, const QString& suggested,
-                                              const QStringList&, QString* filter) {
+        ExportFiles::choose = [this](QWidget*, const QString&, const QString& suggested, const QStringList&,
+                                     QString* filter) {
             offered = suggested;
             offeredFilter = *filter;
             if (!answerFilter.isEmpty())
@@ -51,7 +52,7 @@ struct Screen {
             return answer;
         };
     }
-    ~Screen() { BookingsExporter::chooseFile = nullptr; }
+    ~Screen() { ExportFiles::choose = nullptr; }
     void open() {
         fx.session.reloadSettingsRow();
         bar->setSession(&fx.session);
