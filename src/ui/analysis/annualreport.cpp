@@ -17,10 +17,10 @@ Report make(const AnnualOverview& overview, QChartView* chart) {
     using Column = ReportPages::Table::Column;
     ReportPages::Table table;
     table.points = 7.5;
-    table.columns << Column{QStringLiteral("Kostenstellen"), 44, Qt::AlignLeft}
-                  << Column{QStringLiteral("Jährlich"), 19, Qt::AlignRight};
+    table.columns << Column{QStringLiteral("Kostenstellen"), 50, Qt::AlignLeft}
+                  << Column{QStringLiteral("Jährlich"), 18, Qt::AlignRight};
     for (int m = 1; m <= 12; ++m)
-        table.columns << Column{Bookings::monthName(m), 17.5, Qt::AlignRight};
+        table.columns << Column{Bookings::monthName(m), 17, Qt::AlignRight};
     table.rows = int(overview.rows.size());
     table.cells = [rows = overview.rows](int r) {
         const OverviewRow& row = rows.at(r);

@@ -103,7 +103,13 @@ void resizeNow(QChartView* view, const QSize& size) {
         QResizeEvent e(size, before);
         QCoreApplication::sendEvent(view, &e);
     }
-    if (QGraphicsLayout* layout = view->chart()->layout())
+    // A view that was never shown leaves its chart as it is: it gets the size here.
+    QChart* chart = view->chart();
+    if (chart->size() != QSizeF(view->viewport()->size())) {
+        chart->resize(view->viewport()->size());
+        view->setSceneRect(chart->geometry());
+    }
+    if (QGraphicsLayout* layout = chart->layout())
         layout->activate();
 }
 

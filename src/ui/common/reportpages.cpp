@@ -44,6 +44,16 @@ void drawCells(QPainter& p, QPagedPaintDevice& device, const QVector<Table::Colu
             continue;
         QString text = texts.at(c);
         text.replace(QLatin1Char('\n'), QStringLiteral(" / "));
+        // A text a little too wide is set smaller before it is cut short.
+        const double wide = metrics.horizontalAdvance(text);
+        if (wide > cell.width() && wide <= cell.width() / 0.8) {
+            QFont smaller = f;
+            smaller.setPointSizeF(f.pointSizeF() * cell.width() / wide * 0.98);
+            p.setFont(smaller);
+            p.drawText(cell, int(columns.at(c).align | Qt::AlignVCenter), text);
+            p.setFont(f);
+            continue;
+        }
         p.drawText(cell, int(columns.at(c).align | Qt::AlignVCenter),
                    metrics.elidedText(text, Qt::ElideRight, cell.width()));
     }
