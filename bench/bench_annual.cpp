@@ -14,7 +14,6 @@
 #include "analysis/fixedcostevaluation.h"
 #include "app/clock.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookgen.h"
@@ -23,6 +22,7 @@
 #include "session/booksession.h"
 #include "store/book.h"
 #include "ui/analysis/annualoverviewtab.h"
+#include "ui/common/messages.h"
 
 #include <QApplication>
 #include <QDir>

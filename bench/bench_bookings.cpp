@@ -1,71 +1,98 @@
-// Measures the bookings tab end to end in the real main window, on generated books of
-// 10,000, 100,000 and 1,000,000 bookings: every view, filter button and sort column, a
-// jump and a page through the grid, a new booking saved and shown, each until the grid
-// has painted; the peak memory; and the start of the program itself until it shows the
-// bookings of the biggest book, opened at start as the last one used.
+// Measures what a user of a big book feels, in the real main window on generated books of
+// 10,000 to 3,000,000 bookings:
 //
-//   tw_bench [--dir DIR] [--sizes 10000,100000,1000000] [--runs N] [--out FILE]
-//            [--program PATH] [--no-startup] [--startup-only] [--no-sql] [--grab DIR]
+// - the first seconds: the window shown until the month is painted, a click on "alles bis
+//   Ende" at once, the longest time the window did not answer until the copy of the
+//   bookings in memory serves the view, and the memory that took;
+// - the real clicks, each until the grid (or the panel it fills) has painted: the period
+//   buttons, the month arrows, a category in the tree, every filter button, every column
+//   header both ways, a page and a jump through the grid, a new booking saved and shown,
+//   the ten-year sums beside the bookings and the tab "Jahresübersicht";
+// - the peak resident memory over the whole run;
+// - the program end with the fixed costs of every contract due: until the summary shows,
+//   until the program has ended, and the longest time the window did not answer;
+// - the start of the program from its launch until the month is painted, on a fresh copy
+//   of the book whose fixed costs are not due (so the program end books nothing).
 //
-// Each size runs in its own process so that its peak resident memory is its own. The
-// generated books are kept in DIR (default /tmp/twbench-index) and reused; every run
-// works on a copy. The program (default: talerwerk2 beside the bench folder) is started
-// with --report-startup on a home whose settings name the copy as the last book.
-// --grab DIR saves a picture of the window with "alles bis Ende" of each book there.
+//   tw_bench [--dir DIR] [--sizes 10000,100000,1000000,3000000] [--runs N] [--out FILE]
+//            [--program PATH] [--no-startup] [--startup-only] [--no-end] [--end-only]
+//            [--end-sizes 1000000] [--start-sizes 1000000,3000000] [--grab DIR]
+//
+// Each size and each program end runs in its own process, so that its peak memory is its
+// own. The generated books are kept in DIR (default /tmp/twbench-index) and reused; every
+// run works on a fresh copy. --grab DIR saves pictures of the window there: "alles bis
+// Ende" of each book and the window during the program end.
 
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/memoryuse.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookgen.h"
 #include "bookings/bookingentry.h"
-#include "bookings/bookinglist.h"
 #include "bookings/bookingstore.h"
-#include "bookings/bookingsums.h"
 #include "session/booksession.h"
 #include "store/book.h"
+#include "store/query.h"
+#include "store/schema.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/categories/categorypanel.h"
+#include "ui/common/messages.h"
 #include "utilities/mainpassword.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPainter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 
 using namespace Bookings;
-
 using namespace BenchTools;
 
 namespace {
 
 const QString kBookName = QStringLiteral("Haushalt.mdb");
+const QString kCategory = QStringLiteral("Einkauf");
 
 QString bookPath(const QString& dir, int size) {
     return QDir(dir).filePath(QStringLiteral("bench_%1.mdb").arg(size));
 }
 
-// A program home whose settings open a copy of the book at start, as the last book used.
-// The copy has the view's indexes and a main password of its own, so that the start
-// asks nothing.
-bool prepareHome(const QString& home, const QString& source, QString* error) {
+QString dateText(const QDate& d) {
+    return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// A program home whose settings open a fresh copy of the book at start, as the last book
+// used. The copy has the current schema, the view's indexes and a main password of its
+// own, so that the start asks nothing; lastExtension is the date of the last automatic
+// booking, which decides whether the program end extends the fixed costs.
+bool prepareHome(const QString& home, const QString& source, const QDate& lastExtension, QString* error) {
     const QString folder = QDir(home).filePath(QStringLiteral("Datenbank"));
     const QString copy = QDir(folder).filePath(kBookName);
     QDir().mkpath(folder);
@@ -76,13 +103,20 @@ bool prepareHome(const QString& home, const QString& source, QString* error) {
     }
     {
         Book book;
-        if (!book.open(copy, error))
+        const bool opened = book.open(copy, error);
+        if (opened) {
+            BookSchema::ensure(book, false);
+            ensureIndexes(book);
+            MainPassword password;
+            password.setBook(&book);
+            if (password.isDefault(Settings::instance().standardAdminpw))
+                password.change(QStringLiteral("Bank-Messung-2024"));
+            Query(book, QStringLiteral("update Zusatztabelle set letzter_autoeintrag = '%1'")
+                            .arg(dateText(lastExtension)))
+                .exec();
+        }
+        if (!opened)
             return false;
-        ensureIndexes(book);
-        MainPassword password;
-        password.setBook(&book);
-        if (password.isDefault())
-            password.change(QStringLiteral("Bank-Messung-2024"));
     }
     auto write = [](const QString& path, const QByteArray& text) {
         QFile f(path);
@@ -95,10 +129,10 @@ bool prepareHome(const QString& home, const QString& source, QString* error) {
                      QByteArrayLiteral("\r\n"));
 }
 
-// Counts the paints of a widget: an action is done when the grid has painted its outcome.
+// Counts paints: of one widget (the grid), or of every widget of the program.
 class PaintProbe : public QObject {
 public:
-    explicit PaintProbe(QWidget* w) { w->installEventFilter(this); }
+    explicit PaintProbe(QObject* watched) { watched->installEventFilter(this); }
     int paints = 0;
 
 protected:
@@ -109,13 +143,44 @@ protected:
     }
 };
 
-// Runs events until the grid has painted after the action; the paint itself ends within
-// the same round of events.
-bool waitForPaint(const PaintProbe& probe, int before, int timeoutMs = 60000) {
+// The longest time the event loop did not come round: a timer that should fire every
+// two milliseconds notes the longest gap between two of its turns.
+class StallWatch : public QObject {
+public:
+    StallWatch() {
+        m_timer.setInterval(2);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const double now = m_clock.nsecsElapsed() / 1e6;
+            longest = std::max(longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start() {
+        longest = 0;
+        m_clock.start();
+        m_last = 0;
+        m_timer.start();
+    }
+    // The gap still open counts too.
+    double stop() {
+        m_timer.stop();
+        longest = std::max(longest, m_clock.nsecsElapsed() / 1e6 - m_last);
+        return longest;
+    }
+    double longest = 0;
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+};
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 120000) {
     QElapsedTimer t;
     t.start();
-    while (probe.paints <= before) {
-        QApplication::processEvents();
+    while (!done()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (t.elapsed() > timeoutMs)
             return false;
     }
@@ -128,179 +193,252 @@ struct Child {
     QTextStream out{stdout};
     MainWindow* window = nullptr;
     BookingsTab* tab = nullptr;
-    PaintProbe* probe = nullptr;
+    PaintProbe* grid = nullptr; // the bookings grid
+    PaintProbe* any = nullptr;  // every widget
 
-    void line(const char* group, const QString& name, double ms, int rows = -1, double sql = -1) {
+    void line(const char* group, const QString& name, double ms, int rows = -1) {
         out << group << '\t' << size << '\t' << name << '\t' << QString::number(ms, 'f', 1) << '\t'
-            << (rows >= 0 ? QString::number(rows) : QString()) << '\t'
-            << (sql >= 0 ? QString::number(sql, 'f', 1) : QString()) << '\n';
+            << (rows >= 0 ? QString::number(rows) : QString()) << '\n';
         out.flush();
+        // With TW_BENCH_MEMORY set, where the peak memory rose.
+        if (qEnvironmentVariableIsSet("TW_BENCH_MEMORY"))
+            std::fprintf(stderr, "memory after %s: peak %ld kB, now %ld kB\n", qPrintable(name),
+                         MemoryUse::peakResidentKb(), MemoryUse::residentKb());
     }
 
-    // One timed action until the grid painted its outcome.
-    double timed(const std::function<void()>& action) {
-        const int before = probe->paints;
+    // One action until the probe saw a paint and the events it left behind are handled.
+    double timed(const std::function<void()>& action, PaintProbe* probe = nullptr) {
+        PaintProbe* p = probe ? probe : grid;
+        const int before = p->paints;
         QElapsedTimer t;
         t.start();
         action();
-        if (!waitForPaint(*probe, before))
+        if (!waitFor([&] { return p->paints > before; }, 60000))
             std::fprintf(stderr, "no paint after an action\n");
+        QApplication::processEvents();
         return t.nsecsElapsed() / 1e6;
     }
-    // The median of runs timed actions after one for warming up.
-    double median(const std::function<void()>& action) {
-        timed(action);
+    // The median of runs timed actions after one for warming up; between two, `back`
+    // (untimed) undoes the action.
+    double median(const std::function<void()>& action, const std::function<void()>& back = {},
+                  PaintProbe* probe = nullptr) {
         QVector<double> ms;
-        for (int r = 0; r < runs; ++r)
-            ms << timed(action);
-        return ::median(ms);
+        for (int r = 0; r <= runs; ++r) {
+            const double one = timed(action, probe);
+            if (r > 0)
+                ms << one;
+            if (back) {
+                back();
+                settle();
+            }
+        }
+        return BenchTools::median(ms);
     }
     void settle() {
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
     }
-    QToolButton* button(const char* name) const {
-        return tab->findChild<QToolButton*>(QString::fromLatin1(name));
+    template <typename T> T* find(const char* name) const {
+        return window->findChild<T*>(QString::fromLatin1(name));
     }
+    QAbstractButton* byTip(const QString& tip) const {
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if (b->toolTip() == tip)
+                return b;
+        return nullptr;
+    }
+    int rows() const { return tab->model()->totalRows(); }
 };
 
-struct ViewCase {
-    const char* name;
-    int kind; // 0 month, 1 year, 2 up to the end of the year
-    bool oneCategory;
-};
+void click(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, Qt::NoModifier, b->rect().center());
+}
 
-const ViewCase kViews[] = {
-    {"Monat, alle Kategorien", 0, false},          {"Monat, eine Kategorie", 0, true},
-    {"Jahr, alle Kategorien", 1, false},           {"Jahr, eine Kategorie", 1, true},
-    {"alles bis Ende, alle Kategorien", 2, false}, {"alles bis Ende, eine Kategorie", 2, true}};
+void clickTreeItem(QTreeWidget* tree, QTreeWidgetItem* item) {
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+}
 
-const QString kCategory = QStringLiteral("Einkauf");
+QTreeWidgetItem* treeItem(QTreeWidget* tree, const QString& text) {
+    const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
 
-int runChild(int size, const QString& dir, int runs, bool withSql, const QString& grabDir) {
-    QTemporaryDir home;
-    Home::set(home.path());
-    Messages::install(std::make_shared<ScriptedMessages>());
-    Settings::instance() = Settings();
-    Child c{size, runs};
+void clickHeader(QHeaderView* header, int section) {
+    const int x = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, header->height() / 2));
+}
 
-    const QString source = bookPath(dir, size);
+void clickTab(QTabWidget* tabs, const QString& objectName) {
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->widget(i)->objectName() == objectName) {
+            QTabBar* bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+            return;
+        }
+    std::fprintf(stderr, "tab %s not found\n", qPrintable(objectName));
+}
+
+// The book of `size` bookings, generated when missing.
+QString sourceBook(Child& c, const QString& dir) {
+    const QString source = bookPath(dir, c.size);
     if (!QFileInfo::exists(source)) {
         QElapsedTimer t;
         t.start();
-        BookGen::generate(source, size);
+        BookGen::generate(source, c.size);
         c.line("gen", QStringLiteral("Buch erzeugen"), double(t.elapsed()));
     }
+    return source;
+}
+
+int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
+    QTemporaryDir home;
+    Home::set(home.path());
+    Messages::install(std::make_shared<ScriptedMessages>());
+    Child c{size, runs};
+    const QString source = sourceBook(c, dir);
+    const QDate today = Clock::today();
     QString error;
-    if (!prepareHome(home.path(), source, &error)) {
+    if (!prepareHome(home.path(), source, today, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
+    Settings::instance() = Settings();
 
-    // The main window opens the book at start as the program does; the bookings show
-    // from SQL at once and from the copy in memory once it is read.
+    // The first seconds: the main window opens the book at start as the program does; as
+    // soon as the month is painted, "alles bis Ende" is clicked.
     MainWindow window;
     c.window = &window;
     c.tab = window.bookingsTab();
-    PaintProbe probe(c.tab->grid()->viewport());
-    c.probe = &probe;
+    PaintProbe gridProbe(c.tab->grid()->viewport());
+    PaintProbe anyProbe(qApp);
+    c.grid = &gridProbe;
+    c.any = &anyProbe;
     BookSession& session = window.session();
-    int paintsAtOpen = -1, paintsAtIndex = -1;
-    QObject::connect(&session, &BookSession::opened, [&] { paintsAtOpen = probe.paints; });
-    QObject::connect(&session, &BookSession::indexReady, [&] { paintsAtIndex = probe.paints; });
+    bool ready = false;
+    int paintsAtOpen = -1;
+    QObject::connect(&session, &BookSession::opened, [&] { paintsAtOpen = gridProbe.paints; });
+    QObject::connect(&session, &BookSession::indexReady, [&] { ready = true; });
+    auto* untilEnd = c.find<QRadioButton>("RadioBisEnde");
+    StallWatch stall;
     QElapsedTimer start;
     start.start();
     window.show();
-    double shown = -1;
-    while (paintsAtIndex < 0 || probe.paints <= paintsAtIndex) {
-        QApplication::processEvents();
-        if (shown < 0 && paintsAtOpen >= 0 && probe.paints > paintsAtOpen)
-            shown = start.nsecsElapsed() / 1e6;
-        if (start.elapsed() > 120000) {
-            std::fprintf(stderr, "the copy in memory was not read\n");
-            return 1;
-        }
-    }
-    const double indexShown = start.nsecsElapsed() / 1e6;
-    if (!session.isIndexReady()) {
-        std::fprintf(stderr, "the copy in memory cannot serve this book: %s\n",
+    waitFor([&] { return paintsAtOpen >= 0 && gridProbe.paints > paintsAtOpen; });
+    const double monthShown = start.nsecsElapsed() / 1e6;
+    // From here the user can click.
+    stall.start();
+    const bool readyAtMonth = session.isIndexReady();
+    QElapsedTimer clickTime;
+    clickTime.start();
+    click(untilEnd);
+    const double clickBlocked = clickTime.nsecsElapsed() / 1e6;
+    // Done when the copy serves "alles bis Ende" and it is painted.
+    const int paintsAtClick = gridProbe.paints;
+    if (!waitFor([&] {
+            return session.isIndexReady() && c.tab->model()->fromIndex() && gridProbe.paints > paintsAtClick;
+        })) {
+        std::fprintf(stderr, "the copy in memory did not serve the view: %s\n",
                      qPrintable(session.bookingIndex().unusableReason()));
         return 1;
     }
-    c.line("open", QStringLiteral("Fenster zeigen bis Monat gezeichnet (einmal)"), shown);
-    c.line("open", QStringLiteral("bis Index gelesen und gezeichnet (einmal)"), indexShown);
     c.settle();
+    const double allShown = start.nsecsElapsed() / 1e6;
+    const double longestStall = stall.stop();
+    Q_UNUSED(ready);
+    c.line("open", QStringLiteral("Fenster zeigen bis Monat gezeichnet"), monthShown);
+    c.line("open",
+           QStringLiteral("Klick \"alles bis Ende\" sofort danach%1")
+               .arg(readyAtMonth ? QStringLiteral(" (Kopie schon bereit)") : QString()),
+           clickBlocked);
+    c.line("open", QStringLiteral("bis \"alles bis Ende\" aus der Kopie gezeichnet"), allShown, c.rows());
+    c.line("open", QStringLiteral("längste Zeit ohne Antwort ab Monat gezeichnet bis dahin"), longestStall);
+    c.line("open", QStringLiteral("Spitzen-RSS bis dahin (MB)"), MemoryUse::peakResidentKb() / 1024.0);
 
-    PeriodBar* bar = window.periodBar();
-    ViewState& vs = session.view();
-    const QDate today = Clock::today();
-    const QDate lastMonth = today.addMonths(-1);
-    auto showView = [&](const ViewCase& v) {
-        bar->choosePeriodKind(v.kind);
-        if (v.kind == 0)
-            bar->setPeriod(lastMonth.year(), lastMonth.month());
-        else if (v.kind == 1)
-            bar->setPeriod(today.year() - 1, lastMonth.month());
-        else
-            bar->setPeriod(today.year(), today.month());
-        vs.selection =
-            v.oneCategory ? CategorySelection{1, false, kCategory, QString()} : CategorySelection();
-        c.tab->showBookings(!v.oneCategory);
+    // The real clicks, with the copy in memory serving the views.
+    auto* month = c.find<QRadioButton>("RadioMonat");
+    auto* year = c.find<QRadioButton>("RadioJahr");
+    QAbstractButton* monthForward = c.byTip(QStringLiteral("Monat vor"));
+    QAbstractButton* monthBack = c.byTip(QStringLiteral("Monat zurück"));
+    QTreeWidget* tree = window.categoryPanel()->tree();
+    auto root = [&] { return tree->topLevelItem(0); };
+    auto toRoot = [&] {
+        if (tree->currentItem() != root())
+            clickTreeItem(tree, root());
+    };
+    toRoot();
+    c.settle();
+    auto views = [&](const char* name, QAbstractButton* on, QAbstractButton* off) {
+        click(off);
         c.settle();
+        const double ms = c.median([&] { click(on); }, [&] { click(off); });
+        click(on);
+        c.settle();
+        c.line("view", QString::fromUtf8(name), ms, c.rows());
     };
-
-    int n = 0;
-    auto saveOne = [&] {
-        BookingEntry::Row row;
-        row.date = today;
-        row.amount = Money::fromDouble(-12.34 - n++);
-        row.kat = 2;
-        row.unterkat = 1;
-        BookingEntry::insertBooking(session.book(), row);
-    };
-    // Every view: the rebuild and one paint.
-    std::vector<std::pair<double, int>> viewFigures;
-    for (const ViewCase& v : kViews) {
-        showView(v);
-        const double ms = c.median([&] { c.tab->showBookings(!v.oneCategory); });
-        viewFigures.emplace_back(ms, c.tab->model()->rowCount());
+    views("Monat", month, untilEnd);
+    views("Jahr", year, month);
+    views("alles bis Ende", untilEnd, month);
+    click(month);
+    c.settle();
+    c.line("view", QStringLiteral("nächster Monat"),
+           c.median([&] { click(monthForward); }, [&] { click(monthBack); }), c.rows());
+    c.line("view", QStringLiteral("voriger Monat"),
+           c.median([&] { click(monthBack); }, [&] { click(monthForward); }), c.rows());
+    // A category: the tree's click, in the year and over every booking.
+    QTreeWidgetItem* category = treeItem(tree, kCategory);
+    for (QAbstractButton* kind :
+         {static_cast<QAbstractButton*>(year), static_cast<QAbstractButton*>(untilEnd)}) {
+        click(kind);
+        c.settle();
+        const double ms = c.median([&] { clickTreeItem(tree, category); }, toRoot);
+        clickTreeItem(tree, category);
+        c.settle();
+        c.line("filter",
+               QStringLiteral("Kategorie ") + kCategory +
+                   (kind == year ? QStringLiteral(" (Jahr)") : QStringLiteral(" (alles bis Ende)")),
+               ms, c.rows());
+        toRoot();
+        c.settle();
     }
-
-    // The filter buttons on every booking ("alles bis Ende", all categories).
-    const ViewCase& all = kViews[4];
-    showView(all);
     if (!grabDir.isEmpty())
         window.grab().save(QDir(grabDir).filePath(QStringLiteral("bench_%1.png").arg(size)));
-    QLineEdit* threshold = c.tab->findChild<QLineEdit*>(QStringLiteral("EditGrenzwert"));
+
+    // The filter buttons on every booking ("alles bis Ende", all categories).
+    auto* threshold = c.find<QLineEdit>("EditGrenzwert");
     struct FilterCase {
         const char* name;
         const char* button;
         const char* off; // the button that lifts the filter again
         const char* threshold;
     };
-    const FilterCase filters[] = {
-        {"Fest", "ButtonFest", "ButtonFS", nullptr},     {"Singel", "ButtonSingel", "ButtonFS", nullptr},
-        {"OW", "ButtonOW", "ButtonOW", nullptr},         {"OA", "ButtonOA", "ButtonOA", nullptr},
-        {" + > 100", "ButtonPlus", "ButtonPlus", "100"}, {" - < 50", "ButtonMinus", "ButtonMinus", "50"},
-        {"Tag", "ButtonTag", "ButtonTag", nullptr}};
+    const FilterCase filters[] = {{"Fest", "ButtonFest", "ButtonFS", nullptr},
+                                  {"Singel", "ButtonSingel", "ButtonFS", nullptr},
+                                  {"OW", "ButtonOW", "ButtonOW", nullptr},
+                                  {"OA", "ButtonOA", "ButtonOA", nullptr},
+                                  {"+ > 100", "ButtonPlus", "ButtonPlus", "100"},
+                                  {"- < 50", "ButtonMinus", "ButtonMinus", "50"},
+                                  {"Tag (alles bis Ende)", "ButtonTag", "ButtonTag", nullptr}};
     for (const FilterCase& f : filters) {
-        QVector<double> ms;
+        auto* on = c.find<QAbstractButton>(f.button);
+        auto* off = c.find<QAbstractButton>(f.off);
         int rows = 0;
-        for (int r = 0; r <= runs; ++r) {
-            if (f.threshold)
-                threshold->setText(QString::fromLatin1(f.threshold));
-            const double one = c.timed([&] { c.button(f.button)->click(); });
-            rows = c.tab->model()->rowCount();
-            if (r > 0)
-                ms << one;
-            c.button(f.off)->click();
-            c.settle();
-        }
-        c.line("filter", QString::fromLatin1(f.name), median(ms), rows);
+        const double ms = c.median(
+            [&] {
+                if (f.threshold)
+                    threshold->setText(QString::fromLatin1(f.threshold));
+                click(on);
+            },
+            [&] {
+                rows = c.rows();
+                click(off);
+            });
+        c.line("filter", QString::fromUtf8(f.name), ms, rows);
     }
 
-    // Every sort column both ways: a click on the sorted column turns its direction.
+    // Every column header, both ways: a click on the sorted column turns its direction.
     BookingsGrid* grid = c.tab->grid();
+    QHeaderView* header = grid->horizontalHeader();
     auto sortedColumn = [&](bool* descending) {
         for (int col = 0; col < ColumnCount; ++col) {
             const QString title = c.tab->model()->title(col);
@@ -314,12 +452,14 @@ int runChild(int size, const QString& dir, int runs, bool withSql, const QString
     for (int col = 0; col < ColumnCount; ++col) {
         bool descending = false;
         if (sortedColumn(&descending) != col) {
-            Q_EMIT grid->sortClicked(col);
+            clickHeader(header, col);
             c.settle();
+            if (sortedColumn(&descending) != col)
+                continue; // a column that does not sort
         }
         QVector<double> ms[2];
         for (int r = 0; r < 2 * (runs + 1); ++r) {
-            const double one = c.timed([&] { Q_EMIT grid->sortClicked(col); });
+            const double one = c.timed([&] { clickHeader(header, col); });
             sortedColumn(&descending);
             if (r >= 2)
                 ms[descending ? 1 : 0] << one;
@@ -327,92 +467,173 @@ int runChild(int size, const QString& dir, int runs, bool withSql, const QString
         for (int d = 0; d < 2; ++d)
             c.line("sort",
                    BookingsModel::plainTitle(col) + (d ? QStringLiteral(" ab") : QStringLiteral(" auf")),
-                   median(ms[d]), c.tab->model()->rowCount());
+                   median(ms[d]), c.rows());
     }
     if (bool d = false; sortedColumn(&d) != ColDatum || d) {
-        Q_EMIT grid->sortClicked(ColDatum);
+        clickHeader(header, ColDatum);
+        c.settle();
         if (sortedColumn(&d) == ColDatum && d)
-            Q_EMIT grid->sortClicked(ColDatum);
+            clickHeader(header, ColDatum);
         c.settle();
     }
 
     // Moving through every booking: a page down and a jump.
     {
-        QScrollBar* scroll = grid->verticalScrollBar();
+        QScrollBar* scroll = grid->rowScrollBar();
         scroll->setValue(0);
         c.settle();
         c.line("scroll", QStringLiteral("eine Seite weiter"),
-               c.median([&] { scroll->triggerAction(QAbstractSlider::SliderPageStepAdd); }),
-               c.tab->model()->rowCount());
+               c.median([&] { scroll->triggerAction(QAbstractSlider::SliderPageStepAdd); }), c.rows());
         int jump = 0;
         c.line("scroll", QStringLiteral("Sprung an eine andere Stelle"), c.median([&] {
             jump = (jump + 3) % 10;
             scroll->setValue(scroll->maximum() / 10 * jump + 1);
         }),
-               c.tab->model()->rowCount());
+               c.rows());
     }
 
     // A new booking saved through the core and shown: the session's note reaches the tab,
     // which shows the view with it.
-    for (const ViewCase* v : {&kViews[0], &kViews[4]}) {
-        const ViewCase here{v->name, v->kind, false};
-        showView(here);
-        if (v->kind == 0) { // this month, where a booking of today lands
-            bar->setPeriod(today.year(), today.month());
-            c.settle();
-        }
-        const int before = c.tab->model()->rowCount();
+    int n = 0;
+    auto saveOne = [&] {
+        BookingEntry::Row row;
+        row.date = today;
+        row.amount = Money::fromDouble(-12.34 - n++);
+        row.kat = 2;
+        row.unterkat = 1;
+        BookingEntry::insertBooking(session.book(), row);
+    };
+    for (QRadioButton* kind : {month, untilEnd}) {
+        click(kind);
+        c.settle();
+        const int before = c.rows();
         const double ms = c.median(saveOne);
-        if (c.tab->model()->rowCount() != before + runs + 1)
+        if (c.rows() != before + runs + 1)
             std::fprintf(stderr, "the new bookings are not all shown\n");
         c.line("write",
-               QStringLiteral("neue Buchung speichern + anzeigen (") + QString::fromLatin1(v->name) + ')', ms,
-               c.tab->model()->rowCount());
+               QStringLiteral("neue Buchung speichern + anzeigen (") +
+                   (kind == month ? QStringLiteral("Monat") : QStringLiteral("alles bis Ende")) + ')',
+               ms, c.rows());
     }
-    const long peak = MemoryUse::peakResidentKb();
 
-    // The same views from SQL (query and sums, no widget) for comparison; last, so that
-    // the peak memory above is the program's own.
-    for (size_t i = 0; i < std::size(kViews); ++i) {
-        const ViewCase& v = kViews[i];
-        double sql = -1;
-        if (withSql) {
-            BookingFilter f;
-            f.period = PeriodKind(v.kind);
-            f.year = v.kind == 1 ? today.year() - 1 : (v.kind == 0 ? lastMonth.year() : today.year());
-            f.month = v.kind == 0 ? lastMonth.month() : today.month();
-            f.allCategories = !v.oneCategory;
-            if (v.oneCategory)
-                f.main = kCategory;
-            QVector<double> ms;
-            for (int r = 0; r <= runs; ++r) {
-                QElapsedTimer t;
-                t.start();
-                const BookingList list = BookingList::load(session.book(), f);
-                const BookingSums sums = computeSums(list, false);
-                Q_UNUSED(sums);
-                if (r > 0)
-                    ms << t.nsecsElapsed() / 1e6;
-            }
-            sql = median(ms);
-        }
-        c.line("view", QString::fromLatin1(v.name), viewFigures[i].first, viewFigures[i].second, sql);
+    // The sums of ten years beside the bookings: open, then a category chosen in the tree.
+    if (QAction* sums = window.categoryPanel()->annualSumsAction(); sums && sums->isEnabled()) {
+        sums->trigger();
+        c.settle();
+        const double ms = c.median([&] { clickTreeItem(tree, category); }, toRoot, &anyProbe);
+        c.line("panel", QStringLiteral("Jahres-Summen (10 Jahre), Kategorie ") + kCategory, ms);
+        click(c.find<QPushButton>("ButtonZeitraumReset"));
+        c.settle();
     }
-    c.out << "rss\t" << size << '\t' << peak << '\n';
+
+    // The tab "Jahresübersicht" filled (overview, totals, grid, chart) on its click.
+    {
+        const double ms =
+            c.median([&] { clickTab(window.tabs(), QStringLiteral("TabJahresuebersicht")); },
+                     [&] { clickTab(window.tabs(), QStringLiteral("BookingsTab")); }, &anyProbe);
+        c.line("panel", QStringLiteral("Tab \"Jahresübersicht\""), ms);
+    }
+    c.out << "rss\t" << size << '\t' << MemoryUse::peakResidentKb() << '\n';
     c.out.flush();
     return 0;
 }
 
-// Starts the program runs + 1 times on a home that opens the book at start; the first
-// start warms the caches. Lines as the children print them.
+// The program end with the fixed costs of every contract due: the window is closed as the
+// user closes it. The summary of the extension is closed as soon as it shows.
+int runEnd(int size, const QString& dir, const QString& grabDir) {
+    QTemporaryDir home;
+    Home::set(home.path());
+    auto messages = std::make_shared<ScriptedMessages>();
+    Messages::install(messages);
+    Child c{size, 1};
+    const QString source = sourceBook(c, dir);
+    const QDate today = Clock::today();
+    QString error;
+    if (!prepareHome(home.path(), source, today.addMonths(-3), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    Settings::instance() = Settings();
+
+    int contracts = 0, before = 0;
+    {
+        Book book;
+        book.open(QDir(home.path()).filePath(QStringLiteral("Datenbank/")) + kBookName);
+        contracts =
+            Query::scalar(book, QStringLiteral("select count(*) from Kundennummer_TB where endlos and "
+                                               "not inaktiv and KundenNr <> 1"))
+                .toInt();
+        before = Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toInt();
+    }
+
+    auto* window = new MainWindow;
+    c.window = window;
+    c.tab = window->bookingsTab();
+    BookSession& session = window->session();
+    window->show();
+    if (!waitFor([&] { return session.isIndexReady(); })) {
+        std::fprintf(stderr, "the copy in memory was not read\n");
+        return 1;
+    }
+    c.settle();
+
+    // While the program ends: pictures of the window halfway, the summary closed when shown.
+    double summaryAt = -1;
+    QElapsedTimer t;
+    int pictures = 0;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!grabDir.isEmpty() && pictures < 3 && t.elapsed() > 100 + 250 * pictures && window->isVisible()) {
+            QPixmap shot = window->grab();
+            if (modal && modal != window) {
+                // The window with the dialog over it, as the user sees it.
+                QPainter p(&shot);
+                p.drawPixmap(modal->mapTo(window, QPoint()), modal->grab());
+            }
+            shot.save(QDir(grabDir).filePath(QStringLiteral("ende_%1_%2.png").arg(size).arg(++pictures)));
+        }
+        if (modal && modal->objectName() == QLatin1String("Tcheckform")) {
+            if (summaryAt < 0)
+                summaryAt = t.nsecsElapsed() / 1e6;
+            qobject_cast<QDialog*>(modal)->reject();
+        }
+    });
+    watch.start();
+    StallWatch stall;
+    bool ended = false;
+    QObject::connect(&session, &BookSession::closed, [&] { ended = true; });
+    stall.start();
+    t.start();
+    window->close();
+    if (!waitFor([&] { return ended; }, 3600 * 1000)) {
+        std::fprintf(stderr, "the program did not end\n");
+        return 1;
+    }
+    const double endedAt = t.nsecsElapsed() / 1e6;
+    const double longest = stall.stop();
+    watch.stop();
+    delete window;
+    int after = 0;
+    {
+        Book book;
+        book.open(QDir(home.path()).filePath(QStringLiteral("Datenbank/")) + kBookName);
+        after = Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toInt();
+    }
+    const QString what =
+        QStringLiteral("%1 Verträge fällig, %2 Buchungen eingetragen").arg(contracts).arg(after - before);
+    c.line("end", QStringLiteral("Programmende bis Zusammenfassung (") + what + ')', summaryAt);
+    c.line("end", QStringLiteral("Programmende bis beendet"), endedAt);
+    c.line("end", QStringLiteral("Programmende: längste Zeit ohne Antwort"), longest);
+    return 0;
+}
+
+// Starts the program runs + 1 times, each on a fresh copy of the book opened at start;
+// the first start warms the caches. From the launch: until the month is painted, until
+// the copy in memory serves the view; and the peak memory.
 QStringList measureStartup(const QString& program, const QString& dir, int size, int runs) {
     QStringList lines;
-    QTemporaryDir home;
-    QString error;
-    if (!prepareHome(home.path(), bookPath(dir, size), &error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return lines;
-    }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // On a display (xvfb-run) the program draws there; else offscreen.
     if (!env.value(QStringLiteral("DISPLAY")).isEmpty())
@@ -421,8 +642,14 @@ QStringList measureStartup(const QString& program, const QString& dir, int size,
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const QString platform =
         env.contains(QStringLiteral("QT_QPA_PLATFORM")) ? QStringLiteral("offscreen") : QStringLiteral("X11");
-    QVector<double> usable, fromMain, index, peak;
+    QVector<double> usable, index, peak;
     for (int r = 0; r <= runs; ++r) {
+        QTemporaryDir home;
+        QString error;
+        if (!prepareHome(home.path(), bookPath(dir, size), Clock::today(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return lines;
+        }
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::SeparateChannels);
@@ -430,10 +657,10 @@ QStringList measureStartup(const QString& program, const QString& dir, int size,
         t.start();
         p.start(program, {QStringLiteral("--home"), home.path(), QStringLiteral("--report-startup")});
         std::map<QString, double> got;
-        double seen = -1;
+        double seen = -1, indexSeen = -1;
         QByteArray buffer;
         while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
-            p.waitForReadyRead(50);
+            p.waitForReadyRead(5);
             buffer += p.readAllStandardOutput();
             while (buffer.contains('\n')) {
                 const int end = int(buffer.indexOf('\n'));
@@ -441,6 +668,8 @@ QStringList measureStartup(const QString& program, const QString& dir, int size,
                 buffer.remove(0, end + 1);
                 if (f.value(0) == "usable-ms")
                     seen = t.nsecsElapsed() / 1e6;
+                if (f.value(0) == "index-ms")
+                    indexSeen = t.nsecsElapsed() / 1e6;
                 got[QString::fromLatin1(f.value(0))] = f.value(1).toDouble();
             }
             if (t.elapsed() > 180000) {
@@ -456,15 +685,17 @@ QStringList measureStartup(const QString& program, const QString& dir, int size,
         }
         if (r == 0)
             continue;
+        // The line is read a little after it was written: take the program's own clock
+        // for the time between its two lines.
         usable << seen;
-        fromMain << got[QStringLiteral("usable-ms")];
-        index << got[QStringLiteral("index-ms")] + (seen - got[QStringLiteral("usable-ms")]);
+        index << seen + (got[QStringLiteral("index-ms")] - got[QStringLiteral("usable-ms")]);
+        Q_UNUSED(indexSeen);
         peak << got[QStringLiteral("peak-kb")];
     }
     auto fmt = [](double v) { return QString::number(v, 'f', 1); };
-    lines << QStringLiteral("start\t%1\t%2\t%3\t%4\t%5\t%6")
+    lines << QStringLiteral("start\t%1\t%2\t%3\t%4\t%5")
                  .arg(size)
-                 .arg(platform, fmt(median(usable)), fmt(median(fromMain)), fmt(median(index)),
+                 .arg(platform, fmt(median(usable)), fmt(median(index)),
                       QString::number(qint64(median(peak))));
     return lines;
 }
@@ -473,13 +704,43 @@ QString thousands(const QString& n) {
     return QLocale(QLocale::German).toString(n.toLongLong());
 }
 
-// The targets for a book of a million bookings.
-QString target(const QString& group) {
+// The targets: at 3,000,000 bookings every view 50 ms and every sort 200 ms; below, a
+// month, the next month and a year 25 ms, every other view and filter 35 ms, a sort
+// 100 ms, a new booking shown 30 ms, the program end 2 s.
+QString target(const QString& group, const QString& name, int size) {
+    const bool huge = size > 1500000;
     if (group == QLatin1String("sort"))
-        return QStringLiteral("≤ 150");
-    if (group == QLatin1String("open") || group == QLatin1String("gen"))
-        return QString();
-    return QStringLiteral("≤ 50");
+        return huge ? QStringLiteral("≤ 200") : QStringLiteral("≤ 100");
+    if (group == QLatin1String("view") || group == QLatin1String("filter"))
+        return huge ? QStringLiteral("≤ 50")
+               : (name.startsWith(QLatin1String("Monat")) || name.startsWith(QLatin1String("Jahr")) ||
+                  name.contains(QLatin1String("Monat")))
+                   ? QStringLiteral("≤ 25")
+                   : QStringLiteral("≤ 35");
+    if (group == QLatin1String("write"))
+        return QStringLiteral("≤ 30");
+    if (group == QLatin1String("end") && name.contains(QLatin1String("ohne Antwort")))
+        return QStringLiteral("≤ 100");
+    if (group == QLatin1String("end") && name.contains(QLatin1String("Zusammenfassung")))
+        return QStringLiteral("≤ 2000");
+    if (group == QLatin1String("open") && name.contains(QLatin1String("ohne Antwort")))
+        return QStringLiteral("≤ 100");
+    if (group == QLatin1String("open") && name.startsWith(QLatin1String("Klick")))
+        return QStringLiteral("≤ 100");
+    return QString();
+}
+
+// Runs this program again as a child with args; its lines go to take().
+bool runChildProcess(const QStringList& args, const std::function<void(const QString&)>& take) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    child.waitForFinished(-1);
+    const QStringList lines =
+        QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& line : lines)
+        take(line);
+    return child.exitCode() == 0;
 }
 
 } // namespace
@@ -487,30 +748,41 @@ QString target(const QString& group) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
+    // The books' upgrade and the program's messages are answered without a window.
+    Messages::install(std::make_shared<ScriptedMessages>());
     const QStringList args = app.arguments();
     const QString dir = arg(args, QStringLiteral("--dir"), QStringLiteral("/tmp/twbench-index"));
     QDir().mkpath(dir);
     const int runs = std::max(1, arg(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
-    const bool withSql = !args.contains(QStringLiteral("--no-sql"));
+    const QString grab = arg(args, QStringLiteral("--grab"), QString());
     if (args.contains(QStringLiteral("--child")))
         return runChild(arg(args, QStringLiteral("--child"), QStringLiteral("10000")).toInt(), dir, runs,
-                        withSql, arg(args, QStringLiteral("--grab"), QString()));
+                        grab);
+    if (args.contains(QStringLiteral("--end")))
+        return runEnd(arg(args, QStringLiteral("--end"), QStringLiteral("10000")).toInt(), dir, grab);
 
     const QStringList sizes =
-        arg(args, QStringLiteral("--sizes"), QStringLiteral("10000,100000,1000000")).split(QLatin1Char(','));
+        arg(args, QStringLiteral("--sizes"), QStringLiteral("10000,100000,1000000,3000000"))
+            .split(QLatin1Char(','));
+    const QStringList endSizes =
+        arg(args, QStringLiteral("--end-sizes"), QStringLiteral("1000000")).split(QLatin1Char(','));
+    const QStringList startSizes =
+        arg(args, QStringLiteral("--start-sizes"), QStringLiteral("1000000,3000000")).split(QLatin1Char(','));
     const QString outFile = arg(args, QStringLiteral("--out"), QString());
     const QString program =
         arg(args, QStringLiteral("--program"),
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../talerwerk2")));
+    const bool startupOnly = args.contains(QStringLiteral("--startup-only"));
+    const bool endOnly = args.contains(QStringLiteral("--end-only"));
 
-    QStringList table{QStringLiteral("| Buchungen im Buch | Messung | Zeilen | Median (ms) | Ziel (ms) | "
-                                     "SQL: Abfrage + Summen (ms) |"),
-                      QStringLiteral("|---:|---|---:|---:|---:|---:|")};
-    QStringList memory{QStringLiteral("| Buchungen im Buch | Spitzen-RSS (MB) |"),
+    QStringList table{QStringLiteral("| Buchungen im Buch | Messung | Zeilen | Median (ms) | Ziel (ms) |"),
+                      QStringLiteral("|---:|---|---:|---:|---:|")};
+    QStringList memory{QStringLiteral("| Buchungen im Buch | Spitzen-RSS über den ganzen Lauf (MB) |"),
                        QStringLiteral("|---:|---:|")};
-    QStringList start{QStringLiteral("| Buchungen im Buch | Anzeige | bis Monat gezeichnet (ms) | davon ab "
-                                     "main() (ms) | bis Index gezeichnet (ms) | Spitzen-RSS (MB) |"),
-                      QStringLiteral("|---:|---|---:|---:|---:|---:|")};
+    QStringList start{
+        QStringLiteral("| Buchungen im Buch | Anzeige | ab Start bis Monat gezeichnet (ms) | ab Start bis "
+                       "Kopie gezeichnet (ms) | Spitzen-RSS (MB) |"),
+        QStringLiteral("|---:|---|---:|---:|---:|")};
     auto take = [&](const QString& line) {
         const QStringList f = line.split(QLatin1Char('\t'));
         std::printf("%s\n", qPrintable(line));
@@ -520,38 +792,27 @@ int main(int argc, char** argv) {
             memory << QStringLiteral("| %1 | %2 |")
                           .arg(thousands(f[1]), QString::number(f[2].toDouble() / 1024.0, 'f', 0));
         else if (group == QLatin1String("start"))
-            start << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
-                         .arg(thousands(f[1]), f[2], f[3], f[4], f[5],
-                              QString::number(f[6].toDouble() / 1024.0, 'f', 0));
-        else if (f.size() >= 6)
-            table << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 |")
-                         .arg(thousands(f[1]), f[2].trimmed(), f[4], f[3], target(group), f[5]);
+            start << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                         .arg(thousands(f[1]), f[2], f[3], f[4],
+                              QString::number(f[5].toDouble() / 1024.0, 'f', 0));
+        else if (f.size() >= 5)
+            table << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                         .arg(thousands(f[1]), f[2].trimmed(), f[4], f[3], target(group, f[2], f[1].toInt()));
     };
-    for (const QString& size : args.contains(QStringLiteral("--startup-only")) ? QStringList() : sizes) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList childArgs{QStringLiteral("--child"), size.trimmed(),       QStringLiteral("--dir"), dir,
-                              QStringLiteral("--runs"),  QString::number(runs)};
-        if (!withSql)
-            childArgs << QStringLiteral("--no-sql");
-        if (const QString grab = arg(args, QStringLiteral("--grab"), QString()); !grab.isEmpty())
-            childArgs << QStringLiteral("--grab") << grab;
-        child.start(QCoreApplication::applicationFilePath(), childArgs);
-        child.waitForFinished(-1);
-        const QStringList lines =
-            QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& line : lines)
-            take(line);
-        if (child.exitCode() != 0)
+    QStringList childArgs{QStringLiteral("--dir"), dir, QStringLiteral("--runs"), QString::number(runs)};
+    if (!grab.isEmpty())
+        childArgs << QStringLiteral("--grab") << grab;
+    for (const QString& size : startupOnly || endOnly ? QStringList() : sizes)
+        if (!runChildProcess(QStringList{QStringLiteral("--child"), size.trimmed()} + childArgs, take))
             std::fprintf(stderr, "size %s failed\n", qPrintable(size));
-    }
-    if (!args.contains(QStringLiteral("--no-startup"))) {
-        int biggest = 0;
-        for (const QString& s : sizes)
-            biggest = std::max(biggest, s.trimmed().toInt());
-        for (const QString& line : measureStartup(program, dir, biggest, runs))
-            take(line);
-    }
+    if (!startupOnly && !args.contains(QStringLiteral("--no-end")))
+        for (const QString& size : endSizes)
+            if (!runChildProcess(QStringList{QStringLiteral("--end"), size.trimmed()} + childArgs, take))
+                std::fprintf(stderr, "program end %s failed\n", qPrintable(size));
+    if (!endOnly && !args.contains(QStringLiteral("--no-startup")))
+        for (const QString& size : startSizes)
+            for (const QString& line : measureStartup(program, dir, size.trimmed().toInt(), runs))
+                take(line);
     const QString result = table.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
                            memory.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
                            start.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -10,7 +10,6 @@
 
 #include "app/clock.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookings/bookingindex.h"
@@ -20,6 +19,7 @@
 #include "store/query.h"
 #include "store/schema.h"
 #include "ui/bookings/statementpreviewmodel.h"
+#include "ui/common/messages.h"
 
 #include <QApplication>
 #include <QDir>

@@ -11,7 +11,6 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/memoryuse.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookgen.h"
@@ -45,7 +44,6 @@ namespace {
 int runChild(int size, const QString& dir, int runs) {
     QTemporaryDir home;
     Home::set(home.path());
-    Messages::install(std::make_shared<ScriptedMessages>());
     Settings::instance() = Settings();
     QTextStream out(stdout);
     auto line = [&](const QString& group, const QString& name, double ms, const QString& extra = QString()) {

@@ -9,7 +9,6 @@
 
 #include "accessbookfixture.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "benchtools.h"
 #include "store/accesstakeover.h"
@@ -40,7 +39,6 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     Home::set(dir.path());
     Settings::instance() = Settings();
-    Messages::install(std::make_shared<ScriptedMessages>());
     QElapsedTimer made;
     made.start();
     const QString access =

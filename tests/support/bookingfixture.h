@@ -25,10 +25,18 @@ struct BookingFixture {
         QString error;
         if (!session.open(path, &error))
             qFatal("%s", qPrintable(error));
+        if (!waitForBookings(session))
+            qFatal("the bookings of %s were not read", qPrintable(path));
     }
 
     using Row = TestBooking;
-    qint64 add(const Row& r) { return addTestBooking(book, r); }
+    // Every helper says what it wrote, as the program's own writes do; the session's copy
+    // of the bookings follows.
+    qint64 add(const Row& r) {
+        const qint64 nr = addTestBooking(book, r);
+        book.noteChanged(BookChange::Bookings, {nr});
+        return nr;
+    }
 
     qint64 add(const QDate& d, double amount, bool abgleich = false, bool ohnewertung = false, int kat = 1) {
         Row r;
@@ -59,6 +67,7 @@ struct BookingFixture {
         k.bind("k", kat);
         k.bind("f", frist);
         k.exec();
+        book.noteChanged(BookChange::Companies | BookChange::CostCentres);
         return k.lastInsertId();
     }
     qint64 addressOf(qint64 kundenNr) {

@@ -3,40 +3,71 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/settings.h"
+#include "session/booksession.h"
+#include "store/backup.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <csignal>
 #include <sys/resource.h>
 
 namespace {
+
 const TestHome* latestHome = nullptr;
+
+std::function<std::shared_ptr<ScriptedMessages>()>& messagesInstaller() {
+    static std::function<std::shared_ptr<ScriptedMessages>()> install;
+    return install;
+}
+
+std::vector<std::function<void()>>& extraResets() {
+    static std::vector<std::function<void()>> resets;
+    return resets;
+}
+
+void resetSeams() {
+    Settings::instance() = Settings();
+    Backup::setBackedUpThisRun(false);
+    Backup::removableRoots() = Backup::standardRemovableRoots();
+    for (const auto& reset : extraResets())
+        reset();
+}
+
 } // namespace
 
+void TestHome::addReset(std::function<void()> reset) {
+    extraResets().push_back(std::move(reset));
+}
+
+void TestHome::setMessagesInstaller(std::function<std::shared_ptr<ScriptedMessages>()> install) {
+    messagesInstaller() = std::move(install);
+}
+
 TestHome::TestHome()
-    : m_messages(std::make_shared<ScriptedMessages>()), m_shell(std::make_shared<RecordingShell>()),
-      m_windows(std::make_shared<FakeWindowSystem>()) {
+    : m_shell(std::make_shared<RecordingShell>()), m_windows(std::make_shared<FakeWindowSystem>()) {
     latestHome = this;
     Home::set(m_dir.path());
-    Messages::install(m_messages);
     Shell::install(m_shell);
     WindowSystem::install(m_windows);
-    Settings::instance() = Settings();
+    resetSeams();
+    if (messagesInstaller())
+        m_messages = messagesInstaller()();
 }
 
 TestHome::~TestHome() {
     if (latestHome != this)
         return;
     latestHome = nullptr;
-    Messages::install(nullptr);
     Shell::install(nullptr);
     WindowSystem::install(nullptr);
     Clock::reset();
-    Settings::instance() = Settings();
+    resetSeams();
 }
 
 QString TestHome::file(const QString& name) const {
@@ -53,6 +84,7 @@ void openNewBook(Book& book, const QString& path, bool standardCategories) {
 void stripImportSchema(Book& b) {
     for (const char* t : {"Importe_TB", "Importregeln_TB", "Importregelstand_TB", "Importprofile_TB"})
         b.exec(QString("drop table %1").arg(t));
+    b.exec("drop index if exists tw_Zahlungen_Kunde"); // a later step
     b.exec("drop index tw_Zahlungen_Importschluessel");
     b.exec("drop index tw_Zahlungen_Import");
     for (const char* c : {"Importschluessel", "Import_id", "Importpruefwert"})
@@ -99,6 +131,13 @@ FileSizeLimit::~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &limit);
 }
 
+QStringList noticeTexts(const QList<Notice>& notices) {
+    QStringList texts;
+    for (const Notice& n : notices)
+        texts << n.text;
+    return texts;
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
@@ -117,4 +156,15 @@ QString poppler(const QString& tool, const QStringList& args) {
         return QString();
     // The euro amounts carry a non-breaking space.
     return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0x00A0), QLatin1Char(' '));
+}
+
+bool waitForBookings(BookSession& session, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (session.isIndexLoading()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messages.h"
+#include "app/notice.h"
 #include "app/shell.h"
 #include "utilities/windowsystem.h"
 
@@ -8,9 +8,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class Book;
+class ScriptedMessages;
 
 // Creates a book with the whole schema at path (the standard categories when asked) and
 // leaves it open in book.
@@ -38,20 +40,32 @@ struct TestBooking {
 };
 qint64 addTestBooking(Book& book, const TestBooking& row);
 
-// A fresh program home in a temporary folder. It installs its own scripted messages,
-// recording shell and fake window system and resets the settings; when it ends, every
-// seam gets its default back and the clock runs again, so nothing leaks into the next
-// test. The clock is left as it is at the start, since tests fix it in init().
-// A test home that a newer one has replaced leaves the seams to that one.
+class BookSession;
+// Lets the events run until the session's copy of the bookings is read (as a user of the
+// program waits for a big book); false when it is not read within timeoutMs.
+bool waitForBookings(BookSession& session, int timeoutMs = 10000);
+
+// A fresh program home in a temporary folder. It installs its own recording shell and fake
+// window system (in UI tests also scripted messages) and resets the settings and every
+// other static seam; when it ends, every seam gets its default back and the clock runs
+// again, so nothing leaks into the next test, whatever order the tests run in. The clock
+// is left as it is at the start, since tests fix it in init(). A test home that a newer
+// one has replaced leaves the seams to that one.
 class TestHome {
 public:
     TestHome();
     ~TestHome();
+    // Adds the reset of a seam outside the core (the UI test support adds its own); it
+    // runs when a test home starts and when it ends.
+    static void addReset(std::function<void()> reset);
+    // How the UI test support installs its scripted messages in every test home.
+    static void setMessagesInstaller(std::function<std::shared_ptr<ScriptedMessages>()> install);
     TestHome(const TestHome&) = delete;
     TestHome& operator=(const TestHome&) = delete;
 
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const;
+    // The scripted messages of a UI test; the core asks nothing.
     ScriptedMessages& messages() { return *m_messages; }
     RecordingShell& shell() { return *m_shell; }
     FakeWindowSystem& windows() { return *m_windows; }
@@ -62,6 +76,9 @@ private:
     std::shared_ptr<RecordingShell> m_shell;
     std::shared_ptr<FakeWindowSystem> m_windows;
 };
+
+// The texts of what an operation reported, in order.
+QStringList noticeTexts(const QList<Notice>& notices);
 
 // Whole files as bytes, for fixtures written and read back by tests.
 void writeBytes(const QString& path, const QByteArray& bytes);

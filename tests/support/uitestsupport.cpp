@@ -1,5 +1,13 @@
 #include "uitestsupport.h"
 
+#include "testsupport.h"
+#include "ui/common/appearance.h"
+#include "ui/common/exportfiles.h"
+#include "ui/common/messages.h"
+#include "ui/common/ontop.h"
+#include "ui/common/reportprinter.h"
+#include "ui/utilities/browserchoice.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMetaObject>
@@ -8,6 +16,25 @@
 #include <QtTest>
 
 namespace {
+
+// The UI's static seams go back to their defaults with every test home. This file is
+// linked into every UI test as an object, so the registration always runs.
+[[maybe_unused]] const bool uiResetsAdded = [] {
+    TestHome::setMessagesInstaller([] {
+        auto messages = std::make_shared<ScriptedMessages>();
+        Messages::install(messages);
+        return messages;
+    });
+    TestHome::addReset([] {
+        Messages::install(nullptr);
+        ReportPrinter::resetSeams();
+        ExportFiles::resetSeams();
+        OnTopSuspend::reset();
+        BrowserChoice::instance().resetSearch();
+        Appearance::instance().resetStyle();
+    });
+    return true;
+}();
 
 QByteArray currentTest() {
     return QByteArray(QTest::currentTestFunction()) + '/' + QByteArray(QTest::currentDataTag());

@@ -65,9 +65,10 @@ QHash<qint64, MonthSums> costCentreMonthSums(Book& book, int year) {
 QHash<qint64, MonthSums> costCentreMonthSums(const Bookings::BookingIndex& index, int year) {
     QHash<qint64, MonthSums> out;
     forYears(index, year, year, [&](const Bookings::IndexRow& r) {
-        if (r.kunden == Bookings::IndexRow::kNoKey || r.kunden <= 1)
+        const qint32 kunden = index.keys(r).kunden;
+        if (kunden == Bookings::IndexRow::kNoKey || kunden <= 1)
             return;
-        out[r.kunden][size_t(r.date().month() - 1)] += r.money();
+        out[kunden][size_t(r.date().month() - 1)] += index.money(r);
     });
     return out;
 }
@@ -273,10 +274,11 @@ QHash<int, MonthSums> categoryMonthSums(Book& book, const Bookings::BookingIndex
     QHash<int, MonthSums> out;
     if (index && index->isReady()) {
         forYears(*index, first, last, [&](const Bookings::IndexRow& r) {
-            if (r.kat != main || (sub > 0 && r.unterkat != sub))
+            const Bookings::RowKeys& k = index->keys(r);
+            if (k.kat != main || (sub > 0 && k.unterkat != sub))
                 return;
             const QDate d = r.date();
-            out[d.year()][size_t(d.month() - 1)] += r.money();
+            out[d.year()][size_t(d.month() - 1)] += index->money(r);
         });
         return out;
     }

@@ -99,12 +99,13 @@ void Source::forEach(const QDate& from, const QDate& to, const std::function<voi
         for (auto it = at(fromKey), end = at(toKey); it != end; ++it) {
             Row r;
             r.date = it->date();
-            r.kat = it->kat;
-            r.unterkat = it->unterkat;
-            r.hasFristen = it->fristen != Bookings::IndexRow::kNoKey;
-            r.fristen = it->fristen;
+            const Bookings::RowKeys& k = m_index->keys(*it);
+            r.kat = k.kat;
+            r.unterkat = k.unterkat;
+            r.hasFristen = k.fristen != Bookings::IndexRow::kNoKey;
+            r.fristen = k.fristen;
             r.direction = directionOf(it->stored(Bookings::IndexRow::Einnahme));
-            r.amount = it->money();
+            r.amount = m_index->money(*it);
             visit(r);
         }
         return;

@@ -97,8 +97,9 @@ Totals fromIndex(const Bookings::BookingIndex& index, const Filter& f, int year)
     Totals t;
     forYears(index, year, year, [&](const Bookings::IndexRow& r) {
         const int dir = directionOf(r);
-        if (f.accepts(r.fristen, r.kat, r.unterkat, dir))
-            f.add(t, r.date().month(), r.kat, r.unterkat, dir, r.money());
+        const Bookings::RowKeys& k = index.keys(r);
+        if (f.accepts(k.fristen, k.kat, k.unterkat, dir))
+            f.add(t, r.date().month(), k.kat, k.unterkat, dir, index.money(r));
     });
     return t;
 }

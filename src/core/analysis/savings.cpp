@@ -1,6 +1,7 @@
 #include "savings.h"
 
 #include "app/home.h"
+#include "app/notavailable.h"
 #include "app/textfile.h"
 #include "store/book.h"
 #include "store/query.h"
@@ -311,12 +312,12 @@ bool Total::complete() const {
 }
 
 QString Total::fieldText() const {
-    return exists && ok ? total.toCurrency() : QStringLiteral("n.v.");
+    return exists && ok ? total.toCurrency() : notAvailable();
 }
 
 QString Total::hint() const {
     if (!exists)
-        return QStringLiteral("n.v.");
+        return notAvailable();
     QString h = QStringLiteral("  Summe aus Datenbanken:  \n\n");
     for (const ItemSum& s : items) {
         QString line = QLatin1Char(' ') + bookName(s.item.path);

@@ -1,7 +1,6 @@
 #include "settings.h"
 
 #include "inifile.h"
-#include "messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,20 +53,22 @@ QString keepDamagedCopy(const QString& path) {
 #define TW_READ_Bool readBool
 #define TW_READ_Colour readInt
 
-bool Settings::read(const QString& path) {
+bool Settings::read(const QString& path, QList<Notice>* notices) {
     IniFile ini;
     const bool ok = ini.load(path);
     if (ini.damaged()) {
         const QString copy = keepDamagedCopy(path);
         const QString name = QFileInfo(path).fileName();
-        Messages::warning(
+        const QString text =
             QStringLiteral("Die Datei \"%1\" ist beschädigt: sie enthält unlesbare Zeichen. ").arg(name) +
             (copy.isEmpty()
                  ? QStringLiteral("Eine Kopie der beschädigten Datei konnte nicht angelegt werden. ")
                  : QStringLiteral("Eine Kopie der beschädigten Datei liegt unter \"%1\". ")
                        .arg(QDir::toNativeSeparators(copy))) +
             QStringLiteral("Das Programm arbeitet mit den lesbaren Einstellungen und sonst mit den "
-                           "Standardwerten weiter."));
+                           "Standardwerten weiter.");
+        if (notices)
+            *notices << Notice::warning(text);
     }
 #define TW_SETTING_READ(field, type, section, key, def, atExit)                                              \
     field = TW_READ_##type(ini, section, key, def);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notice.h"
 #include "settingskeys.h"
 
 #include <QString>
@@ -20,8 +21,9 @@ public:
     TW_SETTINGS(TW_SETTING_FIELD)
 #undef TW_SETTING_FIELD
 
-    // Reads every key from the file at path (missing file or key: the default).
-    bool read(const QString& path);
+    // Reads every key from the file at path (missing file or key: the default). A damaged
+    // file is kept as a copy and reported in notices.
+    bool read(const QString& path, QList<Notice>* notices = nullptr);
     // Writes the keys marked for the exit; other keys and lines stay as they are.
     bool writeAtExit(const QString& path, QString* error = nullptr) const;
     // Writes just the named keys (names as in the file, e.g. "letztesicherung").

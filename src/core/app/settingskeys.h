@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/notavailable.h"
+
 // Every key of "Einstellungen.ini", in the order it is read at start:
 // X(field, type, section, key, default, written at exit)
 // Types: Text (QString), Int (int), Bool (bool), Colour (int, $00BBGGRR).
@@ -42,7 +44,7 @@
     X(sicherzyklus, Int, "Datensicherung", "sicherzyklus", 3, true)                                          \
     X(automatisch, Bool, "Datensicherung", "automatisch", false, true)                                       \
     X(sicherungspfad, Text, "Datensicherung", "Sicherungspfad", QString(), true)                             \
-    X(letztesicherung, Text, "Datensicherung", "letztesicherung", QStringLiteral("n.v."), true)              \
+    X(letztesicherung, Text, "Datensicherung", "letztesicherung", notAvailable(), true)                      \
     X(firma, Text, "Optionen", "Firma", QString(), true)                                                     \
     X(kostenstelle, Text, "Optionen", "Kostenstelle", QString(), true)                                       \
     X(letztercheck, Text, "Optionen", "letztercheck", QString(), true)                                       \

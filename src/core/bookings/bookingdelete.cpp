@@ -1,6 +1,5 @@
 #include "bookingdelete.h"
 
-#include "app/messages.h"
 #include "store/query.h"
 
 namespace BookingDelete {
@@ -10,20 +9,22 @@ QString question(const QString& dateText, const QString& amountText) {
            QStringLiteral(" €   wirklich gelöscht werden ?");
 }
 
-bool buchungLoeschen(Book& book, qint64 nr) {
+QString questionFor(Book& book, qint64 nr) {
     Query row(book, QStringLiteral("select * from Zahlungen_TB where Nr = :Nr"));
     row.bind(QStringLiteral("Nr"), nr);
     row.open();
     if (row.isEmpty())
-        return false;
-    const QString date = row.date(QStringLiteral("Zahlungsdatum")).toString(QStringLiteral("dd.MM.yyyy"));
-    const QString amount = row.money(QStringLiteral("Zahlungsbetrag")).toText();
-    if (!Messages::confirm(question(date, amount)))
-        return false;
+        return {};
+    return question(row.date(QStringLiteral("Zahlungsdatum")).toString(QStringLiteral("dd.MM.yyyy")),
+                    row.money(QStringLiteral("Zahlungsbetrag")).toText());
+}
+
+bool remove(Book& book, qint64 nr) {
     Query q(book, QStringLiteral("delete From Zahlungen_TB where Nr = :Nr"));
     q.bind(QStringLiteral("Nr"), nr);
     const bool done = q.exec() > 0;
-    book.noteChanged(BookChange::Bookings, {nr});
+    if (done)
+        book.noteChanged(BookChange::Bookings, {nr});
     return done;
 }
 

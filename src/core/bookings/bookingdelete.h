@@ -4,14 +4,16 @@
 
 #include <QString>
 
-// Deleting one booking after asking.
+// Deleting one booking. The caller asks questionFor() first and deletes on OK.
 namespace BookingDelete {
 
 // "Soll der Datensatz vom  " date "  /  " amount " €   wirklich gelöscht werden ?"
 QString question(const QString& dateText, const QString& amountText);
 
-// Asks the question for the booking (OK / Cancel through Messages) and deletes it on
-// OK. Returns true when the booking was deleted.
-bool buchungLoeschen(Book& book, qint64 nr);
+// The question for booking nr (its date and amount); empty when there is no such booking.
+QString questionFor(Book& book, qint64 nr);
+
+// Deletes the booking; true when it was deleted.
+bool remove(Book& book, qint64 nr);
 
 } // namespace BookingDelete

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numeric>
 #include <sqlite3.h>
@@ -39,16 +40,40 @@ int digits(const unsigned char* s, int from, int count) {
     return v;
 }
 
+int daysInMonth(int y, int m) {
+    static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return m == 2 && leap ? 29 : days[m - 1];
+}
+
+// The Julian day of a date of the Gregorian calendar in the years 1 to 9999, as QDate
+// counts it, without building a QDate for each of a million rows.
+qint32 julianDay(int y, int m, int d) {
+    const int a = (14 - m) / 12;
+    const qint64 yy = qint64(y) + 4800 - a;
+    const int mm = m + 12 * a - 3;
+    return qint32(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
+}
+
+// What one row of kRowColumns holds.
+struct ReadRow {
+    IndexRow row; // without its key combination and amount
+    RowKeys keys;
+    qint64 amount = 0;
+};
+
 // Reads one row of kRowColumns. False (with the reason) when a value has a form the
 // index cannot order or compare exactly as the engine does.
-bool readRow(sqlite3_stmt* st, IndexRow& r, QString& why) {
+bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
     const qint64 nr = sqlite3_column_int64(st, 0);
     if (nr < std::numeric_limits<qint32>::min() || nr > std::numeric_limits<qint32>::max()) {
         why = QStringLiteral("Buchungsnummer %1 außerhalb des Bereichs").arg(nr);
         return false;
     }
+    IndexRow& r = out.row;
     r = IndexRow();
     r.nr = qint32(nr);
+    out.amount = 0;
     auto odd = [&](const QString& what) {
         why = QStringLiteral("Buchung Nr. %1: %2").arg(nr).arg(what);
         return false;
@@ -64,10 +89,9 @@ bool readRow(sqlite3_stmt* st, IndexRow& r, QString& why) {
         if ((n != 10 && n != 19) || s[4] != '-' || s[7] != '-')
             return odd(QStringLiteral("Datum in unerwarteter Form"));
         const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
-        const QDate date(y, m, d);
-        if (y < 0 || m < 0 || d < 0 || !date.isValid())
+        if (y < 1 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
             return odd(QStringLiteral("ungültiges Datum"));
-        r.day = qint32(date.toJulianDay());
+        r.day = julianDay(y, m, d);
         if (n == 19) {
             const int hh = digits(s, 11, 2), mm = digits(s, 14, 2), ss = digits(s, 17, 2);
             if (s[10] != ' ' || s[13] != ':' || s[16] != ':' || hh < 0 || hh > 23 || mm < 0 || mm > 59 ||
@@ -85,12 +109,18 @@ bool readRow(sqlite3_stmt* st, IndexRow& r, QString& why) {
     case SQLITE_NULL:
         r.bits |= 1u << 27;
         break;
-    case SQLITE_INTEGER:
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, 2);
+        if (v > 1'000'000'000'000LL || v < -1'000'000'000'000LL)
+            return odd(QStringLiteral("Betrag außerhalb des Bereichs"));
+        out.amount = v * Money::kScale;
+        break;
+    }
     case SQLITE_FLOAT: {
         const double v = sqlite3_column_double(st, 2);
         if (!std::isfinite(v) || std::fabs(v) > 1e12)
             return odd(QStringLiteral("Betrag außerhalb des Bereichs"));
-        r.amount = Money::fromDouble(v).raw();
+        out.amount = Money::fromDouble(v).raw();
         break;
     }
     default:
@@ -125,25 +155,32 @@ bool readRow(sqlite3_stmt* st, IndexRow& r, QString& why) {
         !flag(11, IndexRow::Abgleich) || !flag(12, IndexRow::Karte))
         return odd(QStringLiteral("Ja/Nein-Feld mit unerwartetem Wert"));
 
-    auto key = [&](int col, qint32& out) {
+    auto key = [&](int col, qint32& k) {
         switch (sqlite3_column_type(st, col)) {
         case SQLITE_NULL:
-            out = IndexRow::kNoKey;
+            k = IndexRow::kNoKey;
             return true;
-        case SQLITE_INTEGER:
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(st, col);
+            if (v <= qint64(IndexRow::kNoKey) || v > std::numeric_limits<qint32>::max())
+                return false;
+            k = qint32(v);
+            return true;
+        }
         case SQLITE_FLOAT: {
             const double d = sqlite3_column_double(st, col);
             if (d != std::floor(d) || d <= double(IndexRow::kNoKey) || d > std::numeric_limits<qint32>::max())
                 return false;
-            out = qint32(d);
+            k = qint32(d);
             return true;
         }
         default:
             return false;
         }
     };
-    if (!key(5, r.fristen) || !key(6, r.kat) || !key(7, r.unterkat) || !key(8, r.adressen) ||
-        !key(9, r.kunden))
+    RowKeys& k = out.keys;
+    if (!key(5, k.fristen) || !key(6, k.kat) || !key(7, k.unterkat) || !key(8, k.adressen) ||
+        !key(9, k.kunden))
         return odd(QStringLiteral("Schlüssel mit unerwartetem Wert"));
     return true;
 }
@@ -171,57 +208,67 @@ int bitWidth(quint64 v) {
     return bits;
 }
 
-// Stable LSD radix sort of 64-bit words by their bits from lowBit up, a byte at a time.
-template <typename T, typename KeyOf>
-void radixSort(std::vector<T>& a, int lowBit, int highBit, KeyOf keyOf) {
-    std::vector<T> tmp(a.size());
-    for (int shift = lowBit; shift < highBit; shift += 8) {
-        size_t count[257] = {};
-        for (const T& x : a)
-            ++count[((keyOf(x) >> shift) & 0xFF) + 1];
-        if (std::any_of(count + 1, count + 257, [&](size_t c) { return c == a.size(); }))
-            continue; // every word has the same digit here
-        for (int i = 1; i < 257; ++i)
-            count[i] += count[i - 1];
-        for (const T& x : a)
-            tmp[count[(keyOf(x) >> shift) & 0xFF]++] = x;
-        a.swap(tmp);
+// Sorts distinct words in place, the highest `bits` bits first, a byte at a time (the bits
+// above are equal in every word given). It needs no memory beyond the words, which keeps a
+// sort of millions of rows from doubling what the copy takes.
+template <typename Word> void sortWords(Word* a, size_t n, int bits) {
+    while (bits > 0) {
+        if (n <= 64) {
+            std::sort(a, a + n);
+            return;
+        }
+        const int low = std::max(0, bits - 8);
+        const Word mask = Word((Word(1) << (bits - low)) - 1);
+        auto digit = [&](Word w) { return size_t((w >> low) & mask); };
+        size_t count[256] = {};
+        for (size_t i = 0; i < n; ++i)
+            ++count[digit(a[i])];
+        if (std::any_of(count, count + 256, [&](size_t c) { return c == n; })) {
+            bits = low; // every word has the same digit here
+            continue;
+        }
+        size_t begin[256], next[256];
+        size_t sum = 0;
+        for (int b = 0; b < 256; ++b) {
+            begin[b] = next[b] = sum;
+            sum += count[b];
+        }
+        // Each word goes straight to the next free place of its bucket.
+        for (int b = 0; b < 256; ++b) {
+            const size_t end = begin[b] + count[b];
+            while (next[b] < end) {
+                Word w = a[next[b]];
+                size_t d = digit(w);
+                while (d != size_t(b)) {
+                    std::swap(w, a[next[d]++]);
+                    d = digit(w);
+                }
+                a[next[b]++] = w;
+            }
+        }
+        for (int b = 0; b < 256; ++b)
+            if (count[b] > 1)
+                sortWords(a + begin[b], count[b], low);
+        return;
     }
-}
-
-// The positions 0..n-1 ordered stably by key(i). Key and position share one word when
-// they fit, which halves the memory the sort needs.
-template <typename KeyOf> std::vector<qint32> sortedPositions(size_t n, quint64 maxKey, KeyOf key) {
-    std::vector<qint32> order(n);
-    const int idxBits = std::max(1, bitWidth(quint64(n)));
-    const int keyBits = bitWidth(maxKey);
-    if (keyBits + idxBits <= 64) {
-        std::vector<quint64> words(n);
-        for (size_t i = 0; i < n; ++i)
-            words[i] = (key(i) << idxBits) | i;
-        radixSort(words, idxBits, idxBits + keyBits, [](quint64 w) { return w; });
-        const quint64 mask = (quint64(1) << idxBits) - 1;
-        for (size_t i = 0; i < n; ++i)
-            order[i] = qint32(words[i] & mask);
-    } else {
-        struct KeyIdx {
-            quint64 key;
-            qint32 idx;
-        };
-        std::vector<KeyIdx> pairs(n);
-        for (size_t i = 0; i < n; ++i)
-            pairs[i] = {key(i), qint32(i)};
-        radixSort(pairs, 0, keyBits, [](const KeyIdx& p) { return p.key; });
-        for (size_t i = 0; i < n; ++i)
-            order[i] = pairs[i].idx;
-    }
-    return order;
 }
 
 // Orders the rows by date, then reconciled before open (the engine's order of the stored
 // flag), then number: the order the grid shows by date.
+bool baseLess(const IndexRow& a, const IndexRow& b) {
+    if (a.dateKey() != b.dateKey())
+        return a.dateKey() < b.dateKey();
+    if (a.stored(IndexRow::Abgleich) != b.stored(IndexRow::Abgleich))
+        return a.stored(IndexRow::Abgleich) < b.stored(IndexRow::Abgleich);
+    return a.nr < b.nr;
+}
+
+// The rows come by number. Their sort key and position share one word, the words are
+// sorted in place and the rows then moved along the cycles of the order, so that the
+// sort needs eight bytes per row beside the rows.
 void sortRows(std::vector<IndexRow>& rows) {
-    if (rows.size() < 2)
+    const size_t n = rows.size();
+    if (n < 2)
         return;
     qint64 minKey = std::numeric_limits<qint64>::max(), maxKey = 0;
     for (const IndexRow& r : rows)
@@ -229,21 +276,32 @@ void sortRows(std::vector<IndexRow>& rows) {
             minKey = std::min(minKey, r.dateKey());
             maxKey = std::max(maxKey, r.dateKey());
         }
-    auto dateOf = [&](const IndexRow& r) { return r.hasDate() ? quint64(r.dateKey() - minKey) + 1 : 0; };
-    // The rows come by number, so a stable sort keeps numbers ascending within a key.
-    const std::vector<qint32> order = sortedPositions(
-        rows.size(), ((maxKey >= minKey ? quint64(maxKey - minKey) + 1 : 0) << 2) | 3,
-        [&](size_t i) { return (dateOf(rows[i]) << 2) | quint64(rows[i].stored(IndexRow::Abgleich)); });
-    // Apply the permutation in place: position p receives the row that stood at order[p].
-    std::vector<bool> done(rows.size());
-    for (size_t start = 0; start < rows.size(); ++start) {
-        if (done[start] || size_t(order[start]) == start)
+    const int idxBits = std::max(1, bitWidth(quint64(n)));
+    const quint64 maxDate = maxKey >= minKey ? quint64(maxKey - minKey) + 1 : 0;
+    const int keyBits = bitWidth((maxDate << 2) | 3);
+    if (keyBits + idxBits > 63) {
+        std::sort(rows.begin(), rows.end(), baseLess);
+        return;
+    }
+    std::vector<quint64> words(n);
+    for (size_t i = 0; i < n; ++i) {
+        const IndexRow& r = rows[i];
+        const quint64 date = r.hasDate() ? quint64(r.dateKey() - minKey) + 1 : 0;
+        words[i] = (((date << 2) | quint64(r.stored(IndexRow::Abgleich))) << idxBits) | i;
+    }
+    sortWords(words.data(), n, keyBits + idxBits);
+    // Position p receives the row that stood at words[p]; bit 63 marks a place done.
+    const quint64 mask = (quint64(1) << idxBits) - 1, done = quint64(1) << 63;
+    for (quint64& w : words)
+        w &= mask;
+    for (size_t start = 0; start < n; ++start) {
+        if ((words[start] & done) || words[start] == start)
             continue;
         const IndexRow first = rows[start];
         size_t p = start;
         for (;;) {
-            done[p] = true;
-            const size_t from = size_t(order[p]);
+            const size_t from = size_t(words[p] & mask);
+            words[p] |= done;
             if (from == start) {
                 rows[p] = first;
                 break;
@@ -254,22 +312,63 @@ void sortRows(std::vector<IndexRow>& rows) {
     }
 }
 
-bool baseLess(const IndexRow& a, const IndexRow& b) {
-    if (a.dateKey() != b.dateKey())
-        return a.dateKey() < b.dateKey();
-    if (a.stored(IndexRow::Abgleich) != b.stored(IndexRow::Abgleich))
-        return a.stored(IndexRow::Abgleich) < b.stored(IndexRow::Abgleich);
-    return a.nr < b.nr;
-}
-
 bool sqlTrue(StoredFlag f) {
     return f == StoredFlag::MinusOne || f == StoredFlag::One;
 }
 
+quint64 mix(quint64 h, quint32 v) {
+    h ^= v;
+    h *= 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+
+quint64 hashOf(const RowKeys& k) {
+    quint64 h = 0x243F6A8885A308D3ULL;
+    for (qint32 v : {k.kat, k.unterkat, k.fristen, k.adressen, k.kunden})
+        h = mix(h, quint32(v));
+    return h;
+}
+
+// An amount kept in the row, or in the side table by its number.
+void putAmount(IndexRow& r, qint64 amount, std::unordered_map<qint32, qint64>& big) {
+    if (amount >= std::numeric_limits<qint32>::min() && amount <= std::numeric_limits<qint32>::max()) {
+        r.smallAmount = qint32(amount);
+        return;
+    }
+    r.smallAmount = 0;
+    r.bits |= 1u << 28;
+    big[r.nr] = amount;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Key combinations
+
+quint32 KeyCombinations::intern(const RowKeys& k) {
+    if (m_last < m_list.size() && m_list[m_last].sameKeys(k))
+        return m_last;
+    std::vector<quint32>& ids = m_byHash[hashOf(k)];
+    for (quint32 id : ids)
+        if (m_list[id].sameKeys(k))
+            return m_last = id;
+    const quint32 id = quint32(m_list.size());
+    m_list.push_back(k);
+    m_list.back().listed = false;
+    ids.push_back(id);
+    return m_last = id;
+}
+
+void KeyCombinations::clear() {
+    m_list = std::vector<RowKeys>();
+    m_byHash.clear();
+    m_last = std::numeric_limits<quint32>::max();
+}
 
 struct BookingIndex::Snapshot {
     std::vector<IndexRow> rows;
+    KeyCombinations keys;
+    std::unordered_map<qint32, qint64> big;
     std::map<qint64, QString> odd;
     std::vector<NameTable::Entry> haupt, unter, fristen, adressen, kunden;
     std::vector<CostCentreInfo> kundenInfo;
@@ -331,26 +430,126 @@ size_t headroom(size_t rows) {
     return rows + rows / 64 + 1024;
 }
 
-std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db) {
-    auto s = std::make_unique<BookingIndex::Snapshot>();
-    ReadTransaction read(db);
-    {
-        RawStatement count(db, "select max(Nr) from Zahlungen_TB");
-        if (count.step())
-            s->rows.reserve(
-                headroom(size_t(std::clamp<qint64>(sqlite3_column_int64(count.get(), 0), 0, 50'000'000))));
-    }
-    const QByteArray sql = QByteArray(kRowColumns) + " order by Nr";
+// A reading that is no longer wanted stops early.
+struct Cancelled {};
+
+// The bookings of one range of numbers.
+struct RowsPart {
+    std::vector<IndexRow> rows;
+    KeyCombinations keys;
+    std::unordered_map<qint32, qint64> big;
+    std::map<qint64, QString> odd;
+};
+
+// Reads the bookings numbered from..to into part, in slices by number, each its own short
+// read: in a book without a write-ahead log a writer waits for every reader to finish, and
+// the program must be able to save a booking while a big book is still being read. What
+// this program writes meanwhile is read again afterwards (see finishLoad()); what another
+// program writes makes the data version differ.
+void readRows(sqlite3* db, qint64 from, qint64 to, RowsPart& part, const std::atomic<bool>* cancel) {
+    constexpr int kSlice = 32768;
+    const QByteArray sql = QByteArray(kRowColumns) + " where Nr > ?1 and Nr <= ?2 order by Nr limit " +
+                           QByteArray::number(kSlice);
     RawStatement st(db, sql.constData());
-    IndexRow r;
+    ReadRow r;
     QString why;
-    while (st.step()) {
-        if (readRow(st.get(), r, why))
-            s->rows.push_back(r);
-        else
-            s->odd.emplace(sqlite3_column_int64(st.get(), 0), why);
+    qint64 after = from == std::numeric_limits<qint64>::min() ? from : from - 1;
+    for (;;) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            throw Cancelled();
+        st.reset();
+        st.bind(1, after);
+        st.bind(2, to);
+        int got = 0;
+        while (st.step()) {
+            ++got;
+            after = sqlite3_column_int64(st.get(), 0);
+            if (readRow(st.get(), r, why)) {
+                r.row.keys = part.keys.intern(r.keys);
+                putAmount(r.row, r.amount, part.big);
+                part.rows.push_back(r.row);
+            } else {
+                part.odd.emplace(after, why);
+            }
+        }
+        st.reset(); // ends this slice's read
+        if (got < kSlice)
+            break;
     }
-    readNameTables(db, ~BookChanges(), *s);
+}
+
+// Takes the rows of another part over, with their key combinations numbered anew.
+void merge(RowsPart& into, RowsPart&& other) {
+    std::vector<quint32> id(other.keys.size());
+    for (size_t i = 0; i < id.size(); ++i)
+        id[i] = into.keys.intern(other.keys.at(quint32(i)));
+    if (into.rows.size() + other.rows.size() > into.rows.capacity())
+        into.rows.reserve(headroom(into.rows.size() + other.rows.size()));
+    for (IndexRow r : other.rows) {
+        r.keys = id[r.keys];
+        into.rows.push_back(r);
+    }
+    other.rows = std::vector<IndexRow>();
+    into.big.merge(other.big);
+    into.odd.merge(other.odd);
+}
+
+// Reads the whole book. With path, a big book's upper half of numbers is read at the same
+// time on a connection of its own, which halves the wait on a machine of two cores.
+std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::atomic<bool>* cancel = nullptr,
+                                                     const QByteArray& path = QByteArray()) {
+    auto s = std::make_unique<BookingIndex::Snapshot>();
+    qint64 lowest = 0, highest = -1;
+    {
+        RawStatement range(db, "select min(Nr), max(Nr) from Zahlungen_TB");
+        if (range.step() && !range.isNull(0)) {
+            lowest = range.integer(0);
+            highest = range.integer(1);
+        }
+    }
+    const qint64 span = std::clamp<qint64>(highest - lowest + 1, 0, 50'000'000);
+    RowsPart low;
+    low.rows.reserve(headroom(size_t(span)));
+    constexpr qint64 kSplitFrom = 200'000;
+    if (!path.isEmpty() && span >= kSplitFrom && std::thread::hardware_concurrency() >= 2) {
+        const qint64 middle = lowest + span / 2;
+        RowsPart high;
+        std::exception_ptr highError;
+        std::thread second([&] {
+            sqlite3* own = nullptr;
+            try {
+                if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                    nullptr) != SQLITE_OK)
+                    throwEngineError(own);
+                sqlite3_busy_timeout(own, 5000);
+                high.rows.reserve(size_t(highest - middle) + 1);
+                readRows(own, middle + 1, std::numeric_limits<qint64>::max(), high, cancel);
+            } catch (...) {
+                highError = std::current_exception();
+            }
+            sqlite3_close(own);
+        });
+        try {
+            readRows(db, std::numeric_limits<qint64>::min(), middle, low, cancel);
+        } catch (...) {
+            second.join();
+            throw;
+        }
+        second.join();
+        if (highError)
+            std::rethrow_exception(highError);
+        merge(low, std::move(high));
+    } else {
+        readRows(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), low, cancel);
+    }
+    s->rows = std::move(low.rows);
+    s->keys = std::move(low.keys);
+    s->big = std::move(low.big);
+    s->odd = std::move(low.odd);
+    {
+        ReadTransaction read(db);
+        readNameTables(db, ~BookChanges(), *s);
+    }
     sortRows(s->rows);
     return s;
 }
@@ -431,15 +630,23 @@ int NameTable::rank(qint32 key) const {
 BookingIndex::BookingIndex() = default;
 
 BookingIndex::~BookingIndex() {
+    stopWorker();
+}
+
+void BookingIndex::stopWorker() {
+    if (m_cancel)
+        *m_cancel = true;
     if (m_worker.joinable())
         m_worker.join();
+    m_cancel.reset();
 }
 
 void BookingIndex::clear() {
-    if (m_worker.joinable())
-        m_worker.join();
+    stopWorker();
     m_pending = {};
     m_rows = std::vector<IndexRow>(); // frees the memory, unlike clear()
+    m_keys.clear();
+    m_bigAmounts.clear();
     m_odd.clear();
     for (NameTable* t : {&m_haupt, &m_unter, &m_fristen, &m_adressen, &m_kunden})
         t->assign({});
@@ -448,6 +655,7 @@ void BookingIndex::clear() {
     m_watchError.clear();
     m_dataVersion = -1;
     m_loaded = false;
+    m_stale = false;
     ++m_generation;
 }
 
@@ -459,14 +667,15 @@ void BookingIndex::load(Book& book) {
     sqlite3* db = book.isOpen() ? book.handle() : nullptr;
     if (!db)
         throw DbError(QStringLiteral("Es ist keine Datenbank geöffnet."));
-    if (m_worker.joinable())
-        m_worker.join();
+    stopWorker();
     m_pending = {};
     m_pendingNrs.clear();
     m_pendingAll = false;
     m_pendingNames = {};
     // The old rows go first: a reload of a large book should not hold two copies.
     m_rows = std::vector<IndexRow>(); // frees the memory, unlike clear()
+    m_keys.clear();
+    m_bigAmounts.clear();
     m_loaded = false;
     ++m_generation;
     const qint64 version = dataVersion(db);
@@ -475,34 +684,50 @@ void BookingIndex::load(Book& book) {
     adopt(std::move(*s));
 }
 
-void BookingIndex::beginLoad(Book& book, std::function<void()> onReady) {
+void BookingIndex::beginLoad(Book& book, std::function<void()> onReady, bool stale) {
     sqlite3* db = book.isOpen() ? book.handle() : nullptr;
     if (!db)
         throw DbError(QStringLiteral("Es ist keine Datenbank geöffnet."));
-    if (m_worker.joinable())
-        m_worker.join();
+    stopWorker();
     m_pendingNrs.clear();
     m_pendingAll = false;
     m_pendingNames = {};
+    if (stale && m_loaded) {
+        // What no longer counts need not be kept while the new rows are read.
+        m_stale = true;
+        m_rows = std::vector<IndexRow>();
+        m_keys.clear();
+        m_bigAmounts.clear();
+        m_loaded = false;
+        ++m_generation;
+    }
     const qint64 version = dataVersion(db);
     std::promise<std::unique_ptr<Snapshot>> promise;
     m_pending = promise.get_future();
     const QByteArray path = QFile::encodeName(book.path());
-    m_worker =
-        std::thread([path, version, promise = std::move(promise), onReady = std::move(onReady)]() mutable {
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancel = cancel;
+    m_worker = std::thread(
+        [path, version, cancel, promise = std::move(promise), onReady = std::move(onReady)]() mutable {
             sqlite3* own = nullptr;
+            bool cancelled = false;
             try {
-                if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+                // Used by this thread alone: no lock around every call of the engine.
+                if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                    nullptr) != SQLITE_OK)
                     throwEngineError(own);
                 sqlite3_busy_timeout(own, 5000);
-                std::unique_ptr<Snapshot> s = readSnapshot(own);
+                std::unique_ptr<Snapshot> s = readSnapshot(own, cancel.get(), path);
                 s->dataVersion = version;
                 promise.set_value(std::move(s));
+            } catch (const Cancelled&) {
+                cancelled = true;
+                promise.set_exception(std::current_exception());
             } catch (...) {
                 promise.set_exception(std::current_exception());
             }
             sqlite3_close(own);
-            if (onReady)
+            if (onReady && !cancelled)
                 onReady();
         });
 }
@@ -520,8 +745,13 @@ bool BookingIndex::finishLoad(Book& book, bool wait) {
     m_pending = {};
     if (m_worker.joinable())
         m_worker.join();
+    m_cancel.reset();
     std::unique_ptr<Snapshot> s = pending.get(); // rethrows the worker's error
+    // The old rows go before the new ones are adopted; with a big book both at once
+    // would be the peak of the program's memory.
+    m_rows = std::vector<IndexRow>();
     adopt(std::move(*s));
+    s.reset();
     // What this connection wrote while the worker read may or may not be in its rows.
     if (m_pendingAll)
         reloadRows(book);
@@ -537,6 +767,8 @@ bool BookingIndex::finishLoad(Book& book, bool wait) {
 
 void BookingIndex::adopt(Snapshot&& s) {
     m_rows = std::move(s.rows);
+    m_keys = std::move(s.keys);
+    m_bigAmounts = std::move(s.big);
     m_odd = std::move(s.odd);
     m_haupt.assign(std::move(s.haupt));
     m_unter.assign(std::move(s.unter));
@@ -547,24 +779,27 @@ void BookingIndex::adopt(Snapshot&& s) {
     m_watch = s.watch;
     m_watchError = s.watchError;
     m_dataVersion = s.dataVersion;
-    markListed(m_rows.begin(), m_rows.end());
+    markListed();
     m_highestNr = 0;
     for (const IndexRow& r : m_rows)
         m_highestNr = std::max(m_highestNr, qint64(r.nr));
     m_loaded = true;
+    m_stale = false;
     ++m_generation;
 }
 
-void BookingIndex::markListed(std::vector<IndexRow>::iterator from,
-                              std::vector<IndexRow>::iterator to) const {
+void BookingIndex::markListed() {
     // The view joins the five tables: a booking whose key names no row is not listed.
-    for (auto it = from; it != to; ++it) {
-        IndexRow& r = *it;
-        const bool listed = m_haupt.contains(r.kat) && m_unter.contains(r.unterkat) &&
-                            m_fristen.contains(r.fristen) && m_adressen.contains(r.adressen) &&
-                            m_kunden.contains(r.kunden);
-        r.bits = listed ? (r.bits | (1u << 28)) : (r.bits & ~(1u << 28));
+    for (size_t id = 0; id < m_keys.size(); ++id) {
+        RowKeys& k = m_keys.at(quint32(id));
+        k.listed = m_haupt.contains(k.kat) && m_unter.contains(k.unterkat) && m_fristen.contains(k.fristen) &&
+                   m_adressen.contains(k.adressen) && m_kunden.contains(k.kunden);
     }
+}
+
+qint64 BookingIndex::bigAmount(qint32 nr) const {
+    const auto it = m_bigAmounts.find(nr);
+    return it == m_bigAmounts.end() ? 0 : it->second;
 }
 
 void BookingIndex::reloadRows(Book& book) {
@@ -592,7 +827,7 @@ void BookingIndex::reloadNames(Book& book, BookChanges what) {
     }
     if (what &
         (BookChange::Categories | BookChange::Intervals | BookChange::Companies | BookChange::CostCentres))
-        markListed(m_rows.begin(), m_rows.end());
+        markListed();
     ++m_generation;
 }
 
@@ -603,23 +838,30 @@ void BookingIndex::updateRows(Book& book, const QList<qint64>& nrs) {
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
     std::vector<IndexRow> fresh;
+    const size_t combinationsBefore = m_keys.size();
     {
         const QByteArray sql = QByteArray(kRowColumns) + " where Nr = ?";
         RawStatement st(db, sql.constData());
-        IndexRow r;
+        ReadRow r;
         QString why;
         for (qint64 nr : wanted) {
             m_odd.erase(nr);
+            m_bigAmounts.erase(qint32(nr));
             st.reset();
             sqlite3_bind_int64(st.get(), 1, nr);
             if (!st.step())
                 continue; // deleted
-            if (readRow(st.get(), r, why))
-                fresh.push_back(r);
-            else
+            if (readRow(st.get(), r, why)) {
+                r.row.keys = m_keys.intern(r.keys);
+                putAmount(r.row, r.amount, m_bigAmounts);
+                fresh.push_back(r.row);
+            } else {
                 m_odd.emplace(nr, why);
+            }
         }
     }
+    if (m_keys.size() != combinationsBefore)
+        markListed();
 
     // Out with the old versions, in with the new ones at their place in date order. Numbers
     // above every one the rows hold are new bookings, which spares the pass over all rows.
@@ -637,7 +879,6 @@ void BookingIndex::updateRows(Book& book, const QList<qint64>& nrs) {
     }
     for (const IndexRow& r : fresh)
         m_highestNr = std::max(m_highestNr, qint64(r.nr));
-    markListed(fresh.begin(), fresh.end());
     std::sort(fresh.begin(), fresh.end(), baseLess);
     if (m_rows.size() + fresh.size() > m_rows.capacity())
         m_rows.reserve(headroom(m_rows.size() + fresh.size()));
@@ -685,6 +926,11 @@ bool BookingIndex::reloadIfChangedExternally(Book& book) {
     return true;
 }
 
+void BookingIndex::acceptOwnWrite(Book& book) {
+    if (m_loaded && book.isOpen())
+        m_dataVersion = dataVersion(book.handle());
+}
+
 // ---------------------------------------------------------------------------------------
 // The view
 
@@ -713,11 +959,11 @@ QDate periodEnd(const BookingFilter& f) { // exclusive
 // over a million rows short; the figures are put together from the buckets at the end.
 class SumBuckets {
 public:
-    void add(const IndexRow& r, bool owDown) {
-        const int b = int(r.isSingle()) | int(r.einnahme()) << 1 | int(r.abgleich()) << 2 |
+    void add(const IndexRow& r, bool single, qint64 amount, bool owDown) {
+        const int b = int(single) | int(r.einnahme()) << 1 | int(r.abgleich()) << 2 |
                       int(owDown || !r.ohnewertung()) << 3;
         ++m_count[b];
-        m_amount[b] += r.amount;
+        m_amount[b] += amount;
     }
 
     BookingSums sums() const {
@@ -756,6 +1002,30 @@ private:
     qint64 m_amount[16] = {};
 };
 
+// Dates and numbers backwards, reconciled still first within a date: the rows come in
+// date order, so the whole view is turned round and each date's runs put right, in place.
+void reverseByDate(std::vector<qint32>& rows, const std::vector<IndexRow>& all) {
+    std::reverse(rows.begin(), rows.end());
+    const size_t n = rows.size();
+    for (size_t begin = 0; begin < n;) {
+        const qint64 key = all[size_t(rows[begin])].dateKey();
+        size_t end = begin + 1;
+        while (end < n && all[size_t(rows[end])].dateKey() == key)
+            ++end;
+        // Within the date the reconciled state is ascending again, numbers stay descending.
+        std::reverse(rows.begin() + qsizetype(begin), rows.begin() + qsizetype(end));
+        for (size_t b = begin; b < end;) {
+            const StoredFlag flag = all[size_t(rows[b])].stored(IndexRow::Abgleich);
+            size_t e = b + 1;
+            while (e < end && all[size_t(rows[e])].stored(IndexRow::Abgleich) == flag)
+                ++e;
+            std::reverse(rows.begin() + qsizetype(b), rows.begin() + qsizetype(e));
+            b = e;
+        }
+        begin = end;
+    }
+}
+
 } // namespace
 
 std::pair<size_t, size_t> BookingIndex::range(qint64 fromKey, qint64 toKey) const {
@@ -768,18 +1038,21 @@ std::pair<size_t, size_t> BookingIndex::range(qint64 fromKey, qint64 toKey) cons
     return {from, std::max(from, at(toKey))};
 }
 
-IndexView BookingIndex::query(const BookingFilter& f) const {
+IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) const {
     IndexView view;
+    view.rows = std::move(room);
+    view.rows.clear();
     view.generation = m_generation;
     const QDate start = periodStart(f), end = periodEnd(f);
     // Without a start every dated booking up to the end counts.
     const qint64 fromKey = start.isValid() ? IndexRow::dayKey(start) : (qint64(IndexRow::kNoDay) + 1) << 17;
     const auto [lo, hi] = range(fromKey, IndexRow::dayKey(end));
 
-    // Category names as the view compares them: exactly, whatever key carries the name.
-    std::vector<quint8> mainOk, subOk;
+    // What depends on the names only is settled once per key combination: listed, the
+    // category by name (exactly, whatever key carries the name) and the kind.
     const bool byCategory = !f.allCategories;
     const bool bySub = byCategory && !f.sub.isEmpty();
+    std::vector<quint8> mainOk, subOk;
     if (byCategory) {
         mainOk.resize(size_t(m_haupt.size()));
         for (int i = 0; i < m_haupt.size(); ++i)
@@ -790,87 +1063,82 @@ IndexView BookingIndex::query(const BookingFilter& f) const {
                 subOk[size_t(i)] = !m_unter.at(i).null && m_unter.at(i).name == f.sub;
         }
     }
+    std::vector<quint8> shown(m_keys.size());
+    for (size_t id = 0; id < m_keys.size(); ++id) {
+        const RowKeys& k = m_keys.at(quint32(id));
+        bool ok = k.listed;
+        if (ok && byCategory)
+            ok = mainOk[size_t(m_haupt.slotOf(k.kat))] &&
+                 (!bySub || subOk[size_t(m_unter.slotOf(k.unterkat))]);
+        if (ok && f.kind == KindFilter::Single)
+            ok = k.fristen == 1;
+        if (ok && f.kind == KindFilter::Fixed)
+            ok = k.fristen != 1;
+        shown[id] = ok;
+    }
     const qint64 threshold = Money::fromDouble(f.amountParameter()).raw();
     const bool owDown = f.onlyUnrated;
 
-    view.rows.reserve(hi - lo);
     SumBuckets sums;
+    std::vector<qint32>& rows = view.rows;
+    rows.reserve(hi - lo);
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
-        if (!r.listed())
+        if (!shown[r.keys])
             continue;
-        if (byCategory) {
-            if (!mainOk[size_t(m_haupt.slotOf(r.kat))])
-                continue;
-            if (bySub && !subOk[size_t(m_unter.slotOf(r.unterkat))])
-                continue;
-        }
-        if (f.amount == AmountFilter::Above && (r.amountEmpty() || !(r.amount > threshold)))
+        const qint64 amount = this->amount(r);
+        if (f.amount == AmountFilter::Above && (r.amountEmpty() || !(amount > threshold)))
             continue;
-        if (f.amount == AmountFilter::AtMost && (r.amountEmpty() || !(r.amount <= threshold)))
+        if (f.amount == AmountFilter::AtMost && (r.amountEmpty() || !(amount <= threshold)))
             continue;
         if (f.onlyOpen && r.stored(IndexRow::Abgleich) != StoredFlag::Zero)
             continue;
         if (owDown && !sqlTrue(r.stored(IndexRow::Ohnewertung)))
             continue;
-        if (f.kind == KindFilter::Single && r.fristen != 1)
-            continue;
-        if (f.kind == KindFilter::Fixed && r.fristen == 1)
-            continue;
-        view.rows.push_back(qint32(i));
-        sums.add(r, owDown);
+        rows.push_back(qint32(i));
+        sums.add(r, m_keys.at(r.keys).fristen == 1, amount, owDown);
     }
+    // A view much smaller than its period gives the rest of the room back.
+    if (rows.size() < rows.capacity() / 2)
+        rows.shrink_to_fit();
     view.sums = sums.sums();
 
     int col = columnOfField(f.sortField);
     if (col < 0)
         col = ColDatum;
-    std::vector<qint32>& rows = view.rows;
     const size_t n = rows.size();
     if (col == ColDatum) {
-        if (f.descending) {
-            // Dates and numbers backwards, reconciled still first within a date.
-            std::vector<qint32> out;
-            out.reserve(n);
-            size_t endAt = n;
-            while (endAt > 0) {
-                size_t begin = endAt - 1;
-                const qint64 key = m_rows[size_t(rows[begin])].dateKey();
-                while (begin > 0 && m_rows[size_t(rows[begin - 1])].dateKey() == key)
-                    --begin;
-                for (size_t b = begin; b < endAt;) {
-                    const StoredFlag flag = m_rows[size_t(rows[b])].stored(IndexRow::Abgleich);
-                    size_t e = b + 1;
-                    while (e < endAt && m_rows[size_t(rows[e])].stored(IndexRow::Abgleich) == flag)
-                        ++e;
-                    for (size_t k = e; k > b; --k)
-                        out.push_back(rows[k - 1]);
-                    b = e;
-                }
-                endAt = begin;
-            }
-            rows.swap(out);
-        }
+        if (f.descending)
+            reverseByDate(rows, m_rows);
         return view;
     }
+    if (n < 2)
+        return view;
 
     // Any other column: a stable sort by (column, reconciled) keeps date and number order.
+    // Per key combination the name columns have a rank.
+    std::vector<qint32> rank;
+    if (col == ColZyklus || col == ColHaupt || col == ColUnter) {
+        rank.resize(m_keys.size());
+        for (size_t id = 0; id < m_keys.size(); ++id) {
+            const RowKeys& k = m_keys.at(quint32(id));
+            rank[id] = col == ColZyklus  ? m_fristen.rankAt(std::max(0, m_fristen.slotOf(k.fristen)))
+                       : col == ColHaupt ? m_haupt.rankAt(std::max(0, m_haupt.slotOf(k.kat)))
+                                         : m_unter.rankAt(std::max(0, m_unter.slotOf(k.unterkat)));
+        }
+    }
     auto primary = [&](const IndexRow& r) -> quint64 {
         switch (col) {
         case ColSumme:
-            return r.amountEmpty() ? 0 : quint64(r.amount + Money::kMaxRaw * 2) + 1;
+            return r.amountEmpty() ? 0 : quint64(amount(r) + Money::kMaxRaw * 2) + 1;
         case ColKarte:
             return quint64(r.stored(IndexRow::Karte));
         case ColA:
             return quint64(r.stored(IndexRow::Abgleich));
         case ColOW:
             return quint64(r.stored(IndexRow::Ohnewertung));
-        case ColZyklus:
-            return quint64(m_fristen.rankAt(m_fristen.slotOf(r.fristen)));
-        case ColHaupt:
-            return quint64(m_haupt.rankAt(m_haupt.slotOf(r.kat)));
         default:
-            return quint64(m_unter.rankAt(m_unter.slotOf(r.unterkat)));
+            return quint64(rank[r.keys]);
         }
     };
     quint64 lowest = std::numeric_limits<quint64>::max(), highest = 0;
@@ -879,16 +1147,33 @@ IndexView BookingIndex::query(const BookingFilter& f) const {
         lowest = std::min(lowest, p);
         highest = std::max(highest, p);
     }
-    if (n > 1) {
-        const std::vector<qint32> order = sortedPositions(n, ((highest - lowest) << 2) | 3, [&](size_t i) {
-            const IndexRow& r = m_rows[size_t(rows[i])];
-            const quint64 p = primary(r);
-            return ((f.descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Abgleich));
-        });
-        std::vector<qint32> sorted(n);
+    auto keyOf = [&](qint32 pos) {
+        const IndexRow& r = m_rows[size_t(pos)];
+        const quint64 p = primary(r);
+        return ((f.descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Abgleich));
+    };
+    const int idxBits = std::max(1, bitWidth(quint64(n)));
+    const int keyBits = bitWidth(((highest - lowest) << 2) | 3);
+    // Key and place in the view share one word, sorted in place and read back; a name or a
+    // flag column needs only half a word for it.
+    auto sortBy = [&](auto word) {
+        using Word = decltype(word);
+        std::vector<Word> words(n);
         for (size_t i = 0; i < n; ++i)
-            sorted[i] = rows[size_t(order[i])];
-        rows.swap(sorted);
+            words[i] = Word((keyOf(rows[i]) << idxBits) | i);
+        sortWords(words.data(), n, keyBits + idxBits);
+        const Word mask = Word((Word(1) << idxBits) - 1);
+        for (Word& w : words)
+            w = Word(quint32(rows[size_t(w & mask)]));
+        for (size_t i = 0; i < n; ++i)
+            rows[i] = qint32(quint32(words[i]));
+    };
+    if (keyBits + idxBits <= 32) {
+        sortBy(quint32());
+    } else if (keyBits + idxBits <= 64) {
+        sortBy(quint64());
+    } else {
+        std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) { return keyOf(a) < keyOf(b); });
     }
     return view;
 }
@@ -924,7 +1209,7 @@ Money BookingIndex::nextMonthBalance(int year, int month) const {
         const IndexRow& r = m_rows[i];
         const StoredFlag income = r.stored(IndexRow::Einnahme);
         if (sqlTrue(r.stored(IndexRow::Abgleich)) && (sqlTrue(income) || income == StoredFlag::Zero))
-            sum += r.money();
+            sum += money(r);
     }
     return sum;
 }
@@ -938,8 +1223,9 @@ Money BookingIndex::categorySum(const WatchSlot& slot, int year, int month, bool
     Money sum;
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
-        if (r.kat == slot.mainNr && (slot.subNr <= 0 || r.unterkat == slot.subNr))
-            sum += r.money();
+        const RowKeys& k = keys(r);
+        if (k.kat == slot.mainNr && (slot.subNr <= 0 || k.unterkat == slot.subNr))
+            sum += money(r);
     }
     return sum;
 }
@@ -949,8 +1235,9 @@ Money BookingIndex::yearFixedExpenses(int year) const {
     Money sum;
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
-        if (!r.amountEmpty() && r.amount < 0 && r.fristen != IndexRow::kNoKey && r.fristen > 1)
-            sum += r.money();
+        const qint32 fristen = keys(r).fristen;
+        if (!r.amountEmpty() && amount(r) < 0 && fristen != IndexRow::kNoKey && fristen > 1)
+            sum += money(r);
     }
     return sum;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVector>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -25,18 +26,22 @@ namespace Bookings {
 // (empty first, then -1, 0, 1).
 enum class StoredFlag : quint8 { Null = 0, MinusOne = 1, Zero = 2, One = 3 };
 
-// One booking of the index: its number, date, amount, the keys of its names and its
+// One booking of the index in twenty bytes: its number, date and amount, the number of
+// its key combination (main and sub-category, interval, company, cost centre; few
+// combinations recur over a whole book, so they are kept once, see RowKeys) and its
 // flags. Names are never kept per row; they are looked up by key in the name tables.
+// The amount is kept here when it fits 32 bits; a larger one sits in a side table of the
+// index (BookingIndex::amount() reads both).
 struct IndexRow {
     static constexpr qint32 kNoKey = std::numeric_limits<qint32>::min(); // empty key column
     static constexpr qint32 kNoDay = std::numeric_limits<qint32>::min(); // empty date
 
-    qint64 amount = 0; // ten-thousandths; 0 when empty
     qint32 nr = 0;
-    qint32 day = kNoDay; // Julian day
-    qint32 kat = kNoKey, unterkat = kNoKey, fristen = kNoKey, adressen = kNoKey, kunden = kNoKey;
+    qint32 day = kNoDay;    // Julian day
+    qint32 smallAmount = 0; // ten-thousandths, unless bigAmount(); 0 when empty
+    quint32 keys = 0;       // the key combination, see BookingIndex::keys()
     // 0-16 time of day (0: date only, else 1 + seconds); 17-26 the five flags, two bits
-    // each; 27 empty amount; 28 listed (all five keys name an existing row).
+    // each; 27 empty amount; 28 the amount is in the index's side table.
     quint32 bits = 0;
 
     enum Flag { Einnahme = 0, Kassenbon = 1, Ohnewertung = 2, Abgleich = 3, Karte = 4 };
@@ -52,20 +57,31 @@ struct IndexRow {
     bool ohnewertung() const { return is(Ohnewertung); }
     bool abgleich() const { return is(Abgleich); }
     bool karte() const { return is(Karte); }
-    // Single bookings are those of the one-off interval.
-    bool isSingle() const { return fristen == 1; }
     bool amountEmpty() const { return bits & (1u << 27); }
-    bool listed() const { return bits & (1u << 28); }
+    bool bigAmount() const { return bits & (1u << 28); }
     bool hasDate() const { return day != kNoDay; }
 
-    Money money() const { return Money::fromRaw(amount); }
     QDate date() const { return hasDate() ? QDate::fromJulianDay(day) : QDate(); }
     int secondsOfDay() const { return int(bits & 0x1FFFFu) - 1; } // -1: date only
     // Orders like the stored date text: by day, a bare date before the same date with a time.
     qint64 dateKey() const { return (qint64(day) << 17) | (bits & 0x1FFFFu); }
     static qint64 dayKey(const QDate& d) { return qint64(d.toJulianDay()) << 17; }
 };
-static_assert(sizeof(IndexRow) == 40, "IndexRow should stay compact");
+static_assert(sizeof(IndexRow) == 20, "IndexRow should stay compact");
+
+// The keys of a booking's names, shared by every booking with the same ones.
+struct RowKeys {
+    qint32 kat = IndexRow::kNoKey, unterkat = IndexRow::kNoKey, fristen = IndexRow::kNoKey,
+           adressen = IndexRow::kNoKey, kunden = IndexRow::kNoKey;
+    bool listed = false; // all five keys name an existing row: the view shows the booking
+
+    // Single bookings are those of the one-off interval.
+    bool isSingle() const { return fristen == 1; }
+    bool sameKeys(const RowKeys& o) const {
+        return kat == o.kat && unterkat == o.unterkat && fristen == o.fristen && adressen == o.adressen &&
+               kunden == o.kunden;
+    }
+};
 
 // Key -> name of one small table, with each name's rank in German alphabetical order.
 class NameTable {
@@ -113,6 +129,21 @@ struct IndexView {
     int size() const { return int(rows.size()); }
 };
 
+// The key combinations of the bookings, each kept once and numbered in the order seen.
+class KeyCombinations {
+public:
+    quint32 intern(const RowKeys& k);
+    const RowKeys& at(quint32 id) const { return m_list[id]; }
+    RowKeys& at(quint32 id) { return m_list[id]; }
+    size_t size() const { return m_list.size(); }
+    void clear();
+
+private:
+    std::vector<RowKeys> m_list;
+    std::unordered_map<quint64, std::vector<quint32>> m_byHash;
+    quint32 m_last = std::numeric_limits<quint32>::max(); // bookings in a row often share theirs
+};
+
 // A copy of every booking of an open book in memory, ordered by date: the bookings view,
 // its filters, sorts and sums are computed from it without SQL. It follows every write
 // through the core by apply(), and reloads when another program changed the file.
@@ -131,8 +162,9 @@ public:
     void load(Book& book);
     // The same on a connection of its own in a worker thread; onReady (may be empty) is
     // called from that thread when the reading is done. Until finishLoad() the index keeps
-    // what it had and apply() notes what changes meanwhile.
-    void beginLoad(Book& book, std::function<void()> onReady = {});
+    // what it had and apply() notes what changes meanwhile. With stale, what it had no
+    // longer counts: isReady() is false until the new rows are taken over.
+    void beginLoad(Book& book, std::function<void()> onReady = {}, bool stale = false);
     bool loading() const;
     // Takes over the rows of the load begun before (waits for it when wait is true) and
     // brings them up to date with the changes noted meanwhile. False while the worker
@@ -140,10 +172,11 @@ public:
     bool finishLoad(Book& book, bool wait = true);
 
     void clear();
-    // Loaded, and every row in a form the index reproduces exactly.
-    bool isReady() const { return m_loaded && m_odd.empty(); }
+    // Loaded, up to date, and every row in a form the index reproduces exactly.
+    bool isReady() const { return m_loaded && !m_stale && m_odd.empty(); }
     bool isLoaded() const { return m_loaded; }
-    // Why the index cannot serve the view (the caller then uses SQL); empty otherwise.
+    // Why the index cannot serve the view although it is loaded (the caller then uses
+    // SQL); empty otherwise.
     QString unusableReason() const;
 
     // Follows a write through the core (the book's change note): re-reads the named
@@ -154,10 +187,14 @@ public:
     bool changedExternally(Book& book) const;
     // Reloads when changedExternally(); returns whether it did. Throws DbError.
     bool reloadIfChangedExternally(Book& book);
+    // A write of this program on a connection of its own has been followed by apply():
+    // the engine's count of changes made elsewhere is taken as read.
+    void acceptOwnWrite(Book& book);
 
     // The bookings view: filter, order and sums in one pass over the period's rows. The
     // amount buttons compare in ten-thousandths (the threshold rounded like an amount).
-    IndexView query(const BookingFilter& filter) const;
+    // room: the memory of a view no longer shown, used again.
+    IndexView query(const BookingFilter& filter, std::vector<qint32> room = {}) const;
 
     int size() const { return int(m_rows.size()); }
     const std::vector<IndexRow>& rows() const { return m_rows; }
@@ -166,6 +203,13 @@ public:
     // apply() since the query) or i is outside.
     const IndexRow* rowAt(const IndexView& view, int i) const;
     const IndexRow* findNr(qint64 nr) const; // a scan over all rows
+
+    // What a row holds beyond itself: its keys, its amount in ten-thousandths (0 when
+    // empty) and as money.
+    const RowKeys& keys(const IndexRow& r) const { return m_keys.at(r.keys); }
+    qint64 amount(const IndexRow& r) const { return r.bigAmount() ? bigAmount(r.nr) : r.smallAmount; }
+    Money money(const IndexRow& r) const { return Money::fromRaw(amount(r)); }
+    bool isSingle(const IndexRow& r) const { return keys(r).isSingle(); }
 
     // Names by key (empty for an unknown key).
     QString intervalName(qint32 key) const { return m_fristen.name(key); }
@@ -192,11 +236,15 @@ private:
     void reloadRows(Book& book);
     void reloadNames(Book& book, BookChanges what);
     void updateRows(Book& book, const QList<qint64>& nrs);
-    void markListed(std::vector<IndexRow>::iterator from, std::vector<IndexRow>::iterator to) const;
+    void markListed();
+    void stopWorker();
+    qint64 bigAmount(qint32 nr) const;
     std::pair<size_t, size_t> range(qint64 fromKey, qint64 toKey) const; // [from, to)
 
     std::vector<IndexRow> m_rows;
-    qint64 m_highestNr = 0; // no row has a higher number
+    KeyCombinations m_keys;
+    std::unordered_map<qint32, qint64> m_bigAmounts; // by booking number
+    qint64 m_highestNr = 0;                          // no row has a higher number
     NameTable m_haupt, m_unter, m_fristen, m_adressen, m_kunden;
     std::vector<CostCentreInfo> m_kundenInfo; // by slot of m_kunden
     QVector<WatchSlot> m_watch = QVector<WatchSlot>(2);
@@ -206,10 +254,12 @@ private:
     std::map<qint64, QString> m_odd;
     qint64 m_dataVersion = -1;
     bool m_loaded = false;
+    bool m_stale = false;
     quint64 m_generation = 0;
 
     // A load running in a worker thread and what changed since it began.
     std::thread m_worker;
+    std::shared_ptr<std::atomic<bool>> m_cancel;
     std::future<std::unique_ptr<Snapshot>> m_pending;
     QList<qint64> m_pendingNrs;
     bool m_pendingAll = false;

@@ -1,5 +1,6 @@
 #include "bookingsums.h"
 
+#include "app/notavailable.h"
 #include "bookingfilter.h"
 #include "bookinglist.h"
 #include "store/query.h"
@@ -87,8 +88,8 @@ BookingSums computeSums(const BookingList& list, bool owDown) {
     return s;
 }
 
-Checked<Money> GetSumFromTable(Book& book, const QString& field, const QString& table,
-                               const QString& condition, const QString& end, const QString& begin) {
+Checked<Money> sumBetween(Book& book, const QString& field, const QString& table, const QString& condition,
+                          const QString& end, const QString& begin) {
     const QDate from = parseDateText(begin), to = parseDateText(end);
     if (!from.isValid() || !to.isValid())
         return Checked<Money>::failed(QStringLiteral("Ungültiger Zeitraum: %1 bis %2").arg(begin, end));
@@ -107,13 +108,13 @@ Checked<Money> nextMonthBalance(Book& book, int year, int month) {
     const QString first = QStringLiteral("01.%1.%2").arg(m).arg(y);
     const QString last = QStringLiteral("%1.%2.%3").arg(QDate(y, m, 1).daysInMonth()).arg(m).arg(y);
     const Checked<Money> incomes =
-        GetSumFromTable(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
-                        QStringLiteral("Einnahme and abgleich and Zahlungsdatum"), last, first);
+        sumBetween(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
+                   QStringLiteral("Einnahme and abgleich and Zahlungsdatum"), last, first);
     if (!incomes.ok())
         return incomes;
     const Checked<Money> expenses =
-        GetSumFromTable(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
-                        QStringLiteral("not Einnahme and abgleich and Zahlungsdatum"), last, first);
+        sumBetween(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
+                   QStringLiteral("not Einnahme and abgleich and Zahlungsdatum"), last, first);
     if (!expenses.ok())
         return expenses;
     return {incomes.value + expenses.value, QString()};
@@ -255,9 +256,9 @@ Preview assemblePreview(const Checked<QVector<WatchSlot>>& watch, const Category
         note(fixedExpenses.error);
     p.yearFixedCosts = fixedExpenses.value.abs();
     p.fixedText = QStringLiteral("(Fest ") + QString::number(y) + QStringLiteral(")   ") +
-                  (p.fixedOk ? p.yearFixedCosts.toCurrency() : QStringLiteral("n.v."));
+                  (p.fixedOk ? p.yearFixedCosts.toCurrency() : notAvailable());
     p.fixedMonthlyText = QStringLiteral("monatl. Ø      ") +
-                         (p.fixedOk ? divided(p.yearFixedCosts, 12).toCurrency() : QStringLiteral("n.v."));
+                         (p.fixedOk ? divided(p.yearFixedCosts, 12).toCurrency() : notAvailable());
     return p;
 }
 

@@ -56,8 +56,8 @@ template <typename T> struct Checked {
 // dates as d.M.yyyy texts. Every amount is rounded to ten-thousandths and added as an
 // integer. 0 when no row matches; failed on any error. field, table and condition are
 // the program's own words, never user input.
-Checked<Money> GetSumFromTable(Book& book, const QString& field, const QString& table,
-                               const QString& condition, const QString& end, const QString& begin);
+Checked<Money> sumBetween(Book& book, const QString& field, const QString& table, const QString& condition,
+                          const QString& end, const QString& begin);
 
 // The reconciled incomes and expenses of the month after (year, month).
 Checked<Money> nextMonthBalance(Book& book, int year, int month);

@@ -1,6 +1,7 @@
 #include "fuellog.h"
 
 #include "app/home.h"
+#include "app/notavailable.h"
 #include "app/textfile.h"
 
 #include <QFileInfo>
@@ -113,7 +114,7 @@ QVector<Entry> parse(const QStringList& lines) {
             Entry& e = current(false);
             e.distance = m.captured(1).trimmed();
             const QString c = m.captured(2).trimmed();
-            e.consumption = c == QLatin1String("n.v.") ? QString() : c;
+            e.consumption = c == notAvailable() ? QString() : c;
         }
     }
     return out;
@@ -140,7 +141,7 @@ std::optional<Entry> lastReading(const QVector<Entry>& entries) {
 Calculation calculate(const QString& start, const QString& end, const QString& litres) {
     Calculation c;
     c.distanceText = QStringLiteral("in km");
-    c.consumption = QStringLiteral("n.v.");
+    c.consumption = notAvailable();
     const auto s = parseKm(start), e = parseKm(end);
     if (!s || !e)
         return c;

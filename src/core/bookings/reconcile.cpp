@@ -1,6 +1,5 @@
 #include "reconcile.h"
 
-#include "app/messages.h"
 #include "store/query.h"
 
 namespace Reconcile {
@@ -40,21 +39,28 @@ QString unreconcileQuestion(const QString& main, const QString& sub) {
            QStringLiteral(" den Abgleich löschen? ");
 }
 
-bool toggle(Book& book, qint64 nr) {
+ToggleCheck checkToggle(Book& book, qint64 nr) {
     Query row(book, QStringLiteral("select * from Abfrage2 where Nr = :Nr"));
     row.bind(QStringLiteral("Nr"), nr);
     row.open();
+    ToggleCheck check;
     if (row.isEmpty())
-        return false;
-    const bool reconciled = row.boolean(QStringLiteral("abgleich"));
-    if (reconciled && !Messages::confirm(unreconcileQuestion(row.text(QStringLiteral("Hauptkategorie")),
-                                                             row.text(QStringLiteral("Unterkategorie")))))
-        return false;
-    Query q(book, QStringLiteral("update Zahlungen_TB set  abgleich = :abgleich where Nr = :Nr"));
-    q.bind(QStringLiteral("abgleich"), !reconciled);
+        return check;
+    check.exists = true;
+    if (row.boolean(QStringLiteral("abgleich")))
+        check.question = unreconcileQuestion(row.text(QStringLiteral("Hauptkategorie")),
+                                             row.text(QStringLiteral("Unterkategorie")));
+    return check;
+}
+
+bool toggle(Book& book, qint64 nr) {
+    Query q(book,
+            QStringLiteral(
+                "update Zahlungen_TB set abgleich = case when abgleich then 0 else -1 end where Nr = :Nr"));
     q.bind(QStringLiteral("Nr"), nr);
     const bool done = q.exec() > 0;
-    book.noteChanged(BookChange::Bookings, {nr});
+    if (done)
+        book.noteChanged(BookChange::Bookings, {nr});
     return done;
 }
 

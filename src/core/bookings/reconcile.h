@@ -14,8 +14,15 @@ namespace Reconcile {
 // "Für \" main / sub \" den Abgleich löschen? "
 QString unreconcileQuestion(const QString& main, const QString& sub);
 
-// Inverts the flag of one booking. Un-reconciling asks the question above first (OK /
-// Cancel through Messages); returns true when the flag was changed.
+// What inverting the flag of booking nr needs first: un-reconciling is confirmed with the
+// question above, reconciling needs nothing.
+struct ToggleCheck {
+    bool exists = false;
+    QString question; // empty when nothing is to be asked
+};
+ToggleCheck checkToggle(Book& book, qint64 nr);
+
+// Inverts the flag of one booking; returns true when the flag was changed.
 bool toggle(Book& book, qint64 nr);
 
 // dd.MM.yyyy

@@ -65,10 +65,11 @@ std::vector<Candidate> candidatesFromIndex(const Bookings::BookingIndex& index, 
         Candidate c;
         c.day = it->day;
         c.nr = it->nr;
-        c.amount = it->amount;
-        c.target.kat = it->kat;
-        c.target.unterkat = it->unterkat;
-        c.target.adressen = it->adressen;
+        c.amount = index.amount(*it);
+        const Bookings::RowKeys& k = index.keys(*it);
+        c.target.kat = k.kat;
+        c.target.unterkat = k.unterkat;
+        c.target.adressen = k.adressen;
         out.push_back(c);
     }
     return out;
@@ -526,9 +527,11 @@ Preview buildPreview(Book& book, const Bookings::BookingIndex* index, const Stat
         }
         if (!companyTally.empty()) {
             if (fromIndex) {
-                for (const Bookings::IndexRow& r : index->rows())
-                    if (const auto it = companyTally.find(r.adressen); it != companyTally.end())
-                        ++it->second[{r.kat, r.unterkat, r.adressen}];
+                for (const Bookings::IndexRow& r : index->rows()) {
+                    const Bookings::RowKeys& k = index->keys(r);
+                    if (const auto it = companyTally.find(k.adressen); it != companyTally.end())
+                        ++it->second[{k.kat, k.unterkat, k.adressen}];
+                }
             } else {
                 RawStatement tally(
                     book, "select Kat_id, Unterkat_id, count(*) from Zahlungen_TB where Adressen_id = ?1 "

@@ -84,20 +84,25 @@ StatementResult readStatement(const QByteArray& bytes, const QString& fileName,
     return failure(format, StatementProblem::NotAStatement, 0, notAStatementText());
 }
 
-StatementResult readStatementFile(const QString& path, const std::optional<CsvColumnMapping>& csvMapping) {
+std::optional<QByteArray> loadStatementFile(const QString& path, QString* error) {
     QFile file(path);
+    const auto unreadable = [&] {
+        if (error)
+            *error = QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
+                         .arg(QFileInfo(path).fileName(), file.errorString());
+        return std::nullopt;
+    };
     if (!file.open(QIODevice::ReadOnly))
-        return failure(StatementFormat::Unknown, StatementProblem::Unreadable, 0,
-                       QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                           .arg(QFileInfo(path).fileName(), file.errorString()));
-    if (file.size() > kMaxFileBytes)
-        return fileTooLarge();
+        return unreadable();
+    if (file.size() > kMaxFileBytes) {
+        if (error)
+            *error = fileTooLarge().error;
+        return std::nullopt;
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return failure(StatementFormat::Unknown, StatementProblem::Unreadable, 0,
-                       QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                           .arg(QFileInfo(path).fileName(), file.errorString()));
-    return readStatement(bytes, path, csvMapping);
+        return unreadable();
+    return bytes;
 }
 
 } // namespace StatementImport

@@ -19,8 +19,8 @@ StatementFormat detectFormat(const QByteArray& bytes, const QString& fileName = 
 StatementResult readStatement(const QByteArray& bytes, const QString& fileName = QString(),
                               const std::optional<CsvColumnMapping>& csvMapping = {});
 
-// Reads the file at path (at most kMaxFileBytes) and then as above.
-StatementResult readStatementFile(const QString& path,
-                                  const std::optional<CsvColumnMapping>& csvMapping = {});
+// The bytes of the statement file at path (at most kMaxFileBytes); nothing, with the
+// German reason in error, when it cannot be read or is too large.
+std::optional<QByteArray> loadStatementFile(const QString& path, QString* error);
 
 } // namespace StatementImport

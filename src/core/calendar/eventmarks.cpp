@@ -25,14 +25,14 @@ bool eventDesTages(Book& book, const QDate& date, Query& q) {
 
 } // namespace
 
-QString eventkurz_zu_tag(Book& book, const QDate& date) {
+QString eventCodeOn(Book& book, const QDate& date) {
     Query q(book);
     if (!eventDesTages(book, date, q))
         return QString();
     return q.text(QStringLiteral("Event_kurz"));
 }
 
-EventFarben eventfarben_zu_tag(Book& book, const QDate& date) {
+EventFarben eventColoursOn(Book& book, const QDate& date) {
     Query q(book);
     if (!eventDesTages(book, date, q))
         return EventFarben{};

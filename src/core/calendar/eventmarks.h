@@ -10,20 +10,20 @@ class Book;
 // several rows, a single-day event wins over the days of multi-day events.
 
 // The short code of the day's event ("-A" ...), or empty.
-QString eventkurz_zu_tag(Book& book, const QDate& date);
+QString eventCodeOn(Book& book, const QDate& date);
 
 struct EventFarben {
     int farbe = 1;   // background, $00BBGGRR
     int schrift = 1; // text colour
 };
 // The colours of the same event; 1 and 1 when the day has none.
-EventFarben eventfarben_zu_tag(Book& book, const QDate& date);
+EventFarben eventColoursOn(Book& book, const QDate& date);
 
 // Whether the events list of the month (every event from its 1st on) holds any row.
 bool eventsAbMonat(Book& book, int jahr, int monat);
 
 // The code and colours of every marked day from..to (both included) in one read, chosen
-// as eventkurz_zu_tag and eventfarben_zu_tag choose them; days without events are missing.
+// as eventCodeOn and eventColoursOn choose them; days without events are missing.
 struct EventMarke {
     QString kurz;
     EventFarben farben;

@@ -1,6 +1,28 @@
 #include "holidayrules.h"
 
-#include "holidays.h"
+QDate easterSunday(int year) {
+    const int y = year;
+    const int a = y % 19;
+    const int b = y / 100;
+    const int c = y % 100;
+    const int d = b / 4;
+    const int e = b % 4;
+    const int f = (b + 8) / 25;
+    const int g = (b - f + 1) / 3;
+    const int h = (19 * a + b - d - g + 15) % 30;
+    const int i = c / 4;
+    const int k = c % 4;
+    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
+    const int m = (a + 11 * h + 22 * l) / 451;
+    const int n = h + l - 7 * m + 114;
+    return QDate(y, n / 31, n % 31 + 1);
+}
+
+QDate bussUndBettag(int year) {
+    // Counting back from 22 November to the nearest Wednesday (Qt: Monday = 1).
+    const QDate d(year, 11, 22);
+    return d.addDays(-((d.dayOfWeek() - Qt::Wednesday + 7) % 7));
+}
 
 namespace {
 
@@ -57,7 +79,7 @@ constexpr Feiertagsregel lokal(const char* name, int tag, int monat, quint32 lae
     return {name, Art::Fest, tag, monat, 0, 0, 0, laender, schalterLaender, schalter, -1};
 }
 constexpr Feiertagsregel busstag(quint32 laender, int von, int bis) {
-    constexpr int slot = Feiertagstabelle::SlotBusstag;
+    constexpr int slot = SlotBusstag;
     return {"Buß- und Bettag", Art::BussUndBettag, 0, 0, 0, von, bis, laender, 0, S::Keiner, slot};
 }
 
@@ -65,7 +87,7 @@ constexpr Feiertagsregel busstag(quint32 laender, int von, int bis) {
 // calendar order as far as it is fixed, so the list reads top to bottom through the year.
 const QList<Feiertagsregel> regeln = {
     fest("Neujahr", 1, 1, alle, 0, 0, 0),
-    fest("Heilige 3 Könige", 6, 1, bw | by | st, 0, 0, Feiertagstabelle::SlotHeilige),
+    fest("Heilige 3 Könige", 6, 1, bw | by | st, 0, 0, SlotHeilige),
     fest("Internationaler Frauentag", 8, 3, be, 2019),
     fest("Internationaler Frauentag", 8, 3, mv, 2023),
     ostern("Karfreitag", -2, alle, 2),
@@ -83,10 +105,10 @@ const QList<Feiertagsregel> regeln = {
     lokal("Mariä Himmelfahrt", 15, 8, sl, by, S::MariaeHimmelfahrt),
     fest("Weltkindertag", 20, 9, th, 2019),
     fest("Tag der deutschen Einheit", 3, 10, alle, 0, 0, 7),
-    fest("Reformationstag", 31, 10, reformOst, 1990, 0, Feiertagstabelle::SlotReformtag),
-    fest("Reformationstag", 31, 10, reformNord, 2018, 0, Feiertagstabelle::SlotReformtag),
+    fest("Reformationstag", 31, 10, reformOst, 1990, 0, SlotReformtag),
+    fest("Reformationstag", 31, 10, reformNord, 2018, 0, SlotReformtag),
     // 500 years of the Reformation: once in every state that did not keep the day anyway.
-    fest("Reformationstag", 31, 10, alle & ~reformOst, 2017, 2017, Feiertagstabelle::SlotReformtag),
+    fest("Reformationstag", 31, 10, alle & ~reformOst, 2017, 2017, SlotReformtag),
     fest("Allerheiligen", 1, 11, bw | by | nw | rp | sl),
     busstag(sn, 1990, 0),
     // Given up everywhere but Saxony from 1995 on.
@@ -147,7 +169,7 @@ QDate Feiertagsregel::datum(int jahr) const {
     case Art::Fest:
         return QDate(jahr, monat, tag);
     case Art::Ostern:
-        return GetEasterDate(quint16(jahr)).addDays(osterTage);
+        return easterSunday(jahr).addDays(osterTage);
     case Art::BussUndBettag:
         return bussUndBettag(jahr);
     }

@@ -19,6 +19,19 @@ Bundesland bundeslandAusKuerzel(const QString& kuerzel);
 // The names of the choice list; index i is Bundesland(i).
 QStringList bundeslandNamen();
 
+// Easter Sunday of a year in the Gregorian calendar (Meeus/Jones/Butcher).
+QDate easterSunday(int year);
+
+// Buß- und Bettag: the Wednesday before 23 November, so always 16 to 22 November.
+QDate bussUndBettag(int year);
+
+// The twelve slots of the holiday table without a state: nine nationwide holidays and the
+// three regional ones below, which have switches of their own.
+constexpr int HolidaySlots = 12;
+constexpr int SlotHeilige = 1;
+constexpr int SlotReformtag = 8;
+constexpr int SlotBusstag = 9;
+
 // Holidays that only some communities of a state keep; the user switches them on.
 enum class Feiertagsschalter { Keiner, MariaeHimmelfahrt, Augsburg };
 

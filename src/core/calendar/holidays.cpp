@@ -4,30 +4,6 @@
 
 #include <algorithm>
 
-QDate GetEasterDate(quint16 year) {
-    const int y = year;
-    const int a = y % 19;
-    const int b = y / 100;
-    const int c = y % 100;
-    const int d = b / 4;
-    const int e = b % 4;
-    const int f = (b + 8) / 25;
-    const int g = (b - f + 1) / 3;
-    const int h = (19 * a + b - d - g + 15) % 30;
-    const int i = c / 4;
-    const int k = c % 4;
-    const int l = (32 + 2 * e + 2 * i - h - k) % 7;
-    const int m = (a + 11 * h + 22 * l) / 451;
-    const int n = h + l - 7 * m + 114;
-    return QDate(y, n / 31, n % 31 + 1);
-}
-
-QDate bussUndBettag(int year) {
-    // Counting back from 22 November to the nearest Wednesday (Qt: Monday = 1).
-    const QDate d(year, 11, 22);
-    return d.addDays(-((d.dayOfWeek() - Qt::Wednesday + 7) % 7));
-}
-
 QString feiertagDatumText(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -73,10 +49,6 @@ void Feiertagstabelle::GetFeiertage(int jahr, const Optionen& optionen) {
     }
 }
 
-void Feiertagstabelle::GetFeiertage(int jahr) {
-    GetFeiertage(jahr, optionenAusEinstellungen());
-}
-
 bool Feiertagstabelle::IstFeiertag(int jahr, int monat, int tag) const {
     const QString text = QStringLiteral("%1.%2.%3")
                              .arg(tag, 2, 10, QLatin1Char('0'))
@@ -97,8 +69,7 @@ QString Feiertagstabelle::kopfzeile() const {
     return QString::number(eintraege().size()) + QStringLiteral(" Feiertage  /  ") + QString::number(m_jahr);
 }
 
-Feiertagstabelle::Optionen Feiertagstabelle::optionenAusEinstellungen() {
-    const Settings& s = Settings::instance();
+Feiertagstabelle::Optionen Feiertagstabelle::optionenAus(const Settings& s) {
     Optionen o{s.heilige, s.busstag, s.reformtag};
     o.land = bundeslandAusKuerzel(s.bundesland);
     o.mariaeHimmelfahrt = s.mariaeHimmelfahrt;

@@ -7,11 +7,7 @@
 #include <QString>
 #include <array>
 
-// Easter Sunday of a year in the Gregorian calendar (Meeus/Jones/Butcher).
-QDate GetEasterDate(quint16 year);
-
-// Buß- und Bettag: the Wednesday before 23 November, so always 16 to 22 November.
-QDate bussUndBettag(int year);
+class Settings;
 
 // "dd.MM.yyyy", the date text the calendar compares and shows.
 QString feiertagDatumText(const QDate& date);
@@ -21,11 +17,11 @@ QString feiertagDatumText(const QDate& date);
 // state: every holiday of that state from the rules; those that have a slot fill it too.
 class Feiertagstabelle {
 public:
-    static constexpr int Slots = 12;
+    static constexpr int Slots = HolidaySlots;
     // The slots of the three regional switches.
-    static constexpr int SlotHeilige = 1;
-    static constexpr int SlotReformtag = 8;
-    static constexpr int SlotBusstag = 9;
+    static constexpr int SlotHeilige = ::SlotHeilige;
+    static constexpr int SlotReformtag = ::SlotReformtag;
+    static constexpr int SlotBusstag = ::SlotBusstag;
 
     struct Eintrag {
         QString datum; // dd.MM.yyyy, empty while the slot is switched off
@@ -45,8 +41,6 @@ public:
 
     // Rebuilds the table for the year with the given regional options.
     void GetFeiertage(int jahr, const Optionen& optionen);
-    // The same with the options of the running program (section "Feiertage").
-    void GetFeiertage(int jahr);
 
     // True when day.month.year is in the table; always against the year last built.
     bool IstFeiertag(int jahr, int monat, int tag) const;
@@ -60,8 +54,9 @@ public:
     // "9 Feiertage  /  2026"
     QString kopfzeile() const;
 
-    // Section "Feiertage": the three switches, the state and the two Bavarian switches.
-    static Optionen optionenAusEinstellungen();
+    // Section "Feiertage" of the settings: the three switches, the state and the two
+    // Bavarian switches.
+    static Optionen optionenAus(const Settings& settings);
     // The three switches as the state has them in that year (all off for Keins), with the
     // state set and everything else taken from bisher; for the options dialog.
     static Optionen optionenFuerLand(Bundesland land, int jahr, const Optionen& bisher);

@@ -32,8 +32,8 @@ QString timerCaption(const DueTimer& t) {
            QLatin1Char(')');
 }
 
-Messages::Choice timerChoice(const DueTimer& t) {
-    Messages::Choice c;
+Question timerChoice(const DueTimer& t) {
+    Question c;
     c.captions = {QStringLiteral("  Timer Verwaltung  "), QStringLiteral("  Timer deaktivieren  "),
                   QStringLiteral("  schließen  ")};
     c.text = t.reason;
@@ -133,13 +133,14 @@ Pending pending(Book& book, const Raised& raised, const QDateTime& now, bool onc
     return p;
 }
 
-Outcome show(Book& book, const Pending& reminders, Raised& raised, const QDateTime& now) {
+Outcome show(Book& book, const Pending& reminders, Raised& raised, const QDateTime& now,
+             const Presenter& presenter) {
     Outcome o;
     o.ran = true;
     for (const DueTimer& t : reminders.timers) {
         raised.noteTimer(t.nr, now);
         ++o.timersShown;
-        const int answer = Messages::current().choose(timerChoice(t));
+        const int answer = presenter.askTimer ? presenter.askTimer(timerChoice(t)) : 0;
         if (answer == ManageButton) {
             // The timer tab shows the rest; they count as seen.
             for (const DueTimer& rest : reminders.timers)
@@ -153,12 +154,13 @@ Outcome show(Book& book, const Pending& reminders, Raised& raised, const QDateTi
     for (const DueCancellation& cc : reminders.cancellations) {
         raised.noteCancellation(cc.kundenNr, now);
         ++o.cancellationsShown;
-        Messages::information(cancellationMessage(cc.name));
+        if (presenter.tell)
+            presenter.tell(Notice::information(cancellationMessage(cc.name)));
     }
     return o;
 }
 
-Outcome checkOnOpening(Book& book, bool oncePer12Hours, Raised& raised) {
+Outcome checkOnOpening(Book& book, bool oncePer12Hours, Raised& raised, const Presenter& presenter) {
     raised.clear();
     const QDateTime now = Clock::now();
     const std::optional<QDateTime> last = lastCheck(book);
@@ -169,18 +171,18 @@ Outcome checkOnOpening(Book& book, bool oncePer12Hours, Raised& raised) {
     Pending all;
     all.timers = dueTimers(book, now.date());
     all.cancellations = dueCancellations(book, now);
-    const Outcome o = show(book, all, raised, now);
+    const Outcome o = show(book, all, raised, now, presenter);
     if (oncePer12Hours)
         storeCheckTime(book, now);
     return o;
 }
 
-Outcome checkWhileRunning(Book& book, bool oncePer12Hours, Raised& raised) {
+Outcome checkWhileRunning(Book& book, bool oncePer12Hours, Raised& raised, const Presenter& presenter) {
     const QDateTime now = Clock::now();
     const Pending p = pending(book, raised, now, oncePer12Hours);
     if (p.isEmpty())
         return Outcome{};
-    return show(book, p, raised, now);
+    return show(book, p, raised, now, presenter);
 }
 
 } // namespace Reminders

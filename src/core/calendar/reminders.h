@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messages.h"
+#include "app/notice.h"
 #include "store/book.h"
 
 #include <QDate>
@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // The reminder check: active timers within their lead time and cost centres whose
@@ -32,7 +33,7 @@ QList<DueTimer> dueTimers(Book& book, const QDate& today);
 // "Aktiver Timer in 3 Tagen  >>> (12.05.2026)"
 QString timerCaption(const DueTimer& timer);
 // The free-button dialog for one due timer: the reason in bold red, three buttons.
-Messages::Choice timerChoice(const DueTimer& timer);
+Question timerChoice(const DueTimer& timer);
 enum TimerButton { ManageButton = 1, DeactivateButton = 2, CloseButton = 3 };
 
 // A watched, active cost centre whose cancellation reminder date has come.
@@ -98,16 +99,25 @@ struct Outcome {
     int cancellationsShown = 0;
 };
 
-// Shows the reminders through Messages: each timer with its three buttons ("Timer
-// deaktivieren" writes at once), then each cancellation as an information. Notes what
-// it showed in raised.
-Outcome show(Book& book, const Pending& reminders, Raised& raised, const QDateTime& now);
+// How the reminders reach the user, given by the window that runs the check: a due
+// timer's question answered with a TimerButton (0 when closed otherwise), a due
+// cancellation told as an information.
+struct Presenter {
+    std::function<int(const Question& question)> askTimer;
+    std::function<void(const Notice& notice)> tell;
+};
+
+// Presents the reminders: each timer with its three buttons ("Timer deaktivieren"
+// writes at once), then each cancellation as an information. Notes what it presented in
+// raised.
+Outcome show(Book& book, const Pending& reminders, Raised& raised, const QDateTime& now,
+             const Presenter& presenter);
 
 // The whole check of an opening book: the 12-hour rule, every due reminder, the time
 // stored when the option is on. raised starts afresh.
-Outcome checkOnOpening(Book& book, bool oncePer12Hours, Raised& raised);
+Outcome checkOnOpening(Book& book, bool oncePer12Hours, Raised& raised, const Presenter& presenter);
 // For a timer of the main window (at midnight, or every so often): the due reminders
 // not yet raised today.
-Outcome checkWhileRunning(Book& book, bool oncePer12Hours, Raised& raised);
+Outcome checkWhileRunning(Book& book, bool oncePer12Hours, Raised& raised, const Presenter& presenter);
 
 } // namespace Reminders

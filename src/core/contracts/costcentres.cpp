@@ -1,5 +1,6 @@
 #include "costcentres.h"
 
+#include "app/notavailable.h"
 #include "categories/categories.h"
 #include "companies.h"
 #include "documents.h"
@@ -309,7 +310,7 @@ std::optional<QString> kostenstellennummerzuname(Book& book, qint64 nr) {
 
 QString cancellationText(const CostCentre& c) {
     if (c.kuendigmonat == 0 && c.kuendigjahr == 0)
-        return QStringLiteral("n.v.");
+        return notAvailable();
     return QString::number(c.kuendigmonat) + QStringLiteral(" / ") + QString::number(c.kuendigjahr);
 }
 
@@ -392,7 +393,7 @@ QVector<QPair<QString, QString>> summaryRows(Book& book, const NewCostCentre& n,
     const QPair<QString, QString> blank;
     const auto amount = FixedCosts::amountFromText(n.amount, n.einnahme);
     const QString amountText =
-        (amount ? amount->abs().toCurrency() : QStringLiteral("n.v.")) +
+        (amount ? amount->abs().toCurrency() : notAvailable()) +
         (n.einnahme ? QStringLiteral("        (Einnahme)") : QStringLiteral("        (Ausgabe)"));
     return {
         {QStringLiteral("Name der Kostenstelle:"), p.beschreibung},

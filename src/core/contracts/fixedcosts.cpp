@@ -5,10 +5,12 @@
 #include "costcentres.h"
 #include "intervals.h"
 #include "store/query.h"
-#include "store/settingsrow.h"
+#include "store/rawstatement.h"
 #include "store/schema.h"
+#include "store/settingsrow.h"
 
 #include <QTime>
+#include <sqlite3.h>
 
 namespace FixedCosts {
 
@@ -16,6 +18,11 @@ namespace {
 
 QString dateText(const QDate& d) {
     return d.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+// A stored date ("yyyy-MM-dd", perhaps with a time); invalid for anything else.
+QDate storedDate(const QString& text) {
+    return QDate::fromString(text.left(10), Qt::ISODate);
 }
 
 // One booking of a fixed cost; the columns not named keep their defaults.
@@ -199,7 +206,7 @@ ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldD
     return r;
 }
 
-Extension autobuchen(Book& book, const QDate& today) {
+Extension autobuchen(Book& book, const QDate& today, const Progress& progress) {
     Extension e;
     const QDate horizon = today.addMonths(kHorizonMonths);
     Query cc(book,
@@ -211,8 +218,23 @@ Extension autobuchen(Book& book, const QDate& today) {
         return e;
     e.hadContracts = true;
     Transaction t(book);
+    // Prepared once for every contract: a book of a million bookings has hundreds of them.
+    // The dates come from the index by cost centre alone; the amount of the latest booking
+    // is read on its own.
+    RawStatement datesOf(book, "select Zahlungsdatum from Zahlungen_TB where Kundennummer_id = ?1 "
+                               "order by Zahlungsdatum, Nr");
+    RawStatement latest(book, "select Zahlungsbetrag from Zahlungen_TB where Kundennummer_id = ?1 "
+                              "order by Zahlungsdatum desc, Nr desc limit 1");
+    RawStatement insert(book,
+                        "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, "
+                        "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id) values (?1, ?2, ?3, ?4, "
+                        "?5, ?6, ?7, ?8)");
     QList<qint64> entered;
-    for (cc.first(); !cc.eof(); cc.next()) {
+    const int total = cc.recordCount();
+    int done = 0;
+    for (cc.first(); !cc.eof(); cc.next(), ++done) {
+        if (progress)
+            progress(done, total);
         const QString name = cc.text(QStringLiteral("Beschreibung"));
         Series s;
         s.income = cc.boolean(QStringLiteral("Einnahmen"));
@@ -223,20 +245,22 @@ Extension autobuchen(Book& book, const QDate& today) {
         s.fristId = cc.integer(QStringLiteral("Frist_id"));
         const int step = Intervals::monthStep(s.fristId);
 
-        Query b(book, QStringLiteral("select Zahlungsdatum, Zahlungsbetrag from Zahlungen_TB where "
-                                     "Kundennummer_id = :Kundennummer_id order by Zahlungsdatum, Nr"));
-        b.bind(QStringLiteral("Kundennummer_id"), s.kundenNr);
-        b.open();
         QVector<QDate> dates;
-        for (b.first(); !b.eof(); b.next())
-            dates.append(b.date(QStringLiteral("Zahlungsdatum")));
+        datesOf.reset();
+        datesOf.bind(1, s.kundenNr);
+        while (datesOf.step()) {
+            const QDate d = storedDate(datesOf.text(0));
+            if (d.isValid())
+                dates.append(d);
+        }
         // Without a payment, or without a step, there is nothing to continue from.
         if (dates.isEmpty() || step <= 0) {
             e.failed << name;
             continue;
         }
-        b.last();
-        const Money amount = b.money(QStringLiteral("Zahlungsbetrag"));
+        latest.reset();
+        latest.bind(1, s.kundenNr);
+        const Money amount = latest.step() ? Money::fromDouble(latest.real(0)) : Money();
         const QDate last = dates.last();
         const int day = Intervals::anchorDay(dates, step);
         const QString interval = Intervals::stepLabel(s.fristId);
@@ -247,11 +271,23 @@ Extension autobuchen(Book& book, const QDate& today) {
             const QDate d = Intervals::stepFrom(last, day, step, k);
             if (d > horizon)
                 break;
-            const qint64 nr = insertPayment(book, s, d, amount);
+            insert.reset();
+            insert.bind(1, d.toString(Qt::ISODate).toLatin1());
+            sqlite3_bind_double(insert.get(), 2, amount.toDouble());
+            insert.bind(3, s.income ? qint64(-1) : qint64(0));
+            insert.bind(4, s.fristId);
+            insert.bind(5, s.hauptkatId);
+            insert.bind(6, s.unterkatId);
+            insert.bind(7, s.adressenNr);
+            insert.bind(8, s.kundenNr);
+            insert.step();
+            const qint64 nr = sqlite3_last_insert_rowid(book.handle());
             entered << nr;
             e.rows.append({d, amount, interval, name, nr});
         }
     }
+    if (progress)
+        progress(total, total);
     if (!entered.isEmpty())
         book.noteChanged(BookChange::Bookings, entered);
     t.commit();
@@ -293,7 +329,8 @@ void setLastExtension(Book& book, const QDate& date) {
         throw DbError(QStringLiteral("Die Datenbank hat keine Einstellungszeile."));
 }
 
-CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDateTime& now) {
+CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDateTime& now,
+                       const Progress& progress) {
     CloseRun r;
     const QDate today = now.date();
     const QString stored = lastExtension(book);
@@ -311,7 +348,7 @@ CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDat
     if (!due)
         return r;
     Transaction t(book);
-    r.extension = autobuchen(book, today);
+    r.extension = autobuchen(book, today, progress);
     if (r.extension.hadContracts)
         setLastExtension(book, today);
     t.commit();

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
 
 // Fixed costs booked ahead: the series of payments of a cost centre, the change of a
@@ -93,10 +94,13 @@ struct Extension {
     QVector<ExtensionRow> rows; // the bookings entered
     QStringList failed;         // contracts without any booking
 };
+// How far a long run has come: contracts done of all.
+using Progress = std::function<void(int done, int total)>;
+
 // Extends every active contract without end up to 24 months after today, each from its
 // latest booking on the day its series is anchored on, in one transaction. Running it
 // again adds only what is missing.
-Extension autobuchen(Book& book, const QDate& today);
+Extension autobuchen(Book& book, const QDate& today, const Progress& progress = {});
 
 // The summary dialog after an extension.
 struct Summary {
@@ -129,7 +133,8 @@ struct CloseRun {
     QString notice;                 // the closing information text, if any
 };
 // cycleMonths: "autozyklus" (1, 2 or 3); showSummary: "auswertungzeigen".
-CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDateTime& now);
+CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDateTime& now,
+                       const Progress& progress = {});
 
 // The stored date of the last extension ("dd.MM.yyyy", empty when none).
 QString lastExtension(Book& book);

@@ -1,6 +1,5 @@
 #include "notesheets.h"
 
-#include "app/messages.h"
 #include "store/query.h"
 
 namespace NoteSheets {
@@ -116,8 +115,8 @@ StoreOutcome storeContentOver(Book& book, qint64 id, const Sheet& base, const QB
     return StoreOutcome::Stored;
 }
 
-Messages::Choice conflictChoice(const QString& name) {
-    Messages::Choice c;
+Question conflictChoice(const QString& name) {
+    Question c;
     c.caption = QStringLiteral("Merkzettel");
     c.text = QStringLiteral("Der Merkzettel \"%1\" wurde inzwischen in einem anderen Programmfenster "
                             "geändert.\r\n\r\n"
@@ -256,7 +255,6 @@ int positionOfName(Book& book, const QString& name) {
             return int(q.integer(QStringLiteral("Reihenfolge")));
     } catch (const DbError&) {
     }
-    Messages::information(kNotFound);
     return 0;
 }
 
@@ -269,7 +267,6 @@ QString nameAtPosition(Book& book, int position) {
             return q.text(QStringLiteral("Blattname"));
     } catch (const DbError&) {
     }
-    Messages::information(kNotFound);
     return QString();
 }
 

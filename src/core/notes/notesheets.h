@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messages.h"
+#include "app/notice.h"
 #include "store/book.h"
 
 #include <QByteArray>
@@ -53,7 +53,7 @@ StoreOutcome storeContentOver(Book& book, qint64 id, const Sheet& base, const QB
                               Sheet* theirs);
 // The choice when a sheet was written by another program meanwhile: 1 keep this program's
 // page, 2 take the other one, 3 keep both (the other page, below it this one's).
-Messages::Choice conflictChoice(const QString& name);
+Question conflictChoice(const QString& name);
 
 // The refusal of a name as a German message, empty when the name can be used. Names are
 // trimmed; empty (or only blanks), too long, holding one of \ / : * ? " < > , or already
@@ -88,9 +88,9 @@ Change remove(Book& book, qint64 id, bool alphabetical);
 // all sheets by their new order in one transaction. False when a position is out of range.
 bool move(Book& book, int from, int to);
 
-// Lookups by name and number. Those that say so show "Zettel nicht gefunden" on failure.
-int positionOfName(Book& book, const QString& name);     // 0 and the message when not found
-QString nameAtPosition(Book& book, int position);        // "" and the message when not found
+// Lookups by name and number.
+int positionOfName(Book& book, const QString& name);     // 0 when not found
+QString nameAtPosition(Book& book, int position);        // "" when not found
 qint64 idOfName(Book& book, const QString& name);        // 0 when not found
 QString nameOfId(Book& book, qint64 id);                 // "kein Merkzettel" for 0 or not found
 int navigationPosition(Book& book, const QString& name); // 0 for "kein Merkzettel" or not found

@@ -56,8 +56,8 @@ QString merged(const QString& theirs, const QString& mine) {
     return lines.join(QLatin1Char('\n'));
 }
 
-Messages::Choice conflictChoice() {
-    Messages::Choice c;
+Question conflictChoice() {
+    Question c;
     c.caption = QStringLiteral("To-Do-Liste");
     c.text =
         QStringLiteral("Die To-Do-Liste wurde inzwischen in einem anderen Programmfenster geändert.\r\n\r\n"

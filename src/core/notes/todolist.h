@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/messages.h"
+#include "app/notice.h"
 
 #include <QString>
 #include <optional>
@@ -27,7 +27,7 @@ StoreOutcome storeOver(Book& book, const QString& base, const QString& text, QSt
 QString merged(const QString& theirs, const QString& mine);
 // The choice when the list was written by another program meanwhile: 1 keep this
 // program's list, 2 take the other one, 3 merge both.
-Messages::Choice conflictChoice();
+Question conflictChoice();
 
 // The program's texts around the list.
 QString heading(bool autoSave);         // label above the memo

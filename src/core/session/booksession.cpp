@@ -1,7 +1,7 @@
 #include "booksession.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
+#include "app/taskprogress.h"
 #include "bookings/bookingstore.h"
 #include "store/bookinfo.h"
 #include "store/rawstatement.h"
@@ -126,7 +126,36 @@ bool BookSession::open(const QString& path, QString* error) {
     if (!m_book->open(path, error))
         return false;
     m_view.setToday();
-    m_schema = BookSchema::ensure(*m_book, m_standardCategories);
+    if (BookSchema::needsUpgrade(*m_book)) {
+        // The copy beforehand and the steps take a while on a big book: they run as a long
+        // task on a connection of their own, and what they have to tell is told afterwards.
+        const QString file = m_book->path();
+        m_book->close();
+        try {
+            LongTask::run(QStringLiteral("Datenbankupdate"), [&](TaskProgress& progress) {
+                Book own;
+                QString why;
+                if (!own.open(file, &why))
+                    throw DbError(why);
+                m_schema = BookSchema::upgrade(own, &progress);
+            });
+        } catch (const DbError& e) {
+            m_schema = BookSchema::Result();
+            m_schema.outcome = BookSchema::Outcome::UpgradeFailed;
+            m_schema.error = e.message();
+            m_schema.notices << Notice::information(QStringLiteral("Fehler beim Datenbankupdate"));
+        }
+        if (!m_book->open(file, error))
+            return false;
+        if (m_schema.outcome == BookSchema::Outcome::UpgradeFailed) {
+            m_schema.versionText = BookSchema::readVersion(*m_book);
+            m_schema.versionNumber = BookSchema::versionNumber(m_schema.versionText);
+        }
+    } else {
+        m_schema = BookSchema::ensure(*m_book, m_standardCategories);
+    }
+    if (!m_schema.notices.isEmpty())
+        Q_EMIT told(m_schema.notices);
     switch (m_schema.outcome) {
     case BookSchema::Outcome::NotABook:
     case BookSchema::Outcome::CreateFailed:
@@ -186,8 +215,9 @@ void BookSession::close() {
                             QStringLiteral("Nochhabenname"), QStringLiteral("extra"),
                             QStringLiteral("Auswertungsjahr")});
     } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
-                        e.message());
+        Q_EMIT told({Notice::error(
+            QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
+            e.message())});
     }
     m_password.setBook(nullptr);
     m_index.clear();
@@ -226,7 +256,7 @@ bool BookSession::writeRowFields(const QStringList& columns) {
             }
         }
         if (!conflicts.isEmpty()) {
-            Messages::Choice c;
+            Question c;
             c.caption = QStringLiteral("Einstellungen der Datenbank");
             c.text = QStringLiteral("Diese Werte wurden inzwischen in einem anderen Programmfenster geändert:"
                                     "\r\n\r\n");
@@ -238,7 +268,7 @@ bool BookSession::writeRowFields(const QStringList& columns) {
             c.captions = {QStringLiteral("Meine behalten"), QStringLiteral("Andere übernehmen")};
             c.defaultButton = 1;
             c.escapeButton = 1;
-            const bool theirs = Messages::current().choose(c) == 2;
+            const bool theirs = m_askConflict && m_askConflict(c) == 2;
             for (const RowField* f : std::as_const(conflicts)) {
                 if (theirs)
                     f->take(m_row, stored);
@@ -277,13 +307,6 @@ void BookSession::setExtra(bool on) {
 
 void BookSession::setEvaluationYear(int year) {
     m_row.auswertungsjahr = year;
-}
-
-bool BookSession::setLastAutoBooking(const QString& date) {
-    if (!isOpen() || !SettingsRow::write(*m_book, {{QStringLiteral("letzter_autoeintrag"), date}}))
-        return false;
-    m_row.letzterAutoeintrag = m_rowBase.letzterAutoeintrag = date;
-    return true;
 }
 
 void BookSession::reloadSettingsRow() {
@@ -327,12 +350,15 @@ void BookSession::setOneOffLabel(const QString& label) {
     m_oneOffLabel = label;
 }
 
-void BookSession::startIndexLoad() {
+void BookSession::startIndexLoad(bool stale) {
     try {
-        m_index.beginLoad(*m_book, [this] {
-            // Called from the reading thread: the rows are taken over in the program's own.
-            QMetaObject::invokeMethod(this, &BookSession::finishIndexLoad, Qt::QueuedConnection);
-        });
+        m_index.beginLoad(
+            *m_book,
+            [this] {
+                // Called from the reading thread: the rows are taken over in the program's own.
+                QMetaObject::invokeMethod(this, &BookSession::finishIndexLoad, Qt::QueuedConnection);
+            },
+            stale);
     } catch (const DbError&) {
         m_index.clear();
     }
@@ -342,10 +368,13 @@ void BookSession::finishIndexLoad() {
     if (!isOpen() || !m_index.loading())
         return;
     try {
-        m_index.finishLoad(*m_book, true);
+        // A reading that was begun anew since this one finished calls again.
+        if (!m_index.finishLoad(*m_book, false))
+            return;
     } catch (const DbError&) {
         // The views stay on SQL; nothing is lost but speed.
         m_index.clear();
+        Q_EMIT indexReady();
         return;
     }
     Q_EMIT indexReady();
@@ -355,20 +384,36 @@ bool BookSession::refreshIfChangedExternally() {
     if (!isOpen() || !m_index.isLoaded())
         return false;
     try {
-        return m_index.reloadIfChangedExternally(*m_book);
+        if (!m_index.changedExternally(*m_book))
+            return false;
     } catch (const DbError&) {
         m_index.clear();
         return false;
     }
+    startIndexLoad(true);
+    return true;
+}
+
+void BookSession::noteWrittenElsewhere(BookChanges what, const QList<qint64>& bookingNrs) {
+    if (!isOpen())
+        return;
+    m_book->noteChanged(what, bookingNrs);
+    m_index.acceptOwnWrite(*m_book);
 }
 
 void BookSession::bookChanged(BookChanges what, const QList<qint64>& nrs, bool all) {
     if (m_index.isLoaded() || m_index.loading()) {
+        const bool everyBooking = what.testFlag(BookChange::Bookings) && (all || nrs.isEmpty());
         try {
-            m_index.apply(*m_book, what, nrs, all);
+            // Many or unknown bookings: the copy is read anew in the background rather
+            // than here, where a big book would hold up the window.
+            m_index.apply(*m_book, everyBooking ? what & ~BookChanges(BookChange::Bookings) : what, nrs,
+                          false);
         } catch (const DbError&) {
             m_index.clear();
         }
+        if (everyBooking)
+            startIndexLoad(true);
     }
     if (what.testFlag(BookChange::Companies))
         m_hasCompanies = BookInfo::hasCompanies(*m_book);

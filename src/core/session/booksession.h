@@ -41,8 +41,9 @@ struct ViewState {
 // row, the one-off interval's label, the main password, the outcome of the schema check,
 // the period and selection the views show, and the open-book and close-book sequences to
 // which each part of the program adds its step. It turns what the core's writes report
-// into signals, so views follow changes instead of being refreshed by hand. Several
-// sessions may exist at once (a transfer or a savings display opens a second book).
+// into signals, so views follow changes instead of being refreshed by hand. It holds no
+// state in globals, so several sessions may exist at once; the other book of a transfer
+// or a savings display is not a session but attached or opened read-only by the core.
 class BookSession : public QObject {
     Q_OBJECT
 public:
@@ -69,7 +70,8 @@ public:
 
     // Opens a book file: checks, creates or upgrades its schema (then opens it anew), reads
     // the book's state and runs every open step in order. False with the German reason
-    // when the file cannot be opened or is no book; the schema check shows its own messages.
+    // when the file cannot be opened or is no book; what the schema check has to say comes
+    // by told() before the open steps run.
     bool open(const QString& path, QString* error = nullptr);
     // Runs the close steps, writes the cash fields, closes the book.
     void close();
@@ -86,6 +88,11 @@ public:
     QString versionText() const { return m_schema.versionText; }
     int versionNumber() const { return m_schema.versionNumber; }
 
+    // The question when values of the settings row were changed in another program window
+    // meanwhile; its answer 2 ("Andere übernehmen") keeps those. Without it, the values
+    // of this window are kept.
+    void setConflictQuestion(std::function<int(const Question&)> ask) { m_askConflict = std::move(ask); }
+
     void addOpenStep(int order, std::function<void()> step);
     void addCloseStep(int order, std::function<void()> step);
 
@@ -98,8 +105,6 @@ public:
     void setCashFields(const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname);
     void setExtra(bool on);
     void setEvaluationYear(int year);
-    // The date of the last automatic booking, written at once.
-    bool setLastAutoBooking(const QString& date);
     // The row read anew: a value not changed here takes what the book holds; one changed
     // here stays until it is written.
     void reloadSettingsRow();
@@ -120,12 +125,19 @@ public:
     MainPassword& mainPassword() { return m_password; }
 
     // The copy of the book's bookings in memory that the bookings view is computed from.
-    // It is read in the background when the book opens; until it is ready (or when it
-    // cannot serve the book) views use SQL.
+    // It is read in the background when the book opens and again when another program
+    // changed the file. While it is being read, views whose SQL would read much of a big
+    // book show that they wait for it (indexReady() follows); when it cannot serve the
+    // book (a booking in a form it does not reproduce, or a failed read) views use SQL.
     const Bookings::BookingIndex& bookingIndex() const { return m_index; }
     bool isIndexReady() const { return m_index.isReady(); }
-    // Reloads the copy when another program has changed the file; returns whether it did.
+    bool isIndexLoading() const { return !m_index.isReady() && m_index.loading(); }
+    // Starts reading the copy anew in the background when another program has changed the
+    // file; returns whether it did (the copy is not ready until indexReady()).
     bool refreshIfChangedExternally();
+    // A write of this program on a connection of its own (a long task run in the
+    // background) has committed: the views follow it as they follow the book's own notes.
+    void noteWrittenElsewhere(BookChanges what, const QList<qint64>& bookingNrs);
 
     ViewState& view() { return m_view; }
     const ViewState& view() const { return m_view; }
@@ -134,6 +146,9 @@ public:
     void notifySelectionChanged() { Q_EMIT selectionChanged(); }
 
 Q_SIGNALS:
+    // What the user is to be told: the schema check's notices while a book opens, a
+    // settings row that could not be written when it closes.
+    void told(const QList<Notice>& notices);
     void opened();
     void closing();
     void closed();
@@ -160,7 +175,7 @@ private:
     void runSteps(std::vector<Step> steps);
     void readBookState();
     void bookChanged(BookChanges what, const QList<qint64>& nrs, bool all);
-    void startIndexLoad();
+    void startIndexLoad(bool stale = false);
     void finishIndexLoad();
     bool writeRowFields(const QStringList& columns);
 
@@ -174,6 +189,7 @@ private:
     QString m_oneOffLabel = QStringLiteral("einmalig");
     bool m_hasCompanies = false;
     MainPassword m_password;
+    std::function<int(const Question&)> m_askConflict;
     ViewState m_view;
     std::vector<Step> m_openSteps;
     std::vector<Step> m_closeSteps;

@@ -2,7 +2,6 @@
 
 #include "app/clock.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/textfile.h"
 #include "book.h"
@@ -12,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStorageInfo>
+#include <algorithm>
 
 namespace {
 
@@ -140,9 +140,12 @@ QString Backup::monthName(int month) {
     return QString::fromUtf8(names[month - 1]);
 }
 
+QList<Backup::RemovableRoot> Backup::standardRemovableRoots() {
+    return {{QStringLiteral("/media"), 2}, {QStringLiteral("/run/media"), 2}, {QStringLiteral("/mnt"), 1}};
+}
+
 QList<Backup::RemovableRoot>& Backup::removableRoots() {
-    static QList<RemovableRoot> roots = {
-        {QStringLiteral("/media"), 2}, {QStringLiteral("/run/media"), 2}, {QStringLiteral("/mnt"), 1}};
+    static QList<RemovableRoot> roots = standardRemovableRoots();
     return roots;
 }
 
@@ -176,84 +179,124 @@ bool Backup::isBookFolder(const QString& folder, const QString& bookPath) {
     return samePath(folder, QFileInfo(bookPath).absolutePath());
 }
 
-QString Backup::caption() {
-    return QStringLiteral("Datenbank Sicherung letztmalig - ") + Settings::instance().letztesicherung;
+QString Backup::caption(const QString& lastBackup) {
+    return QStringLiteral("Datenbank Sicherung letztmalig - ") + lastBackup;
 }
 
-Backup::Result Backup::sichern(Book* openBook, const Progress& progress) {
-    Settings& settings = Settings::instance();
-    Result result;
+namespace {
+
+// The copy's name in the dated folder: only the file name of the list's name line, so the
+// copy stays inside the folder.
+QString copyName(const QString& listName, const QString& path) {
+    const QString name = QFileInfo(listName.trimmed()).fileName();
+    return name.isEmpty() ? QFileInfo(path).fileName() : name;
+}
+
+bool copiable(const QString& path) {
+    return QFileInfo(path).isFile() && Book::fileKind(path) == Book::FileKind::Sqlite;
+}
+
+} // namespace
+
+Backup::Plan Backup::prepare(const Settings& settings) {
+    Plan plan;
     const QString folder = settings.sicherungspfad.trimmed();
 
     // An empty setting has no drive; it gets the message about the missing path below.
     if (folder.size() > 2) {
         const Drive drive = driveOf(folder);
         if (!drive.available) {
-            Messages::warning(QStringLiteral("Das Laufwerk  \"") + QDir::toNativeSeparators(drive.path) +
-                              QStringLiteral("\"  konte nicht gefunden werden!"));
+            plan.notices << Notice::warning(QStringLiteral("Das Laufwerk  \"") +
+                                            QDir::toNativeSeparators(drive.path) +
+                                            QStringLiteral("\"  konte nicht gefunden werden!"));
             setBackedUpThisRun(true);
-            return result;
+            return plan;
         }
     }
     if (!QFile::exists(Home::bookListFile())) {
-        Messages::warning(QStringLiteral("Sicherung noch nicht möglich, Programm bitte neu starten!"));
-        return result;
+        plan.notices << Notice::warning(
+            QStringLiteral("Sicherung noch nicht möglich, Programm bitte neu starten!"));
+        return plan;
     }
     if (folder.size() <= 2) {
-        Messages::warning(QStringLiteral("Der Pfad für die Datenbank Sicherung fehlt!"));
-        return result;
+        plan.notices << Notice::warning(QStringLiteral("Der Pfad für die Datenbank Sicherung fehlt!"));
+        return plan;
     }
     BookList list;
     if (!list.load()) {
-        Messages::error(list.problems().join(QLatin1Char('\n')));
-        return result;
+        plan.notices << Notice::error(list.problems().join(QLatin1Char('\n')));
+        return plan;
     }
 
     QString target;
-    QStringList created;
-    if (!makeDatedFolder(folder, Clock::today(), &target, &created)) {
-        Messages::error(
+    if (!makeDatedFolder(folder, Clock::today(), &target, &plan.createdFolders)) {
+        plan.notices << Notice::error(
             QStringLiteral("Der Sicherungsordner unter \"%1\" konnte nicht angelegt werden! Bitte "
                            "Laufwerk und Schreibrechte prüfen.")
                 .arg(QDir::toNativeSeparators(folder)));
         setBackedUpThisRun(false);
-        return result;
+        return plan;
     }
+    plan.folder = target;
+    plan.names = list.names();
+    plan.paths = list.paths();
+
+    // Two listed books with one file name meet in one folder: the later one asks first.
+    QStringList copied;
+    for (int i = 0; i < plan.names.size(); ++i) {
+        const QString path = plan.paths.at(i);
+        if (!copiable(path))
+            continue;
+        const QString name = copyName(plan.names.at(i), path);
+        if (copied.contains(name))
+            plan.overwrites << Overwrite{i,
+                                         QStringLiteral("Datei \" ") +
+                                             QDir::toNativeSeparators(QDir(target).filePath(name)) +
+                                             QStringLiteral(" \" ist bereits vorhanden, überschreiben ?"),
+                                         false};
+        else
+            copied << name;
+    }
+    return plan;
+}
+
+Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook, const Progress& progress) {
+    Result result;
+    result.notices = plan.notices;
+    if (plan.folder.isEmpty())
+        return result;
+    const QString target = plan.folder;
     result.folder = target;
 
-    const QStringList names = list.names();
-    const QStringList paths = list.paths();
+    const QStringList& names = plan.names;
+    const QStringList& paths = plan.paths;
     const int total = int(names.size());
     ProgressGuard bar{progress};
-    bar.show(0, total);
+    // The bar moves within each book too: copying a big one takes a while.
+    constexpr int kPerBook = 1000;
+    bar.show(0, total * kPerBook);
     bool failed = false;
     const QString openPath = openBook && openBook->isOpen() ? openBook->path() : QString();
 
     for (int i = 0; i < total; ++i) {
         const QString path = paths.at(i);
-        // Only the file name of the list's name line: the copy stays inside the dated folder.
-        QString name = QFileInfo(names.at(i).trimmed()).fileName();
-        if (name.isEmpty())
-            name = QFileInfo(path).fileName();
-        const QString dest = QDir(target).filePath(name);
+        const QString dest = QDir(target).filePath(copyName(names.at(i), path));
 
         if (!QFileInfo(path).isFile()) {
-            Messages::warning(
+            result.notices << Notice::warning(
                 QStringLiteral("Achtung, die Datenbank:  \"") + names.at(i) +
                 QStringLiteral("\"  ist nicht vorhanden, bitte die Datenbank Pfade bereinigen!"));
         } else if (Book::fileKind(path) != Book::FileKind::Sqlite) {
-            Messages::warning(
+            result.notices << Notice::warning(
                 QStringLiteral("Achtung, die Datei  \"") + QDir::toNativeSeparators(path) +
                 QStringLiteral("\"  ist keine Datenbank von Talerwerk2 und wurde nicht gesichert!"));
         } else {
             bool ok = true;
             QString why;
             if (QFileInfo::exists(dest)) {
-                // Two listed books with the same file name meet in one folder.
-                ok = Messages::current().ask(Messages::Kind::Confirmation, Messages::Buttons::YesNo,
-                                             QStringLiteral("Datei \" ") + QDir::toNativeSeparators(dest) +
-                                                 QStringLiteral(" \" ist bereits vorhanden, überschreiben ?"),
-                                             QString()) == Messages::Answer::Yes;
+                const auto answer = std::find_if(plan.overwrites.cbegin(), plan.overwrites.cend(),
+                                                 [i](const Overwrite& o) { return o.book == i; });
+                ok = answer != plan.overwrites.cend() && answer->allowed;
                 if (!ok)
                     why = QStringLiteral("Die vorhandene Datei wurde nicht überschrieben.");
             }
@@ -262,7 +305,12 @@ Backup::Result Backup::sichern(Book* openBook, const Progress& progress) {
                 // is inside a transaction: a second connection then reads the committed state.
                 const bool viaOpenBook =
                     !openPath.isEmpty() && samePath(path, openPath) && !openBook->inTransaction();
-                ok = viaOpenBook ? openBook->backupTo(dest, &why) : Book::backupFile(path, dest, &why);
+                const auto pages = [&bar, i, total](int done, int all) {
+                    bar.show(i * kPerBook + (all > 0 ? int(qint64(done) * kPerBook / all) : 0),
+                             total * kPerBook);
+                };
+                ok = viaOpenBook ? openBook->backupTo(dest, &why, pages)
+                                 : Book::backupFile(path, dest, &why, pages);
                 if (!ok)
                     why = failureReason(path, target, why);
             }
@@ -272,21 +320,22 @@ Backup::Result Backup::sichern(Book* openBook, const Progress& progress) {
                 failed = true;
                 setBackedUpThisRun(false);
                 // A reason that is known is said as it is; "unknown" only when there is none.
-                Messages::error(why.trimmed().isEmpty()
-                                    ? QStringLiteral("Unbekannter Fehler, Datenbank nicht gesichert!") +
-                                          QStringLiteral("\n\n") + names.at(i)
-                                    : QStringLiteral("Die Datenbank \"%1\" wurde nicht gesichert: %2")
-                                          .arg(names.at(i), why));
+                result.notices << Notice::error(
+                    why.trimmed().isEmpty()
+                        ? QStringLiteral("Unbekannter Fehler, Datenbank nicht gesichert!") +
+                              QStringLiteral("\n\n") + names.at(i)
+                        : QStringLiteral("Die Datenbank \"%1\" wurde nicht gesichert: %2")
+                              .arg(names.at(i), why));
             }
         }
-        bar.show(i + 1, total);
+        bar.show((i + 1) * kPerBook, total * kPerBook);
     }
     bar.hide();
 
     if (result.copied == 0) {
         // Nothing landed there: no empty dated folder is left behind, nor the year and
         // month folders made for it.
-        removeEmptyFolders(created);
+        removeEmptyFolders(plan.createdFolders);
         result.folder.clear();
         return result;
     }
@@ -298,15 +347,16 @@ Backup::Result Backup::sichern(Book* openBook, const Progress& progress) {
         QString why;
         const QString dest = QDir(target).filePath(QFileInfo(source).fileName());
         if (!copyListFile(source, dest, &why)) {
-            Messages::error(QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" gesichert werden: %3")
-                                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(dest), why));
+            result.notices << Notice::error(
+                QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" gesichert werden: %3")
+                    .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(dest), why));
             setBackedUpThisRun(false);
             return result;
         }
     }
 
     if (failed) {
-        Messages::warning(
+        result.notices << Notice::warning(
             QStringLiteral("Die Sicherung unter \"%1\" ist unvollständig: %2 von %3 Datenbanken "
                            "wurden gesichert. Das Datum der letzten Sicherung bleibt unverändert.")
                 .arg(QDir::toNativeSeparators(target))
@@ -318,28 +368,38 @@ Backup::Result Backup::sichern(Book* openBook, const Progress& progress) {
     settings.letztesicherung = Clock::today().toString(dateFormat);
     QString why;
     if (!settings.writeNow(Home::settingsFile(), {QStringLiteral("letztesicherung")}, &why))
-        Messages::warning(QStringLiteral("Das Datum der Sicherung konnte nicht in \"Einstellungen.ini\" "
-                                         "geschrieben werden: %1")
-                              .arg(why));
+        result.notices << Notice::warning(
+            QStringLiteral("Das Datum der Sicherung konnte nicht in \"Einstellungen.ini\" "
+                           "geschrieben werden: %1")
+                .arg(why));
     setBackedUpThisRun(true);
     result.success = true;
-    Messages::information(QString::number(result.copied) +
-                          QStringLiteral(" Datenbanken und Hilfsdateien erfolgreich unter \"") +
-                          QDir::toNativeSeparators(target) + QStringLiteral("\" gespeichert!"));
+    result.notices << Notice::information(
+        QString::number(result.copied) +
+        QStringLiteral(" Datenbanken und Hilfsdateien erfolgreich unter \"") +
+        QDir::toNativeSeparators(target) + QStringLiteral("\" gespeichert!"));
     return result;
 }
 
-Backup::ExitAction Backup::checkAtExit(Book* openBook, const Progress& progress,
-                                       const std::function<void()>& openDialog) {
-    const Settings& settings = Settings::instance();
+QString Backup::noFolderHint() {
+    return QStringLiteral(
+        "Keine Datenbanksicherung möglich, bitte unter \"Datenbank\" - \"Datenbank-Sicherung\","
+        "\n\n  den Zielpfad angeben, eigene Konfiguration treffen und Sicherung durchführen !");
+}
+
+QString Backup::reminderQuestion() {
+    return QStringLiteral("Die Datenbank wurde noch nicht gesichert, jetzt Sichern?");
+}
+
+QString Backup::reminderCaption() {
+    return QStringLiteral("Erinnerung Datenbanksicherung");
+}
+
+Backup::ExitAction Backup::dueAtExit(const Settings& settings) {
     const int cycle = settings.sicherzyklus;
     const bool disabled = cycle < 0 || cycle > 2;
-    if (settings.sicherungspfad.trimmed().isEmpty() && !disabled) {
-        Messages::information(QStringLiteral(
-            "Keine Datenbanksicherung möglich, bitte unter \"Datenbank\" - \"Datenbank-Sicherung\","
-            "\n\n  den Zielpfad angeben, eigene Konfiguration treffen und Sicherung durchführen !"));
+    if (settings.sicherungspfad.trimmed().isEmpty() && !disabled)
         return ExitAction::NoFolderHint;
-    }
     if (disabled)
         return ExitAction::Nothing;
 
@@ -355,16 +415,7 @@ Backup::ExitAction Backup::checkAtExit(Book* openBook, const Progress& progress,
 
     const bool run =
         cycle == 0 ? settings.automatisch && !backedUpThisRun() : settings.automatisch && days >= due;
-    if (run) {
-        sichern(openBook, progress);
-        return ExitAction::BackedUp;
-    }
-    if (days < due)
-        return ExitAction::Nothing;
-    if (Messages::current().ask(Messages::Kind::Confirmation, Messages::Buttons::YesNo,
-                                QStringLiteral("Die Datenbank wurde noch nicht gesichert, jetzt Sichern?"),
-                                QStringLiteral("Erinnerung Datenbanksicherung")) == Messages::Answer::Yes &&
-        openDialog)
-        openDialog();
-    return ExitAction::Reminded;
+    if (run)
+        return ExitAction::BackUp;
+    return days < due ? ExitAction::Nothing : ExitAction::Remind;
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "app/notice.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
 
 class Book;
+class Settings;
 
 // Backups of all books: every book listed in "DB.txt", then "buchungsliste.txt" and
 // "DB.txt" itself, into a new dated folder below the backup folder of the settings:
@@ -26,21 +29,45 @@ public:
     using Progress = std::function<void(int value, int maximum)>;
 
     struct Result {
-        bool success = false; // at least one book copied, nothing failed, both lists written
-        QString folder;       // the dated folder, empty when none was made
-        int copied = 0;       // books copied
+        bool success = false;  // at least one book copied, nothing failed, both lists written
+        QString folder;        // the dated folder, empty when none was made
+        int copied = 0;        // books copied
+        QList<Notice> notices; // what the user is told about the run, in order
     };
 
-    // The backup run. openBook is the book the program has open (or nullptr): it is copied
-    // through its own connection. Reports by messages and by backedUpThisRun().
-    static Result sichern(Book* openBook = nullptr, const Progress& progress = {});
+    // A run has two steps, so that nothing is asked while it copies. prepare() checks the
+    // drive, the book list and the backup folder of the settings, makes the dated folder
+    // and lists the copies that would replace one made earlier in the same run (two listed
+    // books with one file name), each with its question; the caller answers them and hands
+    // the plan to run().
+    struct Overwrite {
+        int book = 0;     // index in the book list
+        QString question; // "Datei " <copy> " ist bereits vorhanden, überschreiben ?"
+        bool allowed = false;
+    };
+    struct Plan {
+        QString folder; // the dated folder; empty when the run cannot start (notices say why)
+        QStringList createdFolders;
+        QStringList names;
+        QStringList paths;
+        QList<Overwrite> overwrites;
+        QList<Notice> notices;
+    };
+    static Plan prepare(const Settings& settings);
+    // Copies the books of the plan. openBook is the book the program has open (or nullptr):
+    // it is copied through its own connection. After a complete run the date of the backup
+    // goes into settings and the settings file at once. Reports in the result's notices and
+    // by backedUpThisRun().
+    static Result run(const Plan& plan, Settings& settings, Book* openBook = nullptr,
+                      const Progress& progress = {});
 
-    // What the check at program end did.
-    enum class ExitAction { Nothing, NoFolderHint, BackedUp, Reminded };
-    // The check at program end: by cycle and "automatisch" it runs the backup or shows the
-    // reminder; a Yes to the reminder calls openDialog.
-    static ExitAction checkAtExit(Book* openBook, const Progress& progress,
-                                  const std::function<void()>& openDialog);
+    // What is due at program end, by cycle, "automatisch", the last backup and this run.
+    enum class ExitAction { Nothing, NoFolderHint, BackUp, Remind };
+    static ExitAction dueAtExit(const Settings& settings);
+    // The information for NoFolderHint and the question (and its caption) for Remind.
+    static QString noFolderHint();
+    static QString reminderQuestion();
+    static QString reminderCaption();
 
     // Set after a successful run and when the backup drive is missing; cleared when a copy
     // fails. Lives as long as the program runs.
@@ -63,10 +90,11 @@ public:
         int depth = 1;
     };
     static QList<RemovableRoot>& removableRoots();
+    static QList<RemovableRoot> standardRemovableRoots();
 
     // True when folder is the folder that holds the book file bookPath.
     static bool isBookFolder(const QString& folder, const QString& bookPath);
 
-    // "Datenbank Sicherung letztmalig - " + "letztesicherung": the dialog's caption.
-    static QString caption();
+    // "Datenbank Sicherung letztmalig - " + lastBackup ("letztesicherung"): the dialog's caption.
+    static QString caption(const QString& lastBackup);
 };

@@ -18,7 +18,8 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
+bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error,
+                       const Book::CopyProgress& progress) {
     const QString temp = target + QStringLiteral(".teil");
     QFile::remove(temp);
     sqlite3* dest = nullptr;
@@ -33,6 +34,10 @@ bool copyWithBackupApi(sqlite3* source, const QString& target, QString* error) {
             int waits = 0;
             do {
                 rc = sqlite3_backup_step(b, 256);
+                if (progress && rc == SQLITE_OK) {
+                    const int total = sqlite3_backup_pagecount(b);
+                    progress(total - sqlite3_backup_remaining(b), total);
+                }
                 if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
                     if (++waits > 500)
                         break;
@@ -369,7 +374,7 @@ void Book::rollback() {
     }
 }
 
-bool Book::backupTo(const QString& target, QString* error) {
+bool Book::backupTo(const QString& target, QString* error, const CopyProgress& progress) {
     if (!isOpen()) {
         if (error)
             *error = QStringLiteral("Es ist keine Datenbank geöffnet.");
@@ -378,11 +383,12 @@ bool Book::backupTo(const QString& target, QString* error) {
     // Inside an open transaction the own connection cannot be copied; a second
     // connection reads the last committed state instead.
     if (m_transactionDepth > 0)
-        return backupFile(m_path, target, error);
-    return copyWithBackupApi(handle(), target, error);
+        return backupFile(m_path, target, error, progress);
+    return copyWithBackupApi(handle(), target, error, progress);
 }
 
-bool Book::backupFile(const QString& source, const QString& target, QString* error) {
+bool Book::backupFile(const QString& source, const QString& target, QString* error,
+                      const CopyProgress& progress) {
     if (fileKind(source) != FileKind::Sqlite) {
         if (error)
             *error = QStringLiteral("Die Datei \"%1\" ist keine Datenbank von Talerwerk2.").arg(source);
@@ -398,7 +404,7 @@ bool Book::backupFile(const QString& source, const QString& target, QString* err
         return false;
     }
     sqlite3_busy_timeout(src, 5000);
-    const bool ok = copyWithBackupApi(src, target, error);
+    const bool ok = copyWithBackupApi(src, target, error, progress);
     sqlite3_close(src);
     return ok;
 }

@@ -62,16 +62,16 @@ public:
     enum class FileKind { Missing, Empty, Sqlite, AccessFile, Folder, Other };
     static FileKind fileKind(const QString& path);
 
-    // Opens an existing book; runs afterConnect. False with a German message when the
+    // Opens an existing book. False with a German message when the
     // file is missing, not a database, an Access file, or cannot be written.
     bool open(const QString& path, QString* error = nullptr);
     // Opens an existing book for reading only (another book whose sums are wanted). A
     // missing file is refused, never created; nothing can be written through it.
     bool openReadOnly(const QString& path, QString* error = nullptr);
     bool isReadOnly() const { return m_readOnly; }
-    // Runs beforeDisconnect, then closes.
+    // Closes; a transaction still open is rolled back.
     void close();
-    // Closes and opens the same file again (both hooks run).
+    // Closes and opens the same file again.
     bool reopen(QString* error = nullptr);
 
     bool isOpen() const;
@@ -92,11 +92,14 @@ public:
     void commit();
     void rollback();
 
+    // How far a copy has come: pages done of all.
+    using CopyProgress = std::function<void(int done, int total)>;
     // A consistent copy of the open book by SQLite's online backup, written to a
     // temporary name beside the target and renamed when complete.
-    bool backupTo(const QString& target, QString* error = nullptr);
+    bool backupTo(const QString& target, QString* error = nullptr, const CopyProgress& progress = {});
     // The same for a book file that is not open here.
-    static bool backupFile(const QString& source, const QString& target, QString* error = nullptr);
+    static bool backupFile(const QString& source, const QString& target, QString* error = nullptr,
+                           const CopyProgress& progress = {});
 
     QSqlDatabase database() const { return QSqlDatabase::database(m_connection, false); }
     sqlite3* handle() const;

@@ -33,22 +33,4 @@ int mainCategoryCount(Book& book) {
     return Query::scalar(book, QStringLiteral("select count(*) from Hauptkat")).toInt();
 }
 
-QStringList companyLetters(Book& book) {
-    Query q(book, QStringLiteral("select Firma from Adressen_TB"));
-    q.open();
-    QStringList letters;
-    for (q.first(); !q.eof(); q.next()) {
-        const QString firm = q.text(QStringLiteral("Firma")).trimmed();
-        if (firm.isEmpty() || firm == QLatin1String("Keine Angabe"))
-            continue;
-        const QString letter = firm.left(1).toUpper();
-        if (!letters.contains(letter))
-            letters << letter;
-    }
-    std::sort(letters.begin(), letters.end(), [](const QString& a, const QString& b) {
-        return JetSql::germanSortKey(a) < JetSql::germanSortKey(b);
-    });
-    return letters;
-}
-
 } // namespace BookInfo

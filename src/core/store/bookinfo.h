@@ -16,7 +16,5 @@ void setOneOffLabel(Book& book, const QString& label);
 // More than the placeholder company "Keine Angabe".
 bool hasCompanies(Book& book);
 int mainCategoryCount(Book& book);
-// Upper-case first letters of the company names, German order, "Keine Angabe" left out.
-QStringList companyLetters(Book& book);
 
 } // namespace BookInfo

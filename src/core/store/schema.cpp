@@ -2,8 +2,8 @@
 
 #include "app/clock.h"
 #include "app/crypt.h"
-#include "app/messages.h"
 #include "app/settings.h"
+#include "app/taskprogress.h"
 #include "jetsql.h"
 #include "query.h"
 #include "settingsrow.h"
@@ -81,6 +81,14 @@ void createImportTables(Book& book) {
                              "WHERE Importschluessel IS NOT NULL"));
     book.exec(QStringLiteral(
         "CREATE INDEX tw_Zahlungen_Import ON Zahlungen_TB (Import_id) WHERE Import_id IS NOT NULL"));
+}
+
+// Everything that selects bookings by their cost centre (the extension of the fixed costs
+// at program end, the bookings of a contract, the checks before a contract is deleted)
+// finds them by this index instead of reading every booking of the book.
+void createCostCentreIndex(Book& book) {
+    book.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS tw_Zahlungen_Kunde ON Zahlungen_TB (Kundennummer_id, Zahlungsdatum)"));
 }
 
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
@@ -188,6 +196,7 @@ const std::vector<Step>& upgradeSteps() {
                                    "Importpruefwert TEXT(64)"));
              createImportTables(b);
          }},
+        {"4.4", "4.5", [](Book& b) { createCostCentreIndex(b); }},
     };
     return steps;
 }
@@ -363,6 +372,7 @@ void BookSchema::create(Book& b, bool standardCategories) {
                QStringLiteral("letzter_autoeintrag"),
                shortDate(Clock::today().addDays(-70))});
     createImportTables(b);
+    createCostCentreIndex(b);
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());
 
@@ -429,7 +439,7 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
             r.error = QStringLiteral(
                           "Die Datei \"%1\" ist keine Datenbank von Talerwerk2. Sie wird nicht verändert.")
                           .arg(book.path());
-            Messages::error(r.error);
+            r.notices << Notice::error(r.error);
             return r;
         }
         try {
@@ -437,17 +447,32 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         } catch (const DbError& e) {
             r.outcome = Outcome::CreateFailed;
             r.error = e.message();
-            Messages::warning(
+            r.notices << Notice::warning(
                 QStringLiteral("Fehler bei der Datenbank Erstellung, das Programm wird beendet!"));
             return r;
         }
         r.outcome = Outcome::Created;
         r.versionText = currentVersion();
         r.versionNumber = versionNumber(r.versionText);
-        Messages::information(QStringLiteral("Datenbank (Version %1), neu erstellt!").arg(currentVersion()));
+        r.notices << Notice::information(
+            QStringLiteral("Datenbank (Version %1), neu erstellt!").arg(currentVersion()));
         return r;
     }
 
+    return upgrade(book, nullptr);
+}
+
+bool BookSchema::needsUpgrade(Book& book) {
+    if (!book.tables(true).contains(QStringLiteral("Versioninfo"), Qt::CaseInsensitive))
+        return false;
+    const QString version = readVersion(book);
+    const auto& steps = upgradeSteps();
+    return std::any_of(steps.begin(), steps.end(),
+                       [&](const Step& s) { return version == QLatin1String(s.from); });
+}
+
+BookSchema::Result BookSchema::upgrade(Book& book, TaskProgress* progress) {
+    Result r;
     r.versionText = readVersion(book);
     r.versionNumber = versionNumber(r.versionText);
     const auto& steps = upgradeSteps();
@@ -456,13 +481,21 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         return r;
 
     // Before the first step of this opening: a copy that carries the old version.
+    if (progress) {
+        progress->setText(QStringLiteral("Sicherungskopie vor dem Datenbankupdate …"));
+        progress->set(0, 0);
+    }
     r.backupPath = freeBackupName(book.path(), r.versionText);
     QString copyError;
-    if (!book.backupTo(r.backupPath, &copyError)) {
+    const auto copied = [progress](int done, int total) {
+        if (progress)
+            progress->set(done, total);
+    };
+    if (!book.backupTo(r.backupPath, &copyError, copied)) {
         r.outcome = Outcome::UpgradeFailed;
         r.error = copyError;
         r.backupPath.clear();
-        Messages::information(
+        r.notices << Notice::information(
             QStringLiteral("Fehler beim Datenbankupdate") + QStringLiteral("\r\n") +
             QStringLiteral("Vor dem Update konnte keine Sicherungskopie angelegt werden: ") + copyError);
         return r;
@@ -471,6 +504,10 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
     for (const Step& s : steps) {
         if (!applies(s))
             continue;
+        if (progress) {
+            progress->setText(QStringLiteral("Datenbankupdate auf Version %1 …").arg(QLatin1String(s.to)));
+            progress->set(0, 0);
+        }
         try {
             Transaction t(book);
             s.run(book);
@@ -479,16 +516,15 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         } catch (const DbError& e) {
             r.outcome = Outcome::UpgradeFailed;
             r.error = e.message();
-            Messages::information(QStringLiteral("Fehler beim Datenbankupdate"));
+            r.notices << Notice::information(QStringLiteral("Fehler beim Datenbankupdate"));
             return r;
         }
         r.versionText = QLatin1String(s.to);
         r.versionNumber = versionNumber(r.versionText);
-        Messages::information(QStringLiteral("Datenbankupdate ") + r.versionText +
-                              QStringLiteral(" erfolgreich"));
-        if (r.versionText == currentVersion()) {
+        r.notices << Notice::information(QStringLiteral("Datenbankupdate ") + r.versionText +
+                                         QStringLiteral(" erfolgreich"));
+        if (r.versionText == currentVersion())
             r.outcome = Outcome::Upgraded;
-        }
     }
     return r;
 }

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "app/notice.h"
 #include "book.h"
 
+#include <QList>
 #include <QString>
+
+class TaskProgress;
 
 // What is inside a book: creating the schema of an empty file and bringing an older
 // book up to the current version, one step at a time.
 class BookSchema {
 public:
-    static QString currentVersion() { return QStringLiteral("4.4"); }
+    static QString currentVersion() { return QStringLiteral("4.5"); }
 
     enum class Outcome {
         Current,       // nothing to do (also: a version the chain does not know)
@@ -24,10 +28,18 @@ public:
         int versionNumber = 0;
         QString backupPath; // copy made before the first upgrade step
         QString error;
+        QList<Notice> notices; // what the user is told about the check, in order
     };
 
-    // The schema check of the after-connect handling. Messages go through Messages.
+    // The schema check of the after-connect handling. It asks nothing; what the user is
+    // told comes back in the result's notices.
     static Result ensure(Book& book, bool standardCategories);
+
+    // True when the book's version has an upgrade step: upgrade() would change it.
+    static bool needsUpgrade(Book& book);
+    // The upgrade part of ensure(): the copy beforehand, then every step, told in the
+    // result's notices; progress (may be null) follows the copy and names each step.
+    static Result upgrade(Book& book, TaskProgress* progress);
 
     // Writes the complete schema and seed rows in one transaction; throws DbError.
     static void create(Book& book, bool standardCategories);

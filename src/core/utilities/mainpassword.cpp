@@ -1,6 +1,5 @@
 #include "mainpassword.h"
 
-#include "app/settings.h"
 #include "passwordhash.h"
 #include "store/book.h"
 #include "store/query.h"
@@ -35,8 +34,8 @@ bool MainPassword::matches(const QString& text) {
     return true;
 }
 
-bool MainPassword::isDefault() {
-    return matches(defaultPassword());
+bool MainPassword::isDefault(const QString& defaultPassword) {
+    return matches(defaultPassword);
 }
 
 bool MainPassword::change(const QString& newPassword) {
@@ -45,17 +44,12 @@ bool MainPassword::change(const QString& newPassword) {
     return store(PasswordHash::hash(newPassword));
 }
 
-bool MainPassword::reset() {
-    return change(defaultPassword());
+bool MainPassword::reset(const QString& defaultPassword) {
+    return change(defaultPassword);
 }
 
-bool MainPassword::isResetCode(const QString& text) {
-    const QString code = Settings::instance().resetCode;
-    return !code.isEmpty() && text == code;
-}
-
-QString MainPassword::defaultPassword() {
-    return Settings::instance().standardAdminpw;
+bool MainPassword::isResetCode(const QString& text, const QString& resetCode) {
+    return !resetCode.isEmpty() && text == resetCode;
 }
 
 bool MainPassword::store(const QString& value) {

@@ -18,18 +18,18 @@ public:
     // True when text is not empty and is the main password. A password still stored in
     // the old scrambled form is stored hashed after its first successful check.
     bool check(const QString& text);
-    // True when the book still has the default password of the settings (which, like
-    // check, replaces an old scrambled value by its hash).
-    bool isDefault();
+    // True when the book still has the default password ("Standard-Adminpasswort" of the
+    // settings; like check, it replaces an old scrambled value by its hash).
+    bool isDefault(const QString& defaultPassword);
 
     // Stores newPassword hashed in the settings row and makes it the main password.
     // False (nothing changed) when the book has no settings row; DbError on a failure.
     bool change(const QString& newPassword);
-    // Stores the default password of the settings again, the same way.
-    bool reset();
-    // True when text is the reset code of the settings.
-    static bool isResetCode(const QString& text);
-    static QString defaultPassword();
+    // Stores the default password again, the same way.
+    bool reset(const QString& defaultPassword);
+    // True when text is the reset code ("Reset-Code" of the settings); an empty code
+    // never matches.
+    static bool isResetCode(const QString& text, const QString& resetCode);
 
     // The value as stored (for tests and the upgrade); never shown or logged.
     QString stored() const { return m_stored; }

@@ -9,6 +9,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/waitnotice.h"
 
 #include <QAction>
 
@@ -93,19 +94,15 @@ void AnnualBookingsPanels::build(MainWindowContext& context) {
 }
 
 void AnnualBookingsPanels::refreshLater() {
-    if (m_refreshQueued || (!annualSumsOpen() && !evaluationOpen()))
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshQueued = false;
-            if (annualSumsOpen())
-                computeAnnualSums();
-            else if (evaluationOpen())
-                computeEvaluation();
-        },
-        Qt::QueuedConnection);
+    if (annualSumsOpen() || evaluationOpen())
+        m_refresh.request();
+}
+
+void AnnualBookingsPanels::refreshNow() {
+    if (annualSumsOpen())
+        computeAnnualSums();
+    else if (evaluationOpen())
+        computeEvaluation();
 }
 
 void AnnualBookingsPanels::bookOpened() {
@@ -202,6 +199,12 @@ void AnnualBookingsPanels::computeAnnualSums() {
     if (!book())
         return;
     m_session->refreshIfChangedExternally();
+    // Ten years of a big book wait for its bookings to be read (indexReady() shows them).
+    if (m_session->isIndexLoading()) {
+        WaitNotice::show(m_sums);
+        return;
+    }
+    WaitNotice::hide(m_sums);
     const Bookings::BookingIndex* index = m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
     const CategorySelection& sel = m_session->view().selection;
     const QString main = sel.all ? QString() : sel.main;
@@ -214,6 +217,11 @@ void AnnualBookingsPanels::computeEvaluation() {
     if (!book())
         return;
     m_session->refreshIfChangedExternally();
+    if (m_session->isIndexLoading()) {
+        WaitNotice::show(m_evaluation);
+        return;
+    }
+    WaitNotice::hide(m_evaluation);
     const Bookings::BookingIndex* index = m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
     const CategorySelection& sel = m_session->view().selection;
     EvaluationScope scope;

@@ -7,6 +7,7 @@
 // panel's own button, closes it and brings the bookings back.
 
 #include "ui/common/mainpart.h"
+#include "ui/common/queuedrefresh.h"
 
 class AnnualSumsPanel;
 class BookingsTab;
@@ -43,6 +44,7 @@ private:
     void computeEvaluation();
     void selectRoot();
     void refreshLater();
+    void refreshNow();
 
     BookingsTab* m_tab;
     PeriodBar* m_bar;
@@ -50,5 +52,5 @@ private:
     BookSession* m_session = nullptr;
     AnnualSumsPanel* m_sums = nullptr;
     FixedCostPanel* m_evaluation = nullptr;
-    bool m_refreshQueued = false;
+    QueuedRefresh m_refresh{this, [this] { refreshNow(); }};
 };

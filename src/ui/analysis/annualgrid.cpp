@@ -1,5 +1,6 @@
 #include "annualgrid.h"
 
+#include "app/notavailable.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "ui/common/appearance.h"
@@ -257,7 +258,7 @@ QVariant FixedCostTotalsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (!m_error.isEmpty())
-            return col == 0 ? QStringLiteral("Summen nicht lesbar") : QStringLiteral("n.v.");
+            return col == 0 ? QStringLiteral("Summen nicht lesbar") : notAvailable();
         return col == 0 ? m_rows.at(row).name : m_rows.at(row).total.toCurrency();
     case Qt::ToolTipRole:
         return m_error.isEmpty() ? QVariant() : QVariant(m_error);

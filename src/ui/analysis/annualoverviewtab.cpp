@@ -8,6 +8,7 @@
 #include "session/booksession.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/waitnotice.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -235,19 +236,15 @@ void AnnualOverviewTab::hidden() {
 }
 
 void AnnualOverviewTab::refreshLater() {
-    if (!m_shown || m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshQueued = false;
-            if (m_shown && book()) {
-                m_totalsYear = 0;
-                showOverview(m_scope);
-            }
-        },
-        Qt::QueuedConnection);
+    if (m_shown)
+        m_refresh.request();
+}
+
+void AnnualOverviewTab::refreshNow() {
+    if (m_shown && book()) {
+        m_totalsYear = 0;
+        showOverview(m_scope);
+    }
 }
 
 void AnnualOverviewTab::selectTreeQuietly(const QString& main) {
@@ -261,6 +258,14 @@ void AnnualOverviewTab::showOverview(const QString& scope) {
     m_computing = true;
     m_scope = scope;
     m_session->refreshIfChangedExternally();
+    // A big book's year waits for its bookings to be read (indexReady() shows it then).
+    if (m_session->isIndexLoading()) {
+        WaitNotice::show(this);
+        m_totalsYear = 0;
+        m_computing = false;
+        return;
+    }
+    WaitNotice::hide(this);
     const Bookings::BookingIndex* index = m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
     const int year = m_session->view().year;
     Progress progress;

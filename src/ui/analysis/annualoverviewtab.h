@@ -15,6 +15,7 @@
 #include "analysis/annualoverview.h"
 #include "annualgrid.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/queuedrefresh.h"
 
 #include <QPointer>
 
@@ -90,6 +91,7 @@ private:
     void showChartData();
     void fitColumns();
     void refreshLater();
+    void refreshNow();
     void applySwitches();
     void selectTreeQuietly(const QString& main);
 
@@ -97,7 +99,7 @@ private:
     BookSession* m_session = nullptr;
     bool m_shown = false;
     bool m_computing = false;
-    bool m_refreshQueued = false;
+    QueuedRefresh m_refresh{this, [this] { refreshNow(); }};
     QString m_scope = Analysis::allScope();
     QString m_statusText;
     int m_totalsYear = 0;

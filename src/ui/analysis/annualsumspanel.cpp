@@ -3,6 +3,7 @@
 #include "annualchartview.h"
 #include "annualgrid.h"
 #include "app/clock.h"
+#include "app/notavailable.h"
 #include "ui/common/appearance.h"
 
 #include <QBarCategoryAxis>
@@ -56,7 +57,7 @@ QVariant YearlySumsModel::data(const QModelIndex& index, int role) const {
         if (col == 0)
             return QString::number(y.year);
         if (!m_s.error.isEmpty())
-            return QStringLiteral("n.v.");
+            return notAvailable();
         // A year without bookings leaves both cells empty.
         return y.sum.isZero() ? QString() : (col == 1 ? y.sum.toCurrency() : y.average.toCurrency());
     case Qt::TextAlignmentRole:
@@ -293,7 +294,7 @@ void AnnualSumsPanel::showSums(const YearlySums& s) {
 
     const bool ok = s.categoryChosen && s.error.isEmpty();
     auto money = [&](Money m) {
-        return !s.error.isEmpty() ? QStringLiteral("n.v.") : ok ? m.toCurrency() : QStringLiteral("-");
+        return !s.error.isEmpty() ? notAvailable() : ok ? m.toCurrency() : QStringLiteral("-");
     };
     // This year's figures exist from February on.
     const bool current = ok && s.currentShown;

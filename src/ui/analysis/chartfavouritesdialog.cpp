@@ -1,8 +1,8 @@
 #include "chartfavouritesdialog.h"
 
-#include "app/messages.h"
 #include "bookings/chartfavourites.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -3,7 +3,6 @@
 #include "chartsview.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/textfile.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/chartfavourites.h"
@@ -11,8 +10,10 @@
 #include "ui/common/appearance.h"
 #include "ui/common/exportfiles.h"
 #include "ui/common/keyboard.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/common/reportprinter.h"
+#include "ui/common/waitnotice.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -519,6 +520,7 @@ void ChartsTab::build(MainWindowContext& context) {
     };
     connect(m_session, &BookSession::periodChanged, this, follow);
     connect(m_session, &BookSession::bookingsChanged, this, follow);
+    connect(m_session, &BookSession::indexReady, this, follow);
     connect(m_session, &BookSession::categoriesChanged, this, follow);
     connect(m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Favourites))
@@ -704,6 +706,14 @@ void ChartsTab::refresh() {
     m_refreshPending = false;
     if (!ready())
         return;
+    // A big book's sums wait for its bookings to be read; reading them by SQL here would
+    // hold up the window.
+    m_session->refreshIfChangedExternally();
+    if (m_session->isIndexLoading()) {
+        WaitNotice::show(this);
+        return;
+    }
+    WaitNotice::hide(this);
     m_dirty = false;
     try {
         const Charts::Source src = source();

@@ -2,6 +2,7 @@
 
 #include "annualchartview.h"
 #include "annualgrid.h"
+#include "app/notavailable.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "ui/common/appearance.h"
@@ -78,7 +79,7 @@ QVariant EvaluationMonthsModel::data(const QModelIndex& index, int role) const {
         if (col == 1)
             return !m_shown              ? QString()
                    : m_e.error.isEmpty() ? m_e.months[size_t(m - 1)].toCurrency()
-                                         : QStringLiteral("n.v.");
+                                         : notAvailable();
         return highest && lowest ? QStringLiteral("▲▼")
                : highest         ? QStringLiteral("▲")
                : lowest          ? QStringLiteral("▼")
@@ -352,14 +353,14 @@ void FixedCostPanel::showEvaluation(const FixedCostEvaluation& e) {
     m_highestLabel->setText(e.highestLabel);
     m_lowestLabel->setText(e.lowestLabel);
     const bool ok = e.error.isEmpty();
-    auto money = [ok](Money m) { return ok ? m.toCurrency() : QStringLiteral("n.v."); };
+    auto money = [ok](Money m) { return ok ? m.toCurrency() : notAvailable(); };
     m_average->setText(money(e.average));
     m_total->setText(money(e.total));
     m_highest->setText(ok ? Bookings::monthName(e.highestMonth) + QStringLiteral("   ") +
                                 e.highest.toCurrency()
-                          : QStringLiteral("n.v."));
+                          : notAvailable());
     m_lowest->setText(ok ? Bookings::monthName(e.lowestMonth) + QStringLiteral("   ") + e.lowest.toCurrency()
-                         : QStringLiteral("n.v."));
+                         : notAvailable());
     const QColor colour = e.valueColour == FixedCostEvaluation::Colour::Income    ? kLightGreen
                           : e.valueColour == FixedCostEvaluation::Colour::Expense ? kLightRed
                                                                                   : QColor();

@@ -1,11 +1,11 @@
 #include "savingsdialog.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/textfile.h"
 #include "store/booklist.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QButtonGroup>
 #include <QFileInfo>

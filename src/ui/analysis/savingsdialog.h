@@ -59,7 +59,6 @@ private:
     void load();
     void fillBookList();
     void setReconcileOnly(bool on);
-    void markFaults();
     bool keepChanges();
 
     QString m_bookFileName;

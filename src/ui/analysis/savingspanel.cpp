@@ -1,12 +1,13 @@
 #include "savingspanel.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
+#include "app/notavailable.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "savingsdialog.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QButtonGroup>
@@ -68,7 +69,7 @@ SavingsPanel::SavingsPanel(QLabel* totalField, QWidget* parent) : MainPart(paren
     showConfiguration();
     connect(&Appearance::instance(), &Appearance::switchColourChanged, this,
             &SavingsPanel::showConfiguration);
-    m_field->setText(QStringLiteral("n.v."));
+    m_field->setText(notAvailable());
 }
 
 void SavingsPanel::build(MainWindowContext& context) {
@@ -91,7 +92,7 @@ void SavingsPanel::bookOpened() {
 
 void SavingsPanel::bookClosing() {
     m_total = Savings::Total();
-    m_field->setText(QStringLiteral("n.v."));
+    m_field->setText(notAvailable());
     m_field->setToolTip(QString());
 }
 

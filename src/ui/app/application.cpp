@@ -1,8 +1,8 @@
 #include "application.h"
 
-#include "app/messages.h"
 #include "store/book.h"
 #include "ui/common/dialogkeys.h"
+#include "ui/common/messages.h"
 
 #include <QLibraryInfo>
 #include <QLocale>

@@ -1,12 +1,12 @@
 #include "booklistcontroller.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "session/booksession.h"
 #include "store/booklist.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/store/accesstakeoverdialog.h"
 #include "ui/store/bookpathcleanupdialog.h"

@@ -2,7 +2,6 @@
 
 #include "app/clock.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "bookings/bookinglist.h"
@@ -25,8 +24,10 @@
 #include "ui/calendar/timerpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/backgroundtask.h"
 #include "ui/common/colours.h"
 #include "ui/common/keyboard.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/companiestab.h"
 #include "ui/contracts/costcentrestab.h"
@@ -139,6 +140,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     OnTopSuspend::setMainWindow(this);
     setFixedSize(1840, 960);
     m_context = new Context(this);
+    // Long work of the core (an upgrade of a big book) runs beside the window, which shows
+    // how far it has come.
+    BackgroundTask::installFor(this);
 
     // The folders of the program home first: building the parts already writes files there,
     // and a per-user home does not exist before the first start.
@@ -146,6 +150,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     if (!Home::ensureLayout(&layoutError))
         Messages::error(layoutError);
 
+    // The session reports and asks through the program's message windows.
+    connect(&m_session, &BookSession::told, this,
+            [](const QList<Notice>& notices) { Messages::tell(notices); });
+    m_session.setConflictQuestion(
+        [](const Question& question) { return Messages::current().choose(question); });
     m_bookList = new BookListController(m_session, this);
     buildCentre();
     buildMenus();
@@ -176,7 +185,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_status[2]->setText(QStringLiteral("Einzelübersicht"));
 
     // The settings, then everything that shows them.
-    Settings::instance().read(Home::settingsFile());
+    QList<Notice> settingsNotices;
+    Settings::instance().read(Home::settingsFile(), &settingsNotices);
+    Messages::tell(settingsNotices);
     applySettings();
     m_bookList->applySettings();
     m_calendar->applySettings();
@@ -190,6 +201,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
 MainWindow::~MainWindow() {
     // The parts' close steps must not run on half-destroyed widgets.
     m_session.close();
+    LongTask::install({});
     OnTopSuspend::setMainWindow(nullptr);
 }
 
@@ -517,7 +529,7 @@ void MainWindow::applySettings() {
     // own colours on top.
     Appearance::instance().applyStyle(AppearanceOptions::styleAtStart(s.fdefaultStyleName));
     m_status[1]->setText(Appearance::instance().statusText());
-    Appearance::instance().setfarbe();
+    Appearance::instance().repaintColours();
 }
 
 void MainWindow::showRestoredPresets() {
@@ -723,7 +735,7 @@ void MainWindow::endProgram() {
     for (const auto& step : m_exitSteps)
         step.second();
     // The end-of-run backup check; the book stays open.
-    Backup::checkAtExit(
+    BackupDialog::checkAtExit(
         m_session.isOpen() ? &m_session.book() : nullptr, [this](int v, int m) { showProgress(v, m); },
         [this] { openBackupDialog(); });
     // The settings; then the book closes (its cash fields are written on the way).

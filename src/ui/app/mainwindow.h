@@ -54,7 +54,6 @@ public:
     CalendarPanel* calendarPanel() const { return m_calendar; }
     BankAccess* bankAccess() const { return m_bank; }
     CalculatorWindow* calculator() const { return m_calculator; }
-    BackupDialog* backupDialog() const { return m_backupDialog; }
     MainPart* part(const QString& objectName) const;
 
     // Chooses and opens the book at start (as the first showing does).

@@ -2,11 +2,11 @@
 // are placeholders with an object name until that part takes them over.
 #include "mainwindow.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "booklistcontroller.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/messages.h"
 
 #include <QActionGroup>
 #include <QMenu>

@@ -1,12 +1,12 @@
 #include "bookingdetails.h"
 #include "bookingcolours.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "contracts/documents.h"
 #include "store/book.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/stylesheet.h"
 #include "ui/contracts/documentbox.h"
 

@@ -6,7 +6,6 @@
 
 #include "app/clock.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookings/bookingentry.h"
 #include "bookings/fuellog.h"
@@ -16,6 +15,7 @@
 #include "ui/common/colours.h"
 #include "ui/common/datefield.h"
 #include "ui/common/keyboard.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QButtonGroup>

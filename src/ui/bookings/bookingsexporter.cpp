@@ -1,12 +1,12 @@
 #include "bookingsexporter.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "bookings/bookingsexport.h"
 #include "bookingsmodel.h"
 #include "store/book.h"
 #include "ui/common/exportfiles.h"
+#include "ui/common/messages.h"
 
 #include <QDir>
 #include <QLocale>
@@ -35,7 +35,7 @@ QString BookingsExporter::suggestedName(const QString& title, Format format) {
 
 bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const BookingsModel& model,
                            const QString& title) {
-    const int rows = model.rowCount();
+    const int rows = model.totalRows(); // every row listed, not the grid's window
     if (rows == 0) {
         Messages::information(
             QStringLiteral("Die Liste enthält keine Buchungen, es gibt nichts zu exportieren."));

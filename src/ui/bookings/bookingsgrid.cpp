@@ -63,7 +63,7 @@ BookingsDelegate::BookingsDelegate(BookingsModel* model, QObject* parent)
 
 void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
-    const GridRow row = m_model->row(index.row());
+    const GridRow row = m_model->row(m_model->rowOf(index));
     if (!row.valid) {
         QStyledItemDelegate::paint(p, option, index);
         return;
@@ -96,7 +96,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         }
         break;
     case ColSumme: {
-        const bool single = m_model->isSingle(index.row());
+        const bool single = m_model->isSingle(m_model->rowOf(index));
         const auto [bg, fg] =
             amountColours(selected, single, r->einnahme, fromColourNumber(s.hintergrundfarbe));
         p->fillRect(rect, bg);
@@ -233,13 +233,38 @@ BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(p
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // The view's own scroll bar moves within the model's window; the one shown goes over
+    // the whole view and moves the window (see BookingsModel). It is always there: a bar
+    // that came and went with the length of the view would change the grid's width at
+    // every other click and have all of it painted anew.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowBar = new QScrollBar(Qt::Vertical, this);
+    m_rowBar->setObjectName(QStringLiteral("ScrollBuchungen"));
+    connect(m_rowBar, &QScrollBar::valueChanged, this, [this](int top) {
+        if (!m_moving)
+            showTopRow(top);
+    });
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (m_moving)
+            return;
+        // Scrolled by keys or the wheel: near the window's edge the window moves along.
+        showTopRow(topRow());
+        syncRowBar();
+    });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        m_current = -1;
+        syncRowBar();
+    });
     setAlternatingRowColors(Settings::instance().gitterlinien);
     m_footer = new BookingsFooter(m_header, this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(m_header, &QHeaderView::sectionClicked, this, &BookingsGrid::sortClicked);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1);
+                if (m_moving)
+                    return;
+                m_current = m_model->rowOf(current);
+                Q_EMIT currentRowChanged(m_current);
             });
     const int widths[ColumnCount] = {84, 96, 112, 74, 30, 150, 150, 40};
     for (int c = 0; c < ColumnCount; ++c)
@@ -250,18 +275,82 @@ BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(p
 }
 
 int BookingsGrid::currentRow() const {
-    const QModelIndex i = currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return m_current;
 }
 
 void BookingsGrid::setCurrentRow(int row) {
-    if (row < 0 || row >= m_model->rowCount()) {
+    if (row < 0 || row >= m_model->totalRows()) {
+        m_current = -1;
         setCurrentIndex(QModelIndex());
         return;
     }
-    const QModelIndex i = m_model->index(row, 0);
+    // The window moves to the row first when the row lies outside or near its edge.
+    const int start = m_model->windowStart(), visible = visibleRows();
+    const int rowsInWindow = m_model->rowCount();
+    if (row < start + std::min(start, 2 * visible) ||
+        row >= start + rowsInWindow - std::min(m_model->totalRows() - start - rowsInWindow, 2 * visible))
+        moveWindow(row - (rowsInWindow - visible) / 2);
+    const QModelIndex i = m_model->index(row - m_model->windowStart(), 0);
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scrollTo(i, QAbstractItemView::EnsureVisible);
+}
+
+int BookingsGrid::visibleRows() const {
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+}
+
+int BookingsGrid::topRow() const {
+    return m_model->windowStart() + verticalScrollBar()->value();
+}
+
+void BookingsGrid::moveWindow(int start) {
+    const int before = m_model->windowStart();
+    m_moving = true;
+    m_model->setWindowStart(start);
+    const int now = m_model->windowStart();
+    if (now != before) {
+        // The current booking keeps its place in the whole view, shown or not.
+        if (m_current >= now && m_current < now + m_model->rowCount())
+            selectionModel()->setCurrentIndex(m_model->index(m_current - now, 0),
+                                              QItemSelectionModel::ClearAndSelect |
+                                                  QItemSelectionModel::Rows);
+        else
+            selectionModel()->clear();
+    }
+    m_moving = false;
+}
+
+void BookingsGrid::showTopRow(int top) {
+    const int visible = visibleRows(), rowsInWindow = m_model->rowCount();
+    int start = m_model->windowStart();
+    const int room = std::min(2 * visible, std::max(0, (rowsInWindow - visible) / 2));
+    const bool nearStart = start > 0 && top < start + room;
+    const bool nearEnd =
+        start + rowsInWindow < m_model->totalRows() && top + visible > start + rowsInWindow - room;
+    if (top < start || top + visible > start + rowsInWindow || nearStart || nearEnd) {
+        moveWindow(top - (rowsInWindow - visible) / 2);
+        start = m_model->windowStart();
+    }
+    m_moving = true;
+    verticalScrollBar()->setValue(top - start);
+    m_moving = false;
+}
+
+void BookingsGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    // When the window moves the current booking keeps its row; the view stays where the
+    // user scrolled it (the moved window's cells are painted anew anyway).
+    if (m_moving)
+        return;
+    QTableView::currentChanged(current, previous);
+}
+
+void BookingsGrid::syncRowBar() {
+    const int total = m_model->totalRows(), visible = visibleRows();
+    const QSignalBlocker quiet(m_rowBar);
+    m_rowBar->setRange(0, std::max(0, total - visible));
+    m_rowBar->setPageStep(visible);
+    m_rowBar->setSingleStep(1);
+    m_rowBar->setValue(topRow());
 }
 
 QString BookingsGrid::hintAt(const QPoint& pos) const {
@@ -301,6 +390,13 @@ void BookingsGrid::mouseMoveEvent(QMouseEvent* e) {
 void BookingsGrid::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Shift)
         updateCursor(viewport()->mapFromGlobal(QCursor::pos()), e->modifiers() | Qt::ShiftModifier);
+    // The first and the last booking of the whole view, not of the window shown.
+    if ((e->key() == Qt::Key_Home || e->key() == Qt::Key_End) && m_model->totalRows() > 0 &&
+        !(e->modifiers() & Qt::ShiftModifier)) {
+        setCurrentRow(e->key() == Qt::Key_Home ? 0 : m_model->totalRows() - 1);
+        e->accept();
+        return;
+    }
     QTableView::keyPressEvent(e);
 }
 
@@ -315,7 +411,7 @@ void BookingsGrid::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton)
         return;
     const QPoint pos = e->position().toPoint();
-    const int row = rowAt(pos.y());
+    const int row = rowAt(pos.y()) < 0 ? -1 : rowAt(pos.y()) + m_model->windowStart();
     const int col = columnAt(pos.x());
     if (row < 0)
         return;
@@ -333,7 +429,7 @@ void BookingsGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     const QPoint pos = e->position().toPoint();
     const int row = rowAt(pos.y());
     if (e->button() == Qt::LeftButton && row >= 0) {
-        Q_EMIT rowDoubleClicked(row, columnAt(pos.x()));
+        Q_EMIT rowDoubleClicked(row + m_model->windowStart(), columnAt(pos.x()));
         return;
     }
     QTableView::mouseDoubleClickEvent(e);
@@ -352,6 +448,25 @@ bool BookingsGrid::viewportEvent(QEvent* e) {
     return QTableView::viewportEvent(e);
 }
 
+void BookingsGrid::setNotice(const QString& text) {
+    if (m_notice == text)
+        return;
+    m_notice = text;
+    viewport()->update();
+}
+
+void BookingsGrid::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    if (m_notice.isEmpty())
+        return;
+    QPainter p(viewport());
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    p.setFont(f);
+    p.setPen(palette().color(QPalette::Text));
+    p.drawText(viewport()->rect(), Qt::AlignCenter, m_notice);
+}
+
 void BookingsGrid::resizeEvent(QResizeEvent* e) {
     QTableView::resizeEvent(e);
     placeFooter();
@@ -359,12 +474,19 @@ void BookingsGrid::resizeEvent(QResizeEvent* e) {
 
 void BookingsGrid::updateGeometries() {
     QTableView::updateGeometries();
-    // The footer row sits between the rows and the horizontal scroll bar.
+    // The footer row sits between the rows and the horizontal scroll bar; the scroll bar
+    // over the whole view to the right of the rows.
     const QMargins m = viewportMargins();
     const int h = m_footer ? fontMetrics().height() + 10 : 0;
-    if (m.bottom() != h)
-        setViewportMargins(m.left(), m.top(), m.right(), h);
+    const int w = m_rowBar ? m_rowBar->sizeHint().width() : 0;
+    if (m.bottom() != h || m.right() != w)
+        setViewportMargins(m.left(), m.top(), w, h);
     placeFooter();
+    if (m_rowBar) {
+        const QRect vp = viewport()->geometry();
+        m_rowBar->setGeometry(vp.right() + 1, vp.top(), w, vp.height());
+        syncRowBar();
+    }
 }
 
 void BookingsGrid::placeFooter() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -68,11 +69,18 @@ public:
     BookingsHeader* header() const { return m_header; }
     BookingsFooter* footer() const { return m_footer; }
     BookingsModel* bookingsModel() const { return m_model; }
+    // Rows count in the whole view, whatever part of it the model's window holds.
     int currentRow() const;
     void setCurrentRow(int row);
+    // The scroll bar over the whole view.
+    QScrollBar* rowScrollBar() const { return m_rowBar; }
+    int topRow() const;
     // The column of the last release on a row, for the popup's category commands.
     int lastReleaseColumn() const { return m_lastReleaseColumn; }
     QString hintAt(const QPoint& viewportPos) const;
+    // A line in the middle of the empty grid, saying why it is empty for now.
+    void setNotice(const QString& text);
+    QString notice() const { return m_notice; }
 
 Q_SIGNALS:
     void sortClicked(int column);
@@ -90,13 +98,25 @@ protected:
     void keyReleaseEvent(QKeyEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void updateGeometries() override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     void updateCursor(const QPoint& viewportPos, Qt::KeyboardModifiers mods);
     void placeFooter();
+    int visibleRows() const;
+    // Moves the model's window; the current booking stays current.
+    void moveWindow(int start);
+    // Shows the view from row top on, moving the window when top nears its edge.
+    void showTopRow(int top);
+    void syncRowBar();
 
     BookingsModel* m_model;
+    QScrollBar* m_rowBar = nullptr;
+    int m_current = -1;
+    bool m_moving = false;
+    QString m_notice;
     BookingsHeader* m_header = nullptr;
     BookingsFooter* m_footer = nullptr;
     int m_lastReleaseColumn = -1;

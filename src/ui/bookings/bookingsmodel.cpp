@@ -1,11 +1,14 @@
 #include "bookingsmodel.h"
 
+#include <algorithm>
+
 using namespace Bookings;
 
 BookingsModel::BookingsModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void BookingsModel::setList(BookingList list) {
     beginResetModel();
+    m_windowStart = 0;
     m_index = nullptr;
     m_view = IndexView();
     m_list = std::move(list);
@@ -14,10 +17,26 @@ void BookingsModel::setList(BookingList list) {
 
 void BookingsModel::setIndexView(const BookingIndex* index, IndexView view) {
     beginResetModel();
+    m_windowStart = 0;
     m_list = BookingList();
     m_index = index;
     m_view = std::move(view);
     endResetModel();
+}
+
+void BookingsModel::setWindowStart(int start) {
+    start = std::clamp(start, 0, std::max(0, totalRows() - kWindowRows));
+    if (start == m_windowStart)
+        return;
+    m_windowStart = start;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+std::vector<qint32> BookingsModel::takeViewRoom() {
+    std::vector<qint32> room = std::move(m_view.rows);
+    m_view.rows = std::vector<qint32>();
+    return room;
 }
 
 void BookingsModel::clear() {
@@ -32,21 +51,22 @@ GridRow BookingsModel::row(int row) const {
             return g;
         g.valid = true;
         g.nr = r->nr;
-        g.amount = r->money();
+        g.amount = m_index->money(*r);
         g.date = r->date();
         g.einnahme = r->einnahme();
         g.kassenbon = r->kassenbon();
         g.ohnewertung = r->ohnewertung();
         g.abgleich = r->abgleich();
         g.karte = r->karte();
-        g.single = r->isSingle();
-        g.kundenNr = r->kunden;
-        g.adressenNr = r->adressen;
-        g.interval = m_index->intervalName(r->fristen);
-        g.main = m_index->mainName(r->kat);
-        g.sub = m_index->subName(r->unterkat);
-        g.company = m_index->companyName(r->adressen);
-        g.costCentre = m_index->costCentreName(r->kunden);
+        const RowKeys& k = m_index->keys(*r);
+        g.single = k.isSingle();
+        g.kundenNr = k.kunden;
+        g.adressenNr = k.adressen;
+        g.interval = m_index->intervalName(k.fristen);
+        g.main = m_index->mainName(k.kat);
+        g.sub = m_index->subName(k.unterkat);
+        g.company = m_index->companyName(k.adressen);
+        g.costCentre = m_index->costCentreName(k.kunden);
         return g;
     }
     if (row < 0 || row >= m_list.size())
@@ -102,7 +122,7 @@ qint64 BookingsModel::nrAt(int row) const {
 bool BookingsModel::isSingle(int row) const {
     if (m_index) {
         const IndexRow* r = m_index->rowAt(m_view, row);
-        return r && r->isSingle();
+        return r && m_index->isSingle(*r);
     }
     return row >= 0 && row < m_list.size() && BookingList::isSingle(m_list.at(row));
 }
@@ -127,7 +147,7 @@ QString BookingsModel::title(int column) const {
 }
 
 int BookingsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : (m_index ? m_view.size() : m_list.size());
+    return parent.isValid() ? 0 : std::min(totalRows(), kWindowRows);
 }
 
 int BookingsModel::columnCount(const QModelIndex& parent) const {
@@ -138,7 +158,7 @@ QVariant BookingsModel::data(const QModelIndex& index, int role) const {
     if (index.row() < 0 || index.row() >= rowCount())
         return QVariant();
     if (role == Qt::DisplayRole) {
-        const GridRow r = row(index.row());
+        const GridRow r = row(rowOf(index));
         switch (index.column()) {
         case ColDatum:
             return shortDate(r.date);
@@ -160,7 +180,7 @@ QVariant BookingsModel::data(const QModelIndex& index, int role) const {
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
     if (role == RowRole)
-        return index.row();
+        return rowOf(index);
     return QVariant();
 }
 

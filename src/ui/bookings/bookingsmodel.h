@@ -24,16 +24,27 @@ struct GridRow {
 // The rows of the bookings grid as a table model, over either the view of the bookings
 // copy in memory or (until that is ready) a list read by SQL. Texts are made when a cell
 // is drawn; the amount, card and reconciliation cells are painted by BookingsDelegate.
+//
+// The grid is handed a window of the rows at a time (BookingsGrid moves it as it
+// scrolls): an item view keeps a few bytes per row in its row header and lays all of them
+// out at every rebuild, which for a view of millions of bookings costs more memory than
+// the view itself and a noticeable part of every click. Model indexes count within the
+// window; every other function of the model counts rows of the whole view.
 class BookingsModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Role { RowRole = Qt::UserRole + 1 };
+    enum Role { RowRole = Qt::UserRole + 1 }; // the row in the whole view
+    static constexpr int kWindowRows = 1024;
 
     explicit BookingsModel(QObject* parent = nullptr);
 
     void setList(Bookings::BookingList list);
     // The rows of a view of the copy in memory; the index must outlive the view shown.
     void setIndexView(const Bookings::BookingIndex* index, Bookings::IndexView view);
+    // The room of the view shown, handed on to the next one so that a big book's view is
+    // never held twice; the next call must be setIndexView() or setList(), before anything
+    // reads the model again.
+    std::vector<qint32> takeViewRoom();
     void clear();
     bool fromIndex() const { return m_index != nullptr; }
     const Bookings::BookingList& list() const { return m_list; }
@@ -45,6 +56,13 @@ public:
     BookingsExport::Line line(int row) const;
     qint64 nrAt(int row) const;
     bool isSingle(int row) const;
+
+    // The rows of the whole view; the first of them in the window.
+    int totalRows() const { return m_index ? m_view.size() : m_list.size(); }
+    int windowStart() const { return m_windowStart; }
+    // Moves the window (kept within the view); the cells shown are refreshed.
+    void setWindowStart(int start);
+    int rowOf(const QModelIndex& index) const { return index.isValid() ? index.row() + m_windowStart : -1; }
 
     // Sort state shown in the titles.
     void setSort(int column, bool descending);
@@ -60,6 +78,7 @@ private:
     Bookings::BookingList m_list;
     const Bookings::BookingIndex* m_index = nullptr;
     Bookings::IndexView m_view;
+    int m_windowStart = 0;
     int m_sortColumn = 0;
     bool m_descending = false;
 };

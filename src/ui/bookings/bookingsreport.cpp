@@ -19,7 +19,7 @@ Content fromGrid(Book& book, const BookingsGrid& grid, const QString& title, con
         c.header << grid.header()->headerText(col);
         c.footer << grid.footer()->text(col);
     }
-    const int rows = model->rowCount();
+    const int rows = model->totalRows(); // every row listed, not the grid's window
     c.rows.reserve(rows);
     QVector<qint64> nrs;
     nrs.reserve(rows);

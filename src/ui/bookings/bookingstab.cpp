@@ -3,7 +3,6 @@
 #include "categories/categories.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookingdetails.h"
 #include "bookingdialog.h"
@@ -30,6 +29,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/keyboard.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/common/reportprinter.h"
 #include "ui/contracts/documentbox.h"
@@ -233,6 +233,12 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
     m_kindButtons[0]->setObjectName(QStringLiteral("ButtonFS"));
     m_kindButtons[1]->setObjectName(QStringLiteral("ButtonFest"));
     m_kindButtons[2]->setObjectName(QStringLiteral("ButtonSingel"));
+    // Room for the counts of a big book from the start: a count that widened its button
+    // would move the whole bar and have the tab painted anew at every click.
+    for (int k : {1, 2})
+        m_kindButtons[k]->setMinimumWidth(
+            m_kindButtons[k]->sizeHint().width() +
+            m_kindButtons[k]->fontMetrics().horizontalAdvance(QStringLiteral("000000")));
     m_kindButtons[0]->setChecked(true);
     h->addSpacing(10);
 
@@ -592,12 +598,21 @@ void BookingsTab::showBookings(bool allCategories) {
     try {
         refreshToggleColours();
         QString failure;
-        // The copy of the bookings in memory serves the view once it is read; until then,
-        // or when it cannot serve this book, the view comes from SQL.
+        // The copy of the bookings in memory serves the view once it is read. While it is
+        // read, a month or a day comes from SQL, which reads little; a longer period waits
+        // for the copy and says so, as a big book would hold up the window meanwhile. When
+        // the copy cannot serve this book, every view comes from SQL.
         if (m_session)
             m_session->refreshIfChangedExternally();
         const BookingIndex* index =
             m_session && m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
+        const bool loading = !index && m_session && m_session->isIndexLoading();
+        if (loading && !monthView && !dayMode()) {
+            showWaitingForCopy();
+            m_rebuilding = false;
+            return;
+        }
+        m_grid->setNotice(QString());
         Checked<Money> next;
         if (monthView)
             next = index ? Checked<Money>{index->nextMonthBalance(vs.year, vs.month), {}}
@@ -605,7 +620,8 @@ void BookingsTab::showBookings(bool allCategories) {
         m_sumsPanel->showNextMonth(monthView, next);
         if (!next.ok())
             failure = next.error;
-        if (m_previewSwitch->isChecked()) {
+        // The preview sums whole years; it follows when the copy is read.
+        if (m_previewSwitch->isChecked() && !loading) {
             const Preview preview = index ? index->preview(vs.year, vs.month, Clock::today())
                                           : computePreview(*book(), vs.year, vs.month, Clock::today());
             m_preview->showPreview(preview);
@@ -617,7 +633,7 @@ void BookingsTab::showBookings(bool allCategories) {
         m_shownFilter = filter;
         m_model->setSort(columnOfField(m_sortField), m_descending);
         if (index) {
-            IndexView view = index->query(filter);
+            IndexView view = index->query(filter, m_model->takeViewRoom());
             m_sums = view.sums;
             m_model->setIndexView(index, std::move(view));
         } else {
@@ -670,6 +686,32 @@ void BookingsTab::showBookings(bool allCategories) {
         return;
     }
     m_rebuilding = false;
+}
+
+void BookingsTab::showWaitingForCopy() {
+    const BookingFilter filter = currentFilter(m_lastAll);
+    m_model->setSort(columnOfField(m_sortField), m_descending);
+    m_model->setList(BookingList());
+    m_grid->setNotice(QStringLiteral("Die Buchungen werden geladen …"));
+    m_sums = BookingSums();
+    m_sumsPanel->showNextMonth(false, {});
+    m_sumsPanel->showPending();
+    m_sumsPanel->showTarget(false);
+    m_kindButtons[1]->setText(QStringLiteral("  Fest (…)"));
+    m_kindButtons[2]->setText(QStringLiteral("  Singel (…)"));
+    BookingsHeader* header = m_grid->header();
+    BookingsFooter* footer = m_grid->footer();
+    for (int col : {int(ColDatum), int(ColSumme), int(ColHaupt), int(ColUnter)}) {
+        header->setHeaderText(col, QString());
+        footer->setText(col, QString());
+    }
+    footer->setMark(ColHaupt, false);
+    header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
+    footer->setText(ColDatum, QStringLiteral("…"));
+    m_title->setText(periodTitle(filter, m_dayButton->text()));
+    m_details->clear();
+    if (m_context)
+        m_context->setStatusText(2, statusTitle());
 }
 
 void BookingsTab::filterClicked(bool switchOffOpen) {
@@ -1031,7 +1073,7 @@ QString BookingsTab::filterText() const {
 void BookingsTab::printRows() {
     if (!book())
         return;
-    const int rows = m_model->rowCount();
+    const int rows = m_model->totalRows();
     if (rows >= BookingsReport::kAskFrom &&
         !Messages::confirm(QStringLiteral("Die Liste hat %1 Buchungen, das sind etwa %2 Seiten.\n\n"
                                           "Soll sie trotzdem gedruckt werden?")
@@ -1122,7 +1164,10 @@ void BookingsTab::editBooking(qint64 nr) {
 }
 
 void BookingsTab::deleteBooking(qint64 nr) {
-    if (book() && BookingDelete::buchungLoeschen(*book(), nr))
+    if (!book())
+        return;
+    const QString question = BookingDelete::questionFor(*book(), nr);
+    if (!question.isEmpty() && Messages::confirm(question) && BookingDelete::remove(*book(), nr))
         showBookings(false);
 }
 
@@ -1130,7 +1175,7 @@ void BookingsTab::toggleReconciled(qint64 nr) {
     if (!book() || nr <= 0)
         return;
     m_rememberedNr = nr;
-    if (Reconcile::toggle(*book(), nr))
+    if (ReconcileDialog::toggleAfterAsking(*book(), nr))
         showBookings(true);
 }
 

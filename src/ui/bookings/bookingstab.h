@@ -171,6 +171,8 @@ private:
     Bookings::BookingFilter currentFilter(bool allCategories) const;
     bool tabShowing() const;
     void rebuild() { showBookings(false); }
+    // A longer period while the bookings are still being read: an empty grid that says so.
+    void showWaitingForCopy();
     void filterClicked(bool switchOffOpen);
     void amountToggled(int which, bool down);
     void sortClicked(int column);

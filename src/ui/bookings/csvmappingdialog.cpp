@@ -1,7 +1,7 @@
 #include "csvmappingdialog.h"
 
-#include "app/messages.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "movebookingsdialog.h"
 #include "bookingcolours.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookings/transfer.h"
 #include "categories/categories.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -102,7 +102,7 @@ MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
     sourceRow->addWidget(m_loadedLabel);
     outer->addLayout(sourceRow);
 
-    m_upperList = makeList(this, "StringGrid1");
+    m_upperList = makeList(this, "ListeBleiben");
     outer->addWidget(m_upperList, 1);
     auto* upperInfo = new QHBoxLayout;
     upperInfo->addWidget(new QLabel(QStringLiteral("Doppelklick: Buchung zum Verschieben auswählen"), this));
@@ -112,7 +112,7 @@ MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
     upperInfo->addWidget(m_stayingLabel);
     outer->addLayout(upperInfo);
 
-    m_lowerList = makeList(this, "StringGrid2");
+    m_lowerList = makeList(this, "ListeVerschieben");
     outer->addWidget(m_lowerList, 1);
     auto* lowerInfo = new QHBoxLayout;
     m_movingLabel = new QLabel(this);

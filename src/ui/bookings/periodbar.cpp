@@ -1,7 +1,6 @@
 #include "periodbar.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingstore.h"
@@ -9,6 +8,7 @@
 #include "store/book.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -226,10 +226,22 @@ void PeriodBar::showKind() {
     const int kind = std::clamp(vs().periodKind, 0, 2);
     m_kindRadios[kind]->setChecked(true);
     const QString highlight = Appearance::captionColour(Appearance::highlight()).name();
-    for (int k = 0; k < 3; ++k)
-        m_kindRadios[k]->setStyleSheet(
+    // Each kind keeps the width of its bold caption, so that choosing another moves nothing
+    // (the bar and the window beside it are not laid out and painted anew at every click);
+    // a style sheet only changes when the kind or the colour did.
+    for (int k = 0; k < 3; ++k) {
+        QRadioButton* r = m_kindRadios[k];
+        QFont bold = r->font();
+        bold.setBold(true);
+        const int extra = r->sizeHint().width() - r->fontMetrics().horizontalAdvance(r->text());
+        r->setMinimumWidth(std::max(r->minimumWidth(), QFontMetrics(bold).horizontalAdvance(r->text()) +
+                                                           std::max(extra, 0) + 2));
+        const QString css =
             k == kind ? QStringLiteral("QRadioButton { color: %1; font-weight: bold; }").arg(highlight)
-                      : QString());
+                      : QString();
+        if (r->styleSheet() != css)
+            r->setStyleSheet(css);
+    }
 }
 
 void PeriodBar::setPeriod(int y, int m) {

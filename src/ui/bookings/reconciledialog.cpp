@@ -4,13 +4,13 @@
 #include "bookingcolours.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "calendar/monthsheet.h"
 #include "store/bookinfo.h"
 #include "store/settingsrow.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "utilities/bankdata.h"
 
@@ -638,13 +638,20 @@ void ReconcileDialog::updateMenuEntry() {
     m_reconcileAction->setIcon(markIcon(!r->reconciled));
 }
 
+bool ReconcileDialog::toggleAfterAsking(Book& book, qint64 nr) {
+    const Reconcile::ToggleCheck check = Reconcile::checkToggle(book, nr);
+    if (!check.exists || (!check.question.isEmpty() && !Messages::confirm(check.question)))
+        return false;
+    return Reconcile::toggle(book, nr);
+}
+
 void ReconcileDialog::toggleRow(int row) {
     const Reconcile::Row* r = m_model->rowAt(row);
     if (!r || !m_book)
         return;
     const qint64 nr = r->nr;
     try {
-        if (!Reconcile::toggle(*m_book, nr))
+        if (!toggleAfterAsking(*m_book, nr))
             return;
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Der Abgleich kann nicht gespeichert werden: %1").arg(e.message()));

@@ -46,6 +46,10 @@ public:
     explicit ReconcileDialog(QWidget* parent = nullptr);
     ~ReconcileDialog() override;
 
+    // Inverts the flag of booking nr; un-reconciling asks first (OK / Cancel). True when
+    // the flag was changed.
+    static bool toggleAfterAsking(Book& book, qint64 nr);
+
     void setBook(Book* book) { m_book = book; }
     // The main window: moved to its reconciliation place while the window is open.
     void setMainWindow(QWidget* w) { m_mainWindow = w; }

@@ -1,9 +1,9 @@
 #include "shopsdialog.h"
 #include "ui/common/namedialog.h"
 
-#include "app/messages.h"
 #include "bookings/shops.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QAbstractItemModel>
 #include <QHBoxLayout>

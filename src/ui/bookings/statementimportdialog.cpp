@@ -1,13 +1,14 @@
 #include "statementimportdialog.h"
 
-#include "app/messages.h"
 #include "bookings/statementreader.h"
 #include "bookings/statementtext.h"
 #include "csvmappingdialog.h"
 #include "session/booksession.h"
 #include "statementpreviewmodel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
+#include "ui/common/waitnotice.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -156,11 +157,22 @@ void StatementImportDialog::setSession(BookSession* session) {
         disconnect(m_session, nullptr, this, nullptr);
     m_session = session;
     // A statement read for one book is never booked into another.
-    if (m_session)
+    if (m_session) {
         connect(m_session, &BookSession::closing, this, &StatementImportDialog::forgetFile);
+        // A statement read while the bookings were still being read is matched now.
+        connect(m_session, &BookSession::indexReady, this, [this] {
+            if (m_waiting) {
+                const StatementResult result = *m_waiting;
+                m_waiting.reset();
+                showStatement(result);
+            }
+        });
+    }
 }
 
 void StatementImportDialog::forgetFile() {
+    m_waiting.reset();
+    WaitNotice::hide(m_grid);
     clearPreview();
     m_path.clear();
     m_bytes.clear();
@@ -225,23 +237,13 @@ bool StatementImportDialog::openFile(const QString& path) {
     if (!m_session || !m_session->isOpen())
         return false;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        showError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                      .arg(QFileInfo(path).fileName(), file.errorString()));
+    QString readError;
+    const std::optional<QByteArray> bytes = loadStatementFile(path, &readError);
+    if (!bytes) {
+        showError(readError);
         return false;
     }
-    if (file.size() > kMaxFileBytes) {
-        showError(fileTooLarge().error);
-        return false;
-    }
-    m_bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        showError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2")
-                      .arg(QFileInfo(path).fileName(), file.errorString()));
-        m_bytes.clear();
-        return false;
-    }
+    m_bytes = *bytes;
 
     StatementResult result;
     try {
@@ -272,6 +274,17 @@ bool StatementImportDialog::openFile(const QString& path) {
 }
 
 void StatementImportDialog::showStatement(const StatementResult& result) {
+    // The lines are matched against the bookings in memory: on a big book still being
+    // read, SQL would hold up the window for seconds.
+    if (m_session->isIndexLoading()) {
+        clearPreview();
+        m_waiting = result;
+        WaitNotice::show(m_grid, WaitNotice::loadingText() +
+                                     QStringLiteral("\nDer Auszug wird danach mit dem Buch abgeglichen."));
+        return;
+    }
+    m_waiting.reset();
+    WaitNotice::hide(m_grid);
     Preview preview;
     try {
         m_choices = targetChoices(m_session->book());

@@ -77,6 +77,8 @@ private:
     StatementImport::Preview m_preview;
     StatementImport::TargetChoices m_choices;
     QList<StatementImport::ImportRecord> m_imports;
+    // A statement read while the book's bookings were still being read.
+    std::optional<StatementImport::StatementResult> m_waiting;
 
     QLineEdit* m_fileEdit = nullptr;
     QPushButton* m_mapButton = nullptr;

@@ -1,12 +1,13 @@
 #include "sumspanel.h"
+#include "app/notavailable.h"
 #include "bookingcolours.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/stylesheet.h"
 
 #include <QApplication>
@@ -133,7 +134,7 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
 
     m_nextReconciledLabel = new QLabel(QStringLiteral("<< Folgemonat"), this);
     m_nextReconciledNote = new QLabel(QStringLiteral("(abgeglichen)"), this);
-    m_nextReconciledField = sumField(QStringLiteral("EditFolgemonat2"));
+    m_nextReconciledField = sumField(QStringLiteral("EditFolgemonatAbgeglichen"));
     m_nextMarker = marker(this);
     auto* nextBox = new QHBoxLayout;
     nextBox->setSpacing(4);
@@ -383,11 +384,23 @@ void SumsPanel::showSums(const BookingSums& s) {
                       QStringLiteral(" Buchungen"));
 }
 
+void SumsPanel::showPending() {
+    m_sums = BookingSums();
+    m_balance = Money();
+    const QString pending = QStringLiteral("…");
+    for (QLineEdit* field : {m_fixedIncome, m_singleIncome, m_incomeTotal, m_fixedExpense, m_singleExpense,
+                             m_expenseTotal, m_openFixed, m_openSingle, m_openIncome, m_balanceField})
+        field->setText(pending);
+    paint(m_balanceField, background(), Qt::black);
+    m_countLine->setText(QString());
+    setTitle(QStringLiteral("Auswertung / Ergebnisse: die Buchungen werden geladen …"));
+}
+
 void SumsPanel::showNextMonth(bool monthView, const Checked<Money>& value) {
     m_monthView = monthView;
     // A figure that could not be read is never shown as money.
     m_nextMonth = monthView && value.ok() ? value.value : Money();
-    const QString text = monthView && value.ok() ? value.value.toCurrency() : QStringLiteral("n.v.");
+    const QString text = monthView && value.ok() ? value.value.toCurrency() : notAvailable();
     m_nextField->setText(text);
     m_nextReconciledField->setText(text);
     paintNextMonth();
@@ -395,7 +408,7 @@ void SumsPanel::showNextMonth(bool monthView, const Checked<Money>& value) {
 
 void SumsPanel::paintNextMonth() {
     const QString text = m_nextField->text();
-    const bool show = text != Money().toCurrency() && text != QLatin1String("n.v.");
+    const bool show = text != Money().toCurrency() && text != notAvailable();
     m_nextMarker->setVisible(show);
     m_nextReconciledLabel->setEnabled(show);
     m_nextReconciledNote->setEnabled(show);
@@ -613,7 +626,7 @@ void PreviewPanel::showPreview(const Preview& p) {
         const WatchFigures& f = p.slot[s];
         if (!f.ok) {
             for (QLineEdit* e : {m_month[s], m_toDate[s], m_previous[s]}) {
-                e->setText(QStringLiteral("n.v."));
+                e->setText(notAvailable());
                 paint(e, background());
             }
             continue;

@@ -31,6 +31,8 @@ public:
 
     // The displays of one rebuild.
     void showSums(const Bookings::BookingSums& sums);
+    // While the view waits for the bookings to be read: no figure, only that they follow.
+    void showPending();
     // The reconciled balance of the next month ("n.v." outside the month view or unread).
     void showNextMonth(bool monthView, const Bookings::Checked<Money>& value);
     // Target balance: available only in month view with all categories.

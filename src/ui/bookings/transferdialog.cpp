@@ -2,12 +2,12 @@
 
 #include "app/clock.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/money.h"
 #include "app/settings.h"
 #include "bookings/transfer.h"
 #include "store/booklist.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 
 #include <QComboBox>

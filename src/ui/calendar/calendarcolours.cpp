@@ -1,9 +1,9 @@
 #include "calendarcolours.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QColorDialog>
 #include <QGridLayout>

@@ -1,7 +1,6 @@
 #include "calendarpanel.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "calendar/eventmarks.h"
 #include "calendar/monthsheet.h"
@@ -11,6 +10,7 @@
 #include "holidayoptionsdialog.h"
 #include "store/book.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -277,7 +277,7 @@ void CalendarPanel::refresh() {
 }
 
 void CalendarPanel::rebuildHolidays(int year) {
-    m_holidays.GetFeiertage(year);
+    m_holidays.GetFeiertage(year, Feiertagstabelle::optionenAus(Settings::instance()));
     m_holidayList->fill(m_holidays, m_month, year);
 }
 
@@ -296,8 +296,8 @@ void CalendarPanel::rebuildMonth(int month, int year) {
         KalenderBlatt::EventKurz shortText;
         KalenderBlatt::EventFarbenFn colourFn;
         if (events) {
-            shortText = [this](const QDate& d) { return eventkurz_zu_tag(*m_book, d); };
-            colourFn = [this](const QDate& d) { return eventfarben_zu_tag(*m_book, d); };
+            shortText = [this](const QDate& d) { return eventCodeOn(*m_book, d); };
+            colourFn = [this](const QDate& d) { return eventColoursOn(*m_book, d); };
         }
         sheet = KalenderBlatt::Kalender(month, year, options, m_holidays, shortText, today);
         for (int row = 0; row < KalenderBlatt::Zeilen; ++row) {

@@ -1,10 +1,10 @@
 #include "eventdialog.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "rangecalendar.h"
 #include "store/book.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QCheckBox>

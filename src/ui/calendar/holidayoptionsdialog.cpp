@@ -2,9 +2,9 @@
 
 #include "app/clock.h"
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "calendar/holidays.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "remindercheck.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "calendar/timers.h"
 #include "timerpanel.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>
@@ -57,6 +57,11 @@ void ReminderCheck::armMidnight() {
     m_midnight->start(msecsToNextMidnight());
 }
 
+Reminders::Presenter ReminderCheck::presenter() {
+    return {[](const Question& question) { return Messages::current().choose(question); },
+            [](const Notice& notice) { Messages::tell(notice); }};
+}
+
 Reminders::Outcome ReminderCheck::checkOnOpening() {
     BookSession& session = m_context.session();
     if (!session.isOpen() || m_busy)
@@ -65,7 +70,8 @@ Reminders::Outcome ReminderCheck::checkOnOpening() {
     Reminders::Outcome outcome;
     try {
         OnTopSuspend guard;
-        outcome = Reminders::checkOnOpening(session.book(), Settings::instance().timer1xProSitzung, m_raised);
+        outcome = Reminders::checkOnOpening(session.book(), Settings::instance().timer1xProSitzung, m_raised,
+                                            presenter());
     } catch (const DbError& e) {
         // The rest of the opening goes on; the next check tries again.
         Messages::error(QStringLiteral("Die Timer konnten nicht geprüft werden.\r\n") + e.message());
@@ -92,8 +98,8 @@ Reminders::Outcome ReminderCheck::checkWhileRunning() {
     Reminders::Outcome outcome;
     try {
         OnTopSuspend guard;
-        outcome =
-            Reminders::checkWhileRunning(session.book(), Settings::instance().timer1xProSitzung, m_raised);
+        outcome = Reminders::checkWhileRunning(session.book(), Settings::instance().timer1xProSitzung,
+                                               m_raised, presenter());
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Timer konnten nicht geprüft werden.\r\n") + e.message());
     }

@@ -33,6 +33,8 @@ public:
 
 private:
     void handle(const Reminders::Outcome& outcome);
+    // The reminders as the program's message windows.
+    static Reminders::Presenter presenter();
     void runningCheckDue();
     void armMidnight();
 

@@ -1,11 +1,11 @@
 #include "timerdialog.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,10 +1,10 @@
 #include "timerpanel.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "timerdialog.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>

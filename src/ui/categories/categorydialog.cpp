@@ -1,10 +1,10 @@
 #include "categorydialog.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "categories/categories.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "categorypanel.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "categories/categories.h"
 #include "categorydialog.h"
 #include "session/booksession.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>

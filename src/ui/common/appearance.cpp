@@ -152,11 +152,18 @@ bool Appearance::applyStyle(const QString& name) {
     if (!offered)
         m_statusText += QStringLiteral("  (\"") + name + QStringLiteral("\" ist nicht verfügbar)");
     // Controls painted by the program keep readable text on their own colours.
-    setfarbe();
-    tastenfarbeeinstellen();
+    repaintColours();
+    repaintIndicators();
     Q_EMIT styleChanged(m_style, offered);
     Q_EMIT statusTextChanged(m_statusText);
     return offered;
+}
+
+void Appearance::resetStyle() {
+    if (!m_style.isEmpty() && m_style != AppearanceOptions::plainStyle())
+        applyStyle(AppearanceOptions::plainStyle());
+    m_style.clear();
+    m_statusText.clear();
 }
 
 // ---- colours ----------------------------------------------------------------------------
@@ -443,12 +450,12 @@ void Appearance::paintRegistered() {
         paintWindowText(w, warningColour());
 }
 
-void Appearance::setfarbe() {
+void Appearance::repaintColours() {
     paintRegistered();
     Q_EMIT coloursChanged();
 }
 
-void Appearance::tastenfarbeeinstellen() {
+void Appearance::repaintIndicators() {
     refreshIndicators();
     Q_EMIT switchColourChanged();
 }
@@ -457,8 +464,8 @@ void Appearance::restoreDefaults(bool withStyle, bool withPresets) {
     Settings& s = Settings::instance();
     AppearanceOptions::restoreDefaults(s, withPresets);
     Q_EMIT gridOptionsChangedSignal();
-    tastenfarbeeinstellen();
-    setfarbe();
+    repaintIndicators();
+    repaintColours();
     if (withStyle) {
         s.fdefaultStyleName = AppearanceOptions::defaultStyle();
         applyStyle(s.fdefaultStyleName);

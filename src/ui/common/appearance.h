@@ -43,6 +43,9 @@ public:
     QString statusText() const { return m_statusText; }
     // The palette a style draws with (the plain style's for names not offered).
     static QPalette paletteFor(const QString& name);
+    // Gives the program the plain style again when another one was applied, and forgets
+    // the style in force, as at program start.
+    void resetStyle();
 
     // ---- colour roles of the settings ----
     static QColor background();
@@ -101,9 +104,9 @@ public:
 
     // Paints every control of the program in the current colours (background colour, active
     // display, headings, stripes, active buttons) and tells the windows.
-    void setfarbe();
+    void repaintColours();
     // Paints the on/off indicators in the switch colour or silver and tells the windows.
-    void tastenfarbeeinstellen();
+    void repaintIndicators();
     // Weekend colouring or the magnifier changed: the bookings grid repaints.
     void gridOptionsChanged() { Q_EMIT gridOptionsChangedSignal(); }
     // The colour settings panel opened or closed: panels it covers make room.

@@ -1,7 +1,7 @@
 #include "datefield.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QApplication>

@@ -11,13 +11,23 @@
 
 namespace ExportFiles {
 
+namespace {
+
+QString askSaveFile(QWidget* parent, const QString& caption, const QString& suggested,
+                    const QStringList& filters, QString* filter) {
+    OnTopSuspend guard;
+    return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")),
+                                        filter);
+}
+
+} // namespace
+
 std::function<QString(QWidget*, const QString&, const QString&, const QStringList&, QString*)> choose =
-    [](QWidget* parent, const QString& caption, const QString& suggested, const QStringList& filters,
-       QString* filter) {
-        OnTopSuspend guard;
-        return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")),
-                                            filter);
-    };
+    askSaveFile;
+
+void resetSeams() {
+    choose = askSaveFile;
+}
 
 QString folder() {
     const QString remembered = Settings::instance().exportordner;

@@ -16,6 +16,7 @@ namespace ExportFiles {
 extern std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
                              const QStringList& filters, QString* filter)>
     choose;
+void resetSeams();
 
 QString folder();
 // Remembers the folder of path for the next export, with the settings keys named in

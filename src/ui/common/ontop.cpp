@@ -48,6 +48,12 @@ void OnTopSuspend::setStayOnTop(bool on) {
     applyFlag(on && suspended() == 0);
 }
 
+void OnTopSuspend::reset() {
+    mainWindow() = nullptr;
+    onTopWanted() = false;
+    suspended() = 0;
+}
+
 bool OnTopSuspend::stayOnTop() {
     return onTopWanted();
 }

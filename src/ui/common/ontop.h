@@ -17,6 +17,8 @@ public:
     static void setMainWindow(QWidget* w);
     static void setStayOnTop(bool on);
     static bool stayOnTop();
+    // No managed window, not on top and no dialog open: the state at program start.
+    static void reset();
 
 private:
     bool m_wasOnTop = false;

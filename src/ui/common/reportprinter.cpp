@@ -1,8 +1,8 @@
 #include "reportprinter.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "ui/common/exportfiles.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -179,31 +179,46 @@ Report Report::fromDocument(const QString& title, const QPageLayout& layout,
     return r;
 }
 
-std::function<bool()> ReportPrinter::printersAvailable = [] {
-    return !QPrinterInfo::availablePrinterNames().isEmpty();
-};
+namespace {
 
-std::function<bool(QPrinter&, QWidget*)> ReportPrinter::choosePrinter = [](QPrinter& printer,
-                                                                           QWidget* parent) {
+bool systemHasPrinters() {
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+bool systemPrintDialog(QPrinter& printer, QWidget* parent) {
     OnTopSuspend guard;
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
     // The report sets its pages itself.
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     return dialog.exec() == QDialog::Accepted;
-};
+}
 
-std::function<QString(const QString&, QWidget*)> ReportPrinter::choosePdfFile = [](const QString& suggested,
-                                                                                   QWidget* parent) {
+QString askPdfFile(const QString& suggested, QWidget* parent) {
     OnTopSuspend guard;
     return QFileDialog::getSaveFileName(parent, QStringLiteral("Als PDF speichern"), suggested,
                                         QStringLiteral("PDF-Dateien (*.pdf)"));
-};
+}
 
-std::function<void(QDialog&)> ReportPrinter::showPreview = [](QDialog& preview) {
+void showPreviewModally(QDialog& preview) {
     OnTopSuspend guard;
     preview.exec();
-};
+}
+
+} // namespace
+
+std::function<bool()> ReportPrinter::printersAvailable = systemHasPrinters;
+std::function<bool(QPrinter&, QWidget*)> ReportPrinter::choosePrinter = systemPrintDialog;
+std::function<QString(const QString&, QWidget*)> ReportPrinter::choosePdfFile = askPdfFile;
+std::function<void(QDialog&)> ReportPrinter::showPreview = showPreviewModally;
+
+void ReportPrinter::resetSeams() {
+    printersAvailable = systemHasPrinters;
+    choosePrinter = systemPrintDialog;
+    choosePdfFile = askPdfFile;
+    showPreview = showPreviewModally;
+    forgetPrinter();
+}
 
 void ReportPrinter::run(const Report& report, QWidget* parent) {
     if (Settings::instance().druckvorschau)

@@ -71,4 +71,6 @@ public:
     static std::function<QString(const QString& suggested, QWidget* parent)> choosePdfFile;
     // Shows the preview window modally.
     static std::function<void(QDialog& preview)> showPreview;
+    // Puts every seam back to the system's dialogs and forgets the confirmed printer.
+    static void resetSeams();
 };

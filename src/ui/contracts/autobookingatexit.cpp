@@ -1,11 +1,12 @@
 #include "autobookingatexit.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "contracts/fixedcosts.h"
 #include "extensionsummarydialog.h"
 #include "session/booksession.h"
+#include "ui/common/backgroundtask.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QGuiApplication>
@@ -36,7 +37,39 @@ void AutoBookingAtExit::run(bool interactive) {
     Settings& s = Settings::instance();
     FixedCosts::CloseRun r;
     try {
-        r = FixedCosts::extendAtClose(m_session->book(), s.autozyklus, s.auswertungzeigen, Clock::now());
+        const int cycle = s.autozyklus;
+        const bool withSummary = s.auswertungzeigen;
+        const QDateTime now = Clock::now();
+        QWidget* window = m_dialog->parentWidget();
+        if (interactive && window && window->isVisible()) {
+            // A big book has thousands of payments to enter: that runs on a connection of its
+            // own while the window shows how far it has come.
+            const QString path = m_session->path();
+            BackgroundTask::run(
+                window, QStringLiteral("automatische Buchung Festkosten"), [&](TaskProgress& p) {
+                    p.setText(
+                        QStringLiteral("Die festen Buchungen der Verträge ohne Ende werden eingetragen …"));
+                    Book own;
+                    QString error;
+                    if (!own.open(path, &error))
+                        throw DbError(error);
+                    r = FixedCosts::extendAtClose(own, cycle, withSummary, now,
+                                                  [&p](int done, int total) { p.set(done, total); });
+                });
+            BookChanges written;
+            QList<qint64> nrs;
+            for (const FixedCosts::ExtensionRow& row : r.extension.rows)
+                nrs << row.bookingNr;
+            if (!nrs.isEmpty())
+                written |= BookChange::Bookings;
+            if (r.outcome == FixedCosts::CloseRun::Outcome::Extended ||
+                r.outcome == FixedCosts::CloseRun::Outcome::FirstDate)
+                written |= BookChange::SettingsRow;
+            if (written)
+                m_session->noteWrittenElsewhere(written, nrs);
+        } else {
+            r = FixedCosts::extendAtClose(m_session->book(), cycle, withSummary, now);
+        }
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die festen Buchungen konnten nicht verlängert werden: ") +
                         e.message());

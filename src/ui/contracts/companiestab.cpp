@@ -1,6 +1,5 @@
 #include "companiestab.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "companydialog.h"
@@ -10,6 +9,7 @@
 #include "mainpasswordlock.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/starmask.h"

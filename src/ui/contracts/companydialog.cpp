@@ -1,9 +1,9 @@
 #include "companydialog.h"
 
-#include "app/messages.h"
 #include "companyfields.h"
 #include "mainpasswordlock.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/utilities/starmask.h"
 
 #include <QGridLayout>

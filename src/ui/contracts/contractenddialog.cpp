@@ -1,9 +1,9 @@
 #include "contractenddialog.h"
 
-#include "app/messages.h"
 #include "contractwidgets.h"
 #include "ui/common/appearance.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,13 +1,13 @@
 #include "costcentreeditdialog.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "categories/categories.h"
 #include "contracts/companies.h"
 #include "contracts/intervals.h"
 #include "contractwidgets.h"
 #include "ui/common/appearance.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,6 @@
 #include "documentbox.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "autobookingatexit.h"
 #include "companiestab.h"
@@ -16,6 +15,7 @@
 #include "serieschangedialog.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "documentbox.h"
 #include "sortdocumentsdialog.h"
 
-#include "app/messages.h"
 #include "app/shell.h"
 #include "session/booksession.h"
 #include "store/book.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "newcostcentredialog.h"
 
-#include "app/messages.h"
 #include "categories/categories.h"
 #include "contracts/companies.h"
 #include "contracts/intervals.h"
@@ -8,6 +7,7 @@
 #include "costcentresummarydialog.h"
 #include "ui/common/appearance.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "registerdialog.h"
 
-#include "app/messages.h"
 #include "contracts/registers.h"
+#include "ui/common/messages.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,7 +1,6 @@
 #include "registerstab.h"
 
 #include "app/clock.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "contracts/costcentres.h"
 #include "contracts/registers.h"
@@ -12,6 +11,7 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAbstractTableModel>

@@ -1,9 +1,9 @@
 #include "serieschangedialog.h"
 
-#include "app/messages.h"
 #include "contracts/costcentres.h"
 #include "contractwidgets.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 
 #include <QEvent>
 #include <QGridLayout>

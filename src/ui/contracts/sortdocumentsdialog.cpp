@@ -1,7 +1,7 @@
 #include "sortdocumentsdialog.h"
 
-#include "app/messages.h"
 #include "store/book.h"
+#include "ui/common/messages.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

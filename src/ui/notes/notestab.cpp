@@ -1,6 +1,5 @@
 #include "notestab.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "noteeditor.h"
 #include "noteicons.h"
@@ -11,6 +10,7 @@
 #include "sheetlist.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/common/ontop.h"
 #include "ui/utilities/browserchoice.h"

@@ -1,11 +1,11 @@
 #include "todopanel.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "noteicons.h"
 #include "notes/todolist.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QApplication>

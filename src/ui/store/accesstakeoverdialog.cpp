@@ -1,8 +1,8 @@
 #include "accesstakeoverdialog.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QApplication>

@@ -1,12 +1,13 @@
 #include "backupdialog.h"
 
+#include "app/notavailable.h"
 #include "session/booksession.h"
 
 #include "ui/common/colours.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,7 +35,7 @@ int currentCycle() {
 
 BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("sicherungform"));
-    setWindowTitle(Backup::caption());
+    setWindowTitle(Backup::caption(Settings::instance().letztesicherung));
 
     m_headingLabel = new QLabel(QStringLiteral("Datenbank - Sicherungs - Optionen"), this);
     m_headingLabel->setObjectName(QStringLiteral("LabelUeberschrift"));
@@ -138,7 +139,7 @@ void BackupDialog::refresh() {
         m_automaticBox->setChecked(s.automatisch && currentCycle() != kDisabled);
     }
     showCycle();
-    setWindowTitle(Backup::caption());
+    setWindowTitle(Backup::caption(Settings::instance().letztesicherung));
 }
 
 void BackupDialog::showCycle() {
@@ -157,7 +158,7 @@ void BackupDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     refresh();
     const Settings& s = Settings::instance();
-    if (s.sicherungspfad.trimmed().isEmpty() && s.letztesicherung.trimmed() == QStringLiteral("n.v."))
+    if (s.sicherungspfad.trimmed().isEmpty() && s.letztesicherung.trimmed() == notAvailable())
         QTimer::singleShot(0, this, &BackupDialog::askForFolderOnFirstUse);
 }
 
@@ -200,6 +201,40 @@ void BackupDialog::automaticToggled(bool on) {
     showCycle();
 }
 
+Backup::Result BackupDialog::backUp(Book* openBook, const Backup::Progress& progress) {
+    Settings& settings = Settings::instance();
+    Backup::Plan plan = Backup::prepare(settings);
+    for (Backup::Overwrite& o : plan.overwrites)
+        o.allowed = Messages::current().ask(Messages::Kind::Confirmation, Messages::Buttons::YesNo,
+                                            o.question, QString()) == Messages::Answer::Yes;
+    const Backup::Result result = Backup::run(plan, settings, openBook, progress);
+    Messages::tell(result.notices);
+    return result;
+}
+
+Backup::ExitAction BackupDialog::checkAtExit(Book* openBook, const Backup::Progress& progress,
+                                             const std::function<void()>& openDialog) {
+    const Backup::ExitAction due = Backup::dueAtExit(Settings::instance());
+    switch (due) {
+    case Backup::ExitAction::Nothing:
+        break;
+    case Backup::ExitAction::NoFolderHint:
+        Messages::information(Backup::noFolderHint());
+        break;
+    case Backup::ExitAction::BackUp:
+        backUp(openBook, progress);
+        break;
+    case Backup::ExitAction::Remind:
+        if (Messages::current().ask(Messages::Kind::Confirmation, Messages::Buttons::YesNo,
+                                    Backup::reminderQuestion(),
+                                    Backup::reminderCaption()) == Messages::Answer::Yes &&
+            openDialog)
+            openDialog();
+        break;
+    }
+    return due;
+}
+
 bool BackupDialog::runBackup() {
     if (m_folderEdit->text().trimmed().isEmpty()) {
         Messages::warning(
@@ -214,9 +249,9 @@ bool BackupDialog::runBackup() {
         }
         m_bookClosed = true;
     }
-    Backup::sichern(nullptr, [this](int value, int maximum) { Q_EMIT progress(value, maximum); });
+    backUp(nullptr, [this](int value, int maximum) { Q_EMIT progress(value, maximum); });
     m_ran = true;
-    setWindowTitle(Backup::caption());
+    setWindowTitle(Backup::caption(Settings::instance().letztesicherung));
     return true;
 }
 

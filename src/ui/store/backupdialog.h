@@ -14,15 +14,15 @@ class QPushButton;
 // The backup dialog: backup folder, cycle, automatic backup at program end, "Sichern".
 //
 // How the main window uses it:
-//   - Create it once at start (parent = main window) and set the hooks below.
+//   - Create it once at start (parent = main window) and give it the session.
 //   - Menu "Datenbank" - "DB Sicherung" and the book panel's popup "DB Sicherung": exec() it,
 //     inside an OnTopSuspend guard. Each showing reads the settings again.
-//   - "Sichern" calls closeBook() (the main window writes the settings row and closes the
-//     book), runs Backup::sichern(), closes the dialog and then calls reopenBook() (the
-//     open-book sequence runs again). Closing the dialog calls refreshStatus() (the book's
-//     line in the status bar) and, while nothing was backed up in this run, offers the backup once more.
+//   - "Sichern" closes the session's book (its settings row is written on the way), runs
+//     the backup, closes the dialog and opens the book again (the open-book sequence runs
+//     again). Closing the dialog emits statusChanged() (the book's line in the status bar)
+//     and, while nothing was backed up in this run, offers the backup once more.
 //   - At program end, after the automatic booking of fixed costs and before the settings
-//     are written: Backup::checkAtExit(&book, progress, [&] { backupDialog->exec(); }).
+//     are written: BackupDialog::checkAtExit(&book, progress, [&] { backupDialog->exec(); }).
 //     The book stays open for an automatic backup there.
 // Settings changed here live in Settings::instance() and are written at exit, except
 // "letztesicherung", which a backup run writes at once.
@@ -39,6 +39,14 @@ public:
     void setSession(BookSession* session) { m_session = session; }
     // The folder choice; by default a folder dialog. Returns the chosen folder or empty.
     std::function<QString(const QString& caption, const QString& start)> chooseFolder;
+
+    // A backup run with its questions and messages: a copy that would replace one of the
+    // same run is asked about first, what happened is shown afterwards.
+    static Backup::Result backUp(Book* openBook, const Backup::Progress& progress);
+    // The check at program end: by cycle and "automatisch" it runs the backup or shows the
+    // hint or the reminder; a Yes to the reminder calls openDialog. Returns what was due.
+    static Backup::ExitAction checkAtExit(Book* openBook, const Backup::Progress& progress,
+                                          const std::function<void()>& openDialog);
 
 Q_SIGNALS:
     // The date of the last backup or the settings may have changed (the status bar shows them).

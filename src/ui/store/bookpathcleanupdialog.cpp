@@ -1,9 +1,9 @@
 #include "bookpathcleanupdialog.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "store/booklist.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "newbookdialog.h"
 
-#include "app/messages.h"
 #include "store/booklist.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,5 +1,6 @@
 #include "aboutbox.h"
 
+#include "app/notavailable.h"
 #include "app/settings.h"
 #include "ui/common/appearance.h"
 
@@ -68,7 +69,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
 
     auto* published = new QHBoxLayout;
     published->addWidget(new QLabel(QStringLiteral("aktuelle Version:"), m_main));
-    m_published = bold(QStringLiteral("n.v."), m_main);
+    m_published = bold(notAvailable(), m_main);
     m_published->setObjectName(QStringLiteral("AktuelleVersion"));
     published->addWidget(m_published);
     published->addStretch(1);

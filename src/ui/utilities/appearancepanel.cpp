@@ -141,11 +141,11 @@ AppearancePanel::AppearancePanel(QWidget* parent) : MainPart(parent) {
     });
     connect(m_stripes, &QCheckBox::clicked, this, [](bool on) {
         Settings::instance().gitterlinien = on;
-        Appearance::instance().setfarbe();
+        Appearance::instance().repaintColours();
     });
     connect(m_headings, &QCheckBox::clicked, this, [](bool on) {
         Settings::instance().einzelneFaerben = on;
-        Appearance::instance().setfarbe();
+        Appearance::instance().repaintColours();
     });
     connect(m_hover, &QCheckBox::clicked, this, [](bool on) { Settings::instance().mausdunkel = on; });
     connect(m_resetButton, &QPushButton::clicked, this, &AppearancePanel::restoreDefaults);
@@ -163,37 +163,37 @@ AppearancePanel::AppearancePanel(QWidget* parent) : MainPart(parent) {
     };
     connect(m_backgroundField, &QPushButton::clicked, this, [choose, &s] {
         choose(&s.hintergrundfarbe, QStringLiteral("Hintergrundfarbe"),
-               [] { Appearance::instance().setfarbe(); });
+               [] { Appearance::instance().repaintColours(); });
     });
     connect(m_activeField, &QPushButton::clicked, this, [this, choose, &s] {
         choose(&s.aktivFarbe, QStringLiteral("KW Anzeige, aktive DB, diverse Anzeigen"), [this] {
-            Appearance::instance().setfarbe();
+            Appearance::instance().repaintColours();
             Q_EMIT calendarColoursChanged();
         });
     });
     connect(m_activeTextButton, &QPushButton::clicked, this, [this, choose, &s] {
         choose(&s.aktiverdsschrift, QStringLiteral("Schrift"), [this] {
-            Appearance::instance().setfarbe();
+            Appearance::instance().repaintColours();
             Q_EMIT calendarColoursChanged();
         });
     });
     connect(m_headingColourButton, &QPushButton::clicked, this, [choose, &s] {
         choose(&s.aktivfarbe2, QStringLiteral("Schriftfarbe einzelner Überschriften"),
-               [] { Appearance::instance().setfarbe(); });
+               [] { Appearance::instance().repaintColours(); });
     });
     connect(m_activeButtonSample, &QPushButton::clicked, this, [this, choose, &s] {
         choose(&s.aktivfarbe, QStringLiteral("Schriftfarbe aktive Taste"), [this] {
-            Appearance::instance().setfarbe();
+            Appearance::instance().repaintColours();
             m_closeButton->setFocus();
         });
     });
     connect(m_switchButton, &QPushButton::clicked, this, [choose, &s] {
         choose(&s.tastenfarbe, QStringLiteral("Farbe der Schalter E/A"),
-               [] { Appearance::instance().tastenfarbeeinstellen(); });
+               [] { Appearance::instance().repaintIndicators(); });
     });
     connect(m_calendarColours, &CalendarColours::coloursChanged, this, [this] {
         // "Kalender Standardfarben" puts the active text colour back as well.
-        Appearance::instance().setfarbe();
+        Appearance::instance().repaintColours();
         Q_EMIT calendarColoursChanged();
     });
 

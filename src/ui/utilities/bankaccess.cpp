@@ -1,14 +1,15 @@
 #include "bankaccess.h"
 
+#include "app/settings.h"
 #include "session/booksession.h"
 
-#include "app/messages.h"
 #include "app/shell.h"
 #include "bankblock.h"
 #include "bankdatadialog.h"
 #include "mainpassworddialog.h"
 #include "starmask.h"
 #include "store/book.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "utilities/bankdata.h"
 #include "utilities/mainpassword.h"
@@ -96,7 +97,8 @@ void BankAccess::updateEnabled() {
 }
 
 bool BankAccess::hasDefaultPassword() const {
-    return m_session && m_session->isOpen() && m_session->mainPassword().isDefault();
+    return m_session && m_session->isOpen() &&
+           m_session->mainPassword().isDefault(Settings::instance().standardAdminpw);
 }
 
 void BankAccess::checkDefaultPassword() {

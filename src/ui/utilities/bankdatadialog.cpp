@@ -3,8 +3,8 @@
 
 #include "starmask.h"
 
-#include "app/messages.h"
 #include "store/book.h"
+#include "ui/common/messages.h"
 #include "utilities/bankdata.h"
 #include "utilities/mainpassword.h"
 

@@ -1,10 +1,10 @@
 #include "browserchoice.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "ui/common/appearance.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -60,6 +60,12 @@ void BrowserChoice::setSearchPath(const QStringList& paths) {
     m_scanned = false;
     rescan();
     Q_EMIT changed();
+}
+
+void BrowserChoice::resetSearch() {
+    m_searchPath.clear();
+    m_programs.clear();
+    m_scanned = false;
 }
 
 bool BrowserChoice::choose(int number) {

@@ -41,6 +41,8 @@ public:
     void applySettings() { Q_EMIT changed(); }
     // Where the programs are looked for; empty means the PATH. For tests.
     void setSearchPath(const QStringList& paths);
+    // Back to the PATH, with the programs looked for again when next asked.
+    void resetSearch();
 
     // "Auswahl im IE: Chrome öffnen", the note editor's entry for a marked address.
     QString openSelectionCaption() const;

@@ -1,10 +1,10 @@
 #include "calculatorwindow.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 
 #include <QAction>
 #include <QActionGroup>

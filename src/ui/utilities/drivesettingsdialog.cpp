@@ -1,9 +1,9 @@
 #include "drivesettingsdialog.h"
 
 #include "app/home.h"
-#include "app/messages.h"
 #include "app/settings.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "utilities/icmppinger.h"
 
 #include <QCheckBox>

@@ -1,10 +1,10 @@
 #include "drivewatch.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "drivesettingsdialog.h"
 #include "ui/common/colours.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAction>

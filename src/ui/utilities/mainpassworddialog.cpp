@@ -3,8 +3,9 @@
 
 #include "starmask.h"
 
-#include "app/messages.h"
+#include "app/settings.h"
 #include "store/book.h"
+#include "ui/common/messages.h"
 #include "utilities/mainpassword.h"
 
 #include <QCheckBox>
@@ -129,8 +130,8 @@ void MainPasswordDialog::prepare() {
     setIndicator(m_oldIndicator, false);
     setIndicator(m_newIndicator, false);
     m_prepared = true;
-    if (m_password && m_password->isDefault()) {
-        m_oldEdit->setText(MainPassword::defaultPassword());
+    if (m_password && m_password->isDefault(Settings::instance().standardAdminpw)) {
+        m_oldEdit->setText(Settings::instance().standardAdminpw);
         oldChanged();
         m_newEdit->setFocus();
     } else {
@@ -180,20 +181,20 @@ void MainPasswordDialog::apply() {
 }
 
 void MainPasswordDialog::resetPassword() {
-    if (!MainPassword::isResetCode(m_oldEdit->text())) {
+    if (!MainPassword::isResetCode(m_oldEdit->text(), Settings::instance().resetCode)) {
         m_oldEdit->clear();
         Messages::information(
             QStringLiteral("Bitte das Main-Passwort eintragen! und Taste nochmal betätigen."));
         m_oldEdit->setFocus();
         return;
     }
-    if (!m_password || !m_password->reset()) {
+    if (!m_password || !m_password->reset(Settings::instance().standardAdminpw)) {
         Messages::warning(
             QStringLiteral("Das Main-Passwort konnte nicht gespeichert werden, die Datenbank hat keine "
                            "Einstellungen!"));
         return;
     }
-    m_oldEdit->setText(MainPassword::defaultPassword());
+    m_oldEdit->setText(Settings::instance().standardAdminpw);
     m_oldCheck->flush();
 }
 

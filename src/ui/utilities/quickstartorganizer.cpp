@@ -1,8 +1,8 @@
 #include "quickstartorganizer.h"
 
-#include "app/messages.h"
 #include "store/book.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QDialogButtonBox>

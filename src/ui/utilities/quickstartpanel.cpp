@@ -1,10 +1,10 @@
 #include "quickstartpanel.h"
 
-#include "app/messages.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "browserchoice.h"
 #include "quickstartorganizer.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "utilities/quickstart.h"
 

@@ -2,13 +2,14 @@
 
 #include "aboutbox.h"
 #include "app/home.h"
-#include "app/messages.h"
+#include "app/notavailable.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "browserchoice.h"
 #include "httpfetch.h"
 #include "releasenoteswindow.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "utilities/browsers.h"
 #include "utilities/programupdate.h"
@@ -209,7 +210,7 @@ void UpdateCheck::prepareAbout() {
     AboutBox& box = *m_about;
     box.setTermsShown(!s.ausan);
     box.setLocalVersion(m_current.label());
-    box.setPublished(QStringLiteral("n.v."));
+    box.setPublished(notAvailable());
     box.setUpdateEnabled(false);
     box.setProblem(QString());
     box.setNote(QString());

@@ -7,7 +7,7 @@
 // unpacked into "TempUpdate". Only a portable program (its folder writable, not installed)
 // replaces itself; an installed one is updated by its package manager. It carries out
 // MenuVersionUpdate, MenuInfoVersionen, MenuHilfe and MenuAutoUpdate, and runs the check
-// after start (Timer2) while "automatisches_update" is on.
+// after start (timer()) while "automatisches_update" is on.
 //
 // The main window creates it once in composeParts:  new UpdateCheck(*m_context, this);
 
@@ -46,9 +46,10 @@ public:
     };
     Published publishedVersion();
 
-    // Follows the settings just read: the menu mark, and Timer2 runs while the check is on.
+    // Follows the settings just read: the menu mark, and the timer of the check after start
+    // runs while the check is on.
     void applySettings();
-    // Timer2: the check after start.
+    // The check after start.
     void autoCheck();
     // "Version / Update": fills and shows the about box.
     void showAbout();

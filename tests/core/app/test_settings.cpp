@@ -155,16 +155,17 @@ private Q_SLOTS:
             noise += char((i * 37) % 256);
         writeBytes(path, noise);
         Settings s;
-        s.read(path);
+        QList<Notice> notices;
+        s.read(path, &notices);
         QCOMPARE(s.mainleft, 42);
         QCOMPARE(s.maintop, 100);
         QCOMPARE(readBytes(path + ".beschaedigt"), noise);
-        const QStringList texts = home.messages().texts();
+        const QStringList texts = noticeTexts(notices);
         QCOMPARE(texts.size(), 1);
+        QCOMPARE(int(notices[0].kind), int(Notice::Kind::Warning));
         QVERIFY2(texts[0].contains("ist beschädigt") && texts[0].contains("Einstellungen.ini.beschaedigt"),
                  qPrintable(texts[0]));
         QVERIFY(s.writeAtExit(path));
-        QCOMPARE(home.messages().texts().size(), 1);
         IniFile clean(path);
         QVERIFY(!clean.damaged());
         QCOMPARE(clean.value("Optionen", "mainleft"), QString("42"));

@@ -1,4 +1,3 @@
-#include "app/messages.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookinglist.h"
@@ -87,9 +86,10 @@ struct Names {
 // A book over four years with every kind of booking: fixed costs of several intervals
 // (incomes and expenses), single bookings, reconciled and open ones, "Ohne Wertung", card
 // payments, names with umlauts, equal names under different keys, many bookings of one
-// day, bookings with a time of day, and rows the view does not list (an unknown company,
-// no date).
-Names generate(Book& book, unsigned seed) {
+// day, bookings with a time of day, amounts too big for 32 bits, and rows the view does
+// not list (an unknown company, no date). A larger book has more single bookings and each
+// contract several times over.
+Names generate(Book& book, unsigned seed, int singles = 1500, int contractCopies = 1) {
     Names n;
     Transaction t(book);
     n.aerzte = insertMain(book, QString::fromUtf8("Ärzte"));
@@ -116,14 +116,16 @@ Names generate(Book& book, unsigned seed) {
                 .toLongLong();
         return Contract{kunde, adresse, kat, sub, frist, day, amount};
     };
-    const QList<Contract> contracts = {
-        contract("Ulmo GmbH", "Gehalt Anna", 3, 9, 2, 28, 3240.00),
-        contract("Stadtwerke", "Strom", 2, 1, 2, 1, -86.00),
-        contract("Ölhandel Müller", "Heizöl", n.haus2, n.oel, 4, 15, -412.37),
-        contract("Hansa", "KFZ-Versicherung", 1, 5, 6, 31, -512.40),
-        contract("Dr. Zahn", "Zahnzusatz", n.aerzte, n.sonstigesAerzte, 5, 10, -17.50),
-        contract("Ulmo GmbH", "Bonus", 3, 9, 6, 15, 500.00),
-    };
+    QList<Contract> contracts;
+    for (int copy = 0; copy < contractCopies; ++copy) {
+        const int shift = copy * 3; // another day of the month for each copy
+        contracts << contract("Ulmo GmbH", "Gehalt Anna", 3, 9, 2, 28 - shift, 3240.00)
+                  << contract("Stadtwerke", "Strom", 2, 1, 2, 1 + shift, -86.00)
+                  << contract("Ölhandel Müller", "Heizöl", n.haus2, n.oel, 4, 15 + shift, -412.37)
+                  << contract("Hansa", "KFZ-Versicherung", 1, 5, 6, 31 - shift, -512.40)
+                  << contract("Dr. Zahn", "Zahnzusatz", n.aerzte, n.sonstigesAerzte, 5, 10 + shift, -17.50)
+                  << contract("Ulmo GmbH", "Bonus", 3, 9, 6, 15 + shift, 500.00);
+    }
     const QDate today(2025, 6, 30); // bookings up to here are mostly reconciled
     std::mt19937 rng(seed);
     auto chance = [&](int percent) { return int(rng() % 100) < percent; };
@@ -182,7 +184,7 @@ Names generate(Book& book, unsigned seed) {
         return insertRaw(book, r);
     };
     const QDate first(2022, 1, 1);
-    for (int i = 0; i < 1500; ++i)
+    for (int i = 0; i < singles; ++i)
         single(first.addDays(rng() % 1461));
     for (int i = 0; i < 25; ++i)
         single(QDate(2024, 3, 15));
@@ -207,6 +209,15 @@ Names generate(Book& book, unsigned seed) {
     r = raw("2025-01-01 00:00:00", -1234.5678);
     insertRaw(book, r);
     r = raw(QDate(2024, 3, 15), QVariant()); // no amount
+    insertRaw(book, r);
+    r = raw(QDate(2024, 3, 18), -350000.0); // a house: more than 32 bits of ten-thousandths
+    r.kat = n.haus1;
+    r.unterkat = n.sonstigesHaus;
+    insertRaw(book, r);
+    r = raw("2024-03-18 09:00:00", 2147483.6475); // one past the 32-bit range
+    r.einnahme = -1;
+    insertRaw(book, r);
+    r = raw(QDate(2023, 6, 1), -214748.3648); // the lowest that still fits
     insertRaw(book, r);
     r = raw(QVariant(), -5.0); // no date: never listed
     insertRaw(book, r);
@@ -340,6 +351,7 @@ QList<BookingFilter> periods() {
     add(PeriodKind::UpToEnd, 2025, 5);
     add(PeriodKind::Month, 2024, 3, QDate(2024, 3, 15));
     add(PeriodKind::Year, 2024, 3, QDate(2024, 3, 31));
+    add(PeriodKind::UpToEnd, 2025, 5, QDate(2024, 3, 15)); // the day button with "alles bis Ende"
     return out;
 }
 
@@ -363,16 +375,42 @@ QString indexDiff(const BookingIndex& a, const BookingIndex& b) {
         return QStringLiteral("size %1 / %2").arg(a.size()).arg(b.size());
     for (int i = 0; i < a.size(); ++i) {
         const IndexRow &x = a.rows()[size_t(i)], &y = b.rows()[size_t(i)];
-        if (x.nr != y.nr || x.day != y.day || x.amount != y.amount || x.bits != y.bits || x.kat != y.kat ||
-            x.unterkat != y.unterkat || x.fristen != y.fristen || x.adressen != y.adressen ||
-            x.kunden != y.kunden)
+        const RowKeys &kx = a.keys(x), &ky = b.keys(y);
+        if (x.nr != y.nr || x.day != y.day || a.amount(x) != b.amount(y) || x.bits != y.bits ||
+            !kx.sameKeys(ky) || kx.listed != ky.listed)
             return QStringLiteral("row %1: Nr %2 / %3").arg(i).arg(x.nr).arg(y.nr);
-        if (a.mainName(x.kat) != b.mainName(y.kat) || a.subName(x.unterkat) != b.subName(y.unterkat) ||
-            a.companyName(x.adressen) != b.companyName(y.adressen) ||
-            a.costCentreName(x.kunden) != b.costCentreName(y.kunden))
+        if (a.mainName(kx.kat) != b.mainName(ky.kat) || a.subName(kx.unterkat) != b.subName(ky.unterkat) ||
+            a.companyName(kx.adressen) != b.companyName(ky.adressen) ||
+            a.costCentreName(kx.kunden) != b.costCentreName(ky.kunden))
             return QStringLiteral("names of Nr %1").arg(x.nr);
     }
     return QString();
+}
+
+// Each column both ways, with each kind, the open and "Ohne Wertung" buttons and the
+// first `amounts` amount buttons, on the base period and category.
+void checkSortsWithFilters(Book& book, const BookingIndex& index, const BookingFilter& base,
+                           const Category& c, int amounts) {
+    const QString thresholds[] = {"?", "50", "12,5", "?"};
+    const AmountFilter kinds[] = {AmountFilter::None, AmountFilter::AtMost, AmountFilter::Above,
+                                  AmountFilter::Above};
+    for (int col = 0; col < ColumnCount; ++col)
+        for (bool desc : {false, true})
+            for (KindFilter kind : {KindFilter::All, KindFilter::Fixed, KindFilter::Single})
+                for (int flags = 0; flags < 4; ++flags)
+                    for (int a = 0; a < amounts; ++a) {
+                        BookingFilter f = base;
+                        setCategory(f, c);
+                        f.sortField = columnField(col);
+                        f.descending = desc;
+                        f.kind = kind;
+                        f.onlyUnrated = flags & 1;
+                        f.onlyOpen = flags & 2;
+                        f.amount = kinds[a];
+                        f.threshold = thresholds[a];
+                        const QString diff = viewDiff(book, index, f);
+                        QVERIFY2(diff.isEmpty(), qPrintable(describe(f) + ": " + diff));
+                    }
 }
 
 QString freshDiff(Book& book, const BookingIndex& index) {
@@ -461,11 +499,40 @@ private Q_SLOTS:
         const IndexView v = m_index.query(f);
         QStringList seen;
         for (int i = 0; i < v.size(); ++i) {
-            const QString name = m_index.mainName(m_index.rowAt(v, i)->kat);
+            const QString name = m_index.mainName(m_index.keys(*m_index.rowAt(v, i)).kat);
             if (seen.isEmpty() || seen.last() != name)
                 seen << name;
         }
         QCOMPARE(seen.mid(0, 3), (QStringList{"arzt", QString::fromUtf8("Ärzte"), "Auto"}));
+    }
+
+    // Every sort with every filter button, over every booking and over a day of "alles bis
+    // Ende": a sort keeps what the filter left, in the view's order.
+    void sortsWithEveryFilter() {
+        const QList<BookingFilter> all = periods();
+        for (const BookingFilter& base : {all[6], all[9]})
+            for (const Category& c : {kCategories[0], kCategories[3]})
+                checkSortsWithFilters(m_book, m_index, base, c, 4);
+    }
+
+    // The same on a second, larger book: several contracts of each kind and ten times the
+    // single bookings.
+    void largerBookMatchesTheView() {
+        TestHome home;
+        Book book;
+        openNewBook(book, home.file("gross.mdb"));
+        generate(book, 19, 15000, 4);
+        BookingIndex index;
+        index.load(book);
+        QVERIFY2(index.isReady(), qPrintable(index.unusableReason()));
+        QVERIFY(index.size() > 15000);
+        const QList<BookingFilter> all = periods();
+        for (const BookingFilter& f : all) {
+            const QString diff = viewDiff(book, index, f);
+            QVERIFY2(diff.isEmpty(), qPrintable(describe(f) + ": " + diff));
+        }
+        checkSortsWithFilters(book, index, all[6], kCategories[0], 2);
+        checkSortsWithFilters(book, index, all[3], kCategories[4], 2);
     }
 
     // What the grid and the details show of each row, from the names by key.
@@ -477,19 +544,20 @@ private Q_SLOTS:
         for (int i = 0; i < v.size(); ++i) {
             const BookingRow& e = list.at(i);
             const IndexRow& r = *m_index.rowAt(v, i);
+            const RowKeys& k = m_index.keys(r);
             QCOMPARE(r.nr, e.nr);
             QCOMPARE(r.date(), e.date);
-            QCOMPARE(r.money(), e.amount);
-            QCOMPARE(m_index.intervalName(r.fristen), list.text(e.weise));
-            QCOMPARE(m_index.mainName(r.kat), list.text(e.haupt));
-            QCOMPARE(m_index.subName(r.unterkat), list.text(e.unter));
-            QCOMPARE(m_index.companyName(r.adressen), list.text(e.firma));
-            QCOMPARE(m_index.costCentreName(r.kunden), list.text(e.beschreibung));
-            QCOMPARE(m_index.customerNumber(r.kunden), list.text(e.kundennummer));
-            QCOMPARE(r.kunden, e.kundenNr);
-            QCOMPARE(r.adressen, e.adressenNr);
-            QCOMPARE(r.fristen, e.fristenNr);
-            QCOMPARE(r.isSingle(), BookingList::isSingle(e));
+            QCOMPARE(m_index.money(r), e.amount);
+            QCOMPARE(m_index.intervalName(k.fristen), list.text(e.weise));
+            QCOMPARE(m_index.mainName(k.kat), list.text(e.haupt));
+            QCOMPARE(m_index.subName(k.unterkat), list.text(e.unter));
+            QCOMPARE(m_index.companyName(k.adressen), list.text(e.firma));
+            QCOMPARE(m_index.costCentreName(k.kunden), list.text(e.beschreibung));
+            QCOMPARE(m_index.customerNumber(k.kunden), list.text(e.kundennummer));
+            QCOMPARE(k.kunden, e.kundenNr);
+            QCOMPARE(k.adressen, e.adressenNr);
+            QCOMPARE(k.fristen, e.fristenNr);
+            QCOMPARE(m_index.isSingle(r), BookingList::isSingle(e));
             QCOMPARE(r.einnahme(), e.einnahme);
             QCOMPARE(r.kassenbon(), e.kassenbon);
             QCOMPARE(r.ohnewertung(), e.ohnewertung);
@@ -589,7 +657,7 @@ private Q_SLOTS:
         QCOMPARE(MoveBookings::move(book, firstOfMarch, "Steuern", "Grundstück"), 3);
         follow("move", BookChange::Bookings, firstOfMarch);
 
-        QVERIFY(Reconcile::toggle(book, firstOfMarch[0])); // un-reconciling asks: OK
+        QVERIFY(Reconcile::toggle(book, firstOfMarch[0]));
         follow("reconcile", BookChange::Bookings, {firstOfMarch[0]});
 
         Query del(book, "delete from Zahlungen_TB where Nr = :n");

@@ -101,9 +101,8 @@ private Q_SLOTS:
         fx.add(QDate(2025, 2, 1), 5, true);      // after the month
         QCOMPARE(nextMonthBalance(fx.book, 2024, 12).value, eur(60));
         QCOMPARE(nextMonthBalance(fx.book, 2024, 11).value, eur(7));
-        const auto incomes =
-            GetSumFromTable(fx.book, "Zahlungsbetrag", "Zahlungen_TB",
-                            "Einnahme and abgleich and Zahlungsdatum", "31.1.2025", "01.1.2025");
+        const auto incomes = sumBetween(fx.book, "Zahlungsbetrag", "Zahlungen_TB",
+                                        "Einnahme and abgleich and Zahlungsdatum", "31.1.2025", "01.1.2025");
         QVERIFY(incomes.ok());
         QCOMPARE(incomes.value, eur(100));
 
@@ -346,11 +345,11 @@ private Q_SLOTS:
         BookingFixture fx(home.file("e.mdb"));
         fx.add(QDate(2024, 4, 2), 10, true);
         const auto missing =
-            GetSumFromTable(fx.book, "Zahlungsbetrag", "KeineTabelle", "x", "31.1.2025", "01.1.2025");
+            sumBetween(fx.book, "Zahlungsbetrag", "KeineTabelle", "x", "31.1.2025", "01.1.2025");
         QVERIFY(!missing.ok());
         QVERIFY(!missing.error.isEmpty());
-        QVERIFY(!GetSumFromTable(fx.book, "Zahlungsbetrag", "Zahlungen_TB", "Zahlungsdatum", "31.2.2025", "x")
-                     .ok());
+        QVERIFY(
+            !sumBetween(fx.book, "Zahlungsbetrag", "Zahlungen_TB", "Zahlungsdatum", "31.2.2025", "x").ok());
 
         fx.book.exec("drop table Ueberwachungstabelle");
         Preview p = computePreview(fx.book, 2024, 3, QDate(2024, 3, 10));
@@ -371,14 +370,16 @@ private Q_SLOTS:
     void indexesAreIdempotent() {
         TestHome home;
         BookingFixture fx(home.file("i.mdb"));
+        const auto indexes = [&] {
+            return Query::scalar(fx.book, "select group_concat(name) from (select name from sqlite_master "
+                                          "where type = 'index' and name like 'tw_%' order by name)")
+                .toString();
+        };
         ensureIndexes(fx.book);
+        const QString once = indexes();
+        QVERIFY(once.contains("tw_Zahlungen_Datum") && once.contains("tw_Zahlungen_Kat"));
         ensureIndexes(fx.book);
-        QCOMPARE(
-            Query::scalar(fx.book,
-                          "select count(*) from sqlite_master where type = 'index' and name like 'tw_%' and "
-                          "name not like 'tw_Zahlungen_Import%'")
-                .toInt(),
-            2);
+        QCOMPARE(indexes(), once);
         QVERIFY(!fx.book.tables().contains("tw_Zahlungen_Datum"));
     }
 };

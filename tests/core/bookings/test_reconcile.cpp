@@ -1,4 +1,3 @@
-#include "app/messages.h"
 #include "bookings/reconcile.h"
 #include "store/query.h"
 #include "testsupport.h"
@@ -51,19 +50,21 @@ private Q_SLOTS:
         TestHome home;
         TestBook a(home.file("A.mdb"));
         const qint64 nr = a.add(QDate(2025, 3, 5), -20);
+        Reconcile::ToggleCheck check = Reconcile::checkToggle(a.book, nr);
+        QVERIFY(check.exists);
+        QVERIFY(check.question.isEmpty());
         QVERIFY(Reconcile::toggle(a.book, nr));
         QCOMPARE(a.rows("abgleich"), QVariantList{-1});
-        QVERIFY(home.messages().texts().isEmpty());
-        home.messages().queueAnswer(Messages::Answer::Cancel);
-        QVERIFY(!Reconcile::toggle(a.book, nr));
-        QCOMPARE(a.rows("abgleich"), QVariantList{-1});
-        QCOMPARE(home.messages().texts(), QStringList{"Für \" Auto / Tanken \" den Abgleich löschen? "});
+        check = Reconcile::checkToggle(a.book, nr);
+        QVERIFY(check.exists);
+        QCOMPARE(check.question, QString("Für \" Auto / Tanken \" den Abgleich löschen? "));
         QVERIFY(Reconcile::toggle(a.book, nr));
         QCOMPARE(a.rows("abgleich"), QVariantList{0});
+        QVERIFY(!Reconcile::checkToggle(a.book, 999).exists);
     }
 
-    // A toggle tells the book which booking changed; a refused or unknown one changes
-    // nothing and tells nothing.
+    // A toggle tells the book which booking changed; an unknown one changes nothing and
+    // tells nothing.
     void toggleTellsTheBook() {
         TestHome home;
         TestBook a(home.file("A.mdb"));
@@ -74,11 +75,8 @@ private Q_SLOTS:
             if (what.testFlag(BookChange::Bookings))
                 told << nrs;
         });
-        home.messages().queueAnswer(Messages::Answer::Cancel);
-        QVERIFY(!Reconcile::toggle(a.book, nr));
         QVERIFY(!Reconcile::toggle(a.book, 999));
         QVERIFY(told.isEmpty());
-        QCOMPARE(home.messages().shown.size(), 1); // only the real booking asked
         QVERIFY(Reconcile::toggle(a.book, nr));
         QVERIFY(Reconcile::toggle(a.book, other));
         QCOMPARE(told, (QList<QList<qint64>>{{nr}, {other}}));

@@ -725,7 +725,10 @@ void TestStatementImport::filesBeyondAnyStatementAreRefused() {
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
     writeBytes(path, bytes);
-    QCOMPARE(readStatementFile(path).error, error);
+    // From the file: a file too large is refused on loading, too many entries on reading.
+    QString readError;
+    const std::optional<QByteArray> loaded = loadStatementFile(path, &readError);
+    QCOMPARE(loaded ? readStatement(*loaded, path).error : readError, error);
 }
 
 QTEST_GUILESS_MAIN(TestStatementImport)

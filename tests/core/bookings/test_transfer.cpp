@@ -1,4 +1,3 @@
-#include "app/messages.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingtemplates.h"
 #include "bookings/moving.h"
@@ -304,14 +303,14 @@ private Q_SLOTS:
         TestHome home;
         TestBook a(home.file("A.mdb"));
         const qint64 nr = a.add(QDate(2025, 3, 5), -1234.5);
-        home.messages().queueAnswer(Messages::Answer::Cancel);
-        QVERIFY(!BookingDelete::buchungLoeschen(a.book, nr));
+        QCOMPARE(BookingDelete::questionFor(a.book, nr),
+                 QString("Soll der Datensatz vom  05.03.2025  /  -1.234,50 €   wirklich gelöscht werden ?"));
         QCOMPARE(a.count(), 1);
-        QCOMPARE(
-            home.messages().texts(),
-            QStringList{"Soll der Datensatz vom  05.03.2025  /  -1.234,50 €   wirklich gelöscht werden ?"});
-        QVERIFY(BookingDelete::buchungLoeschen(a.book, nr));
+        QVERIFY(BookingDelete::remove(a.book, nr));
         QCOMPARE(a.count(), 0);
+        // A booking that is gone has no question and is not deleted twice.
+        QVERIFY(BookingDelete::questionFor(a.book, nr).isEmpty());
+        QVERIFY(!BookingDelete::remove(a.book, nr));
     }
 };
 

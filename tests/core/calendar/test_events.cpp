@@ -131,11 +131,11 @@ void TestEvents::threeDaysInMarksAndList() {
     // Every day of the range carries the marker, the days around it none.
     for (int i = 0; i < 3; ++i) {
         const QDate d = QDate(2026, 3, 30).addDays(i);
-        QCOMPARE(eventkurz_zu_tag(b, d), QString("-U"));
-        QCOMPARE(eventfarben_zu_tag(b, d).farbe, 0x00FF80);
+        QCOMPARE(eventCodeOn(b, d), QString("-U"));
+        QCOMPARE(eventColoursOn(b, d).farbe, 0x00FF80);
     }
-    QCOMPARE(eventkurz_zu_tag(b, QDate(2026, 3, 29)), QString());
-    QCOMPARE(eventkurz_zu_tag(b, QDate(2026, 4, 2)), QString());
+    QCOMPARE(eventCodeOn(b, QDate(2026, 3, 29)), QString());
+    QCOMPARE(eventCodeOn(b, QDate(2026, 4, 2)), QString());
     const auto marks = eventMarken(b, QDate(2026, 3, 1), QDate(2026, 4, 30));
     QCOMPARE(marks.size(), 3);
     QCOMPARE(marks.value(QDate(2026, 4, 1)).kurz, QString("-U"));
@@ -145,14 +145,14 @@ void TestEvents::threeDaysInMarksAndList() {
     Events::Event one = single(QDate(2026, 3, 31), "Zahnarzt");
     one.code = "-Z";
     saved(b, one);
-    QCOMPARE(eventkurz_zu_tag(b, QDate(2026, 3, 31)), QString("-Z"));
+    QCOMPARE(eventCodeOn(b, QDate(2026, 3, 31)), QString("-Z"));
     QCOMPARE(eventMarken(b, QDate(2026, 3, 31), QDate(2026, 3, 31)).value(QDate(2026, 3, 31)).kurz,
              QString("-Z"));
 
     Feiertagstabelle holidays;
     holidays.GetFeiertage(2026, Feiertagstabelle::Optionen{});
     const auto sheet = KalenderBlatt::Kalender(
-        3, 2026, {false, true, false}, holidays, [&](const QDate& d) { return eventkurz_zu_tag(b, d); },
+        3, 2026, {false, true, false}, holidays, [&](const QDate& d) { return eventCodeOn(b, d); },
         QDate(2026, 5, 12));
     QStringList marked;
     for (int z = 1; z < KalenderBlatt::Zeilen; ++z)

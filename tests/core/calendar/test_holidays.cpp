@@ -37,7 +37,7 @@ void TestHolidays::easter_data() {
 void TestHolidays::easter() {
     QFETCH(int, year);
     QFETCH(QDate, sunday);
-    const QDate d = GetEasterDate(quint16(year));
+    const QDate d = easterSunday(year);
     QCOMPARE(d, sunday);
     QCOMPARE(d.dayOfWeek(), int(Qt::Sunday));
 }
@@ -133,17 +133,17 @@ void TestHolidays::optionsFromSettings() {
     TestHome home;
     Settings& s = Settings::instance();
     Feiertagstabelle t;
-    t.GetFeiertage(2026);
+    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
     QVERIFY(!t.IstFeiertag(2026, 1, 6));
     s.heilige = true;
-    t.GetFeiertage(2026);
+    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
     QVERIFY(t.IstFeiertag(2026, 1, 6));
     s.heilige = false;
-    t.GetFeiertage(2026);
+    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
     QVERIFY(!t.IstFeiertag(2026, 1, 6));
     s.reformtag = true;
     s.busstag = true;
-    t.GetFeiertage(2026);
+    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
     QCOMPARE(t.eintraege().size(), 11);
 }
 

@@ -315,25 +315,25 @@ void TestMonthSheet::eventsFromBook() {
     BookSchema::create(book, true);
 
     const QDate tag(2026, 5, 20);
-    QCOMPARE(eventkurz_zu_tag(book, tag), QString());
-    QCOMPARE(eventfarben_zu_tag(book, tag).farbe, 1);
-    QCOMPARE(eventfarben_zu_tag(book, tag).schrift, 1);
+    QCOMPARE(eventCodeOn(book, tag), QString());
+    QCOMPARE(eventColoursOn(book, tag).farbe, 1);
+    QCOMPARE(eventColoursOn(book, tag).schrift, 1);
     QVERIFY(!eventsAbMonat(book, 2026, 5));
 
     // One multi-day row: it is the day's event.
     insertEvent(book, {tag, "-M", 10, 11, true});
-    QCOMPARE(eventkurz_zu_tag(book, tag), QStringLiteral("-M"));
-    QCOMPARE(eventfarben_zu_tag(book, tag).farbe, 10);
+    QCOMPARE(eventCodeOn(book, tag), QStringLiteral("-M"));
+    QCOMPARE(eventColoursOn(book, tag).farbe, 10);
     // Two multi-day rows: the first one.
     insertEvent(book, {tag, "-N", 12, 13, true});
-    QCOMPARE(eventkurz_zu_tag(book, tag), QStringLiteral("-M"));
+    QCOMPARE(eventCodeOn(book, tag), QStringLiteral("-M"));
     // A single-day event wins over the days of multi-day events.
     insertEvent(book, {tag, "-S", 14, 15, false});
-    QCOMPARE(eventkurz_zu_tag(book, tag), QStringLiteral("-S"));
-    const EventFarben f = eventfarben_zu_tag(book, tag);
+    QCOMPARE(eventCodeOn(book, tag), QStringLiteral("-S"));
+    const EventFarben f = eventColoursOn(book, tag);
     QCOMPARE(f.farbe, 14);
     QCOMPARE(f.schrift, 15);
-    QCOMPARE(eventkurz_zu_tag(book, tag.addDays(1)), QString());
+    QCOMPARE(eventCodeOn(book, tag.addDays(1)), QString());
 
     // The month's list runs from the 1st on, without an upper bound.
     QVERIFY(eventsAbMonat(book, 2026, 5));
@@ -344,7 +344,7 @@ void TestMonthSheet::eventsFromBook() {
     Feiertagstabelle t;
     t.GetFeiertage(2026, {});
     const auto b = KalenderBlatt::Kalender(
-        5, 2026, {true, true, false}, t, [&book](const QDate& d) { return eventkurz_zu_tag(book, d); }, tag);
+        5, 2026, {true, true, false}, t, [&book](const QDate& d) { return eventCodeOn(book, d); }, tag);
     QCOMPARE(b.zelle(4, 3).text, QStringLiteral("20-S"));
 }
 

@@ -70,10 +70,39 @@ private Q_SLOTS:
     void whileRunningAfterSkippedOpening();
 
 private:
-    ScriptedMessages& messages() { return m_home->messages(); }
+    // What the window of the check was asked and told: timers answered from a script
+    // (default: the first button), everything recorded in order.
+    struct Presented {
+        bool isNotice = false;
+        QString text;
+        QString caption;
+        QStringList choices;
+    };
+    struct ScriptedPresenter {
+        QList<Presented> shown;
+        QList<int> choices;
+        void queueChoice(int index) { choices.append(index); }
+        void clear() { shown.clear(); }
+        QStringList texts() const {
+            QStringList t;
+            for (const Presented& p : shown)
+                t << p.text;
+            return t;
+        }
+    };
+    ScriptedPresenter& messages() { return m_presented; }
+    Reminders::Presenter presenter() {
+        return {[this](const Question& q) {
+                    m_presented.shown.append({false, q.text, q.caption, q.captions});
+                    return m_presented.choices.isEmpty() ? 1 : m_presented.choices.takeFirst();
+                },
+                [this](const Notice& n) {
+                    m_presented.shown.append({true, n.text, n.caption, {}});
+                }};
+    }
     QStringList captions() const {
         QStringList out;
-        for (const auto& s : m_home->messages().shown)
+        for (const auto& s : m_presented.shown)
             out << s.caption;
         return out;
     }
@@ -82,6 +111,7 @@ private:
     std::unique_ptr<Book> m_book;
     BookChanges m_changes;
     Reminders::Raised m_raised;
+    ScriptedPresenter m_presented;
 };
 
 void TestReminders::init() {
@@ -91,6 +121,7 @@ void TestReminders::init() {
     openNewBook(*m_book, m_home->file("t.mdb"), false);
     m_changes = {};
     m_raised.clear();
+    m_presented = {};
     m_book->setChangeListener([this](BookChanges what, const QList<qint64>&, bool) { m_changes |= what; });
 }
 
@@ -201,7 +232,7 @@ void TestReminders::dueOnOpening() {
     QFETCH(QString, caption);
     addTimer(*m_book, Today.addDays(daysAhead), lead, "Grund", active);
     messages().queueChoice(Reminders::CloseButton);
-    const auto o = Reminders::checkOnOpening(*m_book, false, m_raised);
+    const auto o = Reminders::checkOnOpening(*m_book, false, m_raised, presenter());
     QVERIFY(o.ran);
     QCOMPARE(captions(), caption.isEmpty() ? QStringList() : QStringList{caption});
     QCOMPARE(o.timersShown, caption.isEmpty() ? 0 : 1);
@@ -227,7 +258,7 @@ void TestReminders::openingShowsInOrder() {
     messages().queueChoice(Reminders::CloseButton);
     messages().queueChoice(0); // closed by the window's button
     messages().queueChoice(Reminders::CloseButton);
-    const auto o = Reminders::checkOnOpening(b, false, m_raised);
+    const auto o = Reminders::checkOnOpening(b, false, m_raised, presenter());
     QCOMPARE(o.timersShown, 3);
     QCOMPARE(o.cancellationsShown, 2);
     QVERIFY(!o.manageRequested);
@@ -239,7 +270,7 @@ void TestReminders::openingShowsInOrder() {
     QCOMPARE(shown[2].caption, QString("Aktiver Timer in 3 Tagen  >>> (13.05.2026)"));
     QCOMPARE(shown[2].choices,
              QStringList({"  Timer Verwaltung  ", "  Timer deaktivieren  ", "  schließen  "}));
-    QCOMPARE(shown[3].kind, Messages::Kind::Information);
+    QVERIFY(shown[3].isNotice);
     QCOMPARE(shown[3].text, QString("Achtung!!!, Kündigungstimer für Kostenstelle:  \"Strom\"  ist fällig"));
     QCOMPARE(shown[4].text, QString("Achtung!!!, Kündigungstimer für Kostenstelle:  \"Handy\"  ist fällig"));
     const auto choice = Reminders::timerChoice(Reminders::dueTimers(b, Today).first());
@@ -261,7 +292,7 @@ void TestReminders::buttons() {
     messages().queueChoice(Reminders::CloseButton);
     messages().queueChoice(Reminders::CloseButton);
     m_changes = {};
-    auto o = Reminders::checkOnOpening(b, false, m_raised);
+    auto o = Reminders::checkOnOpening(b, false, m_raised, presenter());
     QCOMPARE(o.timersShown, 3);
     QVERIFY(!Timers::get(b, first)->active);
     QCOMPARE(m_changes, BookChanges(BookChange::Timers));
@@ -271,7 +302,7 @@ void TestReminders::buttons() {
     Timers::setActive(b, first, true);
     messages().clear();
     messages().queueChoice(Reminders::ManageButton);
-    o = Reminders::checkOnOpening(b, false, m_raised);
+    o = Reminders::checkOnOpening(b, false, m_raised, presenter());
     QVERIFY(o.manageRequested);
     QCOMPARE(o.timersShown, 1);
     QCOMPARE(messages().texts(),
@@ -305,7 +336,7 @@ void TestReminders::twelveHours() {
     addTimer(*m_book, Today, 0, "heute");
     messages().queueChoice(Reminders::CloseButton);
     m_changes = {};
-    const auto o = Reminders::checkOnOpening(*m_book, option, m_raised);
+    const auto o = Reminders::checkOnOpening(*m_book, option, m_raised, presenter());
     QCOMPARE(o.ran, runs);
     QCOMPARE(o.timersShown, runs ? 1 : 0);
     // The time is stored only when the rule is on and the check ran.
@@ -319,16 +350,16 @@ void TestReminders::openingStoresTheTime() {
     addTimer(b, Today, 0, "heute");
     setLastCheck(b, Now.addDays(-2));
     messages().queueChoice(Reminders::CloseButton);
-    QVERIFY(Reminders::checkOnOpening(b, true, m_raised).ran);
+    QVERIFY(Reminders::checkOnOpening(b, true, m_raised, presenter()).ran);
     QCOMPARE(storedLastCheck(b), QString("2026-05-10 20:00:00"));
 
     // Opening again 11 hours later: nothing; 12 hours later: the reminder again.
     Clock::setFixed(Now.addSecs(11 * 3600));
-    QVERIFY(!Reminders::checkOnOpening(b, true, m_raised).ran);
+    QVERIFY(!Reminders::checkOnOpening(b, true, m_raised, presenter()).ran);
     QCOMPARE(storedLastCheck(b), QString("2026-05-10 20:00:00"));
     Clock::setFixed(Now.addSecs(12 * 3600));
     messages().queueChoice(Reminders::CloseButton);
-    QCOMPARE(Reminders::checkOnOpening(b, true, m_raised).timersShown, 1);
+    QCOMPARE(Reminders::checkOnOpening(b, true, m_raised, presenter()).timersShown, 1);
     QCOMPARE(storedLastCheck(b), QString("2026-05-11 08:00:00"));
     QCOMPARE(messages().shown.size(), 2);
 }
@@ -356,11 +387,11 @@ void TestReminders::whileRunning() {
         addTimer(b, Today.addDays(5), 0, "später");
         addCostCentre(b, "Strom", QDate(2026, 5, 11));
         messages().choices = QList<int>(20, Reminders::CloseButton);
-        QCOMPARE(Reminders::checkOnOpening(b, option, m_raised).timersShown, 1);
+        QCOMPARE(Reminders::checkOnOpening(b, option, m_raised, presenter()).timersShown, 1);
         for (const Step& s : steps) {
             Clock::setFixed(s.at);
             messages().clear();
-            const auto o = Reminders::checkWhileRunning(b, option, m_raised);
+            const auto o = Reminders::checkWhileRunning(b, option, m_raised, presenter());
             QStringList texts;
             for (const auto& m : messages().shown)
                 if (!m.choices.isEmpty())
@@ -381,7 +412,7 @@ void TestReminders::whileRunningAfterSkippedOpening() {
     setLastCheck(b, QDateTime(Today, QTime(9, 0)));
     addTimer(b, Today, 0, "heute");
     addCostCentre(b, "Strom", Today);
-    QVERIFY(!Reminders::checkOnOpening(b, true, m_raised).ran);
+    QVERIFY(!Reminders::checkOnOpening(b, true, m_raised, presenter()).ran);
     QVERIFY(Reminders::pending(b, m_raised, Now, true).isEmpty());
     QVERIFY(Reminders::pending(b, m_raised, Now, false).isEmpty());
     // Past midnight it is due again once 12 hours have passed since the morning.

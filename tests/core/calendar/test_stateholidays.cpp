@@ -436,7 +436,7 @@ void TestStateHolidays::settingsKeys() {
     QCOMPARE(s.bundesland, QString());
     QVERIFY(!s.mariaeHimmelfahrt);
     QVERIFY(!s.augsburg);
-    QCOMPARE(Feiertagstabelle::optionenAusEinstellungen().land, Bundesland::Keins);
+    QCOMPARE(Feiertagstabelle::optionenAus(Settings::instance()).land, Bundesland::Keins);
 
     // A file of today without the new keys reads as no state with its switches.
     {
@@ -446,7 +446,7 @@ void TestStateHolidays::settingsKeys() {
     }
     QVERIFY(s.read(path));
     Feiertagstabelle t;
-    t.GetFeiertage(2026);
+    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
     QCOMPARE(t.eintraege().size(), 11);
     QCOMPARE(t.land(), Bundesland::Keins);
 
@@ -465,11 +465,11 @@ void TestStateHolidays::settingsKeys() {
     Settings again;
     QVERIFY(again.read(path));
     s = again;
-    const auto o = Feiertagstabelle::optionenAusEinstellungen();
+    const auto o = Feiertagstabelle::optionenAus(Settings::instance());
     QCOMPARE(o.land, Bundesland::BY);
     QVERIFY(o.mariaeHimmelfahrt);
     QVERIFY(!o.augsburg);
-    t.GetFeiertage(2026);
+    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
     QCOMPARE(t.kopfzeile(), QStringLiteral("13 Feiertage  /  2026"));
     QVERIFY(t.IstFeiertag(2026, 8, 15));
     QVERIFY(!t.IstFeiertag(2026, 10, 31)); // the stored switch is not Bavaria's

@@ -175,8 +175,12 @@ private Q_SLOTS:
         q.fristId = 4;
         const qint64 zeitung = f.create(q);
         const QDate today = d(30, 4, 2024);
-        const auto e = autobuchen(f.book, today);
+        QList<QPair<int, int>> progress;
+        const auto e = autobuchen(f.book, today, [&](int done, int total) {
+            progress.append({done, total});
+        });
         QVERIFY(e.hadContracts);
+        QCOMPARE(progress, (QList<QPair<int, int>>{{0, 2}, {1, 2}, {2, 2}})); // contract by contract
         QCOMPARE(f.dates(miete).mid(24),
                  list({d(31, 1, 2026), d(28, 2, 2026), d(31, 3, 2026), d(30, 4, 2026)}));
         QCOMPARE(f.dates(zeitung).mid(8), list({d(1, 1, 2026), d(1, 4, 2026)}));

@@ -152,7 +152,6 @@ private Q_SLOTS:
         QCOMPARE(load(f.book, ids[1])->colour, 0xFFFFFF);
         QCOMPARE(positionOfName(f.book, "O'Brien"), 2);
         QCOMPARE(idOfName(f.book, "O'Brien"), ids[0]);
-        QVERIFY(f.home.messages().texts().isEmpty());
     }
 
     void rtfContentRoundTrip() {
@@ -283,30 +282,23 @@ private Q_SLOTS:
     void lookups() {
         Fixture f;
         const qint64 b = f.add({"B"})[0];
-        const QString notFound = "Zettel nicht gefunden";
         QCOMPARE(positionOfName(f.book, "B"), 2);
         QCOMPARE(nameAtPosition(f.book, 2), QString("B"));
         QCOMPARE(idOfName(f.book, "B"), b);
         QCOMPARE(nameOfId(f.book, b), QString("B"));
         QCOMPARE(navigationPosition(f.book, "B"), 2);
-        QVERIFY(f.home.messages().texts().isEmpty());
 
         QCOMPARE(positionOfName(f.book, "fehlt"), 0);
-        QCOMPARE(f.home.messages().texts(), QStringList{notFound});
         QCOMPARE(nameAtPosition(f.book, 9), QString());
-        QCOMPARE(f.home.messages().texts(), QStringList({notFound, notFound}));
-        f.home.messages().clear();
         QCOMPARE(idOfName(f.book, "fehlt"), 0);
         QCOMPARE(nameOfId(f.book, 0), QString("kein Merkzettel"));
         QCOMPARE(nameOfId(f.book, 999), QString("kein Merkzettel"));
         QCOMPARE(navigationPosition(f.book, "kein Merkzettel"), 0);
         QCOMPARE(navigationPosition(f.book, "fehlt"), 0);
-        QVERIFY(f.home.messages().texts().isEmpty());
 
         // A failing query gives the same results.
         f.book.exec("drop table Mekzetteltabelle");
         QCOMPARE(positionOfName(f.book, "B"), 0);
-        QCOMPARE(f.home.messages().texts(), QStringList{notFound});
         QCOMPARE(idOfName(f.book, "B"), 0);
         QCOMPARE(nameOfId(f.book, b), QString("kein Merkzettel"));
         QCOMPARE(navigationPosition(f.book, "B"), 0);

@@ -93,15 +93,19 @@ private Q_SLOTS:
         QVERIFY(Book::createEmpty(path));
         BookSession session;
         session.setStandardCategoriesForNew(true);
+        QStringList told;
         bool stepSawTables = false;
-        session.addOpenStep(BookSession::StepTree,
-                            [&] { stepSawTables = session.book().hasTable("Hauptkat"); });
+        session.addOpenStep(BookSession::StepTree, [&] {
+            stepSawTables = session.book().hasTable("Hauptkat");
+            QVERIFY(!told.isEmpty()); // told before the open steps
+        });
+        connect(&session, &BookSession::told, this, [&](const QList<Notice>& n) { told << noticeTexts(n); });
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
-        QCOMPARE(session.versionText(), QString("4.4"));
-        QCOMPARE(session.versionNumber(), 44);
+        QCOMPARE(session.versionText(), QString("4.5"));
+        QCOMPARE(session.versionNumber(), 45);
         QVERIFY(stepSawTables);
-        QCOMPARE(home.messages().texts(), QStringList{"Datenbank (Version 4.4), neu erstellt!"});
+        QCOMPARE(told, QStringList{"Datenbank (Version 4.5), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
         // The views of the new schema answer on the fresh connection.
         QCOMPARE(Query::scalar(session.book(), "select count(*) from Abfrage2").toInt(), 0);
@@ -113,12 +117,14 @@ private Q_SLOTS:
         const QString path = home.file("alt.mdb");
         makeOldBook(path);
         BookSession session;
+        QStringList told;
+        connect(&session, &BookSession::told, this, [&](const QList<Notice>& n) { told << noticeTexts(n); });
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(session.versionText(), QString("4.4"));
-        QCOMPARE(session.versionNumber(), 44);
-        QCOMPARE(home.messages().texts(),
-                 (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich"}));
+        QCOMPARE(session.versionText(), QString("4.5"));
+        QCOMPARE(session.versionNumber(), 45);
+        QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
+                              "Datenbankupdate 4.5 erfolgreich"}));
         QVERIFY(QFile::exists(home.file("alt_vor_Update_V4.2.mdb")));
         // The column the step added is read through the reopened book.
         QVERIFY(session.book().isOpen());
@@ -184,14 +190,14 @@ private Q_SLOTS:
         QVERIFY(session.hasCompanies());
         QCOMPARE(session.mainPassword().book(), &session.book());
         QVERIFY(session.mainPassword().isLoaded());
-        QVERIFY(session.mainPassword().check(MainPassword::defaultPassword()));
+        QVERIFY(session.mainPassword().check("kulpo"));
 
         session.close();
         QVERIFY(!session.settingsRow().found);
         QCOMPARE(session.oneOffLabel(), QString("einmalig"));
         QVERIFY(!session.hasCompanies());
         QCOMPARE(session.mainPassword().book(), nullptr);
-        QVERIFY(!session.mainPassword().check(MainPassword::defaultPassword()));
+        QVERIFY(!session.mainPassword().check("kulpo"));
     }
 
     // The cash fields live in the session and are written when the book closes, after the
@@ -234,13 +240,16 @@ private Q_SLOTS:
         session.addCloseStep(BookSession::CloseViews, [] { throw DbError("Platte voll"); });
         bool closed = false;
         connect(&session, &BookSession::closed, this, [&] { closed = true; });
+        QList<Notice> told;
+        connect(&session, &BookSession::told, this, [&](const QList<Notice>& n) { told << n; });
         QVERIFY(session.open(home.file("a.mdb")));
         session.close();
         QVERIFY(!session.isOpen());
         QVERIFY(closed);
-        QCOMPARE(
-            home.messages().texts(),
-            QStringList{"Die Einstellungen der Datenbank konnten nicht gespeichert werden: Platte voll"});
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(int(told.first().kind), int(Notice::Kind::Error));
+        QCOMPARE(told.first().text,
+                 QString("Die Einstellungen der Datenbank konnten nicht gespeichert werden: Platte voll"));
     }
 
     // What a write reports becomes signals, and the state the session keeps follows it.
@@ -307,6 +316,8 @@ private Q_SLOTS:
         const QString path = home.file("a.mdb");
         makeBook(path);
         BookSession mine, theirs;
+        int asked = 0;
+        mine.setConflictQuestion([&](const Question&) { return ++asked; });
         QVERIFY(mine.open(path));
         QVERIFY(theirs.open(path));
         int heard = 0, rowHeard = 0;
@@ -334,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(mine.settingsRow().nochhabenname, QString("Opa:"));
         mine.close();
         QCOMPARE(storedCashFields(path), (QStringList{"10,00", "5,00", "Opa:"}));
-        QVERIFY(home.messages().shown.isEmpty());
+        QCOMPARE(asked, 0);
 
         // Closing without a change here writes nothing over what the other wrote later.
         QVERIFY(mine.open(path));
@@ -363,6 +374,11 @@ private Q_SLOTS:
         const QString path = home.file("a.mdb");
         makeBook(path);
         BookSession mine, theirs;
+        QList<Question> asked;
+        mine.setConflictQuestion([&](const Question& q) {
+            asked << q;
+            return choice;
+        });
         QVERIFY(mine.open(path));
         QVERIFY(theirs.open(path));
         mine.setCashFields("10,00", "0", "???:");
@@ -370,16 +386,14 @@ private Q_SLOTS:
         theirs.setCashFields("20,00", "0", "???:");
         theirs.close();
 
-        home.messages().queueChoice(choice);
         QCOMPARE(mine.setInfoHeader("Hier"), true);
-        home.messages().queueChoice(choice);
         mine.close();
         QCOMPARE(storedCashFields(path).first(), cash);
         QVERIFY(theirs.open(path));
         QCOMPARE(theirs.settingsRow().infokopfzeile, header);
-        const QList<ScriptedMessages::Shown>& asked = home.messages().shown;
         QCOMPARE(asked.size(), 2);
-        QCOMPARE(asked.at(0).choices, (QStringList{"Meine behalten", "Andere übernehmen"}));
+        QCOMPARE(asked.at(0).captions, (QStringList{"Meine behalten", "Andere übernehmen"}));
+        QCOMPARE(asked.at(0).caption, QString("Einstellungen der Datenbank"));
         QVERIFY2(asked.at(0).text.contains("Zusatzinfo Kopfzeile: hier \"Hier\", dort \"Dort\""),
                  qPrintable(asked.at(0).text));
         QVERIFY2(asked.at(1).text.contains("Mein Bargeld: hier \"10,00\", dort \"20,00\"") &&

@@ -56,6 +56,15 @@ QString successText(int n, const QString& folder) {
            "\" gespeichert!";
 }
 
+// A whole run on the settings of the program; a copy that would replace one of the same
+// run may do so.
+Backup::Result backUp(Book* open = nullptr, const Backup::Progress& progress = {}) {
+    Backup::Plan plan = Backup::prepare(Settings::instance());
+    for (Backup::Overwrite& o : plan.overwrites)
+        o.allowed = true;
+    return Backup::run(plan, Settings::instance(), open, progress);
+}
+
 QString iniValue(const QString& key) {
     Settings s;
     s.read(Home::settingsFile());
@@ -114,9 +123,8 @@ private Q_SLOTS:
         QVERIFY(open.open(a));
         QList<QPair<int, int>> progress;
         for (const QString& rel : expected) {
-            home.messages().clear();
             progress.clear();
-            const Backup::Result r = Backup::sichern(&open, [&](int v, int m) { progress.append({v, m}); });
+            const Backup::Result r = backUp(&open, [&](int v, int m) { progress.append({v, m}); });
             const QString folder = QDir(root).filePath(rel);
             QVERIFY(r.success);
             QCOMPARE(r.folder, folder);
@@ -128,10 +136,13 @@ private Q_SLOTS:
             QFile list(folder + "/DB.txt"), orig(Home::bookListFile());
             QVERIFY(list.open(QIODevice::ReadOnly) && orig.open(QIODevice::ReadOnly));
             QCOMPARE(list.readAll(), orig.readAll());
-            QCOMPARE(home.messages().texts(), QStringList{successText(2, folder)});
-            QCOMPARE(progress.first(), qMakePair(0, 2));
-            QVERIFY(progress.contains(qMakePair(2, 2)));
+            QCOMPARE(noticeTexts(r.notices), QStringList{successText(2, folder)});
+            // The bar starts empty, passes each book, ends full and goes away.
+            QCOMPARE(progress.first(), qMakePair(0, 2000));
+            QVERIFY(progress.contains(qMakePair(1000, 2000)));
+            QVERIFY(progress.contains(qMakePair(2000, 2000)));
             QCOMPARE(progress.last(), qMakePair(0, 0));
+            QVERIFY(std::is_sorted(progress.begin(), progress.end() - 1));
         }
         const QString date = day.toString("dd.MM.yyyy");
         QCOMPARE(Settings::instance().letztesicherung, date);
@@ -154,13 +165,13 @@ private Q_SLOTS:
         QVERIFY(elsewhere.open(a));
         elsewhere.begin();
         elsewhere.exec("update T set X = 2");
-        const Backup::Result first = Backup::sichern(&open);
+        const Backup::Result first = backUp(&open);
         elsewhere.rollback();
         QVERIFY(first.success);
 
         open.begin();
         open.exec("update T set X = 3");
-        const Backup::Result second = Backup::sichern(&open);
+        const Backup::Result second = backUp(&open);
         open.rollback();
         QVERIFY(second.success);
 
@@ -188,18 +199,53 @@ private Q_SLOTS:
         writeList({"Weg.mdb", home.file("Datenbank/Weg.mdb"), "Notizen.mdb", text, "Haushalt.mdb", a});
         Settings::instance().sicherungspfad = home.file("Sicherung");
 
-        const Backup::Result r = Backup::sichern();
+        const Backup::Result r = backUp();
         QVERIFY(r.success);
         QCOMPARE(r.copied, 1);
         QCOMPARE(filesBelow(r.folder), (QStringList{"DB.txt", "Haushalt.mdb"}));
         QCOMPARE(
-            home.messages().texts(),
+            noticeTexts(r.notices),
             (QStringList{"Achtung, die Datenbank:  \"Weg.mdb\"  ist nicht vorhanden, bitte die Datenbank "
                          "Pfade bereinigen!",
                          "Achtung, die Datei  \"" + text +
                              "\"  ist keine Datenbank von Talerwerk2 und wurde nicht gesichert!",
                          successText(1, r.folder)}));
         QCOMPARE(Settings::instance().letztesicherung, QString("11.12.2026"));
+    }
+
+    // Two listed books with one file name meet in one folder: the later one is asked about
+    // before the run copies anything, and a No keeps the first copy.
+    void sameFileNameIsAskedBeforeTheRun_data() {
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("überschreiben") << true << 2;
+        QTest::newRow("nicht überschreiben") << false << 1;
+    }
+    void sameFileNameIsAskedBeforeTheRun() {
+        QFETCH(bool, allowed);
+        QFETCH(int, kept);
+        TestHome home;
+        const QString a = home.file("Datenbank/Haushalt.mdb");
+        const QString b = home.file("anderswo/Haushalt.mdb");
+        makeBook(a, 1);
+        makeBook(b, 2);
+        writeList({"Haushalt.mdb", a, "Haushalt.mdb", b});
+        Settings::instance().sicherungspfad = home.file("Sicherung");
+
+        Backup::Plan plan = Backup::prepare(Settings::instance());
+        QCOMPARE(plan.overwrites.size(), 1);
+        QCOMPARE(plan.overwrites[0].book, 1);
+        QCOMPARE(plan.overwrites[0].question,
+                 "Datei \" " + plan.folder + "/Haushalt.mdb \" ist bereits vorhanden, überschreiben ?");
+        QVERIFY(filesBelow(plan.folder).isEmpty()); // nothing copied before the answers
+        plan.overwrites[0].allowed = allowed;
+        const Backup::Result r = Backup::run(plan, Settings::instance());
+        QCOMPARE(valueIn(r.folder + "/Haushalt.mdb"), kept);
+        QCOMPARE(r.success, allowed);
+        if (!allowed)
+            QCOMPARE(noticeTexts(r.notices).first(), QString("Die Datenbank \"Haushalt.mdb\" wurde nicht "
+                                                             "gesichert: Die vorhandene Datei wurde nicht "
+                                                             "überschrieben."));
     }
 
     // A write that fails half-way (the file size limit stands in for a full disk) leaves no
@@ -220,14 +266,14 @@ private Q_SLOTS:
         rlimit limited = old;
         limited.rlim_cur = 512 * 1024;
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const Backup::Result r = Backup::sichern();
+        const Backup::Result r = backUp();
         setrlimit(RLIMIT_FSIZE, &old);
 
         QVERIFY(!r.success);
         QCOMPARE(r.copied, 1);
         QCOMPARE(filesBelow(r.folder), (QStringList{"DB.txt", "Klein.mdb"}));
         QCOMPARE(valueIn(r.folder + "/Klein.mdb"), 1);
-        const QStringList texts = home.messages().texts();
+        const QStringList texts = noticeTexts(r.notices);
         QCOMPARE(texts.size(), 2);
         QVERIFY2(texts[0].startsWith("Die Datenbank \"Gross.mdb\" wurde nicht gesichert: "),
                  qPrintable(texts[0]));
@@ -250,7 +296,7 @@ private Q_SLOTS:
         Backup::Result r;
         {
             FileSizeLimit limit(256 * 1024);
-            r = Backup::sichern();
+            r = backUp();
         }
         QVERIFY(!r.success);
         QVERIFY(r.folder.isEmpty());
@@ -258,7 +304,7 @@ private Q_SLOTS:
         QCOMPARE(
             QDir(home.file("Sicherung/2026/Dezember")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList{"11"});
-        const QStringList texts = home.messages().texts();
+        const QStringList texts = noticeTexts(r.notices);
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].startsWith("Die Datenbank \"Gross.mdb\" wurde nicht gesichert: ") &&
                      !texts[0].contains("Unbekannter Fehler"),
@@ -267,7 +313,7 @@ private Q_SLOTS:
         QVERIFY(QDir(home.file("Sicherung/2026")).removeRecursively());
         {
             FileSizeLimit limit(256 * 1024);
-            r = Backup::sichern();
+            r = backUp();
         }
         QCOMPARE(QDir(home.file("Sicherung")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
@@ -292,11 +338,11 @@ private Q_SLOTS:
         Backup::Result r;
         {
             FileSizeLimit limit(64 * 1024);
-            r = Backup::sichern();
+            r = backUp();
         }
         QVERIFY(!r.success);
         QVERIFY(!QFile::exists(QDir(r.folder).filePath("buchungsliste.txt")));
-        const QStringList texts = home.messages().texts();
+        const QStringList texts = noticeTexts(r.notices);
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].contains("konnte nicht nach") && texts[0].contains("ist der Datenträger voll?"),
                  qPrintable(texts[0]));
@@ -338,9 +384,9 @@ private Q_SLOTS:
         Settings::instance().sicherungspfad = folder.isEmpty() ? QString() : home.file(folder);
         const QStringList before = filesBelow(home.path());
 
-        const Backup::Result r = Backup::sichern();
+        const Backup::Result r = backUp();
         QVERIFY(!r.success);
-        QCOMPARE(home.messages().texts(),
+        QCOMPARE(noticeTexts(r.notices),
                  QStringList{message.contains("%1") ? message.arg(home.path()) : message});
         QCOMPARE(filesBelow(home.path()), before);
         QVERIFY(!QFileInfo::exists(home.file("media/anna/STICK")));
@@ -391,7 +437,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("doneThisRun");
         QTest::addColumn<int>("action");
         const int nothing = int(Backup::ExitAction::Nothing), hint = int(Backup::ExitAction::NoFolderHint),
-                  backup = int(Backup::ExitAction::BackedUp), remind = int(Backup::ExitAction::Reminded);
+                  backup = int(Backup::ExitAction::BackUp), remind = int(Backup::ExitAction::Remind);
         // Today is 11.12.2026.
         QTest::newRow("täglich autom., heute schon gesichert")
             << 0 << true << true << "11.12.2026" << false << backup;
@@ -422,51 +468,14 @@ private Q_SLOTS:
         QFETCH(bool, doneThisRun);
         QFETCH(int, action);
         TestHome home;
-        const QString a = home.file("Datenbank/Haushalt.mdb");
-        makeBook(a, 1);
-        writeList({"Haushalt.mdb", a});
-        Settings& s = Settings::instance();
+        Settings s;
         s.sicherzyklus = cycle;
         s.automatisch = automatic;
         s.sicherungspfad = folderSet ? home.file("Sicherung") : QString();
         s.letztesicherung = last;
         Backup::setBackedUpThisRun(doneThisRun);
-        Book open;
-        QVERIFY(open.open(a));
-        home.messages().queueAnswer(Messages::Answer::Yes);
-        int dialogs = 0;
-
-        const auto done = Backup::checkAtExit(&open, {}, [&] { ++dialogs; });
-        QCOMPARE(int(done), action);
-        QVERIFY(open.isOpen());
-        const QList<ScriptedMessages::Shown> shown = home.messages().shown;
-        switch (Backup::ExitAction(action)) {
-        case Backup::ExitAction::Nothing:
-            QVERIFY(shown.isEmpty());
-            QCOMPARE(s.letztesicherung, last);
-            break;
-        case Backup::ExitAction::NoFolderHint:
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].text, QString("Keine Datenbanksicherung möglich, bitte unter \"Datenbank\" - "
-                                            "\"Datenbank-Sicherung\",\n\n  den Zielpfad angeben, eigene "
-                                            "Konfiguration treffen und Sicherung durchführen !"));
-            break;
-        case Backup::ExitAction::BackedUp:
-            QCOMPARE(shown.size(), 1);
-            QVERIFY(shown[0].text.endsWith("/Sicherung/2026/Dezember/11\" gespeichert!"));
-            QCOMPARE(s.letztesicherung, QString("11.12.2026"));
-            break;
-        case Backup::ExitAction::Reminded:
-            QCOMPARE(shown.size(), 1);
-            QCOMPARE(shown[0].text, QString("Die Datenbank wurde noch nicht gesichert, jetzt Sichern?"));
-            QCOMPARE(shown[0].caption, QString("Erinnerung Datenbanksicherung"));
-            QCOMPARE(shown[0].buttons, Messages::Buttons::YesNo);
-            QCOMPARE(dialogs, 1);
-            QCOMPARE(s.letztesicherung, last); // "n.v." stays what it is
-            break;
-        }
-        if (Backup::ExitAction(action) != Backup::ExitAction::BackedUp)
-            QVERIFY(!QFileInfo::exists(home.file("Sicherung")));
+        QCOMPARE(int(Backup::dueAtExit(s)), action);
+        QCOMPARE(s.letztesicherung, last); // "n.v." stays what it is
     }
 };
 

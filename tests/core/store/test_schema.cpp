@@ -159,7 +159,10 @@ class TestSchema : public QObject {
                 // SQLite re-checks views on DROP COLUMN; build the old tables without them.
                 b.exec("drop view Abfrage2");
                 b.exec("drop view Kostenstellenabfrage");
-                stripImportSchema(b);
+                if (from == "4.4")
+                    b.exec("drop index tw_Zahlungen_Kunde");
+                else
+                    stripImportSchema(b);
             }
             if (from <= "3.8") {
                 if (from == "3.8") {
@@ -193,15 +196,16 @@ class TestSchema : public QObject {
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(r.versionText, QString("4.4"));
-        const QStringList texts = home.messages().texts();
+        QCOMPARE(r.versionText, QString("4.5"));
+        const QStringList texts = noticeTexts(r.notices);
         QCOMPARE(texts.size(), steps);
         QCOMPARE(texts.first(), QString("Datenbankupdate %1 erfolgreich")
                                     .arg(from == "2.8"   ? "2.9"
                                          : from == "3.8" ? "3.9"
                                          : from == "4.2" ? "4.3"
-                                                         : "4.4"));
-        QCOMPARE(texts.last(), QString("Datenbankupdate 4.4 erfolgreich"));
+                                         : from == "4.3" ? "4.4"
+                                                         : "4.5"));
+        QCOMPARE(texts.last(), QString("Datenbankupdate 4.5 erfolgreich"));
         QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
         for (const auto& t : kTables)
             QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
@@ -219,6 +223,11 @@ class TestSchema : public QObject {
                         "select count(*) from Zahlungen_TB where Importschluessel is null and Import_id is "
                         "null and Importpruefwert is null"),
                  QStringList{"1"});
+        // The bookings of a cost centre are found by their own index, not by reading them all.
+        Query plan(b, "explain query plan select Zahlungsdatum from Zahlungen_TB where Kundennummer_id = 3 "
+                      "order by Zahlungsdatum, Nr");
+        plan.open();
+        QVERIFY2(plan.text("detail").contains("tw_Zahlungen_Kunde"), qPrintable(plan.text("detail")));
         // The copy taken before the first step still carries the old version.
         QVERIFY(QFile::exists(r.backupPath));
         QVERIFY(r.backupPath.endsWith(QString("alt_vor_Update_V%1.mdb").arg(from)));
@@ -239,8 +248,8 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
-        QCOMPARE(r.versionNumber, 44);
-        QCOMPARE(home.messages().texts(), QStringList{"Datenbank (Version 4.4), neu erstellt!"});
+        QCOMPARE(r.versionNumber, 45);
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.5), neu erstellt!"});
 
         QStringList expectedTables;
         for (const auto& t : kTables) {
@@ -249,7 +258,7 @@ private Q_SLOTS:
         }
         QCOMPARE(b.tables(), expectedTables);
         QCOMPARE(b.tables(true).mid(kTableCount), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
-        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.4"});
+        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.5"});
         QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
                  QString::fromUtf8(
                      "einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre")
@@ -336,19 +345,19 @@ private Q_SLOTS:
         BookSchema::ensure(b, false);
         QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat").toInt(), 0);
         QCOMPARE(column(b, "select Unterkategorie from Unterkat"), QStringList{"Ohne"});
-        home.messages().clear();
         const auto again = BookSchema::ensure(b, false);
         QCOMPARE(int(again.outcome), int(BookSchema::Outcome::Current));
-        QVERIFY(home.messages().shown.isEmpty());
+        QVERIFY(again.notices.isEmpty());
     }
 
     void upgradeChain_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("steps");
-        QTest::newRow("2.8") << "2.8" << 16;
-        QTest::newRow("3.8") << "3.8" << 6;
-        QTest::newRow("4.2") << "4.2" << 2;
-        QTest::newRow("4.3") << "4.3" << 1;
+        QTest::newRow("2.8") << "2.8" << 17;
+        QTest::newRow("3.8") << "3.8" << 7;
+        QTest::newRow("4.2") << "4.2" << 3;
+        QTest::newRow("4.3") << "4.3" << 2;
+        QTest::newRow("4.4") << "4.4" << 1;
     }
     void upgradeChain() {
         try {
@@ -363,11 +372,10 @@ private Q_SLOTS:
         Book b;
         QVERIFY(b.open(home.file("a.mdb")));
         buildOldBook(b, "2.5");
-        home.messages().clear();
         const auto r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Current));
         QCOMPARE(r.versionText, QString("2.5"));
-        QVERIFY(home.messages().shown.isEmpty());
+        QVERIFY(r.notices.isEmpty());
         QVERIFY(r.backupPath.isEmpty());
     }
 
@@ -401,10 +409,9 @@ private:
         }
         Book b;
         QVERIFY(b.open(path));
-        home.messages().clear();
         auto r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::UpgradeFailed));
-        QCOMPARE(home.messages().texts(), QStringList{"Fehler beim Datenbankupdate"});
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Fehler beim Datenbankupdate"});
         QCOMPARE(BookSchema::readVersion(b), QString("4.0"));
         Query cols(b, "select * from Zusatztabelle");
         cols.open();
@@ -415,12 +422,12 @@ private:
         b.exec("create table Zusatztabelle (Nr integer primary key, Bargeldsumme text)");
         b.exec("insert into Zusatztabelle (Bargeldsumme) values ('')");
         QVERIFY(b.reopen());
-        home.messages().clear();
         r = BookSchema::ensure(b, false);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(home.messages().texts(),
+        QCOMPARE(noticeTexts(r.notices),
                  (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
-                              "Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich"}));
+                              "Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
+                              "Datenbankupdate 4.5 erfolgreich"}));
         QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(),
                  QString("03.10.2026"));
         // Every opening that upgrades keeps its own copy.
@@ -447,8 +454,9 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::NotABook));
-        QCOMPARE(home.messages().shown.size(), 1);
-        QVERIFY(home.messages().texts().first().contains("keine Datenbank von Talerwerk2"));
+        QCOMPARE(r.notices.size(), 1);
+        QCOMPARE(int(r.notices.first().kind), int(Notice::Kind::Error));
+        QVERIFY(r.notices.first().text.contains("keine Datenbank von Talerwerk2"));
         b.close();
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));

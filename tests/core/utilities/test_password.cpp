@@ -124,7 +124,7 @@ private Q_SLOTS:
         const QString upgraded = f.column("adminpw");
         QVERIFY(PasswordHash::isHash(upgraded));
         QCOMPARE(mp.stored(), upgraded);
-        QVERIFY(mp.isDefault());
+        QVERIFY(mp.isDefault("kulpo"));
         QVERIFY(f.password.check("kulpo"));
         QCOMPARE(f.column("adminpw"), upgraded); // upgraded once only
 
@@ -134,7 +134,7 @@ private Q_SLOTS:
         put.exec();
         mp.setBook(&f.book);
         QVERIFY(!PasswordHash::isHash(mp.stored()));
-        QVERIFY(mp.isDefault());
+        QVERIFY(mp.isDefault("kulpo"));
         QVERIFY(PasswordHash::isHash(f.column("adminpw")));
 
         // Opening the book again reads the hashed value.
@@ -152,27 +152,23 @@ private Q_SLOTS:
         QVERIFY(!f.password.check("kulpo"));
         QVERIFY(!f.password.check("geheim 2"));
         QVERIFY(f.password.check("  geheim 2 "));
-        QVERIFY(!mp.isDefault());
+        QVERIFY(!mp.isDefault("kulpo"));
         QVERIFY(!mp.change(QString())); // an empty password is never stored
         QVERIFY(f.password.check("  geheim 2 "));
 
-        QVERIFY(!MainPassword::isResetCode(QString()));
-        QVERIFY(!MainPassword::isResetCode("1234"));
-        QVERIFY(MainPassword::isResetCode("4711"));
-        QVERIFY(mp.reset());
-        QVERIFY(mp.isDefault());
+        QVERIFY(!MainPassword::isResetCode(QString(), "4711"));
+        QVERIFY(!MainPassword::isResetCode("1234", "4711"));
+        QVERIFY(MainPassword::isResetCode("4711", "4711"));
+        QVERIFY(mp.reset("kulpo"));
+        QVERIFY(mp.isDefault("kulpo"));
         QVERIFY(f.password.check("kulpo"));
 
-        // Both values come from the settings.
-        Settings::instance().resetCode = "9876";
-        Settings::instance().standardAdminpw = "anfang";
-        QVERIFY(!MainPassword::isResetCode("4711"));
-        QVERIFY(MainPassword::isResetCode("9876"));
-        QVERIFY(!mp.isDefault());
-        QVERIFY(mp.reset());
+        // Both values are the caller's (the settings').
+        QVERIFY(!mp.isDefault("anfang"));
+        QVERIFY(mp.reset("anfang"));
+        QVERIFY(mp.isDefault("anfang"));
         QVERIFY(f.password.check("anfang"));
-        Settings::instance().resetCode = QString();
-        QVERIFY(!MainPassword::isResetCode(QString()));
+        QVERIFY(!MainPassword::isResetCode(QString(), QString()));
     }
 
     void withoutSettingsRowNothingPassesOrChanges() {

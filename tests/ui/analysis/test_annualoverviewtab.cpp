@@ -16,6 +16,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
 
 #include <QAction>
@@ -110,7 +111,7 @@ struct Program {
         t.start();
         while (!w->book().isOpen() && t.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        if (!w->book().isOpen())
+        if (!w->book().isOpen() || !waitForBookings(w->session()))
             qFatal("book not opened");
     }
     ~Program() { Clock::reset(); }
@@ -147,11 +148,7 @@ class TestAnnualOverviewTab : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() {
-        Clock::reset();
-        ReportPrinter::printersAvailable = [] { return false; };
-        ReportPrinter::choosePdfFile = nullptr;
-    }
+    void cleanup() { Clock::reset(); }
 
     // "Ansicht drucken ..." prints the year: its grid with the twelve months on a landscape
     // page, the chart on a page of its own, black on white.
@@ -163,6 +160,7 @@ private Q_SLOTS:
         p.w->tabs()->setCurrentIndex(p.w->tabs()->indexOf(tab));
         Settings::instance().druckvorschau = false;
         const QString pdf = p.home.file("jahr.pdf");
+        ReportPrinter::printersAvailable = [] { return false; };
         ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return pdf; };
         p.home.messages().queueAnswer(Messages::Answer::Ok); // no printer: save as PDF
         auto* menu = p.w->findChild<QMenu*>("MenuProgramm");

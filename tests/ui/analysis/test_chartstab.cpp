@@ -5,6 +5,7 @@
 #include "ui/analysis/chartfavouritesdialog.h"
 #include "ui/analysis/chartstab.h"
 #include "ui/common/exportfiles.h"
+#include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
 
 #include <QBarSet>
@@ -75,6 +76,7 @@ private Q_SLOTS:
         m_tab = std::make_unique<ChartsTab>();
         m_ctx->add(m_tab.get());
         QVERIFY(m_ctx->session().open(path));
+        QVERIFY(waitForBookings(m_ctx->session()));
         ViewState& v = m_ctx->session().view();
         v.year = 2025;
         v.month = 3;
@@ -82,9 +84,6 @@ private Q_SLOTS:
         m_home->messages().clear();
     }
     void cleanup() {
-        ReportPrinter::printersAvailable = [] { return false; };
-        ReportPrinter::choosePdfFile = nullptr;
-        ExportFiles::choose = nullptr;
         m_ctx->session().close();
         m_tab.reset();
         m_ctx.reset();
@@ -109,6 +108,7 @@ private Q_SLOTS:
         m_tab->shown();
         m_tab->setNetting(true);
         const QString pdf = m_home->file("charts.pdf");
+        ReportPrinter::printersAvailable = [] { return false; };
         ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return pdf; };
         QVERIFY(m_tab->canPrint());
         QVERIFY(

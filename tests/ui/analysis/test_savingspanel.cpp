@@ -10,6 +10,7 @@
 #include "ui/analysis/savingspanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "uitestsupport.h"
 
 #include <QFile>

@@ -10,6 +10,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/keyboard.h"
+#include "ui/common/messages.h"
 #include "ui/utilities/mainpassworddialog.h"
 #include "uitestsupport.h"
 

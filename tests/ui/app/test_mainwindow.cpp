@@ -15,6 +15,7 @@
 #include "ui/calendar/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventslist.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(w.currentBookName(), QString("Talerwerk.mdb"));
         const QStringList texts = home.messages().texts();
-        QVERIFY(texts.contains("Datenbank (Version 4.4), neu erstellt!"));
+        QVERIFY(texts.contains("Datenbank (Version 4.5), neu erstellt!"));
         QCOMPARE(texts.last(), QString("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
         QVERIFY(texts.contains(
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
@@ -117,7 +118,7 @@ private Q_SLOTS:
         QCOMPARE(w.windowTitle(),
                  QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
         QVERIFY(w.statusText(3).startsWith(" DB-Pfad = " + path +
-                                           " / V4.4 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+                                           " / V4.5 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
     }
 
     void firstStartInAHomeNotYetThere() {
@@ -354,12 +355,13 @@ private Q_SLOTS:
         QVERIFY(texts.contains("UPDATE >>>  " + b));
         QCOMPARE(texts.count("Datenbankupdate 4.3 erfolgreich"), 2);
         QCOMPARE(texts.count("Datenbankupdate 4.4 erfolgreich"), 2);
+        QCOMPARE(texts.count("Datenbankupdate 4.5 erfolgreich"), 2);
         QCOMPARE(texts.last(),
                  QString("Bei  2  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!"));
         QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));
         Book check;
         QVERIFY(check.open(b));
-        QCOMPARE(BookSchema::readVersion(check), QString("4.4"));
+        QCOMPARE(BookSchema::readVersion(check), QString("4.5"));
     }
 
     void statementImportInDatabaseMenu() {

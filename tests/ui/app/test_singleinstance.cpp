@@ -1,6 +1,7 @@
 #include "testsupport.h"
 #include "ui/app/singleinstance.h"
 #include "ui/common/dialogmessages.h"
+#include "ui/common/messages.h"
 #include "uitestsupport.h"
 
 #include <QApplication>

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "ui/bookings/bookingdialog.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -9,6 +9,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/common/exportfiles.h"
+#include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
 
 #include <QDir>
@@ -55,7 +56,6 @@ struct Screen {
             return answer;
         };
     }
-    ~Screen() { ExportFiles::choose = nullptr; }
     void open() {
         fx.session.reloadSettingsRow();
         bar->setSession(&fx.session);
@@ -78,11 +78,7 @@ class TestBookingsExport : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void cleanup() {
-        Clock::reset();
-        ReportPrinter::printersAvailable = [] { return false; };
-        ReportPrinter::choosePdfFile = nullptr;
-    }
+    void cleanup() { Clock::reset(); }
 
     // The file holds the rows as the grid lists them: its period, filter and order, with
     // company, cost centre, contract number and remark beside them.
@@ -190,6 +186,7 @@ private Q_SLOTS:
 
         Settings::instance().druckvorschau = false;
         const QString pdf = s.home.file("liste.pdf");
+        ReportPrinter::printersAvailable = [] { return false; };
         ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return pdf; };
         s.tab->printRows(); // no printer: saved as PDF
         QCOMPARE(s.home.messages().texts(), QStringList{ReportPrinter::noPrinterText()});
@@ -219,27 +216,28 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QString(lastFooter).replace(QChar(0x00A0), ' ')), qPrintable(lastFooter));
     }
 
-    // Remarks are read in batches; a long list gets every one of them.
+    // Remarks are read in batches; a long list, longer than the grid's window of rows, gets
+    // every one of them.
     void longListGetsEveryRemark() {
         Screen s;
         Query(s.fx.book,
-              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1000) "
+              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
               "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
               "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
               "select '2024-03-15', -i, 0, 0, 1, 1, 1, 1, 1, 'Bemerkung ' || i, 0, 0, 0 from n")
             .exec();
         s.fx.book.noteChanged(BookChange::Bookings);
         s.open();
-        QCOMPARE(s.tab->model()->rowCount(), 1000);
+        QCOMPARE(s.tab->model()->totalRows(), 1500);
         s.answer = s.home.file("viele.csv");
         s.tab->exportRows(false);
         const QVector<QStringList> records = parseCsv(QString::fromUtf8(readBytes(s.answer).mid(3)));
-        QCOMPARE(records.size(), 1001);
+        QCOMPARE(records.size(), 1501);
         QSet<QString> remarks;
         for (int r = 1; r < records.size(); ++r)
             remarks.insert(records.at(r).at(11));
-        QCOMPARE(remarks.size(), 1000);
-        QVERIFY(remarks.contains("Bemerkung 1") && remarks.contains("Bemerkung 1000"));
+        QCOMPARE(remarks.size(), 1500);
+        QVERIFY(remarks.contains("Bemerkung 1") && remarks.contains("Bemerkung 1500"));
     }
 
     // Nothing to export, a cancelled dialog and a folder that takes no file: a message or

@@ -8,6 +8,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/bookings/sumspanel.h"
+#include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -98,6 +99,8 @@ private Q_SLOTS:
 
         // The switch with the income still open.
         Query(s.fx.book, "update Zahlungen_TB set abgleich = 0").exec();
+        s.fx.book.noteChanged(BookChange::Bookings);
+        QVERIFY(waitForBookings(s.fx.session));
         s.child<QCheckBox>("SchalterNurAbgeglichene")->setChecked(true);
         QVERIFY(Settings::instance().nurabgeglichene);
         QCOMPARE(s.field("EditSaldo"), eurText("-200,00"));
@@ -126,6 +129,7 @@ private Q_SLOTS:
         Query drop(s.fx.book, "delete from Zahlungen_TB where Nr = :nr");
         drop.bind("nr", big);
         drop.exec();
+        s.fx.book.noteChanged(BookChange::Bookings, {big});
         s.tab->showBookings(true);
         QVERIFY(field->font().bold());
     }
@@ -212,6 +216,74 @@ private Q_SLOTS:
         QCOMPARE(s.grid()->currentRow(), 21);
         QCOMPARE(s.tab->currentRow().date, QDate(2024, 3, 11));
         QVERIFY(s.tab->detailsPanel()->details().found);
+    }
+
+    // A view longer than the grid's window: the keys and the scroll bar go over the whole
+    // view, rows are named by their place in it, the current booking stays current.
+    void longViewsScrollThroughAWindow() {
+        Screen s(QDate(2024, 12, 31));
+        {
+            Transaction t(s.fx.book);
+            for (int i = 0; i < 3000; ++i)
+                s.fx.add(QDate(2024, 1, 1).addDays(i % 366), -1 - i);
+            t.commit();
+        }
+        s.open();
+        s.bar->choosePeriodKind(1);
+        BookingsModel* m = s.tab->model();
+        QCOMPARE(m->totalRows(), 3000);
+        QCOMPARE(m->rowCount(), BookingsModel::kWindowRows);
+
+        s.grid()->setFocus();
+        QTest::keyClick(s.grid(), Qt::Key_End);
+        QCOMPARE(s.grid()->currentRow(), 2999);
+        QVERIFY(m->windowStart() > 0);
+        QCOMPARE(s.tab->currentNr(), m->nrAt(2999));
+        const QModelIndex last = m->index(2999 - m->windowStart(), ColDatum);
+        QVERIFY(s.grid()->viewport()->rect().contains(s.grid()->visualRect(last).center()));
+        QCOMPARE(m->data(last).toString(), m->row(2999).date.toString("dd.MM.yyyy"));
+
+        s.grid()->rowScrollBar()->setValue(0);
+        QCOMPARE(m->windowStart(), 0);
+        QCOMPARE(s.grid()->topRow(), 0);
+        QCOMPARE(s.grid()->currentRow(), 2999);
+        QCOMPARE(s.tab->currentNr(), m->nrAt(2999));
+
+        s.grid()->rowScrollBar()->setValue(2000);
+        QCOMPARE(s.grid()->topRow(), 2000);
+        const QRect third = s.grid()->visualRect(m->index(2002 - m->windowStart(), ColZyklus));
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {}, third.center());
+        QCOMPARE(s.grid()->currentRow(), 2002);
+        QCOMPARE(s.tab->currentNr(), m->nrAt(2002));
+
+        QTest::keyClick(s.grid(), Qt::Key_Home);
+        QCOMPARE(s.grid()->currentRow(), 0);
+        QCOMPARE(m->windowStart(), 0);
+        QCOMPARE(s.grid()->topRow(), 0);
+    }
+
+    // While the bookings are read anew, a year waits for them and says so, with no figure;
+    // a month comes from SQL meanwhile.
+    void longPeriodsWaitForTheBookings() {
+        Screen s;
+        s.fx.add(QDate(2024, 3, 1), -10);
+        s.fx.add(QDate(2024, 5, 1), -20);
+        s.open();
+        s.fx.book.noteChanged(BookChange::Bookings); // many or unknown bookings
+        QVERIFY(s.fx.session.isIndexLoading());
+        s.bar->choosePeriodKind(1);
+        QCOMPARE(s.tab->model()->totalRows(), 0);
+        QCOMPARE(s.grid()->notice(), QString("Die Buchungen werden geladen …"));
+        QCOMPARE(s.field("EditSaldo"), QString("…"));
+        QCOMPARE(s.tab->kindButtonText(2), QString("  Singel (…)"));
+        s.bar->choosePeriodKind(0);
+        QCOMPARE(s.tab->model()->totalRows(), 1);
+        QVERIFY(s.grid()->notice().isEmpty());
+        s.bar->choosePeriodKind(1);
+        QVERIFY(waitForBookings(s.fx.session));
+        QTRY_COMPARE(s.tab->model()->totalRows(), 2);
+        QVERIFY(s.grid()->notice().isEmpty());
+        QCOMPARE(s.field("EditSaldo"), eurText("-30,00"));
     }
 
     void amountFiltersAndThreshold() {
@@ -381,12 +453,39 @@ private Q_SLOTS:
     void failureKeepsTheViewAndSaysSo() {
         Screen s;
         s.fx.add(QDate(2024, 3, 1), -1);
+        // A date in a form the copy in memory does not take: the view is read by SQL.
+        Query odd(s.fx.book,
+                  "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, "
+                  "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id) values ('15.03.2024', -2, 0, 1, 1, "
+                  "1, 1, 1)");
+        odd.exec();
+        s.fx.book.noteChanged(BookChange::Bookings, {odd.lastInsertId()});
         s.open();
+        QVERIFY(!s.fx.session.isIndexReady());
         QCOMPARE(s.tab->model()->rowCount(), 1);
         s.fx.book.exec("drop view Abfrage2");
         s.tab->showBookings(true);
         QVERIFY(s.home.messages().texts().last().startsWith("Datenbank-Update wird gestartet"));
         QCOMPARE(s.tab->model()->rowCount(), 1);
+    }
+
+    // Deleting asks first with the booking's date and amount; Cancel keeps it.
+    void deleteAsksFirst() {
+        Screen s;
+        const qint64 nr = s.fx.add(QDate(2024, 3, 5), -1234.5);
+        s.open();
+        s.home.messages().queueAnswer(Messages::Answer::Cancel);
+        s.tab->deleteBooking(nr);
+        QCOMPARE(
+            s.home.messages().texts(),
+            QStringList{"Soll der Datensatz vom  05.03.2024  /  -1.234,50 €   wirklich gelöscht werden ?"});
+        QCOMPARE(s.tab->model()->rowCount(), 1);
+        s.tab->deleteBooking(nr);
+        QCOMPARE(s.tab->model()->rowCount(), 0);
+        QCOMPARE(Query::scalar(s.fx.book, "select count(*) from Zahlungen_TB").toInt(), 0);
+        s.home.messages().clear();
+        s.tab->deleteBooking(nr); // already gone: nothing to ask
+        QVERIFY(s.home.messages().texts().isEmpty());
     }
 };
 

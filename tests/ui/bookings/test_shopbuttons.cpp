@@ -9,6 +9,7 @@
 #include "ui/bookings/shoppanel.h"
 #include "ui/bookings/shopsdialog.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "uitestsupport.h"
 
 #include <QAction>

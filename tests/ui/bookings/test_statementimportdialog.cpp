@@ -5,6 +5,7 @@
 #include "ui/bookings/csvmappingdialog.h"
 #include "ui/bookings/statementimportdialog.h"
 #include "ui/bookings/statementpreviewmodel.h"
+#include "ui/common/messages.h"
 #include "uitestsupport.h"
 
 #include <QComboBox>

@@ -10,6 +10,7 @@
 #include "ui/bookings/reconciledialog.h"
 #include "ui/bookings/transferdialog.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 
 #include <QAction>

@@ -11,6 +11,7 @@
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/holidaylist.h"
 #include "ui/calendar/holidayoptionsdialog.h"
+#include "ui/common/messages.h"
 #include "uitestsupport.h"
 
 #include <QAction>

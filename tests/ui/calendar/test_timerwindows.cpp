@@ -10,6 +10,8 @@
 #include "ui/calendar/timerdialog.h"
 #include "ui/calendar/timerpanel.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
+#include "uitestsupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,21 +25,6 @@
 #include <QtTest>
 
 namespace {
-
-// Runs f as soon as the next modal dialog is up; a dialog that f leaves open (a failed
-// check returns early) is cancelled, so that the test goes on.
-void whenModal(std::function<void(QWidget*)> f) {
-    QTimer::singleShot(0, [f] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (!w) {
-            whenModal(f);
-            return;
-        }
-        f(w);
-        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible())
-            d->reject();
-    });
-}
 
 QStringList menuTexts(QMenu& menu) {
     QStringList t;

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "ui/categories/categorydialog.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/messages.h"
 #include "uitestsupport.h"
 
 #include <QApplication>

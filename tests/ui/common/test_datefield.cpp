@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "testsupport.h"
 #include "ui/common/datefield.h"
+#include "ui/common/messages.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

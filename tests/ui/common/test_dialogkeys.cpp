@@ -18,6 +18,7 @@
 #include "ui/common/choicedialog.h"
 #include "ui/common/dialogkeys.h"
 #include "ui/common/dialogmessages.h"
+#include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/common/reportprinter.h"
 #include "ui/contracts/companydialog.h"

@@ -8,6 +8,7 @@
 #include "store/query.h"
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
+#include "ui/common/messages.h"
 #include "ui/contracts/companiestab.h"
 #include "ui/contracts/costcentrestab.h"
 

@@ -254,8 +254,7 @@ private Q_SLOTS:
             QCOMPARE(form->passwordField()->echoMode(), QLineEdit::Normal);
             form->mainPasswordField()->setText("kulp");
             QCOMPARE(form->passwordField()->echoMode(), QLineEdit::Normal); // waits for the pause
-            QTest::qWait(400);
-            QCOMPARE(form->passwordField()->echoMode(), QLineEdit::Password);
+            QTRY_COMPARE(form->passwordField()->echoMode(), QLineEdit::Password);
         });
         s.companies->editCompany();
 

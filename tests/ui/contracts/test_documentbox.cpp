@@ -2,6 +2,7 @@
 #include "bookingfixture.h"
 #include "contracts/documents.h"
 #include "testsupport.h"
+#include "ui/common/messages.h"
 #include "ui/contracts/documentbox.h"
 #include "ui/contracts/sortdocumentsdialog.h"
 

@@ -1,6 +1,7 @@
 #include "app/settings.h"
 #include "testsupport.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
 #include "ui/contracts/registerreports.h"
 #include "utilities/appearanceoptions.h"
@@ -52,11 +53,6 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing; scripts/setup installs it");
     }
-    void cleanup() {
-        ReportPrinter::printersAvailable = [] { return false; };
-        ReportPrinter::forgetPrinter();
-    }
-
     void registerSheetHoldsItsLines() {
         TestHome home;
         const QString pdf = home.file("blatt.pdf");

@@ -9,6 +9,7 @@
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/messages.h"
 #include "ui/contracts/registerdialog.h"
 #include "ui/contracts/registerstab.h"
 #include "ui/contracts/spinelabeldialog.h"

@@ -13,6 +13,7 @@
 #include "ui/app/mainwindow.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/timerpanel.h"
+#include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/notes/noteeditor.h"
 #include "ui/notes/notestab.h"

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "ui/app/booklistcontroller.h"
 #include "ui/app/mainwindow.h"
+#include "ui/common/messages.h"
 #include "ui/store/accesstakeoverdialog.h"
 #include "ui/utilities/mainpassworddialog.h"
 #include "uitestsupport.h"

@@ -5,6 +5,7 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "testsupport.h"
+#include "ui/common/messages.h"
 #include "ui/store/backupdialog.h"
 
 #include <QCheckBox>
@@ -262,6 +263,48 @@ private Q_SLOTS:
         QCOMPARE(home.messages().texts(),
                  QStringList{"Der Pfad für die Datenbank Sicherung fehlt, Sicherung nicht möglich!"});
         Backup::setBackedUpThisRun(true);
+    }
+
+    // The check at program end shows what is due: the hint without a folder, the reminder
+    // (whose Yes opens the dialog) or the backup with its message; the book stays open.
+    void checkAtExit_data() {
+        QTest::addColumn<bool>("automatic");
+        QTest::addColumn<bool>("folderSet");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("kein Ordner") << false << false
+                                     << "Keine Datenbanksicherung möglich, bitte unter \"Datenbank\" - "
+                                        "\"Datenbank-Sicherung\",\n\n  den Zielpfad angeben, eigene "
+                                        "Konfiguration treffen und Sicherung durchführen !"
+                                     << "";
+        QTest::newRow("Erinnerung") << false << true
+                                    << "Die Datenbank wurde noch nicht gesichert, jetzt Sichern?"
+                                    << "Erinnerung Datenbanksicherung";
+        QTest::newRow("automatisch") << true << true << "/Sicherung/2026/Dezember/11\" gespeichert!"
+                                     << "";
+    }
+    void checkAtExit() {
+        QFETCH(bool, automatic);
+        QFETCH(bool, folderSet);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        TestHome home;
+        const QString path = makeBookAndList(home);
+        Settings& s = Settings::instance();
+        s.sicherzyklus = 1;
+        s.automatisch = automatic;
+        s.sicherungspfad = folderSet ? home.file("Sicherung") : QString();
+        Book open;
+        QVERIFY(open.open(path));
+        home.messages().queueAnswer(Messages::Answer::Yes);
+        int dialogs = 0;
+        BackupDialog::checkAtExit(&open, {}, [&] { ++dialogs; });
+        QVERIFY(open.isOpen());
+        QCOMPARE(home.messages().shown.size(), 1);
+        QVERIFY2(home.messages().shown[0].text.endsWith(text), qPrintable(home.messages().shown[0].text));
+        QCOMPARE(home.messages().shown[0].caption, caption);
+        QCOMPARE(dialogs, caption.isEmpty() ? 0 : 1);
+        QCOMPARE(s.letztesicherung, QString(automatic ? "11.12.2026" : "n.v."));
     }
 };
 

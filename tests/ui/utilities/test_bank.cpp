@@ -5,6 +5,7 @@
 #include "store/schema.h"
 #include "testsupport.h"
 #include "ui/common/colours.h"
+#include "ui/common/messages.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/bankblock.h"
 #include "ui/utilities/bankdatadialog.h"

@@ -2,6 +2,7 @@
 #include "app/shell.h"
 #include "partcontext.h"
 #include "testsupport.h"
+#include "ui/common/messages.h"
 #include "ui/utilities/browserchoice.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingdialog.h"
+#include "ui/common/messages.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "uitestsupport.h"
 

@@ -3,6 +3,7 @@
 #include "app/settings.h"
 #include "partcontext.h"
 #include "testsupport.h"
+#include "ui/common/messages.h"
 #include "ui/utilities/drivesettingsdialog.h"
 #include "ui/utilities/drivewatch.h"
 #include "uitestsupport.h"

@@ -3,6 +3,7 @@
 #include "partcontext.h"
 #include "store/query.h"
 #include "testsupport.h"
+#include "ui/common/messages.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/quickstartorganizer.h"
 #include "ui/utilities/quickstartpanel.h"

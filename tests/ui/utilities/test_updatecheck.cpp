@@ -2,6 +2,7 @@
 #include "app/settings.h"
 #include "partcontext.h"
 #include "testsupport.h"
+#include "ui/common/messages.h"
 #include "ui/utilities/aboutbox.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/releasenoteswindow.h"

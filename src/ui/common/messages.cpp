@@ -95,3 +95,22 @@ QStringList ScriptedMessages::texts() const {
         out << s.text;
     return out;
 }
+
+void Messages::tell(const Notice& notice) {
+    switch (notice.kind) {
+    case Notice::Kind::Information:
+        information(notice.text, notice.caption);
+        break;
+    case Notice::Kind::Warning:
+        warning(notice.text, notice.caption);
+        break;
+    case Notice::Kind::Error:
+        error(notice.text, notice.caption);
+        break;
+    }
+}
+
+void Messages::tell(const QList<Notice>& notices) {
+    for (const Notice& n : notices)
+        tell(n);
+}

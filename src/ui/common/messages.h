@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/notice.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,16 +24,7 @@ public:
 
     // The dialog with free button captions: returns the 1-based index of the pressed
     // button, 0 when the dialog was closed otherwise.
-    struct Choice {
-        QStringList captions;
-        QString text;
-        QString caption;
-        int defaultButton = 1;
-        int escapeButton = 0;
-        bool beep = false;
-        bool bold = false;
-        unsigned colour = 0; // $00BBGGRR
-    };
+    using Choice = Question;
     virtual int choose(const Choice& choice) = 0;
 
     static Messages& current();
@@ -44,6 +37,9 @@ public:
     static void error(const QString& text, const QString& caption = QString());
     static bool confirm(const QString& text, const QString& caption = QString());  // OK / Cancel
     static bool question(const QString& text, const QString& caption = QString()); // Yes / No
+    // What an operation reported, each as its information, warning or error box.
+    static void tell(const Notice& notice);
+    static void tell(const QList<Notice>& notices);
 };
 
 // Records every message verbatim and answers from a script (default: Ok / Yes / first button).

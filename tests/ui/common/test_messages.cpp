@@ -1,5 +1,5 @@
-#include "app/messages.h"
 #include "testsupport.h"
+#include "ui/common/messages.h"
 
 #include <QRegularExpression>
 #include <QtTest>
