@@ -5,11 +5,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 // What the bookings view shows: the period, the category chosen in the tree and the
 // state of the filter buttons above the grid. buildBookingsQuery() turns it into the
 // statement on the view Abfrage2.
 namespace Bookings {
+
+class SearchHits;
 
 enum class PeriodKind { Month = 0, Year = 1, UpToEnd = 2 };
 enum class KindFilter { All, Fixed, Single };    // " F / S", "Fest", " Singel"
@@ -37,6 +40,9 @@ struct BookingFilter {
     bool onlyOpen = false;    // "OA"
     AmountFilter amount = AmountFilter::None;
     QString threshold = QStringLiteral("?");
+
+    // A search: only the bookings it found, from the whole book instead of the period.
+    std::shared_ptr<const SearchHits> search;
 
     QString sortField = QStringLiteral("Zahlungsdatum");
     bool descending = false;
