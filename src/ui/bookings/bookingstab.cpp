@@ -19,6 +19,7 @@
 #include "movebookingsdialog.h"
 #include "periodbar.h"
 #include "reconciledialog.h"
+#include "searchbar.h"
 #include "session/booksession.h"
 #include "statementimportdialog.h"
 #include "store/book.h"
@@ -46,6 +47,7 @@
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -102,8 +104,20 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     m_model = new BookingsModel(this);
+    m_searchBar = new SearchBar(this);
+    left->addWidget(m_searchBar);
+    connect(m_searchBar, &SearchBar::searchChanged, this, [this] { showBookings(m_lastAll); });
+    connect(m_searchBar, &SearchBar::searchLeft, this, &BookingsTab::leaveSearch);
     m_grid = new BookingsGrid(m_model, this);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Ctrl+F anywhere in the window while the list shows; F3 / Shift+F3 step through the
+    // hits listed; Escape in the list leaves a search.
+    new QShortcut(QKeySequence::Find, this, [this] { m_searchBar->focusField(); });
+    new QShortcut(QKeySequence(Qt::Key_F3), this, [this] { stepHit(1); });
+    new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this, [this] { stepHit(-1); });
+    m_leaveSearchKey = new QShortcut(QKeySequence(Qt::Key_Escape), m_grid, this, &BookingsTab::leaveSearch,
+                                     Qt::WidgetShortcut);
+    m_leaveSearchKey->setEnabled(false);
     Appearance::paintBackground(m_grid, background());
     left->addWidget(m_grid, 1);
     m_preview = new PreviewPanel(this);
@@ -432,6 +446,8 @@ void BookingsTab::refreshLater() {
 
 void BookingsTab::bookOpened() {
     m_rememberedNr = 0;
+    m_searchBar->reset();
+    m_searchPeriod.clear();
     if (!book()) {
         m_model->setList(BookingList());
         m_details->clear();
@@ -629,7 +645,9 @@ void BookingsTab::showBookings(bool allCategories) {
                 failure = preview.error;
         }
 
-        const BookingFilter filter = currentFilter(allCategories);
+        BookingFilter filter = currentFilter(allCategories);
+        const bool searching = applySearch(filter, index);
+        m_leaveSearchKey->setEnabled(searching);
         m_shownFilter = filter;
         m_model->setSort(columnOfField(m_sortField), m_descending);
         if (index) {
@@ -664,8 +682,13 @@ void BookingsTab::showBookings(bool allCategories) {
         footer->setText(ColUnter, QString());
 
         m_sumsPanel->showSums(m_sums);
-        m_sumsPanel->showTarget(monthView && filter.allCategories);
-        m_title->setText(periodTitle(filter, m_dayButton->text()));
+        m_sumsPanel->showTarget(monthView && filter.allCategories && !searching);
+        const int found = m_model->totalRows();
+        m_title->setText(
+            !searching ? periodTitle(filter, m_dayButton->text())
+            : found == 1
+                ? QStringLiteral("Suchergebnis: 1 Buchung")
+                : QStringLiteral("Suchergebnis: %1 Buchungen").arg(QLocale(QLocale::German).toString(found)));
 
         const int row = m_model->fromIndex()
                             ? landingRow(*m_model->bookingIndex(), m_model->view(), monthView, m_rememberedNr,
@@ -677,7 +700,7 @@ void BookingsTab::showBookings(bool allCategories) {
             m_details->clear();
         else
             currentRowChanged(row);
-        if (tabShowing() && !m_quietRefresh)
+        if (tabShowing() && !m_quietRefresh && !m_searchBar->field()->hasFocus())
             m_grid->setFocus();
     } catch (const DbError& e) {
         m_rebuilding = false;
@@ -686,6 +709,63 @@ void BookingsTab::showBookings(bool allCategories) {
         return;
     }
     m_rebuilding = false;
+}
+
+bool BookingsTab::applySearch(BookingFilter& filter, const BookingIndex* index) {
+    if (!m_searchBar->active()) {
+        m_searchBar->setNote(SearchQuery::parse(m_searchBar->text()).error);
+        m_searchPeriod.clear();
+        return false;
+    }
+    // Another period chosen while the hits are listed ends the search.
+    const QString period = QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(int(filter.period))
+                               .arg(filter.year)
+                               .arg(filter.month)
+                               .arg(filter.dayMode)
+                               .arg(filter.dayDate.toJulianDay());
+    if (!m_searchPeriod.isEmpty() && m_searchPeriod != period) {
+        m_searchBar->clear();
+        m_searchPeriod.clear();
+        return false;
+    }
+    if (!index) {
+        m_searchBar->setNote(QStringLiteral("Die Suche ist bereit, sobald die Buchungen geladen sind."));
+        return false;
+    }
+    filter.search = m_searchBar->find(*book(), *index);
+    if (!filter.search)
+        return false;
+    m_searchPeriod = period;
+    return true;
+}
+
+bool BookingsTab::searching() const {
+    return m_shownFilter.search != nullptr;
+}
+
+void BookingsTab::leaveSearch() {
+    if (!m_searchBar->active() && !searching())
+        return;
+    m_searchBar->clear();
+    showBookings(m_lastAll);
+    m_grid->setFocus();
+}
+
+void BookingsTab::stepHit(int direction) {
+    const std::shared_ptr<const SearchHits> hits = m_searchBar->lastHits();
+    const int rows = m_model->totalRows();
+    if (!hits || rows == 0)
+        return;
+    const int start = m_grid->currentRow();
+    for (int i = 1; i <= rows; ++i) {
+        const int r = ((start + direction * i) % rows + rows) % rows;
+        if (hits->contains(m_model->nrAt(r))) {
+            m_grid->setCurrentRow(r);
+            m_grid->setFocus();
+            return;
+        }
+    }
 }
 
 void BookingsTab::showWaitingForCopy() {
@@ -1082,9 +1162,12 @@ void BookingsTab::printRows() {
         return;
     BookingsReport::Content content;
     try {
-        const QString filters = filterText();
-        content = BookingsReport::fromGrid(*book(), *m_grid, m_title->text(),
-                                           filters.isEmpty() ? QStringList() : QStringList{filters});
+        QStringList lines;
+        if (searching())
+            lines << QStringLiteral("Suche: ") + m_searchBar->text();
+        if (const QString filters = filterText(); !filters.isEmpty())
+            lines << filters;
+        content = BookingsReport::fromGrid(*book(), *m_grid, m_title->text(), lines);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Liste lässt sich nicht drucken: ") + e.message());
         return;
