@@ -48,7 +48,8 @@ public:
     void shown() override;
     void hidden() override;
     QString statusTitle() const override { return m_statusText; }
-    CategoryTreeOptions::Mode treeMode() const override { return CategoryTreeOptions::Mode::CostCentres; }
+    // The cost-centre tree; it keeps the focus where it is when sub-categories are toggled.
+    TreeUse treeUse() const override;
     // Sets the tree's options (watched view, inactive hidden); the panel fills it.
     bool fillTree(QTreeWidget* tree) override;
 
