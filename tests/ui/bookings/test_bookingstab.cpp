@@ -138,7 +138,7 @@ private Q_SLOTS:
         // Another period ends a search.
         search("2019");
         QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 1 Buchung"));
-        s.fx.session.view().month = 2;
+        s.fx.session.setPeriod(2024, 2);
         s.tab->showBookings(true);
         QVERIFY(field->text().isEmpty());
         QVERIFY(s.child<QLabel>("PanelTitel")->text().startsWith("Februar 2024"));
