@@ -428,27 +428,20 @@ void BookingsTab::viewChanged(ViewChanges what) {
 }
 
 void BookingsTab::refreshLater() {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            // A command of this tab may have shown the change already.
-            if (!std::exchange(m_refreshQueued, false))
-                return;
-            const QScopedValueRollback quiet(m_quietRefresh, true);
-            if (tabShowing())
-                showBookings(m_lastAll);
-            else
-                m_stale = true;
-        },
-        Qt::QueuedConnection);
+    m_refresh.request();
+}
+
+void BookingsTab::showQueuedChange() {
+    const QScopedValueRollback quiet(m_quietRefresh, true);
+    if (tabShowing())
+        showBookings(m_lastAll);
+    else
+        m_stale = true;
 }
 
 void BookingsTab::showAfterCommand(bool allCategories) {
     // The change the command wrote is shown now, in place of the queued refresh.
-    m_refreshQueued = false;
+    m_refresh.cancel();
     showBookings(allCategories);
 }
 

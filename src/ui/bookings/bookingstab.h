@@ -21,6 +21,7 @@
 
 #include "bookingsmodel.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/queuedrefresh.h"
 
 #include <QDate>
 #include <QPointer>
@@ -197,6 +198,7 @@ private:
     void showDayCaption();
     void runCommand(Command command, qint64 nr);
     void refreshLater();
+    void showQueuedChange();
     const ViewState& vs() const { return m_session->view(); }
 
     BookSession* m_session = nullptr;
@@ -208,7 +210,7 @@ private:
     ReconcileDialog* m_reconcileDialog = nullptr;
     StatementImportDialog* m_importDialog = nullptr;
     bool m_stale = false;
-    bool m_refreshQueued = false;
+    QueuedRefresh m_refresh{this, [this] { showQueuedChange(); }};
     // A refresh after a change elsewhere leaves the focus where the user has it.
     bool m_quietRefresh = false;
     PeriodBar* m_periodBar = nullptr;

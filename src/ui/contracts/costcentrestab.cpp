@@ -766,17 +766,7 @@ QMenu* CostCentresTab::gridMenu() {
 }
 
 void CostCentresTab::refreshLater() {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshQueued = false;
-            if (isCurrentTab() && !m_editingRemarks && !m_asking)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    m_refresh.request();
 }
 
 void CostCentresTab::refresh() {

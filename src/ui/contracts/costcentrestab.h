@@ -11,6 +11,7 @@
 #include "contracts/intervals.h"
 #include "contracts/listnavigation.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/queuedrefresh.h"
 
 #include <QHash>
 #include <optional>
@@ -166,7 +167,10 @@ private:
     bool m_editingRemarks = false;
     bool m_asking = false;
     bool m_filling = false;
-    bool m_refreshQueued = false;
+    QueuedRefresh m_refresh{this, [this] {
+                                if (isCurrentTab() && !m_editingRemarks && !m_asking)
+                                    refresh();
+                            }};
     QString m_statusText;
 
     QWidget* m_listHost;
