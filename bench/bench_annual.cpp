@@ -50,10 +50,11 @@ public:
     CategoryPanel* categoryPanel() override { return nullptr; }
     QAction* menuAction(const QString&) override { return nullptr; }
     QMenu* menu(const QString&) override { return nullptr; }
+    PeriodBar* periodBar() override { return nullptr; }
+    QList<MainPart*> parts() const override { return {}; }
     MainPart* showTab(const QString&) override { return nullptr; }
-    MainPart* part(const QString&) override { return nullptr; }
     QString currentTab() const override { return QStringLiteral("TabJahresuebersicht"); }
-    void setStatusText(int, const QString&) override {}
+    void setStatusText(StatusPanel, const QString&) override {}
     void showProgress(int, int) override {}
     void addExitStep(int, std::function<void()>) override {}
 
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
             wait.start();
             while (!context.session().isIndexReady() && wait.elapsed() < 120000)
                 app.processEvents(QEventLoop::AllEvents, 20);
-            context.session().view().year = year;
+            context.session().setPeriod(year, context.session().view().month);
             AnnualOverviewTab tab;
             tab.resize(1160, 880);
             tab.build(context);

@@ -18,6 +18,7 @@ public:
     BookSession& session() override { return m_session; }
     QWidget* window() override { return nullptr; }
     CategoryPanel* categoryPanel() override { return nullptr; }
+    PeriodBar* periodBar() override { return nullptr; }
     QAction* menuAction(const QString& objectName) override {
         QAction*& a = m_actions[objectName];
         if (!a) {
@@ -33,14 +34,21 @@ public:
         m_currentTab = objectName;
         shownTabs << objectName;
         if (before != objectName)
-            Q_EMIT tabChanged(objectName, 0);
+            Q_EMIT tabChanged(objectName);
         return nullptr;
     }
-    MainPart* part(const QString&) override { return nullptr; }
+    // The parts added, in their order.
+    QList<MainPart*> parts() const override {
+        QList<MainPart*> list;
+        for (const QPointer<MainPart>& p : m_parts)
+            if (p)
+                list << p;
+        return list;
+    }
     QString currentTab() const override { return m_currentTab; }
-    void setStatusText(int panel, const QString& text) override { status[panel] = text; }
+    void setStatusText(StatusPanel panel, const QString& text) override { status[panel] = text; }
     // Panels as labels of their own, made on first use.
-    QLabel* statusPanel(int panel) override {
+    QLabel* statusPanel(StatusPanel panel) override {
         std::unique_ptr<QLabel>& label = m_panels[panel];
         if (!label)
             label = std::make_unique<QLabel>();
@@ -51,6 +59,7 @@ public:
 
     // Builds the parts and adds their steps as the main window does.
     void add(MainPart* part) {
+        m_parts << part;
         part->build(*this);
         // Parts may go before the session does.
         m_session.addOpenStep(part->openOrder(), [p = QPointer<MainPart>(part)] {
@@ -63,12 +72,13 @@ public:
         });
     }
 
-    QMap<int, QString> status;
+    QMap<StatusPanel, QString> status;
     QStringList shownTabs;
 
 private:
     BookSession m_session;
     QMap<QString, QAction*> m_actions;
-    std::map<int, std::unique_ptr<QLabel>> m_panels;
+    std::map<StatusPanel, std::unique_ptr<QLabel>> m_panels;
+    QList<QPointer<MainPart>> m_parts;
     QString m_currentTab = QStringLiteral("BookingsTab");
 };

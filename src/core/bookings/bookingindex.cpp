@@ -4,6 +4,7 @@
 #include "store/engineerror.h"
 #include "store/jetsql.h"
 #include "store/rawstatement.h"
+#include "store/storedvalues.h"
 
 #include <QFile>
 #include <algorithm>
@@ -29,16 +30,6 @@ const char* const kRowColumns =
     "select Nr, Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
     "Unterkat_id, Adressen_id, Kundennummer_id, Ohnewertung, abgleich, Karte "
     "from Zahlungen_TB";
-
-int digits(const unsigned char* s, int from, int count) {
-    int v = 0;
-    for (int i = from; i < from + count; ++i) {
-        if (s[i] < '0' || s[i] > '9')
-            return -1;
-        v = v * 10 + (s[i] - '0');
-    }
-    return v;
-}
 
 int daysInMonth(int y, int m) {
     static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -86,18 +77,18 @@ bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
     case SQLITE_TEXT: {
         const auto* s = sqlite3_column_text(st, 1);
         const int n = sqlite3_column_bytes(st, 1);
-        if ((n != 10 && n != 19) || s[4] != '-' || s[7] != '-')
+        const std::optional<StoredValues::DateParts> p = StoredValues::dateParts(s, n);
+        if ((n != 10 && n != 19) || !p)
             return odd(QStringLiteral("Datum in unerwarteter Form"));
-        const int y = digits(s, 0, 4), m = digits(s, 5, 2), d = digits(s, 8, 2);
+        const int y = p->year, m = p->month, d = p->day;
         if (y < 1 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
             return odd(QStringLiteral("ungültiges Datum"));
         r.day = julianDay(y, m, d);
         if (n == 19) {
-            const int hh = digits(s, 11, 2), mm = digits(s, 14, 2), ss = digits(s, 17, 2);
-            if (s[10] != ' ' || s[13] != ':' || s[16] != ':' || hh < 0 || hh > 23 || mm < 0 || mm > 59 ||
-                ss < 0 || ss > 59)
+            const std::optional<int> second = StoredValues::secondOfDay(s, n);
+            if (!second)
                 return odd(QStringLiteral("Uhrzeit in unerwarteter Form"));
-            r.bits |= quint32(1 + hh * 3600 + mm * 60 + ss);
+            r.bits |= quint32(1 + *second);
         }
         break;
     }
@@ -128,27 +119,10 @@ bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
     }
 
     auto flag = [&](int col, IndexRow::Flag f) {
-        StoredFlag v = StoredFlag::Null;
-        switch (sqlite3_column_type(st, col)) {
-        case SQLITE_NULL:
-            break;
-        case SQLITE_INTEGER:
-        case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(st, col);
-            if (d == -1)
-                v = StoredFlag::MinusOne;
-            else if (d == 0)
-                v = StoredFlag::Zero;
-            else if (d == 1)
-                v = StoredFlag::One;
-            else
-                return false;
-            break;
-        }
-        default:
+        const std::optional<StoredFlag> v = StoredValues::exactFlag(st, col);
+        if (!v)
             return false;
-        }
-        r.bits |= quint32(v) << (17 + 2 * int(f));
+        r.bits |= quint32(*v) << (17 + 2 * int(f));
         return true;
     };
     if (!flag(3, IndexRow::Einnahme) || !flag(4, IndexRow::Kassenbon) || !flag(10, IndexRow::Ohnewertung) ||

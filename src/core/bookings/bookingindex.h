@@ -4,6 +4,7 @@
 #include "bookingfilter.h"
 #include "bookingsums.h"
 #include "store/book.h"
+#include "store/storedvalues.h"
 
 #include <QDate>
 #include <QList>
@@ -24,7 +25,7 @@ namespace Bookings {
 
 // How a yes/no column is stored. The order of the values is the engine's sort order
 // (empty first, then -1, 0, 1).
-enum class StoredFlag : quint8 { Null = 0, MinusOne = 1, Zero = 2, One = 3 };
+using StoredFlag = StoredValues::Flag;
 
 // One booking of the index in twenty bytes: its number, date and amount, the number of
 // its key combination (main and sub-category, interval, company, cost centre; few

@@ -1,5 +1,6 @@
 #include "fixedcosts.h"
 
+#include "app/notavailable.h"
 #include "bookings/bookingentry.h"
 #include "companies.h"
 #include "costcentres.h"
@@ -119,8 +120,8 @@ ChangeDialog changeDialog(Book& book, qint64 kundenNr, std::optional<qint64> boo
     d.found = true;
     d.caption = QStringLiteral("Datum / Summe ändern: ") + c->beschreibung;
     d.interval = c->zahlungsweise.isEmpty() ? Intervals::stepLabel(c->fristId) : c->zahlungsweise;
-    d.oldDate = QStringLiteral("n.v.");
-    d.oldAmount = QStringLiteral("n.v.");
+    d.oldDate = notAvailable();
+    d.oldAmount = notAvailable();
     d.start = today;
     if (bookingNr) {
         Query q(book, QStringLiteral("select * from Zahlungen_TB where Nr = :Nr and Kundennummer_id = "
@@ -142,7 +143,7 @@ QString newAmountText(const QString& typed, bool income) {
     if (typed.trimmed().isEmpty())
         return Money().toCurrency();
     const auto m = amountFromText(typed, income);
-    return m ? m->toCurrency() : QStringLiteral("n.v.");
+    return m ? m->toCurrency() : notAvailable();
 }
 
 QString changeRefusal(const QString& typed) {
@@ -206,7 +207,7 @@ ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldD
     return r;
 }
 
-Extension autobuchen(Book& book, const QDate& today, const Progress& progress) {
+Extension extendContracts(Book& book, const QDate& today, const Progress& progress) {
     Extension e;
     const QDate horizon = today.addMonths(kHorizonMonths);
     Query cc(book,
@@ -348,7 +349,7 @@ CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDat
     if (!due)
         return r;
     Transaction t(book);
-    r.extension = autobuchen(book, today, progress);
+    r.extension = extendContracts(book, today, progress);
     if (r.extension.hadContracts)
         setLastExtension(book, today);
     t.commit();

@@ -100,7 +100,7 @@ using Progress = std::function<void(int done, int total)>;
 // Extends every active contract without end up to 24 months after today, each from its
 // latest booking on the day its series is anchored on, in one transaction. Running it
 // again adds only what is missing.
-Extension autobuchen(Book& book, const QDate& today, const Progress& progress = {});
+Extension extendContracts(Book& book, const QDate& today, const Progress& progress = {});
 
 // The summary dialog after an extension.
 struct Summary {

@@ -26,6 +26,8 @@ constexpr int kMaxLevel = 9;
 // to at most this many items and then goes on as a new list (numbering starts again).
 constexpr int kMaxListItems = 1000;
 
+// The control words in groups of one kind; Parser::word hands each group to its handler
+// by the group's last word, so a new word goes into its group.
 enum class Kw {
     // destinations
     FontTable,
@@ -461,6 +463,11 @@ private:
     void popGroup();
     void word(std::string_view name, bool hasParam, int param);
     void destination(Kw kw, State& st);
+    void documentWord(Kw kw, int param, State& st);
+    void tableWord(Kw kw, int param, State& st);
+    void characterWord(const KwEntry& e, bool on, int param, CharProps& chr);
+    void paragraphWord(Kw kw, int param, State& st);
+    void numberingWord(Kw kw, int param, Dest dest);
     void symbol(char c);
     void byte(unsigned char b);
     void skipGroup();
@@ -730,12 +737,29 @@ void Parser::word(std::string_view name, bool hasParam, int param) {
             skipGroup();
         return;
     }
-    if (e->kw <= Kw::SkipDest) {
-        destination(e->kw, st);
-        return;
-    }
+    // The words come in groups of one kind, in the order of Kw.
     const bool on = !hasParam || param != 0;
-    switch (e->kw) {
+    if (e->kw <= Kw::SkipDest)
+        destination(e->kw, st);
+    else if (e->kw <= Kw::U)
+        documentWord(e->kw, param, st);
+    else if (e->kw <= Kw::LevelNfc)
+        tableWord(e->kw, param, st);
+    else if (e->kw <= Kw::Hidden)
+        characterWord(*e, on, param, st.chr);
+    else if (e->kw <= Kw::Ilvl)
+        paragraphWord(e->kw, param, st);
+    else if (e->kw <= Kw::PnLowerRoman)
+        numberingWord(e->kw, param, st.dest);
+    else if (e->kw == Kw::Par && st.dest == Dest::Text)
+        endParagraph(st, false);
+    else if (e->kw == Kw::Char)
+        addText(QString(QChar(char16_t(e->arg))));
+}
+
+// The character set, the default font and Unicode characters.
+void Parser::documentWord(Kw kw, int param, State& st) {
+    switch (kw) {
     case Kw::Ansi:
         m_codePage = 1252;
         break;
@@ -763,6 +787,14 @@ void Parser::word(std::string_view name, bool hasParam, int param) {
             addText(QString(QChar(char16_t(param < 0 ? param + 65536 : param))));
         m_ucSkip = st.uc;
         break;
+    default:
+        break;
+    }
+}
+
+// Entries of the font, colour and list tables.
+void Parser::tableWord(Kw kw, int param, State& st) {
+    switch (kw) {
     case Kw::F:
         if (st.dest == Dest::FontTable) {
             commitFont();
@@ -779,7 +811,7 @@ void Parser::word(std::string_view name, bool hasParam, int param) {
     case Kw::Green:
     case Kw::Blue:
         if (st.dest == Dest::ColorTable) {
-            m_rgb[int(e->kw) - int(Kw::Red)] = std::clamp(param, 0, 255);
+            m_rgb[int(kw) - int(Kw::Red)] = std::clamp(param, 0, 255);
             m_rgbSeen = true;
         }
         break;
@@ -796,48 +828,64 @@ void Parser::word(std::string_view name, bool hasParam, int param) {
         if (st.dest == Dest::ListLevel && !m_listDefs.empty() && !m_listDefs.back().levels.empty())
             m_listDefs.back().levels.back().nfc = param;
         break;
+    default:
+        break;
+    }
+}
+
+// Character formatting of the current group.
+void Parser::characterWord(const KwEntry& e, bool on, int param, CharProps& chr) {
+    switch (e.kw) {
     case Kw::Plain: {
-        const int link = st.chr.link;
-        st.chr = CharProps{};
-        st.chr.link = link;
+        const int link = chr.link;
+        chr = CharProps{};
+        chr.link = link;
         break;
     }
     case Kw::B:
-        st.chr.bold = on;
+        chr.bold = on;
         break;
     case Kw::I:
-        st.chr.italic = on;
+        chr.italic = on;
         break;
     case Kw::Ul:
-        st.chr.underline = on ? e->arg : QTextCharFormat::NoUnderline;
+        chr.underline = on ? e.arg : QTextCharFormat::NoUnderline;
         break;
     case Kw::UlNone:
-        st.chr.underline = QTextCharFormat::NoUnderline;
+        chr.underline = QTextCharFormat::NoUnderline;
         break;
     case Kw::Strike:
-        st.chr.strike = on;
+        chr.strike = on;
         break;
     case Kw::Hidden:
-        st.chr.hidden = on;
+        chr.hidden = on;
         break;
     case Kw::Fs:
-        st.chr.halfPoints = param > 0 ? std::min(param, 3276) : 24;
+        chr.halfPoints = param > 0 ? std::min(param, 3276) : 24;
         break;
     case Kw::Cf:
-        st.chr.fore = param;
+        chr.fore = param;
         break;
     case Kw::Cb:
-        st.chr.back = param;
+        chr.back = param;
         break;
     case Kw::Super:
-        st.chr.valign = on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
+        chr.valign = on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal;
         break;
     case Kw::Sub:
-        st.chr.valign = on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
+        chr.valign = on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal;
         break;
     case Kw::NoSuperSub:
-        st.chr.valign = QTextCharFormat::AlignNormal;
+        chr.valign = QTextCharFormat::AlignNormal;
         break;
+    default:
+        break;
+    }
+}
+
+// Paragraph formatting of the current group, with the list a paragraph belongs to.
+void Parser::paragraphWord(Kw kw, int param, State& st) {
+    switch (kw) {
     case Kw::Pard:
         st.para = ParaProps{};
         break;
@@ -880,26 +928,34 @@ void Parser::word(std::string_view name, bool hasParam, int param) {
     case Kw::Ilvl:
         st.para.ilvl = std::clamp(param, 0, kMaxLevel - 1);
         break;
+    default:
+        break;
+    }
+}
+
+// The numbering of paragraphs written before list tables existed.
+void Parser::numberingWord(Kw kw, int param, Dest dest) {
+    switch (kw) {
     case Kw::PnBullet:
-        if (st.dest == Dest::Pn)
+        if (dest == Dest::Pn)
             m_pn.kind = PnProps::Bullet;
         break;
     case Kw::PnBody:
-        if (st.dest == Dest::Pn)
+        if (dest == Dest::Pn)
             m_pn.kind = PnProps::Numbered;
         break;
     case Kw::PnCont:
-        if (st.dest == Dest::Pn)
+        if (dest == Dest::Pn)
             m_pn.kind = PnProps::None;
         break;
     case Kw::PnLevel:
-        if (st.dest == Dest::Pn) {
+        if (dest == Dest::Pn) {
             m_pn.kind = PnProps::Numbered;
             m_pn.level = std::clamp(param, 1, kMaxLevel);
         }
         break;
     case Kw::PnStart:
-        if (st.dest == Dest::Pn)
+        if (dest == Dest::Pn)
             m_pn.start = std::max(param, 0);
         break;
     case Kw::PnDec:
@@ -916,13 +972,6 @@ void Parser::word(std::string_view name, bool hasParam, int param) {
         break;
     case Kw::PnLowerRoman:
         m_pn.style = QTextListFormat::ListLowerRoman;
-        break;
-    case Kw::Par:
-        if (st.dest == Dest::Text)
-            endParagraph(st, false);
-        break;
-    case Kw::Char:
-        addText(QString(QChar(char16_t(e->arg))));
         break;
     default:
         break;

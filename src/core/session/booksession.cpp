@@ -71,15 +71,10 @@ qint64 dataVersion(Book& book) {
 
 } // namespace
 
-void ViewState::setToday() {
-    const QDate today = Clock::today();
-    year = today.year();
-    month = today.month();
-    day = today.day();
-}
-
 BookSession::BookSession(QObject* parent) : QObject(parent), m_book(std::make_unique<Book>()) {
-    m_view.setToday();
+    const QDate today = Clock::today();
+    m_view.year = today.year();
+    m_view.month = today.month();
     m_book->setChangeListener(
         [this](BookChanges what, const QList<qint64>& nrs, bool all) { bookChanged(what, nrs, all); });
 }
@@ -125,7 +120,6 @@ bool BookSession::open(const QString& path, QString* error) {
     close();
     if (!m_book->open(path, error))
         return false;
-    m_view.setToday();
     if (BookSchema::needsUpgrade(*m_book)) {
         // The copy beforehand and the steps take a while on a big book: they run as a long
         // task on a connection of their own, and what they have to tell is told afterwards.
@@ -192,6 +186,11 @@ bool BookSession::open(const QString& path, QString* error) {
 
 void BookSession::readBookState() {
     m_row = m_rowBase = SettingsRow::read(*m_book);
+    // A book opens on today's month in the period kind it stores; the views are built after.
+    const QDate today = Clock::today();
+    m_view.year = today.year();
+    m_view.month = today.month();
+    m_view.periodKind = std::clamp(m_row.letzteauswahl, 0, 2);
     try {
         m_seenVersion = dataVersion(*m_book);
     } catch (const DbError&) {
@@ -428,4 +427,34 @@ void BookSession::bookChanged(BookChanges what, const QList<qint64>& nrs, bool a
         Q_EMIT categoriesChanged();
     if (what.testFlag(BookChange::SettingsRow))
         Q_EMIT settingsRowChanged();
+}
+
+void BookSession::setPeriod(int year, int month) {
+    m_view.year = year;
+    m_view.month = std::clamp(month, 1, 12);
+    Q_EMIT viewChanged(ViewChange::Period);
+}
+
+void BookSession::setPeriodKind(int kind) {
+    m_view.periodKind = std::clamp(kind, 0, 2);
+    Q_EMIT viewChanged(ViewChange::PeriodKind);
+}
+
+void BookSession::setSelection(const CategorySelection& selection) {
+    m_view.selection = selection;
+    Q_EMIT viewChanged(ViewChange::Selection);
+}
+
+void BookSession::setSubcategoriesHidden(bool hidden) {
+    m_view.subcategoriesHidden = hidden;
+    Q_EMIT viewChanged(ViewChange::SubcategoriesHidden);
+}
+
+void BookSession::resetView(int kind) {
+    const QDate today = Clock::today();
+    m_view.year = today.year();
+    m_view.month = today.month();
+    m_view.periodKind = std::clamp(kind, 0, 2);
+    m_view.selection = CategorySelection();
+    Q_EMIT viewChanged(ViewChange::Period | ViewChange::PeriodKind | ViewChange::Selection);
 }

@@ -21,21 +21,29 @@ struct CategorySelection {
     QString sub;     // selected sub-category, empty otherwise
 };
 
-// The period and selection the views of a book show.
+// The period and selection the views of a book show. The session keeps it; its setters
+// change it and tell the views with one viewChanged() per change.
 struct ViewState {
     // Current period: today when a book opens, moved by the calendar and the period bar.
     int year = 0;
     int month = 0;
-    int day = 0;
-    // 0 month, 1 year, 2 up to the end of the year.
+    // The period kind the user chose: 0 month, 1 year, 2 up to the end of the year. A tab
+    // that shows whole years only shows the year without changing it.
     int periodKind = 0;
-    int rememberedPeriodKind = 0;
 
     CategorySelection selection;
     bool subcategoriesHidden = false;
-
-    void setToday();
 };
+
+// What of the view state changed.
+enum class ViewChange {
+    Period = 0x1, // year or month
+    PeriodKind = 0x2,
+    Selection = 0x4,
+    SubcategoriesHidden = 0x8,
+};
+Q_DECLARE_FLAGS(ViewChanges, ViewChange)
+Q_DECLARE_OPERATORS_FOR_FLAGS(ViewChanges)
 
 // One open book and everything the program keeps about it while it is open: the settings
 // row, the one-off interval's label, the main password, the outcome of the schema check,
@@ -139,11 +147,16 @@ public:
     // background) has committed: the views follow it as they follow the book's own notes.
     void noteWrittenElsewhere(BookChanges what, const QList<qint64>& bookingNrs);
 
-    ViewState& view() { return m_view; }
+    // The period and selection the views show.
     const ViewState& view() const { return m_view; }
-    // The period or the tree's selection was moved; views of the book follow.
-    void notifyPeriodChanged() { Q_EMIT periodChanged(); }
-    void notifySelectionChanged() { Q_EMIT selectionChanged(); }
+    // Each setter tells the views, also when the value stays (a view asked to show the same
+    // month again shows it anew).
+    void setPeriod(int year, int month);
+    void setPeriodKind(int kind);
+    void setSelection(const CategorySelection& selection);
+    void setSubcategoriesHidden(bool hidden);
+    // Back to today's month in the given kind with every category, told as one change.
+    void resetView(int kind);
 
 Q_SIGNALS:
     // What the user is to be told: the schema check's notices while a book opens, a
@@ -156,8 +169,8 @@ Q_SIGNALS:
     void bookingsChanged(const QList<qint64>& nrs, bool all);
     void categoriesChanged();
     void settingsRowChanged();
-    void periodChanged();
-    void selectionChanged();
+    // The period, the period kind, the tree's selection or the sub-category switch changed.
+    void viewChanged(ViewChanges what);
     // Every committed change, for the parts that watch other tables.
     void changed(BookChanges what);
     // The copy of the bookings in memory is ready (after opening or a reload).

@@ -35,6 +35,20 @@ void RawStatement::bind(int i, const QByteArray& utf8) {
     sqlite3_bind_text(m_st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+void RawStatement::bind(int i, const QVariant& v) {
+    int rc = SQLITE_OK;
+    if (v.typeId() == QMetaType::Double) {
+        rc = sqlite3_bind_double(m_st, i, v.toDouble());
+    } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+        rc = sqlite3_bind_int64(m_st, i, v.toLongLong());
+    } else {
+        const QByteArray t = v.toString().toUtf8();
+        rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK)
+        throwEngineError(m_db);
+}
+
 bool RawStatement::step() {
     const int rc = sqlite3_step(m_st);
     if (rc == SQLITE_ROW)

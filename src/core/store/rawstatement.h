@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,6 +29,8 @@ public:
     sqlite3_stmt* get() const { return m_st; }
     void bind(int i, qint64 v);
     void bind(int i, const QByteArray& utf8);
+    // A number as a number, anything else as its text; an error throws.
+    void bind(int i, const QVariant& value);
     // Next row: true; done: false; an error throws.
     bool step();
     // Ready for the next bindings.

@@ -12,11 +12,11 @@
 #include "ui/common/waitnotice.h"
 
 #include <QAction>
+#include <QPushButton>
 
 using namespace Analysis;
 
-AnnualBookingsPanels::AnnualBookingsPanels(BookingsTab* tab, PeriodBar* bar)
-    : MainPart(tab), m_tab(tab), m_bar(bar) {
+AnnualBookingsPanels::AnnualBookingsPanels(QWidget* parent) : MainPart(parent) {
     setObjectName(QStringLiteral("AnnualBookingsPanels"));
     hide();
 }
@@ -28,12 +28,18 @@ Book* AnnualBookingsPanels::book() const {
 void AnnualBookingsPanels::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    m_tab = context.find<BookingsTab>();
+    m_bar = context.periodBar();
+    if (!m_tab || !m_bar)
+        return;
+    setParent(m_tab);
+    hide();
     m_sums = new AnnualSumsPanel(m_tab);
     m_sums->hide();
     m_evaluation = new FixedCostPanel(m_tab);
     m_evaluation->hide();
 
-    connect(m_bar, &PeriodBar::evaluationRequested, this, &AnnualBookingsPanels::evaluationButton);
+    connect(m_bar->evaluationButton(), &QPushButton::clicked, this, &AnnualBookingsPanels::evaluationButton);
     connect(m_bar, &PeriodBar::resetRequested, this, &AnnualBookingsPanels::closePanels);
     connect(m_sums, &AnnualSumsPanel::resetRequested, m_bar, &PeriodBar::reset);
     connect(m_evaluation, &FixedCostPanel::resetRequested, m_bar, &PeriodBar::reset);
@@ -50,44 +56,33 @@ void AnnualBookingsPanels::build(MainWindowContext& context) {
             tree->readCategoryTree();
         }
         selectRoot();
-        computeEvaluation();
     });
 
     connect(m_tab, &BookingsTab::commandRequested, this, [this](BookingsTab::Command c) {
         if (c == BookingsTab::Command::AnnualSums)
             openAnnualSums();
     });
-    if (CategoryPanel* tree = context.categoryPanel()) {
+    if (CategoryPanel* tree = context.categoryPanel())
         connect(tree->annualSumsAction(), &QAction::triggered, this, &AnnualBookingsPanels::openAnnualSums);
-        // The tree's entry belongs to the bookings.
-        connect(&context, &MainWindowContext::tabChanged, tree->annualSumsAction(),
-                [action = tree->annualSumsAction()](const QString& name) {
-                    action->setVisible(name == QLatin1String("BookingsTab"));
-                });
-    }
     // Back on the bookings with the evaluation still open: the tree is its own again and
     // the selection another tab made is not the evaluation's, so "alle" is computed.
     connect(&context, &MainWindowContext::tabChanged, this, [this](const QString& name) {
-        if (name == QLatin1String("BookingsTab") && evaluationOpen()) {
+        if (name == m_tab->objectName() && evaluationOpen())
             selectRoot();
-            computeEvaluation();
-        }
     });
 
-    connect(m_session, &BookSession::selectionChanged, this, [this] {
-        if (m_context->currentTab() != QLatin1String("BookingsTab"))
+    connect(m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
+        if ((what & ViewChange::Period) && evaluationOpen()) {
+            // A new month or year shows every category again.
+            selectRoot();
+            return;
+        }
+        if (!(what & ViewChange::Selection) || !m_context->isCurrentTab(m_tab))
             return;
         if (annualSumsOpen())
             computeAnnualSums();
         else if (evaluationOpen())
             computeEvaluation();
-    });
-    connect(m_session, &BookSession::periodChanged, this, [this] {
-        // A new month or year shows every category again.
-        if (evaluationOpen()) {
-            selectRoot();
-            computeEvaluation();
-        }
     });
     connect(m_session, &BookSession::bookingsChanged, this, &AnnualBookingsPanels::refreshLater);
     connect(m_session, &BookSession::indexReady, this, &AnnualBookingsPanels::refreshLater);
@@ -106,7 +101,9 @@ void AnnualBookingsPanels::refreshNow() {
 }
 
 void AnnualBookingsPanels::bookOpened() {
-    m_bar->setEvaluationAvailable(book() != nullptr);
+    if (!m_tab)
+        return;
+    m_bar->evaluationButton()->setEnabled(book() != nullptr);
     m_tab->setCommandEnabled(BookingsTab::Command::AnnualSums, book() != nullptr);
     if (CategoryPanel* tree = m_context ? m_context->categoryPanel() : nullptr)
         tree->annualSumsAction()->setEnabled(book() != nullptr);
@@ -115,12 +112,14 @@ void AnnualBookingsPanels::bookOpened() {
 }
 
 void AnnualBookingsPanels::bookClosing() {
+    if (!m_tab)
+        return;
     if (annualSumsOpen() || evaluationOpen()) {
         m_tab->hideCover();
         if (CategoryPanel* tree = m_context->categoryPanel())
             tree->setFixedCostEvaluation(false);
     }
-    m_bar->setEvaluationAvailable(false);
+    m_bar->evaluationButton()->setEnabled(false);
 }
 
 bool AnnualBookingsPanels::annualSumsOpen() const {
@@ -132,16 +131,15 @@ bool AnnualBookingsPanels::evaluationOpen() const {
 }
 
 void AnnualBookingsPanels::selectRoot() {
-    if (CategoryPanel* tree = m_context->categoryPanel())
-        tree->selectNodeQuietly(QString(), QString());
-    m_session->view().selection = CategorySelection();
+    // The open panel computes "alle" for the new selection; the tree shows its root.
+    m_session->setSelection(CategorySelection());
 }
 
 void AnnualBookingsPanels::openAnnualSums() {
-    if (!book())
+    if (!book() || !m_tab)
         return;
-    if (m_context->currentTab() != QLatin1String("BookingsTab"))
-        m_context->showTab(QStringLiteral("BookingsTab"));
+    if (!m_context->isCurrentTab(m_tab))
+        m_context->showTab(m_tab->objectName());
     CategoryPanel* tree = m_context->categoryPanel();
     if (tree) {
         tree->setFixedCostEvaluation(false);
@@ -151,16 +149,15 @@ void AnnualBookingsPanels::openAnnualSums() {
         else
             tree->readCategoryTree();
     }
-    selectRoot();
     m_tab->showCover(m_sums);
-    computeAnnualSums();
+    selectRoot();
 }
 
 void AnnualBookingsPanels::evaluationButton() {
-    if (!book())
+    if (!book() || !m_tab)
         return;
-    if (m_context->currentTab() != QLatin1String("BookingsTab"))
-        m_context->showTab(QStringLiteral("BookingsTab"));
+    if (!m_context->isCurrentTab(m_tab))
+        m_context->showTab(m_tab->objectName());
     if (evaluationOpen()) {
         m_bar->reset();
         return;
@@ -171,20 +168,20 @@ void AnnualBookingsPanels::evaluationButton() {
 }
 
 void AnnualBookingsPanels::openEvaluation() {
-    if (!book())
+    if (!book() || !m_tab)
         return;
     if (CategoryPanel* tree = m_context->categoryPanel()) {
         tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
                                      Settings::instance().unterkatlesen);
         tree->readCategoryTree();
     }
-    selectRoot();
     m_evaluation->setOpeningCaption(m_session->view().year);
     m_tab->showCover(m_evaluation);
-    computeEvaluation();
+    selectRoot();
 }
 
 void AnnualBookingsPanels::closePanels() {
+    // The reset that follows selects every category.
     if (!annualSumsOpen() && !evaluationOpen())
         return;
     m_tab->hideCover();
@@ -192,7 +189,6 @@ void AnnualBookingsPanels::closePanels() {
         tree->setFixedCostEvaluation(false);
         tree->readCategoryTree();
     }
-    selectRoot();
 }
 
 void AnnualBookingsPanels::computeAnnualSums() {

@@ -4,7 +4,8 @@
 // sums of one category ("Jahres-Summen", from the tree's and the grid's popup) and the
 // fixed-cost evaluation ("Ausw.-Festk." of the period bar). While one is open the tree's
 // selection drives it instead of the bookings view; the period bar's reset, or the
-// panel's own button, closes it and brings the bookings back.
+// panel's own button, closes it and brings the bookings back. It lives as a hidden child
+// of the bookings tab, which it finds when it is built.
 
 #include "ui/common/mainpart.h"
 #include "ui/common/queuedrefresh.h"
@@ -17,8 +18,7 @@ class PeriodBar;
 class AnnualBookingsPanels : public MainPart {
     Q_OBJECT
 public:
-    // Lives as a hidden child of the bookings tab.
-    AnnualBookingsPanels(BookingsTab* tab, PeriodBar* bar);
+    explicit AnnualBookingsPanels(QWidget* parent = nullptr);
 
     void build(MainWindowContext& context) override;
     void bookOpened() override;
@@ -46,8 +46,8 @@ private:
     void refreshLater();
     void refreshNow();
 
-    BookingsTab* m_tab;
-    PeriodBar* m_bar;
+    BookingsTab* m_tab = nullptr;
+    PeriodBar* m_bar = nullptr;
     MainWindowContext* m_context = nullptr;
     BookSession* m_session = nullptr;
     AnnualSumsPanel* m_sums = nullptr;

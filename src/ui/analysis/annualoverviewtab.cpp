@@ -176,16 +176,18 @@ Book* AnnualOverviewTab::book() const {
 void AnnualOverviewTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
-    connect(m_session, &BookSession::selectionChanged, this, [this] {
-        if (!m_shown || !book())
-            return;
-        const CategorySelection& sel = m_session->view().selection;
-        showOverview(sel.all || sel.main.isEmpty() ? allScope() : sel.main);
-    });
-    connect(m_session, &BookSession::periodChanged, this, [this] {
-        m_model->setCurrentMonth(m_session->view().month);
-        if (m_shown && m_session->view().year != m_model->overview().year)
-            showOverview(m_scope);
+    connect(m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
+        if (what & ViewChange::Selection) {
+            if (m_shown && book()) {
+                const CategorySelection& sel = m_session->view().selection;
+                showOverview(sel.all || sel.main.isEmpty() ? allScope() : sel.main);
+            }
+        }
+        if (what & ViewChange::Period) {
+            m_model->setCurrentMonth(m_session->view().month);
+            if (m_shown && m_session->view().year != m_model->overview().year)
+                showOverview(m_scope);
+        }
     });
     connect(m_session, &BookSession::bookingsChanged, this, &AnnualOverviewTab::refreshLater);
     connect(m_session, &BookSession::indexReady, this, &AnnualOverviewTab::refreshLater);
@@ -270,7 +272,7 @@ void AnnualOverviewTab::showOverview(const QString& scope) {
     fitColumns();
     showChartData();
     if (m_shown && m_context)
-        m_context->setStatusText(2, m_statusText);
+        m_context->setStatusText(StatusPanel::View, m_statusText);
     m_computing = false;
 }
 
@@ -487,7 +489,8 @@ void AnnualOverviewTab::headerClicked(int column) {
         return;
     const int month = column - AnnualOverviewModel::ColJanuary + 1;
     m_model->setCurrentMonth(month);
-    Q_EMIT monthChosen(m_session->view().year, month);
+    // The month becomes the whole window's.
+    m_session->setPeriod(m_session->view().year, month);
 }
 
 void AnnualOverviewTab::totalsDoubleClicked(int row) {

@@ -9,8 +9,8 @@
 // It follows its session: entering the tab, a tree selection, a new year and every
 // change of bookings or contracts while it shows compute the year anew (from the copy
 // of the bookings in memory once it is ready); a new month only moves the month colour.
-// A click on a month's header chooses that month for the whole window (monthChosen,
-// wired by the main window to the period bar).
+// A click on a month's header chooses that month for the whole window (the session's
+// period). The period bar shows whole years while the tab is shown.
 
 #include "analysis/annualoverview.h"
 #include "annualgrid.h"
@@ -38,7 +38,8 @@ public:
     explicit AnnualOverviewTab(QWidget* parent = nullptr);
 
     QString caption() const override { return QStringLiteral("Jahresübersicht"); }
-    CategoryTreeOptions::Mode treeMode() const override { return CategoryTreeOptions::Mode::Annual; }
+    PeriodUse periodUse() const override { return PeriodUse::OneYear; }
+    TreeUse treeUse() const override { return {CategoryTreeOptions::Mode::Annual}; }
     QString statusTitle() const override { return m_statusText; }
     void build(MainWindowContext& context) override;
     void bookOpened() override;
@@ -74,9 +75,6 @@ public:
     void totalsRightClicked();
     // A click on a column header of the year grid.
     void headerClicked(int column);
-
-Q_SIGNALS:
-    void monthChosen(int year, int month);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -3,9 +3,9 @@
 #include "chartsview.h"
 
 #include "app/clock.h"
+#include "app/notavailable.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/chartfavourites.h"
-#include "ui/bookings/periodbar.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -495,7 +495,15 @@ void ChartsTab::build(MainWindowContext& context) {
         if (isVisible())
             scheduleRefresh();
     };
-    connect(m_session, &BookSession::periodChanged, this, follow);
+    connect(m_session, &BookSession::viewChanged, this, [this, follow](ViewChanges what) {
+        // A month or year view and the period redraw the charts.
+        if (what & (ViewChange::Period | ViewChange::PeriodKind))
+            follow();
+        if ((what & ViewChange::Selection) && yearChartOpen()) {
+            const CategorySelection& sel = m_session->view().selection;
+            setYearCategory(sel.all ? QString() : sel.main, sel.level == 3 ? sel.sub : QString());
+        }
+    });
     connect(m_session, &BookSession::bookingsChanged, this, follow);
     connect(m_session, &BookSession::indexReady, this, follow);
     connect(m_session, &BookSession::categoriesChanged, this, follow);
@@ -503,26 +511,12 @@ void ChartsTab::build(MainWindowContext& context) {
         if (what.testFlag(BookChange::Favourites))
             reloadFavourites();
     });
-    connect(m_session, &BookSession::selectionChanged, this, [this] {
-        if (!yearChartOpen())
-            return;
-        const CategorySelection& sel = m_session->view().selection;
-        setYearCategory(sel.all ? QString() : sel.main, sel.level == 3 ? sel.sub : QString());
-    });
     QWidget* window = context.window() ? context.window() : this;
     m_favouritesDialog = new ChartFavouritesDialog(window);
     if (QAction* a = context.menuAction(QStringLiteral("MenuChartFavoriten"))) {
         a->setEnabled(true);
         connect(a, &QAction::triggered, this, &ChartsTab::editFavourites);
     }
-}
-
-void ChartsTab::attachPeriodBar(PeriodBar* bar) {
-    connect(bar, &PeriodBar::periodKindChanged, this, [this] {
-        m_dirty = true;
-        if (isVisible())
-            scheduleRefresh();
-    });
 }
 
 void ChartsTab::bookOpened() {
@@ -787,7 +781,7 @@ void ChartsTab::showFailure(const QString& reason) {
     m_expenseSeries->clear();
     m_list->clear();
     for (QLineEdit* e : {m_totalField[0], m_totalField[1], m_grandTotal}) {
-        e->setText(QStringLiteral("n.v."));
+        e->setText(notAvailable());
         unpaint(e);
     }
     m_monthBars->remove(0, m_monthBars->count());

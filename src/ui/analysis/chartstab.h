@@ -4,7 +4,6 @@
 #include "ui/common/mainpart.h"
 
 class ChartFavouritesDialog;
-class PeriodBar;
 class QBarSet;
 class QCheckBox;
 class QComboBox;
@@ -28,15 +27,14 @@ public:
 
     QString caption() const override { return QStringLiteral("Charts"); }
     QString statusTitle() const override { return QStringLiteral("Charts"); }
-    CategoryTreeOptions::Mode treeMode() const override { return CategoryTreeOptions::Mode::Charts; }
+    PeriodUse periodUse() const override { return PeriodUse::Years; }
+    TreeUse treeUse() const override { return {CategoryTreeOptions::Mode::Charts}; }
     void build(MainWindowContext& context) override;
     int openOrder() const override { return BookSession::StepFavourites; }
     void bookOpened() override;
     void bookClosing() override;
     void shown() override;
     void hidden() override;
-    // The period bar's choice of month or year view redraws the charts.
-    void attachPeriodBar(PeriodBar* bar);
 
     // Both pies (income first), the totals and the month chart.
     void refresh();
@@ -119,7 +117,6 @@ private:
     Charts::Source source() const;
     Charts::Filter filter() const;
     void scheduleRefresh();
-    void drawPie(bool income, const PieState& state);
     void showPie(bool income);
     void showList(bool income);
     void showTotals();

@@ -5,6 +5,8 @@
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "savingsdialog.h"
+#include "ui/calendar/calendargrid.h"
+#include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/messages.h"
@@ -18,10 +20,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-SavingsPanel::SavingsPanel(QLabel* totalField, QWidget* parent) : MainPart(parent), m_field(totalField) {
+SavingsPanel::SavingsPanel(QWidget* parent) : MainPart(parent) {
     setObjectName(QStringLiteral("SavingsPanel"));
-    if (QWidget* host = m_field->parentWidget(); host && host->layout())
-        delete host->layout()->replaceWidget(m_field, this);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 4, 0, 0);
@@ -33,7 +33,8 @@ SavingsPanel::SavingsPanel(QLabel* totalField, QWidget* parent) : MainPart(paren
     auto* row = new QHBoxLayout;
     row->setSpacing(4);
     row->addWidget(new QLabel(QStringLiteral("Spar-Summe ges.:"), this));
-    m_field->setParent(this);
+    m_field = new QLabel(this);
+    m_field->setObjectName(QStringLiteral("LabelSparsumme"));
     m_field->setFrameShape(QFrame::StyledPanel);
     m_field->setFrameShadow(QFrame::Sunken);
     m_field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -82,7 +83,13 @@ void SavingsPanel::build(MainWindowContext& context) {
             setConfiguration(m_dialog->configuration());
         Q_EMIT calendarFocusRequested();
     });
-    connect(m_session, &BookSession::periodChanged, this, &SavingsPanel::showMonth);
+    connect(m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
+        if (what & ViewChange::Period)
+            showMonth();
+    });
+    if (auto* calendar = context.find<CalendarPanel>())
+        connect(this, &SavingsPanel::calendarFocusRequested, calendar->grid(),
+                qOverload<>(&QWidget::setFocus));
 }
 
 void SavingsPanel::bookOpened() {

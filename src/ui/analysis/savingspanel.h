@@ -10,16 +10,17 @@ class QMenu;
 class QPushButton;
 class SavingsDialog;
 
-// The savings total in the book panel: the label "derzeitige Sparsumme (<month>)", the
-// field "Spar-Summe ges.:" with its hint and popup, and the buttons "1" and "2" with their
-// markers that choose which of the book's two lists is summed. The total is computed when
-// a book opens, by the buttons, by "Refresh" and after the list was saved.
+// The savings total at the foot of the book panel: the label "derzeitige Sparsumme
+// (<month>)", the field "Spar-Summe ges.:" (LabelSparsumme) with its hint and popup, and the
+// buttons "1" and "2" with their markers that choose which of the book's two lists is
+// summed. The total is computed when a book opens, by the buttons, by "Refresh" and after
+// the list was saved.
 class SavingsPanel : public MainPart {
     Q_OBJECT
 public:
-    // Takes over the total field the book panel keeps for it and puts itself in its place.
-    explicit SavingsPanel(QLabel* totalField, QWidget* parent = nullptr);
+    explicit SavingsPanel(QWidget* parent = nullptr);
 
+    PartPlace place() const override { return PartPlace::BookPanel; }
     void build(MainWindowContext& context) override;
     int openOrder() const override { return BookSession::StepSavings; }
     void bookOpened() override;

@@ -93,9 +93,10 @@ BookListController::BookListController(BookSession& session, QWidget* window)
         favRow->addWidget(edit);
     }
     layout->addLayout(favRow);
-    m_savings = new QLabel(m_panel);
-    m_savings->setObjectName(QStringLiteral("LabelSparsumme"));
-    layout->addWidget(m_savings);
+    m_savingsPlace = new QWidget(m_panel);
+    m_savingsPlace->setObjectName(QStringLiteral("SavingsPlace"));
+    (new QVBoxLayout(m_savingsPlace))->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_savingsPlace);
 
     Appearance& look = Appearance::instance();
     look.addHeading(m_panel);

@@ -30,7 +30,8 @@ public:
     QListWidget* listWidget() const { return m_list; }
     QLabel* countLabel() const { return m_count; }
     QPushButton* favouriteButton(int index) const { return m_favButtons[size_t(index)]; }
-    QLabel* savingsLabel() const { return m_savings; }
+    // The place at the foot of the panel for the savings total.
+    QWidget* savingsPlace() const { return m_savingsPlace; }
     NewBookDialog* newBookDialog() const { return m_newBook; }
     BookPathCleanupDialog* cleanupDialog() const { return m_cleanup; }
 
@@ -84,7 +85,7 @@ private:
     QGroupBox* m_panel = nullptr;
     QLabel* m_count = nullptr;
     QListWidget* m_list = nullptr;
-    QLabel* m_savings = nullptr;
+    QWidget* m_savingsPlace = nullptr;
     std::array<QPushButton*, 4> m_favButtons{};
     std::array<QLineEdit*, 4> m_favEdits{};
     NewBookDialog* m_newBook = nullptr;

@@ -37,6 +37,7 @@
 #include "ui/store/backupdialog.h"
 #include "ui/utilities/appearancepanel.h"
 #include "ui/utilities/bankaccess.h"
+#include "ui/utilities/bankpanel.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "ui/utilities/drivewatch.h"
@@ -102,31 +103,35 @@ public:
     BookSession& session() override { return m_w->m_session; }
     QWidget* window() override { return m_w; }
     CategoryPanel* categoryPanel() override { return m_w->m_categoryPanel; }
+    PeriodBar* periodBar() override { return m_w->m_periodBar; }
     QAction* menuAction(const QString& objectName) override {
         return m_w->menuBar()->findChild<QAction*>(objectName);
     }
     QMenu* menu(const QString& objectName) override { return m_w->menuBar()->findChild<QMenu*>(objectName); }
-    MainPart* showTab(const QString& objectName) override {
-        for (int i = 0; i < m_w->m_tabs->count(); ++i)
-            if (m_w->m_tabs->widget(i)->objectName() == objectName) {
-                m_w->m_tabs->setCurrentIndex(i);
-                return qobject_cast<MainPart*>(m_w->m_tabs->widget(i));
-            }
-        return nullptr;
+    void placeMenuEntry(const QString& objectName, QAction* action) override {
+        m_w->placeMenuEntry(objectName, action);
     }
-    MainPart* part(const QString& objectName) override { return m_w->part(objectName); }
+    QList<MainPart*> parts() const override {
+        return QList<MainPart*>(m_w->m_parts.begin(), m_w->m_parts.end());
+    }
+    MainPart* showTab(const QString& objectName) override {
+        MainPart* tab = part(objectName);
+        if (!tab || m_w->m_tabs->indexOf(tab) < 0)
+            return nullptr;
+        m_w->m_tabs->setCurrentWidget(tab);
+        return tab;
+    }
     QString currentTab() const override {
         QWidget* w = m_w->m_tabs->currentWidget();
         return w ? w->objectName() : QString();
     }
-    void setStatusText(int panel, const QString& text) override {
+    void setStatusText(StatusPanel panel, const QString& text) override {
         if (QLabel* label = statusPanel(panel))
             label->setText(text);
     }
-    QLabel* statusPanel(int panel) override {
-        return panel >= 0 && panel < kStatusPanels ? m_w->m_status[panel].data() : nullptr;
-    }
+    QLabel* statusPanel(StatusPanel panel) override { return m_w->statusPanel(panel); }
     void showProgress(int value, int maximum) override { m_w->showProgress(value, maximum); }
+    void openAddress(const QString& address) override { BrowserChoice::instance().open(address); }
     void addExitStep(int order, std::function<void()> step) override {
         m_w->m_exitSteps.emplace_back(order, std::move(step));
     }
@@ -135,7 +140,55 @@ private:
     MainWindow* m_w;
 };
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+namespace {
+
+template <class T> MainWindow::PartFactory mainPart() {
+    return [](MainWindowContext&) -> QObject* { return new T; };
+}
+
+// Work of its own that wires itself through the context when it is made.
+template <class T> MainWindow::PartFactory feature() {
+    return [](MainWindowContext& context) -> QObject* { return new T(context, context.window()); };
+}
+
+} // namespace
+
+std::vector<MainWindow::PartFactory> MainWindow::standardParts() {
+    return {
+        // The tabs, in the order they stand.
+        mainPart<BookingsTab>(),
+        mainPart<CompaniesTab>(),
+        mainPart<CostCentresTab>(),
+        mainPart<ChartsTab>(),
+        mainPart<AnnualOverviewTab>(),
+        mainPart<NotesTab>(),
+        mainPart<RegistersTab>(),
+        // The panels; each says where it stands. Parts are built in this order, so a part
+        // that serves another's windows (the calculator the booking window) comes after it.
+        mainPart<CalendarPanel>(),
+        mainPart<TodoPanel>(),
+        mainPart<EventsList>(),
+        mainPart<TimerPanel>(),
+        mainPart<SavingsPanel>(),
+        mainPart<CalculatorWindow>(),
+        mainPart<AnnualBookingsPanels>(),
+        mainPart<QuickStartPanel>(),
+        mainPart<BankPanel>(),
+        mainPart<AppearancePanel>(),
+        // Work without a place of its own.
+        feature<ReminderCheck>(),
+        feature<DriveWatch>(),
+        feature<UpdateCheck>(),
+        [](MainWindowContext& context) -> QObject* {
+            BrowserChoice::instance().attach(context);
+            return nullptr;
+        },
+    };
+}
+
+MainWindow::MainWindow(QWidget* parent) : MainWindow(standardParts(), parent) {}
+
+MainWindow::MainWindow(const std::vector<PartFactory>& parts, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm1"));
     OnTopSuspend::setMainWindow(this);
     setFixedSize(1840, 960);
@@ -159,12 +212,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     buildCentre();
     buildMenus();
     buildStatusBar();
-    composeParts();
+    composeParts(parts);
     Keyboard::keepAcceleratorsUniqueIn(this);
     // Tab goes from the tree through the tab shown to the panels on the right.
     Keyboard::moveToEndOfTabOrder(m_rightColumn);
 
-    m_tabs->setCurrentIndex(0);
     m_progressPanel->hide();
 
     // The title text from the program version.
@@ -180,9 +232,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
         Messages::warning(QStringLiteral("Die Liste der Datenbanken \"DB.txt\" ist fehlerhaft:\r\n") +
                           list.problems().join(QStringLiteral("\r\n")) +
                           QStringLiteral("\r\nDie Datei selbst bleibt unverändert."));
-    m_bookingsTab->setCommandEnabled(BookingsTab::Command::Transfer, list.bookCount() >= 2);
+    Q_EMIT m_context->bookCountChanged(list.bookCount());
 
-    m_status[2]->setText(QStringLiteral("Einzelübersicht"));
+    statusPanel(StatusPanel::View)->setText(QStringLiteral("Einzelübersicht"));
 
     // The settings, then everything that shows them.
     QList<Notice> settingsNotices;
@@ -190,12 +242,8 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     Messages::tell(settingsNotices);
     applySettings();
     m_bookList->applySettings();
-    m_calendar->applySettings();
-    m_calendar->setPeriod(m_session.view().year, m_session.view().month);
     m_categoryPanel->applySettings();
-    BrowserChoice::instance().applySettings();
-    m_driveWatch->applySettings();
-    m_updateCheck->applySettings();
+    Q_EMIT m_context->settingsRead();
 }
 
 MainWindow::~MainWindow() {
@@ -211,13 +259,13 @@ void MainWindow::buildCentre() {
     outer->setContentsMargins(6, 4, 6, 2);
     outer->setSpacing(4);
 
-    m_periodBar = new PeriodBar(central);
+    m_periodBar = new PeriodBar(m_session, central);
     outer->addWidget(m_periodBar);
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(6);
 
-    m_categoryPanel = new CategoryPanel(central);
+    m_categoryPanel = new CategoryPanel(m_session, central);
     m_categoryPanel->setFixedWidth(250);
     columns->addWidget(m_categoryPanel);
 
@@ -294,163 +342,55 @@ void MainWindow::buildCentre() {
 }
 
 void MainWindow::buildStatusBar() {
-    const int widths[kStatusPanels] = {40, 180, 420, 0, 10, 10, 200};
-    for (int i = 0; i < kStatusPanels; ++i) {
-        auto* l = i == 3 ? new ElidingPanel(this)
-                         : new QLabel(i == 4 || i == 5 ? QStringLiteral(" ") : QString(), this);
-        l->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        if (widths[i] > 0)
-            l->setMinimumWidth(widths[i]);
+    struct Panel {
+        StatusPanel panel;
+        int minimumWidth; // 0: the panel takes the room left
+        const char* text;
+    };
+    const Panel panels[kStatusPanels] = {
+        {StatusPanel::Spare, 40, ""},    {StatusPanel::Design, 180, ""}, {StatusPanel::View, 420, ""},
+        {StatusPanel::Book, 0, ""},      {StatusPanel::Place1, 10, " "}, {StatusPanel::Place2, 10, " "},
+        {StatusPanel::Browser, 200, ""},
+    };
+    for (const Panel& p : panels) {
+        // The book's path gives way: it is shortened in its middle.
+        QLabel* l = p.panel == StatusPanel::Book ? new ElidingPanel(this)
+                                                 : new QLabel(QString::fromUtf8(p.text), this);
+        l->setObjectName(QStringLiteral("StatusPanel%1").arg(int(p.panel)));
         l->setFrameShape(QFrame::StyledPanel);
-        if (i == 3)
-            statusBar()->addWidget(l, 1);
-        else
+        if (p.minimumWidth > 0) {
+            l->setMinimumWidth(p.minimumWidth);
             statusBar()->addWidget(l);
-        m_status[i] = l;
+        } else {
+            statusBar()->addWidget(l, 1);
+        }
+        m_status[int(p.panel)] = l;
     }
+}
+
+QLabel* MainWindow::statusPanel(StatusPanel panel) const {
+    const int i = int(panel);
+    return i >= 0 && i < kStatusPanels ? m_status[i].data() : nullptr;
 }
 
 // ---- composition ------------------------------------------------------------------------
 
-void MainWindow::composeParts() {
-    m_categoryPanel->setSession(&m_session);
-    m_periodBar->setSession(&m_session);
-
-    // The tabs, in the order of the tab control; one line each.
-    addPart(m_bookingsTab = new BookingsTab);
-    addPart(new CompaniesTab);
-    auto* costCentres = new CostCentresTab;
-    addPart(costCentres);
-    auto* charts = new ChartsTab;
-    addPart(charts);
-    auto* annual = new AnnualOverviewTab;
-    addPart(annual);
-    auto* notesTab = new NotesTab;
-    addPart(notesTab);
-    connect(costCentres, &CostCentresTab::noteSheetRequested, notesTab,
-            [notesTab](qint64 id) { notesTab->showSheet(id); });
-    addPart(new RegistersTab);
-
-    // The panels beside the tabs.
-    m_calendar = new CalendarPanel(m_calendarHost);
-    m_calendarHost->layout()->addWidget(m_calendar);
-    addPart(m_calendar);
-    auto* todo = new TodoPanel;
-    m_calendar->setTodoWidget(todo);
-    addPart(todo);
-
-    // Events in the calendar's list panel, timers on the notes tab, reminders when a book opens.
-    auto* events = new EventsList;
-    addPart(events);
-    events->attachTo(m_calendar);
-    connect(events, &EventsList::showMonthRequested, m_periodBar, &PeriodBar::setPeriod);
-    auto* timers = new TimerPanel;
-    addPart(timers);
-    // Until the notes tab takes the panel, it fills the tab's page.
-    notesTab->setTimerPanel(timers);
-    new ReminderCheck(*m_context, this);
-
-    // The savings total in the book panel; the calculator beside the booking window.
-    auto* savings = new SavingsPanel(m_bookList->savingsLabel());
-    addPart(savings);
-    connect(savings, &SavingsPanel::calendarFocusRequested, m_calendar->grid(),
-            qOverload<>(&QWidget::setFocus));
-    m_calculator = new CalculatorWindow(this);
-    BookingDialog* booking = m_bookingsTab->bookingDialog();
-    m_calculator->setBookingWindow(booking);
-    m_calendar->setCalculatorAvailable(true);
-    connect(m_calendar, &CalendarPanel::calculatorRequested, m_calculator, &CalculatorWindow::toggle);
-    connect(m_calculatorButton, &QPushButton::clicked, m_calculator, &CalculatorWindow::toggle);
-    connect(booking, &BookingDialog::calculatorRequested, m_calculator,
-            &CalculatorWindow::bookingButtonClicked);
-    connect(booking, &BookingDialog::calculatorAutostartOn, m_calculator,
-            &CalculatorWindow::autostartSwitchedOn);
-    connect(booking, &BookingDialog::calculatorDockingOn, m_calculator, &CalculatorWindow::dockingSwitchedOn);
-    connect(booking, &BookingDialog::calculatorMiddleLeftRequested, m_calculator,
-            &CalculatorWindow::placeMiddleLeft);
-    connect(m_calculator, &CalculatorWindow::transferRequested, booking, &BookingDialog::takeCalculatorValue);
-    connect(m_bookingsTab, &BookingsTab::amountClicked, m_calculator, &CalculatorWindow::appendAmount);
-    // A calculator still open at the end keeps its place for the next start.
-    m_context->addExitStep(0, [this] { m_calculator->close(); });
-
-    // The bookings tab's place in the rest of the window.
-    m_bookingsTab->attachPeriodBar(m_periodBar);
-    charts->attachPeriodBar(m_periodBar);
-    addPart(new AnnualBookingsPanels(m_bookingsTab, m_periodBar));
-    connect(annual, &AnnualOverviewTab::monthChosen, m_periodBar, &PeriodBar::setPeriod);
-    connect(m_bookingsTab, &BookingsTab::transferRequested, this, [this] {
-        m_bookingsTab->transferToOtherBook(QStringLiteral("  ") + withoutMdb(currentBookName()));
-    });
-    connect(m_bookingsTab, &BookingsTab::openHomepage, this,
-            [](const QString& address) { BrowserChoice::instance().open(address); });
-    auto* companies = qobject_cast<CompaniesTab*>(part(QStringLiteral("TabFirmen")));
-    companies->setBrowserOpener([](const QString& address) { BrowserChoice::instance().open(address); });
-    connect(m_bookingsTab, &BookingsTab::goToCompany, companies, &CompaniesTab::goToCompany);
-    connect(m_bookingsTab, &BookingsTab::goToCostCentre, costCentres, &CostCentresTab::goToCostCentre);
-    connect(m_bookingsTab, &BookingsTab::changeSeriesRequested, costCentres, &CostCentresTab::changeSeries);
-    connect(m_periodBar, &PeriodBar::resetRequested, this, [this](bool) {
-        m_categoryPanel->selectNodeQuietly(QString(), QString());
-        m_categoryPanel->tree()->setFocus();
-    });
-    connect(m_calendar, &CalendarPanel::currentMonthAllRequested, m_periodBar, &PeriodBar::reset);
-    connect(m_calendar, &CalendarPanel::todayRequested, this, [this] {
-        m_bookingsTab->setDayDate(Clock::today());
-        m_periodBar->reset();
-    });
-    connect(m_bookList, &BookListController::bookCountChanged, this, [this](int books) {
-        m_bookingsTab->setCommandEnabled(BookingsTab::Command::Transfer, books >= 2);
-    });
-    connect(m_bookList, &BookListController::switching, this, [this] {
-        m_tabs->setCurrentIndex(0);
-        m_bookingsTab->rememberBooking(0);
-        m_bookingsTab->pressAllKinds();
-    });
-    connect(m_bookList, &BookListController::endRequested, this,
-            [this] { QTimer::singleShot(0, this, &QWidget::close); });
-
-    // Quick start, browsers, the storage places and the update check.
-    auto* quickStart = new QuickStartPanel;
-    m_quickStartHost->layout()->addWidget(quickStart);
-    addPart(quickStart);
-    BrowserChoice::instance().attach(*m_context);
-    m_driveWatch = new DriveWatch(*m_context, this);
-    m_updateCheck = new UpdateCheck(*m_context, this);
-
-    // Main password and bank access.
-    m_bank = new BankAccess(this);
-    m_bank->setBrowserOpener([](const QString& address) { BrowserChoice::instance().open(address); });
-    m_bank->setSession(&m_session);
-    m_bankHost->layout()->addWidget(m_bank->bankBlock());
-    ReconcileDialog* reconcile = m_bookingsTab->reconcileDialog();
-    reconcile->setBankButtonsShown(true);
-    connect(reconcile, &ReconcileDialog::bankUserRequested, m_bank, &BankAccess::copyUserFromBlock);
-    connect(reconcile, &ReconcileDialog::bankPasswordRequested, m_bank, &BankAccess::copyPinFromBlock);
-    connect(reconcile, &ReconcileDialog::bankSiteRequested, m_bank, &BankAccess::openBankSite);
-    connect(m_bookList, &BookListController::listMenuRequested, this, [this](QMenu* menu) {
-        // Opening the popup puts the book's BIC on the clipboard, ready for a transfer form.
-        if (m_session.isOpen())
-            if (const auto bank = BankData::read(m_session.book()); bank && !bank->bic.isEmpty())
-                QGuiApplication::clipboard()->setText(bank->bic);
-        m_bank->addIbanBicMenu(menu);
-        QAction* backup = menu->addAction(QStringLiteral("DB Sicherung"));
-        connect(backup, &QAction::triggered, this, &MainWindow::openBackupDialog);
-    });
-    // The main password typed on the company tab and in the bank block is one.
-    connect(m_bank, &BankAccess::mainPasswordLeft, companies, &CompaniesTab::takeMainPassword);
-    connect(companies, &CompaniesTab::mainPasswordLeft, m_bank, &BankAccess::takeMainPassword);
-    connect(m_bank, &BankAccess::mainPasswordChanged, companies, &CompaniesTab::clearMainPassword);
-    adoptAction("MenuFeiertage", m_calendar->holidaysAction());
-    adoptAction("MenuMainPasswort", m_bank->mainPasswordAction());
-    adoptAction("MenuBankDaten", m_bank->bankDataAction());
-    adoptAction("MenuBenutzer", m_bank->userAction());
-    adoptAction("MenuPassword", m_bank->pinAction());
-
-    // "Design / Farben", laid over the left part of the window; it needs the calendar and
-    // the to-do list, so it comes after them.
-    addPart(new AppearancePanel);
-    connect(&Appearance::instance(), &Appearance::statusTextChanged, this,
-            [this](const QString& text) { m_status[1]->setText(text); });
-    connect(&Appearance::instance(), &Appearance::presetsRestored, this, &MainWindow::showRestoredPresets);
+void MainWindow::composeParts(const std::vector<PartFactory>& parts) {
+    // Every part exists and stands in its place before any is built, so that parts find
+    // each other in build() whatever their order.
+    for (const PartFactory& make : parts) {
+        QObject* made = make(*m_context);
+        if (auto* p = qobject_cast<MainPart*>(made))
+            place(p);
+        else if (made && !made->parent())
+            made->setParent(this);
+    }
+    if (!m_parts.empty())
+        m_currentTab = qobject_cast<MainPart*>(m_tabs->currentWidget());
+    for (MainPart* p : m_parts)
+        p->build(*m_context);
+    addOpenAndCloseSteps();
+    connectBookList();
 
     // The main window's own dialogs.
     m_infoHeaderDialog = new InfoHeaderDialog(this);
@@ -459,25 +399,12 @@ void MainWindow::composeParts() {
     connect(m_backupDialog, &BackupDialog::statusChanged, this, &MainWindow::showBookStatus);
     connect(m_backupDialog, &BackupDialog::progress, this, &MainWindow::showProgress);
 
-    // The window's steps of the open-book sequence; the parts follow at their places.
-    m_session.addOpenStep(BookSession::StepStatus, [this] {
-        showBookStatus();
-        m_autoBookingMenu->setEnabled(m_session.hasCompanies());
-        // The date of the last automatic booking from the book replaces the settings' one.
-        if (!m_session.settingsRow().letzterAutoeintrag.isEmpty())
-            Settings::instance().letztercheck = m_session.settingsRow().letzterAutoeintrag;
-    });
-    m_session.addOpenStep(BookSession::StepTitle, [this] { updateTitle(); });
-    m_session.addOpenStep(BookSession::StepTree, [this] { showTree(m_tabs->currentIndex()); });
-    for (MainPart* p : m_parts) {
-        m_session.addOpenStep(p->openOrder(), [p] { p->bookOpened(); });
-        m_session.addCloseStep(BookSession::CloseViews, [p] { p->bookClosing(); });
-    }
-    // After the parts' own last steps: the sequence ends with the tree's focus.
-    m_session.addOpenStep(BookSession::StepLast, [this] {
-        showTabStatusTitle();
-        m_categoryPanel->tree()->setFocus();
-    });
+    connect(&Appearance::instance(), &Appearance::statusTextChanged, this,
+            [this](const QString& text) { statusPanel(StatusPanel::Design)->setText(text); });
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this, &MainWindow::showRestoredPresets);
+    // The reset of the period bar hands the focus to the tree (the bookings take it back
+    // when they are shown).
+    connect(m_periodBar, &PeriodBar::resetRequested, this, [this] { m_categoryPanel->tree()->setFocus(); });
     connect(&m_session, &BookSession::settingsRowChanged, this, [this] {
         updateTitle();
         showTabStatusTitle();
@@ -494,18 +421,88 @@ void MainWindow::composeParts() {
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
 }
 
-void MainWindow::addPart(MainPart* part) {
-    if (!part->caption().isEmpty())
-        m_tabs->addTab(part, part->caption());
+void MainWindow::place(MainPart* part) {
     m_parts.push_back(part);
-    part->build(*m_context);
+    switch (part->place()) {
+    case PartPlace::Tab:
+        m_tabs->addTab(part, part->caption());
+        break;
+    case PartPlace::Calendar:
+        m_calendarHost->layout()->addWidget(part);
+        break;
+    case PartPlace::Bank:
+        m_bankHost->layout()->addWidget(part);
+        break;
+    case PartPlace::BookPanel:
+        m_bookList->savingsPlace()->layout()->addWidget(part);
+        break;
+    case PartPlace::QuickStart:
+        m_quickStartHost->layout()->addWidget(part);
+        break;
+    case PartPlace::Own:
+        // Until it places itself, it belongs to the window, hidden; a window of its own stays one.
+        if (!part->parentWidget()) {
+            part->setParent(this, part->windowFlags());
+            part->hide();
+        }
+        break;
+    }
+}
+
+void MainWindow::addOpenAndCloseSteps() {
+    // The window's steps of the open-book sequence; the parts follow at their places.
+    m_session.addOpenStep(BookSession::StepStatus, [this] {
+        showBookStatus();
+        m_autoBookingMenu->setEnabled(m_session.hasCompanies());
+        // The date of the last automatic booking from the book replaces the settings' one.
+        if (!m_session.settingsRow().letzterAutoeintrag.isEmpty())
+            Settings::instance().letztercheck = m_session.settingsRow().letzterAutoeintrag;
+    });
+    m_session.addOpenStep(BookSession::StepTitle, [this] { updateTitle(); });
+    m_session.addOpenStep(BookSession::StepTree, [this] { m_categoryPanel->showTreeFor(currentPart()); });
+    for (MainPart* p : m_parts) {
+        m_session.addOpenStep(p->openOrder(), [p] { p->bookOpened(); });
+        m_session.addCloseStep(BookSession::CloseViews, [p] { p->bookClosing(); });
+    }
+    // After the parts' own last steps: the sequence ends with the tree's focus.
+    m_session.addOpenStep(BookSession::StepLast, [this] {
+        showTabStatusTitle();
+        m_categoryPanel->tree()->setFocus();
+    });
+}
+
+void MainWindow::connectBookList() {
+    connect(m_bookList, &BookListController::bookCountChanged, m_context,
+            &MainWindowContext::bookCountChanged);
+    connect(m_bookList, &BookListController::switching, m_context, &MainWindowContext::bookSwitching);
+    connect(m_bookList, &BookListController::listMenuRequested, this, [this](QMenu* menu) {
+        Q_EMIT m_context->bookListMenuShown(menu);
+        QAction* backup = menu->addAction(QStringLiteral("DB Sicherung"));
+        connect(backup, &QAction::triggered, this, &MainWindow::openBackupDialog);
+    });
+    connect(m_bookList, &BookListController::endRequested, this,
+            [this] { QTimer::singleShot(0, this, &QWidget::close); });
 }
 
 MainPart* MainWindow::part(const QString& objectName) const {
-    for (MainPart* p : m_parts)
-        if (p->objectName() == objectName)
-            return p;
-    return nullptr;
+    return m_context->part(objectName);
+}
+
+BookingsTab* MainWindow::bookingsTab() const {
+    return find<BookingsTab>();
+}
+
+CalendarPanel* MainWindow::calendarPanel() const {
+    return find<CalendarPanel>();
+}
+
+BankAccess* MainWindow::bankAccess() const {
+    auto* bank = find<BankPanel>();
+    return bank ? bank->access() : nullptr;
+}
+
+CalculatorWindow* MainWindow::calculator() const {
+    return find<CalculatorWindow>();
 }
 
 QTreeWidget* MainWindow::tree() const {
@@ -516,8 +513,9 @@ QString MainWindow::currentBookName() const {
     return m_bookList->currentName();
 }
 
-QString MainWindow::statusText(int panel) const {
-    return m_status[panel] ? m_status[panel]->text() : QString();
+QString MainWindow::statusText(StatusPanel panel) const {
+    const QLabel* label = statusPanel(panel);
+    return label ? label->text() : QString();
 }
 
 void MainWindow::applySettings() {
@@ -528,7 +526,7 @@ void MainWindow::applySettings() {
     // The stored style (a name not offered leaves the plain style and says so), then the
     // own colours on top.
     Appearance::instance().applyStyle(AppearanceOptions::styleAtStart(s.fdefaultStyleName));
-    m_status[1]->setText(Appearance::instance().statusText());
+    statusPanel(StatusPanel::Design)->setText(Appearance::instance().statusText());
     Appearance::instance().repaintColours();
 }
 
@@ -538,7 +536,6 @@ void MainWindow::showRestoredPresets() {
     setOnTop(s.immerOben);
     updatePrintPreviewIndicator();
     showBookStatus();
-    m_calendar->applySettings();
     m_categoryPanel->applySettings();
 }
 
@@ -612,8 +609,11 @@ void MainWindow::setOneOffLabel(const QString& label) {
     if (!m_session.isOpen())
         return;
     m_session.setOneOffLabel(label);
-    m_tabs->setCurrentIndex(0);
-    tabChanged(0);
+    // The bookings show the new label, entered anew.
+    if (BookingsTab* bookings = bookingsTab()) {
+        m_tabs->setCurrentWidget(bookings);
+        tabChanged(m_tabs->indexOf(bookings));
+    }
 }
 
 void MainWindow::editInfoHeader() {
@@ -639,53 +639,46 @@ void MainWindow::updateTitle() {
 
 void MainWindow::showBookStatus() {
     const Settings& s = Settings::instance();
-    m_status[3]->setText(
-        QStringLiteral(" DB-Pfad = ") + m_session.path() + QStringLiteral(" / V") + m_session.versionText() +
-        QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung + QStringLiteral(" / ") +
-        Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
-        (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
-    m_status[3]->setToolTip(m_status[3]->text().trimmed());
+    QLabel* panel = statusPanel(StatusPanel::Book);
+    panel->setText(QStringLiteral(" DB-Pfad = ") + m_session.path() + QStringLiteral(" / V") +
+                   m_session.versionText() + QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung +
+                   QStringLiteral(" / ") + Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
+                   (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
+    panel->setToolTip(panel->text().trimmed());
 }
 
 void MainWindow::showTabStatusTitle() {
-    if (auto* p = qobject_cast<MainPart*>(m_tabs->currentWidget()); p && !p->statusTitle().isEmpty())
-        m_status[2]->setText(p->statusTitle());
+    if (MainPart* p = currentPart(); p && !p->statusTitle().isEmpty())
+        statusPanel(StatusPanel::View)->setText(p->statusTitle());
 }
 
 // ---- tabs ------------------------------------------------------------------------------
 
+MainPart* MainWindow::currentPart() const {
+    return qobject_cast<MainPart*>(m_tabs->currentWidget());
+}
+
 void MainWindow::tabChanged(int index) {
-    const int previous = m_currentTab;
-    m_currentTab = index;
-    m_periodBar->tabShown(index);
-    if (auto* left = qobject_cast<MainPart*>(m_tabs->widget(previous)); left && previous != index)
-        left->hidden();
+    MainPart* previous = m_currentTab;
+    auto* shown = qobject_cast<MainPart*>(m_tabs->widget(index));
+    m_currentTab = shown;
+    if (!shown)
+        return;
+    m_periodBar->tabShown(shown->periodUse());
+    if (previous && previous != shown)
+        previous->hidden();
     if (!m_session.isOpen())
         return;
     showBookStatus();
     showTabStatusTitle();
-    // The tree follows the tab; with sub-categories hidden it stays as it is between the
-    // bookings, charts and registers tabs, and the notes tab leaves it alone.
-    const int bookings = 0, charts = 3, notes = 5, registers = 6;
-    // The fixed-cost evaluation's tree belongs to the bookings tab alone.
-    const bool keep = (index == bookings || index == charts || index == registers) &&
-                      (previous == bookings || previous == registers) &&
-                      m_categoryPanel->subcategoriesHidden() && !m_categoryPanel->fixedCostEvaluation();
-    if (index != notes && !keep)
-        showTree(index);
-    if (auto* shown = qobject_cast<MainPart*>(m_tabs->widget(index)))
-        shown->shown();
-    Q_EMIT m_context->tabChanged(m_tabs->widget(index)->objectName(), index);
-}
-
-void MainWindow::showTree(int index) {
-    auto* tab = qobject_cast<MainPart*>(m_tabs->widget(index));
-    if (!tab)
-        return;
-    const bool own = tab->fillTree(m_categoryPanel->tree());
-    m_categoryPanel->setTab(index, tab->treeMode(), own);
-    if (!own)
-        m_categoryPanel->readCategoryTree();
+    m_categoryPanel->tabShown(shown);
+    // The tree follows the tab, unless the tab leaves it alone or the tree the tab before
+    // had serves it as it is.
+    const TreeUse use = shown->treeUse();
+    if (!use.untouched && !(previous && m_categoryPanel->keepsTree(previous->treeUse(), use)))
+        m_categoryPanel->showTreeFor(shown);
+    shown->shown();
+    Q_EMIT m_context->tabChanged(shown->objectName());
 }
 
 // ---- work of the window -----------------------------------------------------------------

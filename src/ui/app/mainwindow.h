@@ -16,7 +16,6 @@ class BookingsTab;
 class CalculatorWindow;
 class CalendarPanel;
 class CategoryPanel;
-class DriveWatch;
 class InfoHeaderDialog;
 class PeriodBar;
 class QAction;
@@ -26,35 +25,52 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
-class UpdateCheck;
 
 // The main window composes: the period bar above, the category tree on the left, the tabs
 // in the middle and the panels on the right, the menus and the status bar. Each tab or
-// panel is a part of its subsystem registered in one line; the book lives in the session,
-// whose open-book and close-book sequences the parts add their steps to. The window's own
-// features are the title, the info header line, stay-on-top and the program end.
+// panel is a part of its subsystem registered in one line (standardParts); the parts say
+// where they stand and how the period bar and the tree act on them, and wire themselves
+// through the window's context. The book lives in the session, whose open-book and
+// close-book sequences the parts add their steps to. The window's own features are the
+// title, the info header line, stay-on-top, the book list, the status bar and the program
+// end.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // Makes one part: a MainPart, which the window places and builds, or an object that
+    // wires itself through the context when it is made (nullptr: nothing to keep).
+    using PartFactory = std::function<QObject*(MainWindowContext& context)>;
+    // The parts of the program's main window, one line each; tabs stand in their order.
+    static std::vector<PartFactory> standardParts();
+
     explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(const std::vector<PartFactory>& parts, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     BookSession& session() { return m_session; }
     Book& book() { return m_session.book(); }
+    MainWindowContext& context() { return *m_context; }
     BookListController* bookList() const { return m_bookList; }
     QString currentBookName() const;
     QString titleText() const { return m_titleText; }
-    QString statusText(int panel) const;
+    QString statusText(StatusPanel panel) const;
 
     QTabWidget* tabs() const { return m_tabs; }
     QTreeWidget* tree() const;
     CategoryPanel* categoryPanel() const { return m_categoryPanel; }
     PeriodBar* periodBar() const { return m_periodBar; }
-    BookingsTab* bookingsTab() const { return m_bookingsTab; }
-    CalendarPanel* calendarPanel() const { return m_calendar; }
-    BankAccess* bankAccess() const { return m_bank; }
-    CalculatorWindow* calculator() const { return m_calculator; }
     MainPart* part(const QString& objectName) const;
+    // The part of that class; nullptr when the window has none.
+    template <class T> T* find() const {
+        for (MainPart* p : m_parts)
+            if (T* t = qobject_cast<T*>(p))
+                return t;
+        return nullptr;
+    }
+    BookingsTab* bookingsTab() const;
+    CalendarPanel* calendarPanel() const;
+    BankAccess* bankAccess() const;
+    CalculatorWindow* calculator() const;
 
     // Chooses and opens the book at start (as the first showing does).
     void chooseStartBook();
@@ -78,42 +94,40 @@ protected:
 private:
     class Context;
 
-    // Places a part: a tab (with a caption) or a panel already put in its place.
-    void addPart(MainPart* part);
-    void composeParts();
+    void composeParts(const std::vector<PartFactory>& parts);
+    // Puts a part where it says it stands.
+    void place(MainPart* part);
+    void addOpenAndCloseSteps();
+    void connectBookList();
     void buildMenus();
     void buildCentre();
     void buildStatusBar();
+    QLabel* statusPanel(StatusPanel panel) const;
+    void placeMenuEntry(const QString& objectName, QAction* action);
     void applySettings();
     void showRestoredPresets();
     void restorePosition();
     void rememberPosition();
     void tabChanged(int index);
-    void showTree(int index);
+    MainPart* currentPart() const;
     void setOnTop(bool on);
     void updatePrintPreviewIndicator();
     void showTabStatusTitle();
     void showProgress(int value, int maximum);
     void endProgram();
-    void adoptAction(const char* placeholder, QAction* action);
 
     BookSession m_session;
-    Context* m_context = nullptr;
+    MainWindowContext* m_context = nullptr;
     std::vector<MainPart*> m_parts;
     std::vector<std::pair<int, std::function<void()>>> m_exitSteps;
     QString m_titleText;
     bool m_firstShow = true;
     bool m_ending = false;
-    int m_currentTab = 0;
+    MainPart* m_currentTab = nullptr;
 
     QTabWidget* m_tabs = nullptr;
     CategoryPanel* m_categoryPanel = nullptr;
     PeriodBar* m_periodBar = nullptr;
-    BookingsTab* m_bookingsTab = nullptr;
-    CalendarPanel* m_calendar = nullptr;
-    BankAccess* m_bank = nullptr;
-    DriveWatch* m_driveWatch = nullptr;
-    UpdateCheck* m_updateCheck = nullptr;
     BookListController* m_bookList = nullptr;
     BackupDialog* m_backupDialog = nullptr;
     InfoHeaderDialog* m_infoHeaderDialog = nullptr;
@@ -124,13 +138,12 @@ private:
     QWidget* m_quickStartHost = nullptr;
     QWidget* m_progressPanel = nullptr;
     QProgressBar* m_progressBar = nullptr;
-    static constexpr int kStatusPanels = 7;
+    static constexpr int kStatusPanels = int(StatusPanel::Browser) + 1;
     QPointer<QLabel> m_status[kStatusPanels];
     QLabel* m_printIndicator = nullptr;
     QLabel* m_onTopIndicator = nullptr;
     QPushButton* m_onTopButton = nullptr;
     QPushButton* m_calculatorButton = nullptr;
-    CalculatorWindow* m_calculator = nullptr;
     QAction* m_printPreviewAction = nullptr;
     QAction* m_summaryAction = nullptr;
     QMenu* m_autoBookingMenu = nullptr;

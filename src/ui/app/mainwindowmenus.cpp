@@ -1,5 +1,6 @@
 // The main menu of the main window. Entries whose part of the program carries them out
-// are placeholders with an object name until that part takes them over.
+// are placeholders with an object name: the part connects to the entry (menuAction) or
+// puts its own action in its place (placeMenuEntry).
 #include "mainwindow.h"
 
 #include "app/settings.h"
@@ -143,15 +144,15 @@ void MainWindow::buildMenus() {
     connect(quit, &QAction::triggered, this, &QWidget::close);
 }
 
-void MainWindow::adoptAction(const char* placeholder, QAction* action) {
-    QAction* old = findChild<QAction*>(QLatin1String(placeholder));
-    if (!old)
+void MainWindow::placeMenuEntry(const QString& objectName, QAction* action) {
+    QAction* old = menuBar()->findChild<QAction*>(objectName);
+    if (!old || !action)
         return;
     for (QMenu* m : menuBar()->findChildren<QMenu*>())
         if (m->actions().contains(old)) {
             m->insertAction(old, action);
             m->removeAction(old);
         }
-    action->setObjectName(QLatin1String(placeholder));
+    action->setObjectName(objectName);
     old->deleteLater();
 }

@@ -3,6 +3,8 @@
 #include "ui/common/appearance.h"
 
 #include <QColor>
+#include <QPalette>
+#include <QWidget>
 
 // The fixed colours of the bookings views: expenses light red, incomes light green, card
 // payments light blue, and the marks of reconciled bookings.
@@ -31,5 +33,14 @@ inline CellColours amountColours(bool selected, bool single, bool income, const 
     if (!single)
         return {income ? kLime : QColor(Qt::red), income ? QColor(Qt::black) : QColor(Qt::white)};
     return {kLightGrey, income ? kGreen : QColor(Qt::red)};
+}
+
+// A control's background in one of these colours, with its text readable on it.
+inline void paintControl(QWidget* w, const QColor& c) {
+    Appearance::paintBackground(w, c);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::WindowText, Appearance::textOn(c));
+    w->setPalette(p);
 }
 } // namespace BookingColours

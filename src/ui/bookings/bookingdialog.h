@@ -5,8 +5,9 @@
 
 #include <QDialog>
 #include <functional>
+#include <optional>
+#include <utility>
 
-class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class DateField;
@@ -15,11 +16,13 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QFrame;
-class QAction;
-class FuelPanel;
-class ShopPanel;
-class ShopsDialog;
+class QMenuBar;
+class QVBoxLayout;
+class AmountBox;
+class BookingOptions;
+class PaymentSwitches;
+class FuelLogArea;
+class ShopFavourites;
 
 // The booking window: one expense or income typed in (new mode) or changed (edit mode).
 class BookingDialog : public QDialog {
@@ -28,6 +31,7 @@ public:
     explicit BookingDialog(QWidget* parent = nullptr);
 
     void setBook(Book* book) { m_book = book; }
+    Book* book() const { return m_book; }
     // New mode; the tree's selection (main, sub; empty main for all) presets the category.
     void prepareNew(const QString& treeMain, const QString& treeSub);
     // Edit mode for the booking with this number; false when it is not in the view.
@@ -39,8 +43,6 @@ public:
 
     // The booking button: writes the booking as typed; a refusal keeps the window open.
     void saveBooking();
-    // Key handling of the amount field: returns true when the key was consumed.
-    bool amountKey(int key, const QString& text);
     // The calculator's "Eintragen": an ordinary change of the amount field.
     void takeCalculatorValue(const QString& value);
 
@@ -48,18 +50,18 @@ public:
     QListWidget* mainList() const { return m_mainCategoryList; }
     QListWidget* subList() const { return m_subCategoryList; }
     QLineEdit* categoryDisplay() const { return m_categoryEdit; }
-    QLineEdit* amountField() const { return m_amountEdit; }
-    QLineEdit* sumLine() const { return m_sumsEdit; }
+    QLineEdit* amountField() const;
+    QLineEdit* sumLine() const;
     RemarkEdit* remarkField() const { return m_remarkEdit; }
     DateField* datePicker() const { return m_dateEdit; }
-    QRadioButton* expenseButton() const { return m_expenseRadio; }
-    QRadioButton* incomeButton() const { return m_incomeRadio; }
+    QRadioButton* expenseButton() const;
+    QRadioButton* incomeButton() const;
     QCheckBox* receiptBox() const { return m_receiptBox; }
     QCheckBox* noEvaluationBox() const { return m_noEvaluationBox; }
-    QCheckBox* ecAutoBox() const { return m_ecAutoBox; }
-    QPushButton* paymentSwitch() const { return m_cardToggle; }
-    QPushButton* reconcileToggle() const { return m_reconcileToggle; }
-    QLineEdit* reconcileField() const { return m_reconcileMarkEdit; }
+    QCheckBox* ecAutoBox() const;
+    QPushButton* paymentSwitch() const;
+    QPushButton* reconcileToggle() const;
+    QLineEdit* reconcileField() const;
     QPushButton* bookButton() const { return m_bookButton; }
     QCheckBox* manualFixedBox() const { return m_fixedCostBox; }
     QPushButton* calculatorButton() const { return m_calculatorButton; }
@@ -69,34 +71,21 @@ public:
     // Choosing a category as a click does; a choice by key leaves the focus in the list.
     void selectMainByClick(int row, bool byUser, bool focusAmount = true);
     void selectSubByClick(int row, bool byUser, bool focusAmount = true);
+    // Chooses the category by its names as a user would click them; names not found leave
+    // the lists as they are (an empty sub chooses the main category alone).
+    void chooseCategory(const QString& main, const QString& sub);
+    // The category chosen in the lists (main, sub; sub empty without sub-categories), or
+    // nothing while none is chosen.
+    std::optional<std::pair<QString, QString>> chosenCategory() const;
+    // After a choice: the next reading of an open fuel area, else the amount.
+    void focusNextInput();
     void setCard(bool on);
 
     void reject() override;
 
-    // Shops and the fuel log.
-    ShopPanel* shopPanel() const { return m_shopPanel; }
-    FuelPanel* fuelPanel() const { return m_fuelPanel; }
-    ShopsDialog* shopsDialog() const { return m_shopsDialog; }
-    QAction* learnAction() const { return m_learnAction; }
-    QAction* fuelModeAction() const { return m_fuelModeAction; }
-    // Labels the six shop buttons from the book.
-    void relabelShops();
-    // A shop chosen by button or popup: learn mode stores the chosen categories for it,
-    // otherwise its learnt categories are chosen. fromPopup adds the name to the remark
-    // instead of replacing it.
-    void chooseShop(qint64 id, bool fromPopup = false);
-    // "Tanken": the category "Auto" / "Tanken" as a shop would choose it.
-    void chooseFuelCategory();
-    // "Kategorie lernen": asks and switches learn mode on, or switches it off.
-    void toggleLearnMode();
-    bool learnMode() const { return m_learnMode; }
-    // "Auto-Plus" / "aktiv".
-    void setFuelMode(bool on);
-    void openShopsDialog();
-    bool fuelAreaOpen() const;
-    void openFuelArea();
-    // Puts the summary of the fill-up into the remark.
-    void closeFuelArea();
+    // The shop buttons and the fuel log, each a part of its own.
+    ShopFavourites* shops() const { return m_shops; }
+    FuelLogArea* fuelLog() const { return m_fuelLog; }
 
 Q_SIGNALS:
     // A booking was written (or the edit question was cancelled): the view is rebuilt for
@@ -122,7 +111,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void buildCategoryLists(QVBoxLayout* outer);
+    void buildRemarkAndDate(QVBoxLayout* outer);
+    void buildAmountAndOptions(QVBoxLayout* outer);
+    void buildPaymentAndButtons(QVBoxLayout* outer);
+    void buildStatusLine(QVBoxLayout* outer);
+    QMenuBar* buildMenuBar();
     void commonPrepare();
+    void presetCategory(const QString& treeMain, const QString& treeSub);
     void fillMainList();
     bool fillSubCategories(qint64 mainNumber);
     qint64 mainCategoryNumber(const QString& name);
@@ -130,32 +126,18 @@ private:
     void learnDefaults(const QString& main, const QString& sub);
     void paymentChanged();
     void refreshButtons();
-    void colourAmount();
-    void setReconcile(bool on);
-    void setIncome(bool income);
     // Shows or hides the choice of a cost centre for a fixed cost typed in by hand.
     void showFixedCostEntry(bool on);
     void paintCheckLabels();
-    void updateIndicators();
-    void restoreMain();
-    void setLearnMode(bool on);
-    void resetFuelArea();
-    bool fuelCategoryChosen() const;
-    // After a category click: opens the fuel area on "Tanken", or gives the remark back.
-    void followFuelCategory();
-    void toggleFuelAreaFromRemark();
     void showRemarkMenu(const QPoint& pos);
-    void writeFuelLog();
     void leaveListForAmount(QListWidget* list);
 
     Book* m_book = nullptr;
     bool m_edit = false;
-    bool m_income = false;
     bool m_closeAllowed = true;
     // A category chosen by key keeps the focus in its list.
     bool m_choosingByKey = false;
     qint64 m_editNr = 0;
-    QPoint m_mainNormalPos;
 
     QListWidget* m_mainCategoryList;
     QListWidget* m_subCategoryList;
@@ -163,11 +145,7 @@ private:
     QLineEdit* m_categoryEdit;
     RemarkEdit* m_remarkEdit;
     DateField* m_dateEdit;
-    QLineEdit* m_sumsEdit;
-    QLabel* m_sumsLabel;
-    QLineEdit* m_amountEdit;
-    QRadioButton* m_expenseRadio;
-    QRadioButton* m_incomeRadio;
+    AmountBox* m_amountBox;
     QCheckBox* m_receiptBox;
     QCheckBox* m_noEvaluationBox;
     QLabel* m_receiptLabel;
@@ -176,18 +154,10 @@ private:
     QLabel* m_fixedCostLabel;
     QComboBox* m_costCentreCombo;
     QPushButton* m_cancelFixedCostButton;
-    QPushButton* m_cardToggle;
-    QCheckBox* m_ecAutoBox;
-    QPushButton* m_reconcileToggle;
-    QLineEdit* m_reconcileMarkEdit;
-    QFrame* m_reconcileMarker;
+    PaymentSwitches* m_payment;
     QPushButton* m_bookButton;
     QPushButton* m_calculatorButton;
-    QLabel* m_indicators[4];
-    ShopPanel* m_shopPanel;
-    FuelPanel* m_fuelPanel;
-    ShopsDialog* m_shopsDialog;
-    QAction* m_learnAction;
-    QAction* m_fuelModeAction;
-    bool m_learnMode = false;
+    BookingOptions* m_options;
+    ShopFavourites* m_shops;
+    FuelLogArea* m_fuelLog;
 };

@@ -24,6 +24,7 @@
 #include "store/bookinfo.h"
 #include "sumspanel.h"
 #include "transferdialog.h"
+#include "ui/calendar/calendarpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
@@ -47,6 +48,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Bookings;
 
@@ -66,7 +68,6 @@ void paintField(QLineEdit* e, const QColor& bg) {
 
 BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     setObjectName(QStringLiteral("BookingsTab"));
-    m_ownView.setToday();
     m_dayDate = Clock::today();
     // The view is the first page; panels that cover it are the others.
     m_pages = new QStackedWidget(this);
@@ -130,7 +131,7 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     });
     connect(m_details, &BookingDetailsPanel::remarkFinished, this, [this] {
         m_rememberedNr = m_details->details().nr;
-        showBookings(true);
+        showAfterCommand(true);
     });
     connect(m_details, &BookingDetailsPanel::receiptToggleRequested, this, &BookingsTab::toggleReceipt);
     connect(m_details, &BookingDetailsPanel::costCentreClicked, this, [this](const QString& name) {
@@ -310,27 +311,19 @@ void BookingsTab::buildFilterBar(QWidget* bar) {
         m_preview->setVisible(on);
         if (m_session)
             m_session->setExtra(on);
-        Q_EMIT extraChanged(on);
         rebuild();
     });
 }
 
 void BookingsTab::attachPeriodBar(PeriodBar* bar) {
     m_periodBar = bar;
-    // A period moved on another tab is shown when this tab comes back.
-    auto follow = [this] {
-        m_dayButton->setChecked(false);
-        if (m_periodBar->currentTab() == PeriodBar::TabBookings)
-            rebuild();
-        else
-            m_stale = true;
-    };
-    connect(bar, &PeriodBar::periodChanged, this, follow);
-    connect(bar, &PeriodBar::periodKindChanged, this, follow);
-    connect(bar, &PeriodBar::resetRequested, this, [this](bool withSort) {
-        resetFilters(withSort);
-        Q_EMIT selectTreeRequested(QString(), QString());
-    });
+    connect(bar, &PeriodBar::resetRequested, this, &BookingsTab::resetFilters);
+}
+
+TreeUse BookingsTab::treeUse() const {
+    TreeUse use;
+    use.bookingEntries = true;
+    return use;
 }
 
 void BookingsTab::showCover(QWidget* panel) {
@@ -347,10 +340,6 @@ void BookingsTab::hideCover() {
 
 QWidget* BookingsTab::cover() const {
     return m_pages->currentIndex() == 0 ? nullptr : m_pages->currentWidget();
-}
-
-ViewState& BookingsTab::vs() const {
-    return m_session ? m_session->view() : m_ownView;
 }
 
 Book* BookingsTab::book() const {
@@ -394,7 +383,22 @@ void BookingsTab::setSession(BookSession* session) {
             refreshLater();
         }
     });
-    connect(session, &BookSession::selectionChanged, this, [this] {
+    connect(session, &BookSession::viewChanged, this, &BookingsTab::viewChanged);
+    connect(session, &BookSession::closed, this, [this] {
+        m_model->setList(BookingList());
+        m_details->clear();
+    });
+}
+
+void BookingsTab::viewChanged(ViewChanges what) {
+    if (what & (ViewChange::Period | ViewChange::PeriodKind)) {
+        // A period moved on another tab is shown when this tab comes back.
+        m_dayButton->setChecked(false);
+        if (isCurrentTab())
+            rebuild();
+        else
+            m_stale = true;
+    } else if (what & ViewChange::Selection) {
         if (!tabShowing())
             return;
         pressAllKinds();
@@ -403,28 +407,25 @@ void BookingsTab::setSession(BookSession* session) {
         const QScopedValueRollback quiet(m_quietRefresh, m_tree && m_tree->tree()->hasFocus() &&
                                                              QGuiApplication::mouseButtons() == Qt::NoButton);
         showBookings(false);
-    });
-    connect(session, &BookSession::closed, this, [this] {
-        m_model->setList(BookingList());
-        m_details->clear();
-    });
+    }
 }
 
 void BookingsTab::refreshLater() {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshQueued = false;
-            const QScopedValueRollback quiet(m_quietRefresh, true);
-            if (tabShowing())
-                showBookings(m_lastAll);
-            else
-                m_stale = true;
-        },
-        Qt::QueuedConnection);
+    m_refresh.request();
+}
+
+void BookingsTab::showQueuedChange() {
+    const QScopedValueRollback quiet(m_quietRefresh, true);
+    if (tabShowing())
+        showBookings(m_lastAll);
+    else
+        m_stale = true;
+}
+
+void BookingsTab::showAfterCommand(bool allCategories) {
+    // The change the command wrote is shown now, in place of the queued refresh.
+    m_refresh.cancel();
+    showBookings(allCategories);
 }
 
 void BookingsTab::bookOpened() {
@@ -535,7 +536,6 @@ void BookingsTab::resetFilters(bool withSort) {
         m_sortField = QStringLiteral("Zahlungsdatum");
         m_descending = false;
     }
-    vs().selection = CategorySelection();
     m_lastAll = true;
 }
 
@@ -554,8 +554,12 @@ QString BookingsTab::titleText() const {
     return m_title->text();
 }
 
+bool BookingsTab::isCurrentTab() const {
+    return !m_context || m_context->isCurrentTab(this);
+}
+
 bool BookingsTab::tabShowing() const {
-    return m_periodBar ? m_periodBar->currentTab() == PeriodBar::TabBookings && isVisible() : isVisible();
+    return isCurrentTab() && isVisible();
 }
 
 BookingFilter BookingsTab::currentFilter(bool allCategories) const {
@@ -638,8 +642,9 @@ void BookingsTab::showBookings(bool allCategories) {
             m_model->setList(std::move(list));
         }
         if (m_context)
-            m_context->setStatusText(2, failure.isEmpty() ? statusTitle()
-                                                          : QStringLiteral("Summe nicht lesbar: ") + failure);
+            m_context->setStatusText(StatusPanel::View,
+                                     failure.isEmpty() ? statusTitle()
+                                                       : QStringLiteral("Summe nicht lesbar: ") + failure);
 
         m_kindButtons[1]->setText(QStringLiteral("  Fest (") + QString::number(m_sums.fixed) +
                                   QLatin1Char(')'));
@@ -707,7 +712,7 @@ void BookingsTab::showWaitingForCopy() {
     m_title->setText(periodTitle(filter, m_dayButton->text()));
     m_details->clear();
     if (m_context)
-        m_context->setStatusText(2, statusTitle());
+        m_context->setStatusText(StatusPanel::View, statusTitle());
 }
 
 void BookingsTab::filterClicked(bool switchOffOpen) {
@@ -788,7 +793,7 @@ void BookingsTab::unratedClicked(int row, bool shift) {
         return;
     }
     m_rememberedNr = nr;
-    showBookings(false);
+    showAfterCommand(false);
 }
 
 void BookingsTab::rowDoubleClicked(int row, int column) {
@@ -803,26 +808,21 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
     m_dayDate = Clock::today();
     showDayCaption();
     m_kindButtons[0]->setChecked(true);
-    if (vs().subcategoriesHidden)
-        Q_EMIT showSubcategoriesRequested();
-    CategorySelection& sel = vs().selection;
+    if (vs().subcategoriesHidden && m_tree)
+        m_tree->toggleSubcategories();
+    // The tree shows the new selection and the view follows it.
     if (column == ColHaupt) {
-        sel = CategorySelection{1, false, main, QString()};
-        Q_EMIT selectTreeRequested(main, QString());
-        showBookings(false);
+        m_session->setSelection(CategorySelection{1, false, main, QString()});
     } else if (column == ColUnter) {
         if (sub == QLatin1String("Ohne")) {
             Messages::information(QStringLiteral("Diese Unterkategorie kann nicht selectiert werden!"));
             rebuild(); // the tree stays; the reset buttons take effect
             return;
         }
-        sel = CategorySelection{3, false, main, sub};
-        Q_EMIT selectTreeRequested(main, sub);
-        showBookings(false);
+        m_session->setSelection(CategorySelection{3, false, main, sub});
     } else {
-        sel = CategorySelection();
-        Q_EMIT selectTreeRequested(QString(), QString());
-        showBookings(true);
+        m_session->setSelection(CategorySelection());
+        m_lastAll = true;
     }
 }
 
@@ -850,7 +850,7 @@ void BookingsTab::toggleReceipt() {
         return;
     }
     m_rememberedNr = nr;
-    showBookings(true);
+    showAfterCommand(true);
 }
 
 void BookingsTab::showGridMenu(const QPoint& pos) {
@@ -976,51 +976,66 @@ void BookingsTab::build(MainWindowContext& context) {
     m_context = &context;
     m_tree = context.categoryPanel();
     setSession(&context.session());
+    if (PeriodBar* bar = context.periodBar())
+        attachPeriodBar(bar);
     QWidget* main = context.window();
 
+    // The windows of the commands; what they write shows through the session's change
+    // signals, once.
     m_bookingDialog = new BookingDialog(main);
     m_bookingDialog->setBook(&m_session->book());
     m_bookingDialog->mainWindow = main;
     connect(m_bookingDialog, &BookingDialog::booked, this, [this](qint64 nr) {
         if (nr > 0)
             m_rememberedNr = nr;
-        showBookings(true);
+        showAfterCommand(true);
     });
-    connect(m_bookingDialog, &BookingDialog::manageCategoriesRequested, this,
-            [this] { m_tree->manageCategories(0); });
-
     m_transferDialog = new TransferDialog(main);
-    connect(m_transferDialog, &TransferDialog::booked, this, [this] { showBookings(true); });
-
+    connect(m_transferDialog, &TransferDialog::booked, this, [this] { showAfterCommand(true); });
     m_moveDialog = new MoveBookingsDialog(main);
-    connect(m_moveDialog, &QDialog::finished, this, [this] { showBookings(false); });
-    connect(m_moveDialog, &MoveBookingsDialog::manageCategoriesRequested, this,
-            [this] { m_tree->manageCategories(0); });
-
+    connect(m_moveDialog, &QDialog::finished, this, [this] { showAfterCommand(false); });
     m_reconcileDialog = new ReconcileDialog(main);
-    connect(m_reconcileDialog, &QDialog::finished, this, [this] { showBookings(false); });
+    connect(m_reconcileDialog, &QDialog::finished, this, [this] { showAfterCommand(false); });
 
     for (Command c :
          {Command::Book, Command::Edit, Command::Delete, Command::Reconcile, Command::ReconcileRange})
         setCommandEnabled(c, true);
     connect(this, &BookingsTab::commandRequested, this, &BookingsTab::runCommand);
     connect(this, &BookingsTab::reconcileRequested, this, &BookingsTab::toggleReconciled);
-    connect(this, &BookingsTab::watchConfigureRequested, this,
-            [this](int slot) { m_tree->manageCategories(slot); });
-    connect(m_tree, &CategoryPanel::categoryDialogClosed, this, [this] { m_preview->clearHighlight(); });
-    connect(this, &BookingsTab::selectTreeRequested, this,
-            [this](const QString& mainName, const QString& sub) {
-                m_tree->selectNodeQuietly(mainName, sub);
-                m_tree->tree()->setFocus();
-            });
-    connect(this, &BookingsTab::showSubcategoriesRequested, this, [this] {
-        if (m_tree->subcategoriesHidden())
-            m_tree->toggleSubcategories();
+    connect(this, &BookingsTab::openHomepage, &context,
+            [&context](const QString& address) { context.openAddress(address); });
+
+    // The tree's entries that belong to the bookings.
+    if (m_tree) {
+        connect(m_bookingDialog, &BookingDialog::manageCategoriesRequested, this,
+                [this] { m_tree->manageCategories(0); });
+        connect(m_moveDialog, &MoveBookingsDialog::manageCategoriesRequested, this,
+                [this] { m_tree->manageCategories(0); });
+        connect(this, &BookingsTab::watchConfigureRequested, this,
+                [this](int slot) { m_tree->manageCategories(slot); });
+        connect(m_tree, &CategoryPanel::categoryDialogClosed, this, [this] { m_preview->clearHighlight(); });
+        m_tree->bookEntryAction()->setEnabled(true);
+        connect(m_tree, &CategoryPanel::bookEntryRequested, this, &BookingsTab::openBookingDialog);
+        m_tree->moveBookingsAction()->setProperty("built", true);
+        connect(m_tree->moveBookingsAction(), &QAction::triggered, this, &BookingsTab::moveSingleBookings);
+    }
+
+    // The calendar's double click: the day filter's date becomes today, then the period's reset.
+    if (auto* calendar = context.find<CalendarPanel>())
+        connect(calendar, &CalendarPanel::todayRequested, this, [this] {
+            setDayDate(Clock::today());
+            if (m_periodBar)
+                m_periodBar->reset();
+        });
+    // The book list: a transfer needs a second book; a book chosen there opens on this tab.
+    connect(&context, &MainWindowContext::bookCountChanged, this,
+            [this](int books) { setCommandEnabled(Command::Transfer, books >= 2); });
+    connect(&context, &MainWindowContext::bookSwitching, this, [this] {
+        m_context->showTab(objectName());
+        rememberBooking(0);
+        pressAllKinds();
     });
-    m_tree->bookEntryAction()->setEnabled(true);
-    connect(m_tree, &CategoryPanel::bookEntryRequested, this, &BookingsTab::openBookingDialog);
-    m_tree->moveBookingsAction()->setProperty("built", true);
-    connect(m_tree->moveBookingsAction(), &QAction::triggered, this, &BookingsTab::moveSingleBookings);
+
     if (QAction* position = context.menuAction(QStringLiteral("MenuAbgleichPosition"))) {
         position->setEnabled(true);
         connect(position, &QAction::triggered, this, &BookingsTab::positionForReconciliation);
@@ -1097,7 +1112,8 @@ void BookingsTab::runCommand(Command command, qint64 nr) {
         reconcileRange();
         break;
     case Command::Transfer:
-        Q_EMIT transferRequested();
+        // The source is the open book itself.
+        transferToOtherBook(QString());
         break;
     default:
         break;
@@ -1131,7 +1147,7 @@ void BookingsTab::deleteBooking(qint64 nr) {
         return;
     const QString question = BookingDelete::questionFor(*book(), nr);
     if (!question.isEmpty() && Messages::confirm(question) && BookingDelete::remove(*book(), nr))
-        showBookings(false);
+        showAfterCommand(false);
 }
 
 void BookingsTab::toggleReconciled(qint64 nr) {
@@ -1139,7 +1155,7 @@ void BookingsTab::toggleReconciled(qint64 nr) {
         return;
     m_rememberedNr = nr;
     if (ReconcileDialog::toggleAfterAsking(*book(), nr))
-        showBookings(true);
+        showAfterCommand(true);
 }
 
 void BookingsTab::reconcileRange() {

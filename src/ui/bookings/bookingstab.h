@@ -6,13 +6,14 @@
 //
 // It follows its book session: when a book opens it reads the cash fields and the
 // preview switch from the settings row and shows the bookings of the period; every
-// change of bookings, categories or watched slots, whoever made it, rebuilds the view
-// (at once while the tab shows, else when it is shown again); a new tree selection
-// rebuilds it for that selection; before the book closes the cash fields go back into
-// the session, which writes them.
+// change of bookings, categories or watched slots, whoever made it, rebuilds the view once
+// (at once while the tab shows, else when it is shown again); so does a new period or
+// tree selection of the session's view state; before the book closes the cash fields go
+// back into the session, which writes them.
 //
-// The main window places it, gives it the period bar (attachPeriodBar), calls build()
-// for the commands and wires the signals below that reach other parts of the program.
+// It wires itself in build(): the period bar's reset, the tree's entries, its menu entries,
+// the calendar's "today" and the main window's book list. Requests to other parts (going to
+// a company or a cost centre, changing a series) are its signals below.
 
 #include "app/money.h"
 #include "bookings/bookinglist.h"
@@ -20,6 +21,7 @@
 
 #include "bookingsmodel.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/queuedrefresh.h"
 
 #include <QDate>
 #include <QPointer>
@@ -55,6 +57,7 @@ public:
     explicit BookingsTab(QWidget* parent = nullptr);
 
     QString caption() const override { return QStringLiteral("Buchungen"); }
+    TreeUse treeUse() const override;
     int openOrder() const override { return BookSession::StepBookings; }
     // Creates the windows of the commands and connects the tree's entries and the menu.
     void build(MainWindowContext& context) override;
@@ -64,6 +67,8 @@ public:
     void bookOpened() override;
     void bookClosing() override;
 
+    // The period bar above: its reset puts back this tab's filters; the sums panel's reset
+    // button runs it.
     void attachPeriodBar(PeriodBar* bar);
     void setSession(BookSession* session);
     Book* book() const;
@@ -140,11 +145,7 @@ public:
     QString kindButtonText(int kind) const; // 0 " F / S", 1 Fest, 2 Singel
 
 Q_SIGNALS:
-    void selectTreeRequested(const QString& main, const QString& sub); // both empty: the root
-    void showSubcategoriesRequested();
     void commandRequested(BookingsTab::Command command, qint64 nr);
-    // "Umbuchung auf anderes Konto" was chosen (the main window knows the book's entry).
-    void transferRequested();
     void reconcileRequested(qint64 nr);       // Shift + click in "A"
     void goToCostCentre(const QString& name); // empty for "Keine Angabe"
     void goToCompany(const QString& name);
@@ -153,7 +154,6 @@ Q_SIGNALS:
     void openHomepage(const QString& address);
     void amountClicked(const QString& amountWithoutSign); // for the calculator when open
     void watchConfigureRequested(int slot);
-    void extraChanged(bool on);
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -163,8 +163,14 @@ private:
     void buildFilterBar(QWidget* bar);
     QToolButton* makeToggle(const QString& text, const QString& hint, QWidget* parent, QFrame** indicator);
     Bookings::BookingFilter currentFilter(bool allCategories) const;
+    bool isCurrentTab() const;
     bool tabShowing() const;
     void rebuild() { showBookings(false); }
+    void viewChanged(ViewChanges what);
+    // After a command of this tab: the view shows at once, for every category or the tree's
+    // choice, with the grid in the focus; the change the command wrote is not shown again
+    // by the queued refresh.
+    void showAfterCommand(bool allCategories);
     // A longer period while the bookings are still being read: an empty grid that says so.
     void showWaitingForCopy();
     void filterClicked(bool switchOffOpen);
@@ -177,10 +183,10 @@ private:
     void showDayCaption();
     void runCommand(Command command, qint64 nr);
     void refreshLater();
-    ViewState& vs() const;
+    void showQueuedChange();
+    const ViewState& vs() const { return m_session->view(); }
 
     BookSession* m_session = nullptr;
-    mutable ViewState m_ownView; // until a session is set
     MainWindowContext* m_context = nullptr;
     CategoryPanel* m_tree = nullptr;
     BookingDialog* m_bookingDialog = nullptr;
@@ -189,7 +195,7 @@ private:
     ReconcileDialog* m_reconcileDialog = nullptr;
     StatementImportDialog* m_importDialog = nullptr;
     bool m_stale = false;
-    bool m_refreshQueued = false;
+    QueuedRefresh m_refresh{this, [this] { showQueuedChange(); }};
     // A refresh after a change elsewhere leaves the focus where the user has it.
     bool m_quietRefresh = false;
     PeriodBar* m_periodBar = nullptr;

@@ -29,12 +29,21 @@ QPushButton* smallButton(const QString& text, const QString& hint, QWidget* pare
 
 } // namespace
 
-PeriodBar::PeriodBar(QWidget* parent) : QWidget(parent) {
+PeriodBar::PeriodBar(BookSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
     setObjectName(QStringLiteral("PeriodBar"));
-    m_ownView.setToday();
     build();
     showPeriod();
     showKind();
+    connect(&m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
+        if (what & ViewChange::Period)
+            showPeriod();
+        if (what & ViewChange::PeriodKind)
+            showKind();
+    });
+    // The year list and the reset caption come before the views that show the period.
+    m_session.addOpenStep(BookSession::StepBookings - 1, [this] { bookOpened(); });
+    if (m_session.isOpen())
+        bookOpened();
 }
 
 void PeriodBar::build() {
@@ -127,34 +136,16 @@ void PeriodBar::build() {
     connect(m_kindGroup, &QButtonGroup::idClicked, this, &PeriodBar::choosePeriodKind);
     connect(m_saveButton, &QPushButton::clicked, this, &PeriodBar::savePeriod);
     connect(m_resetButton, &QPushButton::clicked, this, &PeriodBar::reset);
-    connect(m_evaluationButton, &QPushButton::clicked, this, &PeriodBar::evaluationRequested);
-}
-
-ViewState& PeriodBar::vs() const {
-    return m_session ? m_session->view() : m_ownView;
 }
 
 Book* PeriodBar::book() const {
-    return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
-}
-
-void PeriodBar::setSession(BookSession* session) {
-    m_session = session;
-    // The period comes before the views that show it.
-    session->addOpenStep(BookSession::StepBookings - 1, [this] { bookOpened(); });
-    if (session->isOpen())
-        bookOpened();
+    return m_session.isOpen() ? &m_session.book() : nullptr;
 }
 
 void PeriodBar::bookOpened() {
-    SettingsRow::Values row;
-    if (m_session)
-        row = m_session->settingsRow();
+    const SettingsRow::Values& row = m_session.settingsRow();
     fillYearList(row.startjahr);
-    const int kind = std::clamp(row.letzteauswahl, 0, 2);
-    vs().periodKind = kind;
-    vs().rememberedPeriodKind = kind;
-    updateResetCaption(kind);
+    updateResetCaption(std::clamp(row.letzteauswahl, 0, 2));
     showPeriod();
     showKind();
 }
@@ -166,7 +157,7 @@ int PeriodBar::month() const {
     return vs().month;
 }
 int PeriodBar::periodKind() const {
-    return vs().periodKind;
+    return m_use == PeriodUse::OneYear ? 1 : vs().periodKind;
 }
 
 QStringList PeriodBar::yearEntries() const {
@@ -182,10 +173,6 @@ QString PeriodBar::resetCaption() const {
 
 bool PeriodBar::includeSortInReset() const {
     return m_withSortBox->isChecked();
-}
-
-void PeriodBar::setEvaluationAvailable(bool available) {
-    m_evaluationButton->setEnabled(available);
 }
 
 void PeriodBar::fillYearList(const QString& startjahr) {
@@ -223,7 +210,7 @@ void PeriodBar::showPeriod() {
 }
 
 void PeriodBar::showKind() {
-    const int kind = std::clamp(vs().periodKind, 0, 2);
+    const int kind = std::clamp(periodKind(), 0, 2);
     m_kindRadios[kind]->setChecked(true);
     const QString highlight = Appearance::captionColour(Appearance::highlight()).name();
     // Each kind keeps the width of its bold caption, so that choosing another moves nothing
@@ -245,12 +232,7 @@ void PeriodBar::showKind() {
 }
 
 void PeriodBar::setPeriod(int y, int m) {
-    vs().year = y;
-    vs().month = std::clamp(m, 1, 12);
-    showPeriod();
-    if (m_session)
-        m_session->notifyPeriodChanged();
-    Q_EMIT periodChanged();
+    m_session.setPeriod(y, m);
 }
 
 void PeriodBar::stepMonth(int delta) {
@@ -272,42 +254,32 @@ void PeriodBar::stepYear(int delta) {
     setPeriod(y, month());
 }
 
-void PeriodBar::setKindQuietly(int kind) {
-    vs().periodKind = std::clamp(kind, 0, 2);
-    showKind();
-}
-
 void PeriodBar::choosePeriodKind(int kind) {
-    if (m_tab == TabAnnualOverview) {
-        // The annual overview always shows a year; the remembered kind stays.
-        setKindQuietly(1);
+    if (m_use == PeriodUse::OneYear) {
+        // The tab shows whole years; the chosen kind stays.
+        showKind();
         return;
     }
-    vs().rememberedPeriodKind = std::clamp(kind, 0, 2);
-    setKindQuietly(kind);
-    Q_EMIT periodKindChanged(vs().periodKind);
+    m_session.setPeriodKind(kind);
 }
 
-void PeriodBar::tabShown(int tab) {
-    m_tab = tab;
-    const bool annual = tab == TabAnnualOverview;
-    m_monthBack->setEnabled(!annual);
-    m_monthForward->setEnabled(!annual);
-    m_resetButton->setEnabled(!annual);
-    m_kindRadios[2]->setEnabled(tab != TabCharts);
-    if (tab == TabCharts) {
+void PeriodBar::tabShown(PeriodUse use) {
+    m_use = use;
+    const bool oneYear = use == PeriodUse::OneYear;
+    m_monthBack->setEnabled(!oneYear);
+    m_monthForward->setEnabled(!oneYear);
+    m_resetButton->setEnabled(!oneYear);
+    m_kindRadios[2]->setEnabled(use != PeriodUse::Years);
+    if (use == PeriodUse::Years)
         choosePeriodKind(1);
-    } else if (annual) {
-        setKindQuietly(1);
-    } else {
-        setKindQuietly(vs().rememberedPeriodKind);
-    }
+    else
+        showKind();
 }
 
 int PeriodBar::storedKind() const {
     if (!book())
-        return vs().rememberedPeriodKind;
-    return std::clamp(m_session->settingsRow().letzteauswahl, 0, 2);
+        return vs().periodKind;
+    return std::clamp(m_session.settingsRow().letzteauswahl, 0, 2);
 }
 
 void PeriodBar::updateResetCaption(int kind) {
@@ -318,22 +290,16 @@ void PeriodBar::updateResetCaption(int kind) {
 }
 
 void PeriodBar::reset() {
-    const QDate today = Clock::today();
-    vs().year = today.year();
-    vs().month = today.month();
-    vs().day = today.day();
-    if (m_tab != TabAnnualOverview) {
-        const int kind = storedKind();
-        vs().rememberedPeriodKind = kind;
-        setKindQuietly(kind);
-        updateResetCaption(kind);
+    if (m_use == PeriodUse::OneYear) {
+        // Only the period moves; the tab keeps showing its year view.
+        const QDate today = Clock::today();
+        m_session.setPeriod(today.year(), today.month());
+        return;
     }
-    showPeriod();
-    if (m_tab != TabAnnualOverview)
-        Q_EMIT resetRequested(includeSortInReset());
-    if (m_session)
-        m_session->notifyPeriodChanged();
-    Q_EMIT periodChanged();
+    const int kind = storedKind();
+    updateResetCaption(kind);
+    Q_EMIT resetRequested(includeSortInReset());
+    m_session.resetView(kind);
 }
 
 void PeriodBar::savePeriod() {

@@ -3,27 +3,18 @@
 // The period panel above the tabs: month and year with their lists and step buttons,
 // the three period kinds, "Save Zeitraum", the reset button and "Ausw.-Festk.".
 //
-// How the main window uses it:
-//   - create it once and put it above the tabs; BookingsTab::attachPeriodBar(bar);
-//   - setSession(&session) once: when a book opens, the bar fills the year list from
-//     Zusatztabelle.startjahr, selects the stored kind letzteauswahl and sets the reset
-//     caption, before the bookings are shown;
-//   - after every tab switch call tabShown(index) (the tab's index, 0 "Buchungen" … 6):
-//     "Charts" (3) forces the year view and disables "alles bis Ende"; "Jahresübersicht"
-//     (4) shows the year view without changing the remembered kind and disables the month
-//     buttons and the reset button; every other tab gets the remembered kind back;
-//   - periodChanged(): month or year moved; refresh the calendar, holidays, events, the
-//     savings label and the charts / annual tab when showing (BookingsTab rebuilds itself);
-//   - periodKindChanged(kind): the user chose a kind (Charts refresh its charts);
-//   - resetRequested(withSort): the reset ran (today, stored kind); close the fixed-cost
-//     evaluation and yearly-sums panels if open, select the tree's root "Alle Kategorien
-//     anzeigen" and focus the tree (BookingsTab resets its filters and rebuilds);
-//   - evaluationRequested(): "Ausw.-Festk." (enabled by setEvaluationAvailable(true)).
-// The period lives in the session's view state; moving it tells the session.
+// The period and the chosen kind live in the book session: the bar shows them and moves
+// them through the session's setters, and every view follows the session's viewChanged().
+// When a book opens, the bar fills the year list from Zusatztabelle.startjahr and sets the
+// reset caption. The main window tells it how the tab shown uses the period (tabShown).
+// Its reset sets today's month, the stored kind and every category; resetRequested(withSort)
+// comes first, so that views put back their own filters before they are built anew.
+// "Ausw.-Festk." (evaluationButton) belongs to the part that carries it out.
 
 #include <QWidget>
 
 #include "session/booksession.h"
+#include "ui/common/mainpart.h"
 
 class Book;
 class QButtonGroup;
@@ -36,33 +27,31 @@ class QRadioButton;
 class PeriodBar : public QWidget {
     Q_OBJECT
 public:
-    enum Tab { TabBookings = 0, TabCharts = 3, TabAnnualOverview = 4 };
+    PeriodBar(BookSession& session, QWidget* parent = nullptr);
 
-    explicit PeriodBar(QWidget* parent = nullptr);
-
-    // The session whose period the bar shows; when a book opens, the bar takes the stored
-    // period kind and start year from its settings row before the views are built.
-    void setSession(BookSession* session);
     Book* book() const;
 
     int year() const;
     int month() const;
+    // The kind shown: the chosen one, or the year on a tab that shows whole years only.
     int periodKind() const;
-    int currentTab() const { return m_tab; }
 
-    // Moves the period (as the buttons and lists do, signals included).
+    // Moves the period (as the buttons and lists do).
     void setPeriod(int year, int month);
     void stepMonth(int delta);
     void stepYear(int delta);
-    // A choice of the period kind as a click makes it (remembered unless on the annual tab).
+    // A choice of the period kind as a click makes it (kept as it is on a tab that shows
+    // whole years only).
     void choosePeriodKind(int kind);
-    void tabShown(int tab);
-    // The reset button: today, the stored kind; resetRequested follows.
+    // Another tab is shown; the bar offers what it uses of the period.
+    void tabShown(PeriodUse use);
+    // The reset button: today, the stored kind, every category; resetRequested comes first.
     void reset();
     // "Save Zeitraum".
     void savePeriod();
     bool includeSortInReset() const;
-    void setEvaluationAvailable(bool available);
+    // "Ausw.-Festk." (disabled until its part enables it).
+    QPushButton* evaluationButton() const { return m_evaluationButton; }
 
     // The year list as filled after a connection: from the start year (else this year)
     // up to this year plus two.
@@ -70,10 +59,9 @@ public:
     QString resetCaption() const;
 
 Q_SIGNALS:
-    void periodChanged();
-    void periodKindChanged(int kind);
+    // The reset is about to set the period: views reset their own filters (withSort: the
+    // sort back to the date too) and close what covers them.
     void resetRequested(bool withSort);
-    void evaluationRequested();
 
 private:
     void build();
@@ -81,16 +69,13 @@ private:
     void fillYears(int from, int to);
     void showPeriod();
     void showKind();
-    void setKindQuietly(int kind);
     void updateResetCaption(int storedKind);
     int storedKind() const;
-
     void bookOpened();
-    ViewState& vs() const;
+    const ViewState& vs() const { return m_session.view(); }
 
-    BookSession* m_session = nullptr;
-    mutable ViewState m_ownView; // until a session is set
-    int m_tab = 0;
+    BookSession& m_session;
+    PeriodUse m_use = PeriodUse::AnyKind;
     int m_yearFrom = 0;
     QLineEdit* m_monthField = nullptr;
     QLineEdit* m_yearField = nullptr;
@@ -106,5 +91,4 @@ private:
     QPushButton* m_resetButton = nullptr;
     QCheckBox* m_withSortBox = nullptr;
     QPushButton* m_evaluationButton = nullptr;
-    bool m_quiet = false;
 };

@@ -9,6 +9,7 @@
 #include "holidaylist.h"
 #include "holidayoptionsdialog.h"
 #include "store/book.h"
+#include "ui/bookings/periodbar.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 
@@ -244,8 +245,21 @@ void CalendarPanel::setBook(Book* book) {
 void CalendarPanel::build(MainWindowContext& context) {
     BookSession* session = &context.session();
     m_session = session;
-    connect(session, &BookSession::periodChanged, this,
-            [this, session] { setPeriod(session->view().year, session->view().month); });
+    connect(session, &BookSession::viewChanged, this, [this, session](ViewChanges what) {
+        if (what & ViewChange::Period)
+            setPeriod(session->view().year, session->view().month);
+    });
+    context.placeMenuEntry(QStringLiteral("MenuFeiertage"), m_holidaysAction);
+    // The settings are read after the parts were built; "Standard Wiederherstellen" with
+    // presets puts the switches back.
+    connect(&context, &MainWindowContext::settingsRead, this, [this, session] {
+        applySettings();
+        setPeriod(session->view().year, session->view().month);
+    });
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this, &CalendarPanel::applySettings);
+    // A click on a day outside the month: "aktueller Monat (alles)" of the period bar.
+    if (PeriodBar* bar = context.periodBar())
+        connect(this, &CalendarPanel::currentMonthAllRequested, bar, &PeriodBar::reset);
     connect(session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Events))
             refresh();

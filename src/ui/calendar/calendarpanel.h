@@ -5,25 +5,23 @@
 // below it the list area that shows either the to-do list or the list panel (holiday
 // list or events list) with its buttons.
 //
-// How the main window embeds it
-// - Create it once and place it; it reads its switch and list states from
-//   Settings::instance() in the constructor. Call applySettings() again if the settings
-//   are read after the panel was created.
-// - setBook(book) after a book was opened (nullptr before closing it). The panel never
-//   owns the book; it reads event markers from Event_Tabelle while one is open.
-// - setPeriod(year, month) whenever the displayed month or year changes on the tabs that
-//   show the calendar, and after a book was connected; it rebuilds the holidays of the
-//   year and redraws. refresh() redraws the current period (e.g. after events changed).
-// - holidaysAction() is the action "lokale Feiertage" for the menu "Einstellungen".
+// How it joins the main window (a part standing at the top of the column right of the tabs)
+// - It reads its switch and list states from Settings::instance() in the constructor; call
+//   applySettings() again if the settings are read after the panel was created.
+// - It follows the session: the book and the period when a book opens, the period when
+//   it moves, the markers when events change. setBook(book) and setPeriod(year, month)
+//   serve a calendar without the main window; refresh() redraws the current period.
+// - holidaysAction() is the action "lokale Feiertage" of the menu "Einstellungen".
 // - holidays() / isHoliday() give the holiday table of the displayed year to others.
-// - Later parts plug in: setTodoWidget() (to-do list), setEventsWidget() (events list),
-//   setCalculatorAvailable(true) with calculatorRequested(), setEventEditingAvailable(true)
-//   with newEventRequested()/editEventRequested(). Until then those controls are disabled.
-// - Signals to act on:
-//     currentMonthAllRequested()  run "aktueller Monat (alles)" of the bookings filter
-//     todayRequested()            double click: the filter's single date becomes today,
-//                                 its date and "OA" buttons are released, then
-//                                 "aktueller Monat (alles)" runs
+// - Other parts plug in when they are built: setTodoWidget() (to-do list), setEventsWidget()
+//   (events list), setCalculatorAvailable(true) with calculatorRequested(),
+//   setEventEditingAvailable(true) with newEventRequested()/editEventRequested(). Until
+//   then those controls are disabled.
+// - Signals for the parts that act on them:
+//     currentMonthAllRequested()  "aktueller Monat (alles)" of the period bar (connected
+//                                 by the panel itself)
+//     todayRequested()            double click: the bookings' single date becomes today,
+//                                 then "aktueller Monat (alles)" runs
 //     designRequested()           open the colour settings (when not connected, the
 //                                 panel opens its own calendar colour window)
 //     holidaysChanged()           the holiday choice (state or regional switches) changed
@@ -57,6 +55,7 @@ public:
 
     // Follows the book session: the book and the period when a book opens, the period when
     // it moves, the markers when events change.
+    PartPlace place() const override { return PartPlace::Calendar; }
     void build(MainWindowContext& context) override;
     int openOrder() const override { return BookSession::StepCalendar; }
     void bookOpened() override;

@@ -102,7 +102,13 @@ EventsList::~EventsList() = default;
 
 void EventsList::build(MainWindowContext& context) {
     m_session = &context.session();
-    connect(m_session, &BookSession::periodChanged, this, &EventsList::reload);
+    // The grid stands in the calendar's list panel.
+    if (auto* calendar = context.find<CalendarPanel>())
+        attachTo(calendar);
+    connect(m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
+        if (what & ViewChange::Period)
+            reload();
+    });
     connect(m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Events))
             reload();
@@ -230,8 +236,8 @@ bool EventsList::deleteEvent() {
 }
 
 void EventsList::showInCalendar() {
-    if (const Events::Row* row = currentRow(); row && row->termin.isValid())
-        Q_EMIT showMonthRequested(row->termin.year(), row->termin.month());
+    if (const Events::Row* row = currentRow(); row && row->termin.isValid() && m_session)
+        m_session->setPeriod(row->termin.year(), row->termin.month());
 }
 
 std::unique_ptr<QMenu> EventsList::contextMenu() {

@@ -3,12 +3,9 @@
 // The events grid of the calendar's list panel, with its context menu and the dialog
 // "Neues Event eintragen".
 //
-// How the main window embeds it (a panel, registered with addPart):
-//   auto* events = new EventsList;
-//   addPart(events);
-//   events->attachTo(m_calendar);          // shown in the list panel, the calendar's menu
-//   connect(events, &EventsList::showMonthRequested, m_periodBar, &PeriodBar::setPeriod);
-// The grid follows the session: the displayed month, every change of events, the book.
+// It stands in the calendar's list panel, which it finds when it is built, and follows the
+// session: the displayed month, every change of events, the book. "Im Kalender Zeigen"
+// moves the session's period to the event's month.
 
 #include "calendar/events.h"
 #include "ui/common/mainpart.h"
@@ -44,7 +41,7 @@ public:
     bool newEvent();
     bool changeEvent();
     bool deleteEvent();
-    // "Im Kalender Zeigen": asks for the month of the current row.
+    // "Im Kalender Zeigen": the period becomes the month of the current row.
     void showInCalendar();
 
     std::unique_ptr<QMenu> contextMenu();
@@ -54,10 +51,6 @@ public:
     const QList<Events::Row>& rows() const { return m_rows; }
     // The row the grid stands on; nullptr when it is empty.
     const Events::Row* currentRow() const;
-
-Q_SIGNALS:
-    // The displayed month and year should become these.
-    void showMonthRequested(int year, int month);
 
 private:
     bool bookOpen() const;

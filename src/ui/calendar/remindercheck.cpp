@@ -116,7 +116,7 @@ void ReminderCheck::handle(const Reminders::Outcome& outcome) {
     if (!session.isOpen())
         return;
     try {
-        m_context.setStatusText(2, Timers::statusText(Timers::activeCount(session.book())));
+        m_context.setStatusText(StatusPanel::View, Timers::statusText(Timers::activeCount(session.book())));
     } catch (const DbError&) {
         // The count is a hint only.
     }

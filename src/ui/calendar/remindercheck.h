@@ -7,7 +7,7 @@
 // answer "  Timer Verwaltung  " shows the tab "Merkzettel / Timer". It carries out the
 // menu entry MenuTimer12.
 //
-// The main window creates it once in composeParts:  new ReminderCheck(*m_context, this);
+// The main window registers it among its parts (MainWindow::composeParts).
 
 #include "calendar/reminders.h"
 

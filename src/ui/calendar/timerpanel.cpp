@@ -185,7 +185,8 @@ void TimerPanel::recount() {
     if (!bookOpen() || !m_context || m_context->currentTab() != tabName())
         return;
     try {
-        m_context->setStatusText(2, Timers::statusText(Timers::activeCount(m_session->book())));
+        m_context->setStatusText(StatusPanel::View,
+                                 Timers::statusText(Timers::activeCount(m_session->book())));
     } catch (const DbError&) {
         // The count is a hint; a failing read leaves the old text.
     }

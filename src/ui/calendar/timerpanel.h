@@ -4,12 +4,9 @@
 // context menu, the dialog "Ein neuen Timer setzen" and the switch "Timer  nur 1 x in 12
 // Stunden", which always shows the same state as the menu entry MenuTimer12.
 //
-// How the main window embeds it: register it with addPart (it follows the session and
-// writes the timer count into status panel 2 whenever the tab "Merkzettel / Timer" is
-// entered or a timer changes while it is shown) and hand it to the notes tab:
-//   auto* timers = new TimerPanel;
-//   addPart(timers);
-//   notesTab->setTimerPanel(timers);
+// It follows the session and writes the timer count into the status panel View whenever the
+// tab "Merkzettel / Timer" is entered or a timer changes while it is shown; that tab takes
+// the panel onto its page when it is built.
 
 #include "calendar/timers.h"
 #include "ui/common/mainpart.h"

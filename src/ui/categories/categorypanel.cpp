@@ -32,7 +32,7 @@ QPushButton* smallButton(const QString& text, QWidget* parent, int width = 0) {
 
 } // namespace
 
-CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
+CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
     setObjectName(QStringLiteral("CategoryPanel"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -140,35 +140,54 @@ CategoryPanel::CategoryPanel(QWidget* parent) : QWidget(parent) {
     m_tree->addAction(m_manage);
 
     m_dialog = new CategoryDialog(this);
+    m_dialog->setBook(&m_session.book());
+    // The tree follows every change of the categories, whoever made it, and shows the
+    // selection whoever chose it.
+    connect(&m_session, &BookSession::categoriesChanged, this, [this] {
+        if (m_use.mode != CategoryTreeOptions::Mode::CostCentres || !m_ownTree)
+            readCategoryTree();
+    });
+    connect(&m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
+        if (what & ViewChange::Selection)
+            showSelection();
+    });
+    connect(&m_session, &BookSession::closed, m_tree, &QTreeWidget::clear);
     applySettings();
 }
 
 void CategoryPanel::applySettings() {
-    m_subsHidden = Settings::instance().verbergen;
+    m_session.setSubcategoriesHidden(Settings::instance().verbergen);
     updateSubButton();
     updateOrderTexts();
     updateOwnOpenIndicator();
 }
 
-void CategoryPanel::setSession(BookSession* session) {
-    m_session = session;
-    m_dialog->setBook(session ? &session->book() : nullptr);
-    // The tree follows every change of the categories, whoever made it.
-    connect(session, &BookSession::categoriesChanged, this, [this] {
-        if (m_mode != CategoryTreeOptions::Mode::CostCentres || !m_ownTree)
-            readCategoryTree();
-    });
-    connect(session, &BookSession::closed, m_tree, &QTreeWidget::clear);
-}
-
 Book* CategoryPanel::book() const {
-    return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
+    return m_session.isOpen() ? &m_session.book() : nullptr;
 }
 
-void CategoryPanel::setTab(int index, CategoryTreeOptions::Mode mode, bool ownTree) {
-    m_tab = index;
-    m_mode = mode;
-    m_ownTree = ownTree;
+void CategoryPanel::showTreeFor(MainPart* tab) {
+    if (!tab)
+        return;
+    const bool own = tab->fillTree(m_tree);
+    m_use = tab->treeUse();
+    m_ownTree = own;
+    if (!own)
+        readCategoryTree();
+}
+
+bool CategoryPanel::keepsTree(const TreeUse& left, const TreeUse& shown) const {
+    // With sub-categories hidden, the tree of the bookings serves the tabs that show the
+    // bookings' or the charts' tree as it is; the fixed-cost evaluation's tree does not.
+    using Mode = CategoryTreeOptions::Mode;
+    return subcategoriesHidden() && !m_fixedCostEvaluation && left.mode == Mode::Bookings &&
+           (shown.mode == Mode::Bookings || shown.mode == Mode::Charts);
+}
+
+void CategoryPanel::tabShown(const MainPart* tab) {
+    const TreeUse use = tab ? tab->treeUse() : TreeUse();
+    m_subButton->setEnabled(use.subcategoryButton);
+    m_annualSums->setVisible(use.bookingEntries);
 }
 
 void CategoryPanel::manageCategories(int slot) {
@@ -184,7 +203,7 @@ void CategoryPanel::manageCategories(int slot) {
 }
 
 bool CategoryPanel::subcategoriesHidden() const {
-    return m_subsHidden;
+    return m_session.view().subcategoriesHidden;
 }
 
 QString CategoryPanel::hiddenIndicatorText() const {
@@ -211,13 +230,13 @@ CategoryTreeOptions CategoryPanel::options() const {
     const Settings& s = Settings::instance();
     CategoryTreeOptions o;
     using Mode = CategoryTreeOptions::Mode;
-    const bool bookingsTab = m_tab == 0;
-    o.mode =
-        m_fixedCostEvaluation && bookingsTab && m_mode == Mode::Bookings ? Mode::FixedCostEvaluation : m_mode;
+    o.mode = m_fixedCostEvaluation && m_use.bookingEntries && m_use.mode == Mode::Bookings
+                 ? Mode::FixedCostEvaluation
+                 : m_use.mode;
     o.alphabetical = s.alphabetisch;
     o.showAll = s.allekatanzeigen;
     o.ownOpen = s.eignegeoeffnet;
-    o.subsShown = !m_subsHidden;
+    o.subsShown = !subcategoriesHidden();
     o.watchList = m_watchList;
     o.hideInactive = m_hideInactive;
     o.evalFixed = m_evalFixed;
@@ -261,32 +280,41 @@ void CategoryPanel::fill(const CategoryTreeData& data) {
     m_filling = false;
 }
 
-void CategoryPanel::onCurrentChanged(QTreeWidgetItem* current) {
-    if (m_filling)
-        return;
+CategorySelection CategoryPanel::selectionAt(const QTreeWidgetItem* item) {
     CategorySelection sel;
-    const bool bookings = m_tab == 0;
-    if (current && current->parent()) {
-        const bool isSub = current->parent()->parent() != nullptr;
+    if (item && item->parent()) {
+        const bool isSub = item->parent()->parent() != nullptr;
         if (isSub) {
             sel.level = 3;
-            sel.main = current->parent()->text(0);
-            sel.sub = current->text(0);
+            sel.main = item->parent()->text(0);
+            sel.sub = item->text(0);
         } else {
-            sel.level = current->childCount() > 0 ? 1 : 2;
-            sel.main = current->text(0);
+            sel.level = item->childCount() > 0 ? 1 : 2;
+            sel.main = item->text(0);
         }
         sel.all = false;
     }
-    m_moveBookings->setProperty("allowed", bookings && sel.level == 3 && !m_subsHidden);
+    return sel;
+}
+
+void CategoryPanel::onCurrentChanged(QTreeWidgetItem* current) {
+    if (m_filling)
+        return;
+    const CategorySelection sel = selectionAt(current);
+    m_moveBookings->setProperty("allowed", m_use.bookingEntries && sel.level == 3 && !subcategoriesHidden());
     m_hideMain->setEnabled(sel.level == 1 || sel.level == 2);
     // The companies and cost-centre tabs read their nodes themselves (letters, filters);
     // those are no category selection of the bookings.
-    if (m_session && m_mode != CategoryTreeOptions::Mode::CostCentres) {
-        m_session->view().selection = sel;
-        m_session->notifySelectionChanged();
-    }
-    Q_EMIT selectionChanged();
+    if (m_use.mode != CategoryTreeOptions::Mode::CostCentres)
+        m_session.setSelection(sel);
+}
+
+void CategoryPanel::showSelection() {
+    const CategorySelection& sel = m_session.view().selection;
+    const CategorySelection shown = selectionAt(m_tree->currentItem());
+    if (shown.all == sel.all && shown.main == sel.main && shown.sub == sel.sub)
+        return;
+    selectNodeQuietly(sel.all ? QString() : sel.main, sel.level == 3 ? sel.sub : QString());
 }
 
 CategoryNode::Kind CategoryPanel::nodeKind(const QTreeWidgetItem* item) {
@@ -356,13 +384,12 @@ void CategoryPanel::updateOwnOpenIndicator() {
 }
 
 void CategoryPanel::updateSubButton() {
-    m_subButton->setText(m_subsHidden ? QStringLiteral("Unterkategorien anzeigen")
-                                      : QStringLiteral("Unterkategorien verbergen"));
-    m_expandAll->setVisible(!m_subsHidden);
-    m_collapseAll->setVisible(!m_subsHidden);
-    if (m_session)
-        m_session->view().subcategoriesHidden = m_subsHidden;
-    Settings::instance().verbergen = m_subsHidden;
+    const bool hidden = subcategoriesHidden();
+    m_subButton->setText(hidden ? QStringLiteral("Unterkategorien anzeigen")
+                                : QStringLiteral("Unterkategorien verbergen"));
+    m_expandAll->setVisible(!hidden);
+    m_collapseAll->setVisible(!hidden);
+    Settings::instance().verbergen = hidden;
 }
 
 void CategoryPanel::toggleOrder() {
@@ -397,18 +424,17 @@ void CategoryPanel::moveSelected(bool up) {
 }
 
 void CategoryPanel::toggleSubcategories() {
-    if (!m_subsHidden) {
-        m_subsHidden = true;
-        updateSubButton();
+    const bool hide = !subcategoriesHidden();
+    m_session.setSubcategoriesHidden(hide);
+    updateSubButton();
+    if (hide) {
         collapseToRoot();
         readCategoryTree();
     } else {
-        m_subsHidden = false;
-        updateSubButton();
         readCategoryTree();
         collapseToRoot();
     }
-    if (m_tab != 2)
+    if (m_use.focusAfterSubcategories)
         m_tree->setFocus();
 }
 
@@ -425,14 +451,14 @@ void CategoryPanel::expandEverything() {
 void CategoryPanel::collapseAllMains() {
     Settings::instance().eignegeoeffnet = false;
     updateOwnOpenIndicator();
-    if (!m_subsHidden)
+    if (!subcategoriesHidden())
         collapseToRoot();
 }
 
 void CategoryPanel::expandAllMains() {
     Settings::instance().eignegeoeffnet = false;
     updateOwnOpenIndicator();
-    if (m_subsHidden)
+    if (subcategoriesHidden())
         toggleSubcategories();
     expandEverything();
 }

@@ -2,6 +2,7 @@
 
 #include "categories/categorytreedata.h"
 #include "store/book.h"
+#include "ui/common/mainpart.h"
 
 class BookSession;
 class CategoryDialog;
@@ -16,19 +17,21 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 // The category tree on the left of the main window with its buttons, popup menu and the
-// category dialog. It reads itself from the session's book in the mode of the tab shown,
-// keeps the selection in the session's view state and follows every change of the
-// categories.
+// category dialog. It reads itself from the session's book as the tab it is shown for
+// declares (MainPart::treeUse), puts a choice of the user into the session's view state
+// and shows the selection the session holds; it follows every change of the categories.
 class CategoryPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit CategoryPanel(QWidget* parent = nullptr);
+    explicit CategoryPanel(BookSession& session, QWidget* parent = nullptr);
 
-    void setSession(BookSession* session);
     Book* book() const;
-    // The tab now shown: its index and what the tree shows for it (ownTree: the tab fills
-    // the tree itself, so category changes leave it alone).
-    void setTab(int index, CategoryTreeOptions::Mode mode, bool ownTree = false);
+    // Shows the tree for a tab: its own content, or the categories as it declares.
+    void showTreeFor(MainPart* tab);
+    // Whether the tree read for the tab just left serves the tab now shown as it is.
+    bool keepsTree(const TreeUse& left, const TreeUse& shown) const;
+    // Another tab is shown: the buttons and entries that belong to some tabs follow.
+    void tabShown(const MainPart* tab);
     // "Kategorien Verwalten"; slot 1 or 2 opens the dialog in the watched-category mode.
     void manageCategories(int slot = 0);
     CategoryDialog* categoryDialog() const { return m_dialog; }
@@ -79,8 +82,6 @@ public:
     QAction* receiptCategoryAction() const { return m_receiptCategory; }
 
 Q_SIGNALS:
-    // The selection in ViewState changed (after every tree change).
-    void selectionChanged();
     // The category dialog has closed (the watched slots may have been assigned).
     void categoryDialogClosed();
     void bookEntryRequested();
@@ -88,6 +89,9 @@ Q_SIGNALS:
 private:
     void fill(const CategoryTreeData& data);
     void onCurrentChanged(QTreeWidgetItem* current);
+    // Selects the node of the session's selection unless it is selected already.
+    void showSelection();
+    static CategorySelection selectionAt(const QTreeWidgetItem* item);
     void updateOrderTexts();
     void updateOwnOpenIndicator();
     void updateSubButton();
@@ -96,10 +100,10 @@ private:
     CategoryTreeOptions options() const;
     QString selectedMainName() const;
 
-    BookSession* m_session = nullptr;
+    BookSession& m_session;
     CategoryDialog* m_dialog = nullptr;
-    int m_tab = 0;
-    CategoryTreeOptions::Mode m_mode = CategoryTreeOptions::Mode::Bookings;
+    // How the tab the tree was read for uses it.
+    TreeUse m_use;
     bool m_ownTree = false;
     QTreeWidget* m_tree;
     QPushButton* m_orderButton;
@@ -118,7 +122,6 @@ private:
     QAction* m_showAll;
     QAction* m_receiptCategory;
     QAction* m_annualSums;
-    bool m_subsHidden = false;
     bool m_fixedCostEvaluation = false;
     bool m_evalFixed = true, m_evalIncome = false, m_readSubsAlways = false;
     bool m_watchList = false, m_hideInactive = false;

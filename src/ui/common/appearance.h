@@ -109,8 +109,6 @@ public:
     void repaintIndicators();
     // Weekend colouring or the magnifier changed: the bookings grid repaints.
     void gridOptionsChanged() { Q_EMIT gridOptionsChangedSignal(); }
-    // The colour settings panel opened or closed: panels it covers make room.
-    void colourPanelShown(bool shown) { Q_EMIT colourPanelShownChanged(shown); }
     // "Standard Wiederherstellen" (see AppearanceOptions::restoreDefaults); with style, "Auric"
     // is applied as well.
     void restoreDefaults(bool withStyle, bool withPresets);
@@ -123,7 +121,6 @@ Q_SIGNALS:
     void gridOptionsChangedSignal();
     // The options of the reset with presets were put back: windows show them again.
     void presetsRestored();
-    void colourPanelShownChanged(bool shown);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;

@@ -7,6 +7,7 @@
 #include "contractgrid.h"
 #include "listnavigator.h"
 #include "mainpasswordlock.h"
+#include "ui/bookings/bookingstab.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
@@ -259,6 +260,10 @@ void CompaniesTab::build(MainWindowContext& context) {
         m_list->clear();
         showFields(std::nullopt);
     });
+    setBrowserOpener([&context](const QString& address) { context.openAddress(address); });
+    // "Gehe zu: <Firma>" of the bookings.
+    if (auto* bookings = context.find<BookingsTab>())
+        connect(bookings, &BookingsTab::goToCompany, this, &CompaniesTab::goToCompany);
 }
 
 Book* CompaniesTab::book() const {
@@ -283,16 +288,14 @@ void CompaniesTab::bookClosing() {
 }
 
 void CompaniesTab::shown() {
-    if (QPushButton* b =
-            m_context->categoryPanel()->findChild<QPushButton*>(QStringLiteral("ButtonVerbergen")))
-        b->setEnabled(false);
     rebuild();
 }
 
-void CompaniesTab::hidden() {
-    if (QPushButton* b =
-            m_context->categoryPanel()->findChild<QPushButton*>(QStringLiteral("ButtonVerbergen")))
-        b->setEnabled(true);
+TreeUse CompaniesTab::treeUse() const {
+    TreeUse use;
+    use.mode = CategoryTreeOptions::Mode::CostCentres;
+    use.subcategoryButton = false;
+    return use;
 }
 
 bool CompaniesTab::fillTree(QTreeWidget* tree) {
@@ -436,7 +439,7 @@ void CompaniesTab::updateStatus() {
         return;
     m_statusText = Companies::overviewText(m_list->count(), Companies::count(*book()));
     if (isCurrentTab())
-        m_context->setStatusText(2, m_statusText);
+        m_context->setStatusText(StatusPanel::View, m_statusText);
 }
 
 QMenu* CompaniesTab::listMenu() {

@@ -37,9 +37,9 @@ public:
     void bookOpened() override;
     void bookClosing() override;
     void shown() override;
-    void hidden() override;
     QString statusTitle() const override { return m_statusText; }
-    CategoryTreeOptions::Mode treeMode() const override { return CategoryTreeOptions::Mode::CostCentres; }
+    // The tree shows the letter index; sub-categories are no matter here.
+    TreeUse treeUse() const override;
     // The letter index: "Alle Firmen anzeigen" with one node per initial.
     bool fillTree(QTreeWidget* tree) override;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/costcentres.h"
+#include "costcentreform.h"
 
 #include <QDialog>
 
@@ -9,7 +10,6 @@ class QCheckBox;
 class QComboBox;
 class DateField;
 class QLineEdit;
-class QPushButton;
 
 // Changes a cost centre: names, company, categories (its bookings follow), contract start,
 // cancellation data and the inactive switch. Interval, direction, contract end and amount
@@ -19,44 +19,30 @@ class CostCentreEditDialog : public QDialog {
 public:
     explicit CostCentreEditDialog(QWidget* parent = nullptr);
 
-    void setBook(Book* book) { m_book = book; }
+    void setBook(Book* book);
     void prepare(const CostCentres::CostCentre& c);
     CostCentres::Edit edit() const;
     // OK: checks and saves; closes when saved.
     void save();
     QString savedName() const { return m_savedName; }
 
-    QLineEdit* nameEdit() const { return m_name; }
-    QLineEdit* numberEdit() const { return m_number; }
-    QComboBox* companyBox() const { return m_company; }
-    QComboBox* mainBox() const { return m_main; }
-    QComboBox* subBox() const { return m_sub; }
-    QCheckBox* noDateBox() const { return m_noDate; }
-    DateField* cancellationEdit() const { return m_cancellation; }
+    CostCentreForm* form() const { return m_form; }
+    QLineEdit* nameEdit() const { return m_form->nameEdit(); }
+    QLineEdit* numberEdit() const { return m_form->numberEdit(); }
+    QComboBox* companyBox() const { return m_form->companyBox(); }
+    QComboBox* mainBox() const { return m_form->mainBox(); }
+    QComboBox* subBox() const { return m_form->subBox(); }
+    QCheckBox* noDateBox() const { return m_form->noDateBox(); }
+    DateField* cancellationEdit() const { return m_form->cancellationEdit(); }
     QCheckBox* inactiveBox() const { return m_inactive; }
-    QComboBox* noteSheetBox() const { return m_noteSheet; }
+    QComboBox* noteSheetBox() const { return m_form->noteSheetBox(); }
 
 private:
-    void fillSubs(qint64 select);
-    void stepCancellation(int how);
-
     Book* m_book = nullptr;
     qint64 m_nr = 0;
     qint64 m_merkzettelId = 0;
     QString m_savedName;
 
-    QLineEdit* m_name;
-    QLineEdit* m_number;
-    QComboBox* m_company;
-    QCheckBox* m_tax;
-    QComboBox* m_main;
-    QComboBox* m_sub;
-    DateField* m_start;
-    QCheckBox* m_noDate;
-    DateField* m_cancellation;
-    QPushButton* m_stepButtons[4] = {};
-    QCheckBox* m_watch;
-    QLineEdit* m_notice;
-    QComboBox* m_noteSheet;
+    CostCentreForm* m_form;
     QCheckBox* m_inactive;
 };

@@ -2,6 +2,7 @@
 #include "documentbox.h"
 
 #include "app/clock.h"
+#include "app/notavailable.h"
 #include "app/settings.h"
 #include "autobookingatexit.h"
 #include "companiestab.h"
@@ -13,6 +14,7 @@
 #include "listnavigator.h"
 #include "newcostcentredialog.h"
 #include "serieschangedialog.h"
+#include "ui/bookings/bookingstab.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
@@ -451,6 +453,11 @@ void CostCentresTab::build(MainWindowContext& context) {
 
     connect(context.categoryPanel()->tree(), &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { treeNodeChosen(item); });
+    // "Gehe zu: <Kostenstelle>" and "Summe/Datum ab: " of the bookings.
+    if (auto* bookings = context.find<BookingsTab>()) {
+        connect(bookings, &BookingsTab::goToCostCentre, this, &CostCentresTab::goToCostCentre);
+        connect(bookings, &BookingsTab::changeSeriesRequested, this, &CostCentresTab::changeSeries);
+    }
     connect(m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testAnyFlags(BookChange::CostCentres | BookChange::Companies | BookChange::Categories |
                               BookChange::Bookings | BookChange::Notes | BookChange::Documents))
@@ -495,6 +502,13 @@ void CostCentresTab::shown() {
 void CostCentresTab::hidden() {
     if (m_editingRemarks)
         askAboutRemarks();
+}
+
+TreeUse CostCentresTab::treeUse() const {
+    TreeUse use;
+    use.mode = CategoryTreeOptions::Mode::CostCentres;
+    use.focusAfterSubcategories = false;
+    return use;
 }
 
 bool CostCentresTab::fillTree(QTreeWidget* tree) {
@@ -567,7 +581,7 @@ void CostCentresTab::updateStatus() {
         return;
     m_statusText = CostCentres::overviewText(m_list->count(), CostCentres::count(*book()));
     if (isCurrentTab())
-        m_context->setStatusText(2, m_statusText);
+        m_context->setStatusText(StatusPanel::View, m_statusText);
 }
 
 void CostCentresTab::showCostCentre(const QString& name) {
@@ -752,17 +766,7 @@ QMenu* CostCentresTab::gridMenu() {
 }
 
 void CostCentresTab::refreshLater() {
-    if (m_refreshQueued)
-        return;
-    m_refreshQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_refreshQueued = false;
-            if (isCurrentTab() && !m_editingRemarks && !m_asking)
-                refresh();
-        },
-        Qt::QueuedConnection);
+    m_refresh.request();
 }
 
 void CostCentresTab::refresh() {
@@ -1072,7 +1076,7 @@ void CostCentresTab::watchRowChanged(int row) {
     m_watchFields.value(QStringLiteral("Laufzeittxt"))->setText(c.laufzeittxt);
     const QString sheet = has && book() ? CostCentres::noteSheetName(*book(), c.merkzettelId) : QString();
     m_watchNoteButton->setText(QStringLiteral("Zum Merkzettel: ") +
-                               (sheet.isEmpty() ? QStringLiteral("n.v.") : sheet));
+                               (sheet.isEmpty() ? notAvailable() : sheet));
     m_watchNoteButton->setEnabled(has && c.merkzettelId > 0 && !sheet.isEmpty());
     if (has) {
         const QDate d = CostCentres::watchCalendarDate(c);

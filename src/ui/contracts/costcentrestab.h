@@ -11,6 +11,7 @@
 #include "contracts/intervals.h"
 #include "contracts/listnavigation.h"
 #include "ui/common/mainpart.h"
+#include "ui/common/queuedrefresh.h"
 
 #include <QHash>
 #include <optional>
@@ -48,7 +49,8 @@ public:
     void shown() override;
     void hidden() override;
     QString statusTitle() const override { return m_statusText; }
-    CategoryTreeOptions::Mode treeMode() const override { return CategoryTreeOptions::Mode::CostCentres; }
+    // The cost-centre tree; it keeps the focus where it is when sub-categories are toggled.
+    TreeUse treeUse() const override;
     // Sets the tree's options (watched view, inactive hidden); the panel fills it.
     bool fillTree(QTreeWidget* tree) override;
 
@@ -165,7 +167,10 @@ private:
     bool m_editingRemarks = false;
     bool m_asking = false;
     bool m_filling = false;
-    bool m_refreshQueued = false;
+    QueuedRefresh m_refresh{this, [this] {
+                                if (isCurrentTab() && !m_editingRemarks && !m_asking)
+                                    refresh();
+                            }};
     QString m_statusText;
 
     QWidget* m_listHost;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contracts/costcentres.h"
+#include "costcentreform.h"
 
 #include <QDialog>
 #include <functional>
@@ -23,9 +24,9 @@ class NewCostCentreDialog : public QDialog {
 public:
     explicit NewCostCentreDialog(QWidget* parent = nullptr);
 
-    void setBook(Book* book) { m_book = book; }
+    void setBook(Book* book);
     // Opens the category dialog (the button beside the main category).
-    void setCategoryManager(std::function<void()> manage) { m_manageCategories = std::move(manage); }
+    void setCategoryManager(std::function<void()> manage);
     // Fresh inputs for today; the company preselected when it exists.
     void prepare(const QString& company, const QDate& today);
 
@@ -35,52 +36,37 @@ public:
     const CostCentres::CreateResult& result() const { return m_result; }
     CostCentreSummaryDialog* summaryDialog() const { return m_summary; }
 
-    QLineEdit* nameEdit() const { return m_name; }
-    QLineEdit* numberEdit() const { return m_number; }
-    QComboBox* companyBox() const { return m_company; }
-    QCheckBox* taxBox() const { return m_tax; }
-    QComboBox* mainBox() const { return m_main; }
-    QComboBox* subBox() const { return m_sub; }
-    QComboBox* intervalBox() const { return m_interval; }
-    DateField* startEdit() const { return m_start; }
-    QCheckBox* endlessBox() const { return m_endless; }
-    DateField* endEdit() const { return m_end; }
-    DateField* cancellationEdit() const { return m_cancellation; }
-    QCheckBox* watchBox() const { return m_watch; }
-    QLineEdit* noticeEdit() const { return m_notice; }
-    QPlainTextEdit* remarksEdit() const { return m_remarks; }
+    CostCentreForm* form() const { return m_form; }
+    QLineEdit* nameEdit() const { return m_form->nameEdit(); }
+    QLineEdit* numberEdit() const { return m_form->numberEdit(); }
+    QComboBox* companyBox() const { return m_form->companyBox(); }
+    QCheckBox* taxBox() const { return m_form->taxBox(); }
+    QComboBox* mainBox() const { return m_form->mainBox(); }
+    QComboBox* subBox() const { return m_form->subBox(); }
+    QComboBox* intervalBox() const { return m_form->intervalBox(); }
+    DateField* startEdit() const { return m_form->startEdit(); }
+    QCheckBox* endlessBox() const { return m_form->endlessBox(); }
+    DateField* endEdit() const { return m_form->endEdit(); }
+    DateField* cancellationEdit() const { return m_form->cancellationEdit(); }
+    QCheckBox* watchBox() const { return m_form->watchBox(); }
+    QLineEdit* noticeEdit() const { return m_form->noticeEdit(); }
+    QPlainTextEdit* remarksEdit() const { return m_form->remarksEdit(); }
     QRadioButton* expenseButton() const { return m_expense; }
     QRadioButton* incomeButton() const { return m_income; }
     DateField* firstPaymentEdit() const { return m_first; }
     QLineEdit* amountEdit() const { return m_amount; }
 
 private:
-    void fillCategories(const QString& keepMain);
-    void fillSubs();
     void startChanged(const QDate& start);
     void directionChanged();
 
     Book* m_book = nullptr;
-    std::function<void()> m_manageCategories;
     CostCentres::CreateResult m_result;
     CostCentreSummaryDialog* m_summary;
     CostCentres::WizardDefaults m_defaults;
     bool m_preparing = false;
 
-    QLineEdit* m_name;
-    QLineEdit* m_number;
-    QComboBox* m_company;
-    QCheckBox* m_tax;
-    QComboBox* m_main;
-    QComboBox* m_sub;
-    QComboBox* m_interval;
-    DateField* m_start;
-    QCheckBox* m_endless;
-    DateField* m_end;
-    DateField* m_cancellation;
-    QCheckBox* m_watch;
-    QLineEdit* m_notice;
-    QPlainTextEdit* m_remarks;
+    CostCentreForm* m_form;
     QRadioButton* m_expense;
     QRadioButton* m_income;
     DateField* m_first;

@@ -337,7 +337,7 @@ void RegistersTab::build(MainWindowContext& context) {
         entry->setEnabled(true);
         connect(panel->popupMenu(), &QMenu::aboutToShow, this, [this, entry] {
             const QString name = selectedCategory();
-            const bool here = m_context && m_context->currentTab() == objectName() && book();
+            const bool here = m_context && m_context->isCurrentTab(this) && book();
             entry->setVisible(here && !name.isEmpty());
             if (entry->isVisible())
                 entry->setText(ReceiptFolders::menuText(name));
@@ -375,12 +375,8 @@ void RegistersTab::shown() {
     if (!book())
         return;
     // The tree's root: all categories.
-    if (m_session->view().selection.level != 0) {
-        m_session->view().selection = CategorySelection();
-        if (m_context && m_context->categoryPanel())
-            m_context->categoryPanel()->selectNodeQuietly(QString(), QString());
-        m_session->notifySelectionChanged();
-    }
+    if (m_session->view().selection.level != 0)
+        m_session->setSelection(CategorySelection());
     applyColours();
     fillView();
     readFolders();

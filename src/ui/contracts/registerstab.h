@@ -30,7 +30,8 @@ public:
 
     QString caption() const override { return QStringLiteral("Register Verwaltung"); }
     QString statusTitle() const override { return QStringLiteral("Register Verwaltung"); }
-    CategoryTreeOptions::Mode treeMode() const override { return CategoryTreeOptions::Mode::Bookings; }
+    // The categories as the bookings show them; a chosen one becomes a receipt folder.
+    TreeUse treeUse() const override { return {CategoryTreeOptions::Mode::Bookings}; }
     void build(MainWindowContext& context) override;
     void shown() override;
     void bookClosing() override;

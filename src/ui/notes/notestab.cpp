@@ -8,11 +8,13 @@
 #include "notes/rtfreader.h"
 #include "notes/rtfwriter.h"
 #include "sheetlist.h"
+#include "ui/calendar/timerpanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/common/ontop.h"
+#include "ui/contracts/costcentrestab.h"
 #include "ui/utilities/browserchoice.h"
 
 #include <QApplication>
@@ -125,11 +127,11 @@ NotesTab::NotesTab(QWidget* parent) : MainPart(parent) {
             m_session->checkExternalChanges();
         untickDragging();
         if (m_context && m_currentId)
-            m_context->setStatusText(3, NoteSheets::statusText(m_currentName, isModified()));
+            m_context->setStatusText(StatusPanel::Book, NoteSheets::statusText(m_currentName, isModified()));
     });
     connect(m_editor, &NoteEditor::focusLeft, this, [this](Qt::FocusReason reason) {
         if (m_context)
-            m_context->setStatusText(3, QStringLiteral("Design: ") + styleName());
+            m_context->setStatusText(StatusPanel::Book, QStringLiteral("Design: ") + styleName());
         // A context menu or another window taking the focus does not leave the sheet; the
         // rest waits until the focus has arrived where it goes.
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
@@ -423,9 +425,20 @@ QToolButton* NotesTab::alignButton(Qt::Alignment align) const {
 
 // ---- the main window --------------------------------------------------------------------
 
+TreeUse NotesTab::treeUse() const {
+    TreeUse use;
+    use.mode = CategoryTreeOptions::Mode::CostCentres;
+    use.untouched = true;
+    return use;
+}
+
 void NotesTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    if (auto* timers = context.find<TimerPanel>())
+        setTimerPanel(timers);
+    if (auto* costCentres = context.find<CostCentresTab>())
+        connect(costCentres, &CostCentresTab::noteSheetRequested, this, [this](qint64 id) { showSheet(id); });
     context.addExitStep(kExitOrderLeave, [this] {
         if (isModified())
             leave(false);
@@ -434,7 +447,7 @@ void NotesTab::build(MainWindowContext& context) {
     // Another program wrote the book: the list and the page show what it holds; a page
     // with edits not stored yet stays (storing then finds the other text and asks).
     connect(m_session, &BookSession::changedExternally, this, [this] {
-        if (bookOpen() && m_context && m_context->currentTab() == objectName())
+        if (bookOpen() && m_context && m_context->isCurrentTab(this))
             loadList(!isModified());
     });
     // "Standard Wiederherstellen" with presets: the two switches follow at once.
@@ -637,8 +650,8 @@ bool NotesTab::isModified() const {
 void NotesTab::updateModifiedState() {
     const bool modified = isModified();
     m_saveButton->setIcon(NoteIcons::icon(modified ? NoteIcons::Kind::SaveModified : NoteIcons::Kind::Save));
-    if (m_context && m_currentId && m_context->currentTab() == objectName())
-        m_context->setStatusText(3, NoteSheets::statusText(m_currentName, modified));
+    if (m_context && m_currentId && m_context->isCurrentTab(this))
+        m_context->setStatusText(StatusPanel::Book, NoteSheets::statusText(m_currentName, modified));
 }
 
 bool NotesTab::storeShown() {

@@ -40,18 +40,19 @@ public:
     ~NotesTab() override;
 
     QString caption() const override;
-    CategoryTreeOptions::Mode treeMode() const override { return CategoryTreeOptions::Mode::CostCentres; }
+    // The tab does not use the tree; opened on this tab, a book reads the cost-centre tree.
+    TreeUse treeUse() const override;
     void build(MainWindowContext& context) override;
     void bookOpened() override;
     void bookClosing() override;
     void shown() override;
 
     // Places the timers' grid on the page (below the editor, right of the sheet list);
-    // nullptr takes it away.
+    // nullptr takes it away. The tab takes the window's timer panel when it is built.
     void setTimerPanel(QWidget* panel);
 
-    // Shows a sheet from elsewhere (cost centres): it becomes the current sheet and the tab
-    // is shown. An unknown sheet (or "kein Merkzettel") just shows the tab.
+    // Shows a sheet from elsewhere (the cost centres' "Zum Merkzettel"): it becomes the
+    // current sheet and the tab is shown. An unknown sheet (or "kein Merkzettel") just shows the tab.
     void showSheet(qint64 id);
     void showSheet(const QString& name);
 

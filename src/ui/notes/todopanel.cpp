@@ -3,9 +3,11 @@
 #include "app/settings.h"
 #include "noteicons.h"
 #include "notes/todolist.h"
+#include "ui/calendar/calendarpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
+#include "ui/utilities/appearancepanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -84,17 +86,22 @@ TodoPanel::TodoPanel(QWidget* parent) : MainPart(parent) {
 
 void TodoPanel::build(MainWindowContext& context) {
     m_context = &context;
+    // The list stands under the calendar.
+    if (auto* calendar = context.find<CalendarPanel>())
+        calendar->setTodoWidget(this);
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
         updateHeading();
         if (m_menuAction)
             m_menuAction->setChecked(Settings::instance().todoAutomatischSpeichern);
     });
     // The colour settings panel covers the heading; the list gives up its scroll bar meanwhile.
-    connect(&Appearance::instance(), &Appearance::colourPanelShownChanged, this, [this](bool shown) {
-        m_heading->setVisible(!shown);
-        m_memo->setVerticalScrollBarPolicy(
-            !shown && m_memo->document()->blockCount() > 21 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    });
+    if (auto* design = context.find<AppearancePanel>())
+        connect(design, &AppearancePanel::shownChanged, this, [this](bool shown) {
+            m_heading->setVisible(!shown);
+            m_memo->setVerticalScrollBarPolicy(!shown && m_memo->document()->blockCount() > 21
+                                                   ? Qt::ScrollBarAsNeeded
+                                                   : Qt::ScrollBarAlwaysOff);
+        });
     m_session = &context.session();
     // Another program wrote the book: the list shows what it holds, unless edits here
     // are not stored yet (storing then finds the other text and asks).

@@ -214,7 +214,7 @@ void AppearancePanel::build(MainWindowContext& context) {
         centre->setEnabled(true);
         connect(centre, &QAction::triggered, this, &AppearancePanel::centreMainWindow);
     }
-    if (auto* calendar = qobject_cast<CalendarPanel*>(context.part(QStringLiteral("CalendarPanel")))) {
+    if (auto* calendar = context.find<CalendarPanel>()) {
         connect(calendar, &CalendarPanel::designRequested, this, &AppearancePanel::open);
         connect(this, &AppearancePanel::calendarColoursChanged, calendar, &CalendarPanel::refresh);
     }
@@ -232,10 +232,10 @@ QColor AppearancePanel::ask(int colour, const QString& caption, bool* ok) {
 }
 
 void AppearancePanel::open() {
-    Appearance::instance().colourPanelShown(true);
+    Q_EMIT shownChanged(true);
     if (m_context) {
         // The list panel beside the calendar stays hidden; its own buttons bring it back.
-        if (auto* calendar = qobject_cast<CalendarPanel*>(m_context->part(QStringLiteral("CalendarPanel"))))
+        if (auto* calendar = m_context->find<CalendarPanel>())
             if (calendar->listPanelShown())
                 calendar->showTodoList();
     }
@@ -247,7 +247,7 @@ void AppearancePanel::open() {
 }
 
 void AppearancePanel::close() {
-    Appearance::instance().colourPanelShown(false);
+    Q_EMIT shownChanged(false);
     hide();
     m_calendarColours->save();
 }
@@ -298,13 +298,13 @@ void AppearancePanel::chooseStyle(const QString& name) {
     Settings::instance().fdefaultStyleName = name;
     Appearance::instance().applyStyle(name);
     if (m_context)
-        m_context->setStatusText(1, Appearance::instance().statusText());
+        m_context->setStatusText(StatusPanel::Design, Appearance::instance().statusText());
 }
 
 void AppearancePanel::restoreDefaults() {
     Appearance::instance().restoreDefaults(m_withStyle->isChecked(), m_withPresets->isChecked());
     if (m_context)
-        m_context->setStatusText(1, Appearance::instance().statusText());
+        m_context->setStatusText(StatusPanel::Design, Appearance::instance().statusText());
     showValues();
     Q_EMIT calendarColoursChanged();
 }

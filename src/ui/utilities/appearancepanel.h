@@ -61,6 +61,8 @@ public:
 Q_SIGNALS:
     // The calendar's colours changed (the active display colours or its own).
     void calendarColoursChanged();
+    // The panels opened or closed: what they cover makes room.
+    void shownChanged(bool shown);
 
 private:
     QColor ask(int colour, const QString& caption, bool* ok);

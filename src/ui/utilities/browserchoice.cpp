@@ -132,9 +132,10 @@ QPushButton* BrowserChoice::createSwitchButton(QWidget* parent, const QString& o
 void BrowserChoice::attach(MainWindowContext& context) {
     if (QMenu* menu = context.menu(QStringLiteral("MenuBrowser")))
         fillMenu(menu);
-    const auto status = [this, &context] { context.setStatusText(6, current().status); };
+    const auto status = [this, &context] { context.setStatusText(StatusPanel::Browser, current().status); };
     status();
     connect(this, &BrowserChoice::changed, &context, status);
+    connect(&context, &MainWindowContext::settingsRead, this, &BrowserChoice::applySettings);
 }
 
 void BrowserChoice::fillMenu(QMenu* menu) {

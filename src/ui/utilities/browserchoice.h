@@ -17,8 +17,9 @@ class QWidget;
 // browser until it is. Any part opens an address with
 //     BrowserChoice::instance().open(address);
 // and may show a switch button ("IE: Chrome", hint "Wechsel Standardbrowser") made by
-// createSwitchButton(). The main window lets it take over the menu "Standardrowser" and
-// status panel 6:  BrowserChoice::instance().attach(*m_context);
+// createSwitchButton(). Attached to the main window (one line of MainWindow::composeParts)
+// it takes over the menu "Standardrowser" and the status panel Browser, and opens the
+// addresses the parts hand to MainWindowContext::openAddress.
 class BrowserChoice : public QObject {
     Q_OBJECT
 public:

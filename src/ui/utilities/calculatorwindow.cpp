@@ -2,6 +2,9 @@
 
 #include "app/home.h"
 #include "app/settings.h"
+#include "ui/bookings/bookingdialog.h"
+#include "ui/bookings/bookingstab.h"
+#include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/messages.h"
@@ -56,7 +59,7 @@ bool isNavigation(int key) {
 
 } // namespace
 
-CalculatorWindow::CalculatorWindow(QWidget* parent) : QWidget(parent, Qt::Tool), m_home(parent) {
+CalculatorWindow::CalculatorWindow(QWidget* parent) : MainPart(parent, Qt::Tool), m_home(parent) {
     setObjectName(QStringLiteral("TRechnerform"));
     setWindowTitle(QStringLiteral("Auto-Memory-Rechner (+,-,*,/)"));
     auto* outer = new QVBoxLayout(this);
@@ -243,6 +246,36 @@ QAction* CalculatorWindow::decimalsAction(int decimals) const {
 }
 
 // ---- the booking window -------------------------------------------------------------------
+
+void CalculatorWindow::build(MainWindowContext& context) {
+    if (QWidget* window = context.window()) {
+        m_home = window;
+        if (parentWidget() != window)
+            setParent(window, windowFlags());
+        if (auto* button = window->findChild<QPushButton*>(QStringLiteral("ButtonRechner")))
+            connect(button, &QPushButton::clicked, this, &CalculatorWindow::toggle);
+    }
+    if (auto* calendar = context.find<CalendarPanel>()) {
+        calendar->setCalculatorAvailable(true);
+        connect(calendar, &CalendarPanel::calculatorRequested, this, &CalculatorWindow::toggle);
+    }
+    if (auto* bookings = context.find<BookingsTab>()) {
+        connect(bookings, &BookingsTab::amountClicked, this, &CalculatorWindow::appendAmount);
+        if (BookingDialog* booking = bookings->bookingDialog()) {
+            setBookingWindow(booking);
+            connect(booking, &BookingDialog::calculatorRequested, this,
+                    &CalculatorWindow::bookingButtonClicked);
+            connect(booking, &BookingDialog::calculatorAutostartOn, this,
+                    &CalculatorWindow::autostartSwitchedOn);
+            connect(booking, &BookingDialog::calculatorDockingOn, this, &CalculatorWindow::dockingSwitchedOn);
+            connect(booking, &BookingDialog::calculatorMiddleLeftRequested, this,
+                    &CalculatorWindow::placeMiddleLeft);
+            connect(this, &CalculatorWindow::transferRequested, booking, &BookingDialog::takeCalculatorValue);
+        }
+    }
+    // A calculator still open at the end keeps its place for the next start.
+    context.addExitStep(0, [this] { close(); });
+}
 
 void CalculatorWindow::setBookingWindow(QWidget* window) {
     if (m_bookingWindow)

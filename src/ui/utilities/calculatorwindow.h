@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/common/mainpart.h"
 #include "utilities/tapecalculator.h"
 
 #include <QList>
@@ -21,8 +22,10 @@ class QPushButton;
 // handed to the booking window's amount field; the extended view adds a net/gross
 // converter. While the booking window is open the calculator belongs to it (so that it
 // can be used beside that modal window), may be docked at a stored offset from it, and
-// closes with it.
-class CalculatorWindow : public QWidget {
+// closes with it. As a part of the main window it serves the bookings tab's booking window
+// and grid, the calendar's "Rechner" and the window's own button "Rechner"; open at the
+// end, it keeps its place for the next start.
+class CalculatorWindow : public MainPart {
     Q_OBJECT
 public:
     static constexpr int kSimpleWidth = 356;
@@ -30,6 +33,8 @@ public:
     static constexpr int kExtendedShift = 214; // the wider window is docked this much further left
 
     explicit CalculatorWindow(QWidget* parent = nullptr);
+
+    void build(MainWindowContext& context) override;
 
     TapeCalculator& calculator() { return m_calc; }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kPanels[2] = {4, 5};
+constexpr StatusPanel kPanels[2] = {StatusPanel::Place1, StatusPanel::Place2};
 
 QString nameOf(int place) {
     const Settings& s = Settings::instance();
@@ -46,6 +46,7 @@ DriveWatch::DriveWatch(MainWindowContext& context, QObject* parent)
     m_pool.setMaxThreadCount(2);
     m_timer->setInterval(30000);
     connect(m_timer, &QTimer::timeout, this, &DriveWatch::checkPlaces);
+    connect(&context, &MainWindowContext::settingsRead, this, &DriveWatch::applySettings);
 
     QWidget* window = context.window();
     m_dialog = new DriveSettingsDialog(window);
@@ -218,7 +219,7 @@ void DriveWatch::answer(int round, int place, const ReachOutcome& outcome) {
 
 void DriveWatch::showPlace(int place) {
     const State& state = m_places[place - 1];
-    const int panel = kPanels[place - 1];
+    const StatusPanel panel = kPanels[place - 1];
     QLabel* label = m_context.statusPanel(panel);
     if (!state.on) {
         m_context.setStatusText(panel, QStringLiteral(" "));

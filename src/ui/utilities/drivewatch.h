@@ -1,13 +1,13 @@
 #pragma once
 
-// The two storage places in the status bar (panels 4 and 5): each is tested by the presence
+// The two storage places in the status bar (panels Place1 and Place2): each is tested by the presence
 // of a file or, in ping mode, by an ICMP echo, at the interval of "timerzeit" while the
 // program runs. The tests run on worker threads, so that a stale network mount or a slow
 // name server never holds up the window; their answers colour the panels when they come.
 // It carries out the menu "Laufwerke" (MenuLaufwerkPfade, MenuCheckIntervall, MenuLW1,
 // MenuLW2).
 //
-// The main window creates it once in composeParts:  new DriveWatch(*m_context, this);
+// The main window registers it among its parts (MainWindow::composeParts).
 
 #include "utilities/drivecheck.h"
 

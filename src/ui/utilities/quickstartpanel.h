@@ -7,13 +7,15 @@ class QPushButton;
 class QuickStartOrganizer;
 
 // The three quick-start buttons and the drop-down list beside the tabs: each starts a
-// program, opens a file or a web page (in the chosen browser) of the book's quick-start table (positions 1 to
-// 3 on the buttons, 4 and on in the list). Right-clicking a button offers the organizer.
+// program, opens a file or a web page (in the chosen browser) of the book's quick-start
+// table (positions 1 to 3 on the buttons, 4 and on in the list). Right-clicking a button offers the
+// organizer.
 class QuickStartPanel : public MainPart {
     Q_OBJECT
 public:
     explicit QuickStartPanel(QWidget* parent = nullptr);
 
+    PartPlace place() const override { return PartPlace::QuickStart; }
     void build(MainWindowContext& context) override;
     int openOrder() const override { return BookSession::StepQuickStart; }
     void bookOpened() override { refill(); }

@@ -36,6 +36,7 @@ struct BusyCursor {
 
 UpdateCheck::UpdateCheck(MainWindowContext& context, QObject* parent)
     : QObject(parent), m_context(context), m_timer(new QTimer(this)) {
+    connect(&context, &MainWindowContext::settingsRead, this, &UpdateCheck::applySettings);
     QWidget* window = context.window();
     m_about = new AboutBox(window);
     m_notes = new ReleaseNotesWindow(window);

@@ -9,7 +9,7 @@
 // MenuVersionUpdate, MenuInfoVersionen, MenuHilfe and MenuAutoUpdate, and runs the check
 // after start (timer()) while "automatisches_update" is on.
 //
-// The main window creates it once in composeParts:  new UpdateCheck(*m_context, this);
+// The main window registers it among its parts (MainWindow::composeParts).
 
 #include "utilities/programversion.h"
 

@@ -158,7 +158,7 @@ private Q_SLOTS:
         CostCentres::deleteFrom(f.book, nr, d(1, 6, 2024));
         setLastExtension(f.book, d(1, 1, 2024));
         f.failFromInsert(3);
-        QVERIFY_THROWS_EXCEPTION(DbError, autobuchen(f.book, d(1, 6, 2024)));
+        QVERIFY_THROWS_EXCEPTION(DbError, extendContracts(f.book, d(1, 6, 2024)));
         QCOMPARE(f.dates(nr).size(), 5);
         QVERIFY_THROWS_EXCEPTION(DbError,
                                  extendAtClose(f.book, 2, true, QDateTime(d(1, 6, 2024), QTime(12, 0))));
@@ -176,7 +176,7 @@ private Q_SLOTS:
         const qint64 zeitung = f.create(q);
         const QDate today = d(30, 4, 2024);
         QList<QPair<int, int>> progress;
-        const auto e = autobuchen(f.book, today, [&](int done, int total) {
+        const auto e = extendContracts(f.book, today, [&](int done, int total) {
             progress.append({done, total});
         });
         QVERIFY(e.hadContracts);
@@ -191,8 +191,8 @@ private Q_SLOTS:
         QCOMPARE(e.rows.at(3).interval, QString("alle 3 Monate"));
         // Again on the same day, or the next: nothing is missing, nothing is added.
         const int total = f.rows("Zahlungen_TB");
-        QVERIFY(autobuchen(f.book, today).rows.isEmpty());
-        QVERIFY(autobuchen(f.book, today.addDays(1)).rows.isEmpty());
+        QVERIFY(extendContracts(f.book, today).rows.isEmpty());
+        QVERIFY(extendContracts(f.book, today.addDays(1)).rows.isEmpty());
         QCOMPARE(f.rows("Zahlungen_TB"), total);
     }
 
@@ -206,11 +206,11 @@ private Q_SLOTS:
         // The latest payments fall in February: the series must return to the 31st and the 29th.
         CostCentres::deleteFrom(f.book, miete, d(1, 3, 2024));
         CostCentres::deleteFrom(f.book, kasko, d(1, 3, 2025));
-        autobuchen(f.book, d(1, 3, 2024));
+        extendContracts(f.book, d(1, 3, 2024));
         QCOMPARE(f.dates(miete).mid(0, 5),
                  list({d(31, 1, 2024), d(29, 2, 2024), d(31, 3, 2024), d(30, 4, 2024), d(31, 5, 2024)}));
         QCOMPARE(f.dates(miete).last(), d(28, 2, 2026));
-        autobuchen(f.book, d(1, 3, 2026));
+        extendContracts(f.book, d(1, 3, 2026));
         QCOMPARE(f.dates(kasko),
                  list({d(29, 2, 2024), d(28, 2, 2025), d(28, 2, 2026), d(28, 2, 2027), d(29, 2, 2028)}));
     }
@@ -247,7 +247,7 @@ private Q_SLOTS:
         CostCentres::deleteFrom(f.book, leer, d(1, 1, 2000));
         CostCentres::setInactive(f.book, ruhend, true);
         const int before = f.rows("Zahlungen_TB");
-        const auto e = autobuchen(f.book, d(1, 1, 2025));
+        const auto e = extendContracts(f.book, d(1, 1, 2025));
         QVERIFY(e.hadContracts);
         QCOMPARE(e.failed, QStringList{"Leer"});
         QVERIFY(e.rows.isEmpty());
@@ -264,7 +264,7 @@ private Q_SLOTS:
         z.bind("k", ruhend);
         z.exec();
         CostCentres::setInactive(f.book, ruhend, false);
-        QCOMPARE(autobuchen(f.book, d(1, 1, 2025)).failed, (QStringList{"Leer", "Ruhend"}));
+        QCOMPARE(extendContracts(f.book, d(1, 1, 2025)).failed, (QStringList{"Leer", "Ruhend"}));
     }
 
     void closeOfTheProgram() {

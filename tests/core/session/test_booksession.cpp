@@ -266,8 +266,8 @@ private Q_SLOTS:
         });
         connect(&session, &BookSession::categoriesChanged, this, [&] { seen << "categories"; });
         connect(&session, &BookSession::settingsRowChanged, this, [&] { seen << "settings row"; });
-        connect(&session, &BookSession::periodChanged, this, [&] { seen << "period"; });
-        connect(&session, &BookSession::selectionChanged, this, [&] { seen << "selection"; });
+        QList<ViewChanges> viewChanges;
+        connect(&session, &BookSession::viewChanged, this, [&](ViewChanges what) { viewChanges << what; });
 
         Book& book = session.book();
         book.noteChanged(BookChange::Bookings, {4, 7});
@@ -303,10 +303,30 @@ private Q_SLOTS:
         book.noteChanged(BookChange::Intervals);
         QCOMPARE(session.oneOffLabel(), QString("#"));
 
-        seen.clear();
-        session.notifyPeriodChanged();
-        session.notifySelectionChanged();
-        QCOMPARE(seen, (QStringList{"period", "selection"}));
+        // The view state: each setter tells once what it changed, also when the value stays.
+        QVERIFY(viewChanges.isEmpty());
+        session.setPeriod(2023, 14);
+        QCOMPARE(session.view().year, 2023);
+        QCOMPARE(session.view().month, 12);
+        session.setPeriod(2023, 12);
+        session.setPeriodKind(1);
+        session.setSelection({1, false, "Einkauf", QString()});
+        session.setSubcategoriesHidden(true);
+        QCOMPARE(viewChanges,
+                 (QList<ViewChanges>{ViewChange::Period, ViewChange::Period, ViewChange::PeriodKind,
+                                     ViewChange::Selection, ViewChange::SubcategoriesHidden}));
+        QCOMPARE(session.view().selection.main, QString("Einkauf"));
+        QVERIFY(session.view().subcategoriesHidden);
+        // The reset goes back to today's month with every category, told as one change.
+        viewChanges.clear();
+        session.resetView(2);
+        QCOMPARE(viewChanges,
+                 (QList<ViewChanges>{ViewChange::Period | ViewChange::PeriodKind | ViewChange::Selection}));
+        QCOMPARE(QDate(session.view().year, session.view().month, 1),
+                 QDate(Clock::today().year(), Clock::today().month(), 1));
+        QCOMPARE(session.view().periodKind, 2);
+        QVERIFY(session.view().selection.main.isEmpty());
+        QVERIFY(session.view().subcategoriesHidden);
     }
 
     // Two programs on one book (on shared storage): each sees what the other wrote once it

@@ -161,7 +161,8 @@ private Q_SLOTS:
         QCOMPARE(p.treeNodes(), QStringList({"Alle Kategorien anzeigen", "Auto", "Einkauf", "Gehalt"}));
         QCOMPARE(p.names(), QStringList({"KFZ", "Strom", "Gehalt", QString(), "jährl./monatl. Einnahmen ges.",
                                          "jährl./monatl. Ausgaben ges.", "Differenz Einnahmen/Ausgaben"}));
-        QCOMPARE(p.w->statusText(2), QString("Jahresübersicht / 3 aktive Kostenstellen 2026"));
+        QCOMPARE(p.w->statusText(StatusPanel::View),
+                 QString("Jahresübersicht / 3 aktive Kostenstellen 2026"));
         // The period bar shows the year, its month buttons rest.
         QCOMPARE(p.w->periodBar()->periodKind(), 1);
 
@@ -174,7 +175,8 @@ private Q_SLOTS:
         QVERIFY(p.w->categoryPanel()->selectNode("Auto"));
         QCOMPARE(tab->scope(), QString("Auto"));
         QCOMPARE(p.names(), QStringList({"KFZ", QString(), "jährl./monatl. Ausgaben ges."}));
-        QCOMPARE(p.w->statusText(2), QString("Jahresübersicht / 1 aktive Kostenstellen 2026"));
+        QCOMPARE(p.w->statusText(StatusPanel::View),
+                 QString("Jahresübersicht / 1 aktive Kostenstellen 2026"));
         // Its chart has its bars although there is no income at all.
         tab->showChart(true);
         QCOMPARE(tab->chart()->title(), QString("Ausgabenschnitt (monatlich) ") + eur("-41,67"));
@@ -204,7 +206,8 @@ private Q_SLOTS:
         p.w->periodBar()->stepYear(-1);
         QCOMPARE(p.names(), QStringList({QString(), "jährl./monatl. Einnahmen ges.",
                                          "jährl./monatl. Ausgaben ges.", "Differenz Einnahmen/Ausgaben"}));
-        QCOMPARE(p.w->statusText(2), QString("Jahresübersicht / 0 aktive Kostenstellen 2025"));
+        QCOMPARE(p.w->statusText(StatusPanel::View),
+                 QString("Jahresübersicht / 0 aktive Kostenstellen 2025"));
     }
 
     // A click on a month's header makes it the month of the whole window; the other
@@ -317,13 +320,10 @@ private Q_SLOTS:
         AnnualBookingsPanels* panels = p.panels();
         QVERIFY(panels);
         auto* bookings = p.w->bookingsTab();
-        QSignalSpy evaluation(p.w->periodBar(), &PeriodBar::evaluationRequested);
-        for (QPushButton* b : p.w->periodBar()->findChildren<QPushButton*>())
-            if (b->text() == "Ausw.-Festk.") {
-                QVERIFY(b->isEnabled());
-                b->click();
-            }
-        QCOMPARE(evaluation.count(), 1);
+        QPushButton* evaluationButton = p.w->periodBar()->evaluationButton();
+        QCOMPARE(evaluationButton->text(), QString("Ausw.-Festk."));
+        QVERIFY(evaluationButton->isEnabled());
+        evaluationButton->click();
         FixedCostPanel* e = panels->evaluation();
         QCOMPARE(bookings->cover(), e);
         QCOMPARE(e->caption(), QString("monatliche Ausgaben / Festkosten 2026 / alle"));

@@ -73,10 +73,8 @@ private Q_SLOTS:
         m_ctx->add(m_tab.get());
         QVERIFY(m_ctx->session().open(path));
         QVERIFY(waitForBookings(m_ctx->session()));
-        ViewState& v = m_ctx->session().view();
-        v.year = 2025;
-        v.month = 3;
-        v.periodKind = 1;
+        m_ctx->session().setPeriod(2025, 3);
+        m_ctx->session().setPeriodKind(1);
         m_home->messages().clear();
     }
     void cleanup() {
@@ -91,7 +89,8 @@ private Q_SLOTS:
         QCOMPARE(m_tab->objectName(), QString("TabCharts"));
         QCOMPARE(m_tab->caption(), QString("Charts"));
         QCOMPARE(m_tab->statusTitle(), QString("Charts"));
-        QVERIFY(m_tab->treeMode() == CategoryTreeOptions::Mode::Charts);
+        QVERIFY(m_tab->treeUse().mode == CategoryTreeOptions::Mode::Charts);
+        QVERIFY(m_tab->periodUse() == PeriodUse::Years);
         QVERIFY(m_ctx->menuAction("MenuChartFavoriten")->isEnabled());
         QCOMPARE(m_tab->favouritesDialog()->objectName(), QString("TForm4"));
     }
@@ -167,7 +166,7 @@ private Q_SLOTS:
     }
 
     void januaryAverage() {
-        m_ctx->session().view().month = 1;
+        m_ctx->session().setPeriod(2025, 1);
         m_tab->shown();
         m_tab->clickSlice(false, "Auto");
         // Nothing has passed in January: no average and no line, and the caption says so.
@@ -177,7 +176,7 @@ private Q_SLOTS:
                  QString("-50,00\u00a0€  /  (noch kein Ø: der erste Monat läuft noch)"));
         QVERIFY(!m_tab->averageLine()->isVisible());
 
-        m_ctx->session().view().month = 3;
+        m_ctx->session().setPeriod(2025, 3);
         m_tab->refresh();
         m_tab->clickSlice(false, "Auto");
         QCOMPARE(m_tab->averageCaption()->text(),
@@ -300,12 +299,9 @@ private Q_SLOTS:
     void treeFillsTheYearChart() {
         m_tab->shown();
         m_tab->openYearChart();
-        CategorySelection& sel = m_ctx->session().view().selection;
-        sel = {3, false, "Auto", "Tanken"};
-        m_ctx->session().notifySelectionChanged();
+        m_ctx->session().setSelection({3, false, "Auto", "Tanken"});
         QCOMPARE(bars(m_tab->yearBars()), (QList<double>{-1000, -50}));
-        sel = {0, true, QString(), QString()};
-        m_ctx->session().notifySelectionChanged();
+        m_ctx->session().setSelection({0, true, QString(), QString()});
         QCOMPARE(m_tab->yearBars()->count(), 0);
     }
 

@@ -45,8 +45,8 @@ struct Fixture {
     QString savings = home.file("Datenbank/Sparbuch.mdb");
     PartContext context;
     QWidget bookPanel;
-    QLabel* field = new QLabel(&bookPanel);
-    SavingsPanel* panel = nullptr;
+    SavingsPanel* panel = new SavingsPanel(&bookPanel);
+    QLabel* field = panel->totalField();
 
     Fixture() {
         Clock::setFixed(QDateTime(QDate(2026, 4, 12), QTime(9, 0)));
@@ -68,9 +68,7 @@ struct Fixture {
         BookList list;
         list.add(household);
         list.add(savings);
-        field->setObjectName("LabelSparsumme");
-        (new QVBoxLayout(&bookPanel))->addWidget(field);
-        panel = new SavingsPanel(field);
+        (new QVBoxLayout(&bookPanel))->addWidget(panel);
         context.add(panel);
         QVERIFY(context.session().open(household));
     }
@@ -87,14 +85,11 @@ QColor markerColour(SavingsPanel* p, int n) {
 class TestSavingsPanel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void takesThePlaceOfTheField() {
+    void monthFollowsThePeriod() {
         Fixture f;
-        QCOMPARE(f.panel->parentWidget(), &f.bookPanel);
-        QCOMPARE(f.field->parentWidget(), f.panel);
-        QCOMPARE(f.bookPanel.layout()->indexOf(f.panel), 0);
+        QCOMPARE(f.field->objectName(), QString("LabelSparsumme"));
         QCOMPARE(f.panel->monthLabel()->text(), QString("derzeitige Sparsumme (April)"));
-        f.context.session().view().month = 6;
-        f.context.session().notifyPeriodChanged();
+        f.context.session().setPeriod(2026, 6);
         QCOMPARE(f.panel->monthLabel()->text(), QString("derzeitige Sparsumme (Juni)"));
     }
 

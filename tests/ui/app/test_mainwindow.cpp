@@ -117,8 +117,9 @@ private Q_SLOTS:
         QCOMPARE(w.bookList()->countLabel()->text(), QString("Datenbanken (ges. 1)"));
         QCOMPARE(w.windowTitle(),
                  QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
-        QVERIFY(w.statusText(3).startsWith(" DB-Pfad = " + path +
-                                           " / V4.5 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+        QVERIFY(w.statusText(StatusPanel::Book)
+                    .startsWith(" DB-Pfad = " + path +
+                                " / V4.5 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
     }
 
     void firstStartInAHomeNotYetThere() {
@@ -176,7 +177,8 @@ private Q_SLOTS:
         QVERIFY(Savings::save(Savings::listFile("A.mdb", 1), b, "7,5", false));
         MainWindow w;
         QVERIFY(w.openBookFile(a));
-        QLabel* field = w.bookList()->savingsLabel();
+        QLabel* field = w.bookList()->panel()->findChild<QLabel*>("LabelSparsumme");
+        QVERIFY(field);
         QVERIFY(w.bookList()->panel()->isAncestorOf(field));
         QCOMPARE(field->text(), Money::fromCents(50'00).toCurrency());
         QVERIFY(w.openBookFile(b));
@@ -423,7 +425,7 @@ private Q_SLOTS:
         QVERIFY(w.openBookFile(path));
         QVERIFY(home.messages().texts().contains("Geschenke kaufen"));
         QCOMPARE(w.tabs()->currentWidget()->objectName(), QString("TabMerkzettel"));
-        QCOMPARE(w.statusText(2), QString("Timer Verwaltung  (1 aktiver Timer)"));
+        QCOMPARE(w.statusText(StatusPanel::View), QString("Timer Verwaltung  (1 aktiver Timer)"));
         QCOMPARE(Query::scalar(w.book(), "select zuletztgenutzt from Zusatztabelle").toDateTime(),
                  Clock::now());
 
@@ -458,7 +460,7 @@ private Q_SLOTS:
         QVERIFY(browser->text().startsWith("Standard-Browser: "));
         QVERIFY2(browser->contentsRect().width() >= browser->fontMetrics().horizontalAdvance(browser->text()),
                  qPrintable(QString::number(browser->width())));
-        QVERIFY(w.statusText(3).contains(path));
+        QVERIFY(w.statusText(StatusPanel::Book).contains(path));
         auto* pathPanel = w.findChild<QLabel*>("StatusPanel3");
         QVERIFY(pathPanel->geometry().right() <= browser->geometry().left());
     }
@@ -486,7 +488,7 @@ private Q_SLOTS:
         MainWindow w;
         QVERIFY(w.openBookFile(path));
         // What the settings file says is shown.
-        QCOMPARE(w.statusText(6), QString("Standard-Browser: Brave"));
+        QCOMPARE(w.statusText(StatusPanel::Browser), QString("Standard-Browser: Brave"));
         for (const char* name :
              {"MenuVersionUpdate", "MenuHilfe", "MenuLW1", "MenuLW2", "MenuAutoUpdate", "MenuLaufwerkPfade"})
             QVERIFY2(w.findChild<QAction*>(name)->isEnabled(), name);
@@ -507,7 +509,7 @@ private Q_SLOTS:
         QCOMPARE(bankSwitch->text(), QString("IE: Brave"));
         bankSwitch->click();
         QCOMPARE(bankSwitch->text(), QString("IE: Standard"));
-        QCOMPARE(w.statusText(6), QString("Standard-Browser: Systemstandard"));
+        QCOMPARE(w.statusText(StatusPanel::Browser), QString("Standard-Browser: Systemstandard"));
         Q_EMIT w.bookingsTab()->openHomepage("www.firma.example");
         QCOMPARE(home.shell().opened, QStringList{"http://www.firma.example"});
         BrowserChoice::instance().setSearchPath({});
@@ -539,7 +541,7 @@ private Q_SLOTS:
         w.tabs()->setCurrentIndex(3);
         QCOMPARE(Settings::instance().firma, QString("Stadtwerke"));
         QCOMPARE(Settings::instance().kostenstelle, QString("Strom"));
-        QCOMPARE(w.statusText(2), QString("Charts"));
+        QCOMPARE(w.statusText(StatusPanel::View), QString("Charts"));
     }
 
     void stayOnTopReturnsAfterTheLastDialog() {

@@ -23,7 +23,7 @@ struct Screen {
     TestHome home;
     BookingFixture fx{home.file("b.mdb")};
     QWidget window;
-    PeriodBar* bar = new PeriodBar(&window);
+    PeriodBar* bar = new PeriodBar(fx.session, &window);
     BookingsTab* tab = new BookingsTab(&window);
     // What the save dialog was offered, and what it answers.
     QString offered;
@@ -33,10 +33,8 @@ struct Screen {
 
     Screen() {
         Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        ViewState& vs = fx.session.view();
-        vs.setToday();
-        vs.periodKind = 0;
-        vs.rememberedPeriodKind = 0;
+        fx.session.setPeriod(Clock::today().year(), Clock::today().month());
+        fx.session.setPeriodKind(0);
         auto* l = new QVBoxLayout(&window);
         l->addWidget(bar);
         l->addWidget(tab);
@@ -54,8 +52,10 @@ struct Screen {
     }
     ~Screen() { BookingsExporter::chooseFile = nullptr; }
     void open() {
-        fx.session.reloadSettingsRow();
-        bar->setSession(&fx.session);
+        // Opened anew as the program opens a book: the bar reads the row as it stands now.
+        QString error;
+        if (!fx.session.open(fx.session.path(), &error) || !waitForBookings(fx.session))
+            qFatal("%s", qPrintable(error));
         tab->setSession(&fx.session);
         tab->bookOpened();
     }

@@ -29,16 +29,14 @@ struct Screen {
     TestHome home;
     BookingFixture fx{home.file("b.mdb")};
     QWidget window;
-    PeriodBar* bar = new PeriodBar(&window);
+    PeriodBar* bar = new PeriodBar(fx.session, &window);
     BookingsTab* tab = new BookingsTab(&window);
 
     explicit Screen(QDate today = QDate(2024, 3, 20)) {
         Clock::setFixed(QDateTime(today, QTime(9, 0)));
-        ViewState& vs = fx.session.view();
-        vs.setToday();
-        vs.periodKind = 0;
-        vs.rememberedPeriodKind = 0;
-        vs.selection = CategorySelection();
+        fx.session.setPeriod(Clock::today().year(), Clock::today().month());
+        fx.session.setPeriodKind(0);
+        fx.session.setSelection(CategorySelection());
         auto* l = new QVBoxLayout(&window);
         l->addWidget(bar);
         l->addWidget(tab);
@@ -47,8 +45,10 @@ struct Screen {
         window.show();
     }
     void open() {
-        fx.session.reloadSettingsRow();
-        bar->setSession(&fx.session);
+        // Opened anew as the program opens a book: the bar reads the row as it stands now.
+        QString error;
+        if (!fx.session.open(fx.session.path(), &error) || !waitForBookings(fx.session))
+            qFatal("%s", qPrintable(error));
         tab->setSession(&fx.session);
         tab->bookOpened();
     }
@@ -143,9 +143,10 @@ private Q_SLOTS:
         QCOMPARE(s.bar->yearEntries(), (QStringList{"..22", "..23", "..24", "..25", "..26"}));
         QCOMPARE(s.bar->resetCaption(), QString("aktuelles Jahr (alles)"));
         s.bar->choosePeriodKind(0);
-        QSignalSpy changed(s.bar, &PeriodBar::periodChanged);
+        QSignalSpy changed(&s.fx.session, &BookSession::viewChanged);
         s.bar->stepMonth(-1);
         QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().value<ViewChanges>(), ViewChanges(ViewChange::Period));
         QCOMPARE(s.fx.session.view().month, 12);
         QCOMPARE(s.fx.session.view().year, 2023);
         QCOMPARE(s.child<QLineEdit>("EditMonat")->text(), QString("Dezember"));
@@ -164,16 +165,18 @@ private Q_SLOTS:
         QCOMPARE(s.bar->yearEntries().first(), QString("..10"));
         QCOMPARE(s.bar->yearEntries().last(), QString("..26"));
 
-        // Tabs: the annual overview keeps the remembered kind, other tabs restore it.
-        s.bar->tabShown(PeriodBar::TabAnnualOverview);
+        // Tabs: one that shows one whole year keeps the chosen kind, a tab that shows years
+        // chooses the year view, other tabs show the chosen kind.
+        s.bar->tabShown(PeriodUse::OneYear);
         QCOMPARE(s.bar->periodKind(), 1);
         s.bar->choosePeriodKind(2);
         QCOMPARE(s.bar->periodKind(), 1);
-        s.bar->tabShown(PeriodBar::TabBookings);
+        QCOMPARE(s.fx.session.view().periodKind, 0);
+        s.bar->tabShown(PeriodUse::AnyKind);
         QCOMPARE(s.bar->periodKind(), 0);
-        s.bar->tabShown(PeriodBar::TabCharts);
-        QCOMPARE(s.fx.session.view().rememberedPeriodKind, 1);
-        s.bar->tabShown(PeriodBar::TabBookings);
+        s.bar->tabShown(PeriodUse::Years);
+        QCOMPARE(s.fx.session.view().periodKind, 1);
+        s.bar->tabShown(PeriodUse::AnyKind);
 
         // "Save Zeitraum" and the reset.
         s.bar->choosePeriodKind(2);
@@ -181,10 +184,11 @@ private Q_SLOTS:
         QCOMPARE(Query::scalar(s.fx.book, "select letzteauswahl from Zusatztabelle").toInt(), 2);
         QCOMPARE(Query::scalar(s.fx.book, "select startjahr from Zusatztabelle").toString(), QString("2010"));
         QCOMPARE(s.bar->resetCaption(), QString("alles bis Ende 2024"));
-        QSignalSpy tree(s.tab, &BookingsTab::selectTreeRequested);
+        s.fx.session.setSelection({1, false, "Auto", QString()});
         s.bar->reset();
         QCOMPARE(s.fx.session.view().year, 2024);
-        QCOMPARE(tree.count(), 1);
+        QCOMPARE(s.fx.session.view().periodKind, 2);
+        QVERIFY(s.fx.session.view().selection.all);
         QCOMPARE(s.tab->titleText(), QString("Alles bis Ende 2024 / Alle Kategorien"));
     }
 
@@ -357,18 +361,19 @@ private Q_SLOTS:
         s.fx.add(r);
         s.fx.add(QDate(2024, 3, 5), -3, false, false, 2);
         s.open();
-        QSignalSpy tree(s.tab, &BookingsTab::selectTreeRequested);
+        QSignalSpy tree(&s.fx.session, &BookSession::viewChanged);
         QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColUnter));
         QCOMPARE(s.home.messages().texts().last(),
                  QString("Diese Unterkategorie kann nicht selectiert werden!"));
         QCOMPARE(tree.count(), 0);
         QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(1, ColUnter));
         QCOMPARE(tree.count(), 1);
-        QCOMPARE(tree.last(), (QVariantList{"Auto", "Tanken"}));
+        QCOMPARE(s.fx.session.view().selection.main, QString("Auto"));
+        QCOMPARE(s.fx.session.view().selection.sub, QString("Tanken"));
         QCOMPARE(s.tab->titleText(), QString("März 2024 / Auto / Tanken"));
         QCOMPARE(s.tab->model()->rowCount(), 1);
         QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColDatum));
-        QCOMPARE(tree.last(), (QVariantList{"", ""}));
+        QVERIFY(s.fx.session.view().selection.all);
         QCOMPARE(s.tab->model()->rowCount(), 3);
         QCOMPARE(s.grid()->hintAt(s.cell(0, ColHaupt)),
                  QString("Dbl.Klick - nur \" HAUPTKATEGORIE \" einblenden"));
@@ -381,8 +386,7 @@ private Q_SLOTS:
         s.fx.add(QDate(2024, 3, 3), -3, false, false, 1);
         s.open();
         // Only "Einkauf" is shown; its one booking is current.
-        s.fx.session.view().selection = CategorySelection{2, false, "Einkauf", QString()};
-        s.tab->showBookings(false);
+        s.fx.session.setSelection(CategorySelection{2, false, "Einkauf", QString()});
         QCOMPARE(s.tab->model()->rowCount(), 1);
         BookingDetailsPanel* d = s.tab->detailsPanel();
         QCOMPARE(d->remarkTitle(), QString("(Bemerkungsfeld einer Einzelbuchung)"));

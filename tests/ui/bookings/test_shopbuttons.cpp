@@ -5,7 +5,9 @@
 #include "store/query.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingdialog.h"
+#include "ui/bookings/fuellogarea.h"
 #include "ui/bookings/fuelpanel.h"
+#include "ui/bookings/shopfavourites.h"
 #include "ui/bookings/shoppanel.h"
 #include "ui/bookings/shopsdialog.h"
 #include "ui/common/appearance.h"
@@ -44,10 +46,10 @@ struct Fixture {
     QStringList captions() {
         QStringList out;
         for (int i = 0; i < 6; ++i)
-            out << form.shopPanel()->button(i)->text();
+            out << form.shops()->panel()->button(i)->text();
         return out;
     }
-    void click(int button) { form.shopPanel()->button(button)->click(); }
+    void click(int button) { form.shops()->panel()->button(button)->click(); }
     QVariantList last(const QString& columns) {
         Query q(book, "select " + columns + " from Zahlungen_TB order by Nr desc");
         q.open();
@@ -79,20 +81,20 @@ private Q_SLOTS:
                  (QStringList{"Aldi...", "Netto ...", "Netto ...", "Kaufla...", "Rossma...", "Lidel..."}));
 
         // The second of six goes in the shops dialog; the buttons are labelled afresh.
-        f.form.shopsDialog()->setBook(&f.book);
-        f.form.shopsDialog()->reload();
-        f.form.shopsDialog()->list()->setCurrentRow(1);
-        f.form.shopsDialog()->deleteShop();
-        QCOMPARE(f.form.shopsDialog()->list()->currentItem()->text(), QString("Netto (Schwarz)"));
-        f.form.relabelShops();
+        f.form.shops()->organiser()->setBook(&f.book);
+        f.form.shops()->organiser()->reload();
+        f.form.shops()->organiser()->list()->setCurrentRow(1);
+        f.form.shops()->organiser()->deleteShop();
+        QCOMPARE(f.form.shops()->organiser()->list()->currentItem()->text(), QString("Netto (Schwarz)"));
+        f.form.shops()->relabel();
         QCOMPARE(f.captions(),
                  (QStringList{"Aldi...", "Netto ...", "Kaufla...", "Rossma...", "Lidel...", "Frei"}));
-        QVERIFY(f.form.shopPanel()->button(1)->styleSheet().contains(
+        QVERIFY(f.form.shops()->panel()->button(1)->styleSheet().contains(
             Appearance::captionColour(Appearance::activeButton(), true).name())); // learnt
-        QVERIFY(f.form.shopPanel()->button(0)->styleSheet().isEmpty());
+        QVERIFY(f.form.shops()->panel()->button(0)->styleSheet().isEmpty());
         // Under the pointer a learnt shop's caption darkens, a plain one stays as it is.
         for (int i : {0, 1}) {
-            QPushButton* b = f.form.shopPanel()->button(i);
+            QPushButton* b = f.form.shops()->panel()->button(i);
             const QString rest = b->styleSheet();
             QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
             QCoreApplication::sendEvent(b, &enter);
@@ -116,16 +118,16 @@ private Q_SLOTS:
     void shopLearnedFromABooking() {
         Fixture f;
         f.form.prepareNew("Einkauf", "Essen / Trinken");
-        f.form.toggleLearnMode(); // the question is answered with OK
-        QVERIFY(f.form.learnMode());
-        QCOMPARE(f.form.shopPanel()->heading()->text(), QString("Kat.lernen"));
-        QCOMPARE(f.form.learnAction()->text().remove(QLatin1Char('&')), QString("Zu Favoriten"));
+        f.form.shops()->toggleLearnMode(); // the question is answered with OK
+        QVERIFY(f.form.shops()->learnMode());
+        QCOMPARE(f.form.shops()->panel()->heading()->text(), QString("Kat.lernen"));
+        QCOMPARE(f.form.shops()->learnAction()->text().remove(QLatin1Char('&')), QString("Zu Favoriten"));
         QCOMPARE(f.home.messages().shown.first().text,
                  QString(" 1. Kategorien Auswählen (Hauptkategorie/Unterkategorie)\n\r\n\r 2. Geschäft "
                          "auswählen (Taste Favoriten oder Popup im Memo)"));
         f.click(0);
-        QVERIFY(!f.form.learnMode());
-        QCOMPARE(f.form.shopPanel()->heading()->text(), QString("Favoriten"));
+        QVERIFY(!f.form.shops()->learnMode());
+        QCOMPARE(f.form.shops()->panel()->heading()->text(), QString("Favoriten"));
         QCOMPARE(
             f.home.messages().shown.last().text,
             QString("Die Kategorien \"Einkauf\" + \"Essen / Trinken\" wurden für \"Aldi\" gespeichert!"));
@@ -145,16 +147,16 @@ private Q_SLOTS:
     void learningNeedsACategory() {
         Fixture f;
         f.form.prepareNew(QString(), QString());
-        f.form.toggleLearnMode();
+        f.form.shops()->toggleLearnMode();
         f.click(0);
         QCOMPARE(f.home.messages().shown.last().text, QString("Es wurde noch keine Kategorie angegeben!"));
-        QVERIFY(f.form.learnMode());
+        QVERIFY(f.form.shops()->learnMode());
         QVERIFY(!Shops::find(f.book, f.shopId("Aldi"))->learnt());
-        f.form.chooseFuelCategory();
+        f.form.shops()->chooseFuelCategory();
         QCOMPARE(f.home.messages().shown.last().text,
                  QString("Diese Zuordnung  \"Auto/Tanken\" kann nicht geändert werden!"));
-        f.form.toggleLearnMode(); // off again without a question
-        QVERIFY(!f.form.learnMode());
+        f.form.shops()->toggleLearnMode(); // off again without a question
+        QVERIFY(!f.form.shops()->learnMode());
         QCOMPARE(f.home.messages().shown.size(), 3);
     }
 
@@ -163,14 +165,14 @@ private Q_SLOTS:
         Shops::learn(f.book, f.shopId("Hornbach"), "Möbel", "Bad");
         f.form.prepareNew(QString(), QString());
         f.form.remarkField()->setText("Schrauben");
-        f.form.chooseShop(f.shopId("Hornbach"), true);
+        f.form.shops()->choose(f.shopId("Hornbach"), true);
         QCOMPARE(f.form.remarkField()->text(), QString("Schrauben\nHornbach"));
         QCOMPARE(f.form.categoryDisplay()->text(), QString("Möbel / Bad"));
     }
 
     void newShopByName() {
         Fixture f;
-        ShopsDialog& d = *f.form.shopsDialog();
+        ShopsDialog& d = *f.form.shops()->organiser();
         d.setBook(&f.book);
         d.reload();
         QCOMPARE(d.list()->currentRow(), 3); // the fourth is chosen as the window opens
@@ -216,7 +218,7 @@ private Q_SLOTS:
 
     void dragAndDropOrder() {
         Fixture f;
-        ShopsDialog& d = *f.form.shopsDialog();
+        ShopsDialog& d = *f.form.shops()->organiser();
         d.setBook(&f.book);
         d.reload();
         // What a drop leaves behind: the list in its new order.
@@ -225,7 +227,7 @@ private Q_SLOTS:
         d.orderChanged();
         QCOMPARE(Shops::list(f.book).at(0).name, QString("Edeka"));
         QCOMPARE(Shops::list(f.book).at(1).position, 2);
-        f.form.relabelShops();
+        f.form.shops()->relabel();
         QCOMPARE(f.captions().first(), QString("Edeka..."));
     }
 
@@ -237,17 +239,17 @@ private Q_SLOTS:
                    "Km Endwert:    10500   /   getankt: 35 Liter\r\n\r\n"
                    "Strecke:  500 km    Verbrauch:  7 Liter/100km\r\n");
         f.form.prepareNew(QString(), QString());
-        QVERIFY(f.form.shopPanel()->fuelButton()->isHidden());
-        f.form.setFuelMode(true);
+        QVERIFY(f.form.shops()->panel()->fuelButton()->isHidden());
+        f.form.fuelLog()->setMode(true);
         QVERIFY(
             f.home.messages().shown.last().text.startsWith("Einmalige Anzeige, Bei Aktivierung  \"Auto +\""));
         QVERIFY(Settings::instance().autoplus);
-        QVERIFY(!f.form.shopPanel()->fuelButton()->isHidden());
+        QVERIFY(!f.form.shops()->panel()->fuelButton()->isHidden());
 
-        f.form.chooseFuelCategory();
+        f.form.shops()->chooseFuelCategory();
         QCOMPARE(f.form.categoryDisplay()->text(), QString("Auto / Tanken"));
-        QVERIFY(f.form.fuelAreaOpen());
-        FuelPanel* fuel = f.form.fuelPanel();
+        QVERIFY(f.form.fuelLog()->isOpen());
+        FuelPanel* fuel = f.form.fuelLog()->panel();
         QCOMPARE(fuel->start(), QString("10500"));
         QCOMPARE(f.form.remarkField()->text(), QString(" 12.03.2024 / Km-Stand: 10500 km /   Ø 7 Liter"));
         QCOMPARE(fuel->history()->topLevelItemCount(), 1);
@@ -258,7 +260,7 @@ private Q_SLOTS:
 
         // Typing the amount closes the area and puts the summary into the remark.
         f.typeAmount("62,40");
-        QVERIFY(!f.form.fuelAreaOpen());
+        QVERIFY(!f.form.fuelLog()->isOpen());
         const QString summary = "zuletzt getankt am:  12.03.2026\nKm Startwert:   10500\n"
                                 "Km Endwert:    11000   /   getankt: 40 Liter\n"
                                 "Strecke:  500 km    Verbrauch:  8 Liter/100km";
@@ -271,7 +273,7 @@ private Q_SLOTS:
         QCOMPARE(entries.size(), 2);
         QCOMPARE(entries.at(1).consumption, QString("8"));
         f.form.prepareNew(QString(), QString());
-        f.form.chooseFuelCategory();
+        f.form.shops()->chooseFuelCategory();
         QCOMPARE(fuel->start(), QString("11000"));
         QVERIFY(fuel->end().isEmpty());
         QCOMPARE(fuel->history()->topLevelItemCount(), 2);
@@ -281,21 +283,21 @@ private Q_SLOTS:
         Fixture f;
         Settings::instance().autoplus = true;
         f.form.prepareNew(QString(), QString());
-        f.form.chooseFuelCategory();
+        f.form.shops()->chooseFuelCategory();
         QCOMPARE(f.form.remarkField()->text(), FuelLog::noValuesText());
-        QVERIFY(f.form.fuelPanel()->startEdit()->hasFocus() || !f.form.isVisible());
-        f.form.fuelPanel()->setFields("2000", "2400", "30,5");
-        f.form.closeFuelArea();
+        QVERIFY(f.form.fuelLog()->panel()->startEdit()->hasFocus() || !f.form.isVisible());
+        f.form.fuelLog()->panel()->setFields("2000", "2400", "30,5");
+        f.form.fuelLog()->close();
         // 7,625 rounds to the even neighbour.
         QVERIFY(f.form.remarkField()->text().contains("Verbrauch:  7,62 Liter/100km"));
-        f.form.fuelPanel()->clearFields();
-        f.form.openFuelArea();
-        QCOMPARE(f.form.fuelPanel()->litres(), QString("30,5"));
-        QCOMPARE(f.form.fuelPanel()->end(), QString("2400"));
+        f.form.fuelLog()->panel()->clearFields();
+        f.form.fuelLog()->open();
+        QCOMPARE(f.form.fuelLog()->panel()->litres(), QString("30,5"));
+        QCOMPARE(f.form.fuelLog()->panel()->end(), QString("2400"));
         // Another category gives the remark its room back; nothing is logged without fuel.
         f.form.selectMainByClick(
             f.form.mainList()->row(f.form.mainList()->findItems("Einkauf", Qt::MatchExactly).first()), true);
-        QVERIFY(!f.form.fuelAreaOpen());
+        QVERIFY(!f.form.fuelLog()->isOpen());
         f.typeAmount("3");
         f.form.saveBooking();
         QVERIFY(!QFile::exists(f.home.file("e_Tankdaten.txt")));

@@ -135,7 +135,6 @@ void TestEventWindows::init() {
     m_list = std::make_unique<EventsList>();
     m_ctx->add(m_calendar.get());
     m_ctx->add(m_list.get());
-    m_list->attachTo(m_calendar.get());
     QVERIFY(m_ctx->session().open(path));
     messages().clear();
 }
@@ -497,7 +496,7 @@ void TestEventWindows::newEventFromTheCalendarShowsTheList() {
 
 void TestEventWindows::showInCalendar() {
     addEvent(book(), QDate(2026, 5, 14), QDate(2026, 5, 14), "Sommerfest");
-    QSignalSpy spy(m_list.get(), &EventsList::showMonthRequested);
+    QSignalSpy spy(&m_ctx->session(), &BookSession::viewChanged);
     m_calendar->showEventsList();
     m_calendar->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_calendar.get()));
@@ -506,14 +505,12 @@ void TestEventWindows::showInCalendar() {
     const QPoint at = grid->visualItemRect(grid->item(0, 2)).center();
     QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    // The session's period moved to the event's month, once; the grid follows it.
     QCOMPARE(spy.size(), 1);
-    QCOMPARE(spy.first(), QVariantList({2026, 5}));
-    // The session's month moved: the grid follows.
-    m_ctx->session().view().month = 5;
-    m_ctx->session().notifyPeriodChanged();
+    QCOMPARE(m_ctx->session().view().year, 2026);
+    QCOMPARE(m_ctx->session().view().month, 5);
     QCOMPARE(grid->rowCount(), 1);
-    m_ctx->session().view().month = 6;
-    m_ctx->session().notifyPeriodChanged();
+    m_ctx->session().setPeriod(2026, 6);
     QCOMPARE(grid->rowCount(), 0);
 }
 

@@ -164,7 +164,7 @@ void TestTimerWindows::gridAndMenu() {
 void TestTimerWindows::newTimerThroughTheDialog() {
     openBook([](Book& b) { setLastCheck(b, Clock::now()); });
     m_ctx->showTab(TimerPanel::tabName());
-    QCOMPARE(m_ctx->status.value(2), QString("Timer Verwaltung  (0 aktive Timer)"));
+    QCOMPARE(m_ctx->status.value(StatusPanel::View), QString("Timer Verwaltung  (0 aktive Timer)"));
     whenModal([](QWidget* w) {
         auto* d = qobject_cast<TimerDialog*>(w);
         QVERIFY(d);
@@ -192,7 +192,7 @@ void TestTimerWindows::newTimerThroughTheDialog() {
     QCOMPARE(timers[0].leadDays, 0);
     QCOMPARE(timers[0].reason, QString("Reifenwechsel"));
     QCOMPARE(m_panel->grid()->rowCount(), 1);
-    QCOMPARE(m_ctx->status.value(2), QString("Timer Verwaltung  (1 aktiver Timer)"));
+    QCOMPARE(m_ctx->status.value(StatusPanel::View), QString("Timer Verwaltung  (1 aktiver Timer)"));
 
     // Cancel writes nothing.
     whenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
@@ -322,7 +322,7 @@ void TestTimerWindows::manageShowsTheTimerTab() {
     // "  Timer Verwaltung  " at the first: the tab, the count, none of the others.
     QCOMPARE(messages().shown.size(), 1);
     QCOMPARE(m_ctx->shownTabs, QStringList{"TabMerkzettel"});
-    QCOMPARE(m_ctx->status.value(2), QString("Timer Verwaltung  (3 aktive Timer)"));
+    QCOMPARE(m_ctx->status.value(StatusPanel::View), QString("Timer Verwaltung  (3 aktive Timer)"));
 }
 
 void TestTimerWindows::onceIn12Hours() {

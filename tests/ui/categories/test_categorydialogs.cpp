@@ -92,8 +92,7 @@ private Q_SLOTS:
         Settings::instance().verbergen = false;
         BookingFixture fx(f.home.file("baum.mdb"));
         Book& book = fx.book;
-        CategoryPanel panel;
-        panel.setSession(&fx.session);
+        CategoryPanel panel(fx.session);
         panel.readCategoryTree();
         QTreeWidgetItem* root = panel.tree()->topLevelItem(0);
         QCOMPARE(root->text(0), QString("Alle Kategorien anzeigen"));

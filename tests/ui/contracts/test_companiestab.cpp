@@ -83,7 +83,8 @@ private Q_SLOTS:
         s.chooseNode("A");
         QCOMPARE(listed(s.companies->list()), (QStringList{"anker", "Apfelhof"}));
         QCOMPARE(s.companies->currentCompany(), QString("anker"));
-        QCOMPARE(s.window->statusText(2), QString("Firmenübersicht  (2 gezeigt, von 5 Firmen)"));
+        QCOMPARE(s.window->statusText(StatusPanel::View),
+                 QString("Firmenübersicht  (2 gezeigt, von 5 Firmen)"));
         // The current company stays while the letter still fits it.
         s.companies->list()->setCurrentRow(1);
         s.chooseNode("Z");
@@ -92,7 +93,8 @@ private Q_SLOTS:
         // A double click in the list shows every company again.
         Q_EMIT s.companies->list()->itemDoubleClicked(s.companies->list()->item(0));
         QCOMPARE(s.companies->list()->count(), 5);
-        QCOMPARE(s.window->statusText(2), QString("Firmenübersicht  (5 gezeigt, von 5 Firmen)"));
+        QCOMPARE(s.window->statusText(StatusPanel::View),
+                 QString("Firmenübersicht  (5 gezeigt, von 5 Firmen)"));
     }
 
     void renamingToItsOwnNameIsAllowedToAnothersRefused() {
@@ -182,7 +184,8 @@ private Q_SLOTS:
                  QString("Soll die Firma \" Frei \" wirklich gelöscht werden ?"));
         QCOMPARE(listed(s.companies->list()), (QStringList{"Gebucht", "Vertrag"}));
         QCOMPARE(s.companies->currentCompany(), QString("Gebucht"));
-        QCOMPARE(s.window->statusText(2), QString("Firmenübersicht  (2 gezeigt, von 2 Firmen)"));
+        QCOMPARE(s.window->statusText(StatusPanel::View),
+                 QString("Firmenübersicht  (2 gezeigt, von 2 Firmen)"));
     }
 
     void aNameWithAQuoteRoundTrips() {

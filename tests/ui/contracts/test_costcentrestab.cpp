@@ -183,7 +183,7 @@ private Q_SLOTS:
         QCOMPARE(s.costCentres->field("Zahlungsweise")->text(), QString("monatlich"));
         QCOMPARE(s.costCentres->stateLabel()->text(), QString("aktiv"));
         QVERIFY(s.node("Auto"));
-        QCOMPARE(s.window->statusText(2),
+        QCOMPARE(s.window->statusText(StatusPanel::View),
                  QString("Kostenstellenübersicht  (1 gezeigt, von 1 Kostenstellen)"));
 
         // The same name and number again: both get a suffix, each with its notice.

@@ -177,11 +177,11 @@ private Q_SLOTS:
         sel.all = false;
         sel.main = "Auto";
         sel.sub = "Tanken";
-        s.fx.session.view().selection = sel;
+        s.fx.session.setSelection(sel);
         s.tab.addReceiptFolder();
         sel.level = 1;
         sel.sub.clear();
-        s.fx.session.view().selection = sel;
+        s.fx.session.setSelection(sel);
         s.tab.addReceiptFolder();
         s.tab.addReceiptFolder();
         QCOMPARE(s.messages(),
@@ -266,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(tab);
         QCOMPARE(w.tabs()->tabText(w.tabs()->indexOf(tab)), QString("Register Verwaltung"));
         w.tabs()->setCurrentWidget(tab);
-        QCOMPARE(w.statusText(2), QString("Register Verwaltung"));
+        QCOMPARE(w.statusText(StatusPanel::View), QString("Register Verwaltung"));
 
         CategoryPanel* panel = w.findChild<CategoryPanel*>();
         QAction* entry = panel->receiptCategoryAction();

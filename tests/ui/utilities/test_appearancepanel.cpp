@@ -196,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(grid->palette().color(QPalette::Base), QColor(Qt::white));
         QVERIFY(showsBackground());
         QCOMPARE(Appearance::instance().styleInForce(), QString("Carbon"));
-        QCOMPARE(w.statusText(1), QString(" Design: Carbon"));
+        QCOMPARE(w.statusText(StatusPanel::Design), QString(" Design: Carbon"));
 
         // With both: the style "Auric" and the options of the check boxes and switches.
         s.immerOben = true;
@@ -218,7 +218,7 @@ private Q_SLOTS:
         QCOMPARE(s.fdefaultStyleName, QString("Auric"));
         QCOMPARE(Appearance::instance().styleInForce(), QString("Auric"));
         QCOMPARE(panel->styleList()->currentItem()->text(), QString("Auric"));
-        QCOMPARE(w.statusText(1), QString(" Design: Auric"));
+        QCOMPARE(w.statusText(StatusPanel::Design), QString(" Design: Auric"));
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  Appearance::paletteFor("Auric").color(QPalette::Window));
         QVERIFY(!s.immerOben && s.lupe && s.druckvorschau);
@@ -276,7 +276,7 @@ private Q_SLOTS:
             QCOMPARE(booking->palette().color(QPalette::Window), window);
             QCOMPARE(window.lightnessF() < 0.5, style.dark);
             QCOMPARE(Settings::instance().fdefaultStyleName, QString(style.name));
-            QCOMPARE(w.statusText(1), QString(" Design: ") + style.name);
+            QCOMPARE(w.statusText(StatusPanel::Design), QString(" Design: ") + style.name);
             // Text on the program's own light colours stays black under every style.
             QCOMPARE(w.findChild<QTableView*>("GridBuchungen")->palette().color(QPalette::Text),
                      QColor(Qt::black));
@@ -408,7 +408,7 @@ private Q_SLOTS:
         {
             MainWindow w;
             QCOMPARE(Appearance::instance().styleInForce(), inForce);
-            QCOMPARE(w.statusText(1), status);
+            QCOMPARE(w.statusText(StatusPanel::Design), status);
             QCOMPARE(QApplication::palette().color(QPalette::Window),
                      Appearance::paletteFor(inForce).color(QPalette::Window));
             w.close();

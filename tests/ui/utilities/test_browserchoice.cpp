@@ -101,7 +101,7 @@ private Q_SLOTS:
         Settings::instance().browser = Brave; // not installed
         PartContext context;
         f.choice.attach(context);
-        QCOMPARE(context.status.value(6), QString("Standard-Browser: Systemstandard"));
+        QCOMPARE(context.status.value(StatusPanel::Browser), QString("Standard-Browser: Systemstandard"));
 
         QMenu menu;
         f.choice.fillMenu(&menu);
@@ -125,7 +125,7 @@ private Q_SLOTS:
         menu.findChild<QAction*>("MenuBrowser3")->trigger();
         QCOMPARE(Settings::instance().browser, int(Firefox));
         QVERIFY(menu.findChild<QAction*>("MenuBrowser3")->isChecked());
-        QCOMPARE(context.status.value(6), QString("Standard-Browser: Firefox"));
+        QCOMPARE(context.status.value(StatusPanel::Browser), QString("Standard-Browser: Firefox"));
         QCOMPARE(f.choice.openSelectionCaption(), QString("Auswahl im IE: Firefox öffnen"));
 
         // The switch buttons go round the usable browsers and all show the same.

@@ -40,7 +40,7 @@ struct Fixture {
             QVERIFY(spy.wait(5000));
     }
     Shown shown(int place) {
-        QLabel* panel = context.statusPanel(place + 3);
+        QLabel* panel = context.statusPanel(place == 1 ? StatusPanel::Place1 : StatusPanel::Place2);
         if (!panel->autoFillBackground())
             return Shown::Off;
         const QColor c = panel->palette().color(QPalette::Window);
@@ -50,7 +50,9 @@ struct Fixture {
             return Shown::Red;
         return c == DriveWatch::notPossibleColour() ? Shown::NoPing : Shown::Off;
     }
-    QString text(int place) { return context.status.value(place + 3); }
+    QString text(int place) {
+        return context.status.value(place == 1 ? StatusPanel::Place1 : StatusPanel::Place2);
+    }
 };
 
 } // namespace
@@ -84,7 +86,7 @@ private Q_SLOTS:
         s.lw1Nachping = ping;
         f.check();
         QCOMPARE(f.text(1), QString("1 / NAS"));
-        QCOMPARE(f.context.statusPanel(4)->minimumWidth(), 100);
+        QCOMPARE(f.context.statusPanel(StatusPanel::Place1)->minimumWidth(), 100);
         const DriveWatch::State state = f.watch->state(1);
         QVERIFY(state.answered);
         if (ping && state.outcome.result == Reachability::NotPossible) {
@@ -97,7 +99,7 @@ private Q_SLOTS:
         // A place that merely does not answer is red without a message.
         QVERIFY(f.home.messages().shown.isEmpty());
         QCOMPARE(f.text(2), QString(" "));
-        QCOMPARE(f.context.statusPanel(5)->minimumWidth(), 10);
+        QCOMPARE(f.context.statusPanel(StatusPanel::Place2)->minimumWidth(), 10);
         QCOMPARE(f.shown(2), Shown::Off);
     }
 

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
@@ -93,6 +94,17 @@ private Q_SLOTS:
         setList(atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, {active, stacking, state});
         setList(stacking, XCB_ATOM_WINDOW, {bank, longTitle, editor}); // bottom to top
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+        // The server is shared by the test functions: the stand-in window manager leaves
+        // with this one, whatever order they run in.
+        const auto leave = qScopeGuard([&] {
+            const uint32_t none = 0;
+            xcb_change_window_attributes(m_c, m_root, XCB_CW_EVENT_MASK, &none);
+            xcb_delete_property(m_c, m_root, atom("_NET_SUPPORTED"));
+            xcb_delete_property(m_c, m_root, stacking);
+            for (const xcb_window_t w : {bank, editor, longTitle})
+                xcb_destroy_window(m_c, w);
+            xcb_flush(m_c);
+        });
         QVERIFY(!xcb_request_check(
             m_c, xcb_change_window_attributes_checked(m_c, m_root, XCB_CW_EVENT_MASK, &mask)));
         xcb_flush(m_c);

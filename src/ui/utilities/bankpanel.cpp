@@ -1,0 +1,53 @@
+#include "bankpanel.h"
+
+#include "bankaccess.h"
+#include "ui/bookings/bookingstab.h"
+#include "ui/bookings/reconciledialog.h"
+#include "ui/contracts/companiestab.h"
+#include "utilities/bankdata.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+
+BankPanel::BankPanel(QWidget* parent) : MainPart(parent) {
+    setObjectName(QStringLiteral("BankPanel"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void BankPanel::build(MainWindowContext& context) {
+    m_session = &context.session();
+    m_access = new BankAccess(context.window());
+    layout()->addWidget(m_access->bankBlock());
+    m_access->setBrowserOpener([&context](const QString& address) { context.openAddress(address); });
+    m_access->setSession(m_session);
+    context.placeMenuEntry(QStringLiteral("MenuMainPasswort"), m_access->mainPasswordAction());
+    context.placeMenuEntry(QStringLiteral("MenuBankDaten"), m_access->bankDataAction());
+    context.placeMenuEntry(QStringLiteral("MenuBenutzer"), m_access->userAction());
+    context.placeMenuEntry(QStringLiteral("MenuPassword"), m_access->pinAction());
+    connect(&context, &MainWindowContext::bookListMenuShown, this, &BankPanel::bookListMenuShown);
+
+    // The bank buttons of the reconciliation window.
+    if (auto* bookings = context.find<BookingsTab>(); bookings && bookings->reconcileDialog()) {
+        ReconcileDialog* reconcile = bookings->reconcileDialog();
+        reconcile->setBankButtonsShown(true);
+        connect(reconcile, &ReconcileDialog::bankUserRequested, m_access, &BankAccess::copyUserFromBlock);
+        connect(reconcile, &ReconcileDialog::bankPasswordRequested, m_access, &BankAccess::copyPinFromBlock);
+        connect(reconcile, &ReconcileDialog::bankSiteRequested, m_access, &BankAccess::openBankSite);
+    }
+    // The main password typed on the company tab and in the bank block is one.
+    if (auto* companies = context.find<CompaniesTab>()) {
+        connect(m_access, &BankAccess::mainPasswordLeft, companies, &CompaniesTab::takeMainPassword);
+        connect(companies, &CompaniesTab::mainPasswordLeft, m_access, &BankAccess::takeMainPassword);
+        connect(m_access, &BankAccess::mainPasswordChanged, companies, &CompaniesTab::clearMainPassword);
+    }
+}
+
+void BankPanel::bookListMenuShown(QMenu* menu) {
+    if (m_session->isOpen())
+        if (const auto bank = BankData::read(m_session->book()); bank && !bank->bic.isEmpty())
+            QGuiApplication::clipboard()->setText(bank->bic);
+    m_access->addIbanBicMenu(menu);
+}
