@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -82,6 +83,10 @@ QStringList noticeTexts(const QList<Notice>& notices);
 // Whole files as bytes, for fixtures written and read back by tests.
 void writeBytes(const QString& path, const QByteArray& bytes);
 QByteArray readBytes(const QString& path);
+
+// Output of a poppler tool (pdftotext, pdfinfo) on a PDF file, non-breaking spaces as
+// plain ones; empty when the tool fails.
+QString poppler(const QString& tool, const QStringList& args);
 
 // Limits the size of files this process writes while it lives (a stand-in for a full
 // disk): writes beyond the limit fail with EFBIG instead of ending the process.

@@ -1,8 +1,8 @@
 #include "uitestsupport.h"
 
 #include "testsupport.h"
-#include "ui/bookings/bookingsexporter.h"
 #include "ui/common/appearance.h"
+#include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/common/reportprinter.h"
@@ -28,7 +28,7 @@ namespace {
     TestHome::addReset([] {
         Messages::install(nullptr);
         ReportPrinter::resetSeams();
-        BookingsExporter::resetSeams();
+        ExportFiles::resetSeams();
         OnTopSuspend::reset();
         BrowserChoice::instance().resetSearch();
         Appearance::instance().resetStyle();

@@ -1,5 +1,7 @@
 #include "bookingfilter.h"
 
+#include "app/money.h"
+
 namespace Bookings {
 
 namespace {
@@ -150,6 +152,24 @@ QString categoryTitle(const BookingFilter& f) {
     if (!f.sub.isEmpty())
         return QStringLiteral(" / ") + f.main + QStringLiteral(" / ") + f.sub;
     return QStringLiteral(" / ") + f.main;
+}
+
+QString filterDescription(const BookingFilter& f) {
+    QStringList parts;
+    if (f.kind == KindFilter::Fixed)
+        parts << QStringLiteral("nur Feste Zahlungen");
+    else if (f.kind == KindFilter::Single)
+        parts << QStringLiteral("nur Singel Buchungen");
+    if (f.onlyUnrated)
+        parts << QStringLiteral("nur Datensätze Ohne Wertung");
+    if (f.onlyOpen)
+        parts << QStringLiteral("nur Datensätze Ohne Abgleich");
+    const Money threshold = Money::fromDouble(f.amountParameter());
+    if (f.amount == AmountFilter::Above)
+        parts << QStringLiteral("nur Zahlungen > ") + threshold.toCurrency();
+    else if (f.amount == AmountFilter::AtMost)
+        parts << QStringLiteral("nur Zahlungen <= ") + threshold.toCurrency();
+    return parts.join(QStringLiteral(", "));
 }
 
 QString periodTitle(const BookingFilter& f, const QString& dayCaption) {

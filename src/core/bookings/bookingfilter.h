@@ -5,11 +5,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 // What the bookings view shows: the period, the category chosen in the tree and the
 // state of the filter buttons above the grid. buildBookingsQuery() turns it into the
 // statement on the view Abfrage2.
 namespace Bookings {
+
+class SearchHits;
 
 enum class PeriodKind { Month = 0, Year = 1, UpToEnd = 2 };
 enum class KindFilter { All, Fixed, Single };    // " F / S", "Fest", " Singel"
@@ -38,6 +41,9 @@ struct BookingFilter {
     AmountFilter amount = AmountFilter::None;
     QString threshold = QStringLiteral("?");
 
+    // A search: only the bookings it found, from the whole book instead of the period.
+    std::shared_ptr<const SearchHits> search;
+
     QString sortField = QStringLiteral("Zahlungsdatum");
     bool descending = false;
 
@@ -64,6 +70,10 @@ BuiltQuery buildBookingsQuery(const BookingFilter& filter);
 // "Januar 2024", "Jahr 2024", "Alles bis Ende 2024" or the day caption, then the category.
 QString periodTitle(const BookingFilter& filter, const QString& dayCaption);
 QString categoryTitle(const BookingFilter& filter);
+// The filter buttons that are down, in the words of their hints ("nur Feste Zahlungen,
+// nur Zahlungen > 100,00 €"); empty when the list is not filtered beyond period and
+// category.
+QString filterDescription(const BookingFilter& filter);
 
 QString monthName(int month);         // "Januar" … "Dezember"
 QString monthShortList(int month);    // "Jan.", "Feb.", "Mrz." … as in the month list

@@ -1,5 +1,7 @@
 #include "bookingindex.h"
 
+#include "bookingsearch.h"
+
 #include "bookinglist.h"
 #include "store/engineerror.h"
 #include "store/jetsql.h"
@@ -1018,9 +1020,11 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     view.rows.clear();
     view.generation = m_generation;
     const QDate start = periodStart(f), end = periodEnd(f);
-    // Without a start every dated booking up to the end counts.
+    // Without a start every dated booking up to the end counts; a search takes them all.
     const qint64 fromKey = start.isValid() ? IndexRow::dayKey(start) : (qint64(IndexRow::kNoDay) + 1) << 17;
-    const auto [lo, hi] = range(fromKey, IndexRow::dayKey(end));
+    const auto period = range(fromKey, IndexRow::dayKey(end));
+    const size_t lo = f.search ? 0 : period.first, hi = f.search ? m_rows.size() : period.second;
+    const SearchHits* search = f.search.get();
 
     // What depends on the names only is settled once per key combination: listed, the
     // category by name (exactly, whatever key carries the name) and the kind.
@@ -1058,7 +1062,7 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     rows.reserve(hi - lo);
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
-        if (!shown[r.keys])
+        if (!shown[r.keys] || (search && !search->contains(r.nr)))
             continue;
         const qint64 amount = this->amount(r);
         if (f.amount == AmountFilter::Above && (r.amountEmpty() || !(amount > threshold)))

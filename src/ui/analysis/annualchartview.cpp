@@ -120,7 +120,9 @@ void AnnualChartView::drawForeground(QPainter* painter, const QRectF& rect) {
         return;
     painter->save();
     QFont f = font();
-    f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
+    // In pixels of the view: printed, the painter scales the view, and a size in points
+    // would be taken in the printer's points once more.
+    f.setPixelSize(qRound(std::max(7.0, f.pointSizeF() - 1) * logicalDpiY() / 72.0));
     painter->setFont(f);
     const QFontMetrics fm(f);
     for (const Mark& m : all) {

@@ -1,5 +1,8 @@
 #include "annualoverviewtab.h"
 
+#include "annualreport.h"
+#include "ui/common/reportprinter.h"
+
 #include "annualchartview.h"
 #include "bookings/bookingfilter.h"
 #include "session/booksession.h"
@@ -134,12 +137,18 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     m_menu->addSeparator();
     m_chartAction = m_menu->addAction(QStringLiteral("Grafik Anzeigen"));
     connect(m_chartAction, &QAction::triggered, this, [this] { showChart(!chartShown()); });
+    m_menu->addSeparator();
+    connect(m_menu->addAction(QStringLiteral("Drucken ...")), &QAction::triggered, this,
+            &AnnualOverviewTab::printView);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { gridMenu()->exec(m_grid->viewport()->mapToGlobal(p)); });
     connect(m_chartView, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu(this);
         connect(menu.addAction(QStringLiteral("Tabelle Anzeigen")), &QAction::triggered, this,
                 [this] { showChart(false); });
+        menu.addSeparator();
+        connect(menu.addAction(QStringLiteral("Drucken ...")), &QAction::triggered, this,
+                &AnnualOverviewTab::printView);
         menu.exec(m_chartView->mapToGlobal(p));
     });
 
@@ -357,6 +366,12 @@ bool AnnualOverviewTab::eventFilter(QObject* watched, QEvent* e) {
 void AnnualOverviewTab::resizeEvent(QResizeEvent* e) {
     MainPart::resizeEvent(e);
     fitColumns();
+}
+
+void AnnualOverviewTab::printView() {
+    if (!book())
+        return;
+    ReportPrinter::run(AnnualReport::make(m_model->overview(), m_chartView), window());
 }
 
 void AnnualOverviewTab::showChartData() {

@@ -47,6 +47,9 @@ public:
     void shown() override;
     void hidden() override;
 
+    // The year's grid and its chart through the preview or to the printer.
+    bool canPrint() const override { return m_shown && book() && m_model->overview().year > 0; }
+    void printView() override;
     // Computes the year for "alle" or a main category and shows it.
     void showOverview(const QString& scope);
     QString scope() const { return m_scope; }

@@ -4,20 +4,26 @@
 
 #include "app/clock.h"
 #include "app/notavailable.h"
+#include "app/textfile.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/chartfavourites.h"
 #include "ui/common/appearance.h"
+#include "ui/common/exportfiles.h"
+#include "ui/common/keyboard.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
+#include "ui/common/reportprinter.h"
 #include "ui/common/waitnotice.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QChart>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -208,6 +214,23 @@ void ChartsTab::buildFilters(QWidget* parent) {
     m_periodLabel->setToolTip(QStringLiteral("Klick: nur bis Monat ein / aus"));
     row->addWidget(m_periodLabel);
     row->addStretch();
+    auto* print = button(QStringLiteral("Drucken ..."), parent, QStringLiteral("ButtonChartsDrucken"));
+    print->setToolTip(QStringLiteral("jedes Chart auf einer Seite, mit Vorschau oder als PDF"));
+    connect(print, &QPushButton::clicked, this, &ChartsTab::printView);
+    row->addWidget(print);
+    auto* picture = button(QStringLiteral("Bild speichern"), parent, QStringLiteral("ButtonBildSpeichern"));
+    picture->setToolTip(QStringLiteral("ein Chart als PNG-Bild speichern"));
+    auto* pictures = new QMenu(picture);
+    connect(pictures, &QMenu::aboutToShow, this, [this, pictures] {
+        pictures->clear();
+        const QVector<ChartPrint::Page> pages = chartPages();
+        for (int i = 0; i < pages.size(); ++i)
+            connect(
+                pictures->addAction(Keyboard::literalMenuText(pages.at(i).title) + QStringLiteral(" ...")),
+                &QAction::triggered, this, [this, i] { saveChartPicture(i); });
+    });
+    picture->setMenu(pictures);
+    row->addWidget(picture);
     static_cast<QVBoxLayout*>(layout())->addLayout(row);
 
     auto* second = new QHBoxLayout;
@@ -584,6 +607,83 @@ void ChartsTab::scheduleRefresh() {
             refresh();
         m_refreshPending = false;
     });
+}
+
+QVector<ChartPrint::Page> ChartsTab::chartPages() const {
+    QVector<ChartPrint::Page> pages;
+    if (!ready())
+        return pages;
+    QStringList filters;
+    const int kind = m_kind == Charts::BookingKind::Fixed ? 1 : m_kind == Charts::BookingKind::OneOff ? 2 : 0;
+    filters << m_kindButtons[kind]->text();
+    if (m_netting->isChecked())
+        filters << m_netting->text();
+    if (m_upToMonth->isChecked())
+        filters << m_upToMonth->text() + QLatin1Char(' ') + m_periodLabel->text();
+    const QString filterLine = QStringLiteral("Auswahl: ") + filters.join(QStringLiteral(", "));
+    for (bool income : {true, false}) {
+        ChartPrint::Page page;
+        page.title = (income ? QStringLiteral("Einnahmen ") : QStringLiteral("Ausgaben ")) +
+                     periodText(false) + QStringLiteral(" / ") + m_pieLabel[income]->text();
+        page.lines << (income ? QStringLiteral("Einnahmen gesamt: ") : QStringLiteral("Ausgaben gesamt: ")) +
+                          m_totalField[income]->text()
+                   << filterLine;
+        page.view = m_pieView[income];
+        pages << page;
+    }
+    ChartPrint::Page lower;
+    if (yearChartOpen()) {
+        lower.title = QStringLiteral("Jahres-Chart ") + m_fromYear->text() + QStringLiteral(" - ") +
+                      m_toYear->text() + QStringLiteral(" / ") + m_yearMain->text();
+        if (!m_yearSub->text().isEmpty())
+            lower.title += QStringLiteral(" / ") + m_yearSub->text();
+        lower.lines << m_yearRange->text() + QStringLiteral("  ") + m_yearFirst->text()
+                    << m_yearTotal->text();
+        lower.view = m_yearView;
+    } else {
+        lower.title = m_monthCaption->text() + QStringLiteral(" / ") + m_monthMain->text();
+        if (!m_monthSub->text().isEmpty())
+            lower.title += QStringLiteral(" / ") + m_monthSub->text();
+        lower.lines << m_averageCaption->text() << filterLine;
+        lower.view = m_monthView;
+    }
+    pages << lower;
+    return pages;
+}
+
+void ChartsTab::printView() {
+    if (!ready())
+        return;
+    ReportPrinter::run(ChartPrint::report(QStringLiteral("Charts ") + periodText(false), chartPages()),
+                       window());
+}
+
+bool ChartsTab::saveChartPicture(int index) {
+    const QVector<ChartPrint::Page> pages = chartPages();
+    if (index < 0 || index >= pages.size())
+        return false;
+    QString filter = QStringLiteral("PNG-Bild (*.png)");
+    QString path = ExportFiles::choose(
+        window(), QStringLiteral("Bild speichern"),
+        QDir(ExportFiles::folder())
+            .filePath(ExportFiles::fileName(pages.at(index).title, QStringLiteral(".png"))),
+        {filter}, &filter);
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString reason;
+    if (!ChartPrint::picture(pages.at(index)).save(&buffer, "PNG") ||
+        !TextFile::writeWhole(path, bytes, &reason)) {
+        Messages::error(QStringLiteral("Das Bild \"") + path +
+                        QStringLiteral("\" konnte nicht gespeichert werden: ") + reason);
+        return false;
+    }
+    ExportFiles::rememberFolder(path);
+    return true;
 }
 
 QString ChartsTab::periodText(bool shortMonth) const {

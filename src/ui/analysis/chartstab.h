@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/chartsums.h"
+#include "ui/common/chartprint.h"
 #include "ui/common/mainpart.h"
 
 class ChartFavouritesDialog;
@@ -56,6 +57,15 @@ public:
     void setNetting(bool on);
     void setUpToMonth(bool on);
     void setShowAverage(bool on);
+
+    // The charts shown, each with its title and what it shows: the two pies and the month
+    // chart, or the year chart while it is open.
+    QVector<ChartPrint::Page> chartPages() const;
+    // Each chart on a page of its own, through the preview or to the printer.
+    bool canPrint() const override { return ready(); }
+    void printView() override;
+    // "Bild speichern": the chart of chartPages() at index as a PNG file.
+    bool saveChartPicture(int index);
 
     void openYearChart();
     void closeYearChart();

@@ -6,11 +6,13 @@
 #include "app/settings.h"
 #include "booklistcontroller.h"
 #include "ui/categories/categorypanel.h"
+#include "ui/common/mainpart.h"
 #include "ui/common/messages.h"
 
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabWidget>
 
 void MainWindow::buildMenus() {
     auto add = [](QMenu* menu, const QString& text, const char* name = nullptr, bool enabled = false) {
@@ -56,6 +58,12 @@ void MainWindow::buildMenus() {
     timer->setCheckable(true);
     QAction* todo = add(programMenu, QStringLiteral("To-Do-Liste autom.speichern"), "MenuToDoAuto");
     todo->setCheckable(true);
+    // The view of the current tab, as the preview or the printer takes it.
+    QAction* printView = add(programMenu, QStringLiteral("Ansicht drucken ..."), "MenuAnsichtDrucken");
+    connect(printView, &QAction::triggered, this, [this] {
+        if (auto* p = qobject_cast<MainPart*>(m_tabs->currentWidget()); p && p->canPrint())
+            p->printView();
+    });
     m_printPreviewAction = add(programMenu, QStringLiteral("Druckvorschau"), "MenuDruckvorschau", true);
     m_printPreviewAction->setCheckable(true);
     connect(m_printPreviewAction, &QAction::triggered, this, [this](bool on) {
@@ -67,8 +75,10 @@ void MainWindow::buildMenus() {
                 Messages::information(
                     QStringLiteral("links: %1 / oben: %2").arg(geometry().x()).arg(geometry().y()));
             });
-    connect(programMenu, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer] {
+    connect(programMenu, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer, printView] {
         const Settings& s = Settings::instance();
+        const auto* part = qobject_cast<MainPart*>(m_tabs->currentWidget());
+        printView->setEnabled(m_session.isOpen() && part && part->canPrint());
         m_printPreviewAction->setChecked(s.druckvorschau);
         todo->setChecked(s.todoAutomatischSpeichern);
         autoUpdate->setChecked(s.automatischesUpdate);

@@ -1,83 +1,23 @@
 #include "bookingsexporter.h"
 
-#include "app/home.h"
 #include "app/settings.h"
 #include "app/shell.h"
 #include "bookings/bookingsexport.h"
 #include "bookingsmodel.h"
 #include "store/book.h"
+#include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
-#include "ui/common/ontop.h"
 
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLocale>
 #include <QProgressDialog>
-#include <QStandardPaths>
 
 namespace {
 
 // Lists from this length on show their progress.
 constexpr int kProgressFrom = 20000;
 
-QString startFolder() {
-    const QString remembered = Settings::instance().exportordner;
-    if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
-        return remembered;
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
-}
-
-void rememberFolder(const QString& path, const QString* charset) {
-    Settings& s = Settings::instance();
-    s.exportordner = QFileInfo(path).absolutePath();
-    QStringList keys{QStringLiteral("Ordner")};
-    if (charset) {
-        s.exportzeichensatz = *charset;
-        keys << QStringLiteral("CSV-Zeichensatz");
-    }
-    // Not being able to remember the folder is no reason to trouble the user.
-    s.writeNow(Home::settingsFile(), keys);
-}
-
-BookingsExport::Line lineOf(const GridRow& g) {
-    BookingsExport::Line l;
-    l.nr = g.nr;
-    l.date = g.date;
-    l.interval = g.interval;
-    l.amount = g.amount;
-    l.karte = g.karte;
-    l.abgleich = g.abgleich;
-    l.ohnewertung = g.ohnewertung;
-    l.main = g.main;
-    l.sub = g.sub;
-    l.adressenNr = g.adressenNr;
-    l.kundenNr = g.kundenNr;
-    l.company = g.company;
-    l.costCentre = g.costCentre;
-    return l;
-}
-
 } // namespace
-
-namespace {
-
-QString askExportFile(QWidget* parent, const QString& caption, const QString& suggested,
-                      const QStringList& filters, QString* filter) {
-    OnTopSuspend guard;
-    return QFileDialog::getSaveFileName(parent, caption, suggested, filters.join(QStringLiteral(";;")),
-                                        filter);
-}
-
-} // namespace
-
-std::function<QString(QWidget*, const QString&, const QString&, const QStringList&, QString*)>
-    BookingsExporter::chooseFile = askExportFile;
-
-void BookingsExporter::resetSeams() {
-    chooseFile = askExportFile;
-}
 
 QString BookingsExporter::csvFilter(bool windows1252) {
     return windows1252 ? QStringLiteral("CSV-Datei, Zeichensatz Windows-1252 (*.csv)")
@@ -89,12 +29,8 @@ QString BookingsExporter::xlsxFilter() {
 }
 
 QString BookingsExporter::suggestedName(const QString& title, Format format) {
-    QString name = QStringLiteral("Buchungen ") + title.simplified();
-    name.replace(QStringLiteral(" / "), QStringLiteral(" - "));
-    for (QChar& c : name)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 32)
-            c = QLatin1Char('_');
-    return name.trimmed() + (format == Format::Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx"));
+    return ExportFiles::fileName(QStringLiteral("Buchungen ") + title,
+                                 format == Format::Csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx"));
 }
 
 bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const BookingsModel& model,
@@ -119,10 +55,11 @@ bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const Boo
     const QStringList filters =
         csv ? QStringList{csvFilter(false), csvFilter(true)} : QStringList{xlsxFilter()};
     QString filter = csv ? csvFilter(was1252) : xlsxFilter();
-    QString path = chooseFile(parent,
-                              csv ? QStringLiteral("Buchungen exportieren als CSV")
-                                  : QStringLiteral("Buchungen exportieren als Excel"),
-                              QDir(startFolder()).filePath(suggestedName(title, format)), filters, &filter);
+    QString path = ExportFiles::choose(parent,
+                                       csv ? QStringLiteral("Buchungen exportieren als CSV")
+                                           : QStringLiteral("Buchungen exportieren als Excel"),
+                                       QDir(ExportFiles::folder()).filePath(suggestedName(title, format)),
+                                       filters, &filter);
     if (path.isEmpty())
         return false;
     const QString suffix = csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
@@ -136,7 +73,7 @@ bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const Boo
     QVector<qint64> nrs;
     nrs.reserve(rows);
     for (int r = 0; r < rows; ++r) {
-        lines.append(lineOf(model.row(r)));
+        lines.append(model.line(r));
         nrs.append(lines.last().nr);
     }
     BookingsExport::BookTexts texts;
@@ -176,8 +113,10 @@ bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const Boo
         Messages::error(result.error);
         return false;
     }
-    const QString charset = windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
-    rememberFolder(path, csv ? &charset : nullptr);
+    if (csv)
+        Settings::instance().exportzeichensatz =
+            windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
+    ExportFiles::rememberFolder(path, csv ? QStringList{QStringLiteral("CSV-Zeichensatz")} : QStringList());
 
     QString text =
         (rows == 1 ? QStringLiteral("1 Buchung wurde")

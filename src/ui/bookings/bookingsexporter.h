@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-#include <functional>
 
 class Book;
 class BookingsModel;
@@ -25,11 +23,4 @@ public:
     static QString suggestedName(const QString& title, Format format);
     static QString csvFilter(bool windows1252);
     static QString xlsxFilter();
-
-    // The save dialog: caption, suggested path and name filters; sets *filter to the
-    // chosen one. Empty when cancelled. Tests replace it.
-    static std::function<QString(QWidget* parent, const QString& caption, const QString& suggested,
-                                 const QStringList& filters, QString* filter)>
-        chooseFile;
-    static void resetSeams();
 };

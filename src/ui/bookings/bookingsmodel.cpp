@@ -92,6 +92,25 @@ GridRow BookingsModel::row(int row) const {
     return g;
 }
 
+BookingsExport::Line BookingsModel::line(int row) const {
+    const GridRow g = this->row(row);
+    BookingsExport::Line l;
+    l.nr = g.nr;
+    l.date = g.date;
+    l.interval = g.interval;
+    l.amount = g.amount;
+    l.karte = g.karte;
+    l.abgleich = g.abgleich;
+    l.ohnewertung = g.ohnewertung;
+    l.main = g.main;
+    l.sub = g.sub;
+    l.adressenNr = g.adressenNr;
+    l.kundenNr = g.kundenNr;
+    l.company = g.company;
+    l.costCentre = g.costCentre;
+    return l;
+}
+
 qint64 BookingsModel::nrAt(int row) const {
     if (m_index) {
         const IndexRow* r = m_index->rowAt(m_view, row);

@@ -2,6 +2,7 @@
 
 #include "bookings/bookingindex.h"
 #include "bookings/bookinglist.h"
+#include "bookings/bookingsexport.h"
 #include "bookings/bookingsums.h"
 
 #include <QAbstractTableModel>
@@ -51,6 +52,8 @@ public:
     const Bookings::IndexView& view() const { return m_view; }
 
     GridRow row(int row) const;
+    // The row as the export and the printed list take it.
+    BookingsExport::Line line(int row) const;
     qint64 nrAt(int row) const;
     bool isSingle(int row) const;
 

@@ -13,11 +13,13 @@
 #include "bookingsexporter.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
+#include "bookingsreport.h"
 #include "contracts/costcentres.h"
 #include "contracts/fixedcosts.h"
 #include "movebookingsdialog.h"
 #include "periodbar.h"
 #include "reconciledialog.h"
+#include "searchbar.h"
 #include "session/booksession.h"
 #include "statementimportdialog.h"
 #include "store/book.h"
@@ -31,6 +33,7 @@
 #include "ui/common/keyboard.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
+#include "ui/common/reportprinter.h"
 #include "ui/contracts/documentbox.h"
 
 #include <QAction>
@@ -41,9 +44,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -100,8 +105,20 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     m_model = new BookingsModel(this);
+    m_searchBar = new SearchBar(this);
+    left->addWidget(m_searchBar);
+    connect(m_searchBar, &SearchBar::searchChanged, this, [this] { showBookings(m_lastAll); });
+    connect(m_searchBar, &SearchBar::searchLeft, this, &BookingsTab::leaveSearch);
     m_grid = new BookingsGrid(m_model, this);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Ctrl+F anywhere in the window while the list shows; F3 / Shift+F3 step through the
+    // hits listed; Escape in the list leaves a search.
+    new QShortcut(QKeySequence::Find, this, [this] { m_searchBar->focusField(); });
+    new QShortcut(QKeySequence(Qt::Key_F3), this, [this] { stepHit(1); });
+    new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this, [this] { stepHit(-1); });
+    m_leaveSearchKey = new QShortcut(QKeySequence(Qt::Key_Escape), m_grid, this, &BookingsTab::leaveSearch,
+                                     Qt::WidgetShortcut);
+    m_leaveSearchKey->setEnabled(false);
     Appearance::paintBackground(m_grid, background());
     left->addWidget(m_grid, 1);
     m_preview = new PreviewPanel(this);
@@ -430,6 +447,8 @@ void BookingsTab::showAfterCommand(bool allCategories) {
 
 void BookingsTab::bookOpened() {
     m_rememberedNr = 0;
+    m_searchBar->reset();
+    m_searchPeriod.clear();
     if (!book()) {
         m_model->setList(BookingList());
         m_details->clear();
@@ -630,7 +649,10 @@ void BookingsTab::showBookings(bool allCategories) {
                 failure = preview.error;
         }
 
-        const BookingFilter filter = currentFilter(allCategories);
+        BookingFilter filter = currentFilter(allCategories);
+        const bool searching = applySearch(filter, index);
+        m_leaveSearchKey->setEnabled(searching);
+        m_shownFilter = filter;
         m_model->setSort(columnOfField(m_sortField), m_descending);
         if (index) {
             IndexView view = index->query(filter, m_model->takeViewRoom());
@@ -665,8 +687,13 @@ void BookingsTab::showBookings(bool allCategories) {
         footer->setText(ColUnter, QString());
 
         m_sumsPanel->showSums(m_sums);
-        m_sumsPanel->showTarget(monthView && filter.allCategories);
-        m_title->setText(periodTitle(filter, m_dayButton->text()));
+        m_sumsPanel->showTarget(monthView && filter.allCategories && !searching);
+        const int found = m_model->totalRows();
+        m_title->setText(
+            !searching ? periodTitle(filter, m_dayButton->text())
+            : found == 1
+                ? QStringLiteral("Suchergebnis: 1 Buchung")
+                : QStringLiteral("Suchergebnis: %1 Buchungen").arg(QLocale(QLocale::German).toString(found)));
 
         const int row = m_model->fromIndex()
                             ? landingRow(*m_model->bookingIndex(), m_model->view(), monthView, m_rememberedNr,
@@ -678,7 +705,7 @@ void BookingsTab::showBookings(bool allCategories) {
             m_details->clear();
         else
             currentRowChanged(row);
-        if (tabShowing() && !m_quietRefresh)
+        if (tabShowing() && !m_quietRefresh && !m_searchBar->field()->hasFocus())
             m_grid->setFocus();
     } catch (const DbError& e) {
         m_rebuilding = false;
@@ -687,6 +714,63 @@ void BookingsTab::showBookings(bool allCategories) {
         return;
     }
     m_rebuilding = false;
+}
+
+bool BookingsTab::applySearch(BookingFilter& filter, const BookingIndex* index) {
+    if (!m_searchBar->active()) {
+        m_searchBar->setNote(SearchQuery::parse(m_searchBar->text()).error);
+        m_searchPeriod.clear();
+        return false;
+    }
+    // Another period chosen while the hits are listed ends the search.
+    const QString period = QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(int(filter.period))
+                               .arg(filter.year)
+                               .arg(filter.month)
+                               .arg(filter.dayMode)
+                               .arg(filter.dayDate.toJulianDay());
+    if (!m_searchPeriod.isEmpty() && m_searchPeriod != period) {
+        m_searchBar->clear();
+        m_searchPeriod.clear();
+        return false;
+    }
+    if (!index) {
+        m_searchBar->setNote(QStringLiteral("Die Suche ist bereit, sobald die Buchungen geladen sind."));
+        return false;
+    }
+    filter.search = m_searchBar->find(*book(), *index);
+    if (!filter.search)
+        return false;
+    m_searchPeriod = period;
+    return true;
+}
+
+bool BookingsTab::searching() const {
+    return m_shownFilter.search != nullptr;
+}
+
+void BookingsTab::leaveSearch() {
+    if (!m_searchBar->active() && !searching())
+        return;
+    m_searchBar->clear();
+    showBookings(m_lastAll);
+    m_grid->setFocus();
+}
+
+void BookingsTab::stepHit(int direction) {
+    const std::shared_ptr<const SearchHits> hits = m_searchBar->lastHits();
+    const int rows = m_model->totalRows();
+    if (!hits || rows == 0)
+        return;
+    const int start = m_grid->currentRow();
+    for (int i = 1; i <= rows; ++i) {
+        const int r = ((start + direction * i) % rows + rows) % rows;
+        if (hits->contains(m_model->nrAt(r))) {
+            m_grid->setCurrentRow(r);
+            m_grid->setFocus();
+            return;
+        }
+    }
 }
 
 void BookingsTab::showWaitingForCopy() {
@@ -925,6 +1009,8 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
         a->setEnabled(rows);
         connect(a, &QAction::triggered, this, [this, excel] { exportRows(excel); });
     }
+    QAction* print = menu.addAction(QStringLiteral("Drucken ..."));
+    connect(print, &QAction::triggered, this, &BookingsTab::printRows);
     menu.exec(m_grid->viewport()->mapToGlobal(pos));
 }
 
@@ -1072,6 +1158,40 @@ void BookingsTab::build(MainWindowContext& context) {
         }
         database->insertSeparator(before);
     }
+}
+
+QString BookingsTab::filterText() const {
+    const QString filters = filterDescription(m_shownFilter);
+    return filters.isEmpty() ? QString() : QStringLiteral("Filter: ") + filters;
+}
+
+void BookingsTab::printRows() {
+    if (!book())
+        return;
+    const int rows = m_model->totalRows();
+    if (rows >= BookingsReport::kAskFrom &&
+        !Messages::confirm(QStringLiteral("Die Liste hat %1 Buchungen, das sind etwa %2 Seiten.\n\n"
+                                          "Soll sie trotzdem gedruckt werden?")
+                               .arg(QLocale(QLocale::German).toString(rows))
+                               .arg(QLocale(QLocale::German).toString(rows / 38 + 1))))
+        return;
+    BookingsReport::Content content;
+    try {
+        QStringList lines;
+        if (searching())
+            lines << QStringLiteral("Suche: ") + m_searchBar->text();
+        if (const QString filters = filterText(); !filters.isEmpty())
+            lines << filters;
+        content = BookingsReport::fromGrid(*book(), *m_grid, m_title->text(), lines);
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Die Liste lässt sich nicht drucken: ") + e.message());
+        return;
+    }
+    content.sumsTitle = m_sumsPanel->title();
+    content.sums = m_sums;
+    content.onlyReconciledIncome = m_sumsPanel->onlyReconciledIncome();
+    ReportPrinter::run(BookingsReport::make(content), window());
+    m_grid->setFocus();
 }
 
 void BookingsTab::exportRows(bool excel) {

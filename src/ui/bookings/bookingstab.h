@@ -45,6 +45,8 @@ class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QToolButton;
+class SearchBar;
+class QShortcut;
 class SumsPanel;
 
 class BookingsTab : public MainPart {
@@ -86,6 +88,19 @@ public:
     void importStatement();
     // "Exportieren als CSV ..." / "Exportieren als Excel ...": the rows listed now.
     void exportRows(bool excel);
+    // The list as the grid shows it, through the preview or to the printer.
+    void printRows();
+    bool canPrint() const override { return book() != nullptr; }
+    void printView() override { printRows(); }
+    // The filters of the list shown, in words (empty: none beyond period and category).
+    QString filterText() const;
+    // The search field above the grid; the list shows its hits over the whole book while
+    // it holds terms, until Escape or another period.
+    SearchBar* searchBar() const { return m_searchBar; }
+    bool searching() const;
+    void leaveSearch();
+    // F3 / Shift+F3: the next / previous row listed that is a hit of the last search.
+    void stepHit(int direction);
     BookingDialog* bookingDialog() const { return m_bookingDialog; }
     StatementImportDialog* importDialog() const { return m_importDialog; }
     TransferDialog* transferDialog() const { return m_transferDialog; }
@@ -226,4 +241,9 @@ private:
     bool m_rebuilding = false;
     bool m_commandEnabled[7] = {};
     Bookings::BookingSums m_sums;
+    Bookings::BookingFilter m_shownFilter;
+    SearchBar* m_searchBar = nullptr;
+    QShortcut* m_leaveSearchKey = nullptr;
+    QString m_searchPeriod; // the period the search was started from
+    bool applySearch(Bookings::BookingFilter& filter, const Bookings::BookingIndex* index);
 };

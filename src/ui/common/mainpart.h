@@ -166,6 +166,9 @@ public:
     virtual void bookClosing() {}
     virtual void shown() {}
     virtual void hidden() {}
+    // A tab whose view can be printed ("Ansicht drucken ..." of the menu "Programm").
+    virtual bool canPrint() const { return false; }
+    virtual void printView() {}
 };
 
 inline MainPart* MainWindowContext::part(const QString& objectName) const {

@@ -1,6 +1,7 @@
 #include "reportprinter.h"
 
 #include "app/settings.h"
+#include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
@@ -26,11 +27,8 @@ namespace {
 QString s_chosenPrinter;
 
 QString fileNameFor(const QString& title) {
-    QString name = title.trimmed();
-    for (QChar& c : name)
-        if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 32)
-            c = QLatin1Char('_');
-    return (name.isEmpty() ? QStringLiteral("Bericht") : name) + QStringLiteral(".pdf");
+    return ExportFiles::fileName(title.trimmed().isEmpty() ? QStringLiteral("Bericht") : title,
+                                 QStringLiteral(".pdf"));
 }
 
 QString defaultPrinterName() {

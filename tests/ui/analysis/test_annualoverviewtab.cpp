@@ -17,6 +17,7 @@
 #include "ui/bookings/periodbar.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/messages.h"
+#include "ui/common/reportprinter.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -147,6 +149,39 @@ class TestAnnualOverviewTab : public QObject {
 
 private Q_SLOTS:
     void cleanup() { Clock::reset(); }
+
+    // "Ansicht drucken ..." prints the year: its grid with the twelve months on a landscape
+    // page, the chart on a page of its own, black on white.
+    void printsTheYear() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing; scripts/setup installs it");
+        Program p;
+        AnnualOverviewTab* tab = p.annual();
+        p.w->tabs()->setCurrentIndex(p.w->tabs()->indexOf(tab));
+        Settings::instance().druckvorschau = false;
+        const QString pdf = p.home.file("jahr.pdf");
+        ReportPrinter::printersAvailable = [] { return false; };
+        ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return pdf; };
+        p.home.messages().queueAnswer(Messages::Answer::Ok); // no printer: save as PDF
+        auto* menu = p.w->findChild<QMenu*>("MenuProgramm");
+        Q_EMIT menu->aboutToShow();
+        QAction* print = p.w->findChild<QAction*>("MenuAnsichtDrucken");
+        QVERIFY(print->isEnabled());
+        const QSize shown = tab->chartView()->size();
+        print->trigger();
+
+        const QString info = poppler("pdfinfo", {pdf});
+        QVERIFY2(info.contains("Pages:           2") && info.contains("842 x 595 pts"), qPrintable(info));
+        const QString grid = poppler("pdftotext", {"-layout", "-l", "1", pdf, "-"});
+        for (const char* expected : {"Jahresübersicht 2026 / Alle Kategorien", "3 aktive Kostenstellen 2026",
+                                     "Kostenstellen", "Jährlich", "Januar", "Dezember", "KFZ", "-500,00",
+                                     "Differenz Einnahmen/Ausgaben", "Seite 1 von 2"})
+            QVERIFY2(grid.contains(QString::fromUtf8(expected)), expected);
+        const QString chart = poppler("pdftotext", {"-layout", "-f", "2", pdf, "-"});
+        QVERIFY2(chart.contains("Ausgabenschnitt") && chart.contains("Seite 2 von 2"), qPrintable(chart));
+        // The chart on the screen keeps its size.
+        QCOMPARE(tab->chartView()->size(), shown);
+    }
 
     // Entering the tab shows every active cost centre of the year, the tree offers the
     // categories with active contracts, a node shows its category, and the totals and
@@ -304,11 +339,11 @@ private Q_SLOTS:
         QVERIFY(!Settings::instance().einnfaerben);
         QVERIFY(!tab.gridMenu()->actions().at(0)->isChecked());
         // "Grafik" reads what it will show.
-        QCOMPARE(menu->actions().last()->text(), QString("Grafik Anzeigen"));
+        QCOMPARE(menu->actions().at(5)->text(), QString("Grafik Anzeigen"));
         QCOMPARE(tab.chartButton()->text(), QString("Grafik Zeigen"));
         tab.chartButton()->click();
         QVERIFY(tab.chartShown());
-        QCOMPARE(tab.gridMenu()->actions().last()->text(), QString("Tabelle Anzeigen"));
+        QCOMPARE(tab.gridMenu()->actions().at(5)->text(), QString("Tabelle Anzeigen"));
         QCOMPARE(tab.chartButton()->text(), QString("Tabelle Zeigen"));
     }
 

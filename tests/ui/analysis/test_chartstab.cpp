@@ -4,18 +4,22 @@
 #include "testsupport.h"
 #include "ui/analysis/chartfavouritesdialog.h"
 #include "ui/analysis/chartstab.h"
+#include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
+#include "ui/common/reportprinter.h"
 
 #include <QBarSet>
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPieSeries>
 #include <QPieSlice>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QtTest>
@@ -93,6 +97,56 @@ private Q_SLOTS:
         QVERIFY(m_tab->periodUse() == PeriodUse::Years);
         QVERIFY(m_ctx->menuAction("MenuChartFavoriten")->isEnabled());
         QCOMPARE(m_tab->favouritesDialog()->objectName(), QString("TForm4"));
+    }
+
+    // Printed, each chart is a landscape page with its title, what it shows and its page
+    // number; "Bild speichern" writes one of them as a PNG picture on white.
+    void printsAndSavesTheCharts() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing; scripts/setup installs it");
+        m_tab->shown();
+        m_tab->setNetting(true);
+        const QString pdf = m_home->file("charts.pdf");
+        ReportPrinter::printersAvailable = [] { return false; };
+        ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return pdf; };
+        QVERIFY(m_tab->canPrint());
+        QVERIFY(
+            ReportPrinter::savePdf(ChartPrint::report(QStringLiteral("Charts"), m_tab->chartPages()), pdf));
+        QVERIFY(poppler("pdfinfo", {pdf}).contains("Pages:           3"));
+        const QStringList expected[3] = {{"Einnahmen Jahr 2025 / Hauptkategorien",
+                                          "Einnahmen gesamt: 3.000,00 €", "Auswahl: alles, Verechnungen",
+                                          "Gehalt", "Seite 1 von 3"},
+                                         {"Ausgaben Jahr 2025 / Hauptkategorien", "Ausgaben gesamt: -70,25 €",
+                                          "Auto", "Einkauf", "Seite 2 von 3"},
+                                         {"Einkauf", "Seite 3 von 3"}};
+        for (int page = 1; page <= 3; ++page) {
+            const QString text = poppler(
+                "pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+            for (const QString& e : expected[page - 1])
+                QVERIFY2(text.contains(e), qPrintable(QString::number(page) + ": " + e + "\n" + text));
+        }
+
+        QString offered;
+        ExportFiles::choose = [&](QWidget*, const QString&, const QString& suggested, const QStringList&,
+                                  QString*) {
+            offered = suggested;
+            return m_home->file("bild");
+        };
+        QVERIFY(m_tab->saveChartPicture(1));
+        QCOMPARE(QFileInfo(offered).fileName(), QString("Ausgaben Jahr 2025 - Hauptkategorien.png"));
+        const QImage picture(m_home->file("bild.png"));
+        QCOMPARE(picture.size(), QSize(1600, 1000));
+        QCOMPARE(picture.pixelColor(5, 5), QColor(Qt::white));
+        QVERIFY(m_home->messages().texts().isEmpty());
+
+        // A folder that takes no file: a message and no picture.
+        writeBytes(m_home->file("datei"), "kein Ordner");
+        ExportFiles::choose = [&](QWidget*, const QString&, const QString&, const QStringList&, QString*) {
+            return m_home->file("datei/bild.png");
+        };
+        QVERIFY(!m_tab->saveChartPicture(0));
+        QCOMPARE(m_home->messages().shown.size(), 1);
+        QVERIFY(m_home->messages().texts().first().startsWith("Das Bild"));
     }
 
     void piesAndTotals() {

@@ -8,9 +8,13 @@
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
+#include "ui/common/reportprinter.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -41,8 +45,8 @@ struct Screen {
         tab->attachPeriodBar(bar);
         window.resize(1100, 860);
         window.show();
-        BookingsExporter::chooseFile = [this](QWidget*, const QString&, const QString& suggested,
-                                              const QStringList&, QString* filter) {
+        ExportFiles::choose = [this](QWidget*, const QString&, const QString& suggested, const QStringList&,
+                                     QString* filter) {
             offered = suggested;
             offeredFilter = *filter;
             if (!answerFilter.isEmpty())
@@ -50,7 +54,6 @@ struct Screen {
             return answer;
         };
     }
-    ~Screen() { BookingsExporter::chooseFile = nullptr; }
     void open() {
         // Opened anew as the program opens a book: the bar reads the row as it stands now.
         QString error;
@@ -159,6 +162,58 @@ private Q_SLOTS:
         QCOMPARE(s.offeredFilter, BookingsExporter::csvFilter(true));
         const QString ini = QString::fromUtf8(readBytes(s.home.file("Einstellungen.ini")));
         QVERIFY2(ini.contains("[Export]") && ini.contains("CSV-Zeichensatz=Windows-1252"), qPrintable(ini));
+    }
+
+    // The printed list: its title with the filter, the column titles and the grid's header
+    // texts on every page, each booking with its remark, page numbers, the sums at the end.
+    void printsTheListedRows() {
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is missing; scripts/setup installs it");
+        Screen s;
+        for (int i = 1; i <= 60; ++i) {
+            TestBooking b;
+            b.date = QDate(2024, 3, 1 + i % 28);
+            b.amount = -i - 0.25;
+            b.abgleich = i == 7; // the one row the filter leaves out
+            b.infos = QStringLiteral("Rechnung Nr. %1 für Größe").arg(i);
+            s.fx.add(b);
+        }
+        s.fx.add(QDate(2024, 3, 31), 1234.5);
+        s.open();
+        s.tab->findChild<QToolButton*>("ButtonOA")->click();
+        QCOMPARE(s.tab->model()->rowCount(), 60);
+        QCOMPARE(s.tab->filterText(), QString("Filter: nur Datensätze Ohne Abgleich"));
+
+        Settings::instance().druckvorschau = false;
+        const QString pdf = s.home.file("liste.pdf");
+        ReportPrinter::printersAvailable = [] { return false; };
+        ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return pdf; };
+        s.tab->printRows(); // no printer: saved as PDF
+        QCOMPARE(s.home.messages().texts(), QStringList{ReportPrinter::noPrinterText()});
+
+        int pages = 0;
+        const QString info = poppler("pdfinfo", {pdf});
+        pages = QRegularExpression("Pages:\\s+(\\d+)").match(info).captured(1).toInt();
+        QCOMPARE(pages, 2);
+        QVERIFY2(info.contains("842 x 595 pts"), qPrintable(info)); // A4 landscape
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = poppler(
+                "pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+            for (const QString& expected :
+                 {QString("Buchungen März 2024 / Alle Kategorien"),
+                  QString("Filter: nur Datensätze Ohne Abgleich"), QString("Hauptkategorie"),
+                  QString("Unterkategorie"), QString("Bemerkung"), QString("Seite %1 von 2").arg(page)})
+                QVERIFY2(text.contains(expected), qPrintable(QString::number(page) + ": " + expected));
+        }
+        const QString text = poppler("pdftotext", {"-layout", pdf, "-"});
+        for (int i = 1; i <= 60; ++i)
+            QCOMPARE(text.contains(QStringLiteral("Rechnung Nr. %1 für Größe").arg(i)), i != 7);
+        for (const char* expected : {"-60,25 €", "Einnahmen:", "Ausgaben:", "Saldo"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+        QVERIFY(text.contains("1.234,50 €"));
+        // The footer texts of the grid follow the last row.
+        const QString lastFooter = s.tab->grid()->footer()->text(ColSumme);
+        QVERIFY2(text.contains(QString(lastFooter).replace(QChar(0x00A0), ' ')), qPrintable(lastFooter));
     }
 
     // Remarks are read in batches; a long list, longer than the grid's window of rows, gets

@@ -7,11 +7,13 @@
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/bookings/searchbar.h"
 #include "ui/bookings/sumspanel.h"
 #include "ui/common/messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -71,6 +73,76 @@ class TestBookingsTab : public QObject {
 
 private Q_SLOTS:
     void cleanup() { Clock::reset(); }
+
+    // The field above the grid lists the hits over the whole book as the period
+    // "Suchergebnis"; Escape in the field or the list goes back to the period, F3 steps
+    // through the hits of the period, a term that cannot be read is said beside the field.
+    void searchesTheWholeBook() {
+        Screen s;
+        TestBooking old;
+        old.date = QDate(2015, 6, 1);
+        old.amount = -85;
+        old.infos = "Schornsteinfeger Kühn";
+        s.fx.add(old);
+        s.fx.add(QDate(2024, 3, 5), -12.5);
+        s.fx.add(QDate(2024, 3, 9), 40);
+        s.fx.add(QDate(2024, 3, 12), -12.5);
+        s.fx.add(QDate(2019, 1, 2), 12.5, true);
+        s.open();
+        QVERIFY(waitForBookings(s.fx.session));
+        s.tab->showBookings(true);
+        const QString period = s.child<QLabel>("PanelTitel")->text();
+        QCOMPARE(s.tab->model()->totalRows(), 3);
+
+        QLineEdit* field = s.tab->searchBar()->field();
+        s.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&s.window));
+        QTest::keySequence(&s.window, QKeySequence::Find);
+        QVERIFY(field->hasFocus());
+        auto search = [&](const QString& text) {
+            field->setText(text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+        search("schornstein");
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 1 Buchung"));
+        QCOMPARE(s.tab->model()->index(0, ColDatum).data().toString(), QString("01.06.2015"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), period);
+        QVERIFY(field->text().isEmpty());
+
+        // Amounts of either sign; the filter buttons work on the hits.
+        search("12,50");
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 3 Buchungen"));
+        QCOMPARE(s.tab->sumsPanel()->title(), QString("Auswertung / Ergebnisse aller 3 Buchungen"));
+        s.child<QToolButton>("ButtonOA")->click();
+        QCOMPARE(s.tab->model()->totalRows(), 2);
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 2 Buchungen"));
+        s.child<QToolButton>("ButtonOA")->click();
+        s.tab->grid()->setFocus();
+        QTest::keyClick(s.tab->grid(), Qt::Key_Escape);
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), period);
+
+        // F3 / Shift+F3 in the period: the hits of the last search, in turn.
+        s.tab->grid()->setCurrentRow(0);
+        QTest::keyClick(s.tab->grid(), Qt::Key_F3);
+        QCOMPARE(s.tab->grid()->currentRow(), 2);
+        QTest::keyClick(s.tab->grid(), Qt::Key_F3);
+        QCOMPARE(s.tab->grid()->currentRow(), 0);
+        QTest::keyClick(s.tab->grid(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(s.tab->grid()->currentRow(), 2);
+
+        // Not to be read: said beside the field, the list stays.
+        search("31.02.2024");
+        QCOMPARE(s.child<QLabel>("LabelSuche")->text(), QString("\"31.02.2024\" ist kein gültiges Datum."));
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), period);
+        // Another period ends a search.
+        search("2019");
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 1 Buchung"));
+        s.fx.session.setPeriod(2024, 2);
+        s.tab->showBookings(true);
+        QVERIFY(field->text().isEmpty());
+        QVERIFY(s.child<QLabel>("PanelTitel")->text().startsWith("Februar 2024"));
+    }
 
     void countsSumsAndSwitch() {
         Screen s;

@@ -10,23 +10,12 @@
 #include <QDialog>
 #include <QImage>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QtTest>
 
 namespace {
-
-// Output of a poppler tool on a PDF file.
-QString poppler(const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.start(tool, args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QString();
-    // The euro amounts carry a non-breaking space.
-    return QString::fromUtf8(p.readAllStandardOutput()).replace(QChar(0x00A0), QLatin1Char(' '));
-}
 
 QString pdfText(const QString& path) {
     return poppler("pdftotext", {"-layout", path, "-"});

@@ -1,0 +1,86 @@
+#include "bookingsreport.h"
+
+#include "bookings/bookingfilter.h"
+#include "bookingsgrid.h"
+#include "bookingsmodel.h"
+#include "ui/common/reportpages.h"
+
+namespace BookingsReport {
+
+using namespace Bookings;
+
+Content fromGrid(Book& book, const BookingsGrid& grid, const QString& title, const QStringList& lines) {
+    Content c;
+    c.title = title;
+    c.lines = lines;
+    const BookingsModel* model = grid.bookingsModel();
+    for (int col = 0; col < ColumnCount; ++col) {
+        c.titles << model->title(col);
+        c.header << grid.header()->headerText(col);
+        c.footer << grid.footer()->text(col);
+    }
+    const int rows = model->totalRows(); // every row listed, not the grid's window
+    c.rows.reserve(rows);
+    QVector<qint64> nrs;
+    nrs.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        c.rows.append(model->line(r));
+        nrs.append(c.rows.last().nr);
+    }
+    c.remarks = BookingsExport::readTexts(book, nrs).remarks;
+    return c;
+}
+
+Report make(const Content& content) {
+    using Column = ReportPages::Table::Column;
+    const Qt::Alignment centre = Qt::AlignHCenter;
+    ReportPages::Table table;
+    const double widths[ColumnCount] = {20, 22, 30, 17, 5, 40, 40, 9};
+    for (int col = 0; col < ColumnCount; ++col)
+        table.columns << Column{content.titles.value(col), widths[col],
+                                col == ColSumme                                  ? Qt::AlignRight
+                                : col == ColKarte || col == ColA || col == ColOW ? centre
+                                                                                 : Qt::AlignLeft};
+    table.columns << Column{QStringLiteral("Bemerkung"), 94, Qt::AlignLeft};
+    table.header = content.header + QStringList{QString()};
+    table.footer = content.footer + QStringList{QString()};
+    table.rows = int(content.rows.size());
+    table.cells = [rows = content.rows, remarks = content.remarks](int r) {
+        const BookingsExport::Line& l = rows.at(r);
+        return QStringList{shortDate(l.date),
+                           l.interval,
+                           l.amount.toCurrency(),
+                           l.karte ? QStringLiteral("EC / Visa") : QString(),
+                           l.abgleich ? QStringLiteral("x") : QString(),
+                           l.main,
+                           l.sub,
+                           l.ohnewertung ? QStringLiteral("x") : QString(),
+                           remarks.value(l.nr)};
+    };
+
+    const BookingSums& s = content.sums;
+    table.closingTitle = content.sumsTitle;
+    table.closingColumns = {Column{QString(), 70, Qt::AlignLeft},
+                            Column{QStringLiteral("fest"), 32, Qt::AlignRight},
+                            Column{QStringLiteral("einmalig"), 32, Qt::AlignRight},
+                            Column{QStringLiteral("Summe"), 32, Qt::AlignRight}};
+    table.closingRows = {
+        {QStringLiteral("Einnahmen:"), s.fixedIncome.toCurrency(), s.singleIncome.toCurrency(),
+         s.incomeTotal().toCurrency()},
+        {QStringLiteral("Ausgaben:"), s.fixedExpense.toCurrency(), s.singleExpense.toCurrency(),
+         s.expenseTotal().toCurrency()},
+        {content.onlyReconciledIncome ? QStringLiteral("Saldo (nur abgeglichene Einnahmen):")
+                                      : QStringLiteral("Saldo (alle Einnahmen):"),
+         QString(), QString(), s.shownBalance(content.onlyReconciledIncome).toCurrency()},
+    };
+
+    ReportPages::Frame frame;
+    frame.title = QStringLiteral("Buchungen ") + content.title;
+    frame.lines = content.lines;
+    frame.stamp = ReportPages::stamp();
+    QPageLayout landscape = Report::a4(10);
+    landscape.setOrientation(QPageLayout::Landscape);
+    return ReportPages::tableReport(frame.title, landscape, frame, table);
+}
+
+} // namespace BookingsReport

@@ -1,0 +1,117 @@
+#include "searchbar.h"
+
+#include "bookings/bookingindex.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+using namespace Bookings;
+
+namespace {
+// Terms are searched this long after the last key, so that typing a word searches once.
+constexpr int kTypingPauseMs = 150;
+} // namespace
+
+SearchBar::SearchBar(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SearchBar"));
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(6);
+    m_field = new QLineEdit(this);
+    m_field->setObjectName(QStringLiteral("EditSuche"));
+    m_field->setPlaceholderText(QStringLiteral("Suche im ganzen Buch (Strg+F)"));
+    m_field->setClearButtonEnabled(true);
+    m_field->setToolTip(rules());
+    m_field->installEventFilter(this);
+    h->addWidget(m_field, 1);
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("LabelSuche"));
+    h->addWidget(m_note);
+
+    m_typing = new QTimer(this);
+    m_typing->setSingleShot(true);
+    m_typing->setInterval(kTypingPauseMs);
+    connect(m_typing, &QTimer::timeout, this, &SearchBar::searchChanged);
+    connect(m_field, &QLineEdit::textEdited, m_typing, qOverload<>(&QTimer::start));
+    // The clear button empties the field without textEdited.
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (t.isEmpty() && !m_typing->isActive())
+            m_typing->start();
+    });
+}
+
+QString SearchBar::rules() {
+    return QStringLiteral(
+        "Sucht im ganzen Buch; mehrere Begriffe (durch Leerzeichen getrennt) müssen alle zutreffen.\n"
+        "Wörter: in Bemerkung, Haupt- und Unterkategorie, Firma, Kostenstelle und Kundennummer,\n"
+        "    ohne Rücksicht auf groß/klein; ä = ae, ö = oe, ü = ue, ß = ss. \"In Anführungszeichen\" = ein "
+        "Wort.\n"
+        "Beträge: 12,50  12,5  1.234,50  >100  >=100  <50  50..100; ohne Vorzeichen gelten Einnahmen\n"
+        "    und Ausgaben gleich, -12,50 oder +12,50 sucht genau diesen Betrag.\n"
+        "Daten: 15.03.2025 (Tag)  3.2025 (Monat)  2025 (Jahr).\n"
+        "Eine vierstellige Zahl von 1900 bis 2099 ist ein Jahr; eine andere ganze Zahl wie 12 findet\n"
+        "    den Betrag 12,00 oder das Wort 12 (z. B. in einer Kundennummer); 12,00 sucht nur den Betrag.\n"
+        "F3 / Umschalt+F3: nächster / voriger Treffer, Esc: zurück zum Zeitraum.");
+}
+
+void SearchBar::focusField() {
+    m_field->setFocus(Qt::ShortcutFocusReason);
+    m_field->selectAll();
+}
+
+QString SearchBar::text() const {
+    return m_field->text();
+}
+
+bool SearchBar::active() const {
+    return !SearchQuery::parse(m_field->text()).isEmpty();
+}
+
+std::shared_ptr<const SearchHits> SearchBar::find(Book& book, const BookingIndex& index) {
+    const SearchQuery query = SearchQuery::parse(m_field->text());
+    setNote(query.error);
+    if (query.isEmpty())
+        return nullptr;
+    m_search.prepare(book, index);
+    m_lastHits = m_search.find(index, query);
+    return m_lastHits;
+}
+
+void SearchBar::setNote(const QString& note) {
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
+}
+
+void SearchBar::clear() {
+    m_typing->stop();
+    const QSignalBlocker block(m_field);
+    m_field->clear();
+    setNote(QString());
+}
+
+void SearchBar::reset() {
+    clear();
+    m_search = BookingSearch();
+    m_lastHits.reset();
+}
+
+bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            Q_EMIT searchLeft();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Return searches at once and goes to the list.
+            m_typing->stop();
+            Q_EMIT searchChanged();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

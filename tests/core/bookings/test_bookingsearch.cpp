@@ -1,0 +1,248 @@
+#include "bookings/bookingindex.h"
+#include "bookings/bookingsearch.h"
+#include "store/query.h"
+#include "testsupport.h"
+
+#include <QtTest>
+#include <random>
+
+using namespace Bookings;
+
+namespace {
+
+qint64 raw(double euro) {
+    return qRound64(euro * 10000);
+}
+
+qint64 company(Book& b, const QString& firma, const QString& description, const QString& number, int kat) {
+    Query a(b, "insert into Adressen_TB (Firma) values (:f)");
+    a.bind("f", firma);
+    a.exec();
+    const qint64 adr = a.lastInsertId();
+    Query k(b,
+            "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, hauptkat_id, "
+            "unterkat_id, Frist_id) values (:a, :n, :b, 0, :k, 1, 2)");
+    k.bind("a", adr);
+    k.bind("n", number);
+    k.bind("b", description);
+    k.bind("k", kat);
+    k.exec();
+    return k.lastInsertId();
+}
+
+// Every booking as the plain reading of the rules sees it, by number.
+QMap<qint64, SearchFields> plainBook(Book& b) {
+    QMap<qint64, SearchFields> out;
+    Query q(b,
+            "select z.Nr, z.Zahlungsdatum, z.Zahlungsbetrag, z.Infos, h.Hauptkategorie, u.Unterkategorie, "
+            "a.Firma, k.Beschreibung, k.Kundennummer from Zahlungen_TB z "
+            "left join Hauptkat h on h.KategorieNr = z.Kat_id left join Unterkat u on u.Nr = z.Unterkat_id "
+            "left join Adressen_TB a on a.AdressenNr = z.Adressen_id "
+            "left join Kundennummer_TB k on k.KundenNr = z.Kundennummer_id");
+    for (q.open(); !q.eof(); q.next()) {
+        SearchFields f;
+        f.date = QDate::fromString(q.value(1).toString().left(10), Qt::ISODate);
+        f.amountEmpty = q.value(2).isNull();
+        f.amount = raw(q.value(2).toDouble());
+        for (int c = 3; c <= 8; ++c)
+            f.texts << foldForSearch(q.value(c).toString());
+        out.insert(q.value(0).toLongLong(), f);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestBookingSearch : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void folding() {
+        QCOMPARE(foldForSearch(QString::fromUtf8("Schornsteinfeger MÜLLER Straße Café")),
+                 QString("schornsteinfeger mueller strasse cafe"));
+    }
+
+    // How a term is read; what the field's hint says.
+    void terms_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reading");
+        const QString big = QString::number(std::numeric_limits<qint64>::max() / 4);
+        QTest::newRow("word") << "Schornstein"
+                              << "W:schornstein";
+        QTest::newRow("umlaut") << QString::fromUtf8("Gebühr") << "W:gebuehr";
+        QTest::newRow("amount") << "12,50"
+                                << "A:125000..125000";
+        QTest::newRow("one decimal") << "12,5"
+                                     << "A:125000..125000";
+        QTest::newRow("signed") << "-12,50"
+                                << "A+:-125000..-125000";
+        QTest::newRow("thousands") << "1.234,56"
+                                   << "A:12345600..12345600";
+        QTest::newRow("whole number") << "12"
+                                      << "N:120000..120000";
+        QTest::newRow("above") << ">100"
+                               << "A:1000001.." + big;
+        QTest::newRow("at least") << ">=100"
+                                  << "A:1000000.." + big;
+        QTest::newRow("below") << "<50"
+                               << "A:0..499999";
+        QTest::newRow("range") << "50..100"
+                               << "A:500000..1000000";
+        QTest::newRow("range turned") << "100..50"
+                                      << "A:500000..1000000";
+        QTest::newRow("signed range") << "-100..-50"
+                                      << "A+:-1000000..-500000";
+        QTest::newRow("day") << "15.03.2025"
+                             << "D:2025-03-15";
+        QTest::newRow("short year") << "1.3.25"
+                                    << "D:2025-03-01";
+        QTest::newRow("month") << "3.2025"
+                               << "M:2025-03-01";
+        QTest::newRow("year") << "2025"
+                              << "Y:2025-01-01";
+        QTest::newRow("number not a year") << "2150"
+                                           << "N:21500000..21500000";
+        QTest::newRow("contract number") << "K-12"
+                                         << "W:k-12";
+        QTest::newRow("quoted") << "\"12,50 Euro\""
+                                << "W:12,50 euro";
+        QTest::newRow("no day") << "31.02.2025"
+                                << "E:\"31.02.2025\" ist kein gültiges Datum.";
+        QTest::newRow("no month") << "13.2025"
+                                  << "E:\"13.2025\" ist kein gültiger Monat.";
+        QTest::newRow("no amount") << ">viel"
+                                   << "E:\">viel\" ist als Suchbegriff nicht zu lesen.";
+    }
+    void terms() {
+        QFETCH(QString, text);
+        QFETCH(QString, reading);
+        const SearchQuery q = SearchQuery::parse(text);
+        QString got;
+        if (!q.error.isEmpty()) {
+            QVERIFY(q.isEmpty());
+            got = "E:" + q.error;
+        } else {
+            QCOMPARE(q.terms.size(), 1);
+            const SearchTerm& t = q.terms.first();
+            switch (t.kind) {
+            case SearchTerm::Kind::Word:
+                got = "W:" + t.word;
+                break;
+            case SearchTerm::Kind::NumberOrWord:
+            case SearchTerm::Kind::Amount:
+                got = QString(t.kind == SearchTerm::Kind::Amount ? "A" : "N") + (t.withSign ? "+:" : ":") +
+                      QString::number(t.low) + ".." + QString::number(t.high);
+                break;
+            case SearchTerm::Kind::Day:
+                got = "D:" + t.day.toString(Qt::ISODate);
+                break;
+            case SearchTerm::Kind::Month:
+                got = "M:" + t.day.toString(Qt::ISODate);
+                break;
+            case SearchTerm::Kind::Year:
+                got = "Y:" + t.day.toString(Qt::ISODate);
+                break;
+            }
+        }
+        QCOMPARE(got, reading);
+    }
+
+    // The search over the copy finds exactly what the plain reading of every booking
+    // finds, for a table of queries over a generated book of eleven years.
+    void findsWhatAPlainScanFinds() {
+        TestHome home;
+        Book book;
+        openNewBook(book, home.file("suche.mdb"));
+        const qint64 feger = company(book, "Schornsteinfeger Kühn", "Kehrbezirk", "SF-2025-17", 4);
+        const qint64 waschen = company(book, QString::fromUtf8("Elektro Müller"), "Waschmaschine", "K-12", 5);
+        const QStringList remarks = {QString(),
+                                     QString(),
+                                     QString::fromUtf8("Gebühr für den Schornstein"),
+                                     QString::fromUtf8("Äpfel und Birnen"),
+                                     "Rechnung Nr. 12",
+                                     QString::fromUtf8("Straßenfest; \"Kasse\"\nzweite Zeile"),
+                                     "Waschmaschine Bosch",
+                                     "Jahresabrechnung 2025"};
+        const double amounts[] = {-12.5, 12.5, -12.0, -499.0, 100.0, 100.01, -50.0, 2025.0, -0.99, 3240.0};
+        std::mt19937 rng(36);
+        {
+            Transaction t(book);
+            for (int i = 0; i < 3000; ++i) {
+                TestBooking b;
+                b.date = QDate(2015, 1, 1).addDays(int(rng() % 4000));
+                b.amount = amounts[rng() % std::size(amounts)];
+                b.kat = 1 + int(rng() % 5);
+                b.unterkat = 1 + int(rng() % 10);
+                b.infos = remarks.at(int(rng() % remarks.size()));
+                if (rng() % 10 == 0) {
+                    b.kundenNr = int(rng() % 2 ? feger : waschen);
+                    b.adressenNr =
+                        int(Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :k",
+                                          {{"k", b.kundenNr}})
+                                .toLongLong());
+                }
+                addTestBooking(book, b);
+            }
+            t.commit();
+        }
+        BookingIndex index;
+        index.load(book);
+        QVERIFY2(index.isReady(), qPrintable(index.unusableReason()));
+        BookingSearch search;
+        search.prepare(book, index);
+        const QMap<qint64, SearchFields> plain = plainBook(book);
+        QCOMPARE(plain.size(), 3000);
+
+        const QStringList queries = {"Schornstein", "schornsteinfeger",
+                                     "KUEHN",       "ae",
+                                     "gebuehr",     QString::fromUtf8("Straße"),
+                                     "12,50",       "12,5",
+                                     "-12,50",      "+12,50",
+                                     "12",          ">100",
+                                     "<=12",        "50..100",
+                                     "-100..-50",   "2025",
+                                     "3.2025",      "15.03.2020",
+                                     "Tanken 2019", "K-12",
+                                     "sf-2025",     "Auto -12,50 2016",
+                                     "\"Nr. 12\"",  "Waschmaschine 499",
+                                     "nichtda",     "0,99"};
+        int nonEmpty = 0;
+        for (const QString& text : queries) {
+            const SearchQuery q = SearchQuery::parse(text);
+            QVERIFY2(q.error.isEmpty(), qPrintable(text));
+            const std::shared_ptr<const SearchHits> hits = search.find(index, q);
+            int expected = 0;
+            for (auto it = plain.begin(); it != plain.end(); ++it) {
+                const bool want = matches(q, it.value());
+                expected += want;
+                QVERIFY2(hits->contains(it.key()) == want,
+                         qPrintable(text + ": booking " + QString::number(it.key())));
+            }
+            QCOMPARE(hits->count(), expected);
+            nonEmpty += expected > 0;
+        }
+        QVERIFY(nonEmpty >= queries.size() - 2);
+
+        // The view of the hits: the whole book, with the filters of the grid.
+        BookingFilter f;
+        f.year = 2015;
+        f.search = search.find(index, SearchQuery::parse("Schornstein"));
+        const IndexView all = index.query(f);
+        QCOMPARE(all.size(), f.search->count());
+        f.kind = KindFilter::Fixed;
+        QVERIFY(index.query(f).size() < all.size());
+
+        // A changed remark is found after the copy follows the change.
+        const qint64 nr = plain.firstKey();
+        Query change(book, "update Zahlungen_TB set Infos = 'Kaminkehrer' where Nr = :n");
+        change.bind("n", nr);
+        change.exec();
+        index.apply(book, BookChange::Bookings, {nr}, false);
+        QVERIFY(!search.prepared(index));
+        search.prepare(book, index);
+        QVERIFY(search.find(index, SearchQuery::parse("kaminkehrer"))->contains(nr));
+    }
+};
+
+QTEST_MAIN(TestBookingSearch)
+#include "test_bookingsearch.moc"
