@@ -747,6 +747,7 @@ bool runChildProcess(const QStringList& args, const std::function<void(const QSt
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    MemoryUse::returnLargeBlocks(); // as the program does
     QApplication app(argc, argv);
     // The books' upgrade and the program's messages are answered without a window.
     Messages::install(std::make_shared<ScriptedMessages>());

@@ -1,4 +1,5 @@
 #include "app/home.h"
+#include "app/memoryuse.h"
 #include "ui/app/application.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/singleinstance.h"
@@ -16,6 +17,7 @@
 int main(int argc, char** argv) {
     QElapsedTimer started;
     started.start();
+    MemoryUse::returnLargeBlocks();
     TalerwerkApplication app(argc, argv);
     app.loadGermanTranslations();
     app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

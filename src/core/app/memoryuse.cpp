@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QList>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace MemoryUse {
 
 namespace {
@@ -24,6 +28,14 @@ long residentKb() {
 
 long peakResidentKb() {
     return statusKb("VmHWM:");
+}
+
+void returnLargeBlocks() {
+#ifdef __GLIBC__
+    // A fixed threshold: the allocator otherwise raises it to the size of every large block
+    // freed, and the next blocks of that size stay in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
 }
 
 } // namespace MemoryUse

@@ -57,10 +57,14 @@ void AutoBookingAtExit::run(bool interactive) {
                                                   [&p](int done, int total) { p.set(done, total); });
                 });
             BookChanges written;
+            // A few bookings are followed into the copy in memory at once; thousands are
+            // read anew with it in the background, where they do not hold up the window.
+            constexpr int kFollowAtOnce = 1000;
             QList<qint64> nrs;
-            for (const FixedCosts::ExtensionRow& row : r.extension.rows)
-                nrs << row.bookingNr;
-            if (!nrs.isEmpty())
+            if (r.extension.rows.size() <= kFollowAtOnce)
+                for (const FixedCosts::ExtensionRow& row : r.extension.rows)
+                    nrs << row.bookingNr;
+            if (!r.extension.rows.isEmpty())
                 written |= BookChange::Bookings;
             if (r.outcome == FixedCosts::CloseRun::Outcome::Extended ||
                 r.outcome == FixedCosts::CloseRun::Outcome::FirstDate)
