@@ -35,7 +35,7 @@ Report make(const Content& content) {
     using Column = ReportPages::Table::Column;
     const Qt::Alignment centre = Qt::AlignHCenter;
     ReportPages::Table table;
-    const double widths[ColumnCount] = {20, 22, 30, 17, 5, 40, 40, 9};
+    const double widths[ColumnCount] = {20, 22, 30, 17, 5, 40, 40, 10};
     for (int col = 0; col < ColumnCount; ++col)
         table.columns << Column{content.titles.value(col), widths[col],
                                 col == ColSumme                                  ? Qt::AlignRight

@@ -178,7 +178,7 @@ private Q_SLOTS:
             b.infos = QStringLiteral("Rechnung Nr. %1 für Größe").arg(i);
             s.fx.add(b);
         }
-        s.fx.add(QDate(2024, 3, 31), 1234.5);
+        s.fx.add(QDate(2024, 3, 31), 1234567.5);
         s.open();
         s.tab->findChild<QToolButton*>("ButtonOA")->click();
         QCOMPARE(s.tab->model()->rowCount(), 60);
@@ -210,7 +210,7 @@ private Q_SLOTS:
             QCOMPARE(text.contains(QStringLiteral("Rechnung Nr. %1 für Größe").arg(i)), i != 7);
         for (const char* expected : {"-60,25 €", "Einnahmen:", "Ausgaben:", "Saldo"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
-        QVERIFY(text.contains("1.234,50 €"));
+        QVERIFY(text.contains("1.234.567,50 €"));
         // The footer texts of the grid follow the last row.
         const QString lastFooter = s.tab->grid()->footer()->text(ColSumme);
         QVERIFY2(text.contains(QString(lastFooter).replace(QChar(0x00A0), ' ')), qPrintable(lastFooter));
