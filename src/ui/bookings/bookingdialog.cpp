@@ -2,6 +2,7 @@
 #include "amountbox.h"
 #include "bookingcolours.h"
 #include "bookingoptions.h"
+#include "fixedcostentry.h"
 #include "fuellogarea.h"
 #include "fuelpanel.h"
 #include "paymentswitches.h"
@@ -239,28 +240,12 @@ void BookingDialog::buildAmountAndOptions(QVBoxLayout* outer) {
     m_receiptBox->setObjectName(QStringLiteral("CheckKassenbon"));
     m_noEvaluationBox->setObjectName(QStringLiteral("CheckOhneWertung"));
 
-    auto* fixedRow = new QHBoxLayout;
-    m_fixedCostBox = new QCheckBox(this);
-    m_fixedCostBox->setObjectName(QStringLiteral("CheckFestkosten"));
-    m_fixedCostBox->setToolTip(QStringLiteral("manuell als Festkosten"));
-    m_fixedCostLabel = new QLabel(QStringLiteral("manuel als &Festkosten eintragen"), this);
-    m_fixedCostLabel->setBuddy(m_fixedCostBox);
-    m_fixedCostLabel->installEventFilter(this);
-    fixedRow->addWidget(m_fixedCostBox);
-    fixedRow->addWidget(m_fixedCostLabel, 1);
-    outer->addLayout(fixedRow);
-    auto* ccRow = new QHBoxLayout;
-    m_costCentreCombo = new QComboBox(this);
-    m_costCentreCombo->setObjectName(QStringLiteral("ComboKostenstelle"));
-    m_cancelFixedCostButton = plainButton(QStringLiteral("Abbr.manuelle Festkosten"), this);
-    ccRow->addWidget(m_costCentreCombo, 1);
-    ccRow->addWidget(m_cancelFixedCostButton);
-    outer->addLayout(ccRow);
-    connect(m_fixedCostBox, &QCheckBox::toggled, this, [this](bool on) {
-        if (on)
-            showFixedCostEntry(true);
+    m_fixedCost = new FixedCostEntry(this);
+    connect(m_fixedCost, &FixedCostEntry::opened, this, [this](bool on) {
+        m_payment->setReconcile(on ? false : m_payment->reconciledByPayment());
+        refreshButtons();
     });
-    connect(m_cancelFixedCostButton, &QPushButton::clicked, this, [this] { showFixedCostEntry(false); });
+    outer->addWidget(m_fixedCost);
 }
 
 void BookingDialog::buildPaymentAndButtons(QVBoxLayout* outer) {
@@ -294,6 +279,11 @@ void BookingDialog::buildStatusLine(QVBoxLayout* outer) {
     outer->addWidget(m_options);
 }
 
+void BookingDialog::setBook(Book* book) {
+    m_book = book;
+    m_fixedCost->setBook(book);
+}
+
 void BookingDialog::takeCalculatorValue(const QString& value) {
     m_amountBox->takeValue(value);
 }
@@ -310,6 +300,12 @@ QRadioButton* BookingDialog::expenseButton() const {
 QRadioButton* BookingDialog::incomeButton() const {
     return m_amountBox->incomeButton();
 }
+QCheckBox* BookingDialog::manualFixedBox() const {
+    return m_fixedCost->checkBox();
+}
+QComboBox* BookingDialog::costCentreList() const {
+    return m_fixedCost->costCentreList();
+}
 QCheckBox* BookingDialog::ecAutoBox() const {
     return m_payment->ecAutoBox();
 }
@@ -325,7 +321,7 @@ QLineEdit* BookingDialog::reconcileField() const {
 
 void BookingDialog::refreshButtons() {
     m_payment->refresh();
-    if (m_fixedCostBox->isChecked() && !m_edit)
+    if (m_fixedCost->isChosen() && !m_edit)
         m_bookButton->setText(QStringLiteral("Festkosten"));
     else
         m_bookButton->setText(m_payment->isCard() ? QStringLiteral("EC / Visa")
@@ -395,11 +391,7 @@ void BookingDialog::commonPrepare() {
     m_options->refresh();
     for (QWidget* w : std::initializer_list<QWidget*>{m_mainCategoryList, m_subCategoryList, m_remarkEdit})
         BookingColours::paintControl(w, fromColourNumber(s.hintergrundfarbe));
-    m_costCentreCombo->hide();
-    m_cancelFixedCostButton->hide();
-    m_fixedCostBox->blockSignals(true);
-    m_fixedCostBox->setChecked(false);
-    m_fixedCostBox->blockSignals(false);
+    m_fixedCost->reset();
     m_amountBox->paintKind();
     fillMainList();
     m_amountBox->clearSum();
@@ -428,8 +420,7 @@ void BookingDialog::prepareNew(const QString& treeMain, const QString& treeSub) 
     }
     m_receiptLabel->setEnabled(true);
     m_noEvaluationLabel->setEnabled(true);
-    m_fixedCostBox->setEnabled(true);
-    m_fixedCostLabel->setEnabled(true);
+    m_fixedCost->setUsable(true);
     presetCategory(treeMain, treeSub);
     refreshButtons();
     amountField()->setFocus();
@@ -466,8 +457,7 @@ bool BookingDialog::prepareEdit(qint64 nr) {
     m_edit = true;
     m_editNr = nr;
     commonPrepare();
-    m_fixedCostBox->setEnabled(false);
-    m_fixedCostLabel->setEnabled(false);
+    m_fixedCost->setUsable(false);
     setWindowTitle(QStringLiteral("Buchung Ändern"));
     m_remarkEdit->setText(q.infos);
     m_dateEdit->setDate(q.date);
@@ -605,27 +595,6 @@ void BookingDialog::focusNextInput() {
         amountField()->setFocus();
 }
 
-void BookingDialog::showFixedCostEntry(bool on) {
-    if (on) {
-        m_costCentreCombo->clear();
-        if (m_book)
-            m_costCentreCombo->addItems(BookingEntry::fixedCostCentres(*m_book));
-        m_costCentreCombo->setEnabled(true);
-        m_costCentreCombo->setCurrentIndex(0);
-        m_costCentreCombo->show();
-        m_cancelFixedCostButton->show();
-        m_payment->setReconcile(false);
-    } else {
-        m_fixedCostBox->blockSignals(true);
-        m_fixedCostBox->setChecked(false);
-        m_fixedCostBox->blockSignals(false);
-        m_costCentreCombo->hide();
-        m_cancelFixedCostButton->hide();
-        m_payment->setReconcile(m_payment->reconciledByPayment());
-    }
-    refreshButtons();
-}
-
 bool BookingDialog::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_mainCategoryList->viewport() || watched == m_subCategoryList->viewport()) {
         if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
@@ -638,8 +607,6 @@ bool BookingDialog::eventFilter(QObject* watched, QEvent* e) {
             m_receiptBox->toggle();
         else if (watched == m_noEvaluationLabel && m_noEvaluationBox->isEnabled())
             m_noEvaluationBox->toggle();
-        else if (watched == m_fixedCostLabel && m_fixedCostBox->isEnabled())
-            m_fixedCostBox->setChecked(!m_fixedCostBox->isChecked());
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -648,7 +615,7 @@ void BookingDialog::saveBooking() {
     if (!m_book || !m_book->isOpen())
         return;
     const qint64 nr = m_editNr;
-    const bool manualFixed = !m_edit && m_fixedCostBox->isChecked();
+    const bool manualFixed = !m_edit && m_fixedCost->isChosen();
     // Refusals keep the window open and allow it to close only by a booking or cancel.
     auto refuse = [this](const QString& text) {
         Messages::information(text);
@@ -660,8 +627,9 @@ void BookingDialog::saveBooking() {
     }
     if (amountField()->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Es wurde noch keine Summe angegeben!"));
-    const auto cc = manualFixed ? BookingEntry::costCentre(*m_book, m_costCentreCombo->currentText())
-                                : BookingEntry::CostCentre();
+    const auto cc = manualFixed
+                        ? BookingEntry::costCentre(*m_book, m_fixedCost->costCentreList()->currentText())
+                        : BookingEntry::CostCentre();
     if (manualFixed && !cc.found)
         return refuse(QStringLiteral("Bitte eine Kostenstelle für die Festkosten auswählen!"));
     if (!manualFixed && m_categoryEdit->text().isEmpty())

@@ -21,6 +21,7 @@ class QVBoxLayout;
 class AmountBox;
 class BookingOptions;
 class PaymentSwitches;
+class FixedCostEntry;
 class FuelLogArea;
 class ShopFavourites;
 
@@ -30,7 +31,7 @@ class BookingDialog : public QDialog {
 public:
     explicit BookingDialog(QWidget* parent = nullptr);
 
-    void setBook(Book* book) { m_book = book; }
+    void setBook(Book* book);
     Book* book() const { return m_book; }
     // New mode; the tree's selection (main, sub; empty main for all) presets the category.
     void prepareNew(const QString& treeMain, const QString& treeSub);
@@ -63,9 +64,9 @@ public:
     QPushButton* reconcileToggle() const;
     QLineEdit* reconcileField() const;
     QPushButton* bookButton() const { return m_bookButton; }
-    QCheckBox* manualFixedBox() const { return m_fixedCostBox; }
+    QCheckBox* manualFixedBox() const;
     QPushButton* calculatorButton() const { return m_calculatorButton; }
-    QComboBox* costCentreList() const { return m_costCentreCombo; }
+    QComboBox* costCentreList() const;
     bool closeAllowed() const { return m_closeAllowed; }
 
     // Choosing a category as a click does; a choice by key leaves the focus in the list.
@@ -126,8 +127,6 @@ private:
     void learnDefaults(const QString& main, const QString& sub);
     void paymentChanged();
     void refreshButtons();
-    // Shows or hides the choice of a cost centre for a fixed cost typed in by hand.
-    void showFixedCostEntry(bool on);
     void paintCheckLabels();
     void showRemarkMenu(const QPoint& pos);
     void leaveListForAmount(QListWidget* list);
@@ -150,10 +149,7 @@ private:
     QCheckBox* m_noEvaluationBox;
     QLabel* m_receiptLabel;
     QLabel* m_noEvaluationLabel;
-    QCheckBox* m_fixedCostBox;
-    QLabel* m_fixedCostLabel;
-    QComboBox* m_costCentreCombo;
-    QPushButton* m_cancelFixedCostButton;
+    FixedCostEntry* m_fixedCost;
     PaymentSwitches* m_payment;
     QPushButton* m_bookButton;
     QPushButton* m_calculatorButton;
