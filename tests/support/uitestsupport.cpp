@@ -7,6 +7,7 @@
 #include "ui/common/ontop.h"
 #include "ui/common/reportprinter.h"
 #include "ui/utilities/browserchoice.h"
+#include "ui/utilities/mainpassworddialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -81,4 +82,12 @@ void closeModal(QWidget* widget) {
     // Hiding ends a dialog's event loop even when it refuses every way of closing.
     if (open())
         w->hide();
+}
+
+PasswordDialogCanceller::PasswordDialogCanceller() {
+    QObject::connect(&m_timer, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
+            d->cancel();
+    });
+    m_timer.start(10);
 }

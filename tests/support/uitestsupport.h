@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -13,3 +14,13 @@ void whenModal(std::function<void(QWidget*)> check);
 
 // The closing above on its own, for a modal widget a test leaves behind.
 void closeModal(QWidget* widget);
+
+// Cancels the main-password dialog for as long as it lives: a freshly opened book with the
+// default password brings it up, and tests of the main window leave it at once.
+class PasswordDialogCanceller {
+public:
+    PasswordDialogCanceller();
+
+private:
+    QTimer m_timer;
+};

@@ -11,7 +11,6 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/keyboard.h"
 #include "ui/common/messages.h"
-#include "ui/utilities/mainpassworddialog.h"
 #include "uitestsupport.h"
 
 #include <QApplication>
@@ -86,22 +85,17 @@ struct OpenWindow {
 
 class TestKeyboard : public QObject {
     Q_OBJECT
-    QTimer* m_closer = nullptr;
+    std::unique_ptr<PasswordDialogCanceller> m_closer;
 
 private Q_SLOTS:
     void init() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
         // The default-password warning opens the password dialog; these tests leave it.
-        m_closer = new QTimer(this);
-        connect(m_closer, &QTimer::timeout, this, [] {
-            if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
-                d->cancel();
-        });
-        m_closer->start(10);
+        m_closer = std::make_unique<PasswordDialogCanceller>();
     }
     void cleanup() {
         Clock::reset();
-        delete m_closer;
+        m_closer.reset();
     }
 
     void treeHasTheFocusAfterABookOpens() {

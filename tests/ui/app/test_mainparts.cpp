@@ -4,7 +4,6 @@
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/categories/categorypanel.h"
-#include "ui/utilities/mainpassworddialog.h"
 #include "uitestsupport.h"
 
 #include <QApplication>
@@ -103,22 +102,17 @@ template <> char* toString(const ShellState& s) {
 
 class TestMainParts : public QObject {
     Q_OBJECT
-    QTimer* m_closer = nullptr;
+    std::unique_ptr<PasswordDialogCanceller> m_closer;
 
 private Q_SLOTS:
     void init() {
         Clock::setFixed(QDateTime(QDate(2026, 5, 12), QTime(9, 0)));
         // The default-password warning opens the password dialog; these tests leave it.
-        m_closer = new QTimer(this);
-        connect(m_closer, &QTimer::timeout, this, [] {
-            if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
-                d->cancel();
-        });
-        m_closer->start(10);
+        m_closer = std::make_unique<PasswordDialogCanceller>();
     }
     void cleanup() {
         Clock::reset();
-        delete m_closer;
+        m_closer.reset();
     }
 
     // A tab registered in the middle of the others: every tab keeps its tree and period

@@ -21,7 +21,6 @@
 #include "ui/store/newbookdialog.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/calculatorwindow.h"
-#include "ui/utilities/mainpassworddialog.h"
 #include "uitestsupport.h"
 #include "utilities/quickstart.h"
 
@@ -59,23 +58,18 @@ QString settingsValue(const QString& section, const QString& key) {
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-    QTimer* m_closer = nullptr;
+    std::unique_ptr<PasswordDialogCanceller> m_closer;
 
 private Q_SLOTS:
     void init() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
         // The default-password warning opens the password dialog on OK; these tests
         // leave it at once.
-        m_closer = new QTimer(this);
-        connect(m_closer, &QTimer::timeout, this, [] {
-            if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
-                d->cancel();
-        });
-        m_closer->start(10);
+        m_closer = std::make_unique<PasswordDialogCanceller>();
     }
     void cleanup() {
         Clock::reset();
-        delete m_closer;
+        m_closer.reset();
     }
 
     void firstStartCreatesTheFirstBook() {

@@ -13,7 +13,7 @@
 #include "ui/contracts/registerdialog.h"
 #include "ui/contracts/registerstab.h"
 #include "ui/contracts/spinelabeldialog.h"
-#include "ui/utilities/mainpassworddialog.h"
+#include "uitestsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -243,12 +243,7 @@ private Q_SLOTS:
     void inTheMainWindow() {
         TestHome home;
         Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
-        QTimer closer;
-        connect(&closer, &QTimer::timeout, this, [] {
-            if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
-                d->cancel();
-        });
-        closer.start(10);
+        PasswordDialogCanceller closer;
         {
             Book b;
             openNewBook(b, home.file("Datenbank/A.mdb"));

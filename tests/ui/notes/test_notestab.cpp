@@ -20,7 +20,7 @@
 #include "ui/notes/sheetlist.h"
 #include "ui/notes/todopanel.h"
 #include "ui/utilities/browserchoice.h"
-#include "ui/utilities/mainpassworddialog.h"
+#include "uitestsupport.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -133,7 +133,7 @@ QString todoStored(Book& book) {
 // A book in the list and a main window with it open; the tab and the to-do list of it.
 struct Fixture {
     TestHome home;
-    QTimer closer;
+    PasswordDialogCanceller closer; // the default-password warning's dialog is left at once
     std::unique_ptr<MainWindow> w;
     NotesTab* notes = nullptr;
     TodoPanel* todo = nullptr;
@@ -145,12 +145,6 @@ struct Fixture {
         Shell::install(shell);
         // No browser program is found: addresses go to the desktop's default browser.
         BrowserChoice::instance().setSearchPath({home.file("ohne-browser")});
-        // The default-password warning opens the password dialog; leave it at once.
-        QObject::connect(&closer, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
-                d->cancel();
-        });
-        closer.start(10);
         {
             Book b;
             openNewBook(b, bookPath());

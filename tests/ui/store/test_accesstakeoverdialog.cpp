@@ -8,7 +8,6 @@
 #include "ui/app/mainwindow.h"
 #include "ui/common/messages.h"
 #include "ui/store/accesstakeoverdialog.h"
-#include "ui/utilities/mainpassworddialog.h"
 #include "uitestsupport.h"
 
 #include <QApplication>
@@ -73,23 +72,18 @@ void openPlainBook(MainWindow& w, const QString& path) {
 
 class TestAccessTakeOverDialog : public QObject {
     Q_OBJECT
-    QTimer* m_closer = nullptr;
+    std::unique_ptr<PasswordDialogCanceller> m_closer;
 
 private Q_SLOTS:
     void init() {
         Clock::setFixed(QDateTime(QDate(2028, 3, 15), QTime(9, 0)));
         // The default-password warning of a freshly opened book opens the password
         // dialog; these tests leave it at once.
-        m_closer = new QTimer(this);
-        connect(m_closer, &QTimer::timeout, this, [] {
-            if (auto* d = qobject_cast<MainPasswordDialog*>(QApplication::activeModalWidget()))
-                d->cancel();
-        });
-        m_closer->start(10);
+        m_closer = std::make_unique<PasswordDialogCanceller>();
     }
     void cleanup() {
         Clock::reset();
-        delete m_closer;
+        m_closer.reset();
     }
 
     // Yes to both questions: the Access file becomes "Konto_Access.mdb" and the new book
