@@ -6,7 +6,8 @@
 //   tw_bench_import [--book FILE] [--lines N] [--runs N]
 //
 // The book (default /tmp/twbench-index/bench_1000000.mdb) is copied and the copy upgraded;
-// the file itself is never written.
+// the file itself is never written. At the end the same statement goes through the real
+// import window on the open book, as a user meets it.
 
 #include "app/clock.h"
 #include "app/home.h"
@@ -15,9 +16,11 @@
 #include "bookings/bookingindex.h"
 #include "bookings/bookingstore.h"
 #include "bookings/statementimport.h"
+#include "session/booksession.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
+#include "ui/bookings/statementimportdialog.h"
 #include "ui/bookings/statementpreviewmodel.h"
 #include "ui/common/messages.h"
 
@@ -118,6 +121,58 @@ QByteArray statement(Book& book, const QDate& from, const QDate& to, int lines, 
     return out.toUtf8();
 }
 
+// The statement through the import window on the book open in a session: the file opened
+// until the preview has painted (median of runs), then every line that still wants a
+// category given one and the lines booked once until the window shows them as imported.
+struct WindowTimes {
+    double openMs = 0;
+    double importMs = 0;
+    int imported = 0;
+    bool ok = false;
+};
+
+WindowTimes inImportWindow(const QString& bookPath, const QString& statementPath, int runs) {
+    WindowTimes times;
+    BookSession session;
+    QString error;
+    if (!session.open(bookPath, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return times;
+    }
+    QElapsedTimer wait;
+    wait.start();
+    while (!session.isIndexReady() && wait.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    StatementImportDialog dialog;
+    dialog.setSession(&session);
+    dialog.resize(1280, 800);
+    dialog.show();
+    QApplication::processEvents();
+    bool opened = false;
+    times.openMs = timeIt(runs, [&] {
+        opened = dialog.openFile(statementPath);
+        QApplication::processEvents();
+        dialog.grid()->viewport()->repaint();
+    });
+    if (!opened)
+        return times;
+    StatementPreviewModel* model = dialog.model();
+    for (size_t i = 0; i < dialog.preview().lines.size(); ++i) {
+        const PreviewLine& l = dialog.preview().lines[i];
+        if (l.take && !l.chosen.isSet())
+            model->setData(model->index(int(i), StatementPreviewModel::ColCategory), QVariantList{2, 8, 1});
+    }
+    QObject::connect(&dialog, &StatementImportDialog::imported,
+                     [&](qint64, const QList<qint64>& bookings) { times.imported = int(bookings.size()); });
+    QElapsedTimer t;
+    t.start();
+    times.ok = dialog.importLines();
+    QApplication::processEvents();
+    dialog.grid()->viewport()->repaint();
+    times.importMs = t.nsecsElapsed() / 1e6;
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -215,5 +270,22 @@ int main(int argc, char** argv) {
     std::printf("Vorschau anzeigen                 %7.1f ms\n", showMs);
     std::printf("gesamt mit Index                  %7.1f ms\n", readMs + indexMs + showMs);
     std::printf("gesamt ohne Index                 %7.1f ms\n", readMs + sqlMs + showMs);
+
+    const QString statementPath = QDir(home.path()).filePath(name);
+    QFile out(statementPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "Auszug nicht geschrieben\n");
+        return 1;
+    }
+    out.close();
+    book.close();
+    const WindowTimes window = inImportWindow(path, statementPath, runs);
+    if (!window.ok) {
+        std::fprintf(stderr, "Import im Fenster gescheitert\n");
+        return 1;
+    }
+    std::printf("Importfenster: Datei öffnen bis Vorschau gezeichnet %7.1f ms\n", window.openMs);
+    std::printf("Importfenster: %d Buchungen importieren bis gezeigt %7.1f ms\n", window.imported,
+                window.importMs);
     return 0;
 }

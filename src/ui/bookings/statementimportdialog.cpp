@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -397,7 +398,18 @@ void StatementImportDialog::showAgain() {
 bool StatementImportDialog::importLines() {
     if (!m_session || !m_session->isOpen() || m_preview.lines.empty())
         return false;
+    // Thousands of lines take a good part of a second to write: the window says it is busy.
+    const bool large = m_preview.lines.size() >= 1000;
+    if (large) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        WaitNotice::show(m_grid, QStringLiteral("Die Buchungen werden importiert …"));
+        m_grid->repaint();
+    }
     const ImportResult r = writeImport(m_session->book(), m_preview);
+    if (large) {
+        WaitNotice::hide(m_grid);
+        QGuiApplication::restoreOverrideCursor();
+    }
     if (!r.ok) {
         // The message names the file's line; the grid shows the first line still without category.
         for (size_t i = 0; i < m_preview.lines.size(); ++i)
