@@ -176,17 +176,6 @@ private:
     double m_last = 0;
 };
 
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 120000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (t.elapsed() > timeoutMs)
-            return false;
-    }
-    return true;
-}
-
 struct Child {
     int size;
     int runs;

@@ -139,10 +139,7 @@ WindowTimes inImportWindow(const QString& bookPath, const QString& statementPath
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return times;
     }
-    QElapsedTimer wait;
-    wait.start();
-    while (!session.isIndexReady() && wait.elapsed() < 120000)
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitFor([&] { return session.isIndexReady(); });
     StatementImportDialog dialog;
     dialog.setSession(&session);
     dialog.resize(1280, 800);

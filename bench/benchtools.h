@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +32,18 @@ inline double timeIt(int runs, const std::function<void()>& f) {
         ms << t.nsecsElapsed() / 1e6;
     }
     return median(ms);
+}
+
+// Handles events until done() holds; false when timeoutMs passed first.
+inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 120000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (t.elapsed() > timeoutMs)
+            return false;
+    }
+    return true;
 }
 
 } // namespace BenchTools

@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "bookingfixture.h"
+#include "bookingsscreen.h"
 #include "spreadsheetreader.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingsexporter.h"
@@ -23,12 +24,7 @@ using namespace Bookings;
 
 namespace {
 
-struct Screen {
-    TestHome home;
-    BookingFixture fx{home.file("b.mdb")};
-    QWidget window;
-    PeriodBar* bar = new PeriodBar(fx.session, &window);
-    BookingsTab* tab = new BookingsTab(&window);
+struct Screen : BookingsScreen {
     // What the save dialog was offered, and what it answers.
     QString offered;
     QString offeredFilter;
@@ -36,15 +32,6 @@ struct Screen {
     QString answerFilter;
 
     Screen() {
-        Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        fx.session.setPeriod(Clock::today().year(), Clock::today().month());
-        fx.session.setPeriodKind(0);
-        auto* l = new QVBoxLayout(&window);
-        l->addWidget(bar);
-        l->addWidget(tab);
-        tab->attachPeriodBar(bar);
-        window.resize(1100, 860);
-        window.show();
         ExportFiles::choose = [this](QWidget*, const QString&, const QString& suggested, const QStringList&,
                                      QString* filter) {
             offered = suggested;
@@ -53,14 +40,6 @@ struct Screen {
                 *filter = answerFilter;
             return answer;
         };
-    }
-    void open() {
-        // Opened anew as the program opens a book: the bar reads the row as it stands now.
-        QString error;
-        if (!fx.session.open(fx.session.path(), &error) || !waitForBookings(fx.session))
-            qFatal("%s", qPrintable(error));
-        tab->setSession(&fx.session);
-        tab->bookOpened();
     }
     QStringList gridColumn(int column) const {
         QStringList texts;
