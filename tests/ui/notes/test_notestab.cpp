@@ -12,6 +12,7 @@
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
 #include "ui/calendar/calendarpanel.h"
+#include "ui/calendar/eventslist.h"
 #include "ui/calendar/timerpanel.h"
 #include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
@@ -223,6 +224,11 @@ private Q_SLOTS:
         QCOMPARE(f.todo->heading()->text(), QString(">> To-Do-Liste <<   (auto.Save)"));
         QVERIFY(f.w->calendarPanel()->isAncestorOf(f.todo));
         QVERIFY(f.w->calendarPanel()->todoButton()->isEnabled());
+        // Both lists of the calendar show where they were placed.
+        f.w->calendarPanel()->todoButton()->click();
+        QVERIFY(f.todo->isVisible());
+        f.w->calendarPanel()->showEventsList();
+        QVERIFY(f.w->findChild<EventsList*>()->isVisible());
     }
 
     void createRenameDeleteAndDrag() {
