@@ -10,6 +10,7 @@
 #include "store/settingsrow.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/gridfooter.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "utilities/bankdata.h"
@@ -32,7 +33,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -119,46 +119,6 @@ public:
 
 private:
     ReconcileModel* m_model;
-};
-
-// The footer row under the list, aligned with the columns: row count and total.
-class ReconcileFooter : public QWidget {
-public:
-    ReconcileFooter(QTableView* view, QWidget* parent) : QWidget(parent), m_view(view) {
-        setFixedHeight(fontMetrics().height() + 10);
-        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
-        connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
-    }
-    void setText(int column, const QString& text) {
-        m_texts[column] = text;
-        update();
-    }
-    QString text(int column) const { return m_texts.value(column); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), palette().button());
-        p.setPen(palette().mid().color());
-        p.drawLine(rect().topLeft(), rect().topRight());
-        QHeaderView* h = m_view->horizontalHeader();
-        // The footer is a sibling of the list: both are placed through the screen.
-        const int x0 = m_view->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
-        QFont f = font();
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(palette().buttonText().color());
-        for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
-            const int x = x0 + h->sectionViewportPosition(it.key());
-            const QRect r(x + 4, 0, h->sectionSize(it.key()) - 9, height());
-            const Qt::Alignment a = it.key() == ReconcileModel::ColAmount ? Qt::AlignRight : Qt::AlignHCenter;
-            p.drawText(r, int(a | Qt::AlignVCenter), it.value());
-        }
-    }
-
-private:
-    QTableView* m_view;
-    QMap<int, QString> m_texts;
 };
 
 QPushButton* plainButton(const QString& text, QWidget* parent, const char* name = nullptr) {
@@ -347,7 +307,10 @@ void ReconcileDialog::buildUi() {
     auto* gridBox = new QVBoxLayout;
     gridBox->setSpacing(0);
     gridBox->addWidget(m_grid, 1);
-    m_footer = new ReconcileFooter(m_grid, this);
+    // Row count and total under the list.
+    m_footer =
+        new GridFooter(m_grid, this, GridFooter::Look{.frameAllRound = false, .alignment = Qt::AlignHCenter});
+    m_footer->setAlignment(ReconcileModel::ColAmount, Qt::AlignRight);
     gridBox->addWidget(m_footer);
     outer->addLayout(gridBox, 1);
 
@@ -605,9 +568,8 @@ void ReconcileDialog::reload() {
     }
     m_autoRangeBox->setText(QStringLiteral("autom. Range (") + m_listing.range.text() + QStringLiteral(")"));
     m_model->setRows(m_listing.rows);
-    auto* footer = static_cast<ReconcileFooter*>(m_footer);
-    footer->setText(ReconcileModel::ColDate, QString::number(m_listing.rows.size()));
-    footer->setText(ReconcileModel::ColAmount, m_listing.total.toCurrency());
+    m_footer->setText(ReconcileModel::ColDate, QString::number(m_listing.rows.size()));
+    m_footer->setText(ReconcileModel::ColAmount, m_listing.total.toCurrency());
     m_countEdit->setText(QString::number(m_listing.openCount));
     setBase(m_countEdit, m_listing.openCount == 0 ? QColor(170, 255, 170) : QColor(255, 164, 164));
     const int stored = Settings::instance().vorlaufTage;
@@ -703,7 +665,7 @@ bool ReconcileDialog::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QString ReconcileDialog::footerText(int column) const {
-    return static_cast<ReconcileFooter*>(m_footer)->text(column);
+    return m_footer->text(column);
 }
 
 void ReconcileDialog::copyBankCode(bool iban) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class GridFooter;
 class OnTopSuspend;
 class QAction;
 class QCheckBox;
@@ -145,7 +146,7 @@ private:
     ReconcileModel* m_model = nullptr;
 
     QTableView* m_grid = nullptr;
-    QWidget* m_footer = nullptr;
+    GridFooter* m_footer = nullptr;
     QCheckBox* m_autoRangeBox = nullptr;
     QCheckBox* m_quickBox = nullptr;
     QCheckBox* m_cardAndFixedBox = nullptr;
