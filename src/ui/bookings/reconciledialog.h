@@ -10,6 +10,7 @@
 #include <memory>
 
 class GridFooter;
+class QBoxLayout;
 class OnTopSuspend;
 class QAction;
 class QCheckBox;
@@ -18,6 +19,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+namespace Ui {
+class ReconcileDialog;
+}
 
 // The rows of the reconciliation list.
 class ReconcileModel : public QAbstractTableModel {
@@ -125,6 +129,9 @@ protected:
 private:
     bool m_bankButtonsShown = false;
     void buildUi();
+    void setUpList(QBoxLayout* box);
+    void connectControls(const Ui::ReconcileDialog& form);
+    void showListMenu(const QPoint& pos);
     void applyOnTop(bool on);
     void updateLeadControls(bool saved);
     void updateMenuEntry();
