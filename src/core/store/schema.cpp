@@ -2,9 +2,9 @@
 
 #include "app/clock.h"
 #include "app/crypt.h"
-#include "app/settings.h"
 #include "app/taskprogress.h"
 #include "jetsql.h"
+#include "journal.h"
 #include "query.h"
 #include "settingsrow.h"
 
@@ -91,18 +91,39 @@ void createCostCentreIndex(Book& book) {
         "CREATE INDEX IF NOT EXISTS tw_Zahlungen_Kunde ON Zahlungen_TB (Kundennummer_id, Zahlungsdatum)"));
 }
 
+// The change journal, and a key for the only table that had none: the journal records rows by
+// their primary key.
+void createJournal(Book& book) {
+    // Renaming a table re-checks every view of the book; copying out and back does not.
+    book.exec(QStringLiteral("create table Importregelstand_alt as select * from Importregelstand_TB"));
+    book.exec(QStringLiteral("drop table Importregelstand_TB"));
+    book.exec(QStringLiteral(
+        "Create TABLE Importregelstand_TB (StandNr Counter PRIMARY KEY, Import_id long, RegelNr long, "
+        "Gegenpartei TEXT(100), Stichworte TEXT(255), Kat_id long, Unterkat_id long, Adressen_id long, "
+        "Treffer long, Regel_Import_id long)"));
+    book.exec(QStringLiteral(
+        "insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei, Stichworte, Kat_id, Unterkat_id, "
+        "Adressen_id, Treffer, Regel_Import_id) select Import_id, RegelNr, Gegenpartei, Stichworte, Kat_id, "
+        "Unterkat_id, Adressen_id, Treffer, Regel_Import_id from Importregelstand_alt"));
+    book.exec(QStringLiteral("drop table Importregelstand_alt"));
+    Journal::createTables(book);
+}
+
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
     SettingsRow::write(book, {{column, value}});
 }
 
-QString defaultAdminPassword() {
-    return encryptStored(Settings::instance().standardAdminpw);
+// A new book's main password is kept in the old scrambled form until its first check
+// replaces it by a hash.
+QString defaultAdminPassword(const PasswordSettings& passwords) {
+    return encryptStored(passwords.defaultMainPassword, passwords.key);
 }
 
 struct Step {
     const char* from;
     const char* to;
     std::function<void(Book&)> run;
+    bool addsMainPassword = false; // the step adds the column of the main password
 };
 
 const std::vector<Step>& upgradeSteps() {
@@ -125,8 +146,8 @@ const std::vector<Step>& upgradeSteps() {
          [](Book& b) {
              b.exec(QStringLiteral("ALTER table Zusatztabelle Add adminpw Text(100)"));
              b.exec(QStringLiteral("ALTER table Adressen_TB Add Pwort Text(100), Benutzername Text(100) "));
-             setSettingsRow(b, QStringLiteral("adminpw"), defaultAdminPassword());
-         }},
+         },
+         true},
         {"3.1", "3.2", [](Book& b) { createUeberwachung(b); }},
         {"3.2", "3.3",
          [](Book& b) {
@@ -197,8 +218,19 @@ const std::vector<Step>& upgradeSteps() {
              createImportTables(b);
          }},
         {"4.4", "4.5", [](Book& b) { createCostCentreIndex(b); }},
+        {"4.5", "4.6", [](Book& b) { createJournal(b); }},
     };
     return steps;
+}
+
+// One step in a transaction of its own, ending with the version it reaches.
+void runStep(Book& book, const Step& step, const PasswordSettings& passwords) {
+    Transaction t(book);
+    step.run(book);
+    if (step.addsMainPassword)
+        setSettingsRow(book, QStringLiteral("adminpw"), defaultAdminPassword(passwords));
+    insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(step.to)});
+    t.commit();
 }
 
 QString freeBackupName(const QString& bookPath, const QString& version) {
@@ -259,7 +291,8 @@ QString BookSchema::readVersion(Book& book) {
     return q.text(QStringLiteral("Version"));
 }
 
-void BookSchema::create(Book& b, bool standardCategories) {
+void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings& passwords) {
+    UnjournalledWrites creating(b, UnjournalledWrites::Reason::BookCreation);
     Transaction t(b);
     b.exec(QStringLiteral("Create TABLE Versioninfo (ID Counter PRIMARY KEY, Version TEXT(10))"));
     insertRow(b, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), currentVersion()});
@@ -364,7 +397,7 @@ void BookSchema::create(Book& b, bool standardCategories) {
                QStringLiteral("zuletztgenutzt"),
                Clock::now(),
                QStringLiteral("adminpw"),
-               defaultAdminPassword(),
+               defaultAdminPassword(passwords),
                QStringLiteral("extra"),
                false,
                QStringLiteral("Auswertungsjahr"),
@@ -373,6 +406,7 @@ void BookSchema::create(Book& b, bool standardCategories) {
                shortDate(Clock::today().addDays(-70))});
     createImportTables(b);
     createCostCentreIndex(b);
+    createJournal(b);
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());
 
@@ -416,21 +450,20 @@ bool BookSchema::knowsVersion(const QString& versionText) {
            });
 }
 
-QString BookSchema::upgradeQuietly(Book& book) {
+QString BookSchema::upgradeQuietly(Book& book, const PasswordSettings& passwords) {
+    UnjournalledWrites upgrading(book, UnjournalledWrites::Reason::SchemaUpgrade);
     QString version = readVersion(book);
     for (const Step& s : upgradeSteps()) {
         if (version != QLatin1String(s.from))
             continue;
-        Transaction t(book);
-        s.run(book);
-        insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(s.to)});
-        t.commit();
+        runStep(book, s, passwords);
         version = QLatin1String(s.to);
     }
     return version;
 }
 
-BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
+BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories,
+                                      const PasswordSettings& passwords) {
     Result r;
     const QStringList tables = book.tables(true);
     if (!tables.contains(QStringLiteral("Versioninfo"), Qt::CaseInsensitive)) {
@@ -443,7 +476,7 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
             return r;
         }
         try {
-            create(book, standardCategories);
+            create(book, standardCategories, passwords);
         } catch (const DbError& e) {
             r.outcome = Outcome::CreateFailed;
             r.error = e.message();
@@ -459,7 +492,7 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         return r;
     }
 
-    return upgrade(book, nullptr);
+    return upgrade(book, passwords, nullptr);
 }
 
 bool BookSchema::needsUpgrade(Book& book) {
@@ -471,7 +504,8 @@ bool BookSchema::needsUpgrade(Book& book) {
                        [&](const Step& s) { return version == QLatin1String(s.from); });
 }
 
-BookSchema::Result BookSchema::upgrade(Book& book, TaskProgress* progress) {
+BookSchema::Result BookSchema::upgrade(Book& book, const PasswordSettings& passwords,
+                                       TaskProgress* progress) {
     Result r;
     r.versionText = readVersion(book);
     r.versionNumber = versionNumber(r.versionText);
@@ -501,6 +535,7 @@ BookSchema::Result BookSchema::upgrade(Book& book, TaskProgress* progress) {
         return r;
     }
 
+    UnjournalledWrites upgrading(book, UnjournalledWrites::Reason::SchemaUpgrade);
     for (const Step& s : steps) {
         if (!applies(s))
             continue;
@@ -509,10 +544,7 @@ BookSchema::Result BookSchema::upgrade(Book& book, TaskProgress* progress) {
             progress->set(0, 0);
         }
         try {
-            Transaction t(book);
-            s.run(book);
-            insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(s.to)});
-            t.commit();
+            runStep(book, s, passwords);
         } catch (const DbError& e) {
             r.outcome = Outcome::UpgradeFailed;
             r.error = e.message();
