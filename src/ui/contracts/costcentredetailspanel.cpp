@@ -2,8 +2,8 @@
 
 #include "contracts/costcentrenotesheet.h"
 #include "contractwidgets.h"
-#include "documentbox.h"
 #include "session/booksession.h"
+#include "ui/common/documentbox.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
