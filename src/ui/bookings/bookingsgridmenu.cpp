@@ -2,7 +2,7 @@
 
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
-#include "contracts/costcentres.h"
+#include "contracts/costcentre.h"
 #include "contracts/fixedcosts.h"
 #include "ui/common/keyboard.h"
 

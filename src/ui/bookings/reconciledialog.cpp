@@ -561,7 +561,7 @@ void ReconcileDialog::copyBankCode(bool iban) {
         return;
     std::optional<BankData> bank;
     try {
-        bank = BankData::read(*m_book);
+        bank = BankData::read(*m_book, Settings::instance().scramblingKey());
     } catch (const DbError& e) {
         Messages::error(e.message());
         return;
