@@ -20,8 +20,8 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/documentbox.h"
 #include "ui/common/messages.h"
-#include "ui/contracts/documentbox.h"
 
 #include <QAction>
 #include <QFrame>
