@@ -5,6 +5,7 @@
 #include "app/clock.h"
 #include "store/query.h"
 #include "store/settingsrow.h"
+#include "store/operation.h"
 
 namespace Reminders {
 
@@ -89,7 +90,9 @@ bool shouldCheck(Book& book, bool oncePer12Hours, const QDateTime& now) {
 }
 
 void storeCheckTime(Book& book, const QDateTime& now) {
+    Operation op(book, QStringLiteral("Zeitpunkt der Terminprüfung gemerkt"), OperationKind::View);
     SettingsRow::write(book, {{QStringLiteral("zuletztgenutzt"), now}});
+    op.commit();
 }
 
 void Raised::clear() {

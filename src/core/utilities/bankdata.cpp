@@ -6,6 +6,7 @@
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
+#include "store/operation.h"
 
 std::optional<BankData> BankData::read(Book& book) {
     Query q(book, QStringLiteral("select * from Zusatztabelle order by Nr"));
@@ -56,7 +57,8 @@ bool BankData::write(Book& book, QString* error) const {
             *error = message;
         return false;
     }
-    return SettingsRow::write(book,
+    Operation op(book, QStringLiteral("Bankdaten geändert"), OperationKind::Settings);
+    const bool written = SettingsRow::write(book,
                               {{QStringLiteral("simpel"), true},
                                {QStringLiteral("bankzugang"), bankzugang},
                                {QStringLiteral("bankuser"), bankuser},
@@ -64,4 +66,6 @@ bool BankData::write(Book& book, QString* error) const {
                                {QStringLiteral("passwort"), pin.isEmpty() ? QString() : encryptStored(pin)},
                                {QStringLiteral("iban"), iban},
                                {QStringLiteral("bic"), bic}});
+    op.commit();
+    return written;
 }

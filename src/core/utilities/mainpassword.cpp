@@ -4,6 +4,7 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "store/settingsrow.h"
+#include "store/operation.h"
 
 void MainPassword::setBook(Book* book) {
     m_book = book;
@@ -55,8 +56,10 @@ bool MainPassword::isResetCode(const QString& text, const QString& resetCode) {
 bool MainPassword::store(const QString& value) {
     if (!m_book || !m_book->isOpen())
         return false;
+    Operation op(*m_book, QStringLiteral("Hauptpasswort geändert"), OperationKind::Settings);
     if (!SettingsRow::write(*m_book, {{QStringLiteral("adminpw"), value}}))
         return false;
+op.commit();
     m_stored = value;
     return true;
 }

@@ -6,6 +6,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +42,46 @@ void run(Book& b, const QString& name, OperationKind kind, const QStringList& st
     for (const QString& s : statements)
         b.exec(s);
     op.commit();
+}
+
+// 300 bookings in one operation, so that a kill finds it half done most of the time.
+void enterMany(Book& b, int round) {
+    Operation op(b, "300 Buchungen erfasst", OperationKind::Booking);
+    for (int i = 0; i < 300; ++i)
+        b.exec(QString("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, Unterkat_id, "
+                       "Infos) values ('2027-04-01', -1, 0, 1, 1, 'Runde %1')")
+                   .arg(round));
+    op.commit();
+}
+
+// Runs step over and over in a child process on the book at path and kills it with SIGKILL
+// shortly after its rounds-th step, mostly in the middle of the next one.
+void killDuring(const QString& path, int rounds, int delayUs, const std::function<void(Book&, int)>& step) {
+    int fds[2];
+    QVERIFY(pipe(fds) == 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        Book b;
+        if (!b.open(path))
+            _exit(2);
+        for (int i = 0;; ++i) {
+            step(b, i);
+            const char done = 1;
+            if (::write(fds[1], &done, 1) != 1)
+                _exit(3);
+        }
+    }
+    ::close(fds[1]);
+    char c;
+    for (int got = 0; got < rounds && ::read(fds[0], &c, 1) == 1;)
+        ++got;
+    usleep(useconds_t(delayUs));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ::close(fds[0]);
+    QVERIFY(WIFSIGNALED(status));
 }
 
 } // namespace
@@ -100,6 +143,40 @@ private slots:
                          "anna@kasse2).")
                      .arg(nr));
         QCOMPARE(dumpBook(b), now);
+    }
+
+    // A program killed in the middle of an operation or of an undo leaves every entry of the
+    // journal with exactly the rows it names: the book has the bookings of the operations
+    // that stand, no more and no fewer.
+    void killedWriterLeavesBookAndJournalConsistent() {
+        TestHome home;
+        const QString path = home.file("a.mdb");
+        qint64 initial = 0;
+        {
+            Book b;
+            openNewBook(b, path);
+            initial = Query::scalar(b, "select count(*) from Zahlungen_TB").toLongLong();
+        }
+        for (int k = 0; k < 6; ++k) {
+            killDuring(path, 2 + k % 3, 300 * k, [](Book& b, int i) {
+                if (i % 2 == 0)
+                    enterMany(b, i);
+                else
+                    Journal::undo(b);
+            });
+            Book b;
+            QVERIFY(b.open(path));
+            QCOMPARE(Query::scalar(b, "pragma integrity_check").toString(), QString("ok"));
+            int standing = 0;
+            for (const JournalEntry& e : Journal::entries(b)) {
+                if (e.kind == OperationKind::Booking)
+                    ++standing;
+                else if (e.kind == OperationKind::Undo)
+                    --standing;
+                QVERIFY(e.kind != OperationKind::Undo || Journal::entry(b, e.undoes));
+            }
+            QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toLongLong(), initial + 300 * standing);
+        }
     }
 };
 
