@@ -36,8 +36,8 @@ void report(const char* what, double value, const char* unit) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString source =
-        BenchTools::arg(app.arguments(), QStringLiteral("--book"), QStringLiteral("/work/benchbooks/bench_1000000.mdb"));
+    const QString source = BenchTools::arg(app.arguments(), QStringLiteral("--book"),
+                                           QStringLiteral("/work/benchbooks/bench_1000000.mdb"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("journal.mdb"));
     if (!QFile::copy(source, path)) {
@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     BookSchema::upgradeQuietly(book);
-    const qint64 bookings = Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toLongLong();
+    const qint64 bookings =
+        Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toLongLong();
     std::printf("book: %s (%lld bookings)\n", qPrintable(source), bookings);
 
     int i = 0;
@@ -73,11 +74,13 @@ int main(int argc, char** argv) {
         r.info = QStringLiteral("geändert %1").arg(k);
         BookingEntry::updateBooking(book, inserted.at(k), r);
     });
-    perBooking("journal per booking deleted", 2000, [&](int k) { BookingDelete::remove(book, inserted.at(k)); });
+    perBooking("journal per booking deleted", 2000,
+               [&](int k) { BookingDelete::remove(book, inserted.at(k)); });
 
     QList<qint64> numbers;
     {
-        Query q(book, QStringLiteral("select Nr from Zahlungen_TB where Kat_id <> 1 order by Nr limit 10000"));
+        Query q(book,
+                QStringLiteral("select Nr from Zahlungen_TB where Kat_id <> 1 order by Nr limit 10000"));
         q.open();
         for (q.first(); !q.eof(); q.next())
             numbers << q.integer(QStringLiteral("Nr"));
@@ -87,7 +90,8 @@ int main(int argc, char** argv) {
     t.start();
     MoveBookings::move(book, numbers, QStringLiteral("Auto"), QStringLiteral("Tanken"));
     report("move of 10,000 bookings with its journal entry", t.nsecsElapsed() / 1e6, "ms");
-    report("journal per booking moved", double(Journal::storedBytes(book) - beforeMove) / numbers.size(), "bytes");
+    report("journal per booking moved", double(Journal::storedBytes(book) - beforeMove) / numbers.size(),
+           "bytes");
     t.restart();
     const UndoOutcome undone = Journal::undo(book);
     report("move of 10,000 bookings taken back", t.nsecsElapsed() / 1e6, "ms");

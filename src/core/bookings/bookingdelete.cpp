@@ -1,7 +1,7 @@
 #include "bookingdelete.h"
 
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 namespace BookingDelete {
 

@@ -1,10 +1,10 @@
 #include "bookingstore.h"
 
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
-#include "store/operation.h"
 
 namespace Bookings {
 
@@ -51,8 +51,9 @@ BookingDetails loadDetails(Book& book, qint64 nr) {
 }
 
 void setOhnewertung(Book& book, qint64 nr, bool value) {
-    Operation op(book, value ? QStringLiteral("Buchung ohne Wertung") : QStringLiteral("Buchung wieder mit Wertung"),
-                 OperationKind::Booking);
+    Operation op(
+        book, value ? QStringLiteral("Buchung ohne Wertung") : QStringLiteral("Buchung wieder mit Wertung"),
+        OperationKind::Booking);
     Query q(book, QStringLiteral("update Zahlungen_TB set Ohnewertung = :Ohnewertung where Nr = :Nr"));
     q.bind(QStringLiteral("Ohnewertung"), value);
     q.bind(QStringLiteral("Nr"), nr);

@@ -1,7 +1,7 @@
 #include "importrules.h"
 
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "moving.h"
 
 #include "categories/categories.h"
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 namespace MoveBookings {
 
@@ -41,7 +41,9 @@ int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, co
     Operation op(book,
                  numbers.size() == 1
                      ? QStringLiteral("Buchung nach %1 / %2 verschoben").arg(targetMain, targetSub)
-                     : QStringLiteral("%1 Buchungen nach %2 / %3 verschoben").arg(numbers.size()).arg(targetMain, targetSub),
+                     : QStringLiteral("%1 Buchungen nach %2 / %3 verschoben")
+                           .arg(numbers.size())
+                           .arg(targetMain, targetSub),
                  OperationKind::Booking);
     int changed = 0;
     for (qint64 nr : numbers) {

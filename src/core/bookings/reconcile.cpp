@@ -1,7 +1,7 @@
 #include "reconcile.h"
 
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 namespace Reconcile {
 

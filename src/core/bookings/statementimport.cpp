@@ -7,10 +7,10 @@
 #include "bookings/statementreader.h"
 #include "bookings/statementtext.h"
 #include "store/engineerror.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/rawstatement.h"
 #include "store/sqlfunctions.h"
-#include "store/operation.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -256,8 +256,9 @@ ImportResult writeImport(Book& book, const Preview& preview) {
         count.exec();
         rules.save(book, result.importNr);
         op.setName(QStringLiteral("Kontoauszug importiert (%1)")
-                       .arg(result.bookings.size() == 1 ? QStringLiteral("1 Buchung")
-                                                        : QStringLiteral("%1 Buchungen").arg(result.bookings.size())));
+                       .arg(result.bookings.size() == 1
+                                ? QStringLiteral("1 Buchung")
+                                : QStringLiteral("%1 Buchungen").arg(result.bookings.size())));
         op.commit();
         result.ok = true;
     } catch (const DbError& e) {
@@ -310,7 +311,8 @@ bool undoImport(Book& book, qint64 importNr, QString* error) {
         const ImportRecord r = importRecord(book, importNr);
         if (r.nr == 0)
             return refuse(QStringLiteral("Diesen Import gibt es nicht mehr."));
-        op.setName(QStringLiteral("Import vom %1 zurückgenommen").arg(r.time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+        op.setName(QStringLiteral("Import vom %1 zurückgenommen")
+                       .arg(r.time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
         if (r.changed > 0)
             return refuse(
                 QStringLiteral("Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen %3 "

@@ -2,8 +2,8 @@
 
 #include "bookingentry.h"
 #include "categories/categories.h"
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 #include <QFileInfo>
 
@@ -155,11 +155,12 @@ Result execute(Book& source, Book& target, const Request& request) {
     }
     try {
         source.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(kTarget));
-        Operation op(source, QStringLiteral("Umbuchung nach %1").arg(QFileInfo(target.path()).completeBaseName()),
+        Operation op(source,
+                     QStringLiteral("Umbuchung nach %1").arg(QFileInfo(target.path()).completeBaseName()),
                      OperationKind::Transfer);
         // The target book keeps its own entry of the same transaction.
-        op.recordAttached(kTarget,
-                          QStringLiteral("Umbuchung von %1").arg(QFileInfo(source.path()).completeBaseName()));
+        op.recordAttached(
+            kTarget, QStringLiteral("Umbuchung von %1").arg(QFileInfo(source.path()).completeBaseName()));
         result.sourceNr = BookingEntry::insertBooking(source, out);
         BookingEntry::insertBooking(source, in, kTarget);
         result.targetNr = Query::scalar(source, QStringLiteral("select last_insert_rowid()")).toLongLong();

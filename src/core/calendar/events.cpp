@@ -2,8 +2,8 @@
 
 #include "timers.h"
 
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 namespace Events {
 
@@ -263,7 +263,8 @@ std::optional<qint64> save(Book& book, const Event& event, qint64 replacing, QSt
     const QString text = withoutMarker(event.text);
     bool timersChanged = false;
 
-    Operation op(book, replacing ? QStringLiteral("Termin geändert") : QStringLiteral("Termin eingetragen"), OperationKind::Calendar);
+    Operation op(book, replacing ? QStringLiteral("Termin geändert") : QStringLiteral("Termin eingetragen"),
+                 OperationKind::Calendar);
     if (replacing != 0) {
         const QList<Row> old = rowsOf(book, replacing);
         Query del(book, QStringLiteral("delete From Event_Tabelle where Eventnr = :Eventnr"));

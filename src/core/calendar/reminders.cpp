@@ -3,9 +3,9 @@
 #include "timers.h"
 
 #include "app/clock.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/settingsrow.h"
-#include "store/operation.h"
 
 namespace Reminders {
 

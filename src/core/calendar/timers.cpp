@@ -1,7 +1,7 @@
 #include "timers.h"
 
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 namespace Timers {
 
@@ -137,7 +137,8 @@ bool remove(Book& book, qint64 nr) {
 }
 
 bool setActive(Book& book, qint64 nr, bool active) {
-    Operation op(book, active ? QStringLiteral("Timer aktiviert") : QStringLiteral("Timer deaktiviert"), OperationKind::Calendar);
+    Operation op(book, active ? QStringLiteral("Timer aktiviert") : QStringLiteral("Timer deaktiviert"),
+                 OperationKind::Calendar);
     Query q(book, QStringLiteral("update Timertabelle set aktiv = :aktiv where Nr = :Nr"));
     q.bind(QStringLiteral("aktiv"), active);
     q.bind(QStringLiteral("Nr"), nr);

@@ -1,7 +1,7 @@
 #include "categories.h"
 
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 namespace Categories {
 
@@ -269,7 +269,8 @@ Change newSub(Book& book, qint64 mainNumber, const QString& name) {
         c.message = checkSubName(book, mainNumber, name);
     if (!c.message.isEmpty())
         return c;
-    Operation op(book, QStringLiteral("Unterkategorie %1 angelegt").arg(name.trimmed()), OperationKind::Category);
+    Operation op(book, QStringLiteral("Unterkategorie %1 angelegt").arg(name.trimmed()),
+                 OperationKind::Category);
     Query q(book,
             QStringLiteral(
                 "insert into Unterkat (KategorieNr, Unterkategorie) values (:KategorieNr, :Unterkategorie)"));
@@ -362,7 +363,10 @@ MoveResult moveMain(Book& book, const QString& name, bool up, bool includeHidden
 }
 
 void setShown(Book& book, const QString& name, bool shown) {
-    Operation op(book, shown ? QStringLiteral("Kategorie %1 eingeblendet").arg(name) : QStringLiteral("Kategorie %1 ausgeblendet").arg(name), OperationKind::Category);
+    Operation op(book,
+                 shown ? QStringLiteral("Kategorie %1 eingeblendet").arg(name)
+                       : QStringLiteral("Kategorie %1 ausgeblendet").arg(name),
+                 OperationKind::Category);
     Query q(book, QStringLiteral(
                       "update Hauptkat set eingeblendet = :eingeblendet where KategorieNr = :KategorieNr"));
     q.bind(QStringLiteral("eingeblendet"), shown);

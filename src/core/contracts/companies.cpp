@@ -2,8 +2,8 @@
 
 #include "app/crypt.h"
 #include "store/jetsql.h"
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -227,7 +227,8 @@ SaveResult create(Book& book, const Company& company) {
         return r;
     }
     try {
-        Operation op(book, QStringLiteral("Firma %1 angelegt").arg(company.firma.trimmed()), OperationKind::Company);
+        Operation op(book, QStringLiteral("Firma %1 angelegt").arg(company.firma.trimmed()),
+                     OperationKind::Company);
         r.name = freeName(book, typed);
         if (r.name != typed)
             r.notice = QStringLiteral("Der Name der Firma wird automatisch umbenannt!");
@@ -275,7 +276,8 @@ QString updateQuestion(const QString& oldName) {
 SaveResult update(Book& book, qint64 nr, const Company& company) {
     SaveResult r;
     try {
-        Operation op(book, QStringLiteral("Firma %1 geändert").arg(company.firma.trimmed()), OperationKind::Company);
+        Operation op(book, QStringLiteral("Firma %1 geändert").arg(company.firma.trimmed()),
+                     OperationKind::Company);
         r.message = updateRefusal(book, nr, company);
         if (!r.message.isEmpty())
             return r;

@@ -6,8 +6,8 @@
 #include "documents.h"
 #include "fixedcosts.h"
 #include "intervals.h"
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 #include <QHash>
 
@@ -583,7 +583,10 @@ QString update(Book& book, qint64 nr, const Edit& e) {
 }
 
 void setInactive(Book& book, qint64 nr, bool inaktiv) {
-    Operation op(book, inaktiv ? QStringLiteral("Kostenstelle inaktiv gesetzt") : QStringLiteral("Kostenstelle aktiv gesetzt"), OperationKind::Contract);
+    Operation op(book,
+                 inaktiv ? QStringLiteral("Kostenstelle inaktiv gesetzt")
+                         : QStringLiteral("Kostenstelle aktiv gesetzt"),
+                 OperationKind::Contract);
     if (nr == kPlaceholder)
         return;
     Query q(book, QStringLiteral("update Kundennummer_TB set inaktiv = :inaktiv where KundenNr = :KundenNr"));
@@ -841,7 +844,8 @@ QVector<qint64> deleteFrom(Book& book, qint64 nr, const QDate& from) {
                               {QStringLiteral("Kundennummer_id"), nr}};
     const QString where =
         QStringLiteral("Zahlungsdatum >= :Zahlungsdatum and Kundennummer_id = :Kundennummer_id");
-    Operation op(book, QStringLiteral("Buchungen der Kostenstelle ab %1 gelöscht").arg(dateText(from)), OperationKind::FixedCost);
+    Operation op(book, QStringLiteral("Buchungen der Kostenstelle ab %1 gelöscht").arg(dateText(from)),
+                 OperationKind::FixedCost);
     const QList<qint64> gone = bookingNumbers(book, where, params);
     Query d(book, QStringLiteral("delete From Zahlungen_TB where ") + where);
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
@@ -988,7 +992,10 @@ QString clearTimerQuestion(const QString& name) {
 }
 
 void setTimer(Book& book, qint64 nr, const QDate& date) {
-    Operation op(book, date.isValid() ? QStringLiteral("Timer der Kostenstelle gesetzt") : QStringLiteral("Timer der Kostenstelle gelöscht"), OperationKind::Contract);
+    Operation op(book,
+                 date.isValid() ? QStringLiteral("Timer der Kostenstelle gesetzt")
+                                : QStringLiteral("Timer der Kostenstelle gelöscht"),
+                 OperationKind::Contract);
     Query q(book,
             QStringLiteral("update Kundennummer_TB set Timerdatum = :Timerdatum where KundenNr = :KundenNr"));
     q.bind(QStringLiteral("Timerdatum"), date);

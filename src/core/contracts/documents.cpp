@@ -1,7 +1,7 @@
 #include "documents.h"
 
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 #include <algorithm>
 
@@ -197,7 +197,8 @@ QString relink(Book& book, qint64 id, const QString& path) {
     const QString refusal = pathRefusal(path);
     if (!refusal.isEmpty())
         return refusal;
-    Operation op(book, QStringLiteral("Dokument %1 neu verknüpft").arg(dokname(path)), OperationKind::Contract);
+    Operation op(book, QStringLiteral("Dokument %1 neu verknüpft").arg(dokname(path)),
+                 OperationKind::Contract);
     Query q(book,
             QStringLiteral("update Kassenzettelpdf_Tabelle set Kassenzettelpfad = :Kassenzettelpfad where "
                            "ID = :ID"));

@@ -5,11 +5,11 @@
 #include "companies.h"
 #include "costcentres.h"
 #include "intervals.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/rawstatement.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
-#include "store/operation.h"
 
 #include <QTime>
 #include <sqlite3.h>
@@ -187,7 +187,8 @@ ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldD
     Series s = seriesOf(*c);
     s.amount = *amount;
     s.first = newDate;
-    Operation op(book, QStringLiteral("Festkosten %1 ab %2 geändert").arg(c->beschreibung, dateText(newDate)), OperationKind::FixedCost);
+    Operation op(book, QStringLiteral("Festkosten %1 ab %2 geändert").arg(c->beschreibung, dateText(newDate)),
+                 OperationKind::FixedCost);
     Query list(book, QStringLiteral("select Nr from Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and "
                                     "Kundennummer_id = :Kundennummer_id"));
     list.bind(QStringLiteral("Zahlungsdatum"), from);

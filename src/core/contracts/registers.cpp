@@ -1,8 +1,8 @@
 #include "registers.h"
 
 #include "costcentres.h"
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 namespace Registers {
 
@@ -184,7 +184,8 @@ QString rename(Book& book, const QString& oldName, const QString& newName) {
     const QString refusal = nameRefusal(book, n, oldName);
     if (!refusal.isEmpty())
         return refusal;
-    Operation op(book, QStringLiteral("Register in %1 umbenannt").arg(newName.trimmed()), OperationKind::Register);
+    Operation op(book, QStringLiteral("Register in %1 umbenannt").arg(newName.trimmed()),
+                 OperationKind::Register);
     Query q(book, QStringLiteral("update Registertabelle set Registername = :Registername where Nr = :Nr"));
     q.bind(QStringLiteral("Registername"), n);
     q.bind(QStringLiteral("Nr"), *nr);
@@ -232,7 +233,8 @@ QString file(Book& book, const QString& registerName, qint64 kundenNr) {
         return CostCentres::noCostCentreSelected();
     if (*old == *nr)
         return QString();
-    Operation op(book, QStringLiteral("Kostenstelle in Register %1 abgelegt").arg(registerName), OperationKind::Register);
+    Operation op(book, QStringLiteral("Kostenstelle in Register %1 abgelegt").arg(registerName),
+                 OperationKind::Register);
     qint64 last = 0;
     for (const Member& m : members(book, *nr))
         last = std::max(last, m.ordnung);
@@ -355,7 +357,8 @@ AddResult add(Book& book, const QString& name) {
         return r;
     }
     const QVector<Folder> folders = list(book);
-    Operation op(book, QStringLiteral("Kassenzettel-Kategorie %1 angelegt").arg(name.trimmed()), OperationKind::Register);
+    Operation op(book, QStringLiteral("Kassenzettel-Kategorie %1 angelegt").arg(name.trimmed()),
+                 OperationKind::Register);
     qint64 slot = 0;
     for (const Folder& f : folders) {
         if (f.name == n) {

@@ -1,7 +1,7 @@
 #include "notesheets.h"
 
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 namespace NoteSheets {
 
@@ -193,7 +193,8 @@ Change rename(Book& book, qint64 id, const QString& name) {
     c.message = checkName(book, name, id, false);
     if (!c.message.isEmpty())
         return c;
-    Operation op(book, QStringLiteral("Notizblatt in %1 umbenannt").arg(name.trimmed()), OperationKind::Notes);
+    Operation op(book, QStringLiteral("Notizblatt in %1 umbenannt").arg(name.trimmed()),
+                 OperationKind::Notes);
     Query q(book, QStringLiteral("update Mekzetteltabelle set Blattname = :Blattname where ID = :ID"));
     q.bind(QStringLiteral("Blattname"), name.trimmed());
     q.bind(QStringLiteral("ID"), id);

@@ -1,10 +1,10 @@
 #include "todolist.h"
 
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
-#include "store/operation.h"
 
 #include <QHash>
 #include <QStringList>
@@ -22,8 +22,8 @@ std::optional<QString> read(Book& book) {
 bool store(Book& book, const QString& text) {
     Operation op(book, QStringLiteral("Merkliste gespeichert"), OperationKind::Todo);
     // An emptied list is stored as an empty text, not as NULL.
-    const bool written = SettingsRow::write(book,
-                              {{QStringLiteral("Merklist"), text.isNull() ? QStringLiteral("") : text}});
+    const bool written =
+        SettingsRow::write(book, {{QStringLiteral("Merklist"), text.isNull() ? QStringLiteral("") : text}});
     op.commit();
     return written;
 }

@@ -4,8 +4,8 @@
 #include "app/taskprogress.h"
 #include "bookings/bookingstore.h"
 #include "store/bookinfo.h"
-#include "store/rawstatement.h"
 #include "store/operation.h"
+#include "store/rawstatement.h"
 
 #include <algorithm>
 
@@ -279,7 +279,8 @@ bool BookSession::writeRowFields(const QStringList& columns) {
         for (const RowField* f : std::as_const(fields))
             if (!f->same(m_row, m_rowBase))
                 values.append({f->column, f->value(m_row)});
-        Operation op(*m_book, QStringLiteral("Einstellungen der Datenbank geändert"), OperationKind::Settings);
+        Operation op(*m_book, QStringLiteral("Einstellungen der Datenbank geändert"),
+                     OperationKind::Settings);
         const Values now = SettingsRow::read(*m_book);
         if (std::any_of(fields.cbegin(), fields.cend(),
                         [&](const RowField* f) { return !f->same(now, stored); }))

@@ -1,9 +1,9 @@
 #include "bookinfo.h"
 
 #include "jetsql.h"
+#include "operation.h"
 #include "query.h"
 #include "schema.h"
-#include "operation.h"
 
 #include <algorithm>
 

@@ -373,8 +373,8 @@ UndoOutcome Journal::undoEntry(Book& book, qint64 entryId) {
         return out;
     }
     const QByteArray changes = storedChanges(book, entryId);
-    if (e->kind == OperationKind::Undo || e->kind == OperationKind::Journal || e->kind == OperationKind::View ||
-        changes.isEmpty()) {
+    if (e->kind == OperationKind::Undo || e->kind == OperationKind::Journal ||
+        e->kind == OperationKind::View || changes.isEmpty()) {
         out.refusal = undoRefusal(e->name, QStringLiteral("Dieser Eintrag ändert keine Daten des Buchs."));
         return out;
     }

@@ -105,23 +105,6 @@ bool Operation::outsideWritesRefused() {
     return refuseOutsideWrites;
 }
 
-Operation::Operation(Book& book, QString name, OperationKind kind)
-    : m_book(book), m_name(std::move(name)), m_kind(kind), m_outer(book.m_operation) {
-    m_book.begin();
-    // Inside the upgrade chain, the creation or the take-over of a book nothing is journalled.
-    if (m_outer || m_book.m_unjournalled > 0) {
-        m_plain = !m_outer;
-        return;
-    }
-    try {
-        m_session = startSession(m_book.handle(), QByteArrayLiteral("main"), m_name);
-    } catch (...) {
-        m_book.rollback();
-        throw;
-    }
-    m_book.m_operation = this;
-}
-
 namespace {
 
 sqlite3_session* startSession(sqlite3* db, const QByteArray& schema, const QString& name) {
@@ -153,6 +136,24 @@ QByteArray takeChangeset(sqlite3_session* session, const QString& name) {
 }
 
 } // namespace
+
+Operation::Operation(Book& book, QString name, OperationKind kind)
+    : m_book(book), m_name(std::move(name)), m_kind(kind), m_outer(book.m_operation) {
+    m_book.begin();
+    // Inside the upgrade chain, the creation or the take-over of a book nothing is journalled.
+    if (m_outer || m_book.m_unjournalled > 0) {
+        m_plain = !m_outer;
+        return;
+    }
+    try {
+        m_session = startSession(m_book.handle(), QByteArrayLiteral("main"), m_name);
+    } catch (...) {
+        m_book.rollback();
+        throw;
+    }
+    m_book.m_operation = this;
+}
+
 
 void Operation::recordAttached(const QString& schema, const QString& name) {
     if (m_plain)

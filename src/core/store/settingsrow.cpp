@@ -1,8 +1,8 @@
 #include "settingsrow.h"
 
 #include "book.h"
-#include "query.h"
 #include "operation.h"
+#include "query.h"
 
 namespace SettingsRow {
 

@@ -3,10 +3,10 @@
 #include "app/crypt.h"
 #include "app/settings.h"
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
-#include "store/operation.h"
 
 std::optional<BankData> BankData::read(Book& book) {
     Query q(book, QStringLiteral("select * from Zusatztabelle order by Nr"));
@@ -58,14 +58,14 @@ bool BankData::write(Book& book, QString* error) const {
         return false;
     }
     Operation op(book, QStringLiteral("Bankdaten geändert"), OperationKind::Settings);
-    const bool written = SettingsRow::write(book,
-                              {{QStringLiteral("simpel"), true},
-                               {QStringLiteral("bankzugang"), bankzugang},
-                               {QStringLiteral("bankuser"), bankuser},
-                               {QStringLiteral("bankhilfe"), bankhilfe},
-                               {QStringLiteral("passwort"), pin.isEmpty() ? QString() : encryptStored(pin)},
-                               {QStringLiteral("iban"), iban},
-                               {QStringLiteral("bic"), bic}});
+    const bool written = SettingsRow::write(
+        book, {{QStringLiteral("simpel"), true},
+               {QStringLiteral("bankzugang"), bankzugang},
+               {QStringLiteral("bankuser"), bankuser},
+               {QStringLiteral("bankhilfe"), bankhilfe},
+               {QStringLiteral("passwort"), pin.isEmpty() ? QString() : encryptStored(pin)},
+               {QStringLiteral("iban"), iban},
+               {QStringLiteral("bic"), bic}});
     op.commit();
     return written;
 }

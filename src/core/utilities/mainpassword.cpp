@@ -2,9 +2,9 @@
 
 #include "passwordhash.h"
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/settingsrow.h"
-#include "store/operation.h"
 
 void MainPassword::setBook(Book* book) {
     m_book = book;
@@ -59,7 +59,7 @@ bool MainPassword::store(const QString& value) {
     Operation op(*m_book, QStringLiteral("Hauptpasswort geändert"), OperationKind::Settings);
     if (!SettingsRow::write(*m_book, {{QStringLiteral("adminpw"), value}}))
         return false;
-op.commit();
+    op.commit();
     m_stored = value;
     return true;
 }

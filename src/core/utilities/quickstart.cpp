@@ -1,7 +1,7 @@
 #include "quickstart.h"
 
-#include "store/query.h"
 #include "store/operation.h"
+#include "store/query.h"
 
 #include <QFileInfo>
 

@@ -48,9 +48,10 @@ void run(Book& b, const QString& name, OperationKind kind, const QStringList& st
 void enterMany(Book& b, int round) {
     Operation op(b, "300 Buchungen erfasst", OperationKind::Booking);
     for (int i = 0; i < 300; ++i)
-        b.exec(QString("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, Unterkat_id, "
-                       "Infos) values ('2027-04-01', -1, 0, 1, 1, 'Runde %1')")
-                   .arg(round));
+        b.exec(
+            QString("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, Unterkat_id, "
+                    "Infos) values ('2027-04-01', -1, 0, 1, 1, 'Runde %1')")
+                .arg(round));
     op.commit();
 }
 
@@ -157,6 +158,7 @@ private slots:
             openNewBook(b, path);
             initial = Query::scalar(b, "select count(*) from Zahlungen_TB").toLongLong();
         }
+        int interrupted = 0;
         for (int k = 0; k < 6; ++k) {
             killDuring(path, 2 + k % 3, 300 * k, [](Book& b, int i) {
                 if (i % 2 == 0)
@@ -164,6 +166,8 @@ private slots:
                 else
                     Journal::undo(b);
             });
+            // The engine's journal beside the book: the kill came in the middle of a write.
+            interrupted += QFile::exists(path + "-journal");
             Book b;
             QVERIFY(b.open(path));
             QCOMPARE(Query::scalar(b, "pragma integrity_check").toString(), QString("ok"));
@@ -175,7 +179,8 @@ private slots:
                     --standing;
                 QVERIFY(e.kind != OperationKind::Undo || Journal::entry(b, e.undoes));
             }
-            QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toLongLong(), initial + 300 * standing);
+            QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toLongLong(),
+                     initial + 300 * standing);
         }
     }
 };

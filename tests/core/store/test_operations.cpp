@@ -64,9 +64,11 @@ void fillBook(Book& b) {
            "unterkat_id, Frist_id, inaktiv, endlos, Ordnung, Register_ID, ueberwachen, Merkzettel_ID, "
            "Vertragsbeginn) values (2, 'K1', 'Strom', 0, 1, 2, 2, 0, -1, 0, 0, 0, 0, '2027-01-15')");
     b.exec("insert into Registertabelle (Registername) values ('Haus')");
-    b.exec("insert into Timertabelle (Termin, vorabwarnzeit, aktiv, Grund) values ('2027-05-01', 3, -1, 'TÜV')");
-    b.exec("insert into Mekzetteltabelle (Blattname, Reihenfolge, Kostenstelle_ID, Farbe) values ('Zweites', 2, "
-           "0, 16777215)");
+    b.exec(
+        "insert into Timertabelle (Termin, vorabwarnzeit, aktiv, Grund) values ('2027-05-01', 3, -1, 'TÜV')");
+    b.exec(
+        "insert into Mekzetteltabelle (Blattname, Reihenfolge, Kostenstelle_ID, Farbe) values ('Zweites', 2, "
+        "0, 16777215)");
     b.exec("insert into Fav_Tabelle (Favorit, isteinnahme, Reihenfolge) values ('Auto', 0, 1)");
 }
 
@@ -88,22 +90,30 @@ BookingEntry::Row bookingRow() {
 
 const std::map<QString, Case>& cases() {
     static const std::map<QString, Case> all = {
-        {"insert booking", {"Buchung erfasst", [](Book& b) { BookingEntry::insertBooking(b, bookingRow()); }}},
-        {"update booking", {"Buchung geändert", [](Book& b) { BookingEntry::updateBooking(b, 1, bookingRow()); }}},
+        {"insert booking",
+         {"Buchung erfasst", [](Book& b) { BookingEntry::insertBooking(b, bookingRow()); }}},
+        {"update booking",
+         {"Buchung geändert", [](Book& b) { BookingEntry::updateBooking(b, 1, bookingRow()); }}},
         {"delete booking", {"Buchung gelöscht", [](Book& b) { QVERIFY(BookingDelete::remove(b, 2)); }}},
         {"move bookings",
          {"2 Buchungen nach Auto / Tanken verschoben",
-          [](Book& b) { QCOMPARE(MoveBookings::move(b, {1, 3}, "Auto", "Tanken"), 2); }}},
-        {"without evaluation", {"Buchung ohne Wertung", [](Book& b) { Bookings::setOhnewertung(b, 1, true); }}},
+          [](Book& b) {
+              QCOMPARE(MoveBookings::move(b, {1, 3}, "Auto", "Tanken"), 2);
+          }}},
+        {"without evaluation",
+         {"Buchung ohne Wertung", [](Book& b) { Bookings::setOhnewertung(b, 1, true); }}},
         {"receipt", {"Kassenbon vermerkt", [](Book& b) { Bookings::setKassenbon(b, 1, true); }}},
         {"remark",
          {"Bemerkung geändert",
           [](Book& b) { Bookings::saveRemark(b, Bookings::RemarkTarget::Booking, 1, "neu"); }}},
-        {"reconcile", {"Abgleich der Buchung umgeschaltet", [](Book& b) { QVERIFY(Reconcile::toggle(b, 1)); }}},
-        {"chart favourite", {"Favorit Sparen angelegt", [](Book& b) { ChartFavourites::add(b, "Sparen", false); }}},
+        {"reconcile",
+         {"Abgleich der Buchung umgeschaltet", [](Book& b) { QVERIFY(Reconcile::toggle(b, 1)); }}},
+        {"chart favourite",
+         {"Favorit Sparen angelegt", [](Book& b) { ChartFavourites::add(b, "Sparen", false); }}},
         {"shop", {"Laden Penny angelegt", [](Book& b) { QVERIFY(Shops::add(b, "Penny", 0).ok); }}},
         {"shop removed", {"Laden gelöscht", [](Book& b) { Shops::remove(b, 1); }}},
-        {"category", {"Kategorie Hobby angelegt", [](Book& b) { QVERIFY(Categories::newMain(b, "Hobby").ok); }}},
+        {"category",
+         {"Kategorie Hobby angelegt", [](Book& b) { QVERIFY(Categories::newMain(b, "Hobby").ok); }}},
         {"category renamed",
          {"Kategorie umbenannt", [](Book& b) { QVERIFY(Categories::renameMain(b, 1, "Fahrzeug").ok); }}},
         {"subcategory",
@@ -131,33 +141,43 @@ const std::map<QString, Case>& cases() {
               c.firma = "Bäcker";
               QVERIFY(Companies::create(b, c).ok);
           }}},
-        {"company removed", {"Firma gelöscht", [](Book& b) { QCOMPARE(Companies::remove(b, 3), QString()); }}},
+        {"company removed",
+         {"Firma gelöscht", [](Book& b) { QCOMPARE(Companies::remove(b, 3), QString()); }}},
         {"contract end",
          {"Vertragsende 31.12.2027 gesetzt",
           [](Book& b) { QCOMPARE(CostCentres::setEnd(b, 2, QDate(2027, 12, 31)), QString()); }}},
         {"fixed costs changed",
          {"Festkosten Strom ab 15.04.2027 geändert",
           [](Book& b) {
-              QVERIFY(FixedCosts::changeSeries(b, 2, std::nullopt, QDate(2027, 4, 15), "50", QDate(2027, 4, 15)).ok);
+              QVERIFY(
+                  FixedCosts::changeSeries(b, 2, std::nullopt, QDate(2027, 4, 15), "50", QDate(2027, 4, 15))
+                      .ok);
           }}},
-        {"register", {"Register Garten angelegt", [](Book& b) { QCOMPARE(Registers::create(b, "Garten"), QString()); }}},
+        {"register",
+         {"Register Garten angelegt", [](Book& b) { QCOMPARE(Registers::create(b, "Garten"), QString()); }}},
         {"filed",
          {"Kostenstelle in Register Haus abgelegt",
           [](Book& b) { QCOMPARE(Registers::file(b, "Haus", 2), QString()); }}},
         {"receipt folder",
-         {"Kassenzettel-Kategorie Tanken angelegt", [](Book& b) { QVERIFY(ReceiptFolders::add(b, "Tanken").ok); }}},
-        {"note sheet", {"Notizblatt Einkauf angelegt", [](Book& b) { QVERIFY(NoteSheets::create(b, "Einkauf").ok); }}},
+         {"Kassenzettel-Kategorie Tanken angelegt",
+          [](Book& b) { QVERIFY(ReceiptFolders::add(b, "Tanken").ok); }}},
+        {"note sheet",
+         {"Notizblatt Einkauf angelegt", [](Book& b) { QVERIFY(NoteSheets::create(b, "Einkauf").ok); }}},
         {"note saved",
-         {"Notizblatt gespeichert", [](Book& b) { QVERIFY(NoteSheets::storeContent(b, 1, "{\\rtf1 Milch}", 255)); }}},
+         {"Notizblatt gespeichert",
+          [](Book& b) { QVERIFY(NoteSheets::storeContent(b, 1, "{\\rtf1 Milch}", 255)); }}},
         {"todo", {"Merkliste gespeichert", [](Book& b) { QVERIFY(TodoList::store(b, "Milch")); }}},
         {"quick start",
          {"Schnellstart Rechner angelegt",
           [](Book& b) { QCOMPARE(QuickStart::add(b, "Rechner", "/usr/bin/true"), QString()); }}},
         {"settings row",
          {"Einstellungen der Datenbank geändert",
-          [](Book& b) { QVERIFY(SettingsRow::write(b, {{"Bargeldsumme", "12,00"}})); }}},
+          [](Book& b) {
+              QVERIFY(SettingsRow::write(b, {{"Bargeldsumme", "12,00"}}));
+          }}},
         {"one-off label",
-         {"Bezeichnung einmaliger Zahlungen geändert", [](Book& b) { BookInfo::setOneOffLabel(b, "einzeln"); }}},
+         {"Bezeichnung einmaliger Zahlungen geändert",
+          [](Book& b) { BookInfo::setOneOffLabel(b, "einzeln"); }}},
         {"period", {"Zeitraum gemerkt", [](Book& b) { Bookings::savePeriod(b, 2, 2027); }, false}},
     };
     return all;
