@@ -12,24 +12,6 @@
 
 namespace {
 
-// Every table of the book but the journal's own, row for row, as text.
-QStringList dumpBook(Book& b) {
-    QStringList out;
-    for (const QString& t : b.tables()) {
-        if (t.startsWith("Protokoll"))
-            continue;
-        Query q(b, QString("select * from [%1] order by 1").arg(t));
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList cells;
-            for (int c = 0; c < q.fieldNames().size(); ++c)
-                cells << q.value(c).toString();
-            out << t + ": " + cells.join('|');
-        }
-    }
-    return out;
-}
-
 qint64 addBooking(Book& b, double amount) {
     TestBooking row;
     row.date = QDate(2027, 4, 1);
@@ -98,29 +80,91 @@ private slots:
         Book b;
         openNewBook(b, home.file("a.mdb"));
         const qint64 nr = addBooking(b, -12.5);
-        const QStringList before = dumpBook(b);
+        const QStringList before = bookRows(b);
         run(b, "Buchung gelöscht", OperationKind::Booking,
             {QString("delete from Zahlungen_TB where Nr = %1").arg(nr)});
-        const QStringList after = dumpBook(b);
+        const QStringList after = bookRows(b);
         QVERIFY(before != after);
         QCOMPARE(Journal::nextUndo(b)->name, QString("Buchung gelöscht"));
         const UndoOutcome u = Journal::undo(b);
         QVERIFY2(u.done, qPrintable(u.refusal));
-        QCOMPARE(dumpBook(b), before);
+        QCOMPARE(bookRows(b), before);
         QCOMPARE(Journal::nextRedo(b)->subject, QString("Buchung gelöscht"));
         QVERIFY(!Journal::nextUndo(b));
         const UndoOutcome r = Journal::redo(b);
         QVERIFY2(r.done, qPrintable(r.refusal));
-        QCOMPARE(dumpBook(b), after);
+        QCOMPARE(bookRows(b), after);
         QVERIFY(!Journal::nextRedo(b));
         QCOMPARE(Journal::nextUndo(b)->subject, QString("Buchung gelöscht"));
         QVERIFY(Journal::undo(b).done);
-        QCOMPARE(dumpBook(b), before);
+        QCOMPARE(bookRows(b), before);
         QStringList names;
         for (const JournalEntry& e : Journal::entries(b))
             names << e.name;
         QCOMPARE(names, (QStringList{"Buchung gelöscht", "Rückgängig: Buchung gelöscht",
                                      "Wiederholen: Buchung gelöscht", "Rückgängig: Buchung gelöscht"}));
+    }
+
+    // The journal lives in the book: after closing and opening it again, the last operation of
+    // this program can still be taken back.
+    void undoAfterReopening() {
+        TestHome home;
+        const QString path = home.file("a.mdb");
+        QStringList before;
+        {
+            Book b;
+            openNewBook(b, path);
+            before = bookRows(b);
+            run(b, "Kategorie umbenannt", OperationKind::Category,
+                {"update Hauptkat set Hauptkategorie = 'Fahrzeug' where KategorieNr = 1"});
+        }
+        Book b;
+        QVERIFY(b.open(path));
+        QCOMPARE(Journal::nextUndo(b)->name, QString("Kategorie umbenannt"));
+        QVERIFY(Journal::undo(b).done);
+        QCOMPARE(bookRows(b), before);
+    }
+
+    // A row changed behind the journal's back (another program, a tool) refuses too.
+    void unjournalledChangeRefusesUndo() {
+        TestHome home;
+        Book b;
+        openNewBook(b, home.file("a.mdb"));
+        const qint64 nr = addBooking(b, -12.5);
+        run(b, "Buchung gelöscht", OperationKind::Booking,
+            {QString("delete from Zahlungen_TB where Nr = %1").arg(nr)});
+        b.exec(QString("insert into Zahlungen_TB (Nr, Zahlungsbetrag) values (%1, 1)").arg(nr));
+        const UndoOutcome u = Journal::undo(b);
+        QVERIFY(!u.done);
+        QCOMPARE(u.refusal,
+                 QString("\"Buchung gelöscht\" kann nicht rückgängig gemacht werden. Die Buchung Nr. %1 "
+                         "besteht bereits wieder.")
+                     .arg(nr));
+        QCOMPARE(Journal::entries(b).size(), 1);
+    }
+
+    // Purging keeps the later entries and journals itself; it is never offered for undo.
+    void purgeRemovesOnlyOldEntries() {
+        TestHome home;
+        Book b;
+        openNewBook(b, home.file("a.mdb"));
+        run(b, "Kategorie umbenannt", OperationKind::Category,
+            {"update Hauptkat set Hauptkategorie = 'Fahrzeug' where KategorieNr = 1"});
+        Clock::setFixed(QDateTime(QDate(2027, 4, 16), QTime(8, 0)));
+        const qint64 nr = addBooking(b, -3);
+        run(b, "Buchung gelöscht", OperationKind::Booking,
+            {QString("delete from Zahlungen_TB where Nr = %1").arg(nr)});
+        JournalFilter ofBooking;
+        ofBooking.bookingNr = nr;
+        QCOMPARE(Journal::entries(b, ofBooking).size(), 1);
+        QCOMPARE(Journal::purgeUntil(b, QDate(2027, 4, 15)), 1);
+        QStringList names;
+        for (const JournalEntry& e : Journal::entries(b))
+            names << e.name + " " + QString::number(e.rowCount);
+        QCOMPARE(names, (QStringList{"Buchung gelöscht 1", "Protokoll bereinigen bis 15.04.2027 1"}));
+        QCOMPARE(Journal::nextUndo(b)->name, QString("Buchung gelöscht"));
+        QCOMPARE(Journal::rows(b, Journal::nextUndo(b)->id).first().before.first(),
+                 qMakePair(QString("Nr"), QVariant(nr)));
     }
 
     void laterChangeOfAnotherInstanceRefusesUndo() {
@@ -135,7 +179,7 @@ private slots:
         other.setProgramInstance({"andere", "anna@kasse2"});
         run(other, "Buchung geändert", OperationKind::Booking,
             {QString("update Zahlungen_TB set Infos = 'Tankstelle' where Nr = %1").arg(nr)});
-        const QStringList now = dumpBook(b);
+        const QStringList now = bookRows(b);
         const UndoOutcome u = Journal::undo(b);
         QVERIFY(!u.done);
         QCOMPARE(u.refusal,
@@ -143,7 +187,7 @@ private slots:
                          "%1 wurde danach geändert (\"Buchung geändert\" am 15.04.2027 um 10:15 Uhr, "
                          "anna@kasse2).")
                      .arg(nr));
-        QCOMPARE(dumpBook(b), now);
+        QCOMPARE(bookRows(b), now);
     }
 
     // A program killed in the middle of an operation or of an undo leaves every entry of the

@@ -30,24 +30,6 @@
 
 namespace {
 
-// Every table of the book but the journal's own, row for row.
-QStringList dumpBook(Book& b) {
-    QStringList out;
-    for (const QString& t : b.tables()) {
-        if (t.startsWith("Protokoll"))
-            continue;
-        Query q(b, QString("select * from [%1] order by 1").arg(t));
-        q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList cells;
-            for (int c = 0; c < q.fieldNames().size(); ++c)
-                cells << q.value(c).toString();
-            out << t + ": " + cells.join('|');
-        }
-    }
-    return out;
-}
-
 // A book with a little of everything: three bookings (Auto / Ohne), a company with a cost
 // centre "Strom" paid monthly, a second company without one, a register, a timer, a second
 // note sheet and a chart favourite.
@@ -206,14 +188,14 @@ private slots:
         openNewBook(b, home.file("a.mdb"));
         fillBook(b);
         Operation::setOutsideWritesRefused(true);
-        const QStringList before = dumpBook(b);
+        const QStringList before = bookRows(b);
         c.run(b);
         if (QTest::currentTestFailed())
             return;
         const QList<JournalEntry> entries = Journal::entries(b);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().name, c.name);
-        const QStringList after = dumpBook(b);
+        const QStringList after = bookRows(b);
         QVERIFY(after != before);
         if (!c.undoable) {
             QVERIFY(!Journal::nextUndo(b));
@@ -222,10 +204,10 @@ private slots:
         QCOMPARE(Journal::nextUndo(b)->id, entries.first().id);
         const UndoOutcome undone = Journal::undo(b);
         QVERIFY2(undone.done, qPrintable(undone.refusal));
-        QCOMPARE(dumpBook(b), before);
+        QCOMPARE(bookRows(b), before);
         const UndoOutcome redone = Journal::redo(b);
         QVERIFY2(redone.done, qPrintable(redone.refusal));
-        QCOMPARE(dumpBook(b), after);
+        QCOMPARE(bookRows(b), after);
         QCOMPARE(Journal::entries(b).size(), 3);
     }
 
