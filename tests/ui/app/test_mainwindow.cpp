@@ -22,6 +22,7 @@
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "uitestsupport.h"
+#include "utilities/passwordhash.h"
 #include "utilities/quickstart.h"
 
 #include <QApplication>
@@ -74,6 +75,11 @@ private Q_SLOTS:
 
     void firstStartCreatesTheFirstBook() {
         TestHome home;
+        // The new book's main password comes from the settings, scrambled with their key set.
+        QFile ini(home.file("Einstellungen.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Sicherheit]\r\nSchluesselsatz=3,5,7,11\r\nStandard-Adminpasswort=geheim\r\n");
+        ini.close();
         MainWindow w;
         QVERIFY(QFile::exists(home.file("DB.txt")));
         QVERIFY(QFileInfo(home.file("Datenbank")).isDir());
@@ -103,6 +109,9 @@ private Q_SLOTS:
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
             "werden!"));
         QCOMPARE(Query::scalar(w.book(), "select count(*) from Hauptkat").toInt(), 10);
+        // The warning recognised it and stored it hashed.
+        const QString stored = Query::scalar(w.book(), "select adminpw from Zusatztabelle").toString();
+        QVERIFY(PasswordHash::isHash(stored) && PasswordHash::verify("geheim", stored, {}));
         BookList list;
         list.load();
         QCOMPARE(list.lines(), (QStringList{"Talerwerk.mdb", path}));
