@@ -1,5 +1,6 @@
 #include "bookingindexdetail.h"
 
+#include "bookinglist.h"
 #include "bookingsearch.h"
 
 #include <algorithm>
