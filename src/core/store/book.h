@@ -38,6 +38,7 @@ enum class BookChange : quint32 {
     Favourites = 0x1000,
     QuickStart = 0x2000,
     Watches = 0x4000,
+    Budgets = 0x10000,
 };
 Q_DECLARE_FLAGS(BookChanges, BookChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BookChanges)

@@ -91,6 +91,17 @@ void createCostCentreIndex(Book& book) {
         "CREATE INDEX IF NOT EXISTS tw_Zahlungen_Kunde ON Zahlungen_TB (Kundennummer_id, Zahlungsdatum)"));
 }
 
+// Budgets: one row per version of a category's plan, from its first month on; Betrag_1 to
+// Betrag_12 are the amounts of January to December (all equal when Jeden_Monat).
+void createBudgetTable(Book& book) {
+    QString columns;
+    for (int m = 1; m <= 12; ++m)
+        columns += QStringLiteral(", Betrag_%1 float").arg(m);
+    book.exec(QStringLiteral("Create TABLE Budget_TB (BudgetNr Counter PRIMARY KEY, Kat_id long, Unterkat_id long, "
+                             "Einnahme yesno, Gueltig_ab datetime, Jeden_Monat yesno") +
+              columns + QLatin1Char(')'));
+}
+
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
     SettingsRow::write(book, {{column, value}});
 }
@@ -197,6 +208,7 @@ const std::vector<Step>& upgradeSteps() {
              createImportTables(b);
          }},
         {"4.4", "4.5", [](Book& b) { createCostCentreIndex(b); }},
+        {"4.5", "4.6", [](Book& b) { createBudgetTable(b); }},
     };
     return steps;
 }
@@ -373,6 +385,7 @@ void BookSchema::create(Book& b, bool standardCategories) {
                shortDate(Clock::today().addDays(-70))});
     createImportTables(b);
     createCostCentreIndex(b);
+    createBudgetTable(b);
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());
 
