@@ -1,6 +1,7 @@
 #include "budgets.h"
 
 #include "bookings/bookingfilter.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 #include <QDate>
@@ -156,7 +157,7 @@ Outcome set(Book& book, const Input& input) {
     if (!out.refusal.isEmpty())
         return out;
     out.name = QStringLiteral("Budget %1 festgelegt").arg(keyName(book, input.key));
-    Transaction t(book);
+    Operation op(book, out.name, OperationKind::Budget);
     Query existing(book, QStringLiteral("select BudgetNr from Budget_TB where Kat_id = :main and Unterkat_id = "
                                         ":sub and Einnahme = :income and Gueltig_ab = :from"));
     existing.bind(QStringLiteral("main"), input.key.main);
@@ -192,7 +193,7 @@ Outcome set(Book& book, const Input& input) {
         w.bind(amountColumn(m), amounts[size_t(m - 1)]);
     w.exec();
     book.noteChanged(BookChange::Budgets);
-    t.commit();
+    op.commit();
     out.ok = true;
     return out;
 }
@@ -200,7 +201,7 @@ Outcome set(Book& book, const Input& input) {
 Outcome remove(Book& book, const Key& key) {
     Outcome out;
     out.name = QStringLiteral("Budget %1 gelöscht").arg(keyName(book, key));
-    Transaction t(book);
+    Operation op(book, out.name, OperationKind::Budget);
     Query q(book, QStringLiteral(
                       "delete from Budget_TB where Kat_id = :main and Unterkat_id = :sub and Einnahme = :income"));
     q.bind(QStringLiteral("main"), key.main);
@@ -211,7 +212,7 @@ Outcome remove(Book& book, const Key& key) {
         return out;
     }
     book.noteChanged(BookChange::Budgets);
-    t.commit();
+    op.commit();
     out.ok = true;
     return out;
 }

@@ -102,10 +102,10 @@ private Q_SLOTS:
         connect(&session, &BookSession::told, this, [&](const QList<Notice>& n) { told << noticeTexts(n); });
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
-        QCOMPARE(session.versionText(), QString("4.5"));
-        QCOMPARE(session.versionNumber(), 45);
+        QCOMPARE(session.versionText(), BookSchema::currentVersion());
+        QCOMPARE(session.versionNumber(), 46);
         QVERIFY(stepSawTables);
-        QCOMPARE(told, QStringList{"Datenbank (Version 4.5), neu erstellt!"});
+        QCOMPARE(told, QStringList{"Datenbank (Version 4.6), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
         // The views of the new schema answer on the fresh connection.
         QCOMPARE(Query::scalar(session.book(), "select count(*) from Abfrage2").toInt(), 0);
@@ -121,10 +121,10 @@ private Q_SLOTS:
         connect(&session, &BookSession::told, this, [&](const QList<Notice>& n) { told << noticeTexts(n); });
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(session.versionText(), QString("4.5"));
-        QCOMPARE(session.versionNumber(), 45);
+        QCOMPARE(session.versionText(), BookSchema::currentVersion());
+        QCOMPARE(session.versionNumber(), 46);
         QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
-                              "Datenbankupdate 4.5 erfolgreich"}));
+                              "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich"}));
         QVERIFY(QFile::exists(home.file("alt_vor_Update_V4.2.mdb")));
         // The column the step added is read through the reopened book.
         QVERIFY(session.book().isOpen());
