@@ -103,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 46);
+        QCOMPARE(session.versionNumber(), 47);
         QVERIFY(stepSawTables);
         QCOMPARE(told, QStringList{"Datenbank (Version 4.6), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
@@ -122,9 +122,10 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 46);
+        QCOMPARE(session.versionNumber(), 47);
         QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
-                              "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich"}));
+                              "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
+                              "Datenbankupdate 4.7 erfolgreich"}));
         QVERIFY(QFile::exists(home.file("alt_vor_Update_V4.2.mdb")));
         // The column the step added is read through the reopened book.
         QVERIFY(session.book().isOpen());
