@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     const int year = Clock::today().year() - 1;
     const QLocale de(QLocale::German);
     auto ms = [](double v) { return QString::number(v, 'f', 1); };
-    QStringList table{QStringLiteral("| Buchungen im Buch | Messung | ms | |"), QStringLiteral("|---:|---|---:|---|")};
+    QStringList table{QStringLiteral("| Buchungen im Buch | Messung | ms | |"),
+                      QStringLiteral("|---:|---|---:|---|")};
 
     for (const QString& sizeText : sizes) {
         const int size = sizeText.trimmed().toInt();
@@ -136,11 +137,13 @@ int main(int argc, char** argv) {
             Budgets::OverrunWatch::spanOf(all, Clock::today().year() + 1, &first, &last);
             w.follow(all, Budgets::actualsFromIndex(index, first, last), Budgets::namesFromIndex(index));
         });
-        const QString note = QStringLiteral("%1 Budgets, %2 Zeilen").arg(budgets).arg(tab.model()->rowCount());
+        const QString note =
+            QStringLiteral("%1 Budgets, %2 Zeilen").arg(budgets).arg(tab.model()->rowCount());
         table << QStringLiteral("| %1 | Summen eines Jahres aus dem Index | %2 | |").arg(label, ms(sums))
               << QStringLiteral("| %1 | Plan gegen Ist (Bericht) | %2 | %3 |").arg(label, ms(report), note)
               << QStringLiteral("| %1 | Tab \"Budget\" füllen (mit Grafik) | %2 | |").arg(label, ms(filled))
-              << QStringLiteral("| %1 | Überschreitung prüfen (alle Jahre ab Budget) | %2 | |").arg(label, ms(watch));
+              << QStringLiteral("| %1 | Überschreitung prüfen (alle Jahre ab Budget) | %2 | |")
+                     .arg(label, ms(watch));
         std::printf("%s\tsums %s\treport %s\ttab %s\twatch %s\n", qPrintable(label), qPrintable(ms(sums)),
                     qPrintable(ms(report)), qPrintable(ms(filled)), qPrintable(ms(watch)));
         std::fflush(stdout);

@@ -106,8 +106,10 @@ Actuals actualsFromBook(Book& book, int firstYear, int lastYear) {
         const QDate d = q.date(QStringLiteral("Zahlungsdatum"));
         if (!d.isValid())
             continue;
-        const bool income = !q.isNull(QStringLiteral("Einnahme")) && q.integer(QStringLiteral("Einnahme")) != 0;
-        const qint64 sub = q.isNull(QStringLiteral("Unterkat_id")) ? 0 : q.integer(QStringLiteral("Unterkat_id"));
+        const bool income =
+            !q.isNull(QStringLiteral("Einnahme")) && q.integer(QStringLiteral("Einnahme")) != 0;
+        const qint64 sub =
+            q.isNull(QStringLiteral("Unterkat_id")) ? 0 : q.integer(QStringLiteral("Unterkat_id"));
         const qint64 main = q.integer(QStringLiteral("Kat_id"));
         const qint64 raw = q.money(QStringLiteral("Zahlungsbetrag")).raw();
         a.add(main, sub, income, d.year(), d.month(), raw);
@@ -160,7 +162,8 @@ bool Report::hasIncomes() const {
     return std::any_of(lines.begin(), lines.end(), [](const Line& l) { return l.key.income; });
 }
 
-Report makeReport(const QList<Budget>& budgets, const Actuals& actuals, int year, int month, const NameOf& nameOf) {
+Report makeReport(const QList<Budget>& budgets, const Actuals& actuals, int year, int month,
+                  const NameOf& nameOf) {
     Report r;
     r.year = year;
     r.month = month;
@@ -243,8 +246,8 @@ bool OverrunWatch::spanOf(const QList<Budget>& budgets, int lastYear, int* first
     return true;
 }
 
-std::map<OverrunWatch::Over, QString> OverrunWatch::overs(const QList<Budget>& budgets, const Actuals& actuals,
-                                                          const NameOf& nameOf) const {
+std::map<OverrunWatch::Over, QString>
+OverrunWatch::overs(const QList<Budget>& budgets, const Actuals& actuals, const NameOf& nameOf) const {
     std::map<Over, QString> out;
     std::set<Key> keys;
     for (const Budget& b : budgets)

@@ -77,7 +77,8 @@ struct Report {
 
 using NameOf = std::function<QString(const Key& key)>; // empty: the category no longer exists
 // The lines of every budget holding in some month of the year, against the actuals.
-Report makeReport(const QList<Budget>& budgets, const Actuals& actuals, int year, int month, const NameOf& nameOf);
+Report makeReport(const QList<Budget>& budgets, const Actuals& actuals, int year, int month,
+                  const NameOf& nameOf);
 NameOf namesFromIndex(const Bookings::BookingIndex& index);
 NameOf namesFromBook(Book& book);
 
@@ -102,7 +103,8 @@ private:
         int year, month;
         auto operator<=>(const Over&) const = default;
     };
-    std::map<Over, QString> overs(const QList<Budget>& budgets, const Actuals& actuals, const NameOf& nameOf) const;
+    std::map<Over, QString> overs(const QList<Budget>& budgets, const Actuals& actuals,
+                                  const NameOf& nameOf) const;
     std::set<Over> m_over;
     bool m_baseline = false;
 };

@@ -29,7 +29,8 @@ std::optional<QString> mainName(Book& book, qint64 main) {
 }
 
 std::optional<QString> subName(Book& book, qint64 main, qint64 sub) {
-    Query q(book, QStringLiteral("select Unterkategorie from Unterkat where Nr = :nr and KategorieNr = :main"));
+    Query q(book,
+            QStringLiteral("select Unterkategorie from Unterkat where Nr = :nr and KategorieNr = :main"));
     q.bind(QStringLiteral("nr"), sub);
     q.bind(QStringLiteral("main"), main);
     q.open();
@@ -116,7 +117,8 @@ QString check(Book& book, const Input& input, std::array<Money, 12>* amounts) {
         return QStringLiteral("Bitte eine Hauptkategorie wählen.");
     if (input.key.sub != 0 && !subName(book, input.key.main, input.key.sub))
         return QStringLiteral("Die Unterkategorie gehört nicht zu dieser Hauptkategorie.");
-    if (!QDate(input.fromYear, input.fromMonth, 1).isValid() || input.fromYear < 1900 || input.fromYear > 9999)
+    if (!QDate(input.fromYear, input.fromMonth, 1).isValid() || input.fromYear < 1900 ||
+        input.fromYear > 9999)
         return QStringLiteral("Bitte einen gültigen Monat wählen, ab dem das Budget gilt.");
     std::array<Money, 12> read{};
     QString refusal;
@@ -129,8 +131,8 @@ QString check(Book& book, const Input& input, std::array<Money, 12>* amounts) {
         read.fill(*m);
     } else {
         for (int i = 0; i < 12; ++i) {
-            const auto m =
-                readAmount(input.amounts[size_t(i)], QStringLiteral(" im ") + Bookings::monthName(i + 1), &refusal);
+            const auto m = readAmount(input.amounts[size_t(i)],
+                                      QStringLiteral(" im ") + Bookings::monthName(i + 1), &refusal);
             if (!m)
                 return refusal;
             read[size_t(i)] = *m;
@@ -138,9 +140,10 @@ QString check(Book& book, const Input& input, std::array<Money, 12>* amounts) {
     }
     const bool anyAmount = std::any_of(read.begin(), read.end(), [](Money m) { return !m.isZero(); });
     if (!anyAmount)
-        return input.everyMonth ? QStringLiteral("Ein Budget von 0,00 € plant nichts. Bitte einen Betrag über "
-                                                 "0 eingeben oder das Budget löschen.")
-                                : QStringLiteral("Bitte für mindestens einen Monat einen Betrag über 0 eingeben.");
+        return input.everyMonth
+                   ? QStringLiteral("Ein Budget von 0,00 € plant nichts. Bitte einen Betrag über "
+                                    "0 eingeben oder das Budget löschen.")
+                   : QStringLiteral("Bitte für mindestens einen Monat einen Betrag über 0 eingeben.");
     const bool tooLarge =
         std::any_of(read.begin(), read.end(), [](Money m) { return m.raw() > Money::kMaxRaw / 12; });
     if (tooLarge)
@@ -158,8 +161,9 @@ Outcome set(Book& book, const Input& input) {
         return out;
     out.name = QStringLiteral("Budget %1 festgelegt").arg(keyName(book, input.key));
     Operation op(book, out.name, OperationKind::Budget);
-    Query existing(book, QStringLiteral("select BudgetNr from Budget_TB where Kat_id = :main and Unterkat_id = "
-                                        ":sub and Einnahme = :income and Gueltig_ab = :from"));
+    Query existing(book,
+                   QStringLiteral("select BudgetNr from Budget_TB where Kat_id = :main and Unterkat_id = "
+                                  ":sub and Einnahme = :income and Gueltig_ab = :from"));
     existing.bind(QStringLiteral("main"), input.key.main);
     existing.bind(QStringLiteral("sub"), input.key.sub);
     existing.bind(QStringLiteral("income"), input.key.income);
@@ -173,7 +177,8 @@ Outcome set(Book& book, const Input& input) {
         QStringList sets;
         for (const QString& c : columns)
             sets << c + QStringLiteral(" = :") + c;
-        w.setSql(QStringLiteral("update Budget_TB set %1 where BudgetNr = :nr").arg(sets.join(QStringLiteral(", "))));
+        w.setSql(QStringLiteral("update Budget_TB set %1 where BudgetNr = :nr")
+                     .arg(sets.join(QStringLiteral(", "))));
         w.bind(QStringLiteral("nr"), existing.integer(QStringLiteral("BudgetNr")));
     } else {
         columns << QStringLiteral("Kat_id") << QStringLiteral("Unterkat_id") << QStringLiteral("Einnahme")
@@ -202,8 +207,9 @@ Outcome remove(Book& book, const Key& key) {
     Outcome out;
     out.name = QStringLiteral("Budget %1 gelöscht").arg(keyName(book, key));
     Operation op(book, out.name, OperationKind::Budget);
-    Query q(book, QStringLiteral(
-                      "delete from Budget_TB where Kat_id = :main and Unterkat_id = :sub and Einnahme = :income"));
+    Query q(book,
+            QStringLiteral(
+                "delete from Budget_TB where Kat_id = :main and Unterkat_id = :sub and Einnahme = :income"));
     q.bind(QStringLiteral("main"), key.main);
     q.bind(QStringLiteral("sub"), key.sub);
     q.bind(QStringLiteral("income"), key.income);

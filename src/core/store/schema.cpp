@@ -116,9 +116,10 @@ void createBudgetTable(Book& book) {
     QString columns;
     for (int m = 1; m <= 12; ++m)
         columns += QStringLiteral(", Betrag_%1 float").arg(m);
-    book.exec(QStringLiteral("Create TABLE Budget_TB (BudgetNr Counter PRIMARY KEY, Kat_id long, Unterkat_id long, "
-                             "Einnahme yesno, Gueltig_ab datetime, Jeden_Monat yesno") +
-              columns + QLatin1Char(')'));
+    book.exec(
+        QStringLiteral("Create TABLE Budget_TB (BudgetNr Counter PRIMARY KEY, Kat_id long, Unterkat_id long, "
+                       "Einnahme yesno, Gueltig_ab datetime, Jeden_Monat yesno") +
+        columns + QLatin1Char(')'));
 }
 
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {

@@ -68,8 +68,8 @@ BudgetDialog::BudgetDialog(Book& book, QWidget* parent) : QDialog(parent), m_boo
     auto* grid = new QGridLayout(amounts);
     m_everyMonth = new QRadioButton(QStringLiteral("jeden Monat"), amounts);
     m_everyMonth->setObjectName(QStringLiteral("RadioJedenMonat"));
-    m_perMonth = new QRadioButton(QStringLiteral("je Monat des Jahres (z.B. eine Jahresrechnung in ihrem Monat)"),
-                                  amounts);
+    m_perMonth = new QRadioButton(
+        QStringLiteral("je Monat des Jahres (z.B. eine Jahresrechnung in ihrem Monat)"), amounts);
     m_perMonth->setObjectName(QStringLiteral("RadioJeMonat"));
     auto* modeGroup = new QButtonGroup(this);
     modeGroup->addButton(m_everyMonth);
@@ -79,6 +79,7 @@ BudgetDialog::BudgetDialog(Book& book, QWidget* parent) : QDialog(parent), m_boo
     m_amount->setObjectName(QStringLiteral("EditBetrag"));
     m_amount->setPlaceholderText(QStringLiteral("z.B. 1.234,50"));
     m_amount->setAlignment(Qt::AlignRight);
+    m_amount->setMinimumWidth(m_amount->fontMetrics().horizontalAdvance(m_amount->placeholderText()) + 24);
     grid->addWidget(m_everyMonth, 0, 0, 1, 2);
     grid->addWidget(m_amount, 0, 2, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("€"), amounts), 0, 4);
@@ -197,12 +198,13 @@ void BudgetDialog::fillAmounts() {
         m_existing->setText(QStringLiteral("Für diese Kategorie gilt in diesem Monat noch kein Budget."));
         return;
     }
-    m_existing->setText(QStringLiteral("Bisher gilt ab %1 %2: %3. Ein Budget ab einem späteren Monat gilt von "
-                                       "dort an; die Monate davor behalten ihren Plan.")
-                            .arg(Bookings::monthName(current->fromMonth))
-                            .arg(current->fromYear)
-                            .arg(current->everyMonth ? current->amounts[0].toCurrency() + QStringLiteral(" je Monat")
-                                                     : QStringLiteral("Beträge je Monat")));
+    m_existing->setText(
+        QStringLiteral("Bisher gilt ab %1 %2: %3. Ein Budget ab einem späteren Monat gilt von "
+                       "dort an; die Monate davor behalten ihren Plan.")
+            .arg(Bookings::monthName(current->fromMonth))
+            .arg(current->fromYear)
+            .arg(current->everyMonth ? current->amounts[0].toCurrency() + QStringLiteral(" je Monat")
+                                     : QStringLiteral("Beträge je Monat")));
     (current->everyMonth ? m_everyMonth : m_perMonth)->setChecked(true);
     m_amount->setText(current->everyMonth ? current->amounts[0].toText() : QString());
     for (int m = 0; m < 12; ++m)

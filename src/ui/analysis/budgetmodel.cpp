@@ -136,7 +136,8 @@ QVariant BudgetModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return text(index.row(), c);
     case Qt::TextAlignmentRole:
-        return c <= ColKind ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return c <= ColKind ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
+                            : QVariant(Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole:
         if (l->total) {
             QFont f = QApplication::font();
@@ -175,11 +176,13 @@ QVariant BudgetModel::headerData(int section, Qt::Orientation orientation, int r
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return headerText(section);
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
-        return section <= ColKind ? int(Qt::AlignLeft | Qt::AlignVCenter) : int(Qt::AlignRight | Qt::AlignVCenter);
+        return section <= ColKind ? int(Qt::AlignLeft | Qt::AlignVCenter)
+                                  : int(Qt::AlignRight | Qt::AlignVCenter);
     return QVariant();
 }
 
-void BudgetBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+void BudgetBarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const {
     const QVariant percent = index.data(BudgetModel::PercentRole);
     if (!percent.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);

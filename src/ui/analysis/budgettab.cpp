@@ -39,8 +39,10 @@
 namespace {
 
 const char* const kRules =
-    "Es zählt jede Buchung im Monat ihres Datums: im Voraus gebuchte Festkosten zählen in dem Monat, in den sie "
-    "gebucht sind. Buchungen \"Ohne Wertung\" zählen nie. Umbuchungen zwischen Büchern zählen als die Kategorie, "
+    "Es zählt jede Buchung im Monat ihres Datums: im Voraus gebuchte Festkosten zählen in dem Monat, in den "
+    "sie "
+    "gebucht sind. Buchungen \"Ohne Wertung\" zählen nie. Umbuchungen zwischen Büchern zählen als die "
+    "Kategorie, "
     "in die sie gebucht sind. Ein Budget einer Hauptkategorie umfasst alle ihre Unterkategorien; die Summen "
     "zählen ein Unterkategorie-Budget nur, wenn seine Hauptkategorie kein eigenes hat.";
 
@@ -109,11 +111,11 @@ BudgetTab::BudgetTab(QWidget* parent) : MainPart(parent) {
     m_chartView = new AnnualChartView(m_chart, split);
     m_chartView->setObjectName(QStringLiteral("ChartBudget"));
     m_chartView->setValueLabelsVisible(false);
-    m_chartView->setMinimumHeight(220);
+    m_chartView->setMinimumHeight(300);
     split->addWidget(m_grid);
     split->addWidget(m_chartView);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
     v->addWidget(split, 1);
 
     m_hint = new QLabel(QString::fromUtf8(kRules), this);
@@ -125,6 +127,9 @@ BudgetTab::BudgetTab(QWidget* parent) : MainPart(parent) {
     m_setAction = new QAction(QStringLiteral("Budget festlegen ..."), this);
     m_setAction->setEnabled(false);
     connect(m_setAction, &QAction::triggered, this, &BudgetTab::openBudgetDialogForSelection);
+    m_treeAction = new QAction(QStringLiteral("Budget festlegen ..."), this);
+    m_treeAction->setEnabled(false);
+    connect(m_treeAction, &QAction::triggered, this, &BudgetTab::openBudgetDialogForTree);
     connect(setButton, &QPushButton::clicked, this, &BudgetTab::openBudgetDialogForSelection);
     connect(m_deleteButton, &QPushButton::clicked, this, &BudgetTab::deleteSelectedBudget);
     connect(printButton, &QPushButton::clicked, this, &BudgetTab::printView);
@@ -136,7 +141,8 @@ BudgetTab::BudgetTab(QWidget* parent) : MainPart(parent) {
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         QMenu menu(this);
         menu.addAction(m_setAction);
-        QAction* del = menu.addAction(QStringLiteral("Budget löschen"), this, &BudgetTab::deleteSelectedBudget);
+        QAction* del =
+            menu.addAction(QStringLiteral("Budget löschen"), this, &BudgetTab::deleteSelectedBudget);
         bool found = false;
         selectedKey(&found);
         del->setEnabled(found);
@@ -173,7 +179,7 @@ void BudgetTab::build(MainWindowContext& context) {
     }
     if (CategoryPanel* panel = context.categoryPanel()) {
         QMenu* popup = panel->popupMenu();
-        popup->insertAction(panel->manageAction(), m_setAction);
+        popup->insertAction(panel->manageAction(), m_treeAction);
         panel->setMarkSource([this](const QString& main, const QString& sub) -> QColor {
             const auto s = markOf(main, sub);
             return s ? BudgetColours::of(*s) : QColor();
@@ -188,7 +194,8 @@ void BudgetTab::build(MainWindowContext& context) {
                 const Budgets::Line* l = m_model->line(r);
                 if (l->total || sel.all)
                     continue;
-                const QString name = sel.sub.isEmpty() ? sel.main : sel.main + QStringLiteral(" / ") + sel.sub;
+                const QString name =
+                    sel.sub.isEmpty() ? sel.main : sel.main + QStringLiteral(" / ") + sel.sub;
                 if (l->name == name) {
                     m_grid->selectRow(r);
                     break;
@@ -222,6 +229,7 @@ void BudgetTab::build(MainWindowContext& context) {
         m_marks.clear();
         m_model->setReport(Budgets::Report());
         m_setAction->setEnabled(false);
+        m_treeAction->setEnabled(false);
         showChart();
     });
 }
@@ -229,6 +237,7 @@ void BudgetTab::build(MainWindowContext& context) {
 void BudgetTab::bookOpened() {
     m_watch = Budgets::OverrunWatch();
     m_setAction->setEnabled(true);
+    m_treeAction->setEnabled(true);
     reloadBudgets();
     // The months over their plan as the book is opened are not news.
     resetWatch();
@@ -346,7 +355,8 @@ void BudgetTab::refreshNow() {
     for (const Budgets::Line& l : r.lines) {
         if (!l.planned[size_t(month - 1)])
             continue;
-        const Budgets::State s = Budgets::stateOf(l.plan[size_t(month - 1)], l.actual[size_t(month - 1)], l.key.income);
+        const Budgets::State s =
+            Budgets::stateOf(l.plan[size_t(month - 1)], l.actual[size_t(month - 1)], l.key.income);
         const QString main = nameOf({l.key.main, 0, l.key.income});
         const QString sub = l.key.sub == 0 ? QString() : l.name.mid(main.size() + 3);
         auto [it, added] = m_marks.try_emplace({main, sub}, s);
@@ -360,7 +370,9 @@ void BudgetTab::refreshNow() {
     const bool totalChosen = !found && m_grid->currentIndex().isValid();
     const int chosenRow = m_grid->currentIndex().row();
     m_model->setReport(std::move(r));
-    const int row = found ? m_model->rowOf(chosen) : totalChosen ? std::min(chosenRow, m_model->rowCount() - 1) : -1;
+    const int row = found         ? m_model->rowOf(chosen)
+                    : totalChosen ? std::min(chosenRow, m_model->rowCount() - 1)
+                                  : -1;
     if (row >= 0)
         m_grid->selectRow(row);
     m_deleteButton->setEnabled(m_model->rowCount() > 0);
@@ -421,6 +433,7 @@ void BudgetTab::showChart() {
     series->attachAxis(m_monthAxis);
     series->attachAxis(m_valueAxis);
     m_valueAxis->setRange(0, top > 0 ? top * 1.1 : 100);
+    m_valueAxis->setTickCount(6);
     m_valueAxis->applyNiceNumbers();
 }
 
@@ -434,21 +447,28 @@ void BudgetTab::openBudgetDialog(const Budgets::Key& key) {
 }
 
 void BudgetTab::openBudgetDialogForSelection() {
+    bool found = false;
+    const Budgets::Key key = selectedKey(&found);
+    // The line chosen on this tab; elsewhere the tree's category.
+    if (found && m_shown)
+        openBudgetDialog(key);
+    else
+        openBudgetDialogForTree();
+}
+
+void BudgetTab::openBudgetDialogForTree() {
     if (!book())
         return;
-    bool found = false;
-    Budgets::Key key = selectedKey(&found);
-    // From the tree (its popup, or the tree's selection on any tab): that category.
-    if (!found || !m_shown) {
-        const CategorySelection& sel = m_session->view().selection;
-        key = Budgets::Key();
-        if (!sel.all && !sel.main.isEmpty()) {
+    Budgets::Key key;
+    const CategorySelection& sel = m_session->view().selection;
+    try {
+        if (!sel.all && !sel.main.isEmpty())
             if (const auto main = Categories::mainNumber(*book(), sel.main)) {
                 key.main = *main;
                 if (!sel.sub.isEmpty())
                     key.sub = Categories::subNumber(*book(), sel.sub, *main).value_or(0);
             }
-        }
+    } catch (const DbError&) {
     }
     openBudgetDialog(key);
 }
@@ -459,12 +479,14 @@ void BudgetTab::deleteSelectedBudget() {
     if (!book())
         return;
     if (!found) {
-        Messages::information(QStringLiteral("Bitte zuerst die Zeile des Budgets wählen, das gelöscht werden soll."));
+        Messages::information(
+            QStringLiteral("Bitte zuerst die Zeile des Budgets wählen, das gelöscht werden soll."));
         return;
     }
     const Budgets::Line* l = m_model->line(m_grid->currentIndex().row());
-    if (!Messages::confirm(QStringLiteral("Soll das Budget \"%1\" (%2) mit allen Monaten gelöscht werden?")
-                               .arg(l->name, key.income ? QStringLiteral("Einnahmen") : QStringLiteral("Ausgaben"))))
+    if (!Messages::confirm(
+            QStringLiteral("Soll das Budget \"%1\" (%2) mit allen Monaten gelöscht werden?")
+                .arg(l->name, key.income ? QStringLiteral("Einnahmen") : QStringLiteral("Ausgaben"))))
         return;
     try {
         const Budgets::Outcome out = Budgets::remove(*book(), key);
@@ -482,7 +504,10 @@ Report BudgetTab::report() const {
     table.points = 8;
     for (int c = 0; c < BudgetModel::ColumnCount; ++c) {
         const bool text = c <= BudgetModel::ColKind;
-        table.columns << Column{BudgetModel::headerText(c), c == BudgetModel::ColName ? 34.0 : text ? 12.0 : 15.0,
+        table.columns << Column{BudgetModel::headerText(c),
+                                c == BudgetModel::ColName ? 34.0
+                                : text                    ? 12.0
+                                                          : 15.0,
                                 text ? Qt::AlignLeft : Qt::AlignRight};
     }
     table.rows = m_model->rowCount();
@@ -499,7 +524,8 @@ Report BudgetTab::report() const {
     table.bold = [bold](int row) { return bold.at(row); };
 
     ReportPages::Frame frame;
-    frame.title = QStringLiteral("Budget ") + Bookings::monthName(r.month) + QLatin1Char(' ') + QString::number(r.year);
+    frame.title =
+        QStringLiteral("Budget ") + Bookings::monthName(r.month) + QLatin1Char(' ') + QString::number(r.year);
     frame.lines << QStringLiteral("Plan und Ist im Monat und im Jahr bis einschließlich ") +
                        Bookings::monthName(r.month) + QStringLiteral(" · Beträge in Euro");
     frame.lines << QString::fromUtf8(kRules);
@@ -511,8 +537,8 @@ Report BudgetTab::report() const {
     out.title = frame.title;
     out.layout = landscape;
     const bool withChart = m_model->rowCount() > 0;
-    out.paint = [frame, table, view = QPointer<QChartView>(m_chartView), withChart](QPainter& p,
-                                                                                      QPagedPaintDevice& device) {
+    out.paint = [frame, table, view = QPointer<QChartView>(m_chartView),
+                 withChart](QPainter& p, QPagedPaintDevice& device) {
         const QRectF body = frame.body(device);
         const QVector<ReportPages::Table::PagePlan> plan = table.plan(device, body);
         const bool chart = view && withChart;

@@ -11,8 +11,8 @@
 
 #include "analysis/budgetevaluation.h"
 #include "ui/common/mainpart.h"
-#include "ui/common/reportprinter.h"
 #include "ui/common/queuedrefresh.h"
+#include "ui/common/reportprinter.h"
 
 class AnnualChartView;
 class BudgetModel;
@@ -43,6 +43,8 @@ public:
     // first); "Budget löschen" for the chosen line after asking.
     void openBudgetDialog(const Budgets::Key& key);
     void openBudgetDialogForSelection();
+    // The same for the category chosen in the tree (its popup).
+    void openBudgetDialogForTree();
     void deleteSelectedBudget();
 
     // Computes the month shown anew (now, not queued).
@@ -56,6 +58,7 @@ public:
     QChart* chart() const { return m_chart; }
     QLabel* hintLabel() const { return m_hint; }
     QAction* setBudgetAction() const { return m_setAction; }
+    QAction* treeBudgetAction() const { return m_treeAction; }
     // The state a category is marked with in the tree; nothing when it has no budget.
     std::optional<Budgets::State> markOf(const QString& main, const QString& sub) const;
 
@@ -90,4 +93,5 @@ private:
     AnnualChartView* m_chartView = nullptr;
     QPushButton* m_deleteButton = nullptr;
     QAction* m_setAction = nullptr;
+    QAction* m_treeAction = nullptr; // the entry of the tree's popup
 };

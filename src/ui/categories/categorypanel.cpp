@@ -292,7 +292,8 @@ void CategoryPanel::refreshMarks() {
     QTreeWidgetItem* rootItem = m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
     if (!rootItem)
         return;
-    const bool categories = m_markSource && !m_ownTree && m_use.mode != CategoryTreeOptions::Mode::CostCentres;
+    const bool categories =
+        m_markSource && !m_ownTree && m_use.mode != CategoryTreeOptions::Mode::CostCentres;
     auto markOf = [&](const QTreeWidgetItem* item, const QString& main, const QString& sub) {
         const auto kind = CategoryNode::Kind(item->data(0, KindRole).toInt());
         if (!categories || (kind != CategoryNode::Kind::Main && kind != CategoryNode::Kind::Sub))

@@ -49,7 +49,9 @@ QString eur(const char* amount) {
 // What a plain reading of every booking gives for one key and month, in ten-thousandths
 // of the amount spent (expense) or received (income).
 qint64 scanned(Book& book, const Key& key, int year, int month) {
-    Query q(book, "select Zahlungsdatum, Zahlungsbetrag, Einnahme, Ohnewertung, Kat_id, Unterkat_id from Zahlungen_TB");
+    Query q(
+        book,
+        "select Zahlungsdatum, Zahlungsbetrag, Einnahme, Ohnewertung, Kat_id, Unterkat_id from Zahlungen_TB");
     q.open();
     qint64 sum = 0;
     for (q.first(); !q.eof(); q.next()) {
@@ -101,8 +103,9 @@ private slots:
             fx.add(b);
         }
         setBudget(fx.book, everyMonth(kEinkauf, 2025, 3, "400"));
-        setBudget(fx.book, perMonth(kDrogerie, 2025, 1,
-                                    {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110", "1.120,50"}));
+        setBudget(fx.book,
+                  perMonth(kDrogerie, 2025, 1,
+                           {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110", "1.120,50"}));
         setBudget(fx.book, everyMonth(kDrogerie, 2026, 6, "80"));
         setBudget(fx.book, perMonth(kVersicherung, 2025, 1, {"", "", "600"}));
         setBudget(fx.book, everyMonth(kGehalt, 2025, 1, "3.000"));
@@ -122,14 +125,15 @@ private slots:
             return 3000 * euro;
         };
         for (int year : {2025, 2026}) {
-            const Report r = makeReport(budgets, fromIndex, year, 12, namesFromIndex(fx.session.bookingIndex()));
+            const Report r =
+                makeReport(budgets, fromIndex, year, 12, namesFromIndex(fx.session.bookingIndex()));
             const Report sql = makeReport(budgets, fromBook, year, 12, namesFromBook(fx.book));
             QCOMPARE(int(r.lines.size()), 4);
             QStringList names;
             for (const Line& l : r.lines)
                 names << l.name + (l.inTotals ? "" : " (in der Hauptkategorie)");
-            QCOMPARE(names, (QStringList{"Auto / Versicherung", "Einkauf", "Einkauf / Drogerie (in der Hauptkategorie)",
-                                         "Gehalt"}));
+            QCOMPARE(names, (QStringList{"Auto / Versicherung", "Einkauf",
+                                         "Einkauf / Drogerie (in der Hauptkategorie)", "Gehalt"}));
             qint64 expensePlan = 0, expenseActual = 0;
             for (size_t i = 0; i < r.lines.size(); ++i) {
                 const Line& l = r.lines[i];
@@ -157,7 +161,8 @@ private slots:
             QCOMPARE(r.incomes.planUpTo(12).raw(), 12 * 3000 * 10000LL);
         }
         // The year to date stops at the month shown.
-        const Report june = makeReport(budgets, fromIndex, 2026, 6, namesFromIndex(fx.session.bookingIndex()));
+        const Report june =
+            makeReport(budgets, fromIndex, 2026, 6, namesFromIndex(fx.session.bookingIndex()));
         const Line& gehalt = june.lines.back();
         QCOMPARE(gehalt.planUpTo(june.month), Money::fromCents(6 * 300000));
     }
@@ -200,14 +205,22 @@ private slots:
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("percent");
         const int green = int(State::Green), yellow = int(State::Yellow), red = int(State::Red);
-        QTest::newRow("below 80 %") << "400" << "319,99" << false << green << "79.9";
-        QTest::newRow("80 % exactly") << "400" << "320" << false << yellow << "80";
-        QTest::newRow("100 % exactly") << "400" << "400" << false << yellow << "100";
-        QTest::newRow("a cent over") << "400" << "400,01" << false << red << "100";
-        QTest::newRow("nothing spent") << "400" << "0" << false << green << "0";
-        QTest::newRow("no plan, spent") << "0" << "5" << false << red << "";
-        QTest::newRow("income short") << "3.000" << "2.999" << true << yellow << "99.9";
-        QTest::newRow("income reached") << "3.000" << "3.200" << true << green << "106.6";
+        QTest::newRow("below 80 %") << "400"
+                                    << "319,99" << false << green << "79.9";
+        QTest::newRow("80 % exactly") << "400"
+                                      << "320" << false << yellow << "80";
+        QTest::newRow("100 % exactly") << "400"
+                                       << "400" << false << yellow << "100";
+        QTest::newRow("a cent over") << "400"
+                                     << "400,01" << false << red << "100";
+        QTest::newRow("nothing spent") << "400"
+                                       << "0" << false << green << "0";
+        QTest::newRow("no plan, spent") << "0"
+                                        << "5" << false << red << "";
+        QTest::newRow("income short") << "3.000"
+                                      << "2.999" << true << yellow << "99.9";
+        QTest::newRow("income reached") << "3.000"
+                                        << "3.200" << true << green << "106.6";
     }
     void states() {
         QFETCH(QString, plan);
@@ -231,18 +244,23 @@ private slots:
                                      << "Bitte eine Hauptkategorie wählen.";
         QTest::newRow("sub of another") << qint64(2) << qint64(5) << true << "10"
                                         << "Die Unterkategorie gehört nicht zu dieser Hauptkategorie.";
-        QTest::newRow("empty") << qint64(2) << qint64(0) << true << "  " << "Bitte einen Betrag eingeben.";
-        QTest::newRow("letters") << qint64(2) << qint64(0) << true << "12x"
-                                 << "Der Betrag \"12x\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma "
-                                    "eingeben, z.B. 1.234,50.";
-        QTest::newRow("negative") << qint64(2) << qint64(0) << true << "-5"
-                                  << "Der Betrag \"-5\" ist negativ. Ein Budget wird ohne Vorzeichen eingegeben.";
-        QTest::newRow("zero") << qint64(2) << qint64(0) << true << "0,00"
-                              << "Ein Budget von 0,00 € plant nichts. Bitte einen Betrag über 0 eingeben oder das "
-                                 "Budget löschen.";
-        QTest::newRow("month letters") << qint64(2) << qint64(0) << false << "abc"
-                                       << "Der Betrag \"abc\" im März ist keine gültige Zahl. Bitte nur Ziffern und "
-                                          "ein Komma eingeben, z.B. 1.234,50.";
+        QTest::newRow("empty") << qint64(2) << qint64(0) << true << "  "
+                               << "Bitte einen Betrag eingeben.";
+        QTest::newRow("letters")
+            << qint64(2) << qint64(0) << true << "12x"
+            << "Der Betrag \"12x\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma "
+               "eingeben, z.B. 1.234,50.";
+        QTest::newRow("negative")
+            << qint64(2) << qint64(0) << true << "-5"
+            << "Der Betrag \"-5\" ist negativ. Ein Budget wird ohne Vorzeichen eingegeben.";
+        QTest::newRow("zero")
+            << qint64(2) << qint64(0) << true << "0,00"
+            << "Ein Budget von 0,00 € plant nichts. Bitte einen Betrag über 0 eingeben oder das "
+               "Budget löschen.";
+        QTest::newRow("month letters")
+            << qint64(2) << qint64(0) << false << "abc"
+            << "Der Betrag \"abc\" im März ist keine gültige Zahl. Bitte nur Ziffern und "
+               "ein Komma eingeben, z.B. 1.234,50.";
         QTest::newRow("all months empty") << qint64(2) << qint64(0) << false << ""
                                           << "Bitte für mindestens einen Monat einen Betrag über 0 eingeben.";
         QTest::newRow("too large") << qint64(2) << qint64(0) << true << "999.999.999.999"
@@ -327,7 +345,8 @@ private slots:
         QVERIFY(follow().isEmpty());
         b.amount = -112.30;
         const qint64 second = fx.add(b);
-        QCOMPARE(follow(), QStringList{"Budget Einkauf im Dezember überschritten: 412,30 von " + eur("400,00")});
+        QCOMPARE(follow(),
+                 QStringList{"Budget Einkauf im Dezember überschritten: 412,30 von " + eur("400,00")});
         b.amount = -5;
         fx.add(b);
         QVERIFY(follow().isEmpty());
@@ -338,7 +357,8 @@ private slots:
         QVERIFY(follow().isEmpty());
         b.amount = -200;
         fx.add(b);
-        QCOMPARE(follow(), QStringList{"Budget Einkauf im Dezember überschritten: 505,00 von " + eur("400,00")});
+        QCOMPARE(follow(),
+                 QStringList{"Budget Einkauf im Dezember überschritten: 505,00 von " + eur("400,00")});
     }
 };
 

@@ -63,9 +63,10 @@ const char* kTables[][2] = {
     {"Protokoll_TB", "ProtokollNr C, Zeit D, Name M, Betreff M, Art T20, Instanz T40, Benutzer M, "
                      "Rueckgaengig_Nr L, Wiederholt_Nr L, Zeilen L, Aenderungen O"},
     {"Protokoll_Buchungen", "Nr C, ProtokollNr L"}, // key: both columns
-    {"Budget_TB", "BudgetNr C, Kat_id L, Unterkat_id L, Einnahme B, Gueltig_ab D, Jeden_Monat B, Betrag_1 F, "
-                  "Betrag_2 F, Betrag_3 F, Betrag_4 F, Betrag_5 F, Betrag_6 F, Betrag_7 F, Betrag_8 F, Betrag_9 F, "
-                  "Betrag_10 F, Betrag_11 F, Betrag_12 F"},
+    {"Budget_TB",
+     "BudgetNr C, Kat_id L, Unterkat_id L, Einnahme B, Gueltig_ab D, Jeden_Monat B, Betrag_1 F, "
+     "Betrag_2 F, Betrag_3 F, Betrag_4 F, Betrag_5 F, Betrag_6 F, Betrag_7 F, Betrag_8 F, Betrag_9 F, "
+     "Betrag_10 F, Betrag_11 F, Betrag_12 F"},
 };
 const int kTableCount = int(sizeof kTables / sizeof kTables[0]);
 
@@ -269,7 +270,7 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
-        QCOMPARE(r.versionNumber, 46);
+        QCOMPARE(r.versionNumber, 47);
         QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.7), neu erstellt!"});
 
         QStringList expectedTables;

@@ -11,12 +11,13 @@
 #include "ui/app/mainwindow.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
 #include "uitestsupport.h"
 
 #include <QAction>
-#include <QBarSet>
 #include <QBarSeries>
+#include <QBarSet>
 #include <QChart>
 #include <QComboBox>
 #include <QLabel>
@@ -131,10 +132,10 @@ struct Program {
         return n ? n->data(0, CategoryPanel::MarkRole).value<QColor>() : QColor(Qt::magenta);
     }
     // Pictures for a maintainer to look at, when asked for by TW_SHOTS=<folder>.
-    void shot(const QString& name) const {
+    void shot(const QString& name, QWidget* what = nullptr) const {
         const QString dir = qEnvironmentVariable("TW_SHOTS");
         if (!dir.isEmpty())
-            w->grab().save(dir + "/" + name + ".png");
+            (what ? what : w.get())->grab().save(dir + "/" + name + ".png");
     }
 };
 
@@ -151,16 +152,18 @@ private slots:
         p.showTab();
         BudgetModel* m = p.tab()->model();
         QCOMPARE(m->rowCount(), 6);
-        QCOMPARE(p.row(0), (QStringList{"Auto", "Ausgaben", eur("1.000,00"), eur("850,00"), eur("150,00"), "85,0 %",
-                                        eur("12.000,00"), eur("850,00"), eur("11.150,00"), "7,0 %"}));
-        QCOMPARE(p.row(1), (QStringList{"Einkauf", "Ausgaben", eur("400,00"), eur("412,30"), eur("-12,30"),
-                                        "103,0 %", eur("4.800,00"), eur("792,30"), eur("4.007,70"), "16,5 %"}));
-        QCOMPARE(p.row(2).mid(0, 6), (QStringList{"Multimedia / Streaming", "Ausgaben", eur("50,00"), eur("10,00"),
-                                                  eur("40,00"), "20,0 %"}));
-        QCOMPARE(p.row(3).mid(0, 6),
-                 (QStringList{"Gehalt", "Einnahmen", eur("3.000,00"), eur("3.000,00"), eur("0,00"), "100,0 %"}));
-        QCOMPARE(p.row(4).mid(0, 6), (QStringList{"Summe Ausgaben", "Ausgaben", eur("1.450,00"), eur("1.272,30"),
-                                                  eur("177,70"), "87,7 %"}));
+        QCOMPARE(p.row(0),
+                 (QStringList{"Auto", "Ausgaben", eur("1.000,00"), eur("850,00"), eur("150,00"), "85,0 %",
+                              eur("12.000,00"), eur("850,00"), eur("11.150,00"), "7,0 %"}));
+        QCOMPARE(p.row(1),
+                 (QStringList{"Einkauf", "Ausgaben", eur("400,00"), eur("412,30"), eur("-12,30"), "103,0 %",
+                              eur("4.800,00"), eur("792,30"), eur("4.007,70"), "16,5 %"}));
+        QCOMPARE(p.row(2).mid(0, 6), (QStringList{"Multimedia / Streaming", "Ausgaben", eur("50,00"),
+                                                  eur("10,00"), eur("40,00"), "20,0 %"}));
+        QCOMPARE(p.row(3).mid(0, 6), (QStringList{"Gehalt", "Einnahmen", eur("3.000,00"), eur("3.000,00"),
+                                                  eur("0,00"), "100,0 %"}));
+        QCOMPARE(p.row(4).mid(0, 6), (QStringList{"Summe Ausgaben", "Ausgaben", eur("1.450,00"),
+                                                  eur("1.272,30"), eur("177,70"), "87,7 %"}));
         QCOMPARE(p.row(5)[0], QString("Summe Einnahmen"));
         auto state = [&](int r, int c) { return State(m->index(r, c).data(BudgetModel::StateRole).toInt()); };
         QCOMPARE(state(0, BudgetModel::ColShare), State::Yellow);
@@ -170,6 +173,10 @@ private slots:
         QCOMPARE(state(1, BudgetModel::ColYearShare), State::Green);
 
         // The tree marks each budgeted category in its state's colour, others not at all.
+        auto* panel = p.w->findChild<CategoryPanel*>();
+        if (panel->subcategoriesHidden())
+            panel->toggleSubcategories();
+        QCoreApplication::processEvents();
         QCOMPARE(p.mark("Einkauf"), QColor(Qt::red));
         QCOMPARE(p.mark("Auto"), QColor(Qt::yellow));
         QCOMPARE(p.mark("Multimedia", "Streaming"), QColor(0, 128, 0));
@@ -185,11 +192,11 @@ private slots:
         QCOMPARE(sets.at(1)->at(10), 380.0);
         QVERIFY(p.tab()->hintLabel()->text().contains("\"Ohne Wertung\" zählen nie"));
         p.w->tree()->setFocus();
-        p.shot("budget-light");
-        Appearance::instance().applyStyle("Tablet Dark");
-        QCoreApplication::processEvents();
-        p.shot("budget-dark");
-        Appearance::instance().resetStyle();
+        for (const char* style : {"Light", "Tablet Dark", "Auric"}) {
+            Appearance::instance().applyStyle(style);
+            QCoreApplication::processEvents();
+            p.shot(QString("budget-%1").arg(style).replace(' ', '-'));
+        }
 
         // Another month: the tab and the marks follow the period.
         p.w->session().setPeriod(2026, 11);
@@ -217,23 +224,26 @@ private slots:
             d->amountEdit()->setText("12x");
             QTest::keyClick(d->amountEdit(), Qt::Key_Return);
             QVERIFY(d->isVisible());
-            QCOMPARE(p.home.messages().texts().last(),
-                     QString("Der Betrag \"12x\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma eingeben, "
-                             "z.B. 1.234,50."));
+            QCOMPARE(
+                p.home.messages().texts().last(),
+                QString(
+                    "Der Betrag \"12x\" ist keine gültige Zahl. Bitte nur Ziffern und ein Komma eingeben, "
+                    "z.B. 1.234,50."));
             QTest::keyClick(d->amountEdit(), Qt::Key_Escape);
             QVERIFY(!d->isVisible());
             checked = true;
         });
         entry->trigger();
         QVERIFY(checked);
-        QCOMPARE(Query::scalar(p.w->book(), "select count(*) from Budget_TB where Unterkat_id = 7").toInt(), 0);
+        QCOMPARE(Query::scalar(p.w->book(), "select count(*) from Budget_TB where Unterkat_id = 7").toInt(),
+                 0);
 
         checked = false;
         whenModal([&](QWidget* w) {
             auto* d = qobject_cast<BudgetDialog*>(w);
             d->perMonthButton()->setChecked(true);
             d->monthEdit(12)->setText("1.234,50");
-            p.shot("budget-dialog");
+            p.shot("budget-dialog", d);
             QTest::keyClick(d->monthEdit(12), Qt::Key_Return);
             QVERIFY(!d->isVisible());
             checked = true;
@@ -250,7 +260,8 @@ private slots:
     // A booking that takes an expense budget over its plan is told in the status bar, once.
     void overrunInTheStatusBarOnce() {
         Program p;
-        QLabel* status = p.w->statusPanel(StatusPanel::Book);
+        QLabel* status = p.w->findChild<QLabel*>(QString("StatusPanel%1").arg(int(StatusPanel::Book)));
+        QVERIFY(status);
         const QString before = status->text();
         QVERIFY(!before.contains("Budget"));
         book(p.w->book(), QDate(2026, 12, 8), -100, 1, 2); // Auto: 950 of 1.000
@@ -258,7 +269,8 @@ private slots:
         QCOMPARE(status->text(), before);
         book(p.w->book(), QDate(2026, 12, 9), -60, 1, 3); // Auto: 1.010 of 1.000
         QCoreApplication::processEvents();
-        QCOMPARE(status->text().trimmed(), "Budget Auto im Dezember überschritten: 1.010,00 von " + eur("1.000,00"));
+        QCOMPARE(status->text().trimmed(),
+                 "Budget Auto im Dezember überschritten: 1.010,00 von " + eur("1.000,00"));
         status->setText(before);
         book(p.w->book(), QDate(2026, 12, 9), -5, 1, 3);
         QCoreApplication::processEvents();
@@ -277,9 +289,9 @@ private slots:
         text.start("pdftotext", {"-layout", pdf, "-"});
         QVERIFY(text.waitForFinished(10000));
         const QString out = QString::fromUtf8(text.readAllStandardOutput());
-        for (const QString& s : {QString("Budget Dezember 2026"), QString("Seite 1 von 2"), QString("Seite 2 von 2"),
-                                 QString("Summe Ausgaben"), QString("Multimedia / Streaming"), QString("103,0 %"),
-                                 QString("412,30")})
+        for (const QString& s : {QString("Budget Dezember 2026"), QString("Seite 1 von 2"),
+                                 QString("Seite 2 von 2"), QString("Summe Ausgaben"),
+                                 QString("Multimedia / Streaming"), QString("103,0 %"), QString("412,30")})
             QVERIFY2(out.contains(s), qPrintable(s + " missing in:\n" + out));
     }
 };
