@@ -12,6 +12,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
+#include "ui/utilities/bankpanel.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/starmask.h"
 
@@ -264,6 +265,12 @@ void CompaniesTab::build(MainWindowContext& context) {
     // "Gehe zu: <Firma>" of the bookings.
     if (auto* bookings = context.find<BookingsTab>())
         connect(bookings, &BookingsTab::goToCompany, this, &CompaniesTab::goToCompany);
+    // The main password typed here and in the bank block is one.
+    if (auto* bank = context.find<BankPanel>()) {
+        connect(bank, &BankPanel::mainPasswordLeft, this, &CompaniesTab::takeMainPassword);
+        connect(this, &CompaniesTab::mainPasswordLeft, bank, &BankPanel::takeMainPassword);
+        connect(bank, &BankPanel::mainPasswordChanged, this, &CompaniesTab::clearMainPassword);
+    }
 }
 
 Book* CompaniesTab::book() const {
@@ -374,7 +381,8 @@ void CompaniesTab::showCompany(const QString& name) {
     m_filling = false;
     const QString current = row >= 0 ? m_list->item(row)->text() : QString();
     Settings::instance().firma = current;
-    showFields(current.isEmpty() ? std::nullopt : Companies::find(*book(), current));
+    showFields(current.isEmpty() ? std::nullopt
+                                 : Companies::find(*book(), current, Settings::instance().scramblingKey()));
     updateStatus();
 }
 
@@ -465,7 +473,7 @@ void CompaniesTab::editCompany() {
     if (!book() || !m_shown)
         return;
     // The row as stored now, not as it was shown.
-    const auto c = Companies::read(*book(), m_shown->nr);
+    const auto c = Companies::read(*book(), m_shown->nr, Settings::instance().scramblingKey());
     if (!c)
         return;
     m_dialog->setBook(book());
@@ -519,8 +527,8 @@ void CompaniesTab::setPasswordShown(bool shown) {
 void CompaniesTab::copyLogin(Companies::LoginPart part) {
     if (!book())
         return;
-    const Companies::ClipboardText t =
-        Companies::loginForClipboard(*book(), m_shown ? m_shown->nr : 0, part, unlocked());
+    const Companies::ClipboardText t = Companies::loginForClipboard(
+        *book(), m_shown ? m_shown->nr : 0, part, unlocked(), Settings::instance().scramblingKey());
     if (!t.ok) {
         Messages::information(t.message);
         if (t.focusMainPassword)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contracts/companies.h"
-#include "contracts/costcentres.h"
+#include "contracts/costcentrewizard.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "testsupport.h"
@@ -21,7 +21,7 @@ struct ContractsFixture {
     qint64 company(const QString& name) {
         Companies::Company c;
         c.firma = name;
-        const auto r = Companies::create(book, c);
+        const auto r = Companies::create(book, c, settingsKey());
         if (!r.ok)
             qFatal("%s", qPrintable(r.message));
         return r.nr;

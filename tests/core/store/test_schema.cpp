@@ -112,7 +112,7 @@ QStringList column(Book& b, const QString& sql) {
 // A book as an old release left it: the tables and views of version 2.8, which the
 // chain then extends column by column.
 void buildOldBook(Book& b, const QString& version) {
-    BookSchema::create(b, false);
+    BookSchema::create(b, false, settingsPasswords());
     b.exec("delete from Versioninfo");
     Query v(b, "insert into Versioninfo (Version) values (:v)");
     v.bind("v", version);
@@ -208,7 +208,7 @@ class TestSchema : public QObject {
         }
         Book b;
         QVERIFY(b.open(path));
-        const auto r = BookSchema::ensure(b, false);
+        const auto r = BookSchema::ensure(b, false, settingsPasswords());
         QVERIFY2(r.outcome == BookSchema::Outcome::Upgraded, qPrintable(r.error));
         QCOMPARE(r.versionText, BookSchema::currentVersion());
         const QStringList texts = noticeTexts(r.notices);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         QVERIFY(Book::createEmpty(path));
         Book b;
         QVERIFY(b.open(path));
-        const auto r = BookSchema::ensure(b, true);
+        const auto r = BookSchema::ensure(b, true, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
         QCOMPARE(r.versionNumber, 47);
         QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.7), neu erstellt!"});
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(z.integer("Auswertungsjahr"), 2020);
         QCOMPARE(z.text("letzter_autoeintrag"), QString("03.10.2026"));
         QCOMPARE(z.dateTime("zuletztgenutzt"), QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
-        QCOMPARE(decryptTrimmed(z.text("adminpw")), QString("kulpo"));
+        QCOMPARE(decryptTrimmed(z.text("adminpw"), settingsKey()), QString("kulpo"));
 
         QCOMPARE(
             column(b, "select Hauptkategorie from Hauptkat order by Reihenfolge"),
@@ -364,10 +364,10 @@ private Q_SLOTS:
         Book b;
         QVERIFY(Book::createEmpty(home.file("x.mdb")));
         QVERIFY(b.open(home.file("x.mdb")));
-        BookSchema::ensure(b, false);
+        BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat").toInt(), 0);
         QCOMPARE(column(b, "select Unterkategorie from Unterkat"), QStringList{"Ohne"});
-        const auto again = BookSchema::ensure(b, false);
+        const auto again = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(again.outcome), int(BookSchema::Outcome::Current));
         QVERIFY(again.notices.isEmpty());
     }
@@ -396,7 +396,7 @@ private Q_SLOTS:
         Book b;
         QVERIFY(b.open(home.file("a.mdb")));
         buildOldBook(b, "2.5");
-        const auto r = BookSchema::ensure(b, false);
+        const auto r = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Current));
         QCOMPARE(r.versionText, QString("2.5"));
         QVERIFY(r.notices.isEmpty());
@@ -433,7 +433,7 @@ private:
         }
         Book b;
         QVERIFY(b.open(path));
-        auto r = BookSchema::ensure(b, false);
+        auto r = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::UpgradeFailed));
         QCOMPARE(noticeTexts(r.notices), QStringList{"Fehler beim Datenbankupdate"});
         QCOMPARE(BookSchema::readVersion(b), QString("4.0"));
@@ -446,7 +446,7 @@ private:
         b.exec("create table Zusatztabelle (Nr integer primary key, Bargeldsumme text)");
         b.exec("insert into Zusatztabelle (Bargeldsumme) values ('')");
         QVERIFY(b.reopen());
-        r = BookSchema::ensure(b, false);
+        r = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(noticeTexts(r.notices),
                  (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
@@ -477,7 +477,7 @@ private Q_SLOTS:
         }();
         Book b;
         QVERIFY(b.open(path));
-        const auto r = BookSchema::ensure(b, true);
+        const auto r = BookSchema::ensure(b, true, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::NotABook));
         QCOMPARE(r.notices.size(), 1);
         QCOMPARE(int(r.notices.first().kind), int(Notice::Kind::Error));

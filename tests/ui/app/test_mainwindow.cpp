@@ -17,11 +17,16 @@
 #include "ui/calendar/eventslist.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
+#include "ui/contracts/companiestab.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
+#include "ui/utilities/bankaccess.h"
+#include "ui/utilities/bankblock.h"
+#include "ui/utilities/bankpanel.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "uitestsupport.h"
+#include "utilities/passwordhash.h"
 #include "utilities/quickstart.h"
 
 #include <QApplication>
@@ -74,6 +79,11 @@ private Q_SLOTS:
 
     void firstStartCreatesTheFirstBook() {
         TestHome home;
+        // The new book's main password comes from the settings, scrambled with their key set.
+        QFile ini(home.file("Einstellungen.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Sicherheit]\r\nSchluesselsatz=3,5,7,11\r\nStandard-Adminpasswort=geheim\r\n");
+        ini.close();
         MainWindow w;
         QVERIFY(QFile::exists(home.file("DB.txt")));
         QVERIFY(QFileInfo(home.file("Datenbank")).isDir());
@@ -103,6 +113,9 @@ private Q_SLOTS:
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
             "werden!"));
         QCOMPARE(Query::scalar(w.book(), "select count(*) from Hauptkat").toInt(), 10);
+        // The warning recognised it and stored it hashed.
+        const QString stored = Query::scalar(w.book(), "select adminpw from Zusatztabelle").toString();
+        QVERIFY(PasswordHash::isHash(stored) && PasswordHash::verify("geheim", stored, {}));
         BookList list;
         list.load();
         QCOMPARE(list.lines(), (QStringList{"Talerwerk.mdb", path}));
@@ -509,6 +522,17 @@ private Q_SLOTS:
         Q_EMIT w.bookingsTab()->openHomepage("www.firma.example");
         QCOMPARE(home.shell().opened, QStringList{"http://www.firma.example"});
         BrowserChoice::instance().setSearchPath({});
+
+        // The main password typed in the bank block is the company tab's too, and back; a
+        // new main password empties both.
+        auto* companies = w.context().find<CompaniesTab>();
+        BankAccess* bank = w.context().find<BankPanel>()->access();
+        Q_EMIT bank->mainPasswordLeft("kulpo");
+        QCOMPARE(companies->mainPasswordField()->text(), QString("kulpo"));
+        Q_EMIT companies->mainPasswordLeft("anders");
+        QCOMPARE(bank->bankBlock()->passwordField()->text(), QString("anders"));
+        Q_EMIT bank->mainPasswordChanged();
+        QVERIFY(companies->mainPasswordField()->text().isEmpty());
     }
 
     void leavingTheBookingsTabRemembersCompanyAndCostCentre() {

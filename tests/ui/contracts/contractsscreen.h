@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "contracts/companies.h"
-#include "contracts/costcentres.h"
+#include "contracts/costcentrewizard.h"
 #include "store/query.h"
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
@@ -92,7 +92,7 @@ struct ContractsScreen {
         c.firma = name;
         c.benutzername = user;
         c.passwort = password;
-        const auto r = Companies::create(book(), c);
+        const auto r = Companies::create(book(), c, settingsKey());
         if (!r.ok)
             qFatal("%s", qPrintable(r.message));
         return r.nr;
