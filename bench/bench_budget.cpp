@@ -16,6 +16,7 @@
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookgen.h"
+#include "bookings/bookingindex.h"
 #include "categories/categories.h"
 #include "session/booksession.h"
 #include "ui/analysis/budgetmodel.h"
@@ -28,6 +29,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 using namespace BenchTools;
