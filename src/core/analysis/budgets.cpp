@@ -106,10 +106,11 @@ const Budget* versionIn(const QList<Budget>& versions, int year, int month) {
 }
 
 QString keyName(Book& book, const Key& key) {
-    const QString main = mainName(book, key.main).value_or(QString());
-    if (key.sub == 0)
-        return main;
-    return main + QStringLiteral(" / ") + subName(book, key.main, key.sub).value_or(QString());
+    const auto main = mainName(book, key.main);
+    if (!main || key.sub == 0)
+        return main.value_or(QString());
+    const auto sub = subName(book, key.main, key.sub);
+    return sub ? *main + QStringLiteral(" / ") + *sub : QString();
 }
 
 QString check(Book& book, const Input& input, std::array<Money, 12>* amounts) {

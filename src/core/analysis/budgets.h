@@ -45,7 +45,8 @@ QList<Budget> versionsOf(const QList<Budget>& budgets, const Key& key);
 // budget has not started yet.
 const Budget* versionIn(const QList<Budget>& versionsOfKey, int year, int month);
 
-// The name that stands for a key in lists and messages: "Einkauf" or "Einkauf / Drogerie".
+// The name that stands for a key in lists and messages: "Einkauf" or "Einkauf / Drogerie";
+// empty when the category no longer exists.
 QString keyName(Book& book, const Key& key);
 
 // What the user entered; amounts as typed.

@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
         QCOMPARE(session.versionNumber(), 47);
         QVERIFY(stepSawTables);
-        QCOMPARE(told, QStringList{"Datenbank (Version 4.6), neu erstellt!"});
+        QCOMPARE(told, QStringList{"Datenbank (Version 4.7), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
         // The views of the new schema answer on the fresh connection.
         QCOMPARE(Query::scalar(session.book(), "select count(*) from Abfrage2").toInt(), 0);
