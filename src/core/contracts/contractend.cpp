@@ -1,6 +1,7 @@
 #include "contractend.h"
 
 #include "costcentretable.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace CostCentres {
@@ -44,18 +45,21 @@ QString setEnd(Book& book, qint64 nr, const QDate& end) {
         return CostCentreTable::notFoundText();
     if (!end.isValid() || (c->vertragsbeginn.isValid() && end < c->vertragsbeginn))
         return QStringLiteral("Das Vertragsende darf nicht vor dem Vertragsbeginn liegen!");
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Vertragsende %1 gesetzt").arg(CostCentreTable::dateText(end)),
+                 OperationKind::Contract);
     writeEnd(book, nr, end);
     // Payments on the end date stay; a stored time of day must not make them "later".
     CostCentreTable::deletePaymentsFrom(book, nr, end.addDays(1));
-    t.commit();
+    op.commit();
     return QString();
 }
 
 void liftEnd(Book& book, qint64 nr) {
     if (nr == kPlaceholder)
         return;
+    Operation op(book, QStringLiteral("Vertragsende aufgehoben"), OperationKind::Contract);
     writeEnd(book, nr, QDate());
+    op.commit();
 }
 
 } // namespace CostCentres

@@ -2,6 +2,7 @@
 
 #include "costcentre.h"
 #include "costcentretable.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace CostCentres {
@@ -29,7 +30,7 @@ QString deleteQuestion(const QString& name) {
 }
 
 QString remove(Book& book, qint64 nr) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Kostenstelle gelöscht"), OperationKind::Contract);
     const QString refusal = deleteRefusal(book, nr);
     if (!refusal.isEmpty())
         return refusal;
@@ -37,7 +38,7 @@ QString remove(Book& book, qint64 nr) {
     q.bind(QStringLiteral("KundenNr"), nr);
     q.exec();
     book.noteChanged(BookChange::CostCentres);
-    t.commit();
+    op.commit();
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "costcentreedit.h"
 
 #include "costcentretable.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace CostCentres {
@@ -96,13 +97,13 @@ QString editRefusal(Book& book, qint64 nr, const Edit& e) {
 
 QString update(Book& book, qint64 nr, const Edit& e) {
     try {
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Kostenstelle geändert"), OperationKind::Contract);
         const QString refusal = editRefusal(book, nr, e);
         if (!refusal.isEmpty())
             return refusal;
         updateRow(book, nr, e);
         moveBookingsToCategories(book, nr, e);
-        t.commit();
+        op.commit();
     } catch (const DbError& err) {
         return CostCentreTable::saveFailedText(err.message());
     }
@@ -112,10 +113,16 @@ QString update(Book& book, qint64 nr, const Edit& e) {
 void setInactive(Book& book, qint64 nr, bool inaktiv) {
     if (nr == kPlaceholder)
         return;
+    Operation op(book,
+                 inaktiv ? QStringLiteral("Kostenstelle inaktiv gesetzt")
+                         : QStringLiteral("Kostenstelle aktiv gesetzt"),
+                 OperationKind::Contract);
     Query q(book, QStringLiteral("update Kundennummer_TB set inaktiv = :inaktiv where KundenNr = :KundenNr"));
     q.bind(QStringLiteral("inaktiv"), inaktiv);
     q.bind(QStringLiteral("KundenNr"), nr);
-    if (q.exec() > 0)
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
         book.noteChanged(BookChange::CostCentres);
 }
 

@@ -3,6 +3,7 @@
 #include "companies.h"
 #include "costcentretable.h"
 #include "documents.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace CostCentres {
@@ -70,12 +71,15 @@ QString reassignQuestion(const Payment& p, const QString& firma) {
 }
 
 void reassignBooking(Book& book, qint64 bookingNr, qint64 adressenId) {
+    Operation op(book, QStringLiteral("Firma der Buchung geändert"), OperationKind::Booking);
     if (!Companies::nameOf(book, adressenId))
         throw DbError(QStringLiteral("Die Firma wurde nicht gefunden!"));
     Query q(book, QStringLiteral("update Zahlungen_TB set  Adressen_id = :Adressen_id where Nr = :Nr"));
     q.bind(QStringLiteral("Adressen_id"), adressenId);
     q.bind(QStringLiteral("Nr"), bookingNr);
-    if (q.exec() > 0)
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
         book.noteChanged(BookChange::Bookings, {bookingNr});
 }
 
@@ -89,9 +93,10 @@ QString deleteFromMenuText(const QDate& date) {
 }
 
 QVector<qint64> deleteFrom(Book& book, qint64 nr, const QDate& from) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Buchungen der Kostenstelle ab %1 gelöscht").arg(dateText(from)),
+                 OperationKind::FixedCost);
     const QList<qint64> gone = CostCentreTable::deletePaymentsFrom(book, nr, from);
-    t.commit();
+    op.commit();
     return QVector<qint64>(gone.begin(), gone.end());
 }
 

@@ -6,6 +6,7 @@
 #include "costcentretable.h"
 #include "fixedcosts.h"
 #include "intervals.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace CostCentres {
@@ -157,7 +158,7 @@ QVector<QPair<QString, QString>> summaryRows(Book& book, const NewCostCentre& n,
 CreateResult create(Book& book, const NewCostCentre& n) {
     CreateResult r;
     try {
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Kostenstelle angelegt"), OperationKind::Contract);
         r.message = wizardRefusal(book, n);
         if (!r.message.isEmpty())
             return r;
@@ -168,7 +169,7 @@ CreateResult create(Book& book, const NewCostCentre& n) {
         r.nr = insertCostCentre(book, n, p);
         book.noteChanged(BookChange::CostCentres);
         r.bookings = FixedCosts::enterSeries(book, seriesOf(n, r.nr, amount));
-        t.commit();
+        op.commit();
     } catch (const DbError& e) {
         r = CreateResult();
         r.message = CostCentreTable::saveFailedText(e.message());
