@@ -11,6 +11,7 @@
 #include "store/booklist.h"
 #include "ui/analysis/annualbookingspanels.h"
 #include "ui/analysis/annualoverviewtab.h"
+#include "ui/analysis/budgettab.h"
 #include "ui/analysis/chartstab.h"
 #include "ui/analysis/savingspanel.h"
 #include "ui/bookings/bookingdialog.h"
@@ -143,6 +144,7 @@ std::vector<MainWindow::PartFactory> MainWindow::standardParts() {
         mainPart<CostCentresTab>(),
         mainPart<ChartsTab>(),
         mainPart<AnnualOverviewTab>(),
+        mainPart<BudgetTab>(),
         mainPart<NotesTab>(),
         mainPart<RegistersTab>(),
         // The panels; each says where it stands. Parts are built in this order, so a part

@@ -106,6 +106,7 @@ void MainWindow::buildProgramMenu() {
     add(programMenu, QStringLiteral("Main-Passwort"), "MenuMainPasswort");
     // One action, one shortcut: the tree's popup shows the same entry.
     programMenu->addAction(m_categoryPanel->manageAction());
+    add(programMenu, QStringLiteral("Budget festlegen ..."), "MenuBudget");
     connect(add(programMenu, QStringLiteral("Zusatz-Info Kopfzeile"), "MenuKopfzeile", true),
             &QAction::triggered, this, &MainWindow::editInfoHeader);
     QAction* autoUpdate = add(programMenu, QStringLiteral("Auto-Update-Check"), "MenuAutoUpdate");
