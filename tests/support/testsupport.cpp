@@ -109,7 +109,12 @@ QStringList bookRows(Book& b) {
     return out;
 }
 
+void stripBudgetSchema(Book& b) {
+    b.exec("drop table if exists Budget_TB");
+}
+
 void stripJournalSchema(Book& b) {
+    stripBudgetSchema(b);
     b.exec("drop table if exists Protokoll_TB");
     b.exec("drop table if exists Protokoll_Buchungen");
     b.exec("create table Importregelstand_alt as select * from Importregelstand_TB");

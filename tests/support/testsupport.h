@@ -34,6 +34,8 @@ QStringList bookRows(Book& book);
 
 // Takes the change journal out of a current book, as a book of 4.5 was.
 void stripJournalSchema(Book& book);
+// Takes the budgets out of a current book (back to 4.6).
+void stripBudgetSchema(Book& book);
 
 // One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
 // With the standard categories kat 1 is "Auto" and unterkat 2 "Tanken".

@@ -42,6 +42,7 @@ enum class BookChange : quint32 {
     QuickStart = 0x2000,
     Watches = 0x4000,
     Journal = 0x8000, // the change journal got an entry or lost old ones
+    Budgets = 0x10000,
 };
 Q_DECLARE_FLAGS(BookChanges, BookChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BookChanges)

@@ -76,6 +76,7 @@ QString describeRow(const QString& table, const QList<QVariant>& key) {
         {QStringLiteral("tblladen"), QStringLiteral("Der Laden Nr. %1")},
         {QStringLiteral("fav_tabelle"), QStringLiteral("Der Favorit Nr. %1")},
         {QStringLiteral("importe_tb"), QStringLiteral("Der Import Nr. %1")},
+        {QStringLiteral("budget_tb"), QStringLiteral("Das Budget Nr. %1")},
     };
     const QString k = JournalStore::keyText(key);
     const auto it = names.constFind(table.toLower());
@@ -108,6 +109,7 @@ void noteChanges(Book& book, const QByteArray& changes) {
         {QStringLiteral("importregeln_tb"), BookChange::Bookings},
         {QStringLiteral("importregelstand_tb"), BookChange::Bookings},
         {QStringLiteral("importprofile_tb"), BookChange::Bookings},
+        {QStringLiteral("budget_tb"), BookChange::Budgets},
     };
     BookChanges what;
     QList<qint64> nrs;

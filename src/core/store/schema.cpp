@@ -109,6 +109,18 @@ void createJournal(Book& book) {
     Journal::createTables(book);
 }
 
+// Budgets: one row per version of a category's plan, from its first month on; Betrag_1 to
+// Betrag_12 are the amounts of January to December (all equal when Jeden_Monat).
+void createBudgetTable(Book& book) {
+    QString columns;
+    for (int m = 1; m <= 12; ++m)
+        columns += QStringLiteral(", Betrag_%1 float").arg(m);
+    book.exec(
+        QStringLiteral("Create TABLE Budget_TB (BudgetNr Counter PRIMARY KEY, Kat_id long, Unterkat_id long, "
+                       "Einnahme yesno, Gueltig_ab datetime, Jeden_Monat yesno") +
+        columns + QLatin1Char(')'));
+}
+
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
     SettingsRow::write(book, {{column, value}});
 }
@@ -219,6 +231,7 @@ const std::vector<Step>& upgradeSteps() {
          }},
         {"4.4", "4.5", [](Book& b) { createCostCentreIndex(b); }},
         {"4.5", "4.6", [](Book& b) { createJournal(b); }},
+        {"4.6", "4.7", [](Book& b) { createBudgetTable(b); }},
     };
     return steps;
 }
@@ -458,6 +471,7 @@ void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings
     createImportTables(b);
     createCostCentreIndex(b);
     createJournal(b);
+    createBudgetTable(b);
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());
 

@@ -118,8 +118,7 @@ QVariant EvaluationMonthsModel::headerData(int, Qt::Orientation, int) const {
 
 FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelFestkostenAuswertung"));
-    const Settings& s = Settings::instance();
-    m_ascending = s.grossklein;
+    m_ascending = Settings::instance().grossklein;
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
@@ -135,8 +134,30 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     m_caption->setFont(cf);
     m_caption->setMinimumHeight(m_caption->fontMetrics().height() + 10);
     v->addWidget(m_caption);
+    v->addLayout(buildSwitches());
 
-    // The two switches: kind, and the direction of fixed bookings.
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(12);
+    middle->addWidget(buildMonthFigures());
+    middle->addLayout(buildCharts(), 1);
+    v->addLayout(middle, 1);
+    v->addLayout(buildDetailControls());
+
+    Appearance& look = Appearance::instance();
+    connect(&look, &Appearance::coloursChanged, m_monthGrid->viewport(), qOverload<>(&QWidget::update));
+    connect(&look, &Appearance::presetsRestored, this, [this] {
+        const Settings& s = Settings::instance();
+        m_figuresBox->setChecked(s.chartmitschrift);
+        m_subsBox->setChecked(s.unterkatlesen);
+        if (m_ascending != s.grossklein)
+            setAscending(s.grossklein);
+    });
+
+    showModeButtons();
+}
+
+// The two switches: kind, and the direction of fixed bookings; and the reset to the month.
+QHBoxLayout* FixedCostPanel::buildSwitches() {
     auto* switches = new QHBoxLayout;
     switches->setSpacing(0);
     auto segment = [this](QPushButton*(&buttons)[2], const QString& a, const QString& b, QHBoxLayout* row) {
@@ -165,15 +186,17 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     auto* reset = new QPushButton(QStringLiteral("akt. Monat (alles)"), this);
     reset->setObjectName(QStringLiteral("ButtonAktMonat"));
     switches->addWidget(reset);
-    v->addLayout(switches);
     connect(m_kindButtons[0], &QPushButton::clicked, this, [this] { chooseFixed(true); });
     connect(m_kindButtons[1], &QPushButton::clicked, this, [this] { chooseFixed(false); });
     connect(m_directionButtons[0], &QPushButton::clicked, this, [this] { chooseIncome(true); });
     connect(m_directionButtons[1], &QPushButton::clicked, this, [this] { chooseIncome(false); });
     connect(reset, &QPushButton::clicked, this, &FixedCostPanel::resetRequested);
 
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(12);
+    return switches;
+}
+
+// The month grid with its average, highest, lowest month and total beneath.
+QWidget* FixedCostPanel::buildMonthFigures() {
     auto* left = new QVBoxLayout;
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(6);
@@ -214,11 +237,15 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
                           "Max. monatliche feste Einnahmen:", "Singel Buchungen, Ø pro Monat:"})
         labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(QString::fromUtf8(t)));
     leftBox->setFixedWidth(std::max(m_monthGrid->width(), labelWidth + 16));
-    middle->addWidget(leftBox);
 
+    return leftBox;
+}
+
+// The month chart and the details chart beneath it; the axes stay, the series are made
+// anew for every evaluation.
+QVBoxLayout* FixedCostPanel::buildCharts() {
     auto* charts = new QVBoxLayout;
     charts->setSpacing(6);
-    // The axes stay; the series are made anew for every evaluation.
     m_monthChart = AnnualChartView::makeChart();
     m_monthAxis = new QBarCategoryAxis(m_monthChart);
     for (int m = 1; m <= 12; ++m)
@@ -227,7 +254,7 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     m_monthValues = valueAxis(m_monthChart, Qt::AlignLeft);
     m_monthView = new AnnualChartView(m_monthChart, this);
     m_monthView->setObjectName(QStringLiteral("ChartMonatssummen"));
-    m_monthView->setValueLabelsVisible(s.chartmitschrift);
+    m_monthView->setValueLabelsVisible(Settings::instance().chartmitschrift);
     charts->addWidget(m_monthView, 3);
     m_detailChart = AnnualChartView::makeChart();
     m_detailChart->legend()->hide();
@@ -238,9 +265,13 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     m_detailView->setObjectName(QStringLiteral("ChartDetails"));
     m_detailView->hide();
     charts->addWidget(m_detailView, 2);
-    middle->addLayout(charts, 1);
-    v->addLayout(middle, 1);
 
+    return charts;
+}
+
+// "Detail´s einblenden", the sort switch and the two options of the charts.
+QHBoxLayout* FixedCostPanel::buildDetailControls() {
+    const Settings& s = Settings::instance();
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(10);
     m_detailsButton = new QPushButton(detailsCaption(false), this);
@@ -259,7 +290,6 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     bottom->addWidget(m_figuresBox);
     bottom->addWidget(m_subsBox);
     bottom->addStretch(1);
-    v->addLayout(bottom);
     connect(m_detailsButton, &QPushButton::clicked, this, &FixedCostPanel::toggleDetails);
     connect(m_sortButton, &QPushButton::clicked, this, [this](bool on) { setAscending(on); });
     connect(m_figuresBox, &QCheckBox::toggled, this, [this](bool on) {
@@ -267,17 +297,7 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
         m_monthView->setValueLabelsVisible(on);
     });
     connect(m_subsBox, &QCheckBox::toggled, this, [](bool on) { Settings::instance().unterkatlesen = on; });
-    Appearance& look = Appearance::instance();
-    connect(&look, &Appearance::coloursChanged, m_monthGrid->viewport(), qOverload<>(&QWidget::update));
-    connect(&look, &Appearance::presetsRestored, this, [this] {
-        const Settings& s = Settings::instance();
-        m_figuresBox->setChecked(s.chartmitschrift);
-        m_subsBox->setChecked(s.unterkatlesen);
-        if (m_ascending != s.grossklein)
-            setAscending(s.grossklein);
-    });
-
-    showModeButtons();
+    return bottom;
 }
 
 QLineEdit* FixedCostPanel::valueField(const QString& objectName) {

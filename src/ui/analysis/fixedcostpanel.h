@@ -13,6 +13,8 @@
 class QBarCategoryAxis;
 class QBarSet;
 class QCheckBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QChart;
 class QLabel;
 class QLineEdit;
@@ -76,6 +78,10 @@ Q_SIGNALS:
     void resetRequested();
 
 private:
+    QHBoxLayout* buildSwitches();
+    QWidget* buildMonthFigures();
+    QVBoxLayout* buildCharts();
+    QHBoxLayout* buildDetailControls();
     void showModeButtons();
     void showDetails();
     QLineEdit* valueField(const QString& objectName);

@@ -100,7 +100,10 @@ private:
     void addOpenAndCloseSteps();
     void connectBookList();
     void buildMenus();
+    void buildProgramMenu();
+    void buildDatabaseMenu();
     void buildCentre();
+    QWidget* buildRightColumn(QWidget* central);
     void buildStatusBar();
     QLabel* statusPanel(StatusPanel panel) const;
     void placeMenuEntry(const QString& objectName, QAction* action);

@@ -14,14 +14,70 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
+namespace {
+
+// An entry of the menu, disabled unless its part enables it.
+QAction* add(QMenu* menu, const QString& text, const char* name = nullptr, bool enabled = false) {
+    QAction* a = menu->addAction(text);
+    a->setEnabled(enabled);
+    if (name)
+        a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+} // namespace
+
 void MainWindow::buildMenus() {
-    auto add = [](QMenu* menu, const QString& text, const char* name = nullptr, bool enabled = false) {
-        QAction* a = menu->addAction(text);
-        a->setEnabled(enabled);
-        if (name)
-            a->setObjectName(QLatin1String(name));
-        return a;
-    };
+    buildProgramMenu();
+
+    QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("Einstellungen"));
+    settingsMenu->setObjectName(QStringLiteral("MenuEinstellungen"));
+    add(settingsMenu, QStringLiteral("Design / Farben"), "MenuDesign");
+    add(settingsMenu, QStringLiteral("Prog. in Screen Mitte"), "MenuScreenMitte")
+        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+F1")));
+    add(settingsMenu, QStringLiteral("Chart Favoriten"), "MenuChartFavoriten");
+    add(settingsMenu, QStringLiteral("Bank-Daten / Login"), "MenuBankDaten");
+    add(settingsMenu, QStringLiteral("lokale Feiertage"), "MenuFeiertage");
+    add(settingsMenu, QStringLiteral("Program-Position für Superabgleich"), "MenuAbgleichPosition");
+
+    buildDatabaseMenu();
+
+    QMenu* bank = menuBar()->addMenu(QStringLiteral("Ban&k"));
+    bank->setObjectName(QStringLiteral("MenuBank"));
+    QMenu* browser = bank->addMenu(QStringLiteral("Standardrowser"));
+    browser->setObjectName(QStringLiteral("MenuBrowser"));
+    for (const char* b : {"Chrome", "Edge", "Firefox", "Brave", "AVG"})
+        add(browser, QLatin1String(b));
+    browser->setEnabled(false);
+    add(bank, QStringLiteral("Benutzer >> Zwischenablage"), "MenuBenutzer");
+    add(bank, QStringLiteral("Password  >> Zwischenablage"), "MenuPassword");
+
+    QMenu* drivesMenu = menuBar()->addMenu(QStringLiteral("Laufwerke"));
+    drivesMenu->setObjectName(QStringLiteral("MenuLaufwerke"));
+    add(drivesMenu, QStringLiteral(" LW /Name / Pfad"), "MenuLaufwerkPfade");
+    QMenu* interval = drivesMenu->addMenu(QStringLiteral("Check-Intervall"));
+    interval->setObjectName(QStringLiteral("MenuCheckIntervall"));
+    for (const char* t : {"1 min", "3 min", "5 min", "10 min"})
+        add(interval, QLatin1String(t));
+    interval->setEnabled(false);
+    add(drivesMenu, QStringLiteral("LW 1 -Check     Ein/Aus"), "MenuLW1");
+    add(drivesMenu, QStringLiteral("LW 2 -Check     Ein/Aus"), "MenuLW2");
+
+    QMenu* info = menuBar()->addMenu(QStringLiteral("Info / Update"));
+    info->setObjectName(QStringLiteral("MenuInfo"));
+    add(info, QStringLiteral("Version / Update"), "MenuVersionUpdate");
+    add(info, QStringLiteral("Info Versionen"), "MenuInfoVersionen");
+
+    QAction* help = menuBar()->addAction(QStringLiteral("Hilfe"));
+    help->setObjectName(QStringLiteral("MenuHilfe"));
+    help->setEnabled(false);
+    QAction* quit = menuBar()->addAction(QStringLiteral("&Beenden"));
+    quit->setObjectName(QStringLiteral("MenuBeenden"));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+}
+
+// "Programm": the automatic bookings, the book's passwords and the options of the program.
+void MainWindow::buildProgramMenu() {
     QMenu* programMenu = menuBar()->addMenu(QStringLiteral("Programm"));
     programMenu->setObjectName(QStringLiteral("MenuProgramm"));
     m_autoBookingMenu = programMenu->addMenu(QStringLiteral("autom.Buchungen"));
@@ -50,6 +106,7 @@ void MainWindow::buildMenus() {
     add(programMenu, QStringLiteral("Main-Passwort"), "MenuMainPasswort");
     // One action, one shortcut: the tree's popup shows the same entry.
     programMenu->addAction(m_categoryPanel->manageAction());
+    add(programMenu, QStringLiteral("Budget festlegen ..."), "MenuBudget");
     connect(add(programMenu, QStringLiteral("Zusatz-Info Kopfzeile"), "MenuKopfzeile", true),
             &QAction::triggered, this, &MainWindow::editInfoHeader);
     QAction* autoUpdate = add(programMenu, QStringLiteral("Auto-Update-Check"), "MenuAutoUpdate");
@@ -85,17 +142,10 @@ void MainWindow::buildMenus() {
         timer->setChecked(s.timer1xProSitzung);
         m_summaryAction->setChecked(s.auswertungzeigen);
     });
+}
 
-    QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("Einstellungen"));
-    settingsMenu->setObjectName(QStringLiteral("MenuEinstellungen"));
-    add(settingsMenu, QStringLiteral("Design / Farben"), "MenuDesign");
-    add(settingsMenu, QStringLiteral("Prog. in Screen Mitte"), "MenuScreenMitte")
-        ->setShortcut(QKeySequence(QStringLiteral("Ctrl+F1")));
-    add(settingsMenu, QStringLiteral("Chart Favoriten"), "MenuChartFavoriten");
-    add(settingsMenu, QStringLiteral("Bank-Daten / Login"), "MenuBankDaten");
-    add(settingsMenu, QStringLiteral("lokale Feiertage"), "MenuFeiertage");
-    add(settingsMenu, QStringLiteral("Program-Position für Superabgleich"), "MenuAbgleichPosition");
-
+// "Datenbank": the list of books, the label of one-off bookings and the backup.
+void MainWindow::buildDatabaseMenu() {
     m_dbMenu = menuBar()->addMenu(QStringLiteral("Datenbank"));
     m_dbMenu->setObjectName(QStringLiteral("MenuDatenbank"));
     m_bookList->addListEntries(m_dbMenu);
@@ -119,39 +169,6 @@ void MainWindow::buildMenus() {
         for (QAction* a : m_oneOffGroup->actions())
             a->setChecked(a->data().toString() == m_session.oneOffLabel());
     });
-
-    QMenu* bank = menuBar()->addMenu(QStringLiteral("Ban&k"));
-    bank->setObjectName(QStringLiteral("MenuBank"));
-    QMenu* browser = bank->addMenu(QStringLiteral("Standardrowser"));
-    browser->setObjectName(QStringLiteral("MenuBrowser"));
-    for (const char* b : {"Chrome", "Edge", "Firefox", "Brave", "AVG"})
-        add(browser, QLatin1String(b));
-    browser->setEnabled(false);
-    add(bank, QStringLiteral("Benutzer >> Zwischenablage"), "MenuBenutzer");
-    add(bank, QStringLiteral("Password  >> Zwischenablage"), "MenuPassword");
-
-    QMenu* drivesMenu = menuBar()->addMenu(QStringLiteral("Laufwerke"));
-    drivesMenu->setObjectName(QStringLiteral("MenuLaufwerke"));
-    add(drivesMenu, QStringLiteral(" LW /Name / Pfad"), "MenuLaufwerkPfade");
-    QMenu* interval = drivesMenu->addMenu(QStringLiteral("Check-Intervall"));
-    interval->setObjectName(QStringLiteral("MenuCheckIntervall"));
-    for (const char* t : {"1 min", "3 min", "5 min", "10 min"})
-        add(interval, QLatin1String(t));
-    interval->setEnabled(false);
-    add(drivesMenu, QStringLiteral("LW 1 -Check     Ein/Aus"), "MenuLW1");
-    add(drivesMenu, QStringLiteral("LW 2 -Check     Ein/Aus"), "MenuLW2");
-
-    QMenu* info = menuBar()->addMenu(QStringLiteral("Info / Update"));
-    info->setObjectName(QStringLiteral("MenuInfo"));
-    add(info, QStringLiteral("Version / Update"), "MenuVersionUpdate");
-    add(info, QStringLiteral("Info Versionen"), "MenuInfoVersionen");
-
-    QAction* help = menuBar()->addAction(QStringLiteral("Hilfe"));
-    help->setObjectName(QStringLiteral("MenuHilfe"));
-    help->setEnabled(false);
-    QAction* quit = menuBar()->addAction(QStringLiteral("&Beenden"));
-    quit->setObjectName(QStringLiteral("MenuBeenden"));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
 }
 
 void MainWindow::placeMenuEntry(const QString& objectName, QAction* action) {

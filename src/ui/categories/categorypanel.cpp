@@ -13,6 +13,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -278,6 +280,59 @@ void CategoryPanel::fill(const CategoryTreeData& data) {
     m_hiddenLabel->setVisible(data.indicatorVisible);
     m_hiddenLabel->setText(data.hidden > 0 ? QString::number(data.hidden) : QString());
     m_filling = false;
+    refreshMarks();
+}
+
+void CategoryPanel::setMarkSource(MarkSource source) {
+    m_markSource = std::move(source);
+    refreshMarks();
+}
+
+void CategoryPanel::refreshMarks() {
+    QTreeWidgetItem* rootItem = m_tree->topLevelItemCount() > 0 ? m_tree->topLevelItem(0) : nullptr;
+    if (!rootItem)
+        return;
+    const bool categories =
+        m_markSource && !m_ownTree && m_use.mode != CategoryTreeOptions::Mode::CostCentres;
+    auto markOf = [&](const QTreeWidgetItem* item, const QString& main, const QString& sub) {
+        const auto kind = CategoryNode::Kind(item->data(0, KindRole).toInt());
+        if (!categories || (kind != CategoryNode::Kind::Main && kind != CategoryNode::Kind::Sub))
+            return QColor();
+        return m_markSource(main, sub);
+    };
+    // Every node gets a mark or an empty one of the same size, so the names stay aligned.
+    std::vector<std::pair<QTreeWidgetItem*, QColor>> marks;
+    bool any = false;
+    for (int i = 0; i < rootItem->childCount(); ++i) {
+        QTreeWidgetItem* m = rootItem->child(i);
+        const QColor c = markOf(m, m->text(0), QString());
+        any = any || c.isValid();
+        marks.emplace_back(m, c);
+        for (int j = 0; j < m->childCount(); ++j) {
+            QTreeWidgetItem* s = m->child(j);
+            const QColor sc = markOf(s, m->text(0), s->text(0));
+            any = any || sc.isValid();
+            marks.emplace_back(s, sc);
+        }
+    }
+    const int size = m_tree->fontMetrics().height() * 2 / 3;
+    const qreal dpr = m_tree->devicePixelRatioF();
+    QPixmap blank(QSize(size, size) * dpr);
+    blank.setDevicePixelRatio(dpr);
+    blank.fill(Qt::transparent);
+    auto dot = [&](const QColor& c) {
+        QPixmap pm = blank;
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(c.darker(160), 1));
+        p.setBrush(c);
+        p.drawEllipse(QRectF(1, 1, size - 2, size - 2));
+        return QIcon(pm);
+    };
+    for (auto& [item, colour] : marks) {
+        item->setIcon(0, !any ? QIcon() : colour.isValid() ? dot(colour) : QIcon(blank));
+        item->setData(0, MarkRole, colour.isValid() ? QVariant(colour) : QVariant());
+    }
 }
 
 CategorySelection CategoryPanel::selectionAt(const QTreeWidgetItem* item) {

@@ -7,7 +7,9 @@
 class BookSession;
 class CategoryDialog;
 
+#include <QColor>
 #include <QWidget>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -81,6 +83,13 @@ public:
     QAction* annualSumsAction() const { return m_annualSums; }
     QAction* receiptCategoryAction() const { return m_receiptCategory; }
 
+    // A small mark in a colour beside a category of the tree (an invalid colour: none),
+    // asked for every main and sub-category whenever the tree is read or refreshMarks() runs.
+    static constexpr int MarkRole = Qt::UserRole + 2; // the colour of a node's mark
+    using MarkSource = std::function<QColor(const QString& main, const QString& sub)>;
+    void setMarkSource(MarkSource source);
+    void refreshMarks();
+
 Q_SIGNALS:
     // The category dialog has closed (the watched slots may have been assigned).
     void categoryDialogClosed();
@@ -127,4 +136,5 @@ private:
     bool m_watchList = false, m_hideInactive = false;
     bool m_filling = false;
     int m_hidden = 0;
+    MarkSource m_markSource;
 };

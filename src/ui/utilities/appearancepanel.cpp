@@ -46,7 +46,37 @@ AppearancePanel::AppearancePanel(QWidget* parent) : MainPart(parent) {
         return c.isValid() ? c : QColor();
     };
 
-    // Style panel.
+    QFrame* stylePanel = buildStylePanel();
+    QFrame* colourPanel = buildColourPanel();
+    m_closeButton = new QPushButton(
+        QStringLiteral("        Farbeinstellung                                                   Schließen"),
+        this);
+    m_closeButton->setObjectName(QStringLiteral("ButtonFarbeSchliessen"));
+
+    auto* columns = new QHBoxLayout;
+    columns->addWidget(stylePanel, 2);
+    columns->addWidget(colourPanel, 3);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->addLayout(columns, 1);
+    outer->addWidget(m_closeButton);
+
+    Appearance& a = Appearance::instance();
+    a.addActiveButton(m_activeButtonSample, [] { return true; });
+    a.addIndicator(m_switchSample, [] { return true; });
+    connect(&a, &Appearance::coloursChanged, this, &AppearancePanel::paintSamples);
+    // The list marks the style in force, however it came (a click, the reset with style).
+    connect(&a, &Appearance::styleChanged, this, &AppearancePanel::showStyleInForce);
+
+    connectOptions();
+    connectColourChoices();
+
+    paintSamples();
+    hide();
+}
+
+// The list of styles, the grid options and the reset to the standard.
+QFrame* AppearancePanel::buildStylePanel() {
     QFrame* stylePanel = panelFrame(QStringLiteral("PanelStyle"), this);
     auto* sv = new QVBoxLayout(stylePanel);
     sv->addWidget(new QLabel(QStringLiteral("Style:"), stylePanel));
@@ -67,8 +97,11 @@ AppearancePanel::AppearancePanel(QWidget* parent) : MainPart(parent) {
     sv->addWidget(m_resetButton);
     sv->addWidget(m_withStyle);
     sv->addWidget(m_withPresets);
+    return stylePanel;
+}
 
-    // Colour panel.
+// The colour fields, each with its sample, and the colours of the calendar.
+QFrame* AppearancePanel::buildColourPanel() {
     QFrame* colourPanel = panelFrame(QStringLiteral("PanelFarben"), this);
     auto* cv = new QGridLayout(colourPanel);
     int row = 0;
@@ -107,28 +140,11 @@ AppearancePanel::AppearancePanel(QWidget* parent) : MainPart(parent) {
     };
     cv->addWidget(m_calendarColours, row++, 0, 1, 2);
     cv->setRowStretch(row, 1);
+    return colourPanel;
+}
 
-    m_closeButton = new QPushButton(
-        QStringLiteral("        Farbeinstellung                                                   Schließen"),
-        this);
-    m_closeButton->setObjectName(QStringLiteral("ButtonFarbeSchliessen"));
-
-    auto* columns = new QHBoxLayout;
-    columns->addWidget(stylePanel, 2);
-    columns->addWidget(colourPanel, 3);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    outer->addLayout(columns, 1);
-    outer->addWidget(m_closeButton);
-
-    Appearance& a = Appearance::instance();
-    a.addActiveButton(m_activeButtonSample, [] { return true; });
-    a.addIndicator(m_switchSample, [] { return true; });
-    connect(&a, &Appearance::coloursChanged, this, &AppearancePanel::paintSamples);
-    // The list marks the style in force, however it came (a click, the reset with style).
-    connect(&a, &Appearance::styleChanged, this, &AppearancePanel::showStyleInForce);
-
-    // The style list and the options.
+// The style list and the options take effect as they are clicked.
+void AppearancePanel::connectOptions() {
     connect(m_styleList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { chooseStyle(item->text()); });
     connect(m_weekend, &QCheckBox::clicked, this, [](bool on) {
@@ -150,8 +166,10 @@ AppearancePanel::AppearancePanel(QWidget* parent) : MainPart(parent) {
     connect(m_hover, &QCheckBox::clicked, this, [](bool on) { Settings::instance().mausdunkel = on; });
     connect(m_resetButton, &QPushButton::clicked, this, &AppearancePanel::restoreDefaults);
     connect(m_closeButton, &QPushButton::clicked, this, &AppearancePanel::close);
+}
 
-    // The colours: a confirmed choice takes effect at once, Cancel changes nothing.
+// The colours: a confirmed choice takes effect at once, Cancel changes nothing.
+void AppearancePanel::connectColourChoices() {
     Settings& s = Settings::instance();
     auto choose = [this](int* target, const QString& caption, std::function<void()> then) {
         bool ok = false;
@@ -196,9 +214,6 @@ AppearancePanel::AppearancePanel(QWidget* parent) : MainPart(parent) {
         Appearance::instance().repaintColours();
         Q_EMIT calendarColoursChanged();
     });
-
-    paintSamples();
-    hide();
 }
 
 void AppearancePanel::build(MainWindowContext& context) {

@@ -65,6 +65,10 @@ Q_SIGNALS:
     void shownChanged(bool shown);
 
 private:
+    QFrame* buildStylePanel();
+    QFrame* buildColourPanel();
+    void connectOptions();
+    void connectColourChoices();
     QColor ask(int colour, const QString& caption, bool* ok);
     void showValues();
     void paintSamples();

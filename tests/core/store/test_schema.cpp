@@ -63,6 +63,10 @@ const char* kTables[][2] = {
     {"Protokoll_TB", "ProtokollNr C, Zeit D, Name M, Betreff M, Art T20, Instanz T40, Benutzer M, "
                      "Rueckgaengig_Nr L, Wiederholt_Nr L, Zeilen L, Aenderungen O"},
     {"Protokoll_Buchungen", "Nr C, ProtokollNr L"}, // key: both columns
+    {"Budget_TB",
+     "BudgetNr C, Kat_id L, Unterkat_id L, Einnahme B, Gueltig_ab D, Jeden_Monat B, Betrag_1 F, "
+     "Betrag_2 F, Betrag_3 F, Betrag_4 F, Betrag_5 F, Betrag_6 F, Betrag_7 F, Betrag_8 F, Betrag_9 F, "
+     "Betrag_10 F, Betrag_11 F, Betrag_12 F"},
 };
 const int kTableCount = int(sizeof kTables / sizeof kTables[0]);
 
@@ -162,7 +166,9 @@ class TestSchema : public QObject {
                 // SQLite re-checks views on DROP COLUMN; build the old tables without them.
                 b.exec("drop view Abfrage2");
                 b.exec("drop view Kostenstellenabfrage");
-                if (from >= "4.4")
+                if (from == "4.6")
+                    stripBudgetSchema(b);
+                else if (from >= "4.4")
                     stripJournalSchema(b);
                 if (from == "4.4")
                     b.exec("drop index tw_Zahlungen_Kunde");
@@ -213,14 +219,15 @@ class TestSchema : public QObject {
                                          : from == "4.2" ? "4.3"
                                          : from == "4.3" ? "4.4"
                                          : from == "4.4" ? "4.5"
-                                                         : "4.6"));
-        if (from >= "4.4") {
+                                         : from == "4.5" ? "4.6"
+                                                         : "4.7"));
+        if (from >= "4.4" && from < "4.6") {
             // The saved rule states keep their rows under the key they received.
             QCOMPARE(column(b, "select StandNr || '/' || Gegenpartei from Importregelstand_TB"),
                      QStringList{"1/Bäcker"});
             QCOMPARE(Query::scalar(b, "select count(*) from Protokoll_TB").toInt(), 0);
         }
-        QCOMPARE(texts.last(), QString("Datenbankupdate 4.6 erfolgreich"));
+        QCOMPARE(texts.last(), QString("Datenbankupdate 4.7 erfolgreich"));
         QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
         for (const auto& t : kTables)
             QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
@@ -263,8 +270,8 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
-        QCOMPARE(r.versionNumber, 46);
-        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.6), neu erstellt!"});
+        QCOMPARE(r.versionNumber, 47);
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.7), neu erstellt!"});
 
         QStringList expectedTables;
         for (const auto& t : kTables) {
@@ -273,7 +280,7 @@ private Q_SLOTS:
         }
         QCOMPARE(b.tables(), expectedTables);
         QCOMPARE(b.tables(true).mid(kTableCount), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
-        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.6"});
+        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.7"});
         QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
                  QString::fromUtf8(
                      "einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre")
@@ -368,12 +375,13 @@ private Q_SLOTS:
     void upgradeChain_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("steps");
-        QTest::newRow("2.8") << "2.8" << 18;
-        QTest::newRow("3.8") << "3.8" << 8;
-        QTest::newRow("4.2") << "4.2" << 4;
-        QTest::newRow("4.3") << "4.3" << 3;
-        QTest::newRow("4.4") << "4.4" << 2;
-        QTest::newRow("4.5") << "4.5" << 1;
+        QTest::newRow("2.8") << "2.8" << 19;
+        QTest::newRow("3.8") << "3.8" << 9;
+        QTest::newRow("4.2") << "4.2" << 5;
+        QTest::newRow("4.3") << "4.3" << 4;
+        QTest::newRow("4.4") << "4.4" << 3;
+        QTest::newRow("4.5") << "4.5" << 2;
+        QTest::newRow("4.6") << "4.6" << 1;
     }
     void upgradeChain() {
         try {
@@ -443,7 +451,8 @@ private:
         QCOMPARE(noticeTexts(r.notices),
                  (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
                               "Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
-                              "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich"}));
+                              "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
+                              "Datenbankupdate 4.7 erfolgreich"}));
         QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(),
                  QString("03.10.2026"));
         // Every opening that upgrades keeps its own copy.
