@@ -86,6 +86,14 @@ void MainWindow::buildMenus() {
         m_summaryAction->setChecked(s.auswertungzeigen);
     });
 
+    // Taking back and doing again the operations of the open book, and their journal.
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
+    editMenu->setObjectName(QStringLiteral("MenuBearbeiten"));
+    add(editMenu, QStringLiteral("Rückgängig"), "MenuRueckgaengig");
+    add(editMenu, QStringLiteral("Wiederholen"), "MenuWiederholen");
+    editMenu->addSeparator();
+    add(editMenu, QStringLiteral("Änderungsprotokoll ..."), "MenuAenderungsprotokoll");
+
     QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("Einstellungen"));
     settingsMenu->setObjectName(QStringLiteral("MenuEinstellungen"));
     add(settingsMenu, QStringLiteral("Design / Farben"), "MenuDesign");

@@ -951,6 +951,7 @@ void BookingsTab::showGridMenu(const QPoint& pos) {
     command(QStringLiteral("Ausgabe/Eingang Buchen"), Command::Book, false);
     command(QStringLiteral("Buchung Ändern"), Command::Edit, true);
     command(QStringLiteral("Buchung Löschen"), Command::Delete, true);
+    Q_EMIT gridMenuFilling(&menu, rows ? r->nr : 0);
     menu.addSeparator();
     const QString amount = rows ? r->amount.toCurrency() : QString();
     QAction* reconcile = command(

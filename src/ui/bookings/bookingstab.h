@@ -43,6 +43,7 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QStackedWidget;
 class QToolButton;
 class SearchBar;
@@ -169,6 +170,9 @@ Q_SIGNALS:
     void openHomepage(const QString& address);
     void amountClicked(const QString& amountWithoutSign); // for the calculator when open
     void watchConfigureRequested(int slot);
+    // The grid's popup is being filled: after the booking's own commands other parts add
+    // theirs (the booking under the cursor, 0 with none).
+    void gridMenuFilling(QMenu* menu, qint64 nr);
 
 protected:
     void showEvent(QShowEvent* e) override;
