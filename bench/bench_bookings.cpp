@@ -488,8 +488,8 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
         BookingEntry::Row row;
         row.date = today;
         row.amount = Money::fromDouble(-12.34 - n++);
-        row.kat = 2;
-        row.unterkat = 1;
+        row.category = 2;
+        row.subcategory = 1;
         BookingEntry::insertBooking(session.book(), row);
     };
     for (QRadioButton* kind : {month, untilEnd}) {

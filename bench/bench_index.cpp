@@ -181,8 +181,8 @@ int runChild(int size, const QString& dir, int runs) {
             BookingEntry::Row row;
             row.date = lastMonth;
             row.amount = Money::fromDouble(-12.34 - n++);
-            row.kat = 2;
-            row.unterkat = 1;
+            row.category = 2;
+            row.subcategory = 1;
             const qint64 nr = BookingEntry::insertBooking(book, row);
             index.apply(book, BookChange::Bookings, {nr}, false);
             const IndexView v = index.query(month);

@@ -6,6 +6,7 @@
 #include "session/booksession.h"
 #include "store/backup.h"
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 
@@ -35,6 +36,8 @@ void resetSeams() {
     Settings::instance() = Settings();
     Backup::setBackedUpThisRun(false);
     Backup::removableRoots() = Backup::standardRemovableRoots();
+    // Fixtures write their rows directly; a test that wants the guard turns it on.
+    Operation::setOutsideWritesRefused(false);
     for (const auto& reset : extraResets())
         reset();
 }
@@ -81,7 +84,21 @@ void openNewBook(Book& book, const QString& path, bool standardCategories) {
     BookSchema::create(book, standardCategories);
 }
 
+void stripJournalSchema(Book& b) {
+    b.exec("drop table if exists Protokoll_TB");
+    b.exec("drop table if exists Protokoll_Buchungen");
+    b.exec("create table Importregelstand_alt as select * from Importregelstand_TB");
+    b.exec("drop table Importregelstand_TB");
+    b.exec(
+        "Create TABLE Importregelstand_TB (Import_id long, RegelNr long, Gegenpartei TEXT(100), Stichworte "
+        "TEXT(255), Kat_id long, Unterkat_id long, Adressen_id long, Treffer long, Regel_Import_id long)");
+    b.exec("insert into Importregelstand_TB select Import_id, RegelNr, Gegenpartei, Stichworte, Kat_id, "
+           "Unterkat_id, Adressen_id, Treffer, Regel_Import_id from Importregelstand_alt");
+    b.exec("drop table Importregelstand_alt");
+}
+
 void stripImportSchema(Book& b) {
+    stripJournalSchema(b);
     for (const char* t : {"Importe_TB", "Importregeln_TB", "Importregelstand_TB", "Importprofile_TB"})
         b.exec(QString("drop table %1").arg(t));
     b.exec("drop index if exists tw_Zahlungen_Kunde"); // a later step

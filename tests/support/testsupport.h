@@ -21,6 +21,8 @@ void openNewBook(Book& book, const QString& path, bool standardCategories = true
 // Takes a current book back to the tables of version 4.3 (without the statement imports).
 // The views must be dropped before, since SQLite checks them again on DROP COLUMN.
 void stripImportSchema(Book& book);
+// Takes the change journal out of a current book, as a book of 4.5 was.
+void stripJournalSchema(Book& book);
 
 // One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
 // With the standard categories kat 1 is "Auto" and unterkat 2 "Tanken".

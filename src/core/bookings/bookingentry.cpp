@@ -125,15 +125,15 @@ Shown loadShown(Book& book, qint64 nr) {
     if (q.isEmpty())
         return s;
     s.found = true;
-    s.infos = q.text(QStringLiteral("Zahlungen_TB.Infos"));
+    s.info = q.text(QStringLiteral("Zahlungen_TB.Infos"));
     s.date = q.date(QStringLiteral("Zahlungsdatum"));
     s.amount = q.money(QStringLiteral("Zahlungsbetrag"));
-    s.kassenbon = q.boolean(QStringLiteral("Kassenbon"));
-    s.ohnewertung = q.boolean(QStringLiteral("Ohnewertung"));
-    s.karte = q.boolean(QStringLiteral("Karte"));
-    s.abgleich = q.boolean(QStringLiteral("abgleich"));
+    s.receipt = q.boolean(QStringLiteral("Kassenbon"));
+    s.excludedFromEvaluation = q.boolean(QStringLiteral("Ohnewertung"));
+    s.card = q.boolean(QStringLiteral("Karte"));
+    s.reconciled = q.boolean(QStringLiteral("abgleich"));
     s.income = q.boolean(QStringLiteral("Einnahme"));
-    s.zahlungsweise = q.text(QStringLiteral("Zahlungsweise"));
+    s.paymentMethod = q.text(QStringLiteral("Zahlungsweise"));
     s.single = q.integer(QStringLiteral("FristenNr")) == 1;
     s.main = q.text(QStringLiteral("Hauptkategorie"));
     s.sub = q.text(QStringLiteral("Unterkategorie"));
@@ -146,13 +146,13 @@ static void bindRow(Query& q, const Row& r) {
     q.bind(QStringLiteral("Zahlungsdatum"), r.date);
     q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
     q.bind(QStringLiteral("Einnahme"), r.income);
-    q.bind(QStringLiteral("Kat_id"), r.kat);
-    q.bind(QStringLiteral("Unterkat_id"), r.unterkat);
-    q.bind(QStringLiteral("Infos"), r.infos);
-    q.bind(QStringLiteral("Kassenbon"), r.kassenbon);
-    q.bind(QStringLiteral("Ohnewertung"), r.ohnewertung);
-    q.bind(QStringLiteral("Karte"), r.karte);
-    q.bind(QStringLiteral("abgleich"), r.abgleich);
+    q.bind(QStringLiteral("Kat_id"), r.category);
+    q.bind(QStringLiteral("Unterkat_id"), r.subcategory);
+    q.bind(QStringLiteral("Infos"), r.info);
+    q.bind(QStringLiteral("Kassenbon"), r.receipt);
+    q.bind(QStringLiteral("Ohnewertung"), r.excludedFromEvaluation);
+    q.bind(QStringLiteral("Karte"), r.card);
+    q.bind(QStringLiteral("abgleich"), r.reconciled);
 }
 
 qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
@@ -174,7 +174,7 @@ qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
             .arg(imported ? QStringLiteral(",:Importschluessel,:Import_id,:Importpruefwert") : QString()));
     bindRow(q, r);
     q.bind(QStringLiteral("Fristen_id"), 1);
-    q.bind(QStringLiteral("Adressen_id"), r.adressen);
+    q.bind(QStringLiteral("Adressen_id"), r.company);
     q.bind(QStringLiteral("Kundennummer_id"), 1);
     if (imported) {
         q.bind(QStringLiteral("Importschluessel"), r.importKey);

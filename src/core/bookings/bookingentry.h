@@ -41,11 +41,11 @@ qint64 mainNumber(Book& book, const QString& name);
 // A booking as the window shows it for a change, from the view Abfrage2.
 struct Shown {
     bool found = false;
-    QString infos, main, sub, zahlungsweise;
+    QString info, main, sub, paymentMethod;
     bool single = true; // the one-off interval
     QDate date;
     Money amount;
-    bool income = false, kassenbon = false, ohnewertung = false, karte = false, abgleich = false;
+    bool income = false, receipt = false, excludedFromEvaluation = false, card = false, reconciled = false;
 };
 Shown loadShown(Book& book, qint64 nr);
 
@@ -53,14 +53,14 @@ struct Row {
     QDate date;
     Money amount; // signed
     bool income = false;
-    qint64 kat = 0;
-    qint64 unterkat = 1;
-    QString infos;
-    bool kassenbon = false;
-    bool ohnewertung = false;
-    bool karte = false;
-    bool abgleich = false;
-    qint64 adressen = 1; // the company; 1 is "Keine Angabe"
+    qint64 category = 0;    // number of the main category
+    qint64 subcategory = 1; // number of the sub-category
+    QString info;           // the remark
+    bool receipt = false;   // a till receipt was kept
+    bool excludedFromEvaluation = false;
+    bool card = false; // paid by card, not in cash
+    bool reconciled = false;
+    qint64 company = 1; // number of the company; 1 is "Keine Angabe"
     // A booking written by a statement import: the line's key, the import's number and the
     // check value of the written fields that tells later whether the booking was changed.
     QString importKey;

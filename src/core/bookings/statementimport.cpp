@@ -226,17 +226,17 @@ ImportResult writeImport(Book& book, const Preview& preview) {
             row.date = pl.line.bookingDate;
             row.amount = pl.line.amount;
             row.income = pl.line.amount.raw() > 0;
-            row.kat = target->kat;
-            row.unterkat = target->unterkat;
-            row.adressen = target->adressen;
-            row.infos = remarkOf(pl.line);
-            row.karte = true;
-            row.abgleich = true;
+            row.category = target->kat;
+            row.subcategory = target->unterkat;
+            row.company = target->adressen;
+            row.info = remarkOf(pl.line);
+            row.card = true;
+            row.reconciled = true;
             row.importKey = pl.line.importKey;
             row.importNr = result.importNr;
             row.importCheck =
-                checkValue(row.date, row.amount, row.income, row.kassenbon, 1, row.kat, row.unterkat,
-                           row.adressen, 1, row.infos, row.ohnewertung, row.abgleich, row.karte);
+                checkValue(row.date, row.amount, row.income, row.receipt, 1, row.category, row.subcategory,
+                           row.company, 1, row.info, row.excludedFromEvaluation, row.reconciled, row.card);
             result.bookings << BookingEntry::insertBooking(book, row);
             // A rule for the owner's own name would catch every line that names the owner.
             if (!preview.ownerKeys.contains(pl.counterparty))

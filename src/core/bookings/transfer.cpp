@@ -130,16 +130,16 @@ Result execute(Book& source, Book& target, const Request& request) {
     out.date = in.date = request.date;
     out.amount = -*amount;
     out.income = false;
-    out.kat = Categories::hauptkatnamezunummer(source, request.sourceMain);
-    out.unterkat = Categories::unterkatnamezunummer(source, request.sourceSub, out.kat);
-    out.infos = sourceRemark(request);
-    out.abgleich = true;
+    out.category = Categories::hauptkatnamezunummer(source, request.sourceMain);
+    out.subcategory = Categories::unterkatnamezunummer(source, request.sourceSub, out.category);
+    out.info = sourceRemark(request);
+    out.reconciled = true;
     in.amount = *amount;
     in.income = true;
-    in.kat = Categories::hauptkatnamezunummer(target, request.targetMain);
-    in.unterkat = Categories::unterkatnamezunummer(target, request.targetSub, in.kat);
-    in.infos = targetRemark(request);
-    in.abgleich = true;
+    in.category = Categories::hauptkatnamezunummer(target, request.targetMain);
+    in.subcategory = Categories::unterkatnamezunummer(target, request.targetSub, in.category);
+    in.info = targetRemark(request);
+    in.reconciled = true;
 
     // Both files join one transaction: SQLite commits attached databases atomically
     // (rollback journals with a super-journal), so either both rows exist or neither.

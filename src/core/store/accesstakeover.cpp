@@ -1,5 +1,7 @@
 #include "accesstakeover.h"
 
+#include "operation.h"
+
 #include "book.h"
 #include "booklist.h"
 #include "query.h"
@@ -540,6 +542,7 @@ void Run::write(Result& r) {
     Book book;
     if (!book.open(m_temporary, &error))
         throw failed(error);
+    UnjournalledWrites takingOver(book, UnjournalledWrites::Reason::AccessTakeover);
     if (m_progress && !m_progress(QString(), 0, m_total))
         throw Failure(Problem::Cancelled,
                       QStringLiteral("Die Übernahme wurde abgebrochen. Es wurde nichts übernommen."));

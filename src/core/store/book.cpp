@@ -2,6 +2,7 @@
 
 #include "engineerror.h"
 #include "jetsql.h"
+#include "operation.h"
 #include "sqlfunctions.h"
 
 #include <QAtomicInt>
@@ -13,6 +14,7 @@
 #include <QSqlQuery>
 #include <cstdio>
 #include <sqlite3.h>
+#include <strings.h>
 
 namespace {
 
@@ -231,6 +233,8 @@ bool Book::openFile(const QString& path, bool readOnly, QString* error) {
     }
     q.clear();
     SqlFunctions::registerAll(handle());
+    if (!readOnly)
+        sqlite3_set_authorizer(handle(), &Book::authorize, this);
     m_path = abs;
     m_transactionDepth = 0;
     m_readOnly = readOnly;
@@ -407,6 +411,27 @@ bool Book::backupFile(const QString& source, const QString& target, QString* err
     const bool ok = copyWithBackupApi(src, target, error, progress);
     sqlite3_close(src);
     return ok;
+}
+
+ProgramInstance Book::programInstance() const {
+    return m_instance.isValid() ? m_instance : ProgramInstance::current();
+}
+
+// Refuses, when asked to, a statement that would write a table of the book while no operation
+// is open. It runs when a statement is prepared; the book prepares every statement afresh.
+int Book::authorize(void* self, int action, const char* table, const char*, const char* database,
+                    const char*) {
+    if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
+        return SQLITE_OK;
+    const auto* book = static_cast<const Book*>(self);
+    if (book->m_operation || book->m_unjournalled > 0 || !Operation::outsideWritesRefused())
+        return SQLITE_OK;
+    if (database && qstrcmp(database, "main") != 0)
+        return SQLITE_OK;
+    if (table && (strncasecmp(table, "sqlite_", 7) == 0 || strncasecmp(table, "Protokoll", 9) == 0))
+        return SQLITE_OK;
+    qWarning("Write to %s outside a named operation refused", table ? table : "?");
+    return SQLITE_DENY;
 }
 
 void Book::noteChanged(BookChanges what, const QList<qint64>& bookingNrs) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "programinstance.h"
+
 #include <QFlags>
 #include <QList>
 #include <QSqlDatabase>
@@ -9,6 +11,7 @@
 #include <stdexcept>
 
 struct sqlite3;
+class Operation;
 
 // An error of the database engine; carries a German text for the user.
 class DbError : public std::runtime_error {
@@ -38,6 +41,7 @@ enum class BookChange : quint32 {
     Favourites = 0x1000,
     QuickStart = 0x2000,
     Watches = 0x4000,
+    Journal = 0x8000, // the change journal got an entry or lost old ones
 };
 Q_DECLARE_FLAGS(BookChanges, BookChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BookChanges)
@@ -113,7 +117,17 @@ public:
         std::function<void(BookChanges what, const QList<qint64>& bookingNrs, bool allBookings)>;
     void setChangeListener(ChangeListener listener) { m_listener = std::move(listener); }
 
+    // The outermost named operation open on this book (see operation.h), or null.
+    Operation* operation() const { return m_operation; }
+    // Who writes through this connection, as the journal records it; this program by default.
+    ProgramInstance programInstance() const;
+    void setProgramInstance(const ProgramInstance& instance) { m_instance = instance; }
+
 private:
+    friend class Operation;
+    friend class UnjournalledWrites;
+    static int authorize(void* self, int action, const char* a, const char* b, const char* db,
+                         const char* trigger);
     bool openFile(const QString& path, bool readOnly, QString* error);
     void deliverChanges();
 
@@ -125,6 +139,9 @@ private:
     BookChanges m_pending;
     QList<qint64> m_pendingNrs;
     bool m_pendingAll = false;
+    Operation* m_operation = nullptr;
+    int m_unjournalled = 0;
+    ProgramInstance m_instance;
 };
 
 // Runs a block in one transaction: commits when done() is called, rolls back otherwise.

@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/taskprogress.h"
 #include "jetsql.h"
+#include "journal.h"
 #include "query.h"
 #include "settingsrow.h"
 
@@ -89,6 +90,24 @@ void createImportTables(Book& book) {
 void createCostCentreIndex(Book& book) {
     book.exec(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS tw_Zahlungen_Kunde ON Zahlungen_TB (Kundennummer_id, Zahlungsdatum)"));
+}
+
+// The change journal, and a key for the only table that had none: the journal records rows by
+// their primary key.
+void createJournal(Book& book) {
+    // Renaming a table re-checks every view of the book; copying out and back does not.
+    book.exec(QStringLiteral("create table Importregelstand_alt as select * from Importregelstand_TB"));
+    book.exec(QStringLiteral("drop table Importregelstand_TB"));
+    book.exec(QStringLiteral(
+        "Create TABLE Importregelstand_TB (StandNr Counter PRIMARY KEY, Import_id long, RegelNr long, "
+        "Gegenpartei TEXT(100), Stichworte TEXT(255), Kat_id long, Unterkat_id long, Adressen_id long, "
+        "Treffer long, Regel_Import_id long)"));
+    book.exec(QStringLiteral(
+        "insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei, Stichworte, Kat_id, Unterkat_id, "
+        "Adressen_id, Treffer, Regel_Import_id) select Import_id, RegelNr, Gegenpartei, Stichworte, Kat_id, "
+        "Unterkat_id, Adressen_id, Treffer, Regel_Import_id from Importregelstand_alt"));
+    book.exec(QStringLiteral("drop table Importregelstand_alt"));
+    Journal::createTables(book);
 }
 
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
@@ -197,6 +216,7 @@ const std::vector<Step>& upgradeSteps() {
              createImportTables(b);
          }},
         {"4.4", "4.5", [](Book& b) { createCostCentreIndex(b); }},
+        {"4.5", "4.6", [](Book& b) { createJournal(b); }},
     };
     return steps;
 }
@@ -260,6 +280,7 @@ QString BookSchema::readVersion(Book& book) {
 }
 
 void BookSchema::create(Book& b, bool standardCategories) {
+    UnjournalledWrites creating(b, UnjournalledWrites::Reason::BookCreation);
     Transaction t(b);
     b.exec(QStringLiteral("Create TABLE Versioninfo (ID Counter PRIMARY KEY, Version TEXT(10))"));
     insertRow(b, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), currentVersion()});
@@ -373,6 +394,7 @@ void BookSchema::create(Book& b, bool standardCategories) {
                shortDate(Clock::today().addDays(-70))});
     createImportTables(b);
     createCostCentreIndex(b);
+    createJournal(b);
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());
 
@@ -417,6 +439,7 @@ bool BookSchema::knowsVersion(const QString& versionText) {
 }
 
 QString BookSchema::upgradeQuietly(Book& book) {
+    UnjournalledWrites upgrading(book, UnjournalledWrites::Reason::SchemaUpgrade);
     QString version = readVersion(book);
     for (const Step& s : upgradeSteps()) {
         if (version != QLatin1String(s.from))
@@ -501,6 +524,7 @@ BookSchema::Result BookSchema::upgrade(Book& book, TaskProgress* progress) {
         return r;
     }
 
+    UnjournalledWrites upgrading(book, UnjournalledWrites::Reason::SchemaUpgrade);
     for (const Step& s : steps) {
         if (!applies(s))
             continue;

@@ -459,13 +459,13 @@ bool BookingDialog::prepareEdit(qint64 nr) {
     commonPrepare();
     m_fixedCost->setUsable(false);
     setWindowTitle(QStringLiteral("Buchung Ändern"));
-    m_remarkEdit->setText(q.infos);
+    m_remarkEdit->setText(q.info);
     m_dateEdit->setDate(q.date);
     amountField()->setText(BookingEntry::plainText(q.amount));
-    m_receiptBox->setChecked(q.kassenbon);
-    m_noEvaluationBox->setChecked(q.ohnewertung);
-    m_payment->cardToggle()->setChecked(q.karte);
-    m_payment->setReconcile(q.abgleich);
+    m_receiptBox->setChecked(q.receipt);
+    m_noEvaluationBox->setChecked(q.excludedFromEvaluation);
+    m_payment->cardToggle()->setChecked(q.card);
+    m_payment->setReconcile(q.reconciled);
     const bool fixed = !q.single;
     for (QCheckBox* c : {m_receiptBox, m_noEvaluationBox}) {
         c->setEnabled(!fixed);
@@ -645,19 +645,19 @@ void BookingDialog::saveBooking() {
     BookingEntry::Row row;
     row.date = m_dateEdit->date();
     row.income = m_amountBox->isIncome();
-    row.infos = m_remarkEdit->text();
-    row.abgleich = m_payment->isReconciled();
-    row.karte = m_payment->isCard();
+    row.info = m_remarkEdit->text();
+    row.reconciled = m_payment->isReconciled();
+    row.card = m_payment->isCard();
     row.amount = *amount;
     bool written = true;
     if (manualFixed) {
         BookingEntry::insertFixedCost(*m_book, row, cc);
     } else {
         const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
-        row.kat = mainItem ? mainCategoryNumber(mainItem->text()) : 0;
-        row.unterkat = subCategoryNumber(row.kat);
-        row.kassenbon = m_receiptBox->isChecked();
-        row.ohnewertung = m_noEvaluationBox->isChecked();
+        row.category = mainItem ? mainCategoryNumber(mainItem->text()) : 0;
+        row.subcategory = subCategoryNumber(row.category);
+        row.receipt = m_receiptBox->isChecked();
+        row.excludedFromEvaluation = m_noEvaluationBox->isChecked();
         if (!m_edit)
             BookingEntry::insertBooking(*m_book, row);
         else if (Messages::confirm(QStringLiteral("Sollen die Änderungen übernommen werden ? ")))

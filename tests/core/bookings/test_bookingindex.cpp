@@ -640,15 +640,15 @@ private Q_SLOTS:
         BookingEntry::Row row;
         row.date = QDate(2024, 3, 15);
         row.amount = Money::fromDouble(-42.42);
-        row.kat = 1;
-        row.unterkat = 2;
+        row.category = 1;
+        row.subcategory = 2;
         const qint64 a = BookingEntry::insertBooking(book, row);
         follow("insert", BookChange::Bookings, {a});
 
         row.date = QDate(2023, 7, 1); // to another place in date order
-        row.kat = n.haus1;
-        row.unterkat = n.sonstigesHaus;
-        row.abgleich = true;
+        row.category = n.haus1;
+        row.subcategory = n.sonstigesHaus;
+        row.reconciled = true;
         BookingEntry::updateBooking(book, a, row);
         follow("change", BookChange::Bookings, {a});
 

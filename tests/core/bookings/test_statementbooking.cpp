@@ -453,10 +453,10 @@ private Q_SLOTS:
         same.date = shown.date;
         same.amount = shown.amount;
         same.income = shown.income;
-        same.kat = 1;
-        same.unterkat = 2;
-        same.infos = shown.infos;
-        same.karte = same.abgleich = true;
+        same.category = 1;
+        same.subcategory = 2;
+        same.info = shown.info;
+        same.card = same.reconciled = true;
         BookingEntry::updateBooking(fx.book, nr, same);
         QCOMPARE(importRecord(fx.book, r.importNr).changed, 0);
 

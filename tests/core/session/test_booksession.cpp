@@ -102,7 +102,7 @@ private Q_SLOTS:
         connect(&session, &BookSession::told, this, [&](const QList<Notice>& n) { told << noticeTexts(n); });
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
-        QCOMPARE(session.versionText(), QString("4.5"));
+        QCOMPARE(session.versionText(), BookSchema::currentVersion());
         QCOMPARE(session.versionNumber(), 45);
         QVERIFY(stepSawTables);
         QCOMPARE(told, QStringList{"Datenbank (Version 4.5), neu erstellt!"});
@@ -121,7 +121,7 @@ private Q_SLOTS:
         connect(&session, &BookSession::told, this, [&](const QList<Notice>& n) { told << noticeTexts(n); });
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(session.versionText(), QString("4.5"));
+        QCOMPARE(session.versionText(), BookSchema::currentVersion());
         QCOMPARE(session.versionNumber(), 45);
         QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                               "Datenbankupdate 4.5 erfolgreich"}));

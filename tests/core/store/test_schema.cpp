@@ -57,9 +57,12 @@ const char* kTables[][2] = {
     {"Importregeln_TB",
      "RegelNr C, Gegenpartei T100, Stichworte T255, Kat_id L, Unterkat_id L, Adressen_id L, "
      "Treffer L, Import_id L"},
-    {"Importregelstand_TB", "Import_id L, RegelNr L, Gegenpartei T100, Stichworte T255, Kat_id L, "
-                            "Unterkat_id L, Adressen_id L, Treffer L, Regel_Import_id L"},
     {"Importprofile_TB", "ProfilNr C, Profilname T50, Kopfzeile M, Zuordnung M"},
+    {"Importregelstand_TB", "StandNr C, Import_id L, RegelNr L, Gegenpartei T100, Stichworte T255, Kat_id L, "
+                            "Unterkat_id L, Adressen_id L, Treffer L, Regel_Import_id L"},
+    {"Protokoll_TB", "ProtokollNr C, Zeit D, Name M, Betreff M, Art T20, Instanz T40, Benutzer M, "
+                     "Rueckgaengig_Nr L, Wiederholt_Nr L, Zeilen L, Aenderungen O"},
+    {"Protokoll_Buchungen", "Nr C, ProtokollNr L"}, // key: both columns
 };
 const int kTableCount = int(sizeof kTables / sizeof kTables[0]);
 
@@ -159,9 +162,11 @@ class TestSchema : public QObject {
                 // SQLite re-checks views on DROP COLUMN; build the old tables without them.
                 b.exec("drop view Abfrage2");
                 b.exec("drop view Kostenstellenabfrage");
+                if (from >= "4.4")
+                    stripJournalSchema(b);
                 if (from == "4.4")
                     b.exec("drop index tw_Zahlungen_Kunde");
-                else
+                else if (from < "4.4")
                     stripImportSchema(b);
             }
             if (from <= "3.8") {
@@ -186,6 +191,9 @@ class TestSchema : public QObject {
             }
             if (from > "3.8")
                 b.exec("insert into Hauptkat (Hauptkategorie) values ('Auto')");
+            if (from >= "4.4")
+                b.exec(QString::fromUtf8("insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei) "
+                                         "values (1, 1, 'Bäcker')"));
             b.exec("insert into Unterkat (KategorieNr, Unterkategorie) values (1, 'Tanken')");
             b.exec(
                 "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
@@ -195,8 +203,8 @@ class TestSchema : public QObject {
         Book b;
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, false);
-        QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
-        QCOMPARE(r.versionText, QString("4.5"));
+        QVERIFY2(r.outcome == BookSchema::Outcome::Upgraded, qPrintable(r.error));
+        QCOMPARE(r.versionText, BookSchema::currentVersion());
         const QStringList texts = noticeTexts(r.notices);
         QCOMPARE(texts.size(), steps);
         QCOMPARE(texts.first(), QString("Datenbankupdate %1 erfolgreich")
@@ -204,8 +212,15 @@ class TestSchema : public QObject {
                                          : from == "3.8" ? "3.9"
                                          : from == "4.2" ? "4.3"
                                          : from == "4.3" ? "4.4"
-                                                         : "4.5"));
-        QCOMPARE(texts.last(), QString("Datenbankupdate 4.5 erfolgreich"));
+                                         : from == "4.4" ? "4.5"
+                                                         : "4.6"));
+        if (from >= "4.4") {
+            // The saved rule states keep their rows under the key they received.
+            QCOMPARE(column(b, "select StandNr || '/' || Gegenpartei from Importregelstand_TB"),
+                     QStringList{"1/Bäcker"});
+            QCOMPARE(Query::scalar(b, "select count(*) from Protokoll_TB").toInt(), 0);
+        }
+        QCOMPARE(texts.last(), QString("Datenbankupdate 4.6 erfolgreich"));
         QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
         for (const auto& t : kTables)
             QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
@@ -248,8 +263,8 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true);
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
-        QCOMPARE(r.versionNumber, 45);
-        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.5), neu erstellt!"});
+        QCOMPARE(r.versionNumber, 46);
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.6), neu erstellt!"});
 
         QStringList expectedTables;
         for (const auto& t : kTables) {
@@ -258,7 +273,7 @@ private Q_SLOTS:
         }
         QCOMPARE(b.tables(), expectedTables);
         QCOMPARE(b.tables(true).mid(kTableCount), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
-        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.5"});
+        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.6"});
         QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
                  QString::fromUtf8(
                      "einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre")
@@ -353,11 +368,12 @@ private Q_SLOTS:
     void upgradeChain_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("steps");
-        QTest::newRow("2.8") << "2.8" << 17;
-        QTest::newRow("3.8") << "3.8" << 7;
-        QTest::newRow("4.2") << "4.2" << 3;
-        QTest::newRow("4.3") << "4.3" << 2;
-        QTest::newRow("4.4") << "4.4" << 1;
+        QTest::newRow("2.8") << "2.8" << 18;
+        QTest::newRow("3.8") << "3.8" << 8;
+        QTest::newRow("4.2") << "4.2" << 4;
+        QTest::newRow("4.3") << "4.3" << 3;
+        QTest::newRow("4.4") << "4.4" << 2;
+        QTest::newRow("4.5") << "4.5" << 1;
     }
     void upgradeChain() {
         try {
@@ -427,7 +443,7 @@ private:
         QCOMPARE(noticeTexts(r.notices),
                  (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
                               "Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
-                              "Datenbankupdate 4.5 erfolgreich"}));
+                              "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich"}));
         QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(),
                  QString("03.10.2026"));
         // Every opening that upgrades keeps its own copy.

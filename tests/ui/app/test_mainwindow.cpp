@@ -357,7 +357,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));
         Book check;
         QVERIFY(check.open(b));
-        QCOMPARE(BookSchema::readVersion(check), QString("4.5"));
+        QCOMPARE(BookSchema::readVersion(check), BookSchema::currentVersion());
     }
 
     void statementImportInDatabaseMenu() {

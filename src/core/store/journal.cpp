@@ -1,0 +1,449 @@
+#define SQLITE_ENABLE_SESSION 1
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
+#include "journal.h"
+
+#include "engineerror.h"
+#include "journalstore.h"
+#include "rawstatement.h"
+
+#include <QHash>
+#include <QSet>
+#include <sqlite3.h>
+
+using JournalStore::ChangedRow;
+
+namespace {
+
+const char* entryColumns =
+    "p.ProtokollNr, p.Zeit, p.Name, p.Betreff, p.Art, p.Instanz, p.Benutzer, p.Rueckgaengig_Nr, "
+    "p.Wiederholt_Nr, p.Zeilen, "
+    "(select min(u.ProtokollNr) from Protokoll_TB u where u.Rueckgaengig_Nr = p.ProtokollNr), "
+    "(select min(w.ProtokollNr) from Protokoll_TB w where w.Wiederholt_Nr = p.ProtokollNr) ";
+
+JournalEntry readEntry(const RawStatement& st) {
+    JournalEntry e;
+    e.id = st.integer(0);
+    e.time = QDateTime::fromString(st.text(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    e.name = st.text(2);
+    e.subject = st.text(3);
+    e.kind = operationKindFromKey(st.text(4));
+    e.instance = st.text(5);
+    e.user = st.text(6);
+    e.undoes = st.integer(7);
+    e.redoes = st.integer(8);
+    e.rowCount = int(st.integer(9));
+    e.undoneBy = st.integer(10);
+    e.redoneBy = st.integer(11);
+    return e;
+}
+
+std::optional<JournalEntry> firstEntry(Book& book, const QByteArray& where, const QList<QVariant>& params) {
+    const QByteArray sql = QByteArray("select ") + entryColumns + "from Protokoll_TB p " + where;
+    RawStatement st(book, sql.constData());
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i + 1, params.at(i));
+    if (!st.step())
+        return std::nullopt;
+    return readEntry(st);
+}
+
+QByteArray storedChanges(Book& book, qint64 id) {
+    RawStatement st(book, "select Aenderungen from Protokoll_TB where ProtokollNr = ?");
+    st.bind(1, id);
+    if (!st.step() || st.isNull(0))
+        return QByteArray();
+    return QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)),
+                      sqlite3_column_bytes(st.get(), 0));
+}
+
+QString rowKey(const QString& table, const QList<QVariant>& key) {
+    return table.toLower() + QLatin1Char('\x1f') + JournalStore::keyText(key);
+}
+
+// "Die Buchung Nr. 17", as the user knows the row.
+QString describeRow(const QString& table, const QList<QVariant>& key) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("zahlungen_tb"), QStringLiteral("Die Buchung Nr. %1")},
+        {QStringLiteral("hauptkat"), QStringLiteral("Die Kategorie Nr. %1")},
+        {QStringLiteral("unterkat"), QStringLiteral("Die Unterkategorie Nr. %1")},
+        {QStringLiteral("adressen_tb"), QStringLiteral("Die Firma Nr. %1")},
+        {QStringLiteral("kundennummer_tb"), QStringLiteral("Die Kostenstelle Nr. %1")},
+        {QStringLiteral("zusatztabelle"), QStringLiteral("Die Einstellungen der Datenbank")},
+        {QStringLiteral("mekzetteltabelle"), QStringLiteral("Das Notizblatt Nr. %1")},
+        {QStringLiteral("event_tabelle"), QStringLiteral("Der Termin Nr. %1")},
+        {QStringLiteral("timertabelle"), QStringLiteral("Der Timer Nr. %1")},
+        {QStringLiteral("registertabelle"), QStringLiteral("Das Register Nr. %1")},
+        {QStringLiteral("tblladen"), QStringLiteral("Der Laden Nr. %1")},
+        {QStringLiteral("fav_tabelle"), QStringLiteral("Der Favorit Nr. %1")},
+        {QStringLiteral("importe_tb"), QStringLiteral("Der Import Nr. %1")},
+    };
+    const QString k = JournalStore::keyText(key);
+    const auto it = names.constFind(table.toLower());
+    if (it != names.constEnd())
+        return it->contains(QLatin1String("%1")) ? it->arg(k) : *it;
+    return QStringLiteral("Der Eintrag %1 der Tabelle %2").arg(k, table);
+}
+
+// What a change of each table means for the views over the book.
+void noteChanges(Book& book, const QByteArray& changes) {
+    static const QHash<QString, BookChange> flags = {
+        {QStringLiteral("zahlungen_tb"), BookChange::Bookings},
+        {QStringLiteral("hauptkat"), BookChange::Categories},
+        {QStringLiteral("unterkat"), BookChange::Categories},
+        {QStringLiteral("zusatztabelle"), BookChange::SettingsRow},
+        {QStringLiteral("adressen_tb"), BookChange::Companies},
+        {QStringLiteral("kundennummer_tb"), BookChange::CostCentres},
+        {QStringLiteral("fristen_tb"), BookChange::Intervals},
+        {QStringLiteral("event_tabelle"), BookChange::Events},
+        {QStringLiteral("timertabelle"), BookChange::Timers},
+        {QStringLiteral("mekzetteltabelle"), BookChange::Notes},
+        {QStringLiteral("kassenzettelpdf_tabelle"), BookChange::Documents},
+        {QStringLiteral("registertabelle"), BookChange::Registers},
+        {QStringLiteral("kassenzetteltabelle"), BookChange::Registers},
+        {QStringLiteral("tblladen"), BookChange::Shops},
+        {QStringLiteral("fav_tabelle"), BookChange::Favourites},
+        {QStringLiteral("fremdstarttabelle"), BookChange::QuickStart},
+        {QStringLiteral("ueberwachungstabelle"), BookChange::Watches},
+        {QStringLiteral("importe_tb"), BookChange::Bookings},
+        {QStringLiteral("importregeln_tb"), BookChange::Bookings},
+        {QStringLiteral("importregelstand_tb"), BookChange::Bookings},
+        {QStringLiteral("importprofile_tb"), BookChange::Bookings},
+    };
+    BookChanges what;
+    QList<qint64> nrs;
+    bool unknown = false;
+    JournalStore::forEachRow(changes, [&](const ChangedRow& row) {
+        const auto it = flags.constFind(row.table.toLower());
+        if (it == flags.constEnd()) {
+            unknown = true;
+        } else {
+            what |= *it;
+            if (*it == BookChange::Bookings &&
+                row.table.compare(QLatin1String("Zahlungen_TB"), Qt::CaseInsensitive) == 0)
+                nrs << row.key.value(0).toLongLong();
+        }
+        return true;
+    });
+    // A table this list does not know yet: everything may have changed.
+    if (unknown)
+        what = BookChanges(0xffffffffu);
+    if (what.testFlag(BookChange::Bookings)) {
+        book.noteChanged(BookChange::Bookings, unknown ? QList<qint64>() : nrs);
+        what &= ~BookChanges(BookChange::Bookings);
+    }
+    if (what)
+        book.noteChanged(what);
+}
+
+// Whether an entry after `after` that still stands touched one of the rows of `changes`. Pairs
+// that cancel out (an entry and its undo, both later) do not count.
+QString laterChange(Book& book, qint64 after, const QByteArray& changes) {
+    QHash<QString, QList<QVariant>> rows;
+    QString table;
+    JournalStore::forEachRow(changes, [&](const ChangedRow& row) {
+        rows.insert(rowKey(row.table, row.key), row.key);
+        return true;
+    });
+    RawStatement later(book, "select p.ProtokollNr, p.Name, p.Zeit, p.Benutzer, p.Aenderungen "
+                             "from Protokoll_TB p where p.ProtokollNr > ? and p.Aenderungen is not null "
+                             "and not exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = "
+                             "p.ProtokollNr) and not coalesce(p.Rueckgaengig_Nr > ?, 0) "
+                             "order by p.ProtokollNr");
+    later.bind(1, after);
+    later.bind(2, after);
+    while (later.step()) {
+        const QByteArray their(static_cast<const char*>(sqlite3_column_blob(later.get(), 4)),
+                               sqlite3_column_bytes(later.get(), 4));
+        QString hit;
+        JournalStore::forEachRow(their, [&](const ChangedRow& row) {
+            if (!rows.contains(rowKey(row.table, row.key)))
+                return true;
+            hit = describeRow(row.table, row.key);
+            return false;
+        });
+        if (!hit.isEmpty()) {
+            const QDateTime when =
+                QDateTime::fromString(later.text(2), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            return QStringLiteral("%1 wurde danach geändert (\"%2\" am %3 um %4 Uhr, %5).")
+                .arg(hit, later.text(1), when.toString(QStringLiteral("dd.MM.yyyy")),
+                     when.toString(QStringLiteral("HH:mm")), later.text(3));
+        }
+    }
+    return QString();
+}
+
+struct ApplyState {
+    QString reason;
+};
+
+int onConflict(void* context, int conflict, sqlite3_changeset_iter* it) {
+    auto* state = static_cast<ApplyState*>(context);
+    const char* table = nullptr;
+    int columns = 0, op = 0, indirect = 0;
+    sqlite3changeset_op(it, &table, &columns, &op, &indirect);
+    unsigned char* pk = nullptr;
+    int pkColumns = 0;
+    sqlite3changeset_pk(it, &pk, &pkColumns);
+    QList<QVariant> key;
+    for (int c = 0; c < columns; ++c) {
+        if (!pk[c])
+            continue;
+        sqlite3_value* v = nullptr;
+        if (op == SQLITE_INSERT)
+            sqlite3changeset_new(it, c, &v);
+        else
+            sqlite3changeset_old(it, c, &v);
+        key << (v ? QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))))
+                  : QVariant());
+    }
+    const QString row = describeRow(QString::fromUtf8(table), key);
+    switch (conflict) {
+    case SQLITE_CHANGESET_DATA:
+        state->reason = QStringLiteral("%1 wurde inzwischen anders geändert.").arg(row);
+        break;
+    case SQLITE_CHANGESET_NOTFOUND:
+        state->reason = QStringLiteral("%1 ist nicht mehr vorhanden.").arg(row);
+        break;
+    case SQLITE_CHANGESET_CONFLICT:
+        state->reason = QStringLiteral("%1 besteht bereits wieder.").arg(row);
+        break;
+    default:
+        state->reason = QStringLiteral("%1 widerspricht einer Bedingung der Datenbank.").arg(row);
+        break;
+    }
+    return SQLITE_CHANGESET_ABORT;
+}
+
+// Writes the inverse of `changes` into the book; the reason when a row is not as expected.
+QString applyInverse(Book& book, const QByteArray& changes) {
+    int size = 0;
+    void* inverse = nullptr;
+    int rc = sqlite3changeset_invert(int(changes.size()), changes.constData(), &size, &inverse);
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
+                          .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+    ApplyState state;
+    rc = sqlite3changeset_apply(book.handle(), size, inverse, nullptr, &onConflict, &state);
+    sqlite3_free(inverse);
+    if (!state.reason.isEmpty())
+        return state.reason;
+    if (rc != SQLITE_OK)
+        throw DbError(EngineError::german(rc, QString::fromUtf8(sqlite3_errmsg(book.handle()))));
+    return QString();
+}
+
+QString undoRefusal(const QString& name, const QString& reason) {
+    return QStringLiteral("\"%1\" kann nicht rückgängig gemacht werden. %2").arg(name, reason);
+}
+
+QString redoRefusal(const QString& name, const QString& reason) {
+    return QStringLiteral("\"%1\" kann nicht wiederholt werden. %2").arg(name, reason);
+}
+
+QString undoKey() {
+    return operationKindKey(OperationKind::Undo);
+}
+
+} // namespace
+
+void Journal::createTables(Book& book) {
+    book.exec(QStringLiteral(
+        "Create TABLE Protokoll_TB (ProtokollNr Counter PRIMARY KEY, Zeit datetime, Name memo, Betreff memo, "
+        "Art TEXT(20), Instanz TEXT(40), Benutzer memo, Rueckgaengig_Nr long, Wiederholt_Nr long, "
+        "Zeilen long, Aenderungen oleobject)"));
+    book.exec(QStringLiteral("CREATE TABLE Protokoll_Buchungen (Nr INTEGER NOT NULL, ProtokollNr INTEGER NOT "
+                             "NULL, PRIMARY KEY (Nr, ProtokollNr)) WITHOUT ROWID"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Instanz ON Protokoll_TB (Instanz, ProtokollNr)"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Zeit ON Protokoll_TB (Zeit)"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Rueckgaengig ON Protokoll_TB (Rueckgaengig_Nr) "
+                             "WHERE Rueckgaengig_Nr IS NOT NULL"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Wiederholt ON Protokoll_TB (Wiederholt_Nr) "
+                             "WHERE Wiederholt_Nr IS NOT NULL"));
+}
+
+QList<JournalEntry> Journal::entries(Book& book, const JournalFilter& filter) {
+    QByteArray sql = QByteArray("select ") + entryColumns + "from Protokoll_TB p ";
+    QList<QVariant> params;
+    QByteArrayList where;
+    if (filter.bookingNr > 0) {
+        where << "p.ProtokollNr in (select ProtokollNr from Protokoll_Buchungen where Nr = ?)";
+        params << filter.bookingNr;
+    }
+    if (filter.from.isValid()) {
+        where << "p.Zeit >= ?";
+        params << filter.from.toString(Qt::ISODate);
+    }
+    if (filter.to.isValid()) {
+        where << "p.Zeit < ?";
+        params << filter.to.addDays(1).toString(Qt::ISODate);
+    }
+    if (filter.kind) {
+        where << "p.Art = ?";
+        params << operationKindKey(*filter.kind);
+    }
+    if (!where.isEmpty())
+        sql += "where " + where.join(" and ") + ' ';
+    sql += "order by p.ProtokollNr";
+    RawStatement st(book, sql.constData());
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i + 1, params.at(i));
+    QList<JournalEntry> out;
+    while (st.step())
+        out << readEntry(st);
+    return out;
+}
+
+std::optional<JournalEntry> Journal::entry(Book& book, qint64 id) {
+    return firstEntry(book, "where p.ProtokollNr = ?", {id});
+}
+
+QList<JournalRow> Journal::rows(Book& book, qint64 entryId) {
+    QHash<QString, QStringList> columnNames;
+    auto columnsOf = [&](const QString& table) -> const QStringList& {
+        auto it = columnNames.find(table);
+        if (it == columnNames.end()) {
+            QStringList names;
+            RawStatement info(book, "select name from pragma_table_info(?) order by cid");
+            info.bind(1, table.toUtf8());
+            while (info.step())
+                names << info.text(0);
+            it = columnNames.insert(table, names);
+        }
+        return *it;
+    };
+    QList<JournalRow> out;
+    JournalStore::forEachRow(storedChanges(book, entryId), [&](const ChangedRow& row) {
+        JournalRow r;
+        r.table = row.table;
+        r.key = JournalStore::keyText(row.key);
+        r.change = row.op == SQLITE_INSERT   ? JournalRow::Inserted
+                   : row.op == SQLITE_DELETE ? JournalRow::Deleted
+                                             : JournalRow::Changed;
+        const QStringList& names = columnsOf(row.table);
+        for (int c = 0; c < row.before.size(); ++c) {
+            const QString name = c < names.size() ? names.at(c) : QStringLiteral("Spalte%1").arg(c + 1);
+            if (row.before.at(c).isValid())
+                r.before << qMakePair(name, row.before.at(c));
+            if (row.after.at(c).isValid())
+                r.after << qMakePair(name, row.after.at(c));
+        }
+        out << r;
+        return true;
+    });
+    return out;
+}
+
+std::optional<JournalEntry> Journal::nextUndo(Book& book) {
+    return firstEntry(book,
+                      "where p.Instanz = ? and p.Art not in (?, ?) and p.Aenderungen is not null and not "
+                      "exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = p.ProtokollNr) "
+                      "order by p.ProtokollNr desc limit 1",
+                      {book.programInstance().id, undoKey(), operationKindKey(OperationKind::Journal)});
+}
+
+std::optional<JournalEntry> Journal::nextRedo(Book& book) {
+    // Only the undos since this instance last did something new can be done again.
+    return firstEntry(
+        book,
+        "where p.Instanz = ?1 and p.Art = ?2 and not exists (select 1 from Protokoll_TB w where "
+        "w.Wiederholt_Nr = p.ProtokollNr) and p.ProtokollNr > coalesce((select max(d.ProtokollNr) from "
+        "Protokoll_TB d where d.Instanz = ?1 and d.Art not in (?2, ?3, ?4) and d.Aenderungen is not null), "
+        "0) "
+        "order by p.ProtokollNr desc limit 1",
+        {book.programInstance().id, undoKey(), operationKindKey(OperationKind::Redo),
+         operationKindKey(OperationKind::Journal)});
+}
+
+UndoOutcome Journal::undo(Book& book) {
+    const auto next = nextUndo(book);
+    if (!next)
+        return {false, QString(), QStringLiteral("Es gibt nichts, das rückgängig gemacht werden kann.")};
+    return undoEntry(book, next->id);
+}
+
+UndoOutcome Journal::undoEntry(Book& book, qint64 entryId) {
+    const auto e = entry(book, entryId);
+    if (!e)
+        return {false, QString(),
+                QStringLiteral("Der Eintrag %1 des Änderungsprotokolls besteht nicht mehr.").arg(entryId)};
+    UndoOutcome out{false, e->subject, QString()};
+    if (e->undoneBy) {
+        out.refusal = undoRefusal(e->subject, QStringLiteral("Es wurde bereits rückgängig gemacht."));
+        return out;
+    }
+    const QByteArray changes = storedChanges(book, entryId);
+    if (e->kind == OperationKind::Undo || e->kind == OperationKind::Journal || changes.isEmpty()) {
+        out.refusal = undoRefusal(e->name, QStringLiteral("Dieser Eintrag ändert keine Daten des Buchs."));
+        return out;
+    }
+    // One transaction from the check to the entry, so that no other writer slips in between.
+    Operation op(book, QStringLiteral("Rückgängig: %1").arg(e->subject), OperationKind::Undo);
+    op.setSubject(e->subject);
+    op.setUndoes(entryId);
+    QString reason = laterChange(book, entryId, changes);
+    if (reason.isEmpty())
+        reason = applyInverse(book, changes);
+    if (!reason.isEmpty()) {
+        out.refusal = undoRefusal(e->subject, reason);
+        return out;
+    }
+    noteChanges(book, changes);
+    op.commit();
+    out.done = true;
+    return out;
+}
+
+UndoOutcome Journal::redo(Book& book) {
+    const auto next = nextRedo(book);
+    if (!next)
+        return {false, QString(), QStringLiteral("Es gibt nichts, das wiederholt werden kann.")};
+    UndoOutcome out{false, next->subject, QString()};
+    const QByteArray changes = storedChanges(book, next->id);
+    Operation op(book, QStringLiteral("Wiederholen: %1").arg(next->subject), OperationKind::Redo);
+    op.setSubject(next->subject);
+    op.setRedoes(next->id);
+    QString reason = laterChange(book, next->id, changes);
+    if (reason.isEmpty())
+        reason = applyInverse(book, changes);
+    if (!reason.isEmpty()) {
+        out.refusal = redoRefusal(next->subject, reason);
+        return out;
+    }
+    noteChanges(book, changes);
+    op.commit();
+    out.done = true;
+    return out;
+}
+
+int Journal::purgeUntil(Book& book, const QDate& until) {
+    Operation op(
+        book, QStringLiteral("Protokoll bereinigen bis %1").arg(until.toString(QStringLiteral("dd.MM.yyyy"))),
+        OperationKind::Journal);
+    const QByteArray end = until.addDays(1).toString(Qt::ISODate).toUtf8();
+    RawStatement touched(book,
+                         "delete from Protokoll_Buchungen where ProtokollNr in (select ProtokollNr from "
+                         "Protokoll_TB where Zeit < ?)");
+    touched.bind(1, end);
+    touched.step();
+    RawStatement entries(book, "delete from Protokoll_TB where Zeit < ?");
+    entries.bind(1, end);
+    entries.step();
+    const int removed = sqlite3_changes(book.handle());
+    op.setRowCount(removed);
+    op.commit();
+    return removed;
+}
+
+qint64 Journal::storedBytes(Book& book) {
+    try {
+        RawStatement st(book, "select coalesce(sum(pgsize), 0) from dbstat where name like 'Protokoll%' or "
+                              "name like 'tw_Protokoll%'");
+        st.step();
+        return st.integer(0);
+    } catch (const DbError&) {
+        RawStatement st(book,
+                        "select coalesce(sum(length(Aenderungen)), 0) + 40 * count(*) from Protokoll_TB");
+        st.step();
+        return st.integer(0);
+    }
+}

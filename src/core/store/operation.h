@@ -1,0 +1,97 @@
+#pragma once
+
+#include "book.h"
+
+#include <QString>
+
+struct sqlite3_session;
+
+// What kind of work an operation is; the change journal filters by it.
+enum class OperationKind {
+    Booking,
+    Transfer,
+    Import,
+    Category,
+    Company,
+    Contract,
+    FixedCost,
+    Notes,
+    Todo,
+    Calendar,
+    Register,
+    Shop,
+    Favourite,
+    Settings,
+    Budget,
+    Undo,
+    Redo,
+    Journal,
+    Other,
+};
+
+// The stored key of a kind ("Buchung", "Rückgängig", ...) and back; an unknown key reads as Other.
+QString operationKindKey(OperationKind kind);
+OperationKind operationKindFromKey(const QString& key);
+// The kind's German name for lists and filters.
+QString operationKindName(OperationKind kind);
+
+// Every write of a book runs inside one named operation. It opens a transaction (an operation
+// inside another joins the outer one, whose name counts), records the rows it inserts, changes
+// and deletes, and commit() writes one entry of the change journal in the same transaction.
+// Without commit() everything is rolled back. An operation that changed nothing leaves no entry.
+class Operation {
+public:
+    Operation(Book& book, QString name, OperationKind kind);
+    ~Operation();
+    Operation(const Operation&) = delete;
+    Operation& operator=(const Operation&) = delete;
+
+    // For a name known only at the end ("12 Buchungen nach Auto / Versicherung verschoben").
+    void setName(QString name);
+    QString name() const { return m_name; }
+    OperationKind kind() const { return m_kind; }
+    // Commits; throws DbError when the journal entry or the commit fails (then nothing is written).
+    void commit();
+    // The journal entry written by commit() (0: nested, nothing changed, or not committed).
+    qint64 entryId() const { return m_entryId; }
+
+    // Set by the journal's undo and redo: which entry this operation takes back or does again.
+    void setUndoes(qint64 entry) { m_undoes = entry; }
+    void setRedoes(qint64 entry) { m_redoes = entry; }
+    void setSubject(QString subject) { m_subject = std::move(subject); }
+    // For an operation on the journal itself, which records no rows: the count it reports.
+    void setRowCount(int rows) { m_rowCount = rows; }
+
+    // Whether a write outside any operation is refused (on by default in debug builds). The
+    // journal's own tables and the writes inside an UnjournalledWrites scope are never refused.
+    static void setOutsideWritesRefused(bool refused);
+    static bool outsideWritesRefused();
+
+private:
+    Book& m_book;
+    QString m_name;
+    QString m_subject;
+    OperationKind m_kind;
+    Operation* m_outer = nullptr;
+    sqlite3_session* m_session = nullptr;
+    bool m_done = false;
+    qint64 m_entryId = 0;
+    qint64 m_undoes = 0;
+    qint64 m_redoes = 0;
+    int m_rowCount = -1;
+};
+
+// The writes that are not journalled, all of them here: the upgrade chain of the schema, the
+// creation of a new book and the Access take-over into a new book. Inside this scope no
+// operation is needed.
+class UnjournalledWrites {
+public:
+    enum class Reason { SchemaUpgrade, BookCreation, AccessTakeover };
+    UnjournalledWrites(Book& book, Reason reason);
+    ~UnjournalledWrites();
+    UnjournalledWrites(const UnjournalledWrites&) = delete;
+    UnjournalledWrites& operator=(const UnjournalledWrites&) = delete;
+
+private:
+    Book& m_book;
+};

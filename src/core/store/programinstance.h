@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// Who writes into a book: a stable id of this installation and the user and host it runs as.
+struct ProgramInstance {
+    QString id;
+    QString user; // "user@host"
+
+    bool isValid() const { return !id.isEmpty(); }
+    // This program: the id is derived from the machine and the program home, so it stays the
+    // same across restarts without being stored anywhere.
+    static ProgramInstance current();
+};
