@@ -1,6 +1,7 @@
 #include "journaltexts.h"
 
 #include "app/money.h"
+#include "bookings/bookingentry.h"
 #include "categories/categories.h"
 
 #include <QByteArray>
@@ -75,11 +76,12 @@ QList<OperationKind> kinds() {
 }
 
 QString programText(const JournalEntry& entry) {
-    if (entry.user.isEmpty())
+    // Without a user name the host alone.
+    const QString user = entry.user.startsWith(QLatin1Char('@')) ? entry.user.mid(1) : entry.user;
+    if (user.isEmpty())
         return entry.instance;
-    return entry.instance.isEmpty()
-               ? entry.user
-               : entry.user + QStringLiteral(" (") + entry.instance.left(8) + QLatin1Char(')');
+    return entry.instance.isEmpty() ? user
+                                    : user + QStringLiteral(" (") + entry.instance.left(8) + QLatin1Char(')');
 }
 
 QString subjectOf(const JournalEntry& entry) {
@@ -150,10 +152,27 @@ QString Reader::record(const JournalRow& row) {
                      (sub.isNull() ? QString()
                                    : QStringLiteral(" / ") +
                                          value(row.table, QStringLiteral("Unterkat_id"), sub, columns));
-    // A change records the changed columns only: the key still names the booking.
-    if (parts.isEmpty())
-        return QStringLiteral("Buchung Nr. ") + row.key;
-    return QStringLiteral("Buchung vom ") + parts.join(QStringLiteral(", "));
+    if (parts.size() == 3)
+        return QStringLiteral("Buchung vom ") + parts.join(QStringLiteral(", "));
+    // A change records the changed columns only: the booking as it stands names it.
+    return booking(row.key.toLongLong());
+}
+
+QString Reader::booking(qint64 nr) {
+    auto it = m_bookings.constFind(nr);
+    if (it != m_bookings.cend())
+        return *it;
+    QString text = QStringLiteral("Buchung Nr. %1").arg(nr);
+    try {
+        if (const BookingEntry::Shown shown = BookingEntry::loadShown(m_book, nr); shown.found)
+            text = QStringLiteral("Buchung vom %1, %2, %3 / %4")
+                       .arg(shown.date.toString(QStringLiteral("dd.MM.yyyy")), shown.amount.toCurrency(),
+                            shown.main, shown.sub);
+    } catch (const DbError&) {
+        // The number alone still names it.
+    }
+    m_bookings.insert(nr, text);
+    return text;
 }
 
 QVector<Line> Reader::lines(const JournalRow& row) {
@@ -173,7 +192,8 @@ QVector<Line> Reader::lines(const JournalRow& row) {
     for (const QString& column : std::as_const(columns)) {
         const QVariant before = valueIn(row.before, column);
         const QVariant after = valueIn(row.after, column);
-        if (row.change == JournalRow::Changed && before == after)
+        // A changed row gives its key columns before only: they did not change.
+        if (row.change == JournalRow::Changed && (!after.isValid() || before == after))
             continue;
         Line line = base;
         line.column = column;

@@ -51,10 +51,13 @@ public:
 private:
     QString mainName(qint64 nr);
     QString subName(qint64 mainNr, qint64 subNr);
+    // A booking as it stands now: date, amount and categories.
+    QString booking(qint64 nr);
 
     Book& m_book;
     QHash<qint64, QString> m_mains;
     QHash<QPair<qint64, qint64>, QString> m_subs;
+    QHash<qint64, QString> m_bookings;
 };
 
 // A long value (a note sheet, a remark) cut for a list or a printed page.

@@ -599,7 +599,7 @@ Report JournalWindow::report() {
     }
     ReportPages::Table table;
     table.columns = {
-        Column{QStringLiteral("Zeitpunkt"), 19}, Column{QStringLiteral("Vorgang / Datensatz"), 62},
+        Column{QStringLiteral("Zeitpunkt"), 25}, Column{QStringLiteral("Vorgang / Datensatz"), 62},
         Column{QStringLiteral("Spalte"), 20},    Column{QStringLiteral("vorher"), 36},
         Column{QStringLiteral("nachher"), 36},   Column{QStringLiteral("Programm"), 30}};
     table.rows = int(rows.size());

@@ -99,13 +99,13 @@ private Q_SLOTS:
         QVERIFY2(!newest.at(4).isEmpty(), "the program that wrote it");
 
         s.journal.chooseRow(1);
-        QCOMPARE(
-            s.changes(),
-            (QStringList{"Buchungen | Buchung vom 02.03.2024, -12,50 €, Auto / Tanken | geändert | "
-                         "Zahlungsbetrag | -12,50 € | -1.234,50 €",
-                         "Buchungen | Buchung vom 02.03.2024, -12,50 €, Auto / Tanken | geändert | Karte | "
-                         "ja | nein"}
-                 .replaceInStrings(QString::fromUtf8(" €"), QString::fromUtf8("\u00a0€"))));
+        QCOMPARE(s.changes(),
+                 (QStringList{
+                     "Buchungen | Buchung vom 02.03.2024, -1.234,50 €, Auto / Tanken | geändert | "
+                     "Zahlungsbetrag | -12,50 € | -1.234,50 €",
+                     "Buchungen | Buchung vom 02.03.2024, -1.234,50 €, Auto / Tanken | geändert | Karte | "
+                     "ja | nein"}
+                      .replaceInStrings(QString::fromUtf8(" €"), QString::fromUtf8("\u00a0€"))));
         s.journal.chooseRow(2);
         const QStringList inserted = s.changes();
         QVERIFY2(

@@ -53,9 +53,7 @@ struct OpenWindow {
         QTRY_COMPARE(QApplication::activeWindow(), window.get());
     }
     BookingsTab* tab() const { return window->bookingsTab(); }
-    QAction* entry(const char* name) const {
-        return window->menuBar()->findChild<QAction*>(QString::fromLatin1(name));
-    }
+    QAction* entry(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
     int bookings() const {
         return Query::scalar(window->book(), "select count(*) from Zahlungen_TB").toInt();
     }
