@@ -128,7 +128,9 @@ QString Reader::value(const QString& table, const QString& column, const QVarian
     if (sameName(column, QStringLiteral("Kat_id")))
         return named(mainName(v.toLongLong()), v.toLongLong());
     if (sameName(column, QStringLiteral("Unterkat_id"))) {
-        const qint64 mainNr = valueIn(side, QStringLiteral("Kat_id")).toLongLong();
+        // A change of the sub-category alone: the booking's main category as it stands.
+        const QVariant main = valueIn(side, QStringLiteral("Kat_id"));
+        const qint64 mainNr = main.isNull() ? mainOfBooking(m_key) : main.toLongLong();
         return named(subName(mainNr, v.toLongLong()), v.toLongLong());
     }
     if (isYesNoColumn(column))
@@ -158,6 +160,21 @@ QString Reader::record(const JournalRow& row) {
     return booking(row.key.toLongLong());
 }
 
+qint64 Reader::mainOfBooking(qint64 nr) {
+    auto it = m_bookingMains.constFind(nr);
+    if (it != m_bookingMains.cend())
+        return *it;
+    qint64 main = 0;
+    try {
+        if (const BookingEntry::Shown shown = BookingEntry::loadShown(m_book, nr); shown.found)
+            main = Categories::mainNumber(m_book, shown.main).value_or(0);
+    } catch (const DbError&) {
+        // The sub-category then shows its number.
+    }
+    m_bookingMains.insert(nr, main);
+    return main;
+}
+
 QString Reader::booking(qint64 nr) {
     auto it = m_bookings.constFind(nr);
     if (it != m_bookings.cend())
@@ -177,6 +194,7 @@ QString Reader::booking(qint64 nr) {
 
 QVector<Line> Reader::lines(const JournalRow& row) {
     QVector<Line> out;
+    m_key = row.key.toLongLong();
     Line base;
     base.table = sameName(row.table, kBookings) ? QStringLiteral("Buchungen") : row.table;
     base.record = record(row);

@@ -53,11 +53,14 @@ private:
     QString subName(qint64 mainNr, qint64 subNr);
     // A booking as it stands now: date, amount and categories.
     QString booking(qint64 nr);
+    qint64 mainOfBooking(qint64 nr);
 
     Book& m_book;
     QHash<qint64, QString> m_mains;
     QHash<QPair<qint64, qint64>, QString> m_subs;
     QHash<qint64, QString> m_bookings;
+    QHash<qint64, qint64> m_bookingMains;
+    qint64 m_key = 0; // the booking whose row is being read
 };
 
 // A long value (a note sheet, a remark) cut for a list or a printed page.

@@ -214,11 +214,13 @@ void JournalWindow::buildUi() {
     m_from = new DateField(this);
     m_from->setObjectName(QStringLiteral("EditVon"));
     m_from->setCalendarPopup(true);
+    m_from->setOptional(true);
     fromLabel->setBuddy(m_from);
     auto* toLabel = new QLabel(QStringLiteral("&bis"), this);
     m_to = new DateField(this);
     m_to->setObjectName(QStringLiteral("EditBis"));
     m_to->setCalendarPopup(true);
+    m_to->setOptional(true);
     toLabel->setBuddy(m_to);
     auto* kindLabel = new QLabel(QStringLiteral("&Art"), this);
     m_kindBox = new QComboBox(this);
@@ -592,16 +594,16 @@ Report JournalWindow::report() {
                 l.record == lastRecord ? QString() : l.change + QStringLiteral(": ") + l.record;
             lastRecord = l.record;
             rows.append(
-                {{QString(), JournalTexts::shortened(record, 110), l.column,
+                {{QString(), JournalTexts::shortened(record, 75), l.column,
                   JournalTexts::shortened(l.before, 70), JournalTexts::shortened(l.after, 70), QString()},
                  false});
         }
     }
     ReportPages::Table table;
     table.columns = {
-        Column{QStringLiteral("Zeitpunkt"), 25}, Column{QStringLiteral("Vorgang / Datensatz"), 62},
-        Column{QStringLiteral("Spalte"), 20},    Column{QStringLiteral("vorher"), 36},
-        Column{QStringLiteral("nachher"), 36},   Column{QStringLiteral("Programm"), 30}};
+        Column{QStringLiteral("Zeitpunkt"), 29}, Column{QStringLiteral("Vorgang / Datensatz"), 80},
+        Column{QStringLiteral("Spalte"), 24},    Column{QStringLiteral("vorher"), 32},
+        Column{QStringLiteral("nachher"), 32},   Column{QStringLiteral("Programm"), 23}};
     table.rows = int(rows.size());
     table.cells = [rows](int r) { return rows.at(r).cells; };
     table.bold = [rows](int r) { return rows.at(r).bold; };
