@@ -105,10 +105,10 @@ bool prepareHome(const QString& home, const QString& source, const QDate& lastEx
         Book book;
         const bool opened = book.open(copy, error);
         if (opened) {
-            BookSchema::ensure(book, false);
+            BookSchema::ensure(book, false, Settings().passwordSettings());
             ensureIndexes(book);
             MainPassword password;
-            password.setBook(&book);
+            password.setBook(&book, Settings().scramblingKey());
             if (password.isDefault(Settings::instance().standardAdminpw))
                 password.change(QStringLiteral("Bank-Messung-2024"));
             Query(book, QStringLiteral("update Zusatztabelle set letzter_autoeintrag = '%1'")

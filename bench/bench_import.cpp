@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
     }
     QElapsedTimer t;
     t.start();
-    BookSchema::ensure(book, false);
+    BookSchema::ensure(book, false, Settings().passwordSettings());
     Bookings::ensureIndexes(book);
     const int bookings = Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toInt();
     std::printf("Buch: %d Buchungen, Version %s (Update %.0f ms)\n", bookings,

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     bool ok = true;
     const double ms = timeIt(runs, [&] {
         const QString target = dir.filePath(QStringLiteral("Neu%1.mdb").arg(run++));
-        const AccessTakeOver::Result r = AccessTakeOver::run(access, target);
+        const AccessTakeOver::Result r = AccessTakeOver::run(access, target, Settings().passwordSettings());
         ok = ok && r.ok();
         if (!r.ok())
             std::fprintf(stderr, "%s\n", qPrintable(r.message));

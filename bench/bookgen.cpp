@@ -1,6 +1,7 @@
 #include "bookgen.h"
 
 #include "app/clock.h"
+#include "app/settings.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -106,7 +107,7 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
     QString error;
     if (!book.open(path, &error))
         throw DbError(error);
-    BookSchema::create(book, true);
+    BookSchema::create(book, true, Settings().passwordSettings());
 
     QHash<QString, int> mainNr;
     QHash<QString, int> subNr; // "main/sub"

@@ -18,6 +18,7 @@ struct BookingFixture {
     Book& book;
 
     explicit BookingFixture(const QString& path) : book(session.book()) {
+        session.setPasswordSettings(settingsPasswords());
         {
             Book created;
             openNewBook(created, path);

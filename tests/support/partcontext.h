@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "ui/common/mainpart.h"
 
 #include <QAction>
@@ -15,6 +16,7 @@
 // demand, tabs known by object name, and the status panel texts.
 class PartContext : public MainWindowContext {
 public:
+    PartContext() { m_session.setPasswordSettings(Settings::instance().passwordSettings()); }
     BookSession& session() override { return m_session; }
     QWidget* window() override { return nullptr; }
     CategoryPanel* categoryPanel() override { return nullptr; }

@@ -77,11 +77,19 @@ QString TestHome::file(const QString& name) const {
     return QDir(m_dir.path()).filePath(name);
 }
 
+PasswordSettings settingsPasswords() {
+    return Settings::instance().passwordSettings();
+}
+
+ScramblingKey settingsKey() {
+    return Settings::instance().scramblingKey();
+}
+
 void openNewBook(Book& book, const QString& path, bool standardCategories) {
     QString error;
     if (!Book::createEmpty(path, &error) || !book.open(path, &error))
         qFatal("%s", qPrintable(error));
-    BookSchema::create(book, standardCategories);
+    BookSchema::create(book, standardCategories, settingsPasswords());
 }
 
 void stripJournalSchema(Book& b) {

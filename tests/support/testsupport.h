@@ -13,6 +13,13 @@
 
 class Book;
 class ScriptedMessages;
+struct PasswordSettings;
+struct ScramblingKey;
+
+// The key set and default main password of the current settings, as the program hands
+// them to the core.
+PasswordSettings settingsPasswords();
+ScramblingKey settingsKey();
 
 // Creates a book with the whole schema at path (the standard categories when asked) and
 // leaves it open in book.

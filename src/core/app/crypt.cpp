@@ -1,6 +1,6 @@
 #include "crypt.h"
 
-#include "settings.h"
+#include <QStringList>
 
 namespace {
 
@@ -93,20 +93,28 @@ QString Decrypt(const QString& text, int Key1, int Key2, int Key3, int Key4) {
     return out;
 }
 
-QString encryptStored(const QString& text) {
-    int k1, k2, k3, k4;
-    Settings::instance().scramblingKeys(k1, k2, k3, k4);
-    return Encrypt(text, k1, k2, k3, k4);
+ScramblingKey ScramblingKey::fromText(const QString& keySet) {
+    const QStringList parts = keySet.split(QLatin1Char(','));
+    int v[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4 && i < parts.size(); ++i)
+        v[i] = parts.at(i).trimmed().toInt();
+    return {v[0], v[1], v[2], v[3]};
 }
 
-QString decryptStored(const QString& text) {
-    int k1, k2, k3, k4;
-    Settings::instance().scramblingKeys(k1, k2, k3, k4);
-    return Decrypt(text, k1, k2, k3, k4);
+bool canEncrypt(const QString& text, const ScramblingKey& key) {
+    return canEncrypt(text, key.k1, key.k2, key.k3, key.k4);
 }
 
-QString decryptTrimmed(const QString& text) {
-    QString s = decryptStored(text);
+QString encryptStored(const QString& text, const ScramblingKey& key) {
+    return Encrypt(text, key.k1, key.k2, key.k3, key.k4);
+}
+
+QString decryptStored(const QString& text, const ScramblingKey& key) {
+    return Decrypt(text, key.k1, key.k2, key.k3, key.k4);
+}
+
+QString decryptTrimmed(const QString& text, const ScramblingKey& key) {
+    QString s = decryptStored(text, key);
     int a = 0, b = s.size();
     while (a < b && s.at(a).unicode() <= 32)
         ++a;
@@ -115,8 +123,8 @@ QString decryptTrimmed(const QString& text) {
     return s.mid(a, b - a);
 }
 
-QString decryptForDisplay(const QString& text) {
-    const QString s = decryptStored(text);
+QString decryptForDisplay(const QString& text, const ScramblingKey& key) {
+    const QString s = decryptStored(text, key);
     const int zero = s.indexOf(QChar(0));
     return zero < 0 ? s : s.left(zero);
 }

@@ -12,11 +12,26 @@ QString Decrypt(const QString& text, int Key1, int Key2, int Key3, int Key4);
 // leaving 16 bits; Encrypt gives an empty result otherwise.
 bool canEncrypt(const QString& text, int Key1, int Key2, int Key3, int Key4);
 
-// The scrambling with the key set of the settings ("Schluesselsatz").
-QString encryptStored(const QString& text);
-QString decryptStored(const QString& text);
+// The key set of the scrambling as the setting "Schluesselsatz" writes it: four numbers
+// separated by commas ("17,23,41,59"). A missing or unreadable number counts as 0, which
+// makes the key set unusable: nothing is scrambled with it.
+struct ScramblingKey {
+    int k1 = 0, k2 = 0, k3 = 0, k4 = 0;
+    static ScramblingKey fromText(const QString& keySet);
+};
+
+// What a book's stored passwords need of the settings: the key set and the main password
+// a new book starts with ("Standard-Adminpasswort").
+struct PasswordSettings {
+    ScramblingKey key;
+    QString defaultMainPassword;
+};
+
+bool canEncrypt(const QString& text, const ScramblingKey& key);
+QString encryptStored(const QString& text, const ScramblingKey& key);
+QString decryptStored(const QString& text, const ScramblingKey& key);
 
 // Clear text of a stored value for a comparison: trimmed of codes <= 32 at both ends.
-QString decryptTrimmed(const QString& text);
+QString decryptTrimmed(const QString& text, const ScramblingKey& key);
 // Clear text for an edit field or the clipboard: cut at the first code-0 character.
-QString decryptForDisplay(const QString& text);
+QString decryptForDisplay(const QString& text, const ScramblingKey& key);

@@ -111,17 +111,6 @@ Settings& Settings::instance() {
     return settings;
 }
 
-void Settings::scramblingKeys(int& k1, int& k2, int& k3, int& k4) const {
-    const QStringList parts = schluesselsatz.split(QLatin1Char(','));
-    int v[4] = {0, 0, 0, 0};
-    for (int i = 0; i < 4 && i < parts.size(); ++i)
-        v[i] = parts.at(i).trimmed().toInt();
-    k1 = v[0];
-    k2 = v[1];
-    k3 = v[2];
-    k4 = v[3];
-}
-
 QString Settings::cycleName(int cycle) {
     switch (cycle) {
     case 0:

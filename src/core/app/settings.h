@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypt.h"
 #include "notice.h"
 #include "settingskeys.h"
 
@@ -31,8 +32,14 @@ public:
 
     static Settings& instance();
 
-    // The key set of the password scrambling, from "Schluesselsatz".
-    void scramblingKeys(int& k1, int& k2, int& k3, int& k4) const;
+    // The key set of the password scrambling, from "Schluesselsatz", and with it the
+    // default main password: what the core needs to keep passwords in a book.
+    ScramblingKey scramblingKey() const {
+        return ScramblingKey::fromText(schluesselsatz);
+    }
+    PasswordSettings passwordSettings() const {
+        return {scramblingKey(), standardAdminpw};
+    }
 
     // Texts of the settings: "täglich", "wöchentlich", "monatlich", "deaktiviert".
     static QString cycleName(int cycle);

@@ -22,7 +22,7 @@ QString nameKey(const QString& name) {
     return name.toCaseFolded();
 }
 
-Company fromRow(const Query& q) {
+Company fromRow(const Query& q, const ScramblingKey& key) {
     Company c;
     c.nr = q.integer(QStringLiteral("AdressenNr"));
     c.firma = q.text(QStringLiteral("Firma"));
@@ -43,11 +43,11 @@ Company fromRow(const Query& q) {
     c.anmerkungen = q.text(QStringLiteral("Anmerkungen"));
     c.benutzername = q.text(QStringLiteral("Benutzername"));
     const QString scrambled = q.text(QStringLiteral("Pwort"));
-    c.passwort = scrambled.isEmpty() ? QString() : decryptForDisplay(scrambled);
+    c.passwort = scrambled.isEmpty() ? QString() : decryptForDisplay(scrambled, key);
     return c;
 }
 
-void bindFields(Query& q, const Company& c, const QString& firma) {
+void bindFields(Query& q, const Company& c, const QString& firma, const ScramblingKey& key) {
     q.bind(QStringLiteral("Firma"), firma);
     q.bind(QStringLiteral("Ansprechpartner"), c.ansprechpartner);
     q.bind(QStringLiteral("Postleitzahl"), c.postleitzahl);
@@ -66,7 +66,7 @@ void bindFields(Query& q, const Company& c, const QString& firma) {
     q.bind(QStringLiteral("Anmerkungen"), c.anmerkungen);
     q.bind(QStringLiteral("Benutzername"), c.benutzername);
     // An empty password is scrambled too, as every stored password is.
-    q.bind(QStringLiteral("Pwort"), encryptStored(c.passwort));
+    q.bind(QStringLiteral("Pwort"), encryptStored(c.passwort, key));
 }
 
 // Names of all companies (placeholder included) with their numbers, keyed without case.
@@ -153,23 +153,23 @@ QString overviewText(int shown, int total) {
     return QStringLiteral("Firmenübersicht  (%1 gezeigt, von %2 Firmen)").arg(shown).arg(total);
 }
 
-std::optional<Company> find(Book& book, const QString& firma) {
+std::optional<Company> find(Book& book, const QString& firma, const ScramblingKey& key) {
     Query q(book, QStringLiteral("select * From Adressen_TB where Firma = :Firma and AdressenNr <> :Nr"));
     q.bind(QStringLiteral("Firma"), firma);
     q.bind(QStringLiteral("Nr"), kPlaceholder);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return fromRow(q);
+    return fromRow(q, key);
 }
 
-std::optional<Company> read(Book& book, qint64 nr) {
+std::optional<Company> read(Book& book, qint64 nr, const ScramblingKey& key) {
     Query q(book, QStringLiteral("select * From Adressen_TB where AdressenNr = :AdressenNr"));
     q.bind(QStringLiteral("AdressenNr"), nr);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return fromRow(q);
+    return fromRow(q, key);
 }
 
 std::optional<qint64> firmennamezunummer(Book& book, const QString& firma) {
@@ -203,25 +203,25 @@ QString freeName(Book& book, const QString& firma) {
     return candidate;
 }
 
-QString passwordProblem(const QString& password) {
+QString passwordProblem(const QString& password, const ScramblingKey& key) {
     if (password.size() > kMaxPassword)
         return QStringLiteral("Das Passwort darf höchstens %1 Zeichen lang sein!").arg(kMaxPassword);
     // Only what comes back unchanged is stored: a damaged password would lock the user out.
-    const QString scrambled = encryptStored(password);
-    if (scrambled.isEmpty() || decryptForDisplay(scrambled) != password)
+    const QString scrambled = encryptStored(password, key);
+    if (scrambled.isEmpty() || decryptForDisplay(scrambled, key) != password)
         return QStringLiteral("Das Passwort enthält Zeichen, die nicht gespeichert werden können! Bitte nur "
                               "Buchstaben, Ziffern und übliche Sonderzeichen verwenden.");
     return QString();
 }
 
-SaveResult create(Book& book, const Company& company) {
+SaveResult create(Book& book, const Company& company, const ScramblingKey& key) {
     SaveResult r;
     const QString typed = company.firma.trimmed();
     if (typed.isEmpty()) {
         r.message = kNoName;
         return r;
     }
-    if (const QString p = passwordProblem(company.passwort); !p.isEmpty()) {
+    if (const QString p = passwordProblem(company.passwort, key); !p.isEmpty()) {
         r.message = p;
         return r;
     }
@@ -239,7 +239,7 @@ SaveResult create(Book& book, const Company& company) {
                            ":Telefon, :MobilesTelefon, :Faxnummer, :EmailAdresse, :Internet, :Bank, "
                            ":Bankleitzahl, :Kontonummer, :Oeffnungszeiten, :Anmerkungen, :Pwort, "
                            ":Benutzername)"));
-        bindFields(q, company, r.name);
+        bindFields(q, company, r.name, key);
         q.exec();
         r.nr = q.lastInsertId();
         book.noteChanged(BookChange::Companies);
@@ -253,17 +253,17 @@ SaveResult create(Book& book, const Company& company) {
     return r;
 }
 
-QString updateRefusal(Book& book, qint64 nr, const Company& company) {
+QString updateRefusal(Book& book, qint64 nr, const Company& company, const ScramblingKey& key) {
     const QString typed = company.firma.trimmed();
     if (typed.isEmpty())
         return kNoName;
-    if (nr == kPlaceholder || !read(book, nr))
+    if (nr == kPlaceholder || !read(book, nr, key))
         return QStringLiteral("Die Firma wurde nicht gefunden!");
     const auto taken = takenNames(book);
     const auto it = taken.constFind(nameKey(typed));
     if (it != taken.constEnd() && *it != nr)
         return QStringLiteral("Es gibt schon eine Firma, mit dem gleichen \" Name \" !");
-    return passwordProblem(company.passwort);
+    return passwordProblem(company.passwort, key);
 }
 
 QString updateQuestion(const QString& oldName) {
@@ -271,11 +271,11 @@ QString updateQuestion(const QString& oldName) {
            QStringLiteral("  \" übernehmen werden ?");
 }
 
-SaveResult update(Book& book, qint64 nr, const Company& company) {
+SaveResult update(Book& book, qint64 nr, const Company& company, const ScramblingKey& key) {
     SaveResult r;
     try {
         Transaction t(book);
-        r.message = updateRefusal(book, nr, company);
+        r.message = updateRefusal(book, nr, company, key);
         if (!r.message.isEmpty())
             return r;
         r.name = company.firma.trimmed();
@@ -288,7 +288,7 @@ SaveResult update(Book& book, qint64 nr, const Company& company) {
                              "Bank = :Bank, Pwort = :Pwort, Benutzername = :Benutzername,"));
         q.add(QStringLiteral("Bankleitzahl =:Bankleitzahl, Kontonummer =:Kontonummer, Oeffnungszeiten = "
                              ":Oeffnungszeiten, Anmerkungen = :Anmerkungen where (AdressenNr = :Num )"));
-        bindFields(q, company, r.name);
+        bindFields(q, company, r.name, key);
         q.bind(QStringLiteral("Num"), nr);
         q.exec();
         book.noteChanged(BookChange::Companies);
@@ -372,7 +372,8 @@ QString noCompanySelected() {
     return QStringLiteral("Es wurde noch keine Firma ausgewählt!");
 }
 
-ClipboardText loginForClipboard(Book& book, qint64 nr, LoginPart part, bool unlocked) {
+ClipboardText loginForClipboard(Book& book, qint64 nr, LoginPart part, bool unlocked,
+                                const ScramblingKey& key) {
     ClipboardText r;
     if (!unlocked) {
         r.message = QStringLiteral("Nicht möglich, das Main-Passwort fehlt, bitte eintragen!");
@@ -391,7 +392,7 @@ ClipboardText loginForClipboard(Book& book, qint64 nr, LoginPart part, bool unlo
         }
     } else {
         const QString scrambled = q.isEmpty() ? QString() : q.text(QStringLiteral("Pwort"));
-        r.text = scrambled.isEmpty() ? QString() : decryptTrimmed(scrambled);
+        r.text = scrambled.isEmpty() ? QString() : decryptTrimmed(scrambled, key);
         if (r.text.isEmpty()) {
             r.message = QStringLiteral("Es wurde noch kein PW eingetragen!");
             return r;

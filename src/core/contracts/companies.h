@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/crypt.h"
 #include "store/book.h"
 
 #include <QDate>
@@ -63,8 +64,10 @@ QString overviewText(int shown, int total);
 
 // --- one company -----------------------------------------------------------------------
 
-std::optional<Company> find(Book& book, const QString& firma);
-std::optional<Company> read(Book& book, qint64 nr);
+// The login password comes unscrambled with key (the settings' key set), as every function
+// here that reads or writes it takes it.
+std::optional<Company> find(Book& book, const QString& firma, const ScramblingKey& key);
+std::optional<Company> read(Book& book, qint64 nr, const ScramblingKey& key);
 
 // Name → number and back. Nothing when there is no such company; DbError when the book
 // cannot be read, never the placeholder in its place.
@@ -87,14 +90,14 @@ struct SaveResult {
 QString freeName(Book& book, const QString& firma);
 // New mode: an empty name or a password that cannot be stored is refused; a taken name
 // gets the next free suffix (one notice); a failing insert gives the save error.
-SaveResult create(Book& book, const Company& company);
+SaveResult create(Book& book, const Company& company, const ScramblingKey& key);
 
 // Edit mode. The refusal to show before the question, or an empty text.
-QString updateRefusal(Book& book, qint64 nr, const Company& company);
+QString updateRefusal(Book& book, qint64 nr, const Company& company, const ScramblingKey& key);
 // "Sollen die gemachten Änderungen zur Firma :  \"  Alt  \" übernehmen werden ?"
 QString updateQuestion(const QString& oldName);
 // Checks again and writes all fields of row nr.
-SaveResult update(Book& book, qint64 nr, const Company& company);
+SaveResult update(Book& book, qint64 nr, const Company& company, const ScramblingKey& key);
 
 // --- deleting --------------------------------------------------------------------------
 
@@ -132,7 +135,7 @@ QString noCompanySelected(); // "Es wurde noch keine Firma ausgewählt!"
 // Longest password the book can hold once scrambled.
 constexpr int kMaxPassword = 48;
 // Why the password cannot be stored, or empty.
-QString passwordProblem(const QString& password);
+QString passwordProblem(const QString& password, const ScramblingKey& key);
 
 enum class LoginPart { User, Password };
 struct ClipboardText {
@@ -143,7 +146,8 @@ struct ClipboardText {
 };
 // What the buttons "Benutzer" and "PW" copy: only while the main password is given; the
 // password unscrambled and trimmed.
-ClipboardText loginForClipboard(Book& book, qint64 nr, LoginPart part, bool unlocked);
+ClipboardText loginForClipboard(Book& book, qint64 nr, LoginPart part, bool unlocked,
+                                const ScramblingKey& key);
 
 // --- the address fields ------------------------------------------------------------------
 

@@ -131,7 +131,7 @@ bool BookSession::open(const QString& path, QString* error) {
                 QString why;
                 if (!own.open(file, &why))
                     throw DbError(why);
-                m_schema = BookSchema::upgrade(own, &progress);
+                m_schema = BookSchema::upgrade(own, m_passwords, &progress);
             });
         } catch (const DbError& e) {
             m_schema = BookSchema::Result();
@@ -146,7 +146,7 @@ bool BookSession::open(const QString& path, QString* error) {
             m_schema.versionNumber = BookSchema::versionNumber(m_schema.versionText);
         }
     } else {
-        m_schema = BookSchema::ensure(*m_book, m_standardCategories);
+        m_schema = BookSchema::ensure(*m_book, m_standardCategories, m_passwords);
     }
     if (!m_schema.notices.isEmpty())
         Q_EMIT told(m_schema.notices);
@@ -198,7 +198,7 @@ void BookSession::readBookState() {
     }
     m_oneOffLabel = BookInfo::oneOffLabel(*m_book);
     m_hasCompanies = BookInfo::hasCompanies(*m_book);
-    m_password.setBook(m_book.get());
+    m_password.setBook(m_book.get(), m_passwords.key);
 }
 
 void BookSession::close() {
@@ -218,7 +218,7 @@ void BookSession::close() {
             QStringLiteral("Die Einstellungen der Datenbank konnten nicht gespeichert werden: ") +
             e.message())});
     }
-    m_password.setBook(nullptr);
+    m_password.setBook(nullptr, m_passwords.key);
     m_index.clear();
     m_book->close();
     m_row = m_rowBase = SettingsRow::Values();

@@ -85,6 +85,11 @@ public:
     void close();
     // A new book's schema gets the standard categories.
     void setStandardCategoriesForNew(bool on) { m_standardCategories = on; }
+    // The key set and default main password of the settings, for the passwords a new or
+    // upgraded book receives and for the main password still in the old scrambled form.
+    // The owner hands them over before the first opening.
+    void setPasswordSettings(const PasswordSettings& passwords) { m_passwords = passwords; }
+    const PasswordSettings& passwordSettings() const { return m_passwords; }
 
     bool isOpen() const;
     Book& book() { return *m_book; }
@@ -195,6 +200,7 @@ private:
     std::unique_ptr<Book> m_book;
     Bookings::BookingIndex m_index;
     bool m_standardCategories = false;
+    PasswordSettings m_passwords;
     BookSchema::Result m_schema;
     SettingsRow::Values m_row;
     SettingsRow::Values m_rowBase; // as last read from the book

@@ -186,8 +186,9 @@ struct MdbCloser {
 // Everything of one run: the open Access file, its tables and the book being written.
 class Run {
 public:
-    Run(const QString& accessPath, const QString& target, const Progress& progress)
-        : m_path(accessPath), m_target(target), m_progress(progress) {}
+    Run(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
+        const Progress& progress)
+        : m_path(accessPath), m_target(target), m_passwords(passwords), m_progress(progress) {}
     ~Run() {
         for (SourceTable& t : m_tables)
             if (t.def)
@@ -219,6 +220,7 @@ private:
     QString m_path;
     QString m_target;
     QString m_temporary;
+    const PasswordSettings& m_passwords;
     const Progress& m_progress;
     Header m_header;
     std::unique_ptr<MdbHandle, MdbCloser> m_mdb;
@@ -564,7 +566,7 @@ void Run::write(Result& r) {
         throw failed(e.message());
     }
     try {
-        r.reached = BookSchema::upgradeQuietly(book);
+        r.reached = BookSchema::upgradeQuietly(book, m_passwords);
         if (r.reached != BookSchema::currentVersion())
             throw DbError(QStringLiteral("Die Version %1 konnte nicht erreicht werden.")
                               .arg(BookSchema::currentVersion()));
@@ -704,9 +706,10 @@ Header inspect(const QString& path) {
     return h;
 }
 
-Result run(const QString& accessPath, const QString& target, const Progress& progress) {
+Result run(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
+           const Progress& progress) {
     Result r;
-    Run work(accessPath, target, progress);
+    Run work(accessPath, target, passwords, progress);
     try {
         if (QFileInfo::exists(target))
             throw Failure(
@@ -770,10 +773,11 @@ void removeLeftovers(const QString& target, bool withTarget) {
 
 } // namespace
 
-Result runSeparately(const QString& accessPath, const QString& target, const Progress& progress) {
+Result runSeparately(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
+                     const Progress& progress) {
     int fds[2];
     if (::pipe(fds) != 0)
-        return run(accessPath, target, progress);
+        return run(accessPath, target, passwords, progress);
     const bool targetExisted = QFileInfo::exists(target);
     std::fflush(stdout);
     std::fflush(stderr);
@@ -781,18 +785,19 @@ Result runSeparately(const QString& accessPath, const QString& target, const Pro
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return run(accessPath, target, progress);
+        return run(accessPath, target, passwords, progress);
     }
     if (pid == 0) {
         // The other process: reads and writes, reports each step as one line, and ends
         // without running this program's exit handlers.
         ::close(fds[0]);
         const int out = fds[1];
-        const Result r = run(accessPath, target, [out](const QString& table, qint64 done, qint64 total) {
-            writeAll(out, "P " + field(table) + ' ' + QByteArray::number(done) + ' ' +
-                              QByteArray::number(total) + '\n');
-            return true;
-        });
+        const Result r =
+            run(accessPath, target, passwords, [out](const QString& table, qint64 done, qint64 total) {
+                writeAll(out, "P " + field(table) + ' ' + QByteArray::number(done) + ' ' +
+                                  QByteArray::number(total) + '\n');
+                return true;
+            });
         QByteArray end = "R " + QByteArray::number(int(r.problem)) + ' ' + field(r.version) + ' ' +
                          field(r.reached) + ' ' + field(r.message) + '\n';
         for (const TableCount& c : r.tables)

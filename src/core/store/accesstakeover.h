@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/crypt.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -44,13 +46,16 @@ using Progress = std::function<bool(const QString& table, qint64 done, qint64 to
 
 // Reads the Access file and writes the new book to target, which must not exist yet. The
 // book is written under a temporary name beside target and renamed when complete: after
-// any failure nothing is left behind.
-Result run(const QString& accessPath, const QString& target, const Progress& progress = {});
+// any failure nothing is left behind. passwords gives a book of a version without a main
+// password its first one.
+Result run(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
+           const Progress& progress = {});
 
 // The same in a process of its own: libmdb can crash on some damaged files, which then
 // ends only that process and is reported as a damaged file. Progress is called in this
 // process, also while no row arrives; returning false stops the other process.
-Result runSeparately(const QString& accessPath, const QString& target, const Progress& progress = {});
+Result runSeparately(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
+                     const Progress& progress = {});
 
 // Where the new book goes. It keeps the Access file's name, so it keeps its name in the
 // book list: in the Access file's place when that file may be renamed to

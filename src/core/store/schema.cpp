@@ -2,7 +2,6 @@
 
 #include "app/clock.h"
 #include "app/crypt.h"
-#include "app/settings.h"
 #include "app/taskprogress.h"
 #include "jetsql.h"
 #include "journal.h"
@@ -114,14 +113,17 @@ void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
     SettingsRow::write(book, {{column, value}});
 }
 
-QString defaultAdminPassword() {
-    return encryptStored(Settings::instance().standardAdminpw);
+// A new book's main password is kept in the old scrambled form until its first check
+// replaces it by a hash.
+QString defaultAdminPassword(const PasswordSettings& passwords) {
+    return encryptStored(passwords.defaultMainPassword, passwords.key);
 }
 
 struct Step {
     const char* from;
     const char* to;
     std::function<void(Book&)> run;
+    bool addsMainPassword = false; // the step adds the column of the main password
 };
 
 const std::vector<Step>& upgradeSteps() {
@@ -144,8 +146,8 @@ const std::vector<Step>& upgradeSteps() {
          [](Book& b) {
              b.exec(QStringLiteral("ALTER table Zusatztabelle Add adminpw Text(100)"));
              b.exec(QStringLiteral("ALTER table Adressen_TB Add Pwort Text(100), Benutzername Text(100) "));
-             setSettingsRow(b, QStringLiteral("adminpw"), defaultAdminPassword());
-         }},
+         },
+         true},
         {"3.1", "3.2", [](Book& b) { createUeberwachung(b); }},
         {"3.2", "3.3",
          [](Book& b) {
@@ -221,6 +223,16 @@ const std::vector<Step>& upgradeSteps() {
     return steps;
 }
 
+// One step in a transaction of its own, ending with the version it reaches.
+void runStep(Book& book, const Step& step, const PasswordSettings& passwords) {
+    Transaction t(book);
+    step.run(book);
+    if (step.addsMainPassword)
+        setSettingsRow(book, QStringLiteral("adminpw"), defaultAdminPassword(passwords));
+    insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(step.to)});
+    t.commit();
+}
+
 QString freeBackupName(const QString& bookPath, const QString& version) {
     const QFileInfo fi(bookPath);
     const QString base = fi.completeBaseName() + QStringLiteral("_vor_Update_V") + version;
@@ -279,7 +291,7 @@ QString BookSchema::readVersion(Book& book) {
     return q.text(QStringLiteral("Version"));
 }
 
-void BookSchema::create(Book& b, bool standardCategories) {
+void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings& passwords) {
     UnjournalledWrites creating(b, UnjournalledWrites::Reason::BookCreation);
     Transaction t(b);
     b.exec(QStringLiteral("Create TABLE Versioninfo (ID Counter PRIMARY KEY, Version TEXT(10))"));
@@ -385,7 +397,7 @@ void BookSchema::create(Book& b, bool standardCategories) {
                QStringLiteral("zuletztgenutzt"),
                Clock::now(),
                QStringLiteral("adminpw"),
-               defaultAdminPassword(),
+               defaultAdminPassword(passwords),
                QStringLiteral("extra"),
                false,
                QStringLiteral("Auswertungsjahr"),
@@ -438,22 +450,20 @@ bool BookSchema::knowsVersion(const QString& versionText) {
            });
 }
 
-QString BookSchema::upgradeQuietly(Book& book) {
+QString BookSchema::upgradeQuietly(Book& book, const PasswordSettings& passwords) {
     UnjournalledWrites upgrading(book, UnjournalledWrites::Reason::SchemaUpgrade);
     QString version = readVersion(book);
     for (const Step& s : upgradeSteps()) {
         if (version != QLatin1String(s.from))
             continue;
-        Transaction t(book);
-        s.run(book);
-        insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(s.to)});
-        t.commit();
+        runStep(book, s, passwords);
         version = QLatin1String(s.to);
     }
     return version;
 }
 
-BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
+BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories,
+                                      const PasswordSettings& passwords) {
     Result r;
     const QStringList tables = book.tables(true);
     if (!tables.contains(QStringLiteral("Versioninfo"), Qt::CaseInsensitive)) {
@@ -466,7 +476,7 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
             return r;
         }
         try {
-            create(book, standardCategories);
+            create(book, standardCategories, passwords);
         } catch (const DbError& e) {
             r.outcome = Outcome::CreateFailed;
             r.error = e.message();
@@ -482,7 +492,7 @@ BookSchema::Result BookSchema::ensure(Book& book, bool standardCategories) {
         return r;
     }
 
-    return upgrade(book, nullptr);
+    return upgrade(book, passwords, nullptr);
 }
 
 bool BookSchema::needsUpgrade(Book& book) {
@@ -494,7 +504,8 @@ bool BookSchema::needsUpgrade(Book& book) {
                        [&](const Step& s) { return version == QLatin1String(s.from); });
 }
 
-BookSchema::Result BookSchema::upgrade(Book& book, TaskProgress* progress) {
+BookSchema::Result BookSchema::upgrade(Book& book, const PasswordSettings& passwords,
+                                       TaskProgress* progress) {
     Result r;
     r.versionText = readVersion(book);
     r.versionNumber = versionNumber(r.versionText);
@@ -533,10 +544,7 @@ BookSchema::Result BookSchema::upgrade(Book& book, TaskProgress* progress) {
             progress->set(0, 0);
         }
         try {
-            Transaction t(book);
-            s.run(book);
-            insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(s.to)});
-            t.commit();
+            runStep(book, s, passwords);
         } catch (const DbError& e) {
             r.outcome = Outcome::UpgradeFailed;
             r.error = e.message();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/crypt.h"
 #include "app/notice.h"
 #include "book.h"
 
@@ -32,17 +33,18 @@ public:
     };
 
     // The schema check of the after-connect handling. It asks nothing; what the user is
-    // told comes back in the result's notices.
-    static Result ensure(Book& book, bool standardCategories);
+    // told comes back in the result's notices. passwords gives a new or upgraded book its
+    // first main password.
+    static Result ensure(Book& book, bool standardCategories, const PasswordSettings& passwords);
 
     // True when the book's version has an upgrade step: upgrade() would change it.
     static bool needsUpgrade(Book& book);
     // The upgrade part of ensure(): the copy beforehand, then every step, told in the
     // result's notices; progress (may be null) follows the copy and names each step.
-    static Result upgrade(Book& book, TaskProgress* progress);
+    static Result upgrade(Book& book, const PasswordSettings& passwords, TaskProgress* progress);
 
     // Writes the complete schema and seed rows in one transaction; throws DbError.
-    static void create(Book& book, bool standardCategories);
+    static void create(Book& book, bool standardCategories, const PasswordSettings& passwords);
 
     static QString readVersion(Book& book);
     // Whether the upgrade chain can bring a book of this version to the current one.
@@ -50,7 +52,7 @@ public:
     // Runs every step from the book's version on, each in its own transaction, without
     // messages or a copy beforehand (for a book that is still being written elsewhere).
     // Returns the version reached; a failing step throws DbError.
-    static QString upgradeQuietly(Book& book);
+    static QString upgradeQuietly(Book& book, const PasswordSettings& passwords);
     // "4.3" gives 43: the first and the third character.
     static int versionNumber(const QString& versionText);
 

@@ -1,13 +1,12 @@
 #include "bankdata.h"
 
 #include "app/crypt.h"
-#include "app/settings.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
 
-std::optional<BankData> BankData::read(Book& book) {
+std::optional<BankData> BankData::read(Book& book, const ScramblingKey& key) {
     Query q(book, QStringLiteral("select * from Zusatztabelle order by Nr"));
     q.open();
     if (q.isEmpty())
@@ -16,14 +15,14 @@ std::optional<BankData> BankData::read(Book& book) {
     d.bankzugang = q.text(QStringLiteral("bankzugang"));
     d.bankuser = q.text(QStringLiteral("bankuser"));
     const QString scrambled = q.text(QStringLiteral("passwort"));
-    d.pin = scrambled.isEmpty() ? QString() : decryptForDisplay(scrambled);
+    d.pin = scrambled.isEmpty() ? QString() : decryptForDisplay(scrambled, key);
     d.bankhilfe = q.text(QStringLiteral("bankhilfe"));
     d.iban = q.text(QStringLiteral("iban"));
     d.bic = q.text(QStringLiteral("bic"));
     return d;
 }
 
-QString BankData::problem() const {
+QString BankData::problem(const ScramblingKey& key) const {
     struct Field {
         const QString& value;
         int max;
@@ -40,28 +39,26 @@ QString BankData::problem() const {
             return QStringLiteral("%1 darf höchstens %2 Zeichen lang sein!")
                 .arg(QString::fromUtf8(f.name))
                 .arg(f.max);
-    int k1, k2, k3, k4;
-    Settings::instance().scramblingKeys(k1, k2, k3, k4);
-    if (!canEncrypt(pin, k1, k2, k3, k4))
+    if (!canEncrypt(pin, key))
         return QStringLiteral(
             "Die Pin enthält Zeichen, die nicht gespeichert werden können! Bitte nur Buchstaben, "
             "Ziffern und übliche Sonderzeichen verwenden.");
     return QString();
 }
 
-bool BankData::write(Book& book, QString* error) const {
-    const QString message = problem();
+bool BankData::write(Book& book, const ScramblingKey& key, QString* error) const {
+    const QString message = problem(key);
     if (!message.isEmpty()) {
         if (error)
             *error = message;
         return false;
     }
-    return SettingsRow::write(book,
-                              {{QStringLiteral("simpel"), true},
-                               {QStringLiteral("bankzugang"), bankzugang},
-                               {QStringLiteral("bankuser"), bankuser},
-                               {QStringLiteral("bankhilfe"), bankhilfe},
-                               {QStringLiteral("passwort"), pin.isEmpty() ? QString() : encryptStored(pin)},
-                               {QStringLiteral("iban"), iban},
-                               {QStringLiteral("bic"), bic}});
+    return SettingsRow::write(
+        book, {{QStringLiteral("simpel"), true},
+               {QStringLiteral("bankzugang"), bankzugang},
+               {QStringLiteral("bankuser"), bankuser},
+               {QStringLiteral("bankhilfe"), bankhilfe},
+               {QStringLiteral("passwort"), pin.isEmpty() ? QString() : encryptStored(pin, key)},
+               {QStringLiteral("iban"), iban},
+               {QStringLiteral("bic"), bic}});
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/crypt.h"
+
 #include <QString>
 #include <optional>
 
@@ -23,14 +25,15 @@ struct BankData {
     static constexpr int maxIban = 30;
     static constexpr int maxBic = 30;
 
-    // Reads the first settings row; nothing when the book has none.
-    static std::optional<BankData> read(Book& book);
+    // Reads the first settings row, the PIN unscrambled with key (the settings' key set);
+    // nothing when the book has none.
+    static std::optional<BankData> read(Book& book, const ScramblingKey& key);
 
     // A German message when a field cannot be stored as it is, else an empty text.
-    QString problem() const;
+    QString problem(const ScramblingKey& key) const;
 
     // Writes all fields (the PIN scrambled) into the first settings row and marks the
     // bank data as saved. False when the book has no settings row or a field cannot be
     // stored (error then holds the message); DbError on a failure of the book.
-    bool write(Book& book, QString* error = nullptr) const;
+    bool write(Book& book, const ScramblingKey& key, QString* error = nullptr) const;
 };

@@ -5,8 +5,9 @@
 #include "store/query.h"
 #include "store/settingsrow.h"
 
-void MainPassword::setBook(Book* book) {
+void MainPassword::setBook(Book* book, const ScramblingKey& oldFormKey) {
     m_book = book;
+    m_oldFormKey = oldFormKey;
     m_stored.clear();
     if (!m_book || !m_book->isOpen() || !m_book->hasTable(QStringLiteral("Zusatztabelle")))
         return;
@@ -21,7 +22,7 @@ bool MainPassword::check(const QString& text) {
 }
 
 bool MainPassword::matches(const QString& text) {
-    if (!isLoaded() || !PasswordHash::verify(text, m_stored))
+    if (!isLoaded() || !PasswordHash::verify(text, m_stored, m_oldFormKey))
         return false;
     if (!PasswordHash::isHash(m_stored)) {
         // The old form is replaced now that the clear text is at hand. Should the book

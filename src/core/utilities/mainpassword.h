@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/crypt.h"
+
 #include <QString>
 
 class Book;
@@ -10,8 +12,9 @@ class Book;
 class MainPassword {
 public:
     // Loads the stored password of the book's settings row; nullptr (no open book)
-    // forgets it, and then no text passes the check.
-    void setBook(Book* book);
+    // forgets it, and then no text passes the check. A password still stored in the old
+    // scrambled form is read with oldFormKey (the settings' key set).
+    void setBook(Book* book, const ScramblingKey& oldFormKey);
     Book* book() const { return m_book; }
     bool isLoaded() const { return m_book != nullptr && !m_stored.isEmpty(); }
 
@@ -40,5 +43,6 @@ private:
     bool store(const QString& value);
 
     Book* m_book = nullptr;
+    ScramblingKey m_oldFormKey;
     QString m_stored;
 };

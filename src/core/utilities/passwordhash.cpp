@@ -90,7 +90,7 @@ bool isHash(const QString& stored) {
     return parse(stored, p);
 }
 
-bool verify(const QString& password, const QString& stored) {
+bool verify(const QString& password, const QString& stored, const ScramblingKey& oldFormKey) {
     if (password.isEmpty())
         return false;
     Parsed p;
@@ -98,7 +98,7 @@ bool verify(const QString& password, const QString& stored) {
         return sameBytes(pbkdf2Sha256(password.toUtf8(), p.salt, p.iterations, int(p.key.size())), p.key);
     if (stored.isEmpty())
         return false;
-    return password == decryptTrimmed(stored);
+    return password == decryptTrimmed(stored, oldFormKey);
 }
 
 } // namespace PasswordHash

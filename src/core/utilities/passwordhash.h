@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct ScramblingKey;
+
 // The main password is only ever compared, so a book keeps it as a salted, slow hash:
 //   $pbkdf2-sha256$<iterations>$<salt, base64>$<key, base64>
 // 16 bytes of salt and a 32-byte key give at most 90 characters, which fits the column.
@@ -24,7 +26,8 @@ QString hash(const QString& password, int iterations = defaultIterations);
 bool isHash(const QString& stored);
 
 // True when password matches stored: a hash is recomputed with its salt and iterations,
-// an old scrambled value is unscrambled and trimmed first. An empty password never matches.
-bool verify(const QString& password, const QString& stored);
+// an old scrambled value is unscrambled with oldFormKey and trimmed first. An empty password
+// never matches.
+bool verify(const QString& password, const QString& stored, const ScramblingKey& oldFormKey);
 
 } // namespace PasswordHash

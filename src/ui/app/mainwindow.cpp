@@ -244,6 +244,7 @@ MainWindow::MainWindow(const std::vector<PartFactory>& parts, QWidget* parent) :
     QList<Notice> settingsNotices;
     Settings::instance().read(Home::settingsFile(), &settingsNotices);
     Messages::tell(settingsNotices);
+    m_session.setPasswordSettings(Settings::instance().passwordSettings());
     applySettings();
     m_bookList->applySettings();
     m_categoryPanel->applySettings();

@@ -177,44 +177,6 @@ void BookingsHeader::paintSection(QPainter* painter, const QRect& rect, int logi
     painter->restore();
 }
 
-BookingsFooter::BookingsFooter(QHeaderView* header, QWidget* parent) : QWidget(parent), m_header(header) {
-    setAutoFillBackground(true);
-    connect(header, &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
-    connect(header, &QHeaderView::geometriesChanged, this, qOverload<>(&QWidget::update));
-}
-
-void BookingsFooter::setText(int section, const QString& text) {
-    while (m_texts.size() <= section)
-        m_texts << QString();
-    m_texts[section] = text;
-    update();
-}
-
-void BookingsFooter::setMark(int section, bool allReconciled) {
-    m_markSection = section;
-    m_markOk = allReconciled;
-    update();
-}
-
-void BookingsFooter::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    for (int i = 0; i < m_header->count(); ++i) {
-        const int x = m_header->sectionViewportPosition(i);
-        const int w = m_header->sectionSize(i);
-        QStyleOptionHeader opt;
-        opt.initFrom(this);
-        opt.rect = QRect(x, 0, w, height());
-        opt.section = i;
-        opt.text = m_texts.value(i);
-        opt.textAlignment = (i == ColSumme ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        if (i == m_markSection) {
-            opt.icon = QIcon(stateMark(m_markOk));
-            opt.iconAlignment = Qt::AlignLeft | Qt::AlignVCenter;
-        }
-        style()->drawControl(QStyle::CE_Header, &opt, &p, this);
-    }
-}
-
 // ---- grid ----------------------------------------------------------------------------
 
 BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(parent), m_model(model) {
@@ -256,8 +218,8 @@ BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(p
         syncRowBar();
     });
     setAlternatingRowColors(Settings::instance().gitterlinien);
-    m_footer = new BookingsFooter(m_header, this);
-    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    m_footer = new GridFooter(this, this, GridFooter::Look{.headerSections = true});
+    m_footer->setAlignment(ColSumme, Qt::AlignRight);
     connect(m_header, &QHeaderView::sectionClicked, this, &BookingsGrid::sortClicked);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -477,7 +439,7 @@ void BookingsGrid::updateGeometries() {
     // The footer row sits between the rows and the horizontal scroll bar; the scroll bar
     // over the whole view to the right of the rows.
     const QMargins m = viewportMargins();
-    const int h = m_footer ? fontMetrics().height() + 10 : 0;
+    const int h = m_footer ? m_footer->height() : 0;
     const int w = m_rowBar ? m_rowBar->sizeHint().width() : 0;
     if (m.bottom() != h || m.right() != w)
         setViewportMargins(m.left(), m.top(), w, h);
@@ -493,6 +455,5 @@ void BookingsGrid::placeFooter() {
     if (!m_footer)
         return;
     const QRect vp = viewport()->geometry();
-    const int h = fontMetrics().height() + 10;
-    m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), h);
+    m_footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), m_footer->height());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/common/gridfooter.h"
+
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -37,25 +39,6 @@ private:
     QStringList m_texts;
 };
 
-// The footer row under the grid, aligned with the columns.
-class BookingsFooter : public QWidget {
-    Q_OBJECT
-public:
-    BookingsFooter(QHeaderView* header, QWidget* parent);
-    void setText(int section, const QString& text);
-    QString text(int section) const { return m_texts.value(section); }
-    void setMark(int section, bool allReconciled);
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QHeaderView* m_header;
-    QStringList m_texts;
-    int m_markSection = -1;
-    bool m_markOk = false;
-};
-
 // A small round mark: a green tick (all done, or to be confirmed) or a red cross (to be lifted).
 QPixmap stateMark(bool ok, int size = 14);
 
@@ -67,7 +50,7 @@ public:
     explicit BookingsGrid(BookingsModel* model, QWidget* parent = nullptr);
 
     BookingsHeader* header() const { return m_header; }
-    BookingsFooter* footer() const { return m_footer; }
+    GridFooter* footer() const { return m_footer; }
     BookingsModel* bookingsModel() const { return m_model; }
     // Rows count in the whole view, whatever part of it the model's window holds.
     int currentRow() const;
@@ -118,6 +101,6 @@ private:
     bool m_moving = false;
     QString m_notice;
     BookingsHeader* m_header = nullptr;
-    BookingsFooter* m_footer = nullptr;
+    GridFooter* m_footer = nullptr;
     int m_lastReleaseColumn = -1;
 };

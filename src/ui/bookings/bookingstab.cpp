@@ -673,7 +673,7 @@ void BookingsTab::showBookings(bool allCategories) {
         m_kindButtons[2]->setText(QStringLiteral("  Singel (") + QString::number(m_sums.single) +
                                   QLatin1Char(')'));
         BookingsHeader* header = m_grid->header();
-        BookingsFooter* footer = m_grid->footer();
+        GridFooter* footer = m_grid->footer();
         header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
         footer->setText(ColDatum, QString::number(m_sums.rows));
         header->setHeaderText(ColSumme, QStringLiteral("ges. Summe"));
@@ -682,7 +682,7 @@ void BookingsTab::showBookings(bool allCategories) {
                                             QStringLiteral(" - Abgeglichen"));
         footer->setText(ColHaupt, QLatin1Char(' ') + QString::number(m_sums.rows - m_sums.reconciled) +
                                       QStringLiteral(" - ohne Abgleich"));
-        footer->setMark(ColHaupt, m_sums.reconciled == m_sums.rows);
+        footer->setMark(ColHaupt, stateMark(m_sums.reconciled == m_sums.rows));
         header->setHeaderText(ColUnter, QString());
         footer->setText(ColUnter, QString());
 
@@ -785,12 +785,12 @@ void BookingsTab::showWaitingForCopy() {
     m_kindButtons[1]->setText(QStringLiteral("  Fest (…)"));
     m_kindButtons[2]->setText(QStringLiteral("  Singel (…)"));
     BookingsHeader* header = m_grid->header();
-    BookingsFooter* footer = m_grid->footer();
+    GridFooter* footer = m_grid->footer();
     for (int col : {int(ColDatum), int(ColSumme), int(ColHaupt), int(ColUnter)}) {
         header->setHeaderText(col, QString());
         footer->setText(col, QString());
     }
-    footer->setMark(ColHaupt, false);
+    footer->setMark(ColHaupt, stateMark(false));
     header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
     footer->setText(ColDatum, QStringLiteral("…"));
     m_title->setText(periodTitle(filter, m_dayButton->text()));

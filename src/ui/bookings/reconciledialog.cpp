@@ -1,4 +1,5 @@
 #include "reconciledialog.h"
+#include "ui_reconciledialog.h"
 
 #include "app/clock.h"
 #include "bookingcolours.h"
@@ -10,6 +11,7 @@
 #include "store/settingsrow.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/gridfooter.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "utilities/bankdata.h"
@@ -32,7 +34,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -121,54 +122,6 @@ private:
     ReconcileModel* m_model;
 };
 
-// The footer row under the list, aligned with the columns: row count and total.
-class ReconcileFooter : public QWidget {
-public:
-    ReconcileFooter(QTableView* view, QWidget* parent) : QWidget(parent), m_view(view) {
-        setFixedHeight(fontMetrics().height() + 10);
-        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
-        connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
-    }
-    void setText(int column, const QString& text) {
-        m_texts[column] = text;
-        update();
-    }
-    QString text(int column) const { return m_texts.value(column); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), palette().button());
-        p.setPen(palette().mid().color());
-        p.drawLine(rect().topLeft(), rect().topRight());
-        QHeaderView* h = m_view->horizontalHeader();
-        // The footer is a sibling of the list: both are placed through the screen.
-        const int x0 = m_view->viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
-        QFont f = font();
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(palette().buttonText().color());
-        for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
-            const int x = x0 + h->sectionViewportPosition(it.key());
-            const QRect r(x + 4, 0, h->sectionSize(it.key()) - 9, height());
-            const Qt::Alignment a = it.key() == ReconcileModel::ColAmount ? Qt::AlignRight : Qt::AlignHCenter;
-            p.drawText(r, int(a | Qt::AlignVCenter), it.value());
-        }
-    }
-
-private:
-    QTableView* m_view;
-    QMap<int, QString> m_texts;
-};
-
-QPushButton* plainButton(const QString& text, QWidget* parent, const char* name = nullptr) {
-    auto* b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    if (name)
-        b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 void setBase(QWidget* w, const QColor& c) {
     Appearance::paintBackground(w, c);
 }
@@ -227,180 +180,78 @@ QVariant ReconcileModel::headerData(int section, Qt::Orientation orientation, in
 
 ReconcileDialog::ReconcileDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TAbgleichform"));
-    setWindowTitle(QStringLiteral("Bank-Abgleich"));
     buildUi();
-    resize(820, 700);
 }
 
 ReconcileDialog::~ReconcileDialog() = default;
 
 void ReconcileDialog::buildUi() {
-    auto* outer = new QVBoxLayout(this);
-
-    // Month and count.
-    auto* head = new QHBoxLayout;
-    m_monthEdit = new QLineEdit(this);
-    m_monthEdit->setObjectName(QStringLiteral("EditMonat"));
-    m_monthEdit->setReadOnly(true);
-    m_monthEdit->setFocusPolicy(Qt::NoFocus);
-    m_monthEdit->setAlignment(Qt::AlignCenter);
-    m_monthEdit->setMinimumWidth(150);
-    QFont bold = m_monthEdit->font();
-    bold.setBold(true);
-    m_monthEdit->setFont(bold);
-    m_countLabel = new QLabel(this);
-    m_countLabel->setObjectName(QStringLiteral("LabelAnzahl"));
-    m_countEdit = new QLineEdit(this);
-    m_countEdit->setObjectName(QStringLiteral("EditAnzahl"));
-    m_countEdit->setReadOnly(true);
-    m_countEdit->setFocusPolicy(Qt::NoFocus);
-    m_countEdit->setAlignment(Qt::AlignCenter);
-    m_countEdit->setFixedWidth(60);
-    m_countEdit->setFont(bold);
-    m_warningLabel = new QLabel(this);
-    m_warningLabel->setObjectName(QStringLiteral("LabelWarnung"));
-    m_warningLabel->setFont(bold);
+    // The controls stand in the form; the list, its footer and the wiring follow here.
+    Ui::ReconcileDialog form;
+    form.setupUi(this);
+    m_monthEdit = form.EditMonat;
+    m_countLabel = form.LabelAnzahl;
+    m_countEdit = form.EditAnzahl;
+    m_warningLabel = form.LabelWarnung;
     m_warningLabel->hide();
-    head->addWidget(m_monthEdit);
-    head->addSpacing(12);
-    head->addWidget(m_countLabel);
-    head->addWidget(m_countEdit);
-    head->addSpacing(12);
-    head->addWidget(m_warningLabel);
-    head->addStretch();
-    outer->addLayout(head);
-
-    // Range and filter options.
-    auto* opts = new QGridLayout;
-    m_autoRangeBox = new QCheckBox(QStringLiteral("automatische Range"), this);
-    m_autoRangeBox->setObjectName(QStringLiteral("CheckAutoRange"));
-    m_cardAndFixedLabel = new QLabel(QStringLiteral("(nur EC/Visa und feste Buchungen)"), this);
-    m_cardAndFixedLabel->setObjectName(QStringLiteral("LabelNurEc"));
-    m_cardAndFixedBox = new QCheckBox(QStringLiteral("nur EC/Visa und feste Buchungen"), this);
-    m_cardAndFixedBox->setObjectName(QStringLiteral("CheckNurEc"));
-    m_quickBox = new QCheckBox(QStringLiteral("Schnell-Abgleich (ohne Shift)"), this);
-    m_quickBox->setObjectName(QStringLiteral("CheckSchnell"));
-    m_autoReduceBox = new QCheckBox(QStringLiteral("Vorlauf Tage autom. reduzieren"), this);
-    m_autoReduceBox->setObjectName(QStringLiteral("CheckVorlaufAuto"));
-    auto* rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(m_autoRangeBox);
-    rangeRow->addWidget(m_cardAndFixedLabel);
-    rangeRow->addStretch();
-    opts->addLayout(rangeRow, 0, 0, 1, 2);
-    opts->addWidget(m_cardAndFixedBox, 1, 0);
-    opts->addWidget(m_quickBox, 1, 1);
-
-    auto* leadRow = new QHBoxLayout;
-    leadRow->addWidget(new QLabel(QStringLiteral("Vorlauf Tage:"), this));
-    auto* left = plainButton(QStringLiteral("◀"), this, "ButtonVorlaufLinks");
-    left->setFixedWidth(30);
-    m_leadDaysCombo = new QComboBox(this);
-    m_leadDaysCombo->setObjectName(QStringLiteral("ComboVorlauf"));
+    m_autoRangeBox = form.CheckAutoRange;
+    m_cardAndFixedLabel = form.LabelNurEc;
+    m_cardAndFixedBox = form.CheckNurEc;
+    m_quickBox = form.CheckSchnell;
+    m_autoReduceBox = form.CheckVorlaufAuto;
+    m_leadDaysCombo = form.ComboVorlauf;
     for (int i = 0; i <= 12; ++i)
         m_leadDaysCombo->addItem(QString::number(i));
-    auto* right = plainButton(QStringLiteral("▶"), this, "ButtonVorlaufRechts");
-    right->setFixedWidth(30);
-    m_saveLeadButton = plainButton(QStringLiteral("Vorlauf: 5"), this, "ButtonVorlauf");
-    m_saveLeadButton->setMinimumWidth(90);
-    leadRow->addWidget(left);
-    leadRow->addWidget(m_leadDaysCombo);
-    leadRow->addWidget(right);
-    leadRow->addWidget(m_saveLeadButton);
-    leadRow->addSpacing(8);
-    leadRow->addWidget(m_autoReduceBox);
-    leadRow->addStretch();
-    opts->addLayout(leadRow, 2, 0, 1, 2);
-    outer->addLayout(opts);
+    m_saveLeadButton = form.ButtonVorlauf;
+    m_fixedButton = form.ButtonFeste;
+    m_openOnlyButton = form.ButtonOhneAbgleich;
+    m_ibanBicEdit = form.EditIbanBic;
+    m_bankUserButton = form.ButtonBenutzer;
+    m_bankPasswordButton = form.ButtonPw;
+    m_bankSiteButton = form.ButtonBank;
+    m_onTopButton = form.ButtonOnTop;
+    m_grid = form.GridAbgleich;
+    setUpList(form.gridBox);
+    connectControls(form);
+}
 
-    auto* filterRow = new QHBoxLayout;
-    m_fixedButton = plainButton(QStringLiteral("Feste Buchungen"), this, "ButtonFeste");
-    m_fixedButton->setCheckable(true);
-    m_openOnlyButton = plainButton(QStringLiteral("Nur ohne Abgl."), this, "ButtonOhneAbgleich");
-    m_openOnlyButton->setCheckable(true);
-    filterRow->addWidget(m_fixedButton);
-    filterRow->addWidget(m_openOnlyButton);
-    filterRow->addStretch();
-    outer->addLayout(filterRow);
-
-    // The list with its footer.
+void ReconcileDialog::setUpList(QBoxLayout* box) {
     m_model = new ReconcileModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("GridAbgleich"));
-    m_grid->setTabKeyNavigation(false);
     m_grid->setModel(m_model);
     m_grid->setItemDelegate(new ReconcileDelegate(m_model, m_grid));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->horizontalHeader()->setHighlightSections(false);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
-    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_grid->setMouseTracking(true);
     m_grid->viewport()->installEventFilter(this);
     m_grid->installEventFilter(this);
     const int widths[] = {90, 160, 160, 120, 80, 30, 95};
     for (int c = 0; c < ReconcileModel::ColumnCount; ++c)
         m_grid->setColumnWidth(c, widths[c]);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setMinimumHeight(420);
-    auto* gridBox = new QVBoxLayout;
-    gridBox->setSpacing(0);
-    gridBox->addWidget(m_grid, 1);
-    m_footer = new ReconcileFooter(m_grid, this);
-    gridBox->addWidget(m_footer);
-    outer->addLayout(gridBox, 1);
-
-    // Bank data.
-    auto* bank = new QHBoxLayout;
-    auto* iban = plainButton(QStringLiteral("IBAN"), this, "ButtonIban");
-    auto* bic = plainButton(QStringLiteral("BIC"), this, "ButtonBic");
-    m_ibanBicEdit = new QLineEdit(this);
-    m_ibanBicEdit->setObjectName(QStringLiteral("EditIbanBic"));
-    m_ibanBicEdit->setReadOnly(true);
-    m_ibanBicEdit->setMinimumWidth(230);
-    m_bankUserButton = plainButton(QStringLiteral("Benutzer"), this, "ButtonBenutzer");
-    m_bankPasswordButton = plainButton(QStringLiteral("PW"), this, "ButtonPw");
-    m_bankSiteButton = plainButton(QStringLiteral("IE - Bank"), this, "ButtonBank");
-    m_bankSiteButton->setToolTip(QStringLiteral("Startet Bank-Webseite"));
-    bank->addWidget(iban);
-    bank->addWidget(bic);
-    bank->addWidget(new QLabel(QStringLiteral("IBAN / BIC"), this));
-    bank->addWidget(m_ibanBicEdit, 1);
-    bank->addWidget(m_bankUserButton);
-    bank->addWidget(m_bankPasswordButton);
-    bank->addWidget(m_bankSiteButton);
-    outer->addLayout(bank);
-
-    auto* bottom = new QHBoxLayout;
-    m_onTopButton = plainButton(QStringLiteral("OnTop"), this, "ButtonOnTop");
-    m_onTopButton->setCheckable(true);
-    auto* minimise = plainButton(QStringLiteral("Minimieren"), this, "ButtonMinimieren");
-    auto* close = plainButton(QStringLiteral("Schließen"), this, "ButtonSchliessen");
-    bottom->addWidget(m_onTopButton);
-    bottom->addWidget(minimise);
-    bottom->addStretch();
-    bottom->addWidget(close);
-    outer->addLayout(bottom);
+    // Row count and total under the list.
+    m_footer =
+        new GridFooter(m_grid, this, GridFooter::Look{.frameAllRound = false, .alignment = Qt::AlignHCenter});
+    m_footer->setAlignment(ReconcileModel::ColAmount, Qt::AlignRight);
+    box->addWidget(m_footer);
 
     m_reconcileAction = new QAction(QStringLiteral("Abgleich:"), this);
     m_reconcileAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
     m_reconcileAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_reconcileAction);
-
     connect(m_reconcileAction, &QAction::triggered, this,
             [this] { toggleRow(m_grid->currentIndex().row()); });
-    connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        const QModelIndex i = m_grid->indexAt(pos);
-        if (i.isValid())
-            m_grid->setCurrentIndex(i);
-        updateMenuEntry();
-        QMenu menu(this);
-        menu.addAction(m_reconcileAction);
-        menu.exec(m_grid->viewport()->mapToGlobal(pos));
-    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &ReconcileDialog::showListMenu);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { updateMenuEntry(); });
+}
+
+void ReconcileDialog::showListMenu(const QPoint& pos) {
+    const QModelIndex i = m_grid->indexAt(pos);
+    if (i.isValid())
+        m_grid->setCurrentIndex(i);
+    updateMenuEntry();
+    QMenu menu(this);
+    menu.addAction(m_reconcileAction);
+    menu.exec(m_grid->viewport()->mapToGlobal(pos));
+}
+
+void ReconcileDialog::connectControls(const Ui::ReconcileDialog& form) {
     connect(m_autoRangeBox, &QCheckBox::clicked, this, &ReconcileDialog::autoRangeToggled);
     connect(m_cardAndFixedBox, &QCheckBox::clicked, this, [this](bool on) {
         Settings::instance().nurec = on;
@@ -416,13 +267,13 @@ void ReconcileDialog::buildUi() {
         reload();
     });
     connect(m_leadDaysCombo, &QComboBox::activated, this, [this](int i) { setLeadDays(i); });
-    connect(left, &QPushButton::clicked, this, [this] { stepLeadDays(false); });
-    connect(right, &QPushButton::clicked, this, [this] { stepLeadDays(true); });
+    connect(form.ButtonVorlaufLinks, &QPushButton::clicked, this, [this] { stepLeadDays(false); });
+    connect(form.ButtonVorlaufRechts, &QPushButton::clicked, this, [this] { stepLeadDays(true); });
     connect(m_saveLeadButton, &QPushButton::clicked, this, &ReconcileDialog::saveLeadDays);
     connect(m_fixedButton, &QPushButton::clicked, this, [this] { reload(); });
     connect(m_openOnlyButton, &QPushButton::clicked, this, &ReconcileDialog::openOnlyToggled);
-    connect(iban, &QPushButton::clicked, this, [this] { copyBankCode(true); });
-    connect(bic, &QPushButton::clicked, this, [this] { copyBankCode(false); });
+    connect(form.ButtonIban, &QPushButton::clicked, this, [this] { copyBankCode(true); });
+    connect(form.ButtonBic, &QPushButton::clicked, this, [this] { copyBankCode(false); });
     connect(m_bankUserButton, &QPushButton::clicked, this, [this] { Q_EMIT bankUserRequested(); });
     connect(m_bankPasswordButton, &QPushButton::clicked, this, [this] { Q_EMIT bankPasswordRequested(); });
     connect(m_bankSiteButton, &QPushButton::clicked, this, [this] { Q_EMIT bankSiteRequested(); });
@@ -430,8 +281,8 @@ void ReconcileDialog::buildUi() {
         Settings::instance().isttop = on;
         applyOnTop(on);
     });
-    connect(minimise, &QPushButton::clicked, this, &ReconcileDialog::minimiseAll);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form.ButtonMinimieren, &QPushButton::clicked, this, &ReconcileDialog::minimiseAll);
+    connect(form.ButtonSchliessen, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ReconcileDialog::setPeriod(int month, int year) {
@@ -605,9 +456,8 @@ void ReconcileDialog::reload() {
     }
     m_autoRangeBox->setText(QStringLiteral("autom. Range (") + m_listing.range.text() + QStringLiteral(")"));
     m_model->setRows(m_listing.rows);
-    auto* footer = static_cast<ReconcileFooter*>(m_footer);
-    footer->setText(ReconcileModel::ColDate, QString::number(m_listing.rows.size()));
-    footer->setText(ReconcileModel::ColAmount, m_listing.total.toCurrency());
+    m_footer->setText(ReconcileModel::ColDate, QString::number(m_listing.rows.size()));
+    m_footer->setText(ReconcileModel::ColAmount, m_listing.total.toCurrency());
     m_countEdit->setText(QString::number(m_listing.openCount));
     setBase(m_countEdit, m_listing.openCount == 0 ? QColor(170, 255, 170) : QColor(255, 164, 164));
     const int stored = Settings::instance().vorlaufTage;
@@ -703,7 +553,7 @@ bool ReconcileDialog::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QString ReconcileDialog::footerText(int column) const {
-    return static_cast<ReconcileFooter*>(m_footer)->text(column);
+    return m_footer->text(column);
 }
 
 void ReconcileDialog::copyBankCode(bool iban) {
@@ -711,7 +561,7 @@ void ReconcileDialog::copyBankCode(bool iban) {
         return;
     std::optional<BankData> bank;
     try {
-        bank = BankData::read(*m_book);
+        bank = BankData::read(*m_book, Settings::instance().scramblingKey());
     } catch (const DbError& e) {
         Messages::error(e.message());
         return;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class GridFooter;
+class QBoxLayout;
 class OnTopSuspend;
 class QAction;
 class QCheckBox;
@@ -17,6 +19,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+namespace Ui {
+class ReconcileDialog;
+}
 
 // The rows of the reconciliation list.
 class ReconcileModel : public QAbstractTableModel {
@@ -124,6 +129,9 @@ protected:
 private:
     bool m_bankButtonsShown = false;
     void buildUi();
+    void setUpList(QBoxLayout* box);
+    void connectControls(const Ui::ReconcileDialog& form);
+    void showListMenu(const QPoint& pos);
     void applyOnTop(bool on);
     void updateLeadControls(bool saved);
     void updateMenuEntry();
@@ -145,7 +153,7 @@ private:
     ReconcileModel* m_model = nullptr;
 
     QTableView* m_grid = nullptr;
-    QWidget* m_footer = nullptr;
+    GridFooter* m_footer = nullptr;
     QCheckBox* m_autoRangeBox = nullptr;
     QCheckBox* m_quickBox = nullptr;
     QCheckBox* m_cardAndFixedBox = nullptr;

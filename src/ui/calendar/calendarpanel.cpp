@@ -396,8 +396,11 @@ void CalendarPanel::setTodoWidget(QWidget* widget) {
     if (m_todo)
         m_todoSlot->removeWidget(m_todo);
     m_todo = widget;
-    if (m_todo)
+    if (m_todo) {
         m_todoSlot->addWidget(m_todo);
+        // A part waits hidden until it is placed.
+        m_todo->show();
+    }
     enableButtons();
     applyListState();
 }
@@ -407,8 +410,10 @@ void CalendarPanel::setEventsWidget(QWidget* widget) {
     if (m_events)
         slot->removeWidget(m_events);
     m_events = widget;
-    if (m_events)
+    if (m_events) {
         slot->addWidget(m_events);
+        m_events->show();
+    }
     enableButtons();
     applyListState();
 }

@@ -1,11 +1,17 @@
 #include "chartprint.h"
 
+#include "exportfiles.h"
+#include "messages.h"
 #include "reportpages.h"
 
+#include "app/textfile.h"
+
 #include <QAbstractAxis>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLegend>
@@ -185,6 +191,29 @@ QImage picture(const Page& page, const QSize& size) {
     y += margin / 2.0;
     paint(page.view, p, QRectF(margin, y, size.width() - 2 * margin, size.height() - y - margin));
     return image;
+}
+
+bool savePicture(const Page& page, QWidget* parent) {
+    QString filter = QStringLiteral("PNG-Bild (*.png)");
+    QString path = ExportFiles::choose(
+        parent, QStringLiteral("Bild speichern"),
+        QDir(ExportFiles::folder()).filePath(ExportFiles::fileName(page.title, QStringLiteral(".png"))),
+        {filter}, &filter);
+    if (path.isEmpty())
+        return false;
+    if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        path += QStringLiteral(".png");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString reason;
+    if (!picture(page).save(&buffer, "PNG") || !TextFile::writeWhole(path, bytes, &reason)) {
+        Messages::error(QStringLiteral("Das Bild \"") + path +
+                        QStringLiteral("\" konnte nicht gespeichert werden: ") + reason);
+        return false;
+    }
+    ExportFiles::rememberFolder(path);
+    return true;
 }
 
 } // namespace ChartPrint

@@ -10,6 +10,7 @@
 
 class QChartView;
 class QPainter;
+class QWidget;
 
 // Charts on paper and in pictures: on a white ground with black texts, axes and legend
 // whatever the screen's style, the series in their own colours. The chart is laid out in
@@ -30,5 +31,8 @@ struct Page {
 Report report(const QString& title, const QVector<Page>& pages);
 // The chart as a picture of size pixels: the title and lines above the chart.
 QImage picture(const Page& page, const QSize& size = QSize(1600, 1000));
+// "Bild speichern": the picture as a PNG file the user chooses; false when none was chosen
+// or writing failed (the user was told why).
+bool savePicture(const Page& page, QWidget* parent);
 
 } // namespace ChartPrint

@@ -374,7 +374,8 @@ void CompaniesTab::showCompany(const QString& name) {
     m_filling = false;
     const QString current = row >= 0 ? m_list->item(row)->text() : QString();
     Settings::instance().firma = current;
-    showFields(current.isEmpty() ? std::nullopt : Companies::find(*book(), current));
+    showFields(current.isEmpty() ? std::nullopt
+                                 : Companies::find(*book(), current, Settings::instance().scramblingKey()));
     updateStatus();
 }
 
@@ -465,7 +466,7 @@ void CompaniesTab::editCompany() {
     if (!book() || !m_shown)
         return;
     // The row as stored now, not as it was shown.
-    const auto c = Companies::read(*book(), m_shown->nr);
+    const auto c = Companies::read(*book(), m_shown->nr, Settings::instance().scramblingKey());
     if (!c)
         return;
     m_dialog->setBook(book());
@@ -519,8 +520,8 @@ void CompaniesTab::setPasswordShown(bool shown) {
 void CompaniesTab::copyLogin(Companies::LoginPart part) {
     if (!book())
         return;
-    const Companies::ClipboardText t =
-        Companies::loginForClipboard(*book(), m_shown ? m_shown->nr : 0, part, unlocked());
+    const Companies::ClipboardText t = Companies::loginForClipboard(
+        *book(), m_shown ? m_shown->nr : 0, part, unlocked(), Settings::instance().scramblingKey());
     if (!t.ok) {
         Messages::information(t.message);
         if (t.focusMainPassword)

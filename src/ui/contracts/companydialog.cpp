@@ -1,5 +1,6 @@
 #include "companydialog.h"
 
+#include "app/settings.h"
 #include "companyfields.h"
 #include "mainpasswordlock.h"
 #include "ui/common/appearance.h"
@@ -199,7 +200,7 @@ void CompanyDialog::save() {
         return;
     const Companies::Company c = company();
     if (!m_edit) {
-        const Companies::SaveResult r = Companies::create(*m_book, c);
+        const Companies::SaveResult r = Companies::create(*m_book, c, Settings::instance().scramblingKey());
         if (!r.notice.isEmpty())
             Messages::information(r.notice);
         if (!r.ok) {
@@ -211,7 +212,7 @@ void CompanyDialog::save() {
         accept();
         return;
     }
-    const QString refusal = Companies::updateRefusal(*m_book, m_nr, c);
+    const QString refusal = Companies::updateRefusal(*m_book, m_nr, c, Settings::instance().scramblingKey());
     if (!refusal.isEmpty()) {
         Messages::information(refusal);
         return;
@@ -220,7 +221,7 @@ void CompanyDialog::save() {
         reject();
         return;
     }
-    const Companies::SaveResult r = Companies::update(*m_book, m_nr, c);
+    const Companies::SaveResult r = Companies::update(*m_book, m_nr, c, Settings::instance().scramblingKey());
     if (!r.ok) {
         Messages::information(r.message);
         return;

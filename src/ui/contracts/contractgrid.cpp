@@ -1,55 +1,11 @@
 #include "contractgrid.h"
 #include "ui/common/appearance.h"
+#include "ui/common/gridfooter.h"
 
 #include <QHeaderView>
-#include <QPainter>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-ContractGridFooter::ContractGridFooter(QTableWidget* table, QWidget* parent)
-    : QWidget(parent), m_table(table) {
-    setFixedHeight(fontMetrics().height() + 8);
-    connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
-    connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
-}
-
-void ContractGridFooter::setText(int column, const QString& text) {
-    while (m_texts.size() <= column)
-        m_texts << QString();
-    m_texts[column] = text;
-    update();
-}
-
-void ContractGridFooter::clear() {
-    m_texts.clear();
-    update();
-}
-
-void ContractGridFooter::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), QColor(224, 224, 224));
-    p.setPen(QColor(160, 160, 160));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
-    p.setPen(Qt::black);
-    const QHeaderView* h = m_table->horizontalHeader();
-    // The footer sits beside the table in the same parent.
-    const int offset = m_table->viewport()->mapTo(parentWidget(), QPoint(0, 0)).x() - x();
-    const int columns = h->count();
-    for (int c = 0; c < columns && c < m_texts.size(); ++c) {
-        if (m_texts.at(c).isEmpty() || h->isSectionHidden(c))
-            continue;
-        int end = c + 1;
-        while (end < columns && (end >= m_texts.size() || m_texts.at(end).isEmpty()))
-            ++end;
-        const int left = offset + h->sectionViewportPosition(c);
-        const int right = offset + h->sectionViewportPosition(end - 1) + h->sectionSize(end - 1);
-        const QRect r(left + 4, 0, right - left - 8, height());
-        p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter,
-                   fontMetrics().elidedText(m_texts.at(c), Qt::ElideRight, r.width()));
-    }
-}
 
 ContractGrid::ContractGrid(const QStringList& titles, QWidget* parent)
     : QWidget(parent), m_titles(titles), m_alignments(titles.size(), Qt::AlignLeft | Qt::AlignVCenter) {
@@ -69,7 +25,14 @@ ContractGrid::ContractGrid(const QStringList& titles, QWidget* parent)
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     Appearance::instance().addStriped(m_table);
     layout->addWidget(m_table, 1);
-    m_footer = new ContractGridFooter(m_table, this);
+    // A plain grey band whose texts run on over the empty columns after them.
+    m_footer = new GridFooter(m_table, this,
+                              GridFooter::Look{.fill = QColor(224, 224, 224),
+                                               .frame = QColor(160, 160, 160),
+                                               .text = Qt::black,
+                                               .bold = false,
+                                               .runOn = true,
+                                               .padding = 8});
     layout->addWidget(m_footer);
     updateHeader();
 
@@ -86,6 +49,14 @@ ContractGrid::ContractGrid(const QStringList& titles, QWidget* parent)
             setCurrentRow(row);
         Q_EMIT menuRequested(m_table->viewport()->mapToGlobal(pos));
     });
+}
+
+void ContractGrid::setFooterText(int column, const QString& text) {
+    m_footer->setText(column, text);
+}
+
+QString ContractGrid::footerText(int column) const {
+    return m_footer->text(column);
 }
 
 void ContractGrid::setHeaderText(int column, const QString& text) {

@@ -5,26 +5,9 @@
 #include <QVector>
 #include <QWidget>
 
+class GridFooter;
 class QHeaderView;
 class QTableWidget;
-
-// The footer row under a contract grid, aligned with its columns. A text runs on over the
-// following columns while their footers are empty.
-class ContractGridFooter : public QWidget {
-    Q_OBJECT
-public:
-    ContractGridFooter(QTableWidget* table, QWidget* parent);
-    void setText(int column, const QString& text);
-    QString text(int column) const { return m_texts.value(column); }
-    void clear();
-
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
-private:
-    QTableWidget* m_table;
-    QStringList m_texts;
-};
 
 // A read-only grid of the contract windows: whole rows selected, column titles with an
 // optional second header line, a footer row with counts and sums.
@@ -34,14 +17,14 @@ public:
     ContractGrid(const QStringList& titles, QWidget* parent = nullptr);
 
     QTableWidget* table() const { return m_table; }
-    ContractGridFooter* footer() const { return m_footer; }
+    GridFooter* footer() const { return m_footer; }
 
     // The second header line of a column (empty: the title alone).
     void setHeaderText(int column, const QString& text);
     QString headerText(int column) const { return m_headers.value(column); }
     QString title(int column) const { return m_titles.value(column); }
-    void setFooterText(int column, const QString& text) { m_footer->setText(column, text); }
-    QString footerText(int column) const { return m_footer->text(column); }
+    void setFooterText(int column, const QString& text);
+    QString footerText(int column) const;
     void setColumnWidths(const QVector<int>& widths);
     // Every column as wide as its titles and cells.
     void fitColumns();
@@ -71,7 +54,7 @@ private:
     void updateHeader();
 
     QTableWidget* m_table;
-    ContractGridFooter* m_footer;
+    GridFooter* m_footer;
     QStringList m_titles;
     QStringList m_headers;
     QVector<Qt::Alignment> m_alignments;

@@ -2,6 +2,7 @@
 
 #include "contractgrid.h"
 #include "ui/common/appearance.h"
+#include "ui/common/gridfooter.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -11,6 +11,7 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/gridfooter.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
@@ -22,8 +23,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
-#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -134,46 +133,6 @@ private:
     QVector<ReceiptFolders::Folder> m_rows;
 };
 
-// The footer row under a grid, aligned with its columns.
-class RegistersTab::Footer : public QWidget {
-public:
-    Footer(QTableView* view, QWidget* parent) : QWidget(parent), m_view(view) {
-        setFixedHeight(fontMetrics().height() + 10);
-        connect(view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { update(); });
-        connect(view->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { update(); });
-    }
-    void setText(int column, const QString& text) {
-        m_texts[column] = text;
-        update();
-    }
-    QString text(int column) const { return m_texts.value(column); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.fillRect(rect(), palette().button());
-        p.setPen(palette().mid().color());
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        QHeaderView* h = m_view->horizontalHeader();
-        const int x0 = m_view->viewport()->mapTo(m_view->window(), QPoint(0, 0)).x() -
-                       mapTo(m_view->window(), QPoint(0, 0)).x();
-        QFont f = font();
-        f.setBold(true);
-        p.setFont(f);
-        p.setPen(palette().buttonText().color());
-        for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it) {
-            const QRect r(x0 + h->sectionViewportPosition(it.key()) + 4, 0, h->sectionSize(it.key()) - 8,
-                          height());
-            p.drawText(r, int((it.key() == 0 ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter),
-                       it.value());
-        }
-    }
-
-private:
-    QTableView* m_view;
-    QMap<int, QString> m_texts;
-};
-
 namespace {
 
 QLabel* boldLabel(const QString& text, QWidget* parent) {
@@ -264,7 +223,8 @@ RegistersTab::RegistersTab(QWidget* parent) : MainPart(parent) {
     m_folders->setColumnWidth(0, 60);
     m_folders->horizontalHeader()->setStretchLastSection(true);
     folderColumn->addWidget(m_folders, 1);
-    m_foldersFooter = new Footer(m_folders, this);
+    m_foldersFooter = new GridFooter(m_folders, this, GridFooter::Look{});
+    m_foldersFooter->setAlignment(0, Qt::AlignHCenter);
     m_foldersFooter->setText(1, QStringLiteral("Kassenzettel Kategorien"));
     folderColumn->addWidget(m_foldersFooter);
     auto* folderHost = new QWidget(this);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+class GridFooter;
 class QAbstractItemModel;
 class QAction;
 class QCheckBox;
@@ -86,7 +87,6 @@ public:
 private:
     class EntriesModel;
     class FoldersModel;
-    class Footer;
 
     Book* book() const;
     void refreshEntries(qint64 select = 0);
@@ -112,7 +112,7 @@ private:
     QCheckBox* m_onlyActive = nullptr;
     QTableView* m_folders = nullptr;
     FoldersModel* m_foldersModel = nullptr;
-    Footer* m_foldersFooter = nullptr;
+    GridFooter* m_foldersFooter = nullptr;
     RegisterDialog* m_registerDialog = nullptr;
     SpineLabelDialog* m_labelDialog = nullptr;
 };

@@ -2,15 +2,15 @@
 
 #include "app/settings.h"
 #include "noteeditor.h"
-#include "noteicons.h"
 #include "notes/notelinks.h"
 #include "notes/notesheets.h"
-#include "notes/rtfreader.h"
-#include "notes/rtfwriter.h"
+#include "notetoolbar.h"
+#include "sheetfiles.h"
 #include "sheetlist.h"
+#include "sheetlistpanel.h"
+#include "shownsheet.h"
 #include "ui/calendar/timerpanel.h"
 #include "ui/common/appearance.h"
-#include "ui/common/colours.h"
 #include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/common/ontop.h"
@@ -18,96 +18,38 @@
 #include "ui/utilities/browserchoice.h"
 
 #include <QApplication>
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QCollator>
-#include <QColorDialog>
-#include <QComboBox>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QScopedValueRollback>
-#include <QSpinBox>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
-#include <QTextList>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QString kRtfFilterOpen = QStringLiteral("Rich Text Files (*.RTF *.rtf)");
-const QString kTextFilterOpen = QStringLiteral("Text Files (*.TXT *.txt)");
-const QString kRtfFilterSave = QStringLiteral("Rich Text Files (*.rtf)");
-const QString kTextFilterSave = QStringLiteral("Text Files(*.txt)");
-
-constexpr int kMinFontSize = 1; // a size of 0 would make the text vanish
-constexpr int kMaxFontSize = 100;
-constexpr int kDefaultFontSize = 11;
-
-// The size is chosen with the arrows only.
-class SizeBox : public QSpinBox {
-public:
-    explicit SizeBox(QWidget* parent) : QSpinBox(parent) { lineEdit()->setReadOnly(true); }
-};
-
-QFrame* separator(QWidget* parent) {
-    auto* f = new QFrame(parent);
-    f->setFrameShape(QFrame::VLine);
-    f->setFrameShadow(QFrame::Sunken);
-    f->setFixedWidth(8);
-    return f;
-}
-
-// A switch that names its state, as wide as its longer caption so it does not jump.
-void captionSwitch(QPushButton* b, const QString& on, const QString& off) {
-    int w = 0;
-    for (const QString& t : {on, off})
-        w = qMax(w, b->fontMetrics().horizontalAdvance(t) + 28);
-    b->setMinimumWidth(w);
-    b->setText(b->isChecked() ? on : off);
-}
-
-QStringList sortedFamilies() {
-    QStringList families = QFontDatabase::families();
-    families.removeDuplicates();
-    QCollator collator(QLocale(QLocale::German, QLocale::Germany));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(families.begin(), families.end(),
-              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-    return families;
-}
-
-QString fileNameOf(const QString& sheetName) {
-    QString name = sheetName.trimmed();
-    for (const QChar c : NameDialog::forbiddenCharacters())
-        name.replace(c, QLatin1Char('_'));
-    return name.isEmpty() ? QStringLiteral("Merkzettel") : name;
-}
-
-} // namespace
 
 NotesTab::NotesTab(QWidget* parent) : MainPart(parent) {
     setObjectName(QStringLiteral("TabMerkzettel"));
-    m_lastFolder = QDir::homePath();
-
-    m_toolbar = new QWidget(this);
-    m_toolbar->setObjectName(QStringLiteral("NotizLeiste"));
     m_editor = new NoteEditor(this);
     m_editor->setObjectName(QStringLiteral("NotizEditor"));
-    buildToolbar(m_toolbar);
+    m_toolbar = new NoteToolbar(m_editor, this);
+    m_sheet = new ShownSheet(m_editor, this);
+    m_files = new SheetFiles(*m_sheet, m_editor, this);
+
+    // Below the editor: the sheet list with its switches, and right of it the timers once
+    // they are put there.
     auto* lower = new QWidget(this);
-    buildLowerPart(lower);
+    m_listPanel = new SheetListPanel(lower);
+    m_timerArea = new QWidget(lower);
+    m_timerArea->setObjectName(QStringLiteral("TimerBereich"));
+    m_timerLayout = new QVBoxLayout(m_timerArea);
+    m_timerLayout->setContentsMargins(0, 0, 0, 0);
+    m_timerArea->hide();
+    auto* row = new QHBoxLayout(lower);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    row->addWidget(m_listPanel, 0, Qt::AlignTop);
+    row->addWidget(m_timerArea, 1);
+    row->addStretch(0);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
@@ -116,18 +58,29 @@ NotesTab::NotesTab(QWidget* parent) : MainPart(parent) {
     layout->addWidget(m_editor, 1);
     layout->addWidget(lower);
 
-    // The editor's events.
-    connect(m_editor, &QTextEdit::currentCharFormatChanged, this, [this] { syncToolbar(); });
-    connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] { syncToolbar(); });
+    connectEditor();
+    connectParts();
+    askName = [this](const QString& title, const QString& preset) {
+        return NameDialog::getName(this, title, preset);
+    };
+    m_editor->setEnabled(false);
+    applySettings();
+    updateModifiedState();
+}
+
+NotesTab::~NotesTab() = default;
+
+void NotesTab::connectEditor() {
     connect(m_editor->document(), &QTextDocument::modificationChanged, this,
             [this] { updateModifiedState(); });
     connect(m_editor, &NoteEditor::focusEntered, this, [this] {
         // Before the user types, the page catches up with another program's writes.
         if (m_session)
             m_session->checkExternalChanges();
-        untickDragging();
-        if (m_context && m_currentId)
-            m_context->setStatusText(StatusPanel::Book, NoteSheets::statusText(m_currentName, isModified()));
+        m_listPanel->untickDragging();
+        if (m_context && m_sheet->id())
+            m_context->setStatusText(StatusPanel::Book,
+                                     NoteSheets::statusText(m_sheet->name(), isModified()));
     });
     connect(m_editor, &NoteEditor::focusLeft, this, [this](Qt::FocusReason reason) {
         if (m_context)
@@ -146,259 +99,30 @@ NotesTab::NotesTab(QWidget* parent) : MainPart(parent) {
         const std::unique_ptr<QMenu> menu = editorMenu();
         menu->exec(globalPos);
     });
-
-    // The standard dialogs.
-    askName = [this](const QString& title, const QString& preset) {
-        return NameDialog::getName(this, title, preset);
-    };
-    chooseColour = [this](const QColor& start, const QString& title) {
-        return QColorDialog::getColor(start, this, title);
-    };
-    chooseOpenFile = [this](const QString& title, const QString& filter, int* filterIndex) {
-        QString chosenFilter;
-        const QString path = QFileDialog::getOpenFileName(this, title, m_lastFolder, filter, &chosenFilter);
-        *filterIndex = int(filter.split(QStringLiteral(";;")).indexOf(chosenFilter));
-        return path;
-    };
-    chooseOpenFiles = [this](const QString& title, const QString& filter) {
-        return QFileDialog::getOpenFileNames(this, title, m_lastFolder, filter);
-    };
-    chooseSaveFile = [this](const QString& title, const QString& suggested, const QString& filter,
-                            int* filterIndex) {
-        QFileDialog dialog(this, title);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        const QStringList filters = filter.split(QStringLiteral(";;"));
-        dialog.setNameFilters(filters);
-        dialog.setDefaultSuffix(QStringLiteral("rtf"));
-        // The question about an existing file is the tab's own.
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setDirectory(QFileInfo(suggested).absolutePath());
-        dialog.selectFile(QFileInfo(suggested).fileName());
-        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& f) {
-            dialog.setDefaultSuffix(filters.indexOf(f) == 1 ? QStringLiteral("txt") : QStringLiteral("rtf"));
-        });
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return QString();
-        *filterIndex = int(filters.indexOf(dialog.selectedNameFilter()));
-        return dialog.selectedFiles().first();
-    };
-    chooseFolder = [this](const QString& title, const QString& start) {
-        return QFileDialog::getExistingDirectory(this, title, start);
-    };
-
-    m_editor->setEnabled(false);
-    applySettings();
-    updateModifiedState();
 }
 
-NotesTab::~NotesTab() = default;
+void NotesTab::connectParts() {
+    connect(m_toolbar, &NoteToolbar::saveRequested, this, &NotesTab::saveSheet);
+    connect(m_toolbar, &NoteToolbar::importRequested, m_files, &SheetFiles::importIntoSheet);
+    connect(m_toolbar, &NoteToolbar::exportRequested, m_files, &SheetFiles::exportSheet);
+    connect(m_files, &SheetFiles::pageImported, m_toolbar, &NoteToolbar::sync);
+    connect(m_sheet, &ShownSheet::displayed, this, &NotesTab::sheetDisplayed);
+    connect(m_sheet, &ShownSheet::cleared, this, [this] {
+        m_listPanel->label()->setText(NoteSheets::listLabel(0, 0));
+        updateModifiedState();
+    });
+    SheetList* list = m_listPanel->list();
+    connect(list, &QListWidget::currentRowChanged, this, &NotesTab::chooseRow);
+    connect(list, &SheetList::moveRequested, this, &NotesTab::afterMove);
+    connect(m_listPanel, &SheetListPanel::manualOrderChosen, this, &NotesTab::setManualOrder);
+    connect(m_listPanel, &SheetListPanel::autoSaveChosen, this, &NotesTab::setAutoSave);
+    connect(m_listPanel, &SheetListPanel::newRequested, this, &NotesTab::newSheet);
+    connect(m_listPanel, &SheetListPanel::renameRequested, this, &NotesTab::renameSheet);
+    connect(m_listPanel, &SheetListPanel::deleteRequested, this, &NotesTab::deleteSheet);
+}
 
 QString NotesTab::caption() const {
     return QStringLiteral("Merkzettel / Timer");
-}
-
-QString NotesTab::exitQuestion() {
-    return QStringLiteral("Der Merkzettel wurde nicht gespeichert, jetzt speichern?");
-}
-
-// ---- building ---------------------------------------------------------------------------
-
-void NotesTab::buildToolbar(QWidget* bar) {
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    const auto button = [bar, row](NoteIcons::Kind kind, const QString& hint, const char* name,
-                                   bool checkable = false) {
-        auto* b = new QToolButton(bar);
-        b->setObjectName(QLatin1String(name));
-        b->setIcon(NoteIcons::icon(kind));
-        b->setIconSize(QSize(20, 20));
-        b->setToolTip(hint);
-        b->setCheckable(checkable);
-        b->setAutoRaise(true);
-        // A click leaves the focus and the selection in the editor; Tab still reaches it.
-        b->setFocusPolicy(Qt::TabFocus);
-        row->addWidget(b);
-        return b;
-    };
-    m_saveButton = button(NoteIcons::Kind::Save, QStringLiteral("Merkzettel Speichern"), "ButtonSpeichern");
-    m_importButton = button(NoteIcons::Kind::Import, QStringLiteral("Import TXT/RTF"), "ButtonImport");
-    m_exportButton = button(NoteIcons::Kind::Export, QString(), "ButtonExport");
-    row->addWidget(separator(bar));
-    QToolButton* cut = button(NoteIcons::Kind::Cut, QStringLiteral("Ausschneiden"), "ButtonAusschneiden");
-    QToolButton* copy = button(NoteIcons::Kind::Copy, QStringLiteral("Kopieren"), "ButtonKopieren");
-    QToolButton* paste = button(NoteIcons::Kind::Paste, QStringLiteral("Einfügen"), "ButtonEinfuegen");
-    QToolButton* undo = button(NoteIcons::Kind::Undo, QStringLiteral("Rückgängig"), "ButtonRueckgaengig");
-    row->addWidget(separator(bar));
-
-    m_fontBox = new QComboBox(bar);
-    m_fontBox->setObjectName(QStringLiteral("SchriftName"));
-    m_fontBox->setEditable(true);
-    m_fontBox->setInsertPolicy(QComboBox::NoInsert);
-    m_fontBox->addItems(sortedFamilies());
-    m_fontBox->setMinimumWidth(210);
-    m_fontBox->setMaxVisibleItems(24);
-    m_fontBox->setToolTip(QStringLiteral("Font Name"));
-    m_fontBox->setStatusTip(QStringLiteral("Select font name"));
-    row->addWidget(m_fontBox);
-    m_sizeBox = new SizeBox(bar);
-    m_sizeBox->setObjectName(QStringLiteral("SchriftGroesse"));
-    m_sizeBox->setRange(kMinFontSize, kMaxFontSize);
-    m_sizeBox->setValue(kDefaultFontSize);
-    m_sizeBox->setToolTip(QStringLiteral("Font Size"));
-    m_sizeBox->setStatusTip(QStringLiteral("Select font size"));
-    m_sizeBox->setMinimumWidth(56);
-    row->addWidget(m_sizeBox);
-    row->addWidget(separator(bar));
-
-    m_textColourButton =
-        button(NoteIcons::Kind::TextColour, QStringLiteral("Schriftfarbe"), "ButtonSchriftfarbe");
-    m_pageColourButton =
-        button(NoteIcons::Kind::PageColour, QStringLiteral("Hintergundfarbe"), "ButtonHintergrundfarbe");
-    row->addWidget(separator(bar));
-    m_bold = button(NoteIcons::Kind::Bold, QStringLiteral("Fett"), "ButtonFett", true);
-    m_italic = button(NoteIcons::Kind::Italic, QStringLiteral("Italic"), "ButtonKursiv", true);
-    m_underline =
-        button(NoteIcons::Kind::Underline, QStringLiteral("Unterstrichen"), "ButtonUnterstrichen", true);
-    row->addWidget(separator(bar));
-    m_alignLeft = button(NoteIcons::Kind::AlignLeft, QStringLiteral("Linksbündig"), "ButtonLinks", true);
-    m_alignCentre =
-        button(NoteIcons::Kind::AlignCentre, QStringLiteral("Zentriert"), "ButtonZentriert", true);
-    m_alignRight = button(NoteIcons::Kind::AlignRight, QStringLiteral("Rechtsbündig"), "ButtonRechts", true);
-    auto* alignment = new QButtonGroup(bar);
-    alignment->setExclusive(true);
-    alignment->addButton(m_alignLeft);
-    alignment->addButton(m_alignCentre);
-    alignment->addButton(m_alignRight);
-    row->addWidget(separator(bar));
-    m_bullets = button(NoteIcons::Kind::Bullets, QStringLiteral("Kugeln (Absätze)"), "ButtonKugeln", true);
-    row->addStretch(1);
-
-    connect(m_saveButton, &QToolButton::clicked, this, &NotesTab::saveSheet);
-    connect(m_importButton, &QToolButton::clicked, this, &NotesTab::importIntoSheet);
-    connect(m_exportButton, &QToolButton::clicked, this, &NotesTab::exportSheet);
-    connect(cut, &QToolButton::clicked, m_editor, &QTextEdit::cut);
-    connect(copy, &QToolButton::clicked, m_editor, &QTextEdit::copy);
-    connect(paste, &QToolButton::clicked, m_editor, &QTextEdit::paste);
-    connect(undo, &QToolButton::clicked, m_editor, &QTextEdit::undo);
-    connect(m_fontBox, &QComboBox::textActivated, this, &NotesTab::setTypingFont);
-    connect(m_sizeBox, &QSpinBox::valueChanged, this, &NotesTab::setTypingSize);
-    connect(m_textColourButton, &QToolButton::clicked, this, &NotesTab::chooseTextColour);
-    connect(m_pageColourButton, &QToolButton::clicked, this, &NotesTab::choosePageColour);
-    connect(m_bold, &QToolButton::clicked, this, [this](bool on) {
-        QTextCharFormat f;
-        f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-        mergeFormat(f);
-    });
-    connect(m_italic, &QToolButton::clicked, this, [this](bool on) {
-        QTextCharFormat f;
-        f.setFontItalic(on);
-        mergeFormat(f);
-    });
-    connect(m_underline, &QToolButton::clicked, this, [this](bool on) {
-        QTextCharFormat f;
-        f.setFontUnderline(on);
-        mergeFormat(f);
-    });
-    const auto align = [this](Qt::Alignment a) {
-        if (!m_syncing)
-            m_editor->setAlignment(a);
-    };
-    connect(m_alignLeft, &QToolButton::clicked, this, [align] { align(Qt::AlignLeft | Qt::AlignAbsolute); });
-    connect(m_alignCentre, &QToolButton::clicked, this, [align] { align(Qt::AlignHCenter); });
-    connect(m_alignRight, &QToolButton::clicked, this,
-            [align] { align(Qt::AlignRight | Qt::AlignAbsolute); });
-    connect(m_bullets, &QToolButton::clicked, this, &NotesTab::toggleBullets);
-}
-
-void NotesTab::buildLowerPart(QWidget* lower) {
-    // Left: the sheet list with its buttons.
-    m_listLabel = new QLabel(lower);
-    m_listLabel->setObjectName(QStringLiteral("MerkzettelAuswahl"));
-    m_list = new SheetList(lower);
-    m_list->setObjectName(QStringLiteral("MerkzettelListe"));
-    m_list->setFixedHeight(18 * 9 + 4);
-    m_newButton = new QPushButton(QStringLiteral("Neuer Merkzettel"), lower);
-    m_newButton->setObjectName(QStringLiteral("ButtonNeuerMerkzettel"));
-    m_renameButton = new QPushButton(QStringLiteral("Ändern"), lower);
-    m_renameButton->setObjectName(QStringLiteral("ButtonMerkzettelAendern"));
-    m_deleteButton = new QPushButton(QStringLiteral("Löschen"), lower);
-    m_deleteButton->setObjectName(QStringLiteral("ButtonMerkzettelLoeschen"));
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    buttons->addWidget(m_newButton);
-    buttons->addWidget(m_renameButton);
-    buttons->addWidget(m_deleteButton);
-    auto* left = new QVBoxLayout;
-    left->setSpacing(4);
-    left->addWidget(m_listLabel);
-    left->addWidget(m_list);
-    left->addLayout(buttons);
-    auto* leftBox = new QWidget(lower);
-    leftBox->setLayout(left);
-    left->setContentsMargins(0, 0, 0, 0);
-    leftBox->setFixedWidth(330);
-
-    // Middle: order and saving.
-    m_orderSwitch = new QPushButton(lower);
-    m_orderSwitch->setObjectName(QStringLiteral("SchalterReihenfolge"));
-    m_orderSwitch->setCheckable(true);
-    m_dragBox = new QCheckBox(QStringLiteral("Sortierung per Drag / Drop "), lower);
-    m_dragBox->setObjectName(QStringLiteral("SortierungDragDrop"));
-    auto* hint = new QLabel(
-        QStringLiteral("(bei Aktivierung kann die Reihenfolge durch klicken, halten und verschieben geändert "
-                       "werden)"),
-        lower);
-    hint->setWordWrap(true);
-    QFont small = hint->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    hint->setFont(small);
-    m_saveSwitch = new QPushButton(lower);
-    m_saveSwitch->setObjectName(QStringLiteral("SchalterSpeichern"));
-    m_saveSwitch->setCheckable(true);
-    auto* middle = new QVBoxLayout;
-    middle->setContentsMargins(0, 0, 0, 0);
-    middle->setSpacing(6);
-    middle->addSpacing(m_listLabel->sizeHint().height() + 4);
-    middle->addWidget(m_orderSwitch, 0, Qt::AlignLeft);
-    middle->addWidget(m_dragBox);
-    middle->addWidget(hint);
-    middle->addSpacing(10);
-    middle->addWidget(m_saveSwitch, 0, Qt::AlignLeft);
-    middle->addSpacing(10);
-    middle->addWidget(
-        BrowserChoice::instance().createSwitchButton(lower, QStringLiteral("ButtonBrowserNotiz")), 0,
-        Qt::AlignLeft);
-    middle->addStretch(1);
-    auto* middleBox = new QWidget(lower);
-    middleBox->setLayout(middle);
-    middleBox->setFixedWidth(270);
-
-    // Right: the timers, once they are put there.
-    m_timerArea = new QWidget(lower);
-    m_timerArea->setObjectName(QStringLiteral("TimerBereich"));
-    m_timerLayout = new QVBoxLayout(m_timerArea);
-    m_timerLayout->setContentsMargins(0, 0, 0, 0);
-    m_timerArea->hide();
-
-    auto* row = new QHBoxLayout(lower);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
-    row->addWidget(leftBox, 0, Qt::AlignTop);
-    row->addWidget(middleBox, 0, Qt::AlignTop);
-    row->addWidget(m_timerArea, 1);
-    row->addStretch(0);
-
-    connect(m_list, &QListWidget::currentRowChanged, this, &NotesTab::chooseRow);
-    connect(m_list, &SheetList::moveRequested, this, &NotesTab::afterMove);
-    connect(m_list, &SheetList::focusLeft, this, &NotesTab::untickDragging);
-    connect(m_dragBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_list->setDragging(on && Settings::instance().manuellefolge); });
-    connect(m_orderSwitch, &QPushButton::clicked, this, &NotesTab::setManualOrder);
-    connect(m_saveSwitch, &QPushButton::clicked, this, &NotesTab::setAutoSave);
-    connect(m_newButton, &QPushButton::clicked, this, &NotesTab::newSheet);
-    connect(m_renameButton, &QPushButton::clicked, this, &NotesTab::renameSheet);
-    connect(m_deleteButton, &QPushButton::clicked, this, &NotesTab::deleteSheet);
 }
 
 void NotesTab::setTimerPanel(QWidget* panel) {
@@ -415,12 +139,28 @@ void NotesTab::setTimerPanel(QWidget* panel) {
     m_timerArea->setVisible(panel != nullptr);
 }
 
-QToolButton* NotesTab::alignButton(Qt::Alignment align) const {
-    if (align & Qt::AlignHCenter)
-        return m_alignCentre;
-    if (align & Qt::AlignRight)
-        return m_alignRight;
-    return m_alignLeft;
+SheetList* NotesTab::sheetList() const {
+    return m_listPanel->list();
+}
+
+QLabel* NotesTab::listLabel() const {
+    return m_listPanel->label();
+}
+
+int NotesTab::currentPosition() const {
+    return m_sheet->position();
+}
+
+qint64 NotesTab::currentId() const {
+    return m_sheet->id();
+}
+
+QString NotesTab::currentName() const {
+    return m_sheet->name();
+}
+
+bool NotesTab::isModified() const {
+    return m_sheet->isModified();
 }
 
 // ---- the main window --------------------------------------------------------------------
@@ -435,15 +175,17 @@ TreeUse NotesTab::treeUse() const {
 void NotesTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    m_sheet->setSession(m_session);
+    m_files->setSession(m_session);
     if (auto* timers = context.find<TimerPanel>())
         setTimerPanel(timers);
     if (auto* costCentres = context.find<CostCentresTab>())
         connect(costCentres, &CostCentresTab::noteSheetRequested, this, [this](qint64 id) { showSheet(id); });
     context.addExitStep(kExitOrderLeave, [this] {
         if (isModified())
-            leave(false);
+            m_sheet->leave(false);
     });
-    context.addExitStep(kExitOrderQuestion, [this] { askAtExit(); });
+    context.addExitStep(kExitOrderQuestion, [this] { m_sheet->askAtExit(); });
     // Another program wrote the book: the list and the page show what it holds; a page
     // with edits not stored yet stays (storing then finds the other text and asks).
     connect(m_session, &BookSession::changedExternally, this, [this] {
@@ -453,23 +195,15 @@ void NotesTab::build(MainWindowContext& context) {
     // "Standard Wiederherstellen" with presets: the two switches follow at once.
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
         const Settings& s = Settings::instance();
-        m_orderSwitch->setChecked(s.manuellefolge);
-        m_saveSwitch->setChecked(s.autozettelsichern);
-        m_dragBox->setEnabled(s.manuellefolge);
+        m_listPanel->showSwitches(s.manuellefolge, s.autozettelsichern);
     });
 }
 
 void NotesTab::applySettings() {
     const Settings& s = Settings::instance();
-    m_current = s.letztesblatt > 0 ? s.letztesblatt : 1;
-    m_orderSwitch->setChecked(s.manuellefolge);
-    m_saveSwitch->setChecked(s.autozettelsichern);
-    m_dragBox->setEnabled(s.manuellefolge);
-    captionSwitches();
-    const QSignalBlocker fontBlock(m_fontBox), sizeBlock(m_sizeBox);
-    m_fontBox->setEditText(s.letzteschrift);
-    const int size = s.letzteschriftgr;
-    m_sizeBox->setValue(size >= kMinFontSize && size <= kMaxFontSize ? size : kDefaultFontSize);
+    m_sheet->setPosition(s.letztesblatt > 0 ? s.letztesblatt : 1);
+    m_listPanel->showSwitches(s.manuellefolge, s.autozettelsichern);
+    m_toolbar->showTypingDefaults(s.letzteschrift, s.letzteschriftgr);
 }
 
 void NotesTab::bookOpened() {
@@ -480,12 +214,12 @@ void NotesTab::bookOpened() {
 
 void NotesTab::bookClosing() {
     if (isModified())
-        leave(false);
+        m_sheet->leave(false);
     {
         const QScopedValueRollback filling(m_filling, true);
-        m_list->clear();
+        m_listPanel->list()->clear();
     }
-    showNoSheet();
+    m_sheet->showNone();
 }
 
 void NotesTab::shown() {
@@ -504,17 +238,17 @@ void NotesTab::shown() {
         m_editor->mergeCurrentCharFormat(typing);
         m_editor->document()->setModified(modified);
     }
-    syncToolbar();
+    m_toolbar->sync();
 }
 
 void NotesTab::showSheet(qint64 id) {
     if (!bookOpen())
         return;
-    if (id != 0 && id != m_currentId) {
+    if (id != 0 && id != m_sheet->id()) {
         if (const std::optional<NoteSheets::Sheet> sheet = NoteSheets::load(m_session->book(), id)) {
             leaveSheet();
-            m_current = sheet->position;
-            Settings::instance().letztesblatt = m_current;
+            m_sheet->setPosition(sheet->position);
+            Settings::instance().letztesblatt = sheet->position;
             loadList(true);
         }
     }
@@ -541,37 +275,38 @@ QString NotesTab::styleName() const {
 
 void NotesTab::loadList(bool reloadSheet) {
     if (!bookOpen()) {
-        showNoSheet();
+        m_sheet->showNone();
         return;
     }
+    SheetList* list = m_listPanel->list();
     const QVector<NoteSheets::Entry> entries =
         NoteSheets::list(m_session->book(), !Settings::instance().manuellefolge);
     {
         const QScopedValueRollback filling(m_filling, true);
-        m_list->clear();
+        list->clear();
         for (const NoteSheets::Entry& e : entries) {
-            auto* item = new QListWidgetItem(e.name, m_list);
+            auto* item = new QListWidgetItem(e.name, list);
             item->setData(SheetList::IdRole, e.id);
             item->setData(SheetList::PositionRole, e.position);
         }
     }
-    if (m_current < 0 || m_current > int(entries.size()))
-        m_current = 1;
-    if (reloadSheet || m_currentId == 0) {
-        loadSheet(m_current);
+    if (m_sheet->position() < 0 || m_sheet->position() > int(entries.size()))
+        m_sheet->setPosition(1);
+    if (reloadSheet || m_sheet->id() == 0) {
+        loadSheet(m_sheet->position());
         return;
     }
     // The shown sheet stays; its place in the list may have changed.
-    const int row = m_list->rowOfId(m_currentId);
+    const int row = list->rowOfId(m_sheet->id());
     if (row < 0) {
-        loadSheet(m_current);
+        loadSheet(m_sheet->position());
         return;
     }
-    m_current = m_list->item(row)->data(SheetList::PositionRole).toInt();
-    Settings::instance().letztesblatt = m_current;
+    m_sheet->setPosition(list->item(row)->data(SheetList::PositionRole).toInt());
+    Settings::instance().letztesblatt = m_sheet->position();
     {
         const QScopedValueRollback filling(m_filling, true);
-        m_list->setCurrentRow(row);
+        list->setCurrentRow(row);
     }
     updateListLabel();
 }
@@ -579,162 +314,54 @@ void NotesTab::loadList(bool reloadSheet) {
 void NotesTab::loadSheet(int position) {
     if (!bookOpen())
         return;
+    SheetList* list = m_listPanel->list();
     std::optional<NoteSheets::Sheet> sheet = NoteSheets::loadAtPosition(m_session->book(), position);
     // Positions from an older program may have gaps; the first entry stands in.
-    if (!sheet && m_list->count() > 0)
-        sheet = NoteSheets::load(m_session->book(), m_list->idAt(0));
+    if (!sheet && list->count() > 0)
+        sheet = NoteSheets::load(m_session->book(), list->idAt(0));
     if (!sheet) {
-        if (m_list->count() == 0)
-            showNoSheet();
+        if (list->count() == 0)
+            m_sheet->showNone();
         return;
     }
-    display(*sheet);
+    m_sheet->display(*sheet);
 }
 
 void NotesTab::loadSheetId(qint64 id) {
     if (!bookOpen())
         return;
     if (const std::optional<NoteSheets::Sheet> sheet = NoteSheets::load(m_session->book(), id))
-        display(*sheet);
+        m_sheet->display(*sheet);
     else
         loadSheet(1);
 }
 
-void NotesTab::display(const NoteSheets::Sheet& sheet) {
-    m_current = sheet.position;
-    Settings::instance().letztesblatt = m_current;
-    m_currentId = sheet.id;
-    m_currentName = sheet.name;
-    m_base = sheet;
-    m_editor->setPageColour(fromColourNumber(sheet.colour));
+void NotesTab::sheetDisplayed() {
     {
         const QScopedValueRollback filling(m_filling, true);
-        m_list->setCurrentRow(m_list->rowOfId(sheet.id));
+        m_listPanel->list()->setCurrentRow(m_listPanel->list()->rowOfId(m_sheet->id()));
     }
     updateListLabel();
-    QString warning;
-    if (sheet.content.isEmpty())
-        m_editor->document()->clear();
-    else
-        RtfReader::readRtf(sheet.content, m_editor->document(), &warning);
-    m_editor->setEnabled(true);
-    m_editor->document()->setModified(false);
     updateModifiedState();
-    syncToolbar();
-    if (!warning.isEmpty())
-        Messages::warning(
-            QStringLiteral("Der Merkzettel \"%1\" ist beschädigt und wird nur teilweise gezeigt.\r\n")
-                .arg(sheet.name) +
-            warning);
-}
-
-void NotesTab::showNoSheet() {
-    m_currentId = 0;
-    m_currentName.clear();
-    m_editor->document()->clear();
-    m_editor->document()->setModified(false);
-    m_editor->setPageColour(Qt::white);
-    m_editor->setEnabled(false);
-    m_listLabel->setText(NoteSheets::listLabel(0, 0));
-    updateModifiedState();
+    m_toolbar->sync();
 }
 
 void NotesTab::updateListLabel() {
-    m_listLabel->setText(NoteSheets::listLabel(m_list->rowOfId(m_currentId) + 1, m_list->count()));
-}
-
-bool NotesTab::isModified() const {
-    return m_currentId != 0 && m_editor->document()->isModified();
+    SheetList* list = m_listPanel->list();
+    m_listPanel->label()->setText(NoteSheets::listLabel(list->rowOfId(m_sheet->id()) + 1, list->count()));
 }
 
 void NotesTab::updateModifiedState() {
     const bool modified = isModified();
-    m_saveButton->setIcon(NoteIcons::icon(modified ? NoteIcons::Kind::SaveModified : NoteIcons::Kind::Save));
-    if (m_context && m_currentId && m_context->isCurrentTab(this))
-        m_context->setStatusText(StatusPanel::Book, NoteSheets::statusText(m_currentName, modified));
-}
-
-bool NotesTab::storeShown() {
-    if (!bookOpen() || m_currentId == 0)
-        return false;
-    bool stored = false;
-    QByteArray rtf = RtfWriter::writeRtf(*m_editor->document());
-    const int colour = toColourNumber(m_editor->pageColour());
-    bool replaced = false; // the book now holds another page than the editor shows
-    try {
-        // The page is written over the text it was read as; another program's page
-        // written meanwhile is never replaced unasked.
-        for (;;) {
-            NoteSheets::Sheet theirs;
-            const NoteSheets::StoreOutcome outcome =
-                NoteSheets::storeContentOver(m_session->book(), m_currentId, m_base, rtf, colour, &theirs);
-            if (outcome != NoteSheets::StoreOutcome::Changed) {
-                stored = outcome == NoteSheets::StoreOutcome::Stored;
-                break;
-            }
-            const int choice = Messages::current().choose(NoteSheets::conflictChoice(m_currentName));
-            m_base = theirs;
-            if (choice == 2) {
-                display(theirs);
-                return true;
-            }
-            if (choice != 1) {
-                // Both: the other page, below it this one's.
-                QTextDocument both;
-                RtfReader::readRtf(theirs.content, &both);
-                QTextCursor end(&both);
-                end.movePosition(QTextCursor::End);
-                if (!both.isEmpty())
-                    end.insertBlock();
-                end.insertFragment(QTextDocumentFragment(m_editor->document()));
-                rtf = RtfWriter::writeRtf(both);
-                replaced = true;
-            }
-        }
-    } catch (const DbError& e) {
-        // The sheet stays shown with its edits.
-        Messages::error(
-            QStringLiteral("Der Merkzettel \"%1\" konnte nicht gespeichert werden.\r\n").arg(m_currentName) +
-            e.message());
-        return false;
-    }
-    if (!stored) {
-        // The sheet is gone from the book.
-        m_current = 1;
-        Messages::information(NoteSheets::lostSaveMessage());
-        return false;
-    }
-    m_base.content = rtf;
-    m_base.colour = colour;
-    if (replaced) {
-        NoteSheets::Sheet shown = m_base;
-        display(shown);
-    }
-    m_editor->document()->setModified(false);
-    return true;
-}
-
-NotesTab::Left NotesTab::leave(bool keepDeclined) {
-    if (!isModified())
-        return Left::Unchanged;
-    if (Settings::instance().autozettelsichern)
-        return storeShown() ? Left::Stored : Left::Failed;
-    const QString name = m_currentName;
-    if (Messages::confirm(NoteSheets::saveQuestion(name))) {
-        if (!storeShown())
-            return Left::Failed;
-        Messages::information(NoteSheets::savedMessage(name));
-        return Left::Stored;
-    }
-    if (!keepDeclined)
-        m_editor->document()->setModified(false);
-    return Left::Declined;
+    m_toolbar->showModified(modified);
+    if (m_context && m_sheet->id() && m_context->isCurrentTab(this))
+        m_context->setStatusText(StatusPanel::Book, NoteSheets::statusText(m_sheet->name(), modified));
 }
 
 void NotesTab::leaveSheet() {
     // Declined edits go: the page shows the stored sheet again.
-    if (leave(false) == Left::Declined)
-        loadSheetId(m_currentId);
+    if (m_sheet->leave(false) == ShownSheet::Left::Declined)
+        loadSheetId(m_sheet->id());
 }
 
 void NotesTab::editorLeft() {
@@ -747,36 +374,33 @@ void NotesTab::editorLeft() {
 void NotesTab::chooseRow(int row) {
     if (m_filling || row < 0 || !bookOpen())
         return;
-    const qint64 id = m_list->idAt(row);
-    if (leave(false) == Left::Failed) {
+    SheetList* list = m_listPanel->list();
+    const qint64 id = list->idAt(row);
+    if (m_sheet->leave(false) == ShownSheet::Left::Failed) {
         // The sheet that could not be stored stays shown with its edits.
         const QScopedValueRollback filling(m_filling, true);
-        m_list->setCurrentRow(m_list->rowOfId(m_currentId));
+        list->setCurrentRow(list->rowOfId(m_sheet->id()));
         return;
     }
     loadSheetId(id);
 }
 
 void NotesTab::saveSheet() {
-    if (m_list->currentRow() < 0 || m_currentId == 0)
+    if (m_listPanel->list()->currentRow() < 0 || m_sheet->id() == 0)
         return;
-    if (isModified() && !storeShown())
+    if (isModified() && !m_sheet->store())
         return;
-    loadSheetId(m_currentId);
-}
-
-void NotesTab::untickDragging() {
-    m_dragBox->setChecked(false);
+    loadSheetId(m_sheet->id());
 }
 
 void NotesTab::newSheet() {
     if (!bookOpen())
         return;
-    untickDragging();
+    m_listPanel->untickDragging();
     leaveSheet();
     const std::optional<QString> name = askName(NoteSheets::newNameTitle(), QString());
     if (!name) {
-        loadSheetId(m_currentId);
+        loadSheetId(m_sheet->id());
         return;
     }
     Book& book = m_session->book();
@@ -792,19 +416,20 @@ void NotesTab::newSheet() {
         Messages::information(c.message);
         return;
     }
-    m_current = c.position;
-    m_currentId = c.id;
+    m_sheet->setPosition(c.position);
+    m_sheet->setId(c.id);
     loadList(true);
 }
 
 void NotesTab::renameSheet() {
-    const int row = m_list->currentRow();
+    SheetList* list = m_listPanel->list();
+    const int row = list->currentRow();
     if (!bookOpen() || row < 0)
         return;
-    untickDragging();
+    m_listPanel->untickDragging();
     leaveSheet();
-    const qint64 id = m_list->idAt(row);
-    const QString oldName = m_list->item(row)->text();
+    const qint64 id = list->idAt(row);
+    const QString oldName = list->item(row)->text();
     const std::optional<QString> name = askName(NoteSheets::renameTitle(), oldName);
     if (!name)
         return;
@@ -820,36 +445,37 @@ void NotesTab::renameSheet() {
         Messages::information(c.message);
         return;
     }
-    if (id == m_currentId)
-        m_currentName = name->trimmed();
+    if (id == m_sheet->id())
+        m_sheet->setName(name->trimmed());
     loadList(false);
     updateModifiedState();
 }
 
 void NotesTab::deleteSheet() {
-    const int row = m_list->currentRow();
+    SheetList* list = m_listPanel->list();
+    const int row = list->currentRow();
     if (!bookOpen() || row < 0)
         return;
-    untickDragging();
+    m_listPanel->untickDragging();
     leaveSheet();
     Book& book = m_session->book();
     const bool alphabetical = !Settings::instance().manuellefolge;
-    const qint64 id = m_list->idAt(row);
+    const qint64 id = list->idAt(row);
     const QString refusal = NoteSheets::deleteRefusal(book, id, alphabetical);
     if (!refusal.isEmpty()) {
         Messages::information(refusal);
         return;
     }
-    if (!Messages::confirm(NoteSheets::deleteQuestion(m_list->item(row)->text())))
+    if (!Messages::confirm(NoteSheets::deleteQuestion(list->item(row)->text())))
         return;
     const NoteSheets::Change c = NoteSheets::remove(book, id, alphabetical);
     if (!c.ok) {
         Messages::information(c.message);
         return;
     }
-    if (id == m_currentId)
-        m_currentId = 0;
-    m_current = c.position;
+    if (id == m_sheet->id())
+        m_sheet->setId(0);
+    m_sheet->setPosition(c.position);
     loadList(true);
 }
 
@@ -862,276 +488,32 @@ void NotesTab::afterMove(int from, int to) {
 
 void NotesTab::setManualOrder(bool manual) {
     Settings::instance().manuellefolge = manual;
-    m_orderSwitch->setChecked(manual);
-    m_dragBox->setEnabled(manual);
+    m_listPanel->showSwitches(manual, Settings::instance().autozettelsichern);
     if (!manual)
-        untickDragging();
-    captionSwitches();
+        m_listPanel->untickDragging();
     loadList(false);
 }
 
 void NotesTab::setAutoSave(bool on) {
     Settings::instance().autozettelsichern = on;
-    m_saveSwitch->setChecked(on);
-    captionSwitches();
+    m_listPanel->showSwitches(Settings::instance().manuellefolge, on);
 }
 
-void NotesTab::captionSwitches() {
-    captionSwitch(m_orderSwitch, QStringLiteral("manuelle Reihenfolge"),
-                  QStringLiteral("alphabetische Reihenfolge"));
-    captionSwitch(m_saveSwitch, QStringLiteral("automatisch Speichern"), QStringLiteral("manuell Speichern"));
-}
-
-void NotesTab::askAtExit() {
-    if (!isModified())
-        return;
-    if (Messages::confirm(exitQuestion()))
-        storeShown();
-    else
-        m_editor->document()->setModified(false);
-}
-
-// ---- the toolbar ------------------------------------------------------------------------
-
-void NotesTab::syncToolbar() {
-    const QScopedValueRollback syncing(m_syncing, true);
-    const QTextCharFormat f = m_editor->currentCharFormat();
-    const QFont base = m_editor->document()->defaultFont();
-    QString family = f.fontFamilies().toStringList().value(0);
-    if (family.isEmpty())
-        family = base.family();
-    const QSignalBlocker fontBlock(m_fontBox), sizeBlock(m_sizeBox);
-    const int index = m_fontBox->findText(family, Qt::MatchFixedString);
-    if (index >= 0)
-        m_fontBox->setCurrentIndex(index);
-    m_fontBox->setEditText(family);
-    const double size = f.fontPointSize() > 0 ? f.fontPointSize() : base.pointSizeF();
-    m_sizeBox->setValue(std::clamp(int(std::lround(size)), kMinFontSize, kMaxFontSize));
-    m_bold->setChecked(f.fontWeight() >= QFont::DemiBold);
-    m_italic->setChecked(f.fontItalic());
-    m_underline->setChecked(f.fontUnderline());
-    m_textColour = f.foreground().style() != Qt::NoBrush ? f.foreground().color() : QColor(Qt::black);
-    m_textColourButton->setIcon(NoteIcons::colourIcon(NoteIcons::Kind::TextColour, m_textColour));
-    m_pageColourButton->setIcon(NoteIcons::colourIcon(NoteIcons::Kind::PageColour, m_editor->pageColour()));
-    alignButton(m_editor->alignment())->setChecked(true);
-    m_bullets->setChecked(m_editor->textCursor().currentList() != nullptr);
-}
-
-void NotesTab::mergeFormat(const QTextCharFormat& format) {
-    if (m_syncing || !m_editor->isEnabled())
-        return;
-    m_editor->mergeCurrentCharFormat(format);
-}
-
-void NotesTab::setTypingFont(const QString& family) {
-    if (m_syncing || family.trimmed().isEmpty())
-        return;
-    QTextCharFormat f;
-    f.setFontFamilies(QStringList{family.trimmed()});
-    mergeFormat(f);
-    Settings::instance().letzteschrift = family.trimmed();
-    m_editor->setFocus();
-}
-
-void NotesTab::setTypingSize(int size) {
-    if (m_syncing || size < kMinFontSize || size > kMaxFontSize)
-        return;
-    QTextCharFormat f;
-    f.setFontPointSize(size);
-    mergeFormat(f);
-    Settings::instance().letzteschriftgr = size;
-}
-
-void NotesTab::chooseTextColour() {
-    if (!m_editor->isEnabled())
-        return;
-    OnTopSuspend guard;
-    const QColor c = chooseColour(m_textColour, QStringLiteral("Schriftfarbe"));
-    if (!c.isValid())
-        return;
-    QTextCharFormat f;
-    f.setForeground(c);
-    mergeFormat(f);
-    syncToolbar();
-}
-
-void NotesTab::choosePageColour() {
-    if (!m_editor->isEnabled())
-        return;
-    OnTopSuspend guard;
-    const QColor c = chooseColour(m_editor->pageColour(), QStringLiteral("Hintergundfarbe"));
-    if (!c.isValid())
-        return;
-    m_editor->setPageColour(c);
-    // The colour is stored with the content.
-    m_editor->document()->setModified(true);
-    syncToolbar();
-}
-
-void NotesTab::toggleBullets() {
-    if (m_syncing || !m_editor->isEnabled())
-        return;
-    QTextCursor c = m_editor->textCursor();
-    c.beginEditBlock();
-    if (c.currentList()) {
-        // Every paragraph of the selection leaves its list.
-        QTextBlock block = m_editor->document()->findBlock(c.selectionStart());
-        const QTextBlock last = m_editor->document()->findBlock(c.selectionEnd());
-        while (block.isValid()) {
-            if (QTextList* list = block.textList()) {
-                list->remove(block);
-                QTextCursor at(block);
-                QTextBlockFormat bf = block.blockFormat();
-                bf.setIndent(0);
-                at.setBlockFormat(bf);
-            }
-            if (block == last)
-                break;
-            block = block.next();
-        }
-    } else {
-        QTextListFormat lf;
-        lf.setStyle(QTextListFormat::ListDisc);
-        lf.setIndent(1);
-        c.createList(lf);
-    }
-    c.endEditBlock();
-    syncToolbar();
-}
-
-// ---- import, export, addresses ----------------------------------------------------------
-
-void NotesTab::importIntoSheet() {
-    if (!bookOpen() || m_currentId == 0)
-        return;
-    if (!m_editor->document()->isEmpty() && !Messages::confirm(NoteSheets::importOverwriteQuestion()))
-        return;
-    if (isModified() && !storeShown())
-        return;
-    OnTopSuspend guard;
-    int filter = 0;
-    const QString path = chooseOpenFile(QStringLiteral("Import TXT/RTF"),
-                                        kRtfFilterOpen + QStringLiteral(";;") + kTextFilterOpen, &filter);
-    if (path.isEmpty())
-        return;
-    m_lastFolder = QFileInfo(path).absolutePath();
-    const SheetExport::ReadResult r = SheetExport::readFile(
-        path, filter == 1 ? SheetExport::Format::Text : SheetExport::Format::Rtf, m_editor->document());
-    if (!r.ok) {
-        Messages::error(r.message);
-        return;
-    }
-    // The page holds the file now; it is stored when the sheet is left or saved.
-    m_editor->document()->setModified(true);
-    m_editor->moveCursor(QTextCursor::Start);
-    m_editor->setFocus();
-    syncToolbar();
-    if (!r.message.isEmpty())
-        Messages::warning(r.message);
-}
+// ---- files and addresses ----------------------------------------------------------------
 
 void NotesTab::importAsNewSheets() {
     if (!bookOpen())
         return;
     leaveSheet();
     OnTopSuspend guard;
-    const QStringList paths = chooseOpenFiles(QStringLiteral("Import als neue Merkzettel"),
-                                              kRtfFilterOpen + QStringLiteral(";;") + kTextFilterOpen);
-    if (paths.isEmpty())
-        return;
-    m_lastFolder = QFileInfo(paths.first()).absolutePath();
-    QStringList problems;
-    qint64 lastId = 0;
-    for (const QString& path : paths) {
-        const NoteSheets::Change c = SheetExport::importAsNewSheet(m_session->book(), path);
-        if (c.ok)
-            lastId = c.id;
-        if (!c.message.isEmpty())
-            problems << QFileInfo(path).fileName() + QStringLiteral(": ") + c.message;
-    }
-    if (lastId != 0) {
-        m_currentId = lastId;
+    const SheetFiles::NewSheets made = m_files->importAsNewSheets(m_session->book());
+    if (made.lastId != 0) {
+        m_sheet->setId(made.lastId);
         loadList(false);
-        loadSheetId(lastId);
+        loadSheetId(made.lastId);
     }
-    if (!problems.isEmpty())
-        Messages::warning(problems.join(QStringLiteral("\r\n")));
-}
-
-void NotesTab::exportSheet() {
-    if (!bookOpen() || m_currentId == 0)
-        return;
-    OnTopSuspend guard;
-    int filter = 0;
-    QString path =
-        chooseSaveFile(QStringLiteral("Merkzettel exportieren"),
-                       QDir(m_lastFolder).filePath(fileNameOf(m_currentName) + QStringLiteral(".rtf")),
-                       kRtfFilterSave + QStringLiteral(";;") + kTextFilterSave, &filter);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += filter == 1 ? QStringLiteral(".txt") : QStringLiteral(".rtf");
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    // The file's ending decides; without a known one, the chosen filter.
-    SheetExport::Format format = filter == 1 ? SheetExport::Format::Text : SheetExport::Format::Rtf;
-    if (suffix == QLatin1String("txt"))
-        format = SheetExport::Format::Text;
-    else if (suffix == QLatin1String("rtf"))
-        format = SheetExport::Format::Rtf;
-    if (QFileInfo::exists(path) &&
-        !Messages::question(QStringLiteral("OK to overwrite %1").arg(QFileInfo(path).fileName())))
-        return;
-    m_lastFolder = QFileInfo(path).absolutePath();
-    // The page as shown is written; edits not stored yet stay pending for the book.
-    QString error;
-    if (!SheetExport::writeDocument(*m_editor->document(), path, format, &error))
-        Messages::error(error);
-}
-
-void NotesTab::exportAll(SheetExport::Format format) {
-    if (!bookOpen())
-        return;
-    // The export writes what is stored: the shown sheet's edits go to the book first.
-    // Declined edits stay on the page, the stored sheet is exported.
-    if (leave(true) == Left::Failed)
-        return;
-    OnTopSuspend guard;
-    const QString folder = chooseFolder(SheetExport::folderDialogTitle(), m_lastFolder);
-    if (folder.isEmpty())
-        return;
-    m_lastFolder = folder;
-    const auto decide = [&folder](const QStringList& existing) {
-        QStringList names;
-        for (const QString& path : existing.mid(0, 10))
-            names << QStringLiteral("    ") + QFileInfo(path).fileName();
-        if (existing.size() > 10)
-            names << QStringLiteral("    ... und %1 weitere").arg(existing.size() - 10);
-        Messages::Choice choice;
-        choice.caption = QStringLiteral("Export der Merkzettel");
-        choice.text = QStringLiteral("Im Ordner \"%1\" gibt es schon %2 der Dateien:\r\n")
-                          .arg(QDir::toNativeSeparators(folder))
-                          .arg(existing.size()) +
-                      names.join(QStringLiteral("\r\n")) +
-                      QStringLiteral("\r\n\r\nSollen sie überschrieben werden?");
-        choice.captions = {QStringLiteral("  Alle überschreiben  "),
-                           QStringLiteral("  Vorhandene behalten  "), QStringLiteral("  Abbrechen  ")};
-        choice.defaultButton = 3;
-        choice.escapeButton = 3;
-        switch (Messages::current().choose(choice)) {
-        case 1:
-            return SheetExport::Overwrite::All;
-        case 2:
-            return SheetExport::Overwrite::SkipExisting;
-        default:
-            return SheetExport::Overwrite::Cancel;
-        }
-    };
-    const SheetExport::ExportAllResult r = SheetExport::exportAll(m_session->book(), folder, format, decide);
-    if (!r.failures.isEmpty())
-        Messages::error(r.failures.join(QStringLiteral("\r\n")));
-    if (r.cancelled)
-        return;
-    Messages::information(r.summary());
+    if (!made.problems.isEmpty())
+        Messages::warning(made.problems.join(QStringLiteral("\r\n")));
 }
 
 void NotesTab::openChosenAddress() {
@@ -1157,17 +539,18 @@ std::unique_ptr<QMenu> NotesTab::editorMenu() {
     menu->addAction(BrowserChoice::instance().openSelectionCaption(), this, &NotesTab::openChosenAddress)
         ->setEnabled(editable);
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Import aus TXT/RTF"), this, &NotesTab::importIntoSheet)
+    menu->addAction(QStringLiteral("Import aus TXT/RTF"), m_files, &SheetFiles::importIntoSheet)
         ->setEnabled(editable);
     menu->addAction(QStringLiteral("Import als neue Merkzettel"), this, &NotesTab::importAsNewSheets)
         ->setEnabled(bookOpen());
     QMenu* exportMenu = menu->addMenu(QStringLiteral("Export als TXT/RTF"));
     exportMenu->setEnabled(bookOpen());
-    exportMenu->addAction(NoteSheets::exportOneCaption(m_currentName), this, &NotesTab::exportSheet)
-        ->setEnabled(m_currentId != 0);
+    exportMenu->addAction(NoteSheets::exportOneCaption(m_sheet->name()), m_files, &SheetFiles::exportSheet)
+        ->setEnabled(m_sheet->id() != 0);
     QMenu* all = exportMenu->addMenu(
         NoteSheets::exportAllCaption(bookOpen() ? NoteSheets::count(m_session->book()) : 0));
-    all->addAction(QStringLiteral("als RTF"), this, [this] { exportAll(SheetExport::Format::Rtf); });
-    all->addAction(QStringLiteral("als TXT"), this, [this] { exportAll(SheetExport::Format::Text); });
+    all->addAction(QStringLiteral("als RTF"), this, [this] { m_files->exportAll(SheetExport::Format::Rtf); });
+    all->addAction(QStringLiteral("als TXT"), this,
+                   [this] { m_files->exportAll(SheetExport::Format::Text); });
     return menu;
 }

@@ -1,6 +1,7 @@
 #include "accesstakeoverdialog.h"
 
 #include "app/home.h"
+#include "app/settings.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -100,7 +101,8 @@ AccessTakeOver::Result AccessTakeOverDialog::run(const AccessTakeOver::Placement
     show();
     QApplication::processEvents();
     const auto result = AccessTakeOver::run(
-        placement.access, placement.staging, [this](const QString& table, qint64 done, qint64 total) {
+        placement.access, placement.staging, Settings::instance().passwordSettings(),
+        [this](const QString& table, qint64 done, qint64 total) {
             m_progress->setRange(0, int(qMin<qint64>(total, 1 << 30)));
             m_progress->setValue(int(qMin<qint64>(done, 1 << 30)));
             if (!table.isEmpty())

@@ -86,6 +86,12 @@ Book* BankAccess::book() const {
     return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
 }
 
+std::optional<BankData> BankAccess::bankData() const {
+    if (!book())
+        return std::nullopt;
+    return BankData::read(*book(), Settings::instance().scramblingKey());
+}
+
 bool BankAccess::checkMainPassword(const QString& text) const {
     return m_session && m_session->mainPassword().check(text);
 }
@@ -131,10 +137,7 @@ void BankAccess::openBankSite() {
         Messages::information(QStringLiteral("Bitte Main-Passwort eingeben!"));
         return;
     }
-    BankData data;
-    if (book())
-        if (const auto d = BankData::read(*book()))
-            data = *d;
+    const BankData data = bankData().value_or(BankData());
 
     WindowSystem& windows = WindowSystem::current();
     if (!data.bankhilfe.isEmpty() && windows.available()) {
@@ -180,9 +183,7 @@ void BankAccess::copyPinFromBlock() {
 }
 
 void BankAccess::copyUser() {
-    if (!book())
-        return;
-    const auto d = BankData::read(*book());
+    const auto d = bankData();
     if (!d)
         return;
     if (d->bankuser.isEmpty()) {
@@ -193,9 +194,7 @@ void BankAccess::copyUser() {
 }
 
 void BankAccess::copyPin() {
-    if (!book())
-        return;
-    const auto d = BankData::read(*book());
+    const auto d = bankData();
     if (!d)
         return;
     if (d->pin.isEmpty()) {
@@ -237,16 +236,12 @@ bool BankAccess::unlockForPin() {
 }
 
 void BankAccess::copyIban() {
-    if (!book())
-        return;
-    if (const auto d = BankData::read(*book()))
+    if (const auto d = bankData())
         copyToClipboard(d->iban);
 }
 
 void BankAccess::copyBic() {
-    if (!book())
-        return;
-    if (const auto d = BankData::read(*book()))
+    if (const auto d = bankData())
         copyToClipboard(d->bic);
 }
 
@@ -264,9 +259,9 @@ QMenu* BankAccess::addIbanBicMenu(QMenu* popup) {
 
 void BankAccess::relabelIbanBic(QMenu* copyMenu) {
     const QList<QAction*> actions = copyMenu->actions();
-    if (actions.size() < 2 || !book())
+    if (actions.size() < 2)
         return;
-    const auto d = BankData::read(*book());
+    const auto d = bankData();
     if (!d)
         return;
     actions.at(0)->setText(QStringLiteral("IBAN   (%1)").arg(d->iban));

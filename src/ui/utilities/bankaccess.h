@@ -1,10 +1,12 @@
 #pragma once
 
 #include "bankblock.h"
+#include "utilities/bankdata.h"
 
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class Book;
 class BookSession;
@@ -29,6 +31,8 @@ public:
     // main password.
     void setSession(BookSession* session);
     Book* book() const;
+    // The bank data of the open book; nothing without a book or settings row.
+    std::optional<BankData> bankData() const;
     bool checkMainPassword(const QString& text) const;
 
     // The widget to place beside the bookings; until it has a parent it belongs to this.

@@ -3,6 +3,7 @@
 
 #include "starmask.h"
 
+#include "app/settings.h"
 #include "store/book.h"
 #include "ui/common/messages.h"
 #include "utilities/bankdata.h"
@@ -72,7 +73,7 @@ void BankDataDialog::prepare() {
     m_pinEdit->setEchoMode(QLineEdit::Password);
     m_hasRow = false;
     if (m_book && m_book->isOpen()) {
-        if (const auto d = BankData::read(*m_book)) {
+        if (const auto d = BankData::read(*m_book, Settings::instance().scramblingKey())) {
             m_hasRow = true;
             m_addressEdit->setText(d->bankzugang);
             m_userEdit->setText(d->bankuser);
@@ -96,7 +97,7 @@ void BankDataDialog::accept() {
         d.iban = m_ibanEdit->text();
         d.bic = m_bicEdit->text();
         QString problem;
-        if (!d.write(*m_book, &problem) && !problem.isEmpty()) {
+        if (!d.write(*m_book, Settings::instance().scramblingKey(), &problem) && !problem.isEmpty()) {
             Messages::warning(problem);
             return;
         }

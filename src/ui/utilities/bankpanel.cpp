@@ -46,8 +46,7 @@ void BankPanel::build(MainWindowContext& context) {
 }
 
 void BankPanel::bookListMenuShown(QMenu* menu) {
-    if (m_session->isOpen())
-        if (const auto bank = BankData::read(m_session->book()); bank && !bank->bic.isEmpty())
-            QGuiApplication::clipboard()->setText(bank->bic);
+    if (const auto bank = m_access->bankData(); bank && !bank->bic.isEmpty())
+        QGuiApplication::clipboard()->setText(bank->bic);
     m_access->addIbanBicMenu(menu);
 }

@@ -91,14 +91,31 @@ private Q_SLOTS:
     }
 
     void storedHelpersUseTheKeySetting() {
-        Settings::instance() = Settings();
-        const QString stored = encryptStored("kulpo");
+        const ScramblingKey key = Settings().scramblingKey();
+        const QString stored = encryptStored("kulpo", key);
         QCOMPARE(stored, Encrypt("kulpo", 17, 23, 41, 59));
-        QCOMPARE(decryptTrimmed(stored), QString("kulpo"));
-        QCOMPARE(decryptForDisplay(stored), QString("kulpo"));
-        Settings::instance().schluesselsatz = "1,2,3,4";
-        QVERIFY(decryptTrimmed(stored) != QString("kulpo"));
-        Settings::instance() = Settings();
+        QCOMPARE(decryptTrimmed(stored, key), QString("kulpo"));
+        QCOMPARE(decryptForDisplay(stored, key), QString("kulpo"));
+        QVERIFY(decryptTrimmed(stored, ScramblingKey::fromText("1,2,3,4")) != QString("kulpo"));
+    }
+
+    void keySetText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::newRow("default") << "17,23,41,59" << QList<int>{17, 23, 41, 59};
+        QTest::newRow("spaces") << " 1, 2 ,3 ,4 " << QList<int>{1, 2, 3, 4};
+        QTest::newRow("too few") << "5,6" << QList<int>{5, 6, 0, 0};
+        QTest::newRow("not a number") << "a,2,3,4" << QList<int>{0, 2, 3, 4};
+        QTest::newRow("empty") << "" << QList<int>{0, 0, 0, 0};
+    }
+    void keySetText() {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, keys);
+        const ScramblingKey k = ScramblingKey::fromText(text);
+        QCOMPARE((QList<int>{k.k1, k.k2, k.k3, k.k4}), keys);
+        // A key set with a zero scrambles nothing rather than something unreadable.
+        if (keys.contains(0))
+            QVERIFY(encryptStored("kulpo", k).isEmpty());
     }
 };
 

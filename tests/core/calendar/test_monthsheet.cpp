@@ -312,7 +312,7 @@ void TestMonthSheet::eventsFromBook() {
     QVERIFY(Book::createEmpty(path));
     Book book;
     QVERIFY(book.open(path));
-    BookSchema::create(book, true);
+    BookSchema::create(book, true, settingsPasswords());
 
     const QDate tag(2026, 5, 20);
     QCOMPARE(eventCodeOn(book, tag), QString());

@@ -21,7 +21,7 @@ struct ContractsFixture {
     qint64 company(const QString& name) {
         Companies::Company c;
         c.firma = name;
-        const auto r = Companies::create(book, c);
+        const auto r = Companies::create(book, c, settingsKey());
         if (!r.ok)
             qFatal("%s", qPrintable(r.message));
         return r.nr;

@@ -11,17 +11,17 @@ private Q_SLOTS:
         ContractsFixture f;
         Company c;
         c.firma = "Muster";
-        auto first = create(f.book, c);
+        auto first = create(f.book, c, settingsKey());
         QVERIFY(first.ok);
         QCOMPARE(first.name, QString("Muster"));
         QVERIFY(first.notice.isEmpty());
-        auto second = create(f.book, c);
+        auto second = create(f.book, c, settingsKey());
         QVERIFY(second.ok);
         QCOMPARE(second.name, QString("Muster_2"));
         QCOMPARE(second.notice, QString("Der Name der Firma wird automatisch umbenannt!"));
         // Names differing only in case are the same name, as they were for the old engine.
         c.firma = "  muster ";
-        auto third = create(f.book, c);
+        auto third = create(f.book, c, settingsKey());
         QCOMPARE(third.name, QString("muster_3"));
         QCOMPARE(names(f.book), (QStringList{"Muster", "Muster_2", "muster_3"}));
         QCOMPARE(firmennamezunummer(f.book, "Muster_2"), std::optional<qint64>(second.nr));
@@ -32,11 +32,11 @@ private Q_SLOTS:
         ContractsFixture f;
         Company c;
         c.firma = "   ";
-        auto r = create(f.book, c);
+        auto r = create(f.book, c, settingsKey());
         QVERIFY(!r.ok);
         QCOMPARE(r.message, QString("Es wurde noch kein Firmenname angegeben!"));
         c.firma = QString(51, 'x');
-        r = create(f.book, c);
+        r = create(f.book, c, settingsKey());
         QVERIFY(!r.ok);
         QCOMPARE(r.message,
                  QString("Es ist ein Fehler beim Speichern aufgetreten, bitte Felder überprüfen!"));
@@ -47,24 +47,24 @@ private Q_SLOTS:
         ContractsFixture f;
         const qint64 a = f.company("Alpha");
         f.company("Beta");
-        auto c = *read(f.book, a);
+        auto c = *read(f.book, a, settingsKey());
         c.ort = "Bonn";
-        QVERIFY(updateRefusal(f.book, a, c).isEmpty());
-        QVERIFY(update(f.book, a, c).ok);
+        QVERIFY(updateRefusal(f.book, a, c, settingsKey()).isEmpty());
+        QVERIFY(update(f.book, a, c, settingsKey()).ok);
         c.firma = "ALPHA"; // only the case changes: still its own name
-        QVERIFY(update(f.book, a, c).ok);
-        QCOMPARE(read(f.book, a)->firma, QString("ALPHA"));
-        QCOMPARE(read(f.book, a)->ort, QString("Bonn"));
+        QVERIFY(update(f.book, a, c, settingsKey()).ok);
+        QCOMPARE(read(f.book, a, settingsKey())->firma, QString("ALPHA"));
+        QCOMPARE(read(f.book, a, settingsKey())->ort, QString("Bonn"));
         c.firma = "Beta";
         const QString taken = "Es gibt schon eine Firma, mit dem gleichen \" Name \" !";
-        QCOMPARE(updateRefusal(f.book, a, c), taken);
-        auto r = update(f.book, a, c);
+        QCOMPARE(updateRefusal(f.book, a, c, settingsKey()), taken);
+        auto r = update(f.book, a, c, settingsKey());
         QVERIFY(!r.ok);
         QCOMPARE(r.message, taken);
-        QCOMPARE(read(f.book, a)->firma, QString("ALPHA"));
+        QCOMPARE(read(f.book, a, settingsKey())->firma, QString("ALPHA"));
         // The placeholder's name is taken too.
         c.firma = "Keine Angabe";
-        QCOMPARE(updateRefusal(f.book, a, c), taken);
+        QCOMPARE(updateRefusal(f.book, a, c, settingsKey()), taken);
         QCOMPARE(updateQuestion("Alpha"),
                  QString("Sollen die gemachten Änderungen zur Firma :  \"  Alpha  \" übernehmen werden ?"));
     }
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(names(f.book), QStringList{"Kaufland"});
         QCOMPARE(names(f.book, "K"), QStringList{"Kaufland"});
         QCOMPARE(letterIndex(f.book), QStringList{"K"});
-        QVERIFY(!find(f.book, "Keine Angabe"));
+        QVERIFY(!find(f.book, "Keine Angabe", settingsKey()));
         QCOMPARE(overviewText(1, count(f.book)), QString("Firmenübersicht  (1 gezeigt, von 1 Firmen)"));
     }
 
@@ -135,14 +135,14 @@ private Q_SLOTS:
         Company c;
         c.firma = "O'Neil's Pub";
         c.anmerkungen = "Bar; 'x' -- \"y\"";
-        const auto r = create(f.book, c);
+        const auto r = create(f.book, c, settingsKey());
         QVERIFY(r.ok);
-        const auto back = find(f.book, "O'Neil's Pub");
+        const auto back = find(f.book, "O'Neil's Pub", settingsKey());
         QVERIFY(back);
         QCOMPARE(back->anmerkungen, c.anmerkungen);
         QCOMPARE(firmennamezunummer(f.book, "O'Neil's Pub"), std::optional<qint64>(r.nr));
         QCOMPARE(names(f.book, "O"), QStringList{"O'Neil's Pub"});
-        auto again = create(f.book, c);
+        auto again = create(f.book, c, settingsKey());
         QCOMPARE(again.name, QString("O'Neil's Pub_2"));
     }
 
@@ -164,64 +164,65 @@ private Q_SLOTS:
         c.firma = "Bank";
         c.benutzername = "max";
         c.passwort = QString::fromUtf8(" Gehe1m!§äß ");
-        const auto r = create(f.book, c);
+        const auto r = create(f.book, c, settingsKey());
         QVERIFY(r.ok);
         const QString stored =
             Query::scalar(f.book, "select Pwort from Adressen_TB where AdressenNr = :n", {{"n", r.nr}})
                 .toString();
         QVERIFY(!stored.isEmpty());
         QVERIFY(!stored.contains("Gehe1m"));
-        QCOMPARE(read(f.book, r.nr)->passwort, c.passwort);
+        QCOMPARE(read(f.book, r.nr, settingsKey())->passwort, c.passwort);
 
-        auto locked = loginForClipboard(f.book, r.nr, LoginPart::Password, false);
+        auto locked = loginForClipboard(f.book, r.nr, LoginPart::Password, false, settingsKey());
         QVERIFY(!locked.ok);
         QVERIFY(locked.focusMainPassword);
         QCOMPARE(locked.message, QString("Nicht möglich, das Main-Passwort fehlt, bitte eintragen!"));
-        auto pw = loginForClipboard(f.book, r.nr, LoginPart::Password, true);
+        auto pw = loginForClipboard(f.book, r.nr, LoginPart::Password, true, settingsKey());
         QVERIFY(pw.ok);
         QCOMPARE(pw.text, QString::fromUtf8("Gehe1m!§äß")); // trimmed for the clipboard
-        QCOMPARE(loginForClipboard(f.book, r.nr, LoginPart::User, true).text, QString("max"));
+        QCOMPARE(loginForClipboard(f.book, r.nr, LoginPart::User, true, settingsKey()).text, QString("max"));
 
         // An empty login: the lock is reported first, then what is missing.
         const qint64 empty = f.company("Leer");
-        QVERIFY(loginForClipboard(f.book, empty, LoginPart::Password, false).focusMainPassword);
-        QCOMPARE(loginForClipboard(f.book, empty, LoginPart::Password, true).message,
+        QVERIFY(
+            loginForClipboard(f.book, empty, LoginPart::Password, false, settingsKey()).focusMainPassword);
+        QCOMPARE(loginForClipboard(f.book, empty, LoginPart::Password, true, settingsKey()).message,
                  QString("Es wurde noch kein PW eingetragen!"));
-        QCOMPARE(loginForClipboard(f.book, empty, LoginPart::User, true).message,
+        QCOMPARE(loginForClipboard(f.book, empty, LoginPart::User, true, settingsKey()).message,
                  QString("Es wurde noch kein Benutzer eingetragen!"));
-        QCOMPARE(read(f.book, empty)->passwort, QString());
+        QCOMPARE(read(f.book, empty, settingsKey())->passwort, QString());
     }
 
     void aPasswordThatCannotBeStoredIsRefused() {
         ContractsFixture f;
         const qint64 nr = f.company("Portal");
-        auto c = *read(f.book, nr);
+        auto c = *read(f.book, nr, settingsKey());
         c.passwort = "alt";
-        QVERIFY(update(f.book, nr, c).ok);
+        QVERIFY(update(f.book, nr, c, settingsKey()).ok);
         const QString before =
             Query::scalar(f.book, "select Pwort from Adressen_TB where AdressenNr = :n", {{"n", nr}})
                 .toString();
         for (const QString& bad : {QString::fromUtf8("密码密码"), QString(kMaxPassword + 1, 'a')}) {
             c.passwort = bad;
-            const QString problem = passwordProblem(bad);
+            const QString problem = passwordProblem(bad, settingsKey());
             QVERIFY(!problem.isEmpty());
-            const auto r = update(f.book, nr, c);
+            const auto r = update(f.book, nr, c, settingsKey());
             QVERIFY(!r.ok);
             QCOMPARE(r.message, problem);
             Company fresh;
             fresh.firma = "Neu";
             fresh.passwort = bad;
-            QCOMPARE(create(f.book, fresh).message, problem);
+            QCOMPARE(create(f.book, fresh, settingsKey()).message, problem);
         }
         QCOMPARE(Query::scalar(f.book, "select Pwort from Adressen_TB where AdressenNr = :n", {{"n", nr}})
                      .toString(),
                  before);
-        QCOMPARE(read(f.book, nr)->passwort, QString("alt"));
-        QVERIFY(!find(f.book, "Neu"));
+        QCOMPARE(read(f.book, nr, settingsKey())->passwort, QString("alt"));
+        QVERIFY(!find(f.book, "Neu", settingsKey()));
         // The longest one that fits the column is kept whole.
         c.passwort = QString(kMaxPassword, 'z');
-        QVERIFY(update(f.book, nr, c).ok);
-        QCOMPARE(read(f.book, nr)->passwort, c.passwort);
+        QVERIFY(update(f.book, nr, c, settingsKey()).ok);
+        QCOMPARE(read(f.book, nr, settingsKey())->passwort, c.passwort);
     }
 
     void contractsOfACompany() {

@@ -338,7 +338,7 @@ private Q_SLOTS:
         f.failFromInsert(1);
         QVERIFY(!CostCentres::create(f.book, f.contract("Garage", firm, d(1, 1, 2024))).ok);
         QVERIFY(notes.isEmpty());
-        QVERIFY(!Companies::create(f.book, Companies::Company()).ok);
+        QVERIFY(!Companies::create(f.book, Companies::Company(), settingsKey()).ok);
         QVERIFY(notes.isEmpty());
     }
 };

@@ -93,6 +93,8 @@ private Q_SLOTS:
         QVERIFY(Book::createEmpty(path));
         BookSession session;
         session.setStandardCategoriesForNew(true);
+        // The owner's key set and default main password, not the built-in ones.
+        session.setPasswordSettings({ScramblingKey::fromText("3,5,7,11"), "geheim"});
         QStringList told;
         bool stepSawTables = false;
         session.addOpenStep(BookSession::StepTree, [&] {
@@ -103,13 +105,16 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 45);
+        QCOMPARE(session.versionNumber(), 46);
         QVERIFY(stepSawTables);
-        QCOMPARE(told, QStringList{"Datenbank (Version 4.5), neu erstellt!"});
+        QCOMPARE(told, QStringList{"Datenbank (Version 4.6), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
         // The views of the new schema answer on the fresh connection.
         QCOMPARE(Query::scalar(session.book(), "select count(*) from Abfrage2").toInt(), 0);
         QVERIFY(session.settingsRow().found);
+        const QString stored = Query::scalar(session.book(), "select adminpw from Zusatztabelle").toString();
+        QCOMPARE(stored, encryptStored("geheim", ScramblingKey::fromText("3,5,7,11")));
+        QVERIFY(session.mainPassword().isDefault("geheim"));
     }
 
     void oldBookIsUpgraded() {
@@ -122,9 +127,9 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 45);
+        QCOMPARE(session.versionNumber(), 46);
         QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
-                              "Datenbankupdate 4.5 erfolgreich"}));
+                                    "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich"}));
         QVERIFY(QFile::exists(home.file("alt_vor_Update_V4.2.mdb")));
         // The column the step added is read through the reopened book.
         QVERIFY(session.book().isOpen());
@@ -183,6 +188,7 @@ private Q_SLOTS:
             b.exec("insert into Adressen_TB (Firma) values ('Stadtwerke')");
         }
         BookSession session;
+        session.setPasswordSettings(settingsPasswords());
         QVERIFY(session.open(path));
         QCOMPARE(session.settingsRow().infokopfzeile, QString("Haushalt"));
         QCOMPARE(session.settingsRow().bargeldsumme, QString("12,50"));

@@ -105,7 +105,7 @@ void TestAccessTakeOver::takesOverEveryRowAndValue() {
 
     QStringList progressTables;
     const QString target = home.file(QStringLiteral("Neu.mdb"));
-    const Result r = run(access, target, [&](const QString& table, qint64, qint64) {
+    const Result r = run(access, target, settingsPasswords(), [&](const QString& table, qint64, qint64) {
         if (!table.isEmpty() && !progressTables.contains(table))
             progressTables << table;
         return true;
@@ -187,7 +187,7 @@ void TestAccessTakeOver::awkwardValuesArriveExactly() {
     const QString access =
         AccessBookFixture::write(home.file(QStringLiteral("Alt.mdb")), QStringLiteral("2.8"));
     const QString target = home.file(QStringLiteral("Neu.mdb"));
-    const Result r = run(access, target);
+    const Result r = run(access, target, settingsPasswords());
     QVERIFY2(r.ok(), qPrintable(r.message));
     Book book;
     QVERIFY(book.open(target));
@@ -229,7 +229,7 @@ void TestAccessTakeOver::countersAreNotHandedOutTwice() {
     const QString access =
         AccessBookFixture::write(home.file(QStringLiteral("Konto.mdb")), QStringLiteral("4.3"));
     const QString target = home.file(QStringLiteral("Neu.mdb"));
-    QVERIFY(run(access, target).ok());
+    QVERIFY(run(access, target, settingsPasswords()).ok());
     Book book;
     QVERIFY(book.open(target));
     Query ins(book, QStringLiteral("insert into Fristen_TB (Zahlungsweise) values ('neu')"));
@@ -289,7 +289,7 @@ void TestAccessTakeOver::refusesBadFiles() {
     }
     const QByteArray before = fileHash(access);
     const QString target = home.file(QStringLiteral("Neu.mdb"));
-    const Result r = run(access, target);
+    const Result r = run(access, target, settingsPasswords());
     QCOMPARE(int(r.problem), problem);
     QVERIFY2(r.message.contains(words), qPrintable(r.message));
     QVERIFY(r.message.contains(QStringLiteral("Konto.mdb")) || kind == QLatin1String("2.7") ||
@@ -304,7 +304,7 @@ void TestAccessTakeOver::cancellingLeavesNothing() {
         AccessBookFixture::write(home.file(QStringLiteral("Konto.mdb")), QStringLiteral("4.3"), 2000);
     const QString target = home.file(QStringLiteral("Neu.mdb"));
     int calls = 0;
-    const Result r = run(access, target, [&](const QString&, qint64 done, qint64 total) {
+    const Result r = run(access, target, settingsPasswords(), [&](const QString&, qint64 done, qint64 total) {
         ++calls;
         return done < total / 2;
     });
@@ -322,7 +322,7 @@ void TestAccessTakeOver::fullDiskLeavesNothing() {
     Result r;
     {
         FileSizeLimit limit(64 * 1024);
-        r = run(access, target);
+        r = run(access, target, settingsPasswords());
     }
     QCOMPARE(int(r.problem), int(Problem::WriteFailed));
     QVERIFY2(r.message.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(r.message));
@@ -354,10 +354,11 @@ void TestAccessTakeOver::separateProcess() {
     writeBytes(access, bytes);
     const QString target = home.file(QStringLiteral("Neu.mdb"));
     qint64 lastDone = 0;
-    const Result r = runSeparately(access, target, [&](const QString&, qint64 done, qint64) {
-        lastDone = done;
-        return kind != QLatin1String("cancel") || done == 0;
-    });
+    const Result r =
+        runSeparately(access, target, settingsPasswords(), [&](const QString&, qint64 done, qint64) {
+            lastDone = done;
+            return kind != QLatin1String("cancel") || done == 0;
+        });
     QCOMPARE(int(r.problem), problem);
     if (kind == QLatin1String("sound")) {
         QCOMPARE(r.version, QStringLiteral("4.3"));

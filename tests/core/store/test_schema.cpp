@@ -108,7 +108,7 @@ QStringList column(Book& b, const QString& sql) {
 // A book as an old release left it: the tables and views of version 2.8, which the
 // chain then extends column by column.
 void buildOldBook(Book& b, const QString& version) {
-    BookSchema::create(b, false);
+    BookSchema::create(b, false, settingsPasswords());
     b.exec("delete from Versioninfo");
     Query v(b, "insert into Versioninfo (Version) values (:v)");
     v.bind("v", version);
@@ -202,7 +202,7 @@ class TestSchema : public QObject {
         }
         Book b;
         QVERIFY(b.open(path));
-        const auto r = BookSchema::ensure(b, false);
+        const auto r = BookSchema::ensure(b, false, settingsPasswords());
         QVERIFY2(r.outcome == BookSchema::Outcome::Upgraded, qPrintable(r.error));
         QCOMPARE(r.versionText, BookSchema::currentVersion());
         const QStringList texts = noticeTexts(r.notices);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(Book::createEmpty(path));
         Book b;
         QVERIFY(b.open(path));
-        const auto r = BookSchema::ensure(b, true);
+        const auto r = BookSchema::ensure(b, true, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
         QCOMPARE(r.versionNumber, 46);
         QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.6), neu erstellt!"});
@@ -305,7 +305,7 @@ private Q_SLOTS:
         QCOMPARE(z.integer("Auswertungsjahr"), 2020);
         QCOMPARE(z.text("letzter_autoeintrag"), QString("03.10.2026"));
         QCOMPARE(z.dateTime("zuletztgenutzt"), QDateTime(QDate(2026, 12, 12), QTime(10, 30)));
-        QCOMPARE(decryptTrimmed(z.text("adminpw")), QString("kulpo"));
+        QCOMPARE(decryptTrimmed(z.text("adminpw"), settingsKey()), QString("kulpo"));
 
         QCOMPARE(
             column(b, "select Hauptkategorie from Hauptkat order by Reihenfolge"),
@@ -357,10 +357,10 @@ private Q_SLOTS:
         Book b;
         QVERIFY(Book::createEmpty(home.file("x.mdb")));
         QVERIFY(b.open(home.file("x.mdb")));
-        BookSchema::ensure(b, false);
+        BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat").toInt(), 0);
         QCOMPARE(column(b, "select Unterkategorie from Unterkat"), QStringList{"Ohne"});
-        const auto again = BookSchema::ensure(b, false);
+        const auto again = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(again.outcome), int(BookSchema::Outcome::Current));
         QVERIFY(again.notices.isEmpty());
     }
@@ -388,7 +388,7 @@ private Q_SLOTS:
         Book b;
         QVERIFY(b.open(home.file("a.mdb")));
         buildOldBook(b, "2.5");
-        const auto r = BookSchema::ensure(b, false);
+        const auto r = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Current));
         QCOMPARE(r.versionText, QString("2.5"));
         QVERIFY(r.notices.isEmpty());
@@ -425,7 +425,7 @@ private:
         }
         Book b;
         QVERIFY(b.open(path));
-        auto r = BookSchema::ensure(b, false);
+        auto r = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::UpgradeFailed));
         QCOMPARE(noticeTexts(r.notices), QStringList{"Fehler beim Datenbankupdate"});
         QCOMPARE(BookSchema::readVersion(b), QString("4.0"));
@@ -438,7 +438,7 @@ private:
         b.exec("create table Zusatztabelle (Nr integer primary key, Bargeldsumme text)");
         b.exec("insert into Zusatztabelle (Bargeldsumme) values ('')");
         QVERIFY(b.reopen());
-        r = BookSchema::ensure(b, false);
+        r = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(noticeTexts(r.notices),
                  (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
@@ -468,7 +468,7 @@ private Q_SLOTS:
         }();
         Book b;
         QVERIFY(b.open(path));
-        const auto r = BookSchema::ensure(b, true);
+        const auto r = BookSchema::ensure(b, true, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::NotABook));
         QCOMPARE(r.notices.size(), 1);
         QCOMPARE(int(r.notices.first().kind), int(Notice::Kind::Error));

@@ -19,7 +19,7 @@ struct BookFixture {
     MainPassword password;
     BookFixture() {
         openNewBook(book, home.file("p.mdb"), false);
-        password.setBook(&book);
+        password.setBook(&book, settingsKey());
     }
     QString column(const QString& name) {
         return Query::scalar(book, QStringLiteral("select %1 from Zusatztabelle").arg(name)).toString();
@@ -69,15 +69,15 @@ private Q_SLOTS:
         QVERIFY(h.size() <= 100);
         QVERIFY(PasswordHash::isHash(h));
         QVERIFY(!h.contains(pw.trimmed()));
-        QVERIFY(PasswordHash::verify(pw, h));
-        QVERIFY(!PasswordHash::verify(pw.trimmed(), h)); // compared exactly as typed
-        QVERIFY(!PasswordHash::verify(QString(), h));
+        QVERIFY(PasswordHash::verify(pw, h, settingsKey()));
+        QVERIFY(!PasswordHash::verify(pw.trimmed(), h, settingsKey())); // compared exactly as typed
+        QVERIFY(!PasswordHash::verify(QString(), h, settingsKey()));
         QVERIFY(PasswordHash::hash(pw) != h); // fresh salt each time
 
         // A check should stay quick enough to run on every keystroke.
         QElapsedTimer t;
         t.start();
-        PasswordHash::verify(pw, h);
+        PasswordHash::verify(pw, h, settingsKey());
         qInfo("one check: %lld ms", t.elapsed());
     }
 
@@ -91,10 +91,10 @@ private Q_SLOTS:
     void oldScrambledValuesAreToldApart() {
         QFETCH(QString, clear);
         TestHome home;
-        const QString scrambled = encryptStored(clear);
+        const QString scrambled = encryptStored(clear, settingsKey());
         QVERIFY(!PasswordHash::isHash(scrambled));
-        QVERIFY(PasswordHash::verify(clear, scrambled));
-        QVERIFY(!PasswordHash::verify(clear + "x", scrambled));
+        QVERIFY(PasswordHash::verify(clear, scrambled, settingsKey()));
+        QVERIFY(!PasswordHash::verify(clear + "x", scrambled, settingsKey()));
     }
 
     void malformedHashesNeverMatch_data() {
@@ -109,7 +109,7 @@ private Q_SLOTS:
         TestHome home;
         QVERIFY(!PasswordHash::isHash(stored));
         for (const QString& pw : {QStringLiteral("kulpo"), QString(), stored})
-            QVERIFY(!PasswordHash::verify(pw, stored));
+            QVERIFY(!PasswordHash::verify(pw, stored, settingsKey()));
     }
 
     void newBookHasTheDefaultAndIsUpgradedOnFirstCheck() {
@@ -132,15 +132,15 @@ private Q_SLOTS:
         Query put(f.book, QStringLiteral("update Zusatztabelle set adminpw = :adminpw"));
         put.bind(QStringLiteral("adminpw"), old);
         put.exec();
-        mp.setBook(&f.book);
+        mp.setBook(&f.book, settingsKey());
         QVERIFY(!PasswordHash::isHash(mp.stored()));
         QVERIFY(mp.isDefault("kulpo"));
         QVERIFY(PasswordHash::isHash(f.column("adminpw")));
 
         // Opening the book again reads the hashed value.
-        mp.setBook(nullptr);
+        mp.setBook(nullptr, settingsKey());
         QVERIFY(!f.password.check("kulpo"));
-        mp.setBook(&f.book);
+        mp.setBook(&f.book, settingsKey());
         QVERIFY(f.password.check("kulpo"));
     }
 
@@ -175,15 +175,15 @@ private Q_SLOTS:
         BookFixture f;
         f.book.exec("delete from Zusatztabelle");
         MainPassword& mp = f.password;
-        mp.setBook(&f.book);
+        mp.setBook(&f.book, settingsKey());
         QVERIFY(!mp.isLoaded());
         QVERIFY(!f.password.check("kulpo"));
         QVERIFY(!mp.change("neu"));
         QVERIFY(!f.password.check("neu"));
-        QVERIFY(!BankData::read(f.book));
+        QVERIFY(!BankData::read(f.book, settingsKey()));
         BankData d;
         d.bankuser = "4711";
-        QVERIFY(!d.write(f.book));
+        QVERIFY(!d.write(f.book, settingsKey()));
     }
 
     void bankDataRoundTrip() {
@@ -197,13 +197,13 @@ private Q_SLOTS:
         d.iban = "DE02120300000000202051";
         d.bic = "BYLADEM1001";
         QString error;
-        QVERIFY(d.write(f.book, &error));
+        QVERIFY(d.write(f.book, settingsKey(), &error));
         QVERIFY(error.isEmpty());
         QCOMPARE(f.column("simpel").toInt(), -1);
         const QString stored = f.column("passwort");
         QVERIFY(!stored.contains("Pin"));
-        QCOMPARE(decryptForDisplay(stored), d.pin);
-        const auto back = BankData::read(f.book);
+        QCOMPARE(decryptForDisplay(stored, settingsKey()), d.pin);
+        const auto back = BankData::read(f.book, settingsKey());
         QVERIFY(back);
         QCOMPARE(back->bankzugang, d.bankzugang);
         QCOMPARE(back->bankuser, d.bankuser);
@@ -214,11 +214,11 @@ private Q_SLOTS:
 
         // A PIN of the longest length still fits its column; an empty one reads empty.
         d.pin = QString(24, QLatin1Char('9'));
-        QVERIFY(d.write(f.book));
-        QCOMPARE(BankData::read(f.book)->pin, d.pin);
+        QVERIFY(d.write(f.book, settingsKey()));
+        QCOMPARE(BankData::read(f.book, settingsKey())->pin, d.pin);
         d.pin.clear();
-        QVERIFY(d.write(f.book));
-        QCOMPARE(BankData::read(f.book)->pin, QString());
+        QVERIFY(d.write(f.book, settingsKey()));
+        QCOMPARE(BankData::read(f.book, settingsKey())->pin, QString());
     }
 
     void bankDataThatCannotBeStoredChangesNothing_data() {
@@ -249,17 +249,17 @@ private Q_SLOTS:
         BankData d;
         d.bankuser = "alt";
         d.pin = "1234";
-        QVERIFY(d.write(f.book));
+        QVERIFY(d.write(f.book, settingsKey()));
         BankData bad = d;
         bad.bankuser = "neu";
         QString* fields[] = {&bad.bankzugang, &bad.bankuser, &bad.pin, &bad.bankhilfe};
         *fields[field] = value;
         QString error;
-        QVERIFY(!bad.write(f.book, &error));
+        QVERIFY(!bad.write(f.book, settingsKey(), &error));
         QCOMPARE(error, message);
         QVERIFY(!error.contains(value)); // no secret in a message
-        QCOMPARE(BankData::read(f.book)->bankuser, QString("alt"));
-        QCOMPARE(BankData::read(f.book)->pin, QString("1234"));
+        QCOMPARE(BankData::read(f.book, settingsKey())->bankuser, QString("alt"));
+        QCOMPARE(BankData::read(f.book, settingsKey())->pin, QString("1234"));
     }
 
     void findWindowByTitle_data() {

@@ -2,8 +2,13 @@
 #include "bookings/chartfavourites.h"
 #include "partcontext.h"
 #include "testsupport.h"
+#include "ui/analysis/chartcategorylist.h"
+#include "ui/analysis/chartfavouritesbox.h"
 #include "ui/analysis/chartfavouritesdialog.h"
+#include "ui/analysis/chartoptionsbar.h"
 #include "ui/analysis/chartstab.h"
+#include "ui/analysis/piechartpanel.h"
+#include "ui/analysis/yearchartpanel.h"
 #include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
@@ -152,61 +157,61 @@ private Q_SLOTS:
     void piesAndTotals() {
         m_tab->shown();
         // In the running year the months count up to the chosen one.
-        QVERIFY(m_tab->upToMonthBox()->isChecked());
-        QCOMPARE(slices(m_tab->pieSeries(true)), QString("Auto=20 Gehalt=3000"));
-        QCOMPARE(slices(m_tab->pieSeries(false)), QString("Auto=80.25 Einkauf=10"));
-        QCOMPARE(m_tab->totalField(true)->text(), QString("3.020,00\u00a0€"));
-        QCOMPARE(m_tab->totalField(false)->text(), QString("-90,25\u00a0€"));
-        QCOMPARE(m_tab->grandTotalField()->text(), QString("2.929,75\u00a0€"));
+        QVERIFY(m_tab->options()->upToMonthBox()->isChecked());
+        QCOMPARE(slices(m_tab->pie(true)->series()), QString("Auto=20 Gehalt=3000"));
+        QCOMPARE(slices(m_tab->pie(false)->series()), QString("Auto=80.25 Einkauf=10"));
+        QCOMPARE(m_tab->pie(true)->totalField()->text(), QString("3.020,00\u00a0€"));
+        QCOMPARE(m_tab->pie(false)->totalField()->text(), QString("-90,25\u00a0€"));
+        QCOMPARE(m_tab->categoryList()->grandTotalField()->text(), QString("2.929,75\u00a0€"));
         // The expense pie is drawn last: its caption and list are shown, and its last
         // category fills the month chart.
-        QCOMPARE(m_tab->listHeading()->text(), QString("Hauptkategorien Ausgaben"));
-        QCOMPARE(m_tab->categoryList()->topLevelItemCount(), 2);
-        QCOMPARE(m_tab->categoryList()->topLevelItem(0)->text(0), QString(" Auto"));
-        QCOMPARE(m_tab->monthCategoryField()->text(), QString("Einkauf"));
-        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Hauptkategorien"));
-        QVERIFY(!m_tab->levelBackButton()->isEnabled());
+        QCOMPARE(m_tab->categoryList()->heading()->text(), QString("Hauptkategorien Ausgaben"));
+        QCOMPARE(m_tab->categoryList()->tree()->topLevelItemCount(), 2);
+        QCOMPARE(m_tab->categoryList()->tree()->topLevelItem(0)->text(0), QString(" Auto"));
+        QCOMPARE(m_tab->monthChart()->categoryField()->text(), QString("Einkauf"));
+        QCOMPARE(m_tab->pie(false)->label()->text(), QString("Hauptkategorien"));
+        QVERIFY(!m_tab->options()->levelBackButton()->isEnabled());
 
         // Netting: the refund lowers the expense slice.
         m_tab->setNetting(true);
-        QCOMPARE(slices(m_tab->pieSeries(false)), QString("Auto=60.25 Einkauf=10"));
-        QCOMPARE(slices(m_tab->pieSeries(true)), QString("Gehalt=3000"));
+        QCOMPARE(slices(m_tab->pie(false)->series()), QString("Auto=60.25 Einkauf=10"));
+        QCOMPARE(slices(m_tab->pie(true)->series()), QString("Gehalt=3000"));
         m_tab->setNetting(false);
         // Contracts only; the totals take the colours of their side.
         m_tab->setKind(Charts::BookingKind::Fixed);
-        QCOMPARE(slices(m_tab->pieSeries(true)), QString("Gehalt=1000"));
-        QVERIFY(m_tab->pieSeries(false)->slices().isEmpty());
-        QCOMPARE(m_tab->totalField(true)->palette().color(QPalette::Base), QColor(170, 255, 170));
+        QCOMPARE(slices(m_tab->pie(true)->series()), QString("Gehalt=1000"));
+        QVERIFY(m_tab->pie(false)->series()->slices().isEmpty());
+        QCOMPARE(m_tab->pie(true)->totalField()->palette().color(QPalette::Base), QColor(170, 255, 170));
         m_tab->setKind(Charts::BookingKind::All);
-        QVERIFY(!m_tab->totalField(true)->autoFillBackground());
+        QVERIFY(!m_tab->pie(true)->totalField()->autoFillBackground());
     }
 
     void drillDown() {
         m_tab->shown();
         // A left click on the slice, as the chart reports it.
-        QPieSeries* expenses = m_tab->pieSeries(false);
+        QPieSeries* expenses = m_tab->pie(false)->series();
         Q_EMIT expenses->clicked(expenses->slices().at(0));
-        QCOMPARE(slices(m_tab->pieSeries(false)), QString("Tanken=50 Wartung=30.25"));
-        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Unterkategorien von: Auto"));
-        QCOMPARE(m_tab->listHeading()->text(), QString("Unterkategorien von: Auto"));
-        QVERIFY(!m_tab->pieBackButton(false)->isHidden());
-        QVERIFY(m_tab->pieBackButton(true)->isHidden());
-        QVERIFY(m_tab->levelBackButton()->isEnabled());
-        QCOMPARE(m_tab->monthCategoryField()->text(), QString("Auto"));
-        QCOMPARE(bars(m_tab->monthBars()), (QList<double>{-50, 0, -30.25}));
+        QCOMPARE(slices(m_tab->pie(false)->series()), QString("Tanken=50 Wartung=30.25"));
+        QCOMPARE(m_tab->pie(false)->label()->text(), QString("Unterkategorien von: Auto"));
+        QCOMPARE(m_tab->categoryList()->heading()->text(), QString("Unterkategorien von: Auto"));
+        QVERIFY(!m_tab->pie(false)->backButton()->isHidden());
+        QVERIFY(m_tab->pie(true)->backButton()->isHidden());
+        QVERIFY(m_tab->options()->levelBackButton()->isEnabled());
+        QCOMPARE(m_tab->monthChart()->categoryField()->text(), QString("Auto"));
+        QCOMPARE(bars(m_tab->monthChart()->bars()), (QList<double>{-50, 0, -30.25}));
 
         // A sub-category slice keeps the pie and shows that sub-category's months.
         m_tab->clickListEntry(" Wartung");
-        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Unterkategorien von: Auto"));
-        QCOMPARE(m_tab->monthSubField()->text(), QString("Wartung"));
-        QCOMPARE(bars(m_tab->monthBars()), (QList<double>{0, 0, -30.25}));
-        QCOMPARE(m_tab->categoryList()->currentItem()->text(0), QString(" Wartung"));
+        QCOMPARE(m_tab->pie(false)->label()->text(), QString("Unterkategorien von: Auto"));
+        QCOMPARE(m_tab->monthChart()->subField()->text(), QString("Wartung"));
+        QCOMPARE(bars(m_tab->monthChart()->bars()), (QList<double>{0, 0, -30.25}));
+        QCOMPARE(m_tab->categoryList()->tree()->currentItem()->text(0), QString(" Wartung"));
 
         m_tab->levelBack();
-        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Hauptkategorien"));
-        QVERIFY(m_tab->pieBackButton(false)->isHidden());
-        QVERIFY(!m_tab->levelBackButton()->isEnabled());
-        QCOMPARE(slices(m_tab->pieSeries(false)), QString("Auto=80.25 Einkauf=10"));
+        QCOMPARE(m_tab->pie(false)->label()->text(), QString("Hauptkategorien"));
+        QVERIFY(m_tab->pie(false)->backButton()->isHidden());
+        QVERIFY(!m_tab->options()->levelBackButton()->isEnabled());
+        QCOMPARE(slices(m_tab->pie(false)->series()), QString("Auto=80.25 Einkauf=10"));
 
         // A right click into the pie goes back as well.
         m_tab->clickSlice(false, "Auto");
@@ -216,7 +221,7 @@ private Q_SLOTS:
                 view = v;
         QVERIFY(view);
         QTest::mouseClick(view->viewport(), Qt::RightButton, {}, view->viewport()->rect().center());
-        QCOMPARE(m_tab->pieLabel(false)->text(), QString("Hauptkategorien"));
+        QCOMPARE(m_tab->pie(false)->label()->text(), QString("Hauptkategorien"));
     }
 
     void januaryAverage() {
@@ -224,40 +229,40 @@ private Q_SLOTS:
         m_tab->shown();
         m_tab->clickSlice(false, "Auto");
         // Nothing has passed in January: no average and no line, and the caption says so.
-        QCOMPARE(bars(m_tab->monthBars()), (QList<double>{-50}));
-        QCOMPARE(m_tab->monthCaption()->text(), QString("1 Monate vom Jahr 2025"));
-        QCOMPARE(m_tab->averageCaption()->text(),
+        QCOMPARE(bars(m_tab->monthChart()->bars()), (QList<double>{-50}));
+        QCOMPARE(m_tab->monthChart()->caption()->text(), QString("1 Monate vom Jahr 2025"));
+        QCOMPARE(m_tab->monthChart()->averageCaption()->text(),
                  QString("-50,00\u00a0€  /  (noch kein Ø: der erste Monat läuft noch)"));
-        QVERIFY(!m_tab->averageLine()->isVisible());
+        QVERIFY(!m_tab->monthChart()->averageLine()->isVisible());
 
         m_ctx->session().setPeriod(2025, 3);
         m_tab->refresh();
         m_tab->clickSlice(false, "Auto");
-        QCOMPARE(m_tab->averageCaption()->text(),
+        QCOMPARE(m_tab->monthChart()->averageCaption()->text(),
                  QString("-50,00\u00a0€  /  (Ø für 2 Monate) -25,00\u00a0€  (exclusive letzter Monat)"));
-        QVERIFY(m_tab->averageLine()->isVisible());
-        QCOMPARE(m_tab->averageLine()->at(0).y(), -25.0);
+        QVERIFY(m_tab->monthChart()->averageLine()->isVisible());
+        QCOMPARE(m_tab->monthChart()->averageLine()->at(0).y(), -25.0);
         m_tab->setShowAverage(false);
-        QVERIFY(!m_tab->averageLine()->isVisible());
+        QVERIFY(!m_tab->monthChart()->averageLine()->isVisible());
 
         // The whole year: twelve months.
         m_tab->setShowAverage(true);
         m_tab->setUpToMonth(false);
         m_tab->clickSlice(false, "Auto");
-        QCOMPARE(m_tab->monthBars()->count(), 12);
-        QCOMPARE(m_tab->averageCaption()->text(),
+        QCOMPARE(m_tab->monthChart()->bars()->count(), 12);
+        QCOMPARE(m_tab->monthChart()->averageCaption()->text(),
                  QString("-80,25\u00a0€  /  (Ø für 12 Monate) -6,69\u00a0€"));
     }
 
     void favourites() {
         m_tab->shown();
         m_tab->drawMainPie(true);
-        QCOMPARE(m_tab->listHeading()->text(), QString("Hauptkategorien Einnahmen"));
+        QCOMPARE(m_tab->categoryList()->heading()->text(), QString("Hauptkategorien Einnahmen"));
         m_tab->addFavourite(" Gehalt");
         QCOMPARE(m_home->messages().shown.last().text,
                  QString("Soll  \"Gehalt\"  Als Favorit hinzugefügt werden ?"));
-        QCOMPARE(m_tab->favouritesBox()->count(), 1);
-        QCOMPARE(m_tab->favouritesBox()->currentText(), QString(" Gehalt"));
+        QCOMPARE(m_tab->options()->favourites()->count(), 1);
+        QCOMPARE(m_tab->options()->favourites()->currentText(), QString(" Gehalt"));
         QVERIFY(ChartFavourites::isIncome(m_ctx->session().book(), "Gehalt"));
         m_tab->addFavourite("Gehalt");
         QCOMPARE(m_home->messages().shown.last().text, QString("\"Gehalt\" ist schon ein Favorit."));
@@ -266,8 +271,8 @@ private Q_SLOTS:
         m_tab->drawMainPie(false);
         m_tab->chooseFavourite(0);
         QVERIFY(m_tab->incomeShown());
-        QCOMPARE(m_tab->monthCategoryField()->text(), QString("Gehalt"));
-        QCOMPARE(bars(m_tab->monthBars()), (QList<double>{0, 1000, 2000}));
+        QCOMPARE(m_tab->monthChart()->categoryField()->text(), QString("Gehalt"));
+        QCOMPARE(bars(m_tab->monthChart()->bars()), (QList<double>{0, 1000, 2000}));
 
         // The dialog: moving beyond an end is refused; deleting renumbers.
         ChartFavourites::add(m_ctx->session().book(), "Auto", false);
@@ -284,21 +289,21 @@ private Q_SLOTS:
         QCOMPARE(d->table()->item(0, 0)->text(), QString("Auto"));
         QCOMPARE(d->table()->currentRow(), 1);
         // The tab's list follows the change; the chosen favourite stays chosen.
-        QCOMPARE(m_tab->favouritesBox()->itemText(0), QString(" Auto"));
-        QCOMPARE(m_tab->favouritesBox()->currentText(), QString(" Gehalt"));
+        QCOMPARE(m_tab->options()->favourites()->itemText(0), QString(" Auto"));
+        QCOMPARE(m_tab->options()->favourites()->currentText(), QString(" Gehalt"));
         d->deleteCurrent();
         QCOMPARE(m_home->messages().shown.last().text, QString("Soll \"Gehalt\" wirklich gelöscht werden ?"));
         QCOMPARE(d->table()->rowCount(), 1);
-        QCOMPARE(m_tab->favouritesBox()->count(), 1);
-        QCOMPARE(m_tab->favouritesBox()->currentText(), QString(" Auto"));
+        QCOMPARE(m_tab->options()->favourites()->count(), 1);
+        QCOMPARE(m_tab->options()->favourites()->currentText(), QString(" Auto"));
     }
 
     void favouriteOfAGoneCategory() {
         ChartFavourites::add(m_ctx->session().book(), "Gibt es nicht", false);
         m_tab->bookOpened();
         m_tab->shown();
-        QVERIFY(m_tab->monthBars()->count() == 0);
-        QCOMPARE(m_tab->averageCaption()->text(),
+        QVERIFY(m_tab->monthChart()->bars()->count() == 0);
+        QCOMPARE(m_tab->monthChart()->averageCaption()->text(),
                  QString("Die Kategorie \"Gibt es nicht\" gibt es nicht (mehr)."));
     }
 
@@ -306,45 +311,45 @@ private Q_SLOTS:
         m_tab->shown();
         m_tab->openYearChart();
         QVERIFY(m_tab->yearChartOpen());
-        QCOMPARE(m_tab->fromYearField()->text(), QString("2024"));
-        QCOMPARE(m_tab->toYearField()->text(), QString("2025"));
-        QCOMPARE(m_tab->yearRangeLabel()->text(), QString("2025 bis einschließlich Februar"));
+        QCOMPARE(m_tab->yearChart()->fromYearField()->text(), QString("2024"));
+        QCOMPARE(m_tab->yearChart()->toYearField()->text(), QString("2025"));
+        QCOMPARE(m_tab->yearChart()->rangeLabel()->text(), QString("2025 bis einschließlich Februar"));
         // No category yet: the chart stays empty.
-        QCOMPARE(m_tab->yearBars()->count(), 0);
+        QCOMPARE(m_tab->yearChart()->bars()->count(), 0);
 
         m_tab->setYearCategory("Auto", QString());
         // 2025 counts the completed months January and February only.
-        QCOMPARE(bars(m_tab->yearBars()), (QList<double>{-1000, -50}));
-        QCOMPARE(m_tab->yearFirstLabel()->text(), QString("(2024 / 1 Monate / ab Dez.)"));
-        QCOMPARE(m_tab->yearTotalLabel()->text(), QString("Ausgaben / ges. -1.050,00\u00a0€"));
-        m_tab->invertBox()->setChecked(true);
-        QCOMPARE(bars(m_tab->yearBars()), (QList<double>{1000, 50}));
-        m_tab->yearAverageBox()->setChecked(true);
-        QCOMPARE(m_tab->yearAverageLine()->count(), 2);
-        QCOMPARE(m_tab->yearAverageLine()->at(1).y(), 25.0);
+        QCOMPARE(bars(m_tab->yearChart()->bars()), (QList<double>{-1000, -50}));
+        QCOMPARE(m_tab->yearChart()->firstLabel()->text(), QString("(2024 / 1 Monate / ab Dez.)"));
+        QCOMPARE(m_tab->yearChart()->totalLabel()->text(), QString("Ausgaben / ges. -1.050,00\u00a0€"));
+        m_tab->yearChart()->invertBox()->setChecked(true);
+        QCOMPARE(bars(m_tab->yearChart()->bars()), (QList<double>{1000, 50}));
+        m_tab->yearChart()->averageBox()->setChecked(true);
+        QCOMPARE(m_tab->yearChart()->averageLine()->count(), 2);
+        QCOMPARE(m_tab->yearChart()->averageLine()->at(1).y(), 25.0);
 
         // Years are digits only, also when pasted; a field that is not a year empties the chart.
-        QLineEdit* from = m_tab->fromYearField();
+        QLineEdit* from = m_tab->yearChart()->fromYearField();
         from->selectAll();
         from->insert("20a4");
         QCOMPARE(from->text(), QString("2024")); // the insert was refused
         from->setText("20");
         Q_EMIT from->textEdited("20");
-        QCOMPARE(m_tab->yearBars()->count(), 0);
+        QCOMPARE(m_tab->yearChart()->bars()->count(), 0);
         m_tab->setYears(2022, 2025);
-        QCOMPARE(m_tab->yearBars()->count(), 4);
-        QCOMPARE(m_tab->yearFirstLabel()->text(), QString("(2022 / 0 Monate)"));
+        QCOMPARE(m_tab->yearChart()->bars()->count(), 4);
+        QCOMPARE(m_tab->yearChart()->firstLabel()->text(), QString("(2022 / 0 Monate)"));
 
         // bis never passes this year; set equal to von, von moves back.
         m_tab->stepYear(true, +1);
-        QCOMPARE(m_tab->toYearField()->text(), QString("2025"));
+        QCOMPARE(m_tab->yearChart()->toYearField()->text(), QString("2025"));
         m_tab->setYears(2024, 2025);
         m_tab->stepYear(true, -1);
-        QCOMPARE(m_tab->fromYearField()->text(), QString("2023"));
-        QCOMPARE(m_tab->toYearField()->text(), QString("2024"));
+        QCOMPARE(m_tab->yearChart()->fromYearField()->text(), QString("2023"));
+        QCOMPARE(m_tab->yearChart()->toYearField()->text(), QString("2024"));
         // von never reaches bis.
         m_tab->stepYear(false, +1);
-        QCOMPARE(m_tab->fromYearField()->text(), QString("2023"));
+        QCOMPARE(m_tab->yearChart()->fromYearField()->text(), QString("2023"));
 
         m_tab->closeYearChart();
         QVERIFY(!m_tab->yearChartOpen());
@@ -354,10 +359,11 @@ private Q_SLOTS:
         m_tab->shown();
         m_tab->openYearChart();
         m_ctx->session().setSelection({3, false, "Auto", "Tanken"});
-        QCOMPARE(bars(m_tab->yearBars()), (QList<double>{-1000, -50}));
+        QCOMPARE(bars(m_tab->yearChart()->bars()), (QList<double>{-1000, -50}));
         m_ctx->session().setSelection({0, true, QString(), QString()});
-        QCOMPARE(m_tab->yearBars()->count(), 0);
+        QCOMPARE(m_tab->yearChart()->bars()->count(), 0);
     }
+
 
 private:
     std::unique_ptr<TestHome> m_home;

@@ -22,6 +22,7 @@
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "uitestsupport.h"
+#include "utilities/passwordhash.h"
 #include "utilities/quickstart.h"
 
 #include <QApplication>
@@ -74,6 +75,11 @@ private Q_SLOTS:
 
     void firstStartCreatesTheFirstBook() {
         TestHome home;
+        // The new book's main password comes from the settings, scrambled with their key set.
+        QFile ini(home.file("Einstellungen.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Sicherheit]\r\nSchluesselsatz=3,5,7,11\r\nStandard-Adminpasswort=geheim\r\n");
+        ini.close();
         MainWindow w;
         QVERIFY(QFile::exists(home.file("DB.txt")));
         QVERIFY(QFileInfo(home.file("Datenbank")).isDir());
@@ -97,12 +103,15 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(w.currentBookName(), QString("Talerwerk.mdb"));
         const QStringList texts = home.messages().texts();
-        QVERIFY(texts.contains("Datenbank (Version 4.5), neu erstellt!"));
+        QVERIFY(texts.contains("Datenbank (Version 4.6), neu erstellt!"));
         QCOMPARE(texts.last(), QString("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
         QVERIFY(texts.contains(
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
             "werden!"));
         QCOMPARE(Query::scalar(w.book(), "select count(*) from Hauptkat").toInt(), 10);
+        // The warning recognised it and stored it hashed.
+        const QString stored = Query::scalar(w.book(), "select adminpw from Zusatztabelle").toString();
+        QVERIFY(PasswordHash::isHash(stored) && PasswordHash::verify("geheim", stored, {}));
         BookList list;
         list.load();
         QCOMPARE(list.lines(), (QStringList{"Talerwerk.mdb", path}));
@@ -113,7 +122,7 @@ private Q_SLOTS:
                  QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
         QVERIFY(w.statusText(StatusPanel::Book)
                     .startsWith(" DB-Pfad = " + path +
-                                " / V4.5 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+                                " / V4.6 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
     }
 
     void firstStartInAHomeNotYetThere() {
@@ -352,6 +361,7 @@ private Q_SLOTS:
         QCOMPARE(texts.count("Datenbankupdate 4.3 erfolgreich"), 2);
         QCOMPARE(texts.count("Datenbankupdate 4.4 erfolgreich"), 2);
         QCOMPARE(texts.count("Datenbankupdate 4.5 erfolgreich"), 2);
+        QCOMPARE(texts.count("Datenbankupdate 4.6 erfolgreich"), 2);
         QCOMPARE(texts.last(),
                  QString("Bei  2  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!"));
         QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));

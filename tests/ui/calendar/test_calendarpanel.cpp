@@ -400,7 +400,7 @@ void TestCalendarPanel::eventMarkersFromBook() {
     QVERIFY(Book::createEmpty(path));
     Book book;
     QVERIFY(book.open(path));
-    BookSchema::create(book, true);
+    BookSchema::create(book, true, settingsPasswords());
     Query q(book, "insert into Event_Tabelle (Termin, Event_kurz, Farbe, S_Farbe, multi, multistartende) "
                   "values (:Termin, '-K', 255, 65280, 0, -1)");
     for (const QDate& d : {QDate(2026, 5, 14), QDate(2026, 5, 20)}) {
@@ -509,7 +509,7 @@ void TestCalendarPanel::contextMenu() {
     QVERIFY(Book::createEmpty(path));
     Book book;
     QVERIFY(book.open(path));
-    BookSchema::create(book, true);
+    BookSchema::create(book, true, settingsPasswords());
 
     CalendarPanel p;
     {

@@ -92,7 +92,7 @@ struct ContractsScreen {
         c.firma = name;
         c.benutzername = user;
         c.passwort = password;
-        const auto r = Companies::create(book(), c);
+        const auto r = Companies::create(book(), c, settingsKey());
         if (!r.ok)
             qFatal("%s", qPrintable(r.message));
         return r.nr;

@@ -128,7 +128,7 @@ private Q_SLOTS:
         QCOMPARE(
             s.messages().texts(),
             QStringList{"Sollen die gemachten Änderungen zur Firma :  \"  Muster  \" übernehmen werden ?"});
-        QCOMPARE(Companies::find(s.book(), "Muster")->ort, QString("Nordhafen"));
+        QCOMPARE(Companies::find(s.book(), "Muster", settingsKey())->ort, QString("Nordhafen"));
         QCOMPARE(s.companies->field("Ort")->text(), QString("Nordhafen"));
 
         // Cancel on the question closes without saving.
@@ -140,7 +140,7 @@ private Q_SLOTS:
             QVERIFY(!form->isVisible());
         });
         s.companies->editCompany();
-        QVERIFY(Companies::find(s.book(), "Muster"));
+        QVERIFY(Companies::find(s.book(), "Muster", settingsKey()));
     }
 
     void deletingIsRefusedWhileABookingOrACostCentrePointsToTheCompany() {
@@ -362,11 +362,11 @@ private Q_SLOTS:
         c.firma = "Web";
         c.emailAdresse = "info@web.de";
         c.internet = "www.web.de";
-        Companies::create(s.book(), c);
+        Companies::create(s.book(), c, settingsKey());
         c.firma = "Kaputt";
         c.emailAdresse = "a@b.de?attach=/etc/passwd";
         c.internet = "file:///etc/passwd";
-        Companies::create(s.book(), c);
+        Companies::create(s.book(), c, settingsKey());
         s.company("Leer");
         s.showTab("TabFirmen");
         const struct {

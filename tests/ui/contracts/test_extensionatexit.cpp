@@ -57,7 +57,7 @@ private Q_SLOTS:
             openNewBook(b, path);
             Companies::Company firm;
             firm.firma = "Vermieter";
-            const auto company = Companies::create(b, firm);
+            const auto company = Companies::create(b, firm, settingsKey());
             QVERIFY(company.ok);
             CostCentres::NewCostCentre n;
             n.beschreibung = "Miete";
@@ -76,7 +76,7 @@ private Q_SLOTS:
             before = Query::scalar(b, "select count(*) from Zahlungen_TB").toInt();
             // A main password of its own: the start asks nothing.
             MainPassword password;
-            password.setBook(&b);
+            password.setBook(&b, settingsKey());
             password.change("Miete-2026");
         }
         BookList list;

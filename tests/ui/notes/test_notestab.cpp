@@ -12,12 +12,16 @@
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
 #include "ui/calendar/calendarpanel.h"
+#include "ui/calendar/eventslist.h"
 #include "ui/calendar/timerpanel.h"
 #include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/notes/noteeditor.h"
 #include "ui/notes/notestab.h"
+#include "ui/notes/notetoolbar.h"
+#include "ui/notes/sheetfiles.h"
 #include "ui/notes/sheetlist.h"
+#include "ui/notes/sheetlistpanel.h"
 #include "ui/notes/todopanel.h"
 #include "ui/utilities/browserchoice.h"
 #include "uitestsupport.h"
@@ -202,8 +206,8 @@ private Q_SLOTS:
         QCOMPARE(f.w->tabs()->tabText(f.w->tabs()->indexOf(f.notes)), QString("Merkzettel / Timer"));
         QCOMPARE(f.notes->currentName(), QString("noch ohne Name"));
         QCOMPARE(f.notes->listLabel()->text(), QString("Merkzettel-Auswahl   (Nr: 1 von 1)"));
-        QCOMPARE(f.notes->orderSwitch()->text(), QString("manuelle Reihenfolge"));
-        QCOMPARE(f.notes->saveSwitch()->text(), QString("automatisch Speichern"));
+        QCOMPARE(f.notes->listPanel()->orderSwitch()->text(), QString("manuelle Reihenfolge"));
+        QCOMPARE(f.notes->listPanel()->saveSwitch()->text(), QString("automatisch Speichern"));
         // The main window puts the timers' grid there; without one the area is absent.
         QVERIFY(f.notes->timerArea()->isVisibleTo(f.notes));
         QVERIFY(f.notes->timerArea()->findChild<TimerPanel*>());
@@ -220,6 +224,11 @@ private Q_SLOTS:
         QCOMPARE(f.todo->heading()->text(), QString(">> To-Do-Liste <<   (auto.Save)"));
         QVERIFY(f.w->calendarPanel()->isAncestorOf(f.todo));
         QVERIFY(f.w->calendarPanel()->todoButton()->isEnabled());
+        // Both lists of the calendar show where they were placed.
+        f.w->calendarPanel()->todoButton()->click();
+        QVERIFY(f.todo->isVisible());
+        f.w->calendarPanel()->showEventsList();
+        QVERIFY(f.w->findChild<EventsList*>()->isVisible());
     }
 
     void createRenameDeleteAndDrag() {
@@ -241,7 +250,7 @@ private Q_SLOTS:
         // Dragging moves only while it is switched on; the shown sheet stays shown.
         dropRow(n.sheetList(), 3, 0);
         QCOMPARE(stored(f.book()), (QStringList{"1 noch ohne Name", "2 B", "3 C", "4 D"}));
-        n.dragBox()->setChecked(true);
+        n.listPanel()->dragBox()->setChecked(true);
         dropRow(n.sheetList(), 3, 0);
         QCOMPARE(stored(f.book()), (QStringList{"1 D", "2 noch ohne Name", "3 B", "4 C"}));
         QCOMPARE(listed(n.sheetList()), (QStringList{"D", "noch ohne Name", "B", "C"}));
@@ -255,7 +264,7 @@ private Q_SLOTS:
         f.choose("B");
         f.messages().clear();
         n.deleteSheet();
-        QVERIFY(!n.dragBox()->isChecked()); // every management button unticks it first
+        QVERIFY(!n.listPanel()->dragBox()->isChecked()); // every management button unticks it first
         QCOMPARE(f.messages().texts(), QStringList{"Soll der Merkzettel \"B\"  wirklich gelöscht werden ?"});
         QCOMPARE(stored(f.book()), (QStringList{"1 D", "2 C", "3 noch ohne Name"}));
         QCOMPARE(n.currentName(), QString("D"));
@@ -269,13 +278,13 @@ private Q_SLOTS:
         n.deleteSheet();
         n.setManualOrder(false);
         QCOMPARE(listed(n.sheetList()), (QStringList{"C", "D"}));
-        QVERIFY(!n.dragBox()->isEnabled());
+        QVERIFY(!n.listPanel()->dragBox()->isEnabled());
         f.choose("C");
         n.deleteSheet();
         QCOMPARE(f.messages().texts(), (QStringList{"Der 1. Merkzettel kann nicht gelöscht werden!",
                                                     "Der 1. Merkzettel kann nicht gelöscht werden!"}));
         QCOMPARE(stored(f.book()), (QStringList{"1 D", "2 C"}));
-        QCOMPARE(n.orderSwitch()->text(), QString("alphabetische Reihenfolge"));
+        QCOMPARE(n.listPanel()->orderSwitch()->text(), QString("alphabetische Reihenfolge"));
         QVERIFY(!Settings::instance().manuellefolge);
     }
 
@@ -291,7 +300,7 @@ private Q_SLOTS:
         bold.setFontWeight(QFont::Bold);
         c.insertText("fett", bold);
         QVERIFY(n.isModified());
-        QCOMPARE(n.saveButton()->toolTip(), QString("Merkzettel Speichern"));
+        QCOMPARE(n.toolbar()->saveButton()->toolTip(), QString("Merkzettel Speichern"));
 
         // Automatic saving stores on leaving; coming back shows it again, formats and all.
         f.choose("noch ohne Name");
@@ -304,8 +313,8 @@ private Q_SLOTS:
         QVERIFY(!n.isModified());
 
         // Only the page colour changed: that is a change, stored with the content.
-        n.chooseColour = [](const QColor&, const QString&) { return QColor(255, 255, 0); };
-        n.choosePageColour();
+        n.toolbar()->chooseColour = [](const QColor&, const QString&) { return QColor(255, 255, 0); };
+        n.toolbar()->choosePageColour();
         QVERIFY(n.isModified());
         f.choose("noch ohne Name");
         QCOMPARE(NoteSheets::load(f.book(), NoteSheets::idOfName(f.book(), "O'Brien"))->colour, 0x00FFFF);
@@ -339,8 +348,8 @@ private Q_SLOTS:
         NotesTab& n = *f.notes;
         f.addSheet("Einkauf", "<p>Brot</p>");
         f.choose("noch ohne Name");
-        n.saveSwitch()->click();
-        QCOMPARE(n.saveSwitch()->text(), QString("manuell Speichern"));
+        n.listPanel()->saveSwitch()->click();
+        QCOMPARE(n.listPanel()->saveSwitch()->text(), QString("manuell Speichern"));
         QVERIFY(!Settings::instance().autozettelsichern);
         type(n.editor(), "Neu");
         f.messages().clear();
@@ -374,7 +383,7 @@ private Q_SLOTS:
         const QString folder = f.home.file("export");
         QVERIFY(QDir().mkpath(folder));
         writeBytes(folder + "/B.rtf", "alt");
-        n.chooseFolder = [&](const QString& title, const QString&) {
+        n.files()->chooseFolder = [&](const QString& title, const QString&) {
             [&] { QCOMPARE(title, QString("Ordner Auswählen, für die Sicherung der RTF-Files")); }();
             return folder;
         };
@@ -382,7 +391,7 @@ private Q_SLOTS:
         // Cancel: nothing is written, but the shown sheet was stored first.
         f.messages().clear();
         f.messages().queueChoice(3);
-        n.exportAll(SheetExport::Format::Rtf);
+        n.files()->exportAll(SheetExport::Format::Rtf);
         QCOMPARE(f.messages().shown.size(), 1);
         QVERIFY(f.messages().shown.first().text.contains("B.rtf"));
         QCOMPARE(f.messages().shown.first().choices,
@@ -394,7 +403,7 @@ private Q_SLOTS:
         // Keep the existing file, write the others; the skipped name is counted.
         f.messages().clear();
         f.messages().queueChoice(2);
-        n.exportAll(SheetExport::Format::Rtf);
+        n.files()->exportAll(SheetExport::Format::Rtf);
         QCOMPARE(
             f.messages().texts().last(),
             QString("1 Ausgelassene Merkzettel wegen Fehler im Name!  (no >> \\, /, :, *, ?, \", <, >)"));
@@ -405,10 +414,10 @@ private Q_SLOTS:
 
         // Overwrite all; plain text writes the text.
         f.messages().queueChoice(1);
-        n.exportAll(SheetExport::Format::Rtf);
+        n.files()->exportAll(SheetExport::Format::Rtf);
         QVERIFY(RtfReader::readRtf(readBytes(folder + "/B.rtf"), &back));
         QCOMPARE(back.toPlainText(), QString("Bee"));
-        n.exportAll(SheetExport::Format::Text);
+        n.files()->exportAll(SheetExport::Format::Text);
         QCOMPARE(readBytes(folder + "/B.txt"), QByteArray("Bee"));
 
         // With manual saving, edits the user does not store stay on the page and are not
@@ -418,7 +427,7 @@ private Q_SLOTS:
         f.messages().clear();
         f.messages().queueAnswer(Messages::Answer::Cancel);
         f.messages().queueChoice(1);
-        n.exportAll(SheetExport::Format::Text);
+        n.files()->exportAll(SheetExport::Format::Text);
         QCOMPARE(f.messages().texts().first(),
                  QString("Sollen die Änderungen in \" noch ohne Name \" gespeichert werden ?"));
         QCOMPARE(readBytes(folder + "/noch ohne Name.txt"), QByteArray("Erste Seite"));
@@ -445,12 +454,12 @@ private Q_SLOTS:
         QString suggested;
         QString target = folder + "/Notiz";
         int filter = 0;
-        n.chooseSaveFile = [&](const QString&, const QString& s, const QString&, int* index) {
+        n.files()->chooseSaveFile = [&](const QString&, const QString& s, const QString&, int* index) {
             suggested = s;
             *index = filter;
             return target;
         };
-        n.exportSheet();
+        n.files()->exportSheet();
         QCOMPARE(QFileInfo(suggested).fileName(), QString("Notiz.rtf"));
         const QByteArray rtf = readBytes(folder + "/Notiz.rtf");
         QVERIFY(rtf.startsWith("{\\rtf1"));
@@ -471,26 +480,26 @@ private Q_SLOTS:
         f.messages().clear();
         target = folder + "/Notiz.rtf";
         f.messages().queueAnswer(Messages::Answer::No);
-        n.exportSheet();
+        n.files()->exportSheet();
         QCOMPARE(f.messages().texts(), QStringList{"OK to overwrite Notiz.rtf"});
         QCOMPARE(readBytes(target), rtf);
-        n.exportSheet();
+        n.files()->exportSheet();
         QVERIFY(readBytes(target) != rtf);
         QVERIFY(n.isModified());
         filter = 1;
         target = folder + "/Notiz";
-        n.exportSheet();
+        n.files()->exportSheet();
         QCOMPARE(readBytes(folder + "/Notiz.txt"), QByteArray("Wichtig rot\neins\nzwei!"));
 
         // Importing into an empty sheet asks nothing; the page counts as changed.
         f.addSheet("Leer");
         f.choose("Leer");
-        n.chooseOpenFile = [&](const QString&, const QString&, int* index) {
+        n.files()->chooseOpenFile = [&](const QString&, const QString&, int* index) {
             *index = 0;
             return folder + "/Notiz.rtf";
         };
         f.messages().clear();
-        n.importIntoSheet();
+        n.files()->importIntoSheet();
         QVERIFY(f.messages().texts().isEmpty());
         QCOMPARE(n.editor()->toPlainText(), QString("Wichtig rot\neins\nzwei!"));
         QVERIFY(n.isModified());
@@ -499,17 +508,17 @@ private Q_SLOTS:
 
         // A page with text asks first; Cancel keeps it.
         f.messages().queueAnswer(Messages::Answer::Cancel);
-        n.chooseOpenFile = [&](const QString&, const QString&, int* index) {
+        n.files()->chooseOpenFile = [&](const QString&, const QString&, int* index) {
             *index = 1;
             return folder + "/Notiz.txt";
         };
-        n.importIntoSheet();
+        n.files()->importIntoSheet();
         QCOMPARE(f.messages().texts().last(), NoteSheets::importOverwriteQuestion());
         QVERIFY(n.editor()->document()->begin().next().textList());
 
         // Files as new sheets, named after them; a name in use is refused.
         writeBytes(folder + "/Reise.txt", "Einfach");
-        n.chooseOpenFiles = [&](const QString&, const QString&) {
+        n.files()->chooseOpenFiles = [&](const QString&, const QString&) {
             return QStringList{folder + "/Reise.txt", folder + "/Notiz.rtf"};
         };
         f.messages().clear();
@@ -525,19 +534,19 @@ private Q_SLOTS:
         NotesTab& n = *f.notes;
         f.addSheet("Text", "<p>eins zwei</p>");
         f.choose("Text");
-        QCOMPARE(n.sizeBox()->minimum(), 1); // a size of 0 cannot be chosen
-        QCOMPARE(n.sizeBox()->maximum(), 100);
-        n.sizeBox()->setValue(0);
-        QCOMPARE(n.sizeBox()->value(), 1);
+        QCOMPARE(n.toolbar()->sizeBox()->minimum(), 1); // a size of 0 cannot be chosen
+        QCOMPARE(n.toolbar()->sizeBox()->maximum(), 100);
+        n.toolbar()->sizeBox()->setValue(0);
+        QCOMPARE(n.toolbar()->sizeBox()->value(), 1);
 
         QTextCursor c = n.editor()->textCursor();
         c.setPosition(5);
         c.setPosition(9, QTextCursor::KeepAnchor);
         n.editor()->setTextCursor(c);
-        n.boldButton()->click();
-        n.sizeBox()->setValue(20);
-        Q_EMIT n.fontBox()->textActivated("DejaVu Sans");
-        n.alignButton(Qt::AlignHCenter)->click();
+        n.toolbar()->boldButton()->click();
+        n.toolbar()->sizeBox()->setValue(20);
+        Q_EMIT n.toolbar()->fontBox()->textActivated("DejaVu Sans");
+        n.toolbar()->alignButton(Qt::AlignHCenter)->click();
         QCOMPARE(Settings::instance().letzteschriftgr, 20);
         QCOMPARE(Settings::instance().letzteschrift, QString("DejaVu Sans"));
         QVERIFY(n.isModified());
@@ -545,19 +554,19 @@ private Q_SLOTS:
         // Moving the cursor sets the toolbar from the text, without changing anything.
         c.setPosition(7);
         n.editor()->setTextCursor(c);
-        QVERIFY(n.boldButton()->isChecked());
-        QCOMPARE(n.sizeBox()->value(), 20);
-        QCOMPARE(n.fontBox()->currentText(), QString("DejaVu Sans"));
-        QVERIFY(n.alignButton(Qt::AlignHCenter)->isChecked());
+        QVERIFY(n.toolbar()->boldButton()->isChecked());
+        QCOMPARE(n.toolbar()->sizeBox()->value(), 20);
+        QCOMPARE(n.toolbar()->fontBox()->currentText(), QString("DejaVu Sans"));
+        QVERIFY(n.toolbar()->alignButton(Qt::AlignHCenter)->isChecked());
         c.setPosition(2);
         n.editor()->setTextCursor(c);
-        QVERIFY(!n.boldButton()->isChecked());
-        QCOMPARE(n.fontBox()->currentText(), QString("Times New Roman"));
+        QVERIFY(!n.toolbar()->boldButton()->isChecked());
+        QCOMPARE(n.toolbar()->fontBox()->currentText(), QString("Times New Roman"));
         QCOMPARE(Settings::instance().letzteschriftgr, 20);
 
-        n.bulletButton()->click();
+        n.toolbar()->bulletButton()->click();
         QVERIFY(n.editor()->textCursor().currentList());
-        n.bulletButton()->click();
+        n.toolbar()->bulletButton()->click();
         QVERIFY(!n.editor()->textCursor().currentList());
         f.choose("noch ohne Name");
         f.choose("Text");

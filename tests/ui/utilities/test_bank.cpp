@@ -45,6 +45,7 @@ struct Fixture {
             Book created;
             openNewBook(created, home.file("b.mdb"), false);
         }
+        session.setPasswordSettings(settingsPasswords());
         session.open(home.file("b.mdb"));
         Shell::install(shell);
         WindowSystem::install(windows);
@@ -65,7 +66,7 @@ struct Fixture {
         d.bankhilfe = hilfe;
         d.iban = "DE02120300000000202051";
         d.bic = "BYLADEM1001";
-        QVERIFY(d.write(book));
+        QVERIFY(d.write(book, settingsKey()));
     }
     // Typing into the bank block's field the way a user does.
     void unlockBlock(const QString& password) {
@@ -233,7 +234,7 @@ private Q_SLOTS:
             dlg->pinField()->setText(QString::fromUtf8("5€"));
             dlg->accept();
             QVERIFY(dlg->isVisible());
-            QCOMPARE(BankData::read(f.book)->bankuser, QString("12345678"));
+            QCOMPARE(BankData::read(f.book, settingsKey())->bankuser, QString("12345678"));
 
             dlg->pinField()->setText("9876");
             dlg->ibanField()->setText("DE89370400440532013000");
@@ -243,7 +244,7 @@ private Q_SLOTS:
         QCOMPARE(f.home.messages().texts().first(),
                  QString("Zur Anzeige der Pin, bitte das Passwort eingeben!"));
         QCOMPARE(f.home.messages().texts().size(), 2);
-        const auto d = BankData::read(f.book);
+        const auto d = BankData::read(f.book, settingsKey());
         QCOMPARE(d->bankuser, QString("neu"));
         QCOMPARE(d->pin, QString("9876"));
         QCOMPARE(d->iban, QString("DE89370400440532013000"));
@@ -258,7 +259,7 @@ private Q_SLOTS:
             dlg->reject();
         });
         f.bank->editBankData();
-        QCOMPARE(BankData::read(f.book)->bankuser, QString("neu"));
+        QCOMPARE(BankData::read(f.book, settingsKey())->bankuser, QString("neu"));
     }
 
     void bankDataDialogWithoutSettingsRow() {
@@ -485,7 +486,7 @@ private Q_SLOTS:
             Book other;
             openNewBook(other, f.home.file("c.mdb"), false);
             MainPassword password;
-            password.setBook(&other);
+            password.setBook(&other, settingsKey());
             QVERIFY(password.change("anders"));
         }
         QVERIFY(f.session.open(f.home.file("c.mdb")));

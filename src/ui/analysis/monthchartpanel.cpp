@@ -1,0 +1,193 @@
+#include "monthchartpanel.h"
+#include "chartparts.h"
+#include "chartsview.h"
+
+#include "app/notavailable.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+using namespace ChartParts;
+
+MonthChartPanel::MonthChartPanel(QWidget* parent) : QFrame(parent) {
+    setObjectName(QStringLiteral("PanelMonatsChart"));
+    setFrameShape(QFrame::StyledPanel);
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(6, 4, 6, 4);
+    v->setSpacing(4);
+    buildHead();
+    buildChart();
+}
+
+void MonthChartPanel::buildHead() {
+    auto* head = new QHBoxLayout;
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("LabelMonate"));
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    m_caption->setFont(bold);
+    head->addWidget(m_caption);
+    head->addSpacing(12);
+    head->addWidget(new QLabel(QStringLiteral("Kategorie:"), this));
+    m_main = readOnlyField(this, 170);
+    m_main->setAlignment(Qt::AlignLeft);
+    head->addWidget(m_main);
+    head->addWidget(new QLabel(QStringLiteral("Unterkategorie:"), this));
+    m_sub = readOnlyField(this, 170);
+    m_sub->setAlignment(Qt::AlignLeft);
+    head->addWidget(m_sub);
+    head->addStretch();
+    m_showAverage = new QCheckBox(QStringLiteral("zeige Durchschnitt"), this);
+    m_showAverage->setObjectName(QStringLiteral("CheckDurchschnitt"));
+    m_showAverage->setChecked(true);
+    connect(m_showAverage, &QCheckBox::toggled, this, &MonthChartPanel::setShowAverage);
+    head->addWidget(m_showAverage);
+    auto* v = static_cast<QVBoxLayout*>(layout());
+    v->addLayout(head);
+    m_averageCaption = new QLabel(this);
+    m_averageCaption->setObjectName(QStringLiteral("LabelDurchschnitt"));
+    m_averageCaption->setMargin(3);
+    v->addWidget(m_averageCaption);
+}
+
+void MonthChartPanel::buildChart() {
+    QChart* chart = plainChart();
+    auto* bars = new QBarSeries;
+    m_bars = new QBarSet(QStringLiteral("Summe"));
+    bars->append(m_bars);
+    bars->setBarWidth(0.6);
+    chart->addSeries(bars);
+    m_averageLine = new QLineSeries;
+    m_averageLine->setName(QStringLiteral("Durchschnitt"));
+    QPen pen(kAverageLine);
+    pen.setWidth(2);
+    pen.setStyle(Qt::DashLine);
+    m_averageLine->setPen(pen);
+    chart->addSeries(m_averageLine);
+    auto* months = new QBarCategoryAxis;
+    auto* values = new QValueAxis;
+    values->setTitleText(QStringLiteral("Summe"));
+    values->setLabelFormat(QStringLiteral("%.0f"));
+    chart->addAxis(months, Qt::AlignBottom);
+    chart->addAxis(values, Qt::AlignLeft);
+    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{bars, m_averageLine}) {
+        s->attachAxis(months);
+        s->attachAxis(values);
+    }
+    connect(m_bars, &QBarSet::hovered, this, [this](bool on, int i) {
+        m_view->setToolTip(on && i >= 0 && i < m_data.bars.size()
+                               ? Charts::shortMonthName(i + 1) + QStringLiteral(":  ") +
+                                     m_data.bars.at(i).toCurrency()
+                               : QString());
+    });
+    m_view = new ChartsView(chart, this);
+    m_view->setMinimumHeight(200);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_view, 1);
+}
+
+void MonthChartPanel::clearChart(const Target& target) {
+    m_data = Charts::MonthChart();
+    m_bars->remove(0, m_bars->count());
+    m_averageLine->clear();
+    m_main->setText(target.main);
+    m_sub->setText(target.sub);
+}
+
+bool MonthChartPanel::showChart(const Charts::Source& src, const Charts::Filter& f, const Target& target) {
+    clearChart(target);
+    auto* axis = qobject_cast<QBarCategoryAxis*>(m_view->chart()->axes(Qt::Horizontal).value(0));
+    auto* values = qobject_cast<QValueAxis*>(m_view->chart()->axes(Qt::Vertical).value(0));
+    const qint64 mainKey = target.valid ? src.mainNumber(target.main) : 0;
+    if (mainKey == 0) {
+        // No category, or a favourite whose category is gone.
+        axis->clear();
+        fitAxis(values, 0, 1);
+        m_caption->setText(QString());
+        m_averageCaption->setText(target.valid ? QStringLiteral("Die Kategorie \"") + target.main +
+                                                     QStringLiteral("\" gibt es nicht (mehr).")
+                                               : QString());
+        for (QWidget* w : std::initializer_list<QWidget*>{m_main, m_sub, m_averageCaption})
+            unpaint(w);
+        return false;
+    }
+    std::optional<qint64> subKey;
+    if (!target.sub.isEmpty())
+        subKey = src.subNumber(mainKey, target.sub);
+    m_data = Charts::monthChart(src, f, mainKey, subKey, target.income);
+    const int n = int(m_data.bars.size());
+    m_caption->setText(QString::number(n) + QStringLiteral(" Monate vom Jahr ") + QString::number(f.year));
+    axis->clear();
+    axis->append(Charts::shortMonthNames().mid(0, n));
+    double low = 0, high = 0;
+    for (const Money& m : m_data.bars) {
+        m_bars->append(m.toDouble());
+        low = std::min(low, m.toDouble());
+        high = std::max(high, m.toDouble());
+    }
+    const bool positive = m_data.total.raw() > 0;
+    m_bars->setColor(positive ? kIncomeBar : kExpenseBar);
+    m_bars->setBorderColor(positive ? kIncomeBar.darker(120) : kExpenseBar.darker(120));
+    if (m_data.hasAverage()) {
+        const double avg = m_data.average.toDouble();
+        m_averageLine->append(-0.5, avg);
+        m_averageLine->append(n - 0.5, avg);
+        low = std::min(low, avg);
+        high = std::max(high, avg);
+    }
+    m_averageLine->setVisible(m_showAverage->isChecked() && m_data.hasAverage());
+    fitAxis(values, low, high);
+    showAverage();
+    for (QWidget* w : std::initializer_list<QWidget*>{m_main, m_sub, m_averageCaption})
+        paint(w, positive ? kLightGreen : kLightRed);
+    return true;
+}
+
+void MonthChartPanel::showAverage() {
+    const Charts::MonthChart& c = m_data;
+    QString text = c.total.toCurrency();
+    if (!c.hasAverage()) {
+        // January with the months up to the running one: no month has passed yet.
+        text += QStringLiteral("  /  (noch kein Ø: der erste Monat läuft noch)");
+    } else {
+        text += QStringLiteral("  /  (Ø für ") + QString::number(c.averageMonths) +
+                QStringLiteral(" Monate) ") + c.average.toCurrency();
+        if (c.withoutRunningMonth)
+            text += QStringLiteral("  (exclusive letzter Monat)");
+    }
+    m_averageCaption->setText(text);
+}
+
+void MonthChartPanel::setShowAverage(bool on) {
+    if (m_showAverage->isChecked() != on) {
+        m_showAverage->setChecked(on); // comes back here through toggled
+        return;
+    }
+    // Shown or hidden without computing anew.
+    m_averageLine->setVisible(on && m_data.hasAverage());
+}
+
+void MonthChartPanel::showFailure(const QString& reason) {
+    m_bars->remove(0, m_bars->count());
+    m_averageLine->clear();
+    m_averageCaption->setText(notAvailable() + QStringLiteral("  (") + reason + QLatin1Char(')'));
+}
+
+ChartPrint::Page MonthChartPanel::page(const QString& filterLine) const {
+    ChartPrint::Page page;
+    page.title = m_caption->text() + QStringLiteral(" / ") + m_main->text();
+    if (!m_sub->text().isEmpty())
+        page.title += QStringLiteral(" / ") + m_sub->text();
+    page.lines << m_averageCaption->text() << filterLine;
+    page.view = m_view;
+    return page;
+}
