@@ -92,6 +92,23 @@ void openNewBook(Book& book, const QString& path, bool standardCategories) {
     BookSchema::create(book, standardCategories, settingsPasswords());
 }
 
+QStringList bookRows(Book& b) {
+    QStringList out;
+    for (const QString& t : b.tables()) {
+        if (t.startsWith("Protokoll"))
+            continue;
+        Query q(b, QString("select * from [%1] order by 1").arg(t));
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList cells;
+            for (int c = 0; c < q.fieldNames().size(); ++c)
+                cells << q.value(c).toString();
+            out << t + ": " + cells.join('|');
+        }
+    }
+    return out;
+}
+
 void stripJournalSchema(Book& b) {
     b.exec("drop table if exists Protokoll_TB");
     b.exec("drop table if exists Protokoll_Buchungen");

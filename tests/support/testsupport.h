@@ -28,6 +28,10 @@ void openNewBook(Book& book, const QString& path, bool standardCategories = true
 // Takes a current book back to the tables of version 4.3 (without the statement imports).
 // The views must be dropped before, since SQLite checks them again on DROP COLUMN.
 void stripImportSchema(Book& book);
+// Every table of the book but the journal's own, row for row as text ("Hauptkat: 1|Auto|..."),
+// to compare a book with an earlier state of itself.
+QStringList bookRows(Book& book);
+
 // Takes the change journal out of a current book, as a book of 4.5 was.
 void stripJournalSchema(Book& book);
 

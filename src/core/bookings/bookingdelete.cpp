@@ -1,5 +1,6 @@
 #include "bookingdelete.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace BookingDelete {
@@ -20,9 +21,11 @@ QString questionFor(Book& book, qint64 nr) {
 }
 
 bool remove(Book& book, qint64 nr) {
+    Operation op(book, QStringLiteral("Buchung gelöscht"), OperationKind::Booking);
     Query q(book, QStringLiteral("delete From Zahlungen_TB where Nr = :Nr"));
     q.bind(QStringLiteral("Nr"), nr);
     const bool done = q.exec() > 0;
+    op.commit();
     if (done)
         book.noteChanged(BookChange::Bookings, {nr});
     return done;

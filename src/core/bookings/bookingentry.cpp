@@ -1,5 +1,6 @@
 #include "bookingentry.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace BookingEntry {
@@ -156,6 +157,7 @@ static void bindRow(Query& q, const Row& r) {
 }
 
 qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
+    Operation op(book, QStringLiteral("Buchung erfasst"), OperationKind::Booking);
     Query q(book);
     const QString table =
         schema.isEmpty() ? QStringLiteral("Zahlungen_TB") : schema + QStringLiteral(".Zahlungen_TB");
@@ -183,6 +185,7 @@ qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
     }
     q.exec();
     const qint64 nr = q.lastInsertId();
+    op.commit();
     // A row written into an attached book is that book's change, not this one's.
     if (schema.isEmpty())
         book.noteChanged(BookChange::Bookings, {nr});
@@ -190,6 +193,7 @@ qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
 }
 
 void updateBooking(Book& book, qint64 nr, const Row& r) {
+    Operation op(book, QStringLiteral("Buchung geändert"), OperationKind::Booking);
     Query q(book);
     q.add(QStringLiteral(
         "update Zahlungen_TB set Einnahme = :Einnahme,Zahlungsdatum = :Zahlungsdatum,Zahlungsbetrag = "
@@ -200,6 +204,7 @@ void updateBooking(Book& book, qint64 nr, const Row& r) {
     bindRow(q, r);
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Bookings, {nr});
 }
 
@@ -233,6 +238,7 @@ CostCentre costCentre(Book& book, const QString& beschreibung) {
 }
 
 qint64 insertFixedCost(Book& book, const Row& r, const CostCentre& cc) {
+    Operation op(book, QStringLiteral("Festkosten gebucht"), OperationKind::FixedCost);
     Query q(book);
     q.add(QStringLiteral(
         "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
@@ -248,6 +254,7 @@ qint64 insertFixedCost(Book& book, const Row& r, const CostCentre& cc) {
     q.bind(QStringLiteral("Kundennummer_id"), cc.kundenNr);
     q.exec();
     const qint64 nr = q.lastInsertId();
+    op.commit();
     book.noteChanged(BookChange::Bookings, {nr});
     return nr;
 }

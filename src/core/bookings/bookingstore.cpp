@@ -1,6 +1,7 @@
 #include "bookingstore.h"
 
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
@@ -50,22 +51,33 @@ BookingDetails loadDetails(Book& book, qint64 nr) {
 }
 
 void setOhnewertung(Book& book, qint64 nr, bool value) {
+    Operation op(
+        book, value ? QStringLiteral("Buchung ohne Wertung") : QStringLiteral("Buchung wieder mit Wertung"),
+        OperationKind::Booking);
     Query q(book, QStringLiteral("update Zahlungen_TB set Ohnewertung = :Ohnewertung where Nr = :Nr"));
     q.bind(QStringLiteral("Ohnewertung"), value);
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Bookings, {nr});
 }
 
 void setKassenbon(Book& book, qint64 nr, bool value) {
+    Operation op(book, value ? QStringLiteral("Kassenbon vermerkt") : QStringLiteral("Kassenbon entfernt"),
+                 OperationKind::Booking);
     Query q(book, QStringLiteral("update Zahlungen_TB set  Kassenbon = :Kassenbon where Nr = :Nr"));
     q.bind(QStringLiteral("Kassenbon"), value);
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Bookings, {nr});
 }
 
 void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text) {
+    Operation op(book, QStringLiteral("Bemerkung geändert"),
+                 target == RemarkTarget::Booking      ? OperationKind::Booking
+                 : target == RemarkTarget::CostCentre ? OperationKind::Contract
+                                                      : OperationKind::Company);
     Query q(book);
     switch (target) {
     case RemarkTarget::CostCentre:
@@ -92,6 +104,7 @@ void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text)
         break;
     }
     q.exec();
+    op.commit();
     switch (target) {
     case RemarkTarget::CostCentre:
         book.noteChanged(BookChange::CostCentres);
@@ -116,9 +129,11 @@ QStringList shopNames(Book& book) {
 }
 
 void savePeriod(Book& book, int periodKind, int year) {
+    Operation op(book, QStringLiteral("Zeitraum gemerkt"), OperationKind::View);
     if (!SettingsRow::write(book, {{QStringLiteral("letzteauswahl"), periodKind},
                                    {QStringLiteral("startjahr"), QString::number(year)}}))
         throw DbError(QStringLiteral("Die Einstellungszeile der Datenbank fehlt."));
+    op.commit();
 }
 
 } // namespace Bookings

@@ -1,5 +1,6 @@
 #include "chartfavourites.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace ChartFavourites {
@@ -43,7 +44,7 @@ QVector<Favourite> list(Book& book) {
 
 bool add(Book& book, const QString& name, bool income) {
     const QString trimmed = name.trimmed();
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Favorit %1 angelegt").arg(name.trimmed()), OperationKind::Favourite);
     const QVector<Favourite> favs = renumbered(book);
     for (const Favourite& f : favs)
         if (f.name == trimmed)
@@ -55,12 +56,12 @@ bool add(Book& book, const QString& name, bool income) {
     q.bind(QStringLiteral("Favorit"), trimmed);
     q.exec();
     book.noteChanged(BookChange::Favourites);
-    t.commit();
+    op.commit();
     return true;
 }
 
 bool move(Book& book, qint64 id, int delta) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Favorit verschoben"), OperationKind::Favourite);
     const QVector<Favourite> favs = renumbered(book);
     int at = -1;
     for (int i = 0; i < favs.size(); ++i)
@@ -72,18 +73,18 @@ bool move(Book& book, qint64 id, int delta) {
     setPosition(book, favs.at(at).id, to + 1);
     setPosition(book, favs.at(to).id, at + 1);
     book.noteChanged(BookChange::Favourites);
-    t.commit();
+    op.commit();
     return true;
 }
 
 void remove(Book& book, qint64 id) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Favorit gelöscht"), OperationKind::Favourite);
     Query q(book, QStringLiteral("delete From Fav_Tabelle where ID = :ID"));
     q.bind(QStringLiteral("ID"), id);
     q.exec();
     renumbered(book);
     book.noteChanged(BookChange::Favourites);
-    t.commit();
+    op.commit();
 }
 
 bool isIncome(Book& book, const QString& name) {

@@ -1,5 +1,6 @@
 #include "importrules.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 #include <QSet>
@@ -290,6 +291,7 @@ void ImportRules::learn(const QString& counterparty, const QStringList& words, c
 }
 
 void ImportRules::save(Book& book, qint64 importNr) {
+    Operation op(book, QStringLiteral("Importregeln gespeichert"), OperationKind::Import);
     for (size_t i = 0; i < m_loaded.size(); ++i) {
         if (!m_rules[i].dirty)
             continue;
@@ -348,9 +350,11 @@ void ImportRules::save(Book& book, qint64 importNr) {
             r.nr = q.lastInsertId();
         r.dirty = false;
     }
+    op.commit();
 }
 
 void removeRulesOfImport(Book& book, qint64 importNr) {
+    Operation op(book, QStringLiteral("Importregeln zurückgenommen"), OperationKind::Import);
     Query created(book, QStringLiteral("delete from Importregeln_TB where Import_id = :Import_id"));
     created.bind(QStringLiteral("Import_id"), importNr);
     created.exec();
@@ -380,6 +384,7 @@ void removeRulesOfImport(Book& book, qint64 importNr) {
     Query forget(book, QStringLiteral("delete from Importregelstand_TB where Import_id = :Import_id"));
     forget.bind(QStringLiteral("Import_id"), importNr);
     forget.exec();
+    op.commit();
 }
 
 } // namespace StatementImport

@@ -1,6 +1,7 @@
 #include "moving.h"
 
 #include "categories/categories.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace MoveBookings {
@@ -37,7 +38,13 @@ int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, co
         throw DbError(QStringLiteral("Die Hauptkategorie \"%1\" gibt es nicht mehr.").arg(targetMain));
     const qint64 kat = m.integer(QStringLiteral("KategorieNr"));
     const qint64 unterkat = Categories::unterkatnamezunummer(book, targetSub, kat);
-    Transaction t(book);
+    Operation op(book,
+                 numbers.size() == 1
+                     ? QStringLiteral("Buchung nach %1 / %2 verschoben").arg(targetMain, targetSub)
+                     : QStringLiteral("%1 Buchungen nach %2 / %3 verschoben")
+                           .arg(numbers.size())
+                           .arg(targetMain, targetSub),
+                 OperationKind::Booking);
     int changed = 0;
     for (qint64 nr : numbers) {
         Query q(book, QStringLiteral(
@@ -49,7 +56,7 @@ int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, co
         changed += q.exec();
     }
     book.noteChanged(BookChange::Bookings, numbers);
-    t.commit();
+    op.commit();
     return changed;
 }
 

@@ -1,5 +1,6 @@
 #include "reconcile.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace Reconcile {
@@ -54,11 +55,13 @@ ToggleCheck checkToggle(Book& book, qint64 nr) {
 }
 
 bool toggle(Book& book, qint64 nr) {
+    Operation op(book, QStringLiteral("Abgleich der Buchung umgeschaltet"), OperationKind::Booking);
     Query q(book,
             QStringLiteral(
                 "update Zahlungen_TB set abgleich = case when abgleich then 0 else -1 end where Nr = :Nr"));
     q.bind(QStringLiteral("Nr"), nr);
     const bool done = q.exec() > 0;
+    op.commit();
     if (done)
         book.noteChanged(BookChange::Bookings, {nr});
     return done;

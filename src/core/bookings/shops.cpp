@@ -1,5 +1,6 @@
 #include "shops.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace Shops {
@@ -82,7 +83,7 @@ Result add(Book& book, const QString& name, qint64 afterId) {
     r.message = checkName(book, trimmed, 0);
     if (!r.message.isEmpty())
         return r;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Laden %1 angelegt").arg(trimmed), OperationKind::Shop);
     QVector<Shop> shops = list(book);
     renumber(book, shops);
     int at = int(shops.size()) + 1;
@@ -99,7 +100,7 @@ Result add(Book& book, const QString& name, qint64 afterId) {
     q.exec();
     r.id = q.lastInsertId();
     book.noteChanged(BookChange::Shops);
-    t.commit();
+    op.commit();
     r.ok = true;
     return r;
 }
@@ -111,27 +112,29 @@ Result rename(Book& book, qint64 id, const QString& name) {
     r.message = checkName(book, trimmed, id);
     if (!r.message.isEmpty())
         return r;
+    Operation op(book, QStringLiteral("Laden in %1 umbenannt").arg(trimmed), OperationKind::Shop);
     Query q(book, QStringLiteral("update TblLaden set Laden = :Laden where ID = :ID"));
     q.bind(QStringLiteral("Laden"), trimmed);
     q.bind(QStringLiteral("ID"), id);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Shops);
     r.ok = true;
     return r;
 }
 
 void remove(Book& book, qint64 id) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Laden gelöscht"), OperationKind::Shop);
     Query q(book, QStringLiteral("delete From TblLaden where ID = :ID"));
     q.bind(QStringLiteral("ID"), id);
     q.exec();
     renumber(book, list(book));
     book.noteChanged(BookChange::Shops);
-    t.commit();
+    op.commit();
 }
 
 void reorder(Book& book, const QVector<qint64>& ids) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Läden neu geordnet"), OperationKind::Shop);
     const QVector<Shop> shops = list(book);
     QVector<Shop> ordered;
     for (qint64 id : ids)
@@ -144,7 +147,7 @@ void reorder(Book& book, const QVector<qint64>& ids) {
             ordered.append(s);
     renumber(book, ordered);
     book.noteChanged(BookChange::Shops);
-    t.commit();
+    op.commit();
 }
 
 QStringList standardNames() {
@@ -154,7 +157,7 @@ QStringList standardNames() {
 }
 
 void restoreStandard(Book& book) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Standardläden wiederhergestellt"), OperationKind::Shop);
     book.exec(QStringLiteral("delete from TblLaden"));
     Query q(book, QStringLiteral("insert into TblLaden (Laden, Ordnung) Values (:Laden, :Ordnung)"));
     int position = 1;
@@ -164,15 +167,17 @@ void restoreStandard(Book& book) {
         q.exec();
     }
     book.noteChanged(BookChange::Shops);
-    t.commit();
+    op.commit();
 }
 
 void learn(Book& book, qint64 id, const QString& main, const QString& sub) {
+    Operation op(book, QStringLiteral("Kategorie des Ladens gemerkt"), OperationKind::Shop);
     Query q(book, QStringLiteral("update TblLaden set Links = :Links, Rechts = :Rechts where ID = :ID"));
     q.bind(QStringLiteral("Links"), main);
     q.bind(QStringLiteral("Rechts"), sub);
     q.bind(QStringLiteral("ID"), id);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Shops);
 }
 

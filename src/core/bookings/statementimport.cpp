@@ -7,6 +7,7 @@
 #include "bookings/statementreader.h"
 #include "bookings/statementtext.h"
 #include "store/engineerror.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/rawstatement.h"
 #include "store/sqlfunctions.h"
@@ -187,7 +188,7 @@ ImportResult writeImport(Book& book, const Preview& preview) {
     }
 
     try {
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Kontoauszug importiert"), OperationKind::Import);
         Catalogue catalogue;
         catalogue.load(book);
         ImportRules rules;
@@ -254,7 +255,11 @@ ImportResult writeImport(Book& book, const Preview& preview) {
         count.bind(QStringLiteral("ImportNr"), result.importNr);
         count.exec();
         rules.save(book, result.importNr);
-        t.commit();
+        op.setName(QStringLiteral("Kontoauszug importiert (%1)")
+                       .arg(result.bookings.size() == 1
+                                ? QStringLiteral("1 Buchung")
+                                : QStringLiteral("%1 Buchungen").arg(result.bookings.size())));
+        op.commit();
         result.ok = true;
     } catch (const DbError& e) {
         result = ImportResult();
@@ -302,10 +307,12 @@ bool undoImport(Book& book, qint64 importNr, QString* error) {
         return false;
     };
     try {
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Import zurückgenommen"), OperationKind::Import);
         const ImportRecord r = importRecord(book, importNr);
         if (r.nr == 0)
             return refuse(QStringLiteral("Diesen Import gibt es nicht mehr."));
+        op.setName(QStringLiteral("Import vom %1 zurückgenommen")
+                       .arg(r.time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
         if (r.changed > 0)
             return refuse(
                 QStringLiteral("Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen %3 "
@@ -323,7 +330,7 @@ bool undoImport(Book& book, qint64 importNr, QString* error) {
         h.exec();
         if (!s.nrs.isEmpty())
             book.noteChanged(BookChange::Bookings, s.nrs);
-        t.commit();
+        op.commit();
     } catch (const DbError& e) {
         return refuse(e.message());
     }
@@ -368,7 +375,7 @@ bool saveCsvProfile(Book& book, const QString& name, const QStringList& header,
     for (const QString& c : header)
         cells.append(c.trimmed());
     try {
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Zuordnung %1 gespeichert").arg(n), OperationKind::Import);
         Query d(book, QStringLiteral("delete from Importprofile_TB where Profilname = :Profilname"));
         d.bind(QStringLiteral("Profilname"), n);
         d.exec();
@@ -380,7 +387,7 @@ bool saveCsvProfile(Book& book, const QString& name, const QStringList& header,
                                 : QString::fromUtf8(QJsonDocument(cells).toJson(QJsonDocument::Compact)));
         q.bind(QStringLiteral("Zuordnung"), QString::fromUtf8(mapping.toJson()));
         q.exec();
-        t.commit();
+        op.commit();
     } catch (const DbError& e) {
         return refuse(e.message());
     }
@@ -388,9 +395,11 @@ bool saveCsvProfile(Book& book, const QString& name, const QStringList& header,
 }
 
 void deleteCsvProfile(Book& book, qint64 nr) {
+    Operation op(book, QStringLiteral("Zuordnung gelöscht"), OperationKind::Import);
     Query q(book, QStringLiteral("delete from Importprofile_TB where ProfilNr = :ProfilNr"));
     q.bind(QStringLiteral("ProfilNr"), nr);
     q.exec();
+    op.commit();
 }
 
 std::optional<CsvProfile> findCsvProfile(const QList<CsvProfile>& profiles, const CsvTable& table) {

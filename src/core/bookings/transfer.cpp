@@ -2,6 +2,7 @@
 
 #include "bookingentry.h"
 #include "categories/categories.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 #include <QFileInfo>
@@ -154,13 +155,18 @@ Result execute(Book& source, Book& target, const Request& request) {
     }
     try {
         source.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(kTarget));
-        Transaction t(source);
+        Operation op(source,
+                     QStringLiteral("Umbuchung nach %1").arg(QFileInfo(target.path()).completeBaseName()),
+                     OperationKind::Transfer);
+        // The target book keeps its own entry of the same transaction.
+        op.recordAttached(
+            kTarget, QStringLiteral("Umbuchung von %1").arg(QFileInfo(source.path()).completeBaseName()));
         result.sourceNr = BookingEntry::insertBooking(source, out);
         BookingEntry::insertBooking(source, in, kTarget);
         result.targetNr = Query::scalar(source, QStringLiteral("select last_insert_rowid()")).toLongLong();
-        t.commit();
+        op.commit();
         result.ok = true;
-        target.noteChanged(BookChange::Bookings, {result.targetNr});
+        target.noteChanged(BookChange::Bookings | BookChange::Journal, {result.targetNr});
     } catch (const DbError& e) {
         fail(result,
              QStringLiteral("Die Umbuchung wurde nicht gebucht, beide Datenbanken sind unverändert.\r\n\r\n"

@@ -2,6 +2,7 @@
 
 #include "timers.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace Events {
@@ -262,7 +263,8 @@ std::optional<qint64> save(Book& book, const Event& event, qint64 replacing, QSt
     const QString text = withoutMarker(event.text);
     bool timersChanged = false;
 
-    Transaction t(book);
+    Operation op(book, replacing ? QStringLiteral("Termin geändert") : QStringLiteral("Termin eingetragen"),
+                 OperationKind::Calendar);
     if (replacing != 0) {
         const QList<Row> old = rowsOf(book, replacing);
         Query del(book, QStringLiteral("delete From Event_Tabelle where Eventnr = :Eventnr"));
@@ -299,7 +301,7 @@ std::optional<qint64> save(Book& book, const Event& event, qint64 replacing, QSt
         Timers::insertRow(book, timer);
         timersChanged = true;
     }
-    t.commit();
+    op.commit();
     book.noteChanged(timersChanged ? BookChanges(BookChange::Events) | BookChange::Timers
                                    : BookChanges(BookChange::Events));
     return eventNr;
@@ -313,13 +315,13 @@ QString deleteQuestion(const Row& row) {
 }
 
 int remove(Book& book, qint64 eventNr) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Termin gelöscht"), OperationKind::Calendar);
     const QList<Row> old = rowsOf(book, eventNr);
     Query del(book, QStringLiteral("delete From Event_Tabelle where Eventnr = :Eventnr"));
     del.bind(QStringLiteral("Eventnr"), eventNr);
     const int n = del.exec();
     const bool timersChanged = !old.isEmpty() && removeOwnReminder(book, old.first());
-    t.commit();
+    op.commit();
     if (n > 0 || timersChanged) {
         book.noteChanged(timersChanged ? BookChanges(BookChange::Events) | BookChange::Timers
                                        : BookChanges(BookChange::Events));
@@ -358,10 +360,13 @@ QString removeFavouriteQuestion(const QString& entry) {
 }
 
 void removeFavourite(Book& book, qint64 id) {
+    Operation op(book, QStringLiteral("Termin-Favorit entfernt"), OperationKind::Calendar);
     Query q(book, QStringLiteral("update Event_Tabelle set Favorit = :Favorit where ID = :ID"));
     q.bind(QStringLiteral("Favorit"), false);
     q.bind(QStringLiteral("ID"), id);
-    if (q.exec() > 0)
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
         book.noteChanged(BookChange::Events);
 }
 

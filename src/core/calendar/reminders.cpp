@@ -3,6 +3,7 @@
 #include "timers.h"
 
 #include "app/clock.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/settingsrow.h"
 
@@ -89,7 +90,9 @@ bool shouldCheck(Book& book, bool oncePer12Hours, const QDateTime& now) {
 }
 
 void storeCheckTime(Book& book, const QDateTime& now) {
+    Operation op(book, QStringLiteral("Zeitpunkt der Terminprüfung gemerkt"), OperationKind::View);
     SettingsRow::write(book, {{QStringLiteral("zuletztgenutzt"), now}});
+    op.commit();
 }
 
 void Raised::clear() {

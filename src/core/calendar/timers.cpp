@@ -1,5 +1,6 @@
 #include "timers.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace Timers {
@@ -86,6 +87,7 @@ qint64 insertRow(Book& book, const Timer& t) {
 }
 
 std::optional<qint64> insert(Book& book, const Timer& t, QString* error) {
+    Operation op(book, QStringLiteral("Timer angelegt"), OperationKind::Calendar);
     const QString why = problem(t);
     if (!why.isEmpty()) {
         if (error)
@@ -93,11 +95,13 @@ std::optional<qint64> insert(Book& book, const Timer& t, QString* error) {
         return std::nullopt;
     }
     const qint64 nr = insertRow(book, t);
+    op.commit();
     book.noteChanged(BookChange::Timers);
     return nr;
 }
 
 bool update(Book& book, const Timer& t, QString* error) {
+    Operation op(book, QStringLiteral("Timer geändert"), OperationKind::Calendar);
     const QString why = problem(t);
     if (!why.isEmpty()) {
         if (error)
@@ -116,25 +120,31 @@ bool update(Book& book, const Timer& t, QString* error) {
             *error = QStringLiteral("Der Timer ist nicht mehr vorhanden.");
         return false;
     }
+    op.commit();
     book.noteChanged(BookChange::Timers);
     return true;
 }
 
 bool remove(Book& book, qint64 nr) {
+    Operation op(book, QStringLiteral("Timer gelöscht"), OperationKind::Calendar);
     Query q(book, QStringLiteral("delete From Timertabelle where Nr = :Nr"));
     q.bind(QStringLiteral("Nr"), nr);
     if (q.exec() == 0)
         return false;
+    op.commit();
     book.noteChanged(BookChange::Timers);
     return true;
 }
 
 bool setActive(Book& book, qint64 nr, bool active) {
+    Operation op(book, active ? QStringLiteral("Timer aktiviert") : QStringLiteral("Timer deaktiviert"),
+                 OperationKind::Calendar);
     Query q(book, QStringLiteral("update Timertabelle set aktiv = :aktiv where Nr = :Nr"));
     q.bind(QStringLiteral("aktiv"), active);
     q.bind(QStringLiteral("Nr"), nr);
     if (q.exec() == 0)
         return false;
+    op.commit();
     book.noteChanged(BookChange::Timers);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "categories.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace Categories {
@@ -189,6 +190,7 @@ Change newMain(Book& book, const QString& name) {
     c.message = checkMainName(book, name);
     if (!c.message.isEmpty())
         return c;
+    Operation op(book, QStringLiteral("Kategorie %1 angelegt").arg(name.trimmed()), OperationKind::Category);
     const QVariant max =
         Query::scalar(book, QStringLiteral("select Max (Reihenfolge) as nummer from Hauptkat"));
     const qint64 position = max.isNull() ? 1 : max.toLongLong() + 1;
@@ -200,6 +202,7 @@ Change newMain(Book& book, const QString& name) {
     q.bind(QStringLiteral("eingeblendet"), true);
     q.bind(QStringLiteral("Reihenfolge"), position);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = q.lastInsertId();
@@ -211,12 +214,14 @@ Change renameMain(Book& book, qint64 number, const QString& name) {
     c.message = checkMainName(book, name, number);
     if (!c.message.isEmpty())
         return c;
+    Operation op(book, QStringLiteral("Kategorie umbenannt"), OperationKind::Category);
     Query q(book,
             QStringLiteral(
                 "update Hauptkat set Hauptkategorie = :Hauptkategorie where KategorieNr = :KategorieNr"));
     q.bind(QStringLiteral("Hauptkategorie"), name.trimmed());
     q.bind(QStringLiteral("KategorieNr"), number);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = number;
@@ -236,9 +241,11 @@ QString mainDeleteRefusal(Book& book, qint64 number) {
 }
 
 void deleteMain(Book& book, qint64 number) {
+    Operation op(book, QStringLiteral("Kategorie gelöscht"), OperationKind::Category);
     Query q(book, QStringLiteral("delete From Hauptkat where (KategorieNr = :KategorieNr)"));
     q.bind(QStringLiteral("KategorieNr"), number);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Categories);
 }
 
@@ -262,12 +269,15 @@ Change newSub(Book& book, qint64 mainNumber, const QString& name) {
         c.message = checkSubName(book, mainNumber, name);
     if (!c.message.isEmpty())
         return c;
+    Operation op(book, QStringLiteral("Unterkategorie %1 angelegt").arg(name.trimmed()),
+                 OperationKind::Category);
     Query q(book,
             QStringLiteral(
                 "insert into Unterkat (KategorieNr, Unterkategorie) values (:KategorieNr, :Unterkategorie)"));
     q.bind(QStringLiteral("KategorieNr"), mainNumber);
     q.bind(QStringLiteral("Unterkategorie"), name.trimmed());
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = q.lastInsertId();
@@ -279,10 +289,12 @@ Change renameSub(Book& book, qint64 subNumber, qint64 mainNumber, const QString&
     c.message = checkSubName(book, mainNumber, name, subNumber);
     if (!c.message.isEmpty())
         return c;
+    Operation op(book, QStringLiteral("Unterkategorie umbenannt"), OperationKind::Category);
     Query q(book, QStringLiteral("update Unterkat set Unterkategorie = :Unterkategorie where (Nr = :Nr )"));
     q.bind(QStringLiteral("Unterkategorie"), name.trimmed());
     q.bind(QStringLiteral("Nr"), subNumber);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = subNumber;
@@ -303,9 +315,11 @@ QString subDeleteRefusal(Book& book, qint64 mainNumber, qint64 subNumber) {
 }
 
 void deleteSub(Book& book, qint64 subNumber) {
+    Operation op(book, QStringLiteral("Unterkategorie gelöscht"), OperationKind::Category);
     Query q(book, QStringLiteral("delete From Unterkat where (Nr = :Nr)"));
     q.bind(QStringLiteral("Nr"), subNumber);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Categories);
 }
 
@@ -332,7 +346,7 @@ MoveResult moveMain(Book& book, const QString& name, bool up, bool includeHidden
             return MoveResult::AtEdge;
         const qint64 r2 = c.integer(QStringLiteral("Reihenfolge"));
         const qint64 neighbour = c.integer(QStringLiteral("KategorieNr"));
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Kategorie %1 verschoben").arg(name), OperationKind::Category);
         for (const auto& [nr, pos] : {std::pair{number, r2}, std::pair{neighbour, r}}) {
             Query u(book,
                     QStringLiteral(
@@ -342,23 +356,28 @@ MoveResult moveMain(Book& book, const QString& name, bool up, bool includeHidden
             u.exec();
         }
         book.noteChanged(BookChange::Categories);
-        t.commit();
+        op.commit();
         return MoveResult::Moved;
     }
     return MoveResult::NotFound;
 }
 
 void setShown(Book& book, const QString& name, bool shown) {
+    Operation op(book,
+                 shown ? QStringLiteral("Kategorie %1 eingeblendet").arg(name)
+                       : QStringLiteral("Kategorie %1 ausgeblendet").arg(name),
+                 OperationKind::Category);
     Query q(book, QStringLiteral(
                       "update Hauptkat set eingeblendet = :eingeblendet where KategorieNr = :KategorieNr"));
     q.bind(QStringLiteral("eingeblendet"), shown);
     q.bind(QStringLiteral("KategorieNr"), hauptkatnamezunummer(book, name));
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Categories);
 }
 
 void saveOpenStates(Book& book, const QList<QPair<QString, bool>>& states) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Geöffnete Kategorien gemerkt"), OperationKind::View);
     for (const auto& [name, open] : states) {
         Query check = mainByName(book, name);
         if (check.isEmpty() || check.boolean(QStringLiteral("geoeffnet")) == open)
@@ -371,7 +390,7 @@ void saveOpenStates(Book& book, const QList<QPair<QString, bool>>& states) {
         q.exec();
     }
     book.noteChanged(BookChange::Categories);
-    t.commit();
+    op.commit();
 }
 
 QString slotLabel(Book& book, int slot) {
@@ -392,12 +411,14 @@ QString slotLabel(Book& book, int slot) {
 }
 
 void assignSlot(Book& book, int slot, qint64 mainNumber, qint64 subNumber) {
+    Operation op(book, QStringLiteral("Überwachung %1 zugeordnet").arg(slot), OperationKind::Category);
     Query q(book, QStringLiteral(
                       "update Ueberwachungstabelle set hK_nr = :hK_nr, uk_nr = :uk_nr where UeNr = :UeNr"));
     q.bind(QStringLiteral("hK_nr"), mainNumber);
     q.bind(QStringLiteral("uk_nr"), subNumber);
     q.bind(QStringLiteral("UeNr"), slot);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Watches);
 }
 

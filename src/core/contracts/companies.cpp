@@ -2,6 +2,7 @@
 
 #include "app/crypt.h"
 #include "store/jetsql.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 #include <QHash>
@@ -226,7 +227,8 @@ SaveResult create(Book& book, const Company& company, const ScramblingKey& key) 
         return r;
     }
     try {
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Firma %1 angelegt").arg(company.firma.trimmed()),
+                     OperationKind::Company);
         r.name = freeName(book, typed);
         if (r.name != typed)
             r.notice = QStringLiteral("Der Name der Firma wird automatisch umbenannt!");
@@ -243,7 +245,7 @@ SaveResult create(Book& book, const Company& company, const ScramblingKey& key) 
         q.exec();
         r.nr = q.lastInsertId();
         book.noteChanged(BookChange::Companies);
-        t.commit();
+        op.commit();
     } catch (const DbError&) {
         r.message = kSaveError;
         r.nr = 0;
@@ -274,7 +276,8 @@ QString updateQuestion(const QString& oldName) {
 SaveResult update(Book& book, qint64 nr, const Company& company, const ScramblingKey& key) {
     SaveResult r;
     try {
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Firma %1 geändert").arg(company.firma.trimmed()),
+                     OperationKind::Company);
         r.message = updateRefusal(book, nr, company, key);
         if (!r.message.isEmpty())
             return r;
@@ -292,7 +295,7 @@ SaveResult update(Book& book, qint64 nr, const Company& company, const Scramblin
         q.bind(QStringLiteral("Num"), nr);
         q.exec();
         book.noteChanged(BookChange::Companies);
-        t.commit();
+        op.commit();
     } catch (const DbError&) {
         r.message = kSaveError;
         return r;
@@ -325,7 +328,7 @@ QString deleteQuestion(const QString& name) {
 }
 
 QString remove(Book& book, qint64 nr) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Firma gelöscht"), OperationKind::Company);
     const QString refusal = deleteRefusal(book, nr);
     if (!refusal.isEmpty())
         return refusal;
@@ -333,7 +336,7 @@ QString remove(Book& book, qint64 nr) {
     q.bind(QStringLiteral("AdressenNr"), nr);
     q.exec();
     book.noteChanged(BookChange::Companies);
-    t.commit();
+    op.commit();
     return QString();
 }
 

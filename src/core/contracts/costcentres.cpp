@@ -6,6 +6,7 @@
 #include "documents.h"
 #include "fixedcosts.h"
 #include "intervals.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 #include <QHash>
@@ -419,7 +420,7 @@ QVector<QPair<QString, QString>> summaryRows(Book& book, const NewCostCentre& n,
 CreateResult create(Book& book, const NewCostCentre& n) {
     CreateResult r;
     try {
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Kostenstelle angelegt"), OperationKind::Contract);
         r.message = wizardRefusal(book, n);
         if (!r.message.isEmpty())
             return r;
@@ -478,7 +479,7 @@ CreateResult create(Book& book, const NewCostCentre& n) {
         s.end = n.vertragsende;
         s.first = n.ersterzahltag;
         r.bookings = FixedCosts::festkosteneintragen(book, s);
-        t.commit();
+        op.commit();
     } catch (const DbError& e) {
         r = CreateResult();
         r.message = QStringLiteral("Die Kostenstelle konnte nicht gespeichert werden: ") + e.message();
@@ -531,7 +532,7 @@ QString editRefusal(Book& book, qint64 nr, const Edit& e) {
 
 QString update(Book& book, qint64 nr, const Edit& e) {
     try {
-        Transaction t(book);
+        Operation op(book, QStringLiteral("Kostenstelle geändert"), OperationKind::Contract);
         const QString refusal = editRefusal(book, nr, e);
         if (!refusal.isEmpty())
             return refusal;
@@ -574,7 +575,7 @@ QString update(Book& book, qint64 nr, const Edit& e) {
         b.exec();
         if (!moved.isEmpty())
             book.noteChanged(BookChange::Bookings, moved);
-        t.commit();
+        op.commit();
     } catch (const DbError& err) {
         return QStringLiteral("Die Kostenstelle konnte nicht gespeichert werden: ") + err.message();
     }
@@ -582,12 +583,18 @@ QString update(Book& book, qint64 nr, const Edit& e) {
 }
 
 void setInactive(Book& book, qint64 nr, bool inaktiv) {
+    Operation op(book,
+                 inaktiv ? QStringLiteral("Kostenstelle inaktiv gesetzt")
+                         : QStringLiteral("Kostenstelle aktiv gesetzt"),
+                 OperationKind::Contract);
     if (nr == kPlaceholder)
         return;
     Query q(book, QStringLiteral("update Kundennummer_TB set inaktiv = :inaktiv where KundenNr = :KundenNr"));
     q.bind(QStringLiteral("inaktiv"), inaktiv);
     q.bind(QStringLiteral("KundenNr"), nr);
-    if (q.exec() > 0)
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
         book.noteChanged(BookChange::CostCentres);
 }
 
@@ -629,10 +636,13 @@ QString noNoteSheetQuestion() {
 // --- remarks ---------------------------------------------------------------------------------
 
 void setRemarks(Book& book, qint64 nr, const QString& infos) {
+    Operation op(book, QStringLiteral("Infos der Kostenstelle geändert"), OperationKind::Contract);
     Query q(book, QStringLiteral("update Kundennummer_TB set Infos = :Infos where KundenNr = :KundenNr"));
     q.bind(QStringLiteral("Infos"), infos);
     q.bind(QStringLiteral("KundenNr"), nr);
-    if (q.exec() > 0)
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
         book.noteChanged(BookChange::CostCentres);
 }
 
@@ -667,7 +677,7 @@ QString setEnd(Book& book, qint64 nr, const QDate& end) {
         return kNotFound;
     if (!end.isValid() || (c->vertragsbeginn.isValid() && end < c->vertragsbeginn))
         return QStringLiteral("Das Vertragsende darf nicht vor dem Vertragsbeginn liegen!");
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Vertragsende %1 gesetzt").arg(dateText(end)), OperationKind::Contract);
     Query q(book,
             QStringLiteral("update Kundennummer_TB set Vertragsende = :Vertragsende, endlos = :endlos where "
                            "KundenNr = :KundenNr"));
@@ -688,11 +698,12 @@ QString setEnd(Book& book, qint64 nr, const QDate& end) {
     d.exec();
     if (!gone.isEmpty())
         book.noteChanged(BookChange::Bookings, gone);
-    t.commit();
+    op.commit();
     return QString();
 }
 
 void liftEnd(Book& book, qint64 nr) {
+    Operation op(book, QStringLiteral("Vertragsende aufgehoben"), OperationKind::Contract);
     if (nr == kPlaceholder)
         return;
     Query q(book,
@@ -701,7 +712,9 @@ void liftEnd(Book& book, qint64 nr) {
     q.bind(QStringLiteral("Vertragsende"), QDate());
     q.bind(QStringLiteral("endlos"), true);
     q.bind(QStringLiteral("KundenNr"), nr);
-    if (q.exec() > 0)
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
         book.noteChanged(BookChange::CostCentres);
 }
 
@@ -730,7 +743,7 @@ QString deleteQuestion(const QString& name) {
 }
 
 QString remove(Book& book, qint64 nr) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Kostenstelle gelöscht"), OperationKind::Contract);
     const QString refusal = deleteRefusal(book, nr);
     if (!refusal.isEmpty())
         return refusal;
@@ -738,7 +751,7 @@ QString remove(Book& book, qint64 nr) {
     q.bind(QStringLiteral("KundenNr"), nr);
     q.exec();
     book.noteChanged(BookChange::CostCentres);
-    t.commit();
+    op.commit();
     return QString();
 }
 
@@ -805,12 +818,15 @@ QString reassignQuestion(const Payment& p, const QString& firma) {
 }
 
 void reassignBooking(Book& book, qint64 bookingNr, qint64 adressenId) {
+    Operation op(book, QStringLiteral("Firma der Buchung geändert"), OperationKind::Booking);
     if (!Companies::firmennummerzuname(book, adressenId))
         throw DbError(QStringLiteral("Die Firma wurde nicht gefunden!"));
     Query q(book, QStringLiteral("update Zahlungen_TB set  Adressen_id = :Adressen_id where Nr = :Nr"));
     q.bind(QStringLiteral("Adressen_id"), adressenId);
     q.bind(QStringLiteral("Nr"), bookingNr);
-    if (q.exec() > 0)
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
         book.noteChanged(BookChange::Bookings, {bookingNr});
 }
 
@@ -828,7 +844,8 @@ QVector<qint64> deleteFrom(Book& book, qint64 nr, const QDate& from) {
                               {QStringLiteral("Kundennummer_id"), nr}};
     const QString where =
         QStringLiteral("Zahlungsdatum >= :Zahlungsdatum and Kundennummer_id = :Kundennummer_id");
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Buchungen der Kostenstelle ab %1 gelöscht").arg(dateText(from)),
+                 OperationKind::FixedCost);
     const QList<qint64> gone = bookingNumbers(book, where, params);
     Query d(book, QStringLiteral("delete From Zahlungen_TB where ") + where);
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
@@ -836,7 +853,7 @@ QVector<qint64> deleteFrom(Book& book, qint64 nr, const QDate& from) {
     d.exec();
     if (!gone.isEmpty())
         book.noteChanged(BookChange::Bookings, gone);
-    t.commit();
+    op.commit();
     return QVector<qint64>(gone.begin(), gone.end());
 }
 
@@ -975,11 +992,17 @@ QString clearTimerQuestion(const QString& name) {
 }
 
 void setTimer(Book& book, qint64 nr, const QDate& date) {
+    Operation op(book,
+                 date.isValid() ? QStringLiteral("Timer der Kostenstelle gesetzt")
+                                : QStringLiteral("Timer der Kostenstelle gelöscht"),
+                 OperationKind::Contract);
     Query q(book,
             QStringLiteral("update Kundennummer_TB set Timerdatum = :Timerdatum where KundenNr = :KundenNr"));
     q.bind(QStringLiteral("Timerdatum"), date);
     q.bind(QStringLiteral("KundenNr"), nr);
-    if (q.exec() > 0)
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
         book.noteChanged(BookChange::CostCentres);
 }
 

@@ -1,5 +1,6 @@
 #include "documents.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 #include <algorithm>
@@ -131,7 +132,7 @@ AddResult add(Book& book, const Owner& owner, const QString& path) {
     if (!r.message.isEmpty())
         return r;
 
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Dokument %1 verknüpft").arg(dokname(path)), OperationKind::Contract);
     qint64 position = 1;
     if (owner.isContract()) {
         // Newest first: the others move down one place, in their order.
@@ -156,7 +157,7 @@ AddResult add(Book& book, const Owner& owner, const QString& path) {
     ins.exec();
     r.id = ins.lastInsertId();
     book.noteChanged(BookChange::Documents);
-    t.commit();
+    op.commit();
     r.ok = true;
     return r;
 }
@@ -172,11 +173,13 @@ int unlink(Book& book, qint64 id) {
     q.open();
     if (q.isEmpty())
         return 0;
+    Operation op(book, QStringLiteral("Dokument-Verknüpfung gelöscht"), OperationKind::Contract);
     Query d(book, QStringLiteral("delete From Kassenzettelpdf_Tabelle where ID_Nr = :ID_Nr and ID_Fest_Nr = "
                                  ":ID_Fest_Nr and Kassenzettelpfad = :Kassenzettelpfad"));
     bindOwner(d, ownerOf(q));
     d.bind(QStringLiteral("Kassenzettelpfad"), q.text(QStringLiteral("Kassenzettelpfad")));
     const int gone = d.exec();
+    op.commit();
     book.noteChanged(BookChange::Documents);
     return gone;
 }
@@ -194,6 +197,8 @@ QString relink(Book& book, qint64 id, const QString& path) {
     const QString refusal = pathRefusal(path);
     if (!refusal.isEmpty())
         return refusal;
+    Operation op(book, QStringLiteral("Dokument %1 neu verknüpft").arg(dokname(path)),
+                 OperationKind::Contract);
     Query q(book,
             QStringLiteral("update Kassenzettelpdf_Tabelle set Kassenzettelpfad = :Kassenzettelpfad where "
                            "ID = :ID"));
@@ -201,6 +206,7 @@ QString relink(Book& book, qint64 id, const QString& path) {
     q.bind(QStringLiteral("ID"), id);
     if (q.exec() == 0)
         return QStringLiteral("Die Verknüpfung besteht nicht mehr!");
+    op.commit();
     book.noteChanged(BookChange::Documents);
     return QString();
 }
@@ -222,7 +228,7 @@ MoveResult move(Book& book, qint64 id, bool up) {
 
     // Positions 1..n in the shown order, then the two swap places: links that shared a
     // position would otherwise get the same number again and stay where they were.
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Dokument verschoben"), OperationKind::Contract);
     for (qsizetype i = 0; i < docs.size(); ++i) {
         qint64 position = i + 1;
         if (i == at)
@@ -233,7 +239,7 @@ MoveResult move(Book& book, qint64 id, bool up) {
             setPosition(book, docs[i].id, position);
     }
     book.noteChanged(BookChange::Documents);
-    t.commit();
+    op.commit();
     return MoveResult::Moved;
 }
 

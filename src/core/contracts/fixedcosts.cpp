@@ -5,6 +5,7 @@
 #include "companies.h"
 #include "costcentres.h"
 #include "intervals.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/rawstatement.h"
 #include "store/schema.h"
@@ -95,11 +96,11 @@ QVector<qint64> festkosteneintragen(Book& book, const Series& s) {
         return {};
     const Money amount = s.income ? s.amount.abs() : -s.amount.abs();
     QVector<qint64> nrs;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Festkosten eingetragen"), OperationKind::FixedCost);
     for (const QDate& d : dates)
         nrs.append(insertPayment(book, s, d, amount));
     book.noteChanged(BookChange::Bookings, QList<qint64>(nrs.begin(), nrs.end()));
-    t.commit();
+    op.commit();
     return nrs;
 }
 
@@ -186,7 +187,8 @@ ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldD
     Series s = seriesOf(*c);
     s.amount = *amount;
     s.first = newDate;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Festkosten %1 ab %2 geändert").arg(c->beschreibung, dateText(newDate)),
+                 OperationKind::FixedCost);
     Query list(book, QStringLiteral("select Nr from Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and "
                                     "Kundennummer_id = :Kundennummer_id"));
     list.bind(QStringLiteral("Zahlungsdatum"), from);
@@ -202,7 +204,7 @@ ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldD
     if (!r.deleted.isEmpty())
         book.noteChanged(BookChange::Bookings, QList<qint64>(r.deleted.begin(), r.deleted.end()));
     r.entered = festkosteneintragen(book, s);
-    t.commit();
+    op.commit();
     r.ok = true;
     return r;
 }
@@ -218,7 +220,7 @@ Extension extendContracts(Book& book, const QDate& today, const Progress& progre
     if (cc.isEmpty())
         return e;
     e.hadContracts = true;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Feste Buchungen fortgeschrieben"), OperationKind::FixedCost);
     // Prepared once for every contract: a book of a million bookings has hundreds of them.
     // The dates come from the index by cost centre alone; the amount of the latest booking
     // is read on its own.
@@ -291,7 +293,7 @@ Extension extendContracts(Book& book, const QDate& today, const Progress& progre
         progress(total, total);
     if (!entered.isEmpty())
         book.noteChanged(BookChange::Bookings, entered);
-    t.commit();
+    op.commit();
     return e;
 }
 
@@ -326,8 +328,10 @@ QString lastExtension(Book& book) {
 }
 
 void setLastExtension(Book& book, const QDate& date) {
+    Operation op(book, QStringLiteral("Datum der festen Buchungen gesetzt"), OperationKind::FixedCost);
     if (!SettingsRow::write(book, {{QStringLiteral("letzter_autoeintrag"), dateText(date)}}))
         throw DbError(QStringLiteral("Die Datenbank hat keine Einstellungszeile."));
+    op.commit();
 }
 
 CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDateTime& now,
@@ -348,11 +352,11 @@ CloseRun extendAtClose(Book& book, int cycleMonths, bool showSummary, const QDat
         !last.isValid() || now > QDateTime(last.addMonths(std::max(1, cycleMonths)), QTime(0, 0));
     if (!due)
         return r;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Feste Buchungen fortgeschrieben"), OperationKind::FixedCost);
     r.extension = extendContracts(book, today, progress);
     if (r.extension.hadContracts)
         setLastExtension(book, today);
-    t.commit();
+    op.commit();
     if (!r.extension.hadContracts) {
         r.outcome = CloseRun::Outcome::NoContracts;
         r.notice =

@@ -1,6 +1,7 @@
 #include "registers.h"
 
 #include "costcentres.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace Registers {
@@ -166,9 +167,11 @@ QString create(Book& book, const QString& name) {
     const QString refusal = nameRefusal(book, name);
     if (!refusal.isEmpty())
         return refusal;
+    Operation op(book, QStringLiteral("Register %1 angelegt").arg(name.trimmed()), OperationKind::Register);
     Query q(book, QStringLiteral("insert into Registertabelle (Registername) Values   (:Registername)"));
     q.bind(QStringLiteral("Registername"), name.trimmed());
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Registers);
     return QString();
 }
@@ -181,10 +184,13 @@ QString rename(Book& book, const QString& oldName, const QString& newName) {
     const QString refusal = nameRefusal(book, n, oldName);
     if (!refusal.isEmpty())
         return refusal;
+    Operation op(book, QStringLiteral("Register in %1 umbenannt").arg(newName.trimmed()),
+                 OperationKind::Register);
     Query q(book, QStringLiteral("update Registertabelle set Registername = :Registername where Nr = :Nr"));
     q.bind(QStringLiteral("Registername"), n);
     q.bind(QStringLiteral("Nr"), *nr);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Registers);
     return QString();
 }
@@ -201,7 +207,7 @@ QString remove(Book& book, const QString& name) {
     const std::optional<qint64> nr = numberOf(book, name);
     if (!nr)
         return noActiveRegister();
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Register %1 gelöscht").arg(name), OperationKind::Register);
     Query q(book,
             QStringLiteral("update Kundennummer_TB set Register_ID = :Register_ID, Ordnung = :Ordnung where "
                            "Register_ID = :Alt"));
@@ -213,7 +219,7 @@ QString remove(Book& book, const QString& name) {
     d.bind(QStringLiteral("Nr"), *nr);
     d.exec();
     book.noteChanged(BookChange::Registers | BookChange::CostCentres);
-    t.commit();
+    op.commit();
     return QString();
 }
 
@@ -227,7 +233,8 @@ QString file(Book& book, const QString& registerName, qint64 kundenNr) {
         return CostCentres::noCostCentreSelected();
     if (*old == *nr)
         return QString();
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Kostenstelle in Register %1 abgelegt").arg(registerName),
+                 OperationKind::Register);
     qint64 last = 0;
     for (const Member& m : members(book, *nr))
         last = std::max(last, m.ordnung);
@@ -235,7 +242,7 @@ QString file(Book& book, const QString& registerName, qint64 kundenNr) {
     if (*old != 0)
         renumber(book, *old);
     book.noteChanged(BookChange::Registers | BookChange::CostCentres);
-    t.commit();
+    op.commit();
     return QString();
 }
 
@@ -251,22 +258,22 @@ QString unfile(Book& book, qint64 kundenNr) {
         return CostCentres::noCostCentreSelected();
     if (*old == 0)
         return QString();
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Kostenstelle aus dem Register entfernt"), OperationKind::Register);
     setMembership(book, kundenNr, 0, 0);
     renumber(book, *old);
     book.noteChanged(BookChange::Registers | BookChange::CostCentres);
-    t.commit();
+    op.commit();
     return QString();
 }
 
 void renumber(Book& book, qint64 registerNr) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Sortierung des Registers repariert"), OperationKind::Register);
     const QVector<Member> all = members(book, registerNr);
     for (qsizetype i = 0; i < all.size(); ++i)
         if (all[i].ordnung != i + 1)
             setOrder(book, all[i].kundenNr, i + 1);
     book.noteChanged(BookChange::Registers | BookChange::CostCentres);
-    t.commit();
+    op.commit();
 }
 
 QString repairedText() {
@@ -292,7 +299,7 @@ bool move(Book& book, qint64 kundenNr, bool up, bool onlyActive) {
         }
     if (other < 0)
         return false;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Kostenstelle im Register verschoben"), OperationKind::Register);
     for (qsizetype i = 0; i < all.size(); ++i) {
         qint64 position = i + 1;
         if (i == at)
@@ -303,7 +310,7 @@ bool move(Book& book, qint64 kundenNr, bool up, bool onlyActive) {
             setOrder(book, all[i].kundenNr, position);
     }
     book.noteChanged(BookChange::Registers | BookChange::CostCentres);
-    t.commit();
+    op.commit();
     return true;
 }
 
@@ -350,6 +357,8 @@ AddResult add(Book& book, const QString& name) {
         return r;
     }
     const QVector<Folder> folders = list(book);
+    Operation op(book, QStringLiteral("Kassenzettel-Kategorie %1 angelegt").arg(name.trimmed()),
+                 OperationKind::Register);
     qint64 slot = 0;
     for (const Folder& f : folders) {
         if (f.name == n) {
@@ -370,6 +379,7 @@ AddResult add(Book& book, const QString& name) {
         q.exec();
         r.nr = q.lastInsertId();
     }
+    op.commit();
     book.noteChanged(BookChange::Registers);
     r.ok = true;
     r.error = false;
@@ -386,7 +396,9 @@ QString clearQuestion(const QString& name) {
 }
 
 void clear(Book& book, qint64 nr) {
+    Operation op(book, QStringLiteral("Kassenzettel-Kategorie gelöscht"), OperationKind::Register);
     setName(book, nr, freeName());
+    op.commit();
     book.noteChanged(BookChange::Registers);
 }
 
@@ -399,11 +411,11 @@ std::optional<qint64> move(Book& book, qint64 nr, bool up) {
     const qsizetype other = up ? at - 1 : at + 1;
     if (at < 0 || other < 0 || other >= folders.size())
         return std::nullopt;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Kassenzettel-Kategorie verschoben"), OperationKind::Register);
     setName(book, folders[other].nr, folders[at].name);
     setName(book, folders[at].nr, folders[other].name);
     book.noteChanged(BookChange::Registers);
-    t.commit();
+    op.commit();
     return folders[other].nr;
 }
 

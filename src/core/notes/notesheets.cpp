@@ -1,5 +1,6 @@
 #include "notesheets.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace NoteSheets {
@@ -86,6 +87,7 @@ std::optional<Sheet> loadAtPosition(Book& book, int position) {
 }
 
 bool storeContent(Book& book, qint64 id, const QByteArray& rtf, int colour) {
+    Operation op(book, QStringLiteral("Notizblatt gespeichert"), OperationKind::Notes);
     Query q(book, QStringLiteral(
                       "update Mekzetteltabelle set Merkzettel = :Merkzettel, Farbe = :Farbe where ID = :ID"));
     // A null array would be stored as NULL; an empty page is an empty blob.
@@ -94,13 +96,14 @@ bool storeContent(Book& book, qint64 id, const QByteArray& rtf, int colour) {
     q.bind(QStringLiteral("ID"), id);
     if (q.exec() == 0)
         return false;
+    op.commit();
     book.noteChanged(BookChange::Notes);
     return true;
 }
 
 StoreOutcome storeContentOver(Book& book, qint64 id, const Sheet& base, const QByteArray& rtf, int colour,
                               Sheet* theirs) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Notizblatt gespeichert"), OperationKind::Notes);
     const std::optional<Sheet> stored = load(book, id);
     if (!stored)
         return StoreOutcome::Gone;
@@ -111,7 +114,7 @@ StoreOutcome storeContentOver(Book& book, qint64 id, const Sheet& base, const QB
         return StoreOutcome::Changed;
     }
     storeContent(book, id, rtf, colour);
-    t.commit();
+    op.commit();
     return StoreOutcome::Stored;
 }
 
@@ -161,7 +164,7 @@ Change create(Book& book, const QString& name, const QByteArray& rtf) {
     c.message = checkName(book, name);
     if (!c.message.isEmpty())
         return c;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Notizblatt %1 angelegt").arg(name.trimmed()), OperationKind::Notes);
     QVariant max;
     try {
         max = Query::scalar(book, QStringLiteral("select max(Reihenfolge) as wert from Mekzetteltabelle"));
@@ -178,7 +181,7 @@ Change create(Book& book, const QString& name, const QByteArray& rtf) {
     q.bind(QStringLiteral("Merkzettel"), rtf.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : rtf);
     q.exec();
     c.id = q.lastInsertId();
-    t.commit();
+    op.commit();
     book.noteChanged(BookChange::Notes);
     c.ok = true;
     return c;
@@ -190,6 +193,8 @@ Change rename(Book& book, qint64 id, const QString& name) {
     c.message = checkName(book, name, id, false);
     if (!c.message.isEmpty())
         return c;
+    Operation op(book, QStringLiteral("Notizblatt in %1 umbenannt").arg(name.trimmed()),
+                 OperationKind::Notes);
     Query q(book, QStringLiteral("update Mekzetteltabelle set Blattname = :Blattname where ID = :ID"));
     q.bind(QStringLiteral("Blattname"), name.trimmed());
     q.bind(QStringLiteral("ID"), id);
@@ -197,6 +202,7 @@ Change rename(Book& book, qint64 id, const QString& name) {
         c.message = kNotFound;
         return c;
     }
+    op.commit();
     book.noteChanged(BookChange::Notes);
     c.ok = true;
     return c;
@@ -221,12 +227,12 @@ Change remove(Book& book, qint64 id, bool alphabetical) {
     int index = 0;
     while (entries[index].id != id)
         ++index;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Notizblatt gelöscht"), OperationKind::Notes);
     Query q(book, QStringLiteral("delete From Mekzetteltabelle where ID = :ID"));
     q.bind(QStringLiteral("ID"), id);
     q.exec();
     numberInOrder(book, idsInOrder(book));
-    t.commit();
+    op.commit();
     book.noteChanged(BookChange::Notes);
     c.ok = true;
     c.id = id;
@@ -238,10 +244,10 @@ bool move(Book& book, int from, int to) {
     QVector<QPair<qint64, int>> ids = idsInOrder(book);
     if (from < 1 || to < 1 || from > ids.size() || to > ids.size())
         return false;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Notizblatt verschoben"), OperationKind::Notes);
     ids.move(from - 1, to - 1);
     numberInOrder(book, ids);
-    t.commit();
+    op.commit();
     book.noteChanged(BookChange::Notes);
     return true;
 }

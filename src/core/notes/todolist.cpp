@@ -1,6 +1,7 @@
 #include "todolist.h"
 
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
@@ -19,13 +20,16 @@ std::optional<QString> read(Book& book) {
 }
 
 bool store(Book& book, const QString& text) {
+    Operation op(book, QStringLiteral("Merkliste gespeichert"), OperationKind::Todo);
     // An emptied list is stored as an empty text, not as NULL.
-    return SettingsRow::write(book,
-                              {{QStringLiteral("Merklist"), text.isNull() ? QStringLiteral("") : text}});
+    const bool written =
+        SettingsRow::write(book, {{QStringLiteral("Merklist"), text.isNull() ? QStringLiteral("") : text}});
+    op.commit();
+    return written;
 }
 
 StoreOutcome storeOver(Book& book, const QString& base, const QString& text, QString* theirs) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Merkliste gespeichert"), OperationKind::Todo);
     const std::optional<QString> stored = read(book);
     if (!stored)
         return StoreOutcome::NoRow;
@@ -36,7 +40,7 @@ StoreOutcome storeOver(Book& book, const QString& base, const QString& text, QSt
         return StoreOutcome::Changed;
     }
     store(book, text);
-    t.commit();
+    op.commit();
     return StoreOutcome::Stored;
 }
 

@@ -4,6 +4,7 @@
 #include "app/taskprogress.h"
 #include "bookings/bookingstore.h"
 #include "store/bookinfo.h"
+#include "store/operation.h"
 #include "store/rawstatement.h"
 
 #include <algorithm>
@@ -278,14 +279,15 @@ bool BookSession::writeRowFields(const QStringList& columns) {
         for (const RowField* f : std::as_const(fields))
             if (!f->same(m_row, m_rowBase))
                 values.append({f->column, f->value(m_row)});
-        Transaction t(*m_book);
+        Operation op(*m_book, QStringLiteral("Einstellungen der Datenbank geändert"),
+                     OperationKind::Settings);
         const Values now = SettingsRow::read(*m_book);
         if (std::any_of(fields.cbegin(), fields.cend(),
                         [&](const RowField* f) { return !f->same(now, stored); }))
             continue;
         if (!values.isEmpty() && !SettingsRow::write(*m_book, values))
             return false;
-        t.commit();
+        op.commit();
         for (const RowField* f : std::as_const(fields))
             f->take(m_rowBase, m_row);
         return true;

@@ -1,6 +1,7 @@
 #include "bookinfo.h"
 
 #include "jetsql.h"
+#include "operation.h"
 #include "query.h"
 #include "schema.h"
 
@@ -15,11 +16,13 @@ QString oneOffLabel(Book& book) {
 }
 
 void setOneOffLabel(Book& book, const QString& label) {
+    Operation op(book, QStringLiteral("Bezeichnung einmaliger Zahlungen geändert"), OperationKind::Settings);
     Query q(book, QStringLiteral(
                       "update Fristen_TB set Zahlungsweise = :Zahlungsweise where FristenNr = :FristenNr"));
     q.bind(QStringLiteral("Zahlungsweise"), label);
     q.bind(QStringLiteral("FristenNr"), 1);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::Intervals);
 }
 

@@ -335,10 +335,11 @@ QList<JournalRow> Journal::rows(Book& book, qint64 entryId) {
 
 std::optional<JournalEntry> Journal::nextUndo(Book& book) {
     return firstEntry(book,
-                      "where p.Instanz = ? and p.Art not in (?, ?) and p.Aenderungen is not null and not "
+                      "where p.Instanz = ? and p.Art not in (?, ?, ?) and p.Aenderungen is not null and not "
                       "exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = p.ProtokollNr) "
                       "order by p.ProtokollNr desc limit 1",
-                      {book.programInstance().id, undoKey(), operationKindKey(OperationKind::Journal)});
+                      {book.programInstance().id, undoKey(), operationKindKey(OperationKind::Journal),
+                       operationKindKey(OperationKind::View)});
 }
 
 std::optional<JournalEntry> Journal::nextRedo(Book& book) {
@@ -372,7 +373,8 @@ UndoOutcome Journal::undoEntry(Book& book, qint64 entryId) {
         return out;
     }
     const QByteArray changes = storedChanges(book, entryId);
-    if (e->kind == OperationKind::Undo || e->kind == OperationKind::Journal || changes.isEmpty()) {
+    if (e->kind == OperationKind::Undo || e->kind == OperationKind::Journal ||
+        e->kind == OperationKind::View || changes.isEmpty()) {
         out.refusal = undoRefusal(e->name, QStringLiteral("Dieser Eintrag ändert keine Daten des Buchs."));
         return out;
     }

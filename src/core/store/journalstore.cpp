@@ -93,7 +93,15 @@ QString keyText(const QList<QVariant>& key) {
     return parts.join(QLatin1Char('/'));
 }
 
-qint64 write(Book& book, const Record& r) {
+qint64 write(Book& book, const Record& r, const QString& schema) {
+    const QByteArray prefix = schema.isEmpty() ? QByteArray() : schema.toUtf8() + '.';
+    if (!schema.isEmpty()) {
+        RawStatement has(
+            book, QByteArray("select count(*) from " + prefix + "sqlite_master where name = 'Protokoll_TB'")
+                      .constData());
+        if (!has.step() || has.integer(0) == 0)
+            return 0;
+    }
     // Which bookings the entry touched, for a booking's own history.
     QList<qint64> bookings;
     int rows = 0;
@@ -104,9 +112,11 @@ qint64 write(Book& book, const Record& r) {
         return true;
     });
 
-    RawStatement insert(book, "insert into Protokoll_TB (Zeit, Name, Betreff, Art, Instanz, Benutzer, "
-                              "Rueckgaengig_Nr, Wiederholt_Nr, Zeilen, Aenderungen) "
-                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    RawStatement insert(book, QByteArray("insert into " + prefix +
+                                         "Protokoll_TB (Zeit, Name, Betreff, Art, Instanz, Benutzer, "
+                                         "Rueckgaengig_Nr, Wiederholt_Nr, Zeilen, Aenderungen) "
+                                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                  .constData());
     bindText(insert, 1, r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     bindText(insert, 2, r.name);
     bindText(insert, 3, r.subject);

@@ -27,8 +27,9 @@ struct Record {
     int rowCount = -1; // -1: the rows in changes
 };
 
-// Writes one entry (inside the operation's transaction); returns its number.
-qint64 write(Book& book, const Record& record);
+// Writes one entry (inside the operation's transaction); returns its number. With a schema:
+// into the journal of that attached book, when it has one (else nothing, 0).
+qint64 write(Book& book, const Record& record, const QString& schema = QString());
 
 // One row of a changeset as the journal reads it.
 struct ChangedRow {

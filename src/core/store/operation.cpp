@@ -37,6 +37,7 @@ const KindInfo kinds[] = {
     {OperationKind::Favourite, "Favorit", "Favoriten"},
     {OperationKind::Settings, "Einstellung", "Einstellungen"},
     {OperationKind::Budget, "Budget", "Budgets"},
+    {OperationKind::View, "Ansicht", "Ansicht"},
     {OperationKind::Undo, "Rückgängig", "Rückgängig"},
     {OperationKind::Redo, "Wiederholen", "Wiederholen"},
     {OperationKind::Journal, "Protokoll", "Protokoll"},
@@ -104,34 +105,74 @@ bool Operation::outsideWritesRefused() {
     return refuseOutsideWrites;
 }
 
+namespace {
+
+sqlite3_session* startSession(sqlite3* db, const QByteArray& schema, const QString& name) {
+    sqlite3_session* session = nullptr;
+    int rc = sqlite3session_create(db, schema.constData(), &session);
+    if (rc == SQLITE_OK) {
+        sqlite3session_table_filter(session, &recordTable, nullptr);
+        rc = sqlite3session_attach(session, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        if (session)
+            sqlite3session_delete(session);
+        throw DbError(QStringLiteral("Die Änderung \"%1\" kann nicht aufgezeichnet werden: %2")
+                          .arg(name, EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+    }
+    return session;
+}
+
+QByteArray takeChangeset(sqlite3_session* session, const QString& name) {
+    int size = 0;
+    void* data = nullptr;
+    const int rc = sqlite3session_changeset(session, &size, &data);
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Die Änderung \"%1\" kann nicht aufgezeichnet werden: %2")
+                          .arg(name, EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+    const QByteArray changes(static_cast<const char*>(data), size);
+    sqlite3_free(data);
+    return changes;
+}
+
+} // namespace
+
 Operation::Operation(Book& book, QString name, OperationKind kind)
     : m_book(book), m_name(std::move(name)), m_kind(kind), m_outer(book.m_operation) {
     m_book.begin();
-    if (m_outer)
+    // Inside the upgrade chain, the creation or the take-over of a book nothing is journalled.
+    if (m_outer || m_book.m_unjournalled > 0) {
+        m_plain = !m_outer;
         return;
-    sqlite3* db = m_book.handle();
-    int rc = sqlite3session_create(db, "main", &m_session);
-    if (rc == SQLITE_OK) {
-        sqlite3session_table_filter(m_session, &recordTable, nullptr);
-        rc = sqlite3session_attach(m_session, nullptr);
     }
-    if (rc != SQLITE_OK) {
-        if (m_session)
-            sqlite3session_delete(m_session);
-        m_session = nullptr;
+    try {
+        m_session = startSession(m_book.handle(), QByteArrayLiteral("main"), m_name);
+    } catch (...) {
         m_book.rollback();
-        throw DbError(QStringLiteral("Die Änderung \"%1\" kann nicht aufgezeichnet werden: %2")
-                          .arg(m_name, EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+        throw;
     }
     m_book.m_operation = this;
 }
 
+
+void Operation::recordAttached(const QString& schema, const QString& name) {
+    if (m_plain)
+        return;
+    if (m_outer) {
+        m_outer->recordAttached(schema, name);
+        return;
+    }
+    m_attached.push_back({schema, name, startSession(m_book.handle(), schema.toUtf8(), name)});
+}
+
 Operation::~Operation() {
+    for (Attached& a : m_attached)
+        sqlite3session_delete(a.session);
     if (m_done)
         return;
     if (m_session)
         sqlite3session_delete(m_session);
-    if (!m_outer)
+    if (!m_outer && !m_plain)
         m_book.m_operation = nullptr;
     try {
         m_book.rollback();
@@ -146,19 +187,12 @@ void Operation::setName(QString name) {
 void Operation::commit() {
     if (m_done)
         return;
-    if (m_outer) {
+    if (m_outer || m_plain) {
         m_book.commit();
         m_done = true;
         return;
     }
-    int size = 0;
-    void* data = nullptr;
-    const int rc = sqlite3session_changeset(m_session, &size, &data);
-    if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("Die Änderung \"%1\" kann nicht aufgezeichnet werden: %2")
-                          .arg(m_name, EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
-    const QByteArray changes(static_cast<const char*>(data), size);
-    sqlite3_free(data);
+    const QByteArray changes = takeChangeset(m_session, m_name);
     sqlite3session_delete(m_session);
     m_session = nullptr;
 
@@ -176,6 +210,19 @@ void Operation::commit() {
         m_entryId = JournalStore::write(m_book, r);
         m_book.noteChanged(BookChange::Journal);
     }
+    for (Attached& a : m_attached) {
+        JournalStore::Record r;
+        r.time = Clock::now();
+        r.name = r.subject = a.name;
+        r.kind = m_kind;
+        r.instance = m_book.programInstance();
+        r.changes = takeChangeset(a.session, a.name);
+        sqlite3session_delete(a.session);
+        a.session = nullptr;
+        if (!r.changes.isEmpty())
+            JournalStore::write(m_book, r, a.schema);
+    }
+    m_attached.clear();
     m_book.m_operation = nullptr;
     m_done = true;
     m_book.commit();

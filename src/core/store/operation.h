@@ -3,6 +3,7 @@
 #include "book.h"
 
 #include <QString>
+#include <vector>
 
 struct sqlite3_session;
 
@@ -23,6 +24,7 @@ enum class OperationKind {
     Favourite,
     Settings,
     Budget,
+    View, // what the book remembers of the views (last period, open branches): journalled, never undone
     Undo,
     Redo,
     Journal,
@@ -59,6 +61,9 @@ public:
     void setUndoes(qint64 entry) { m_undoes = entry; }
     void setRedoes(qint64 entry) { m_redoes = entry; }
     void setSubject(QString subject) { m_subject = std::move(subject); }
+    // Also records what the operation writes into an attached book (schema: its name on this
+    // connection) and journals it there under its own name, when that book has a journal.
+    void recordAttached(const QString& schema, const QString& name);
     // For an operation on the journal itself, which records no rows: the count it reports.
     void setRowCount(int rows) { m_rowCount = rows; }
 
@@ -75,10 +80,17 @@ private:
     Operation* m_outer = nullptr;
     sqlite3_session* m_session = nullptr;
     bool m_done = false;
+    bool m_plain = false; // a transaction only, where nothing is journalled
     qint64 m_entryId = 0;
     qint64 m_undoes = 0;
     qint64 m_redoes = 0;
     int m_rowCount = -1;
+    struct Attached {
+        QString schema;
+        QString name;
+        sqlite3_session* session = nullptr;
+    };
+    std::vector<Attached> m_attached;
 };
 
 // The writes that are not journalled, all of them here: the upgrade chain of the schema, the

@@ -1,6 +1,7 @@
 #include "settingsrow.h"
 
 #include "book.h"
+#include "operation.h"
 #include "query.h"
 
 namespace SettingsRow {
@@ -44,6 +45,7 @@ bool write(Book& book, const QList<QPair<QString, QVariant>>& columns) {
     const qint64 nr = rowNr(book);
     if (nr <= 0 || columns.isEmpty())
         return false;
+    Operation op(book, QStringLiteral("Einstellungen der Datenbank geändert"), OperationKind::Settings);
     QString sql = QStringLiteral("update Zusatztabelle set ");
     for (int i = 0; i < columns.size(); ++i) {
         if (i > 0)
@@ -56,6 +58,7 @@ bool write(Book& book, const QList<QPair<QString, QVariant>>& columns) {
         q.bind(column, value);
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
+    op.commit();
     book.noteChanged(BookChange::SettingsRow);
     return true;
 }

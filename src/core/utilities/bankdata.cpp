@@ -2,6 +2,7 @@
 
 #include "app/crypt.h"
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
@@ -53,7 +54,8 @@ bool BankData::write(Book& book, const ScramblingKey& key, QString* error) const
             *error = message;
         return false;
     }
-    return SettingsRow::write(
+    Operation op(book, QStringLiteral("Bankdaten geändert"), OperationKind::Settings);
+    const bool written = SettingsRow::write(
         book, {{QStringLiteral("simpel"), true},
                {QStringLiteral("bankzugang"), bankzugang},
                {QStringLiteral("bankuser"), bankuser},
@@ -61,4 +63,6 @@ bool BankData::write(Book& book, const ScramblingKey& key, QString* error) const
                {QStringLiteral("passwort"), pin.isEmpty() ? QString() : encryptStored(pin, key)},
                {QStringLiteral("iban"), iban},
                {QStringLiteral("bic"), bic}});
+    op.commit();
+    return written;
 }

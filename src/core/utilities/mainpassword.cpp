@@ -2,6 +2,7 @@
 
 #include "passwordhash.h"
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/settingsrow.h"
 
@@ -56,8 +57,10 @@ bool MainPassword::isResetCode(const QString& text, const QString& resetCode) {
 bool MainPassword::store(const QString& value) {
     if (!m_book || !m_book->isOpen())
         return false;
+    Operation op(*m_book, QStringLiteral("Hauptpasswort geändert"), OperationKind::Settings);
     if (!SettingsRow::write(*m_book, {{QStringLiteral("adminpw"), value}}))
         return false;
+    op.commit();
     m_stored = value;
     return true;
 }

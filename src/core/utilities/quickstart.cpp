@@ -1,5 +1,6 @@
 #include "quickstart.h"
 
+#include "store/operation.h"
 #include "store/query.h"
 
 #include <QFileInfo>
@@ -80,7 +81,7 @@ QString add(Book& book, const QString& name, const QString& path, int* position)
     const QString refused = refusal(name, path);
     if (!refused.isEmpty())
         return refused;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Schnellstart %1 angelegt").arg(name), OperationKind::Other);
     const int next =
         int(Query::scalar(book, QStringLiteral("select max (Reihenfolge) as Nummer from Fremdstarttabelle"),
                           {}, 0)
@@ -94,7 +95,7 @@ QString add(Book& book, const QString& name, const QString& path, int* position)
     q.bind(QStringLiteral("Reihenfolge"), next);
     q.exec();
     book.noteChanged(BookChange::QuickStart);
-    t.commit();
+    op.commit();
     if (position)
         *position = next;
     return QString();
@@ -104,6 +105,7 @@ QString change(Book& book, int position, const QString& name, const QString& pat
     const QString refused = refusal(name, path);
     if (!refused.isEmpty())
         return refused;
+    Operation op(book, QStringLiteral("Schnellstart %1 geändert").arg(name), OperationKind::Other);
     Query q(book, QStringLiteral("update Fremdstarttabelle set Pr_Name = :Pr_Name, Pr_Pfad = :Pr_Pfad where "
                                  "Reihenfolge = :Reihenfolge"));
     q.bind(QStringLiteral("Pr_Name"), name);
@@ -111,12 +113,13 @@ QString change(Book& book, int position, const QString& name, const QString& pat
     q.bind(QStringLiteral("Reihenfolge"), position);
     if (q.exec() == 0)
         return QStringLiteral("Der Eintrag an Position %1 ist nicht mehr vorhanden.").arg(position);
+    op.commit();
     book.noteChanged(BookChange::QuickStart);
     return QString();
 }
 
 QString remove(Book& book, int position) {
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Schnellstart gelöscht"), OperationKind::Other);
     Query del(book, QStringLiteral("delete From Fremdstarttabelle where Reihenfolge = :Reihenfolge"));
     del.bind(QStringLiteral("Reihenfolge"), position);
     if (del.exec() == 0)
@@ -133,7 +136,7 @@ QString remove(Book& book, int position) {
         u.exec();
     }
     book.noteChanged(BookChange::QuickStart);
-    t.commit();
+    op.commit();
     return QString();
 }
 
@@ -144,7 +147,7 @@ QString deleteQuestion(const QString& name) {
 MoveResult move(Book& book, qint64 id, int from, int to) {
     if (!at(book, to))
         return MoveResult::NotPossible;
-    Transaction t(book);
+    Operation op(book, QStringLiteral("Schnellstart verschoben"), OperationKind::Other);
     Query self(book,
                QStringLiteral("update Fremdstarttabelle set Reihenfolge = :Reihenfolge where ID = :ID"));
     self.bind(QStringLiteral("Reihenfolge"), to);
@@ -157,7 +160,7 @@ MoveResult move(Book& book, qint64 id, int from, int to) {
     others.bind(QStringLiteral("ID"), id);
     others.exec();
     book.noteChanged(BookChange::QuickStart);
-    t.commit();
+    op.commit();
     return MoveResult::Moved;
 }
 

@@ -4,6 +4,8 @@
 #include "bookings/statementimport.h"
 #include "bookings/statementreader.h"
 #include "store/book.h"
+#include "store/journal.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "testsupport.h"
 
@@ -405,6 +407,27 @@ private Q_SLOTS:
         QCOMPARE(r.error, QString("Zeile 3: Die gewählte Kategorie gibt es nicht mehr."));
         for (const char* t : {"Zahlungen_TB", "Importe_TB", "Importregeln_TB"})
             QCOMPARE(count(fx.book, t), 0);
+    }
+
+    // An import is one operation of the journal: taken back through it, the book is as before
+    // the import, rules included; done again, as after it.
+    void anImportIsOneOperation() {
+        Fixture fx;
+        Preview earlier = fx.preview("dkb.csv");
+        QVERIFY(fx.importAll(earlier, kEssen).ok);
+        Operation::setOutsideWritesRefused(true);
+        const QStringList before = bookRows(fx.book);
+        Preview p = fx.preview("sparkasse.csv");
+        QVERIFY(fx.importAll(p, kTanken).ok);
+        const QStringList after = bookRows(fx.book);
+        const auto entry = Journal::nextUndo(fx.book);
+        QVERIFY(entry);
+        QCOMPARE(entry->name, QString("Kontoauszug importiert (3 Buchungen)"));
+        QCOMPARE(int(entry->kind), int(OperationKind::Import));
+        QVERIFY(Journal::undo(fx.book).done);
+        QCOMPARE(bookRows(fx.book), before);
+        QVERIFY(Journal::redo(fx.book).done);
+        QCOMPARE(bookRows(fx.book), after);
     }
 
     void takingAnImportBack() {

@@ -2,6 +2,8 @@
 #include "bookings/bookingtemplates.h"
 #include "bookings/moving.h"
 #include "bookings/transfer.h"
+#include "store/journal.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "testsupport.h"
@@ -106,6 +108,26 @@ private Q_SLOTS:
         // The target is no longer attached: a second transfer works the same way.
         QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
         QCOMPARE(b.count(), 2);
+    }
+
+    // Each book journals its own side of the one transaction; taking back the target's side
+    // leaves the source's booking.
+    void eachBookJournalsItsSide() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        TestBook b(home.file("B.mdb"));
+        Operation::setOutsideWritesRefused(true);
+        QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
+        const QList<JournalEntry> source = Journal::entries(a.book);
+        const QList<JournalEntry> target = Journal::entries(b.book);
+        QCOMPARE(source.size(), 1);
+        QCOMPARE(source.first().name, QString("Umbuchung nach B"));
+        QCOMPARE(target.size(), 1);
+        QCOMPARE(target.first().name, QString("Umbuchung von A"));
+        QCOMPARE(int(target.first().kind), int(OperationKind::Transfer));
+        QVERIFY(Journal::undo(b.book).done);
+        QCOMPARE(b.count(), 0);
+        QCOMPARE(a.count(), 1);
     }
 
     void transferWithSubcategoriesAndDecimals() {

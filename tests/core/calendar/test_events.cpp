@@ -95,7 +95,10 @@ void TestEvents::init() {
     m_book = std::make_unique<Book>();
     openNewBook(*m_book, m_home->file("t.mdb"), false);
     m_changes = {};
-    m_book->setChangeListener([this](BookChanges what, const QList<qint64>&, bool) { m_changes |= what; });
+    // The journal's own note comes with every write; these tests look at the others.
+    m_book->setChangeListener([this](BookChanges what, const QList<qint64>&, bool) {
+        m_changes |= what & ~BookChanges(BookChange::Journal);
+    });
 }
 
 void TestEvents::cleanup() {

@@ -122,7 +122,10 @@ void TestReminders::init() {
     m_changes = {};
     m_raised.clear();
     m_presented = {};
-    m_book->setChangeListener([this](BookChanges what, const QList<qint64>&, bool) { m_changes |= what; });
+    // The journal's own note comes with every write; these tests look at the others.
+    m_book->setChangeListener([this](BookChanges what, const QList<qint64>&, bool) {
+        m_changes |= what & ~BookChanges(BookChange::Journal);
+    });
 }
 
 void TestReminders::cleanup() {

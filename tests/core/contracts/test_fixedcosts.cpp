@@ -318,7 +318,7 @@ private Q_SLOTS:
         ContractsFixture f;
         QList<QPair<BookChanges, QList<qint64>>> notes;
         f.book.setChangeListener([&](BookChanges what, const QList<qint64>& nrs, bool) {
-            notes.append({what, nrs});
+            notes.append({what & ~BookChanges(BookChange::Journal), nrs});
         });
         const qint64 firm = f.company("Vermieter");
         QCOMPARE(notes.size(), 1);

@@ -1,0 +1,104 @@
+// The change journal on the benchmark books: a booking saved with its journal entry, the move
+// of 10,000 bookings taken back, and the bytes the journal needs per booking changed.
+//   tw_bench_journal [--book /work/benchbooks/bench_1000000.mdb]
+#include "benchtools.h"
+
+#include "bookings/bookingdelete.h"
+#include "bookings/bookingentry.h"
+#include "bookings/moving.h"
+#include "store/book.h"
+#include "store/journal.h"
+#include "store/query.h"
+#include "store/schema.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+BookingEntry::Row row(int i) {
+    BookingEntry::Row r;
+    r.date = QDate(2027, 1, 1).addDays(i % 365);
+    r.amount = Money::fromDouble(-12.34 - i % 100);
+    r.category = 1;
+    r.subcategory = 2;
+    r.info = QStringLiteral("Einkauf %1").arg(i);
+    return r;
+}
+
+void report(const char* what, double value, const char* unit) {
+    std::printf("%-58s %10.2f %s\n", what, value, unit);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString source = BenchTools::arg(app.arguments(), QStringLiteral("--book"),
+                                           QStringLiteral("/work/benchbooks/bench_1000000.mdb"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("journal.mdb"));
+    if (!QFile::copy(source, path)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
+        return 1;
+    }
+    Book book;
+    QString error;
+    if (!book.open(path, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    BookSchema::upgradeQuietly(book);
+    const qint64 bookings =
+        Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toLongLong();
+    std::printf("book: %s (%lld bookings)\n", qPrintable(source), bookings);
+
+    int i = 0;
+    report("booking saved with its journal entry (median of 30)",
+           BenchTools::timeIt(30, [&] { BookingEntry::insertBooking(book, row(i++)); }), "ms");
+
+    // Bytes per booking changed, one operation per booking as the user makes them.
+    auto perBooking = [&](const char* what, int count, const std::function<void(int)>& op) {
+        const qint64 before = Journal::storedBytes(book);
+        for (int k = 0; k < count; ++k)
+            op(k);
+        report(what, double(Journal::storedBytes(book) - before) / count, "bytes");
+    };
+    QList<qint64> inserted;
+    perBooking("journal per booking entered", 2000,
+               [&](int k) { inserted << BookingEntry::insertBooking(book, row(k)); });
+    perBooking("journal per booking changed", 2000, [&](int k) {
+        BookingEntry::Row r = row(k);
+        r.info = QStringLiteral("geändert %1").arg(k);
+        BookingEntry::updateBooking(book, inserted.at(k), r);
+    });
+    perBooking("journal per booking deleted", 2000,
+               [&](int k) { BookingDelete::remove(book, inserted.at(k)); });
+
+    QList<qint64> numbers;
+    {
+        Query q(book,
+                QStringLiteral("select Nr from Zahlungen_TB where Kat_id <> 1 order by Nr limit 10000"));
+        q.open();
+        for (q.first(); !q.eof(); q.next())
+            numbers << q.integer(QStringLiteral("Nr"));
+    }
+    const qint64 beforeMove = Journal::storedBytes(book);
+    QElapsedTimer t;
+    t.start();
+    MoveBookings::move(book, numbers, QStringLiteral("Auto"), QStringLiteral("Tanken"));
+    report("move of 10,000 bookings with its journal entry", t.nsecsElapsed() / 1e6, "ms");
+    report("journal per booking moved", double(Journal::storedBytes(book) - beforeMove) / numbers.size(),
+           "bytes");
+    t.restart();
+    const UndoOutcome undone = Journal::undo(book);
+    report("move of 10,000 bookings taken back", t.nsecsElapsed() / 1e6, "ms");
+    if (!undone.done) {
+        std::fprintf(stderr, "undo refused: %s\n", qPrintable(undone.refusal));
+        return 1;
+    }
+    report("journal in the book", Journal::storedBytes(book) / 1024.0, "KiB");
+    return 0;
+}
