@@ -93,10 +93,13 @@ private Q_SLOTS:
         QAction* undo = o.entry("MenuRueckgaengig");
         QAction* redo = o.entry("MenuWiederholen");
         QVERIFY(undo && redo);
+        // What opening the book wrote (the main password in its new form) is taken back
+        // first: then nothing is left.
+        for (int i = 0; i < 5 && undo->isEnabled(); ++i)
+            undo->trigger();
         QCOMPARE(o.plain(undo), QString("Rückgängig"));
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(o.plain(redo), QString("Wiederholen"));
-        QVERIFY(!redo->isEnabled());
+        QCOMPARE(o.plain(redo), QString("Wiederholen: Hauptpasswort geändert"));
 
         BookingsTab* tab = o.tab();
         QCOMPARE(tab->model()->rowCount(), 5);
@@ -105,6 +108,8 @@ private Q_SLOTS:
         QCOMPARE(o.bookings(), 4);
         QCOMPARE(o.plain(undo), QString("Rückgängig: Buchung gelöscht"));
         QVERIFY(undo->isEnabled());
+        // Something new done ends what could be done again.
+        QCOMPARE(o.plain(redo), QString("Wiederholen"));
         QVERIFY(!redo->isEnabled());
         QTRY_COMPARE(tab->model()->rowCount(), 4);
 
