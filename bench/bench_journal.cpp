@@ -3,6 +3,7 @@
 //   tw_bench_journal [--book /work/benchbooks/bench_1000000.mdb]
 #include "benchtools.h"
 
+#include "app/crypt.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingentry.h"
 #include "bookings/moving.h"
@@ -50,7 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    BookSchema::upgradeQuietly(book);
+    BookSchema::upgradeQuietly(book, PasswordSettings{}); // the books need only the journal step
     const qint64 bookings =
         Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toLongLong();
     std::printf("book: %s (%lld bookings)\n", qPrintable(source), bookings);

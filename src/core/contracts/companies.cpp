@@ -173,7 +173,7 @@ std::optional<Company> read(Book& book, qint64 nr, const ScramblingKey& key) {
     return fromRow(q, key);
 }
 
-std::optional<qint64> firmennamezunummer(Book& book, const QString& firma) {
+std::optional<qint64> numberOf(Book& book, const QString& firma) {
     Query q(book,
             QStringLiteral("select AdressenNr from Adressen_TB where Firma = :Firma order by AdressenNr"));
     q.bind(QStringLiteral("Firma"), firma);
@@ -183,7 +183,7 @@ std::optional<qint64> firmennamezunummer(Book& book, const QString& firma) {
     return q.integer(QStringLiteral("AdressenNr"));
 }
 
-std::optional<QString> firmennummerzuname(Book& book, qint64 nr) {
+std::optional<QString> nameOf(Book& book, qint64 nr) {
     Query q(book, QStringLiteral("select Firma from Adressen_TB where AdressenNr = :AdressenNr"));
     q.bind(QStringLiteral("AdressenNr"), nr);
     q.open();

@@ -71,8 +71,8 @@ std::optional<Company> read(Book& book, qint64 nr, const ScramblingKey& key);
 
 // Name → number and back. Nothing when there is no such company; DbError when the book
 // cannot be read, never the placeholder in its place.
-std::optional<qint64> firmennamezunummer(Book& book, const QString& firma);
-std::optional<QString> firmennummerzuname(Book& book, qint64 nr);
+std::optional<qint64> numberOf(Book& book, const QString& firma);
+std::optional<QString> nameOf(Book& book, qint64 nr);
 
 // --- the dialog --------------------------------------------------------------------------
 

@@ -20,7 +20,7 @@ Document fromRow(const Query& q) {
     Document d;
     d.id = q.integer(QStringLiteral("ID"));
     d.path = q.text(QStringLiteral("Kassenzettelpfad"));
-    d.name = dokname(d.path);
+    d.name = fileNamePart(d.path);
     d.sortierung = q.integer(QStringLiteral("Sortierung"));
     return d;
 }
@@ -63,7 +63,7 @@ Owner forBooking(qint64 nr, bool oneOff, qint64 kundenNr) {
     return Owner{nr > 0 ? nr : 0, 0};
 }
 
-QString dokname(const QString& path) {
+QString fileNamePart(const QString& path) {
     const qsizetype slash = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
     if (slash >= 0)
         return path.mid(slash + 1);

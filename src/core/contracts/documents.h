@@ -39,7 +39,7 @@ struct Document {
 
 // The file-name part of a stored path: after the last slash or backslash, else after a
 // drive colon; the whole text when it has neither.
-QString dokname(const QString& path);
+QString fileNamePart(const QString& path);
 
 // The owner's links in their order (equal positions by their age).
 QVector<Document> list(Book& book, const Owner& owner);

@@ -3,7 +3,7 @@
 #include "app/notavailable.h"
 #include "bookings/bookingentry.h"
 #include "companies.h"
-#include "costcentres.h"
+#include "costcentre.h"
 #include "intervals.h"
 #include "store/operation.h"
 #include "store/query.h"
@@ -90,7 +90,7 @@ QVector<QDate> seriesDates(const Series& s) {
     return dates;
 }
 
-QVector<qint64> festkosteneintragen(Book& book, const Series& s) {
+QVector<qint64> enterSeries(Book& book, const Series& s) {
     const QVector<QDate> dates = seriesDates(s);
     if (dates.isEmpty())
         return {};
@@ -203,7 +203,7 @@ ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldD
     del.exec();
     if (!r.deleted.isEmpty())
         book.noteChanged(BookChange::Bookings, QList<qint64>(r.deleted.begin(), r.deleted.end()));
-    r.entered = festkosteneintragen(book, s);
+    r.entered = enterSeries(book, s);
     op.commit();
     r.ok = true;
     return r;

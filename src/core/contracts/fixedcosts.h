@@ -39,7 +39,7 @@ struct Series {
 QVector<QDate> seriesDates(const Series& s);
 // Enters the series in one transaction; a failure leaves no booking of it behind.
 // Returns the new booking numbers.
-QVector<qint64> festkosteneintragen(Book& book, const Series& s);
+QVector<qint64> enterSeries(Book& book, const Series& s);
 
 // The amount a typed text stands for, signed by direction; nothing (and the reason) for
 // an empty text or one that is no number.

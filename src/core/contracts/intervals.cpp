@@ -57,7 +57,7 @@ QVector<Interval> wizardChoices(Book& book) {
     return out;
 }
 
-std::optional<qint64> fristennamezunummer(Book& book, const QString& label) {
+std::optional<qint64> numberOf(Book& book, const QString& label) {
     Query q(book, QStringLiteral("select * from Fristen_TB where Zahlungsweise = :Zahlungsweise order by "
                                  "FristenNr"));
     q.bind(QStringLiteral("Zahlungsweise"), label);
@@ -67,7 +67,7 @@ std::optional<qint64> fristennamezunummer(Book& book, const QString& label) {
     return q.integer(QStringLiteral("FristenNr"));
 }
 
-std::optional<QString> fristennummerzuname(Book& book, qint64 nr) {
+std::optional<QString> nameOf(Book& book, qint64 nr) {
     Query q(book, QStringLiteral("select * from Fristen_TB where FristenNr = :FristenNr"));
     q.bind(QStringLiteral("FristenNr"), nr);
     q.open();

@@ -34,8 +34,8 @@ QVector<Interval> wizardChoices(Book& book);
 
 // Label → number and back. Nothing when there is no such row; DbError when the book
 // cannot be read (never a silent default).
-std::optional<qint64> fristennamezunummer(Book& book, const QString& label);
-std::optional<QString> fristennummerzuname(Book& book, qint64 nr);
+std::optional<qint64> numberOf(Book& book, const QString& label);
+std::optional<QString> nameOf(Book& book, qint64 nr);
 
 // The k-th payment of a series that starts on anchor: anchor plus k·step calendar months.
 // A day the target month lacks becomes its last day, and later payments return to the

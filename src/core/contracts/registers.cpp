@@ -1,6 +1,6 @@
 #include "registers.h"
 
-#include "costcentres.h"
+#include "costcentre.h"
 #include "store/operation.h"
 #include "store/query.h"
 

@@ -14,7 +14,7 @@
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
 #include "bookingsreport.h"
-#include "contracts/costcentres.h"
+#include "contracts/costcentre.h"
 #include "contracts/fixedcosts.h"
 #include "movebookingsdialog.h"
 #include "periodbar.h"

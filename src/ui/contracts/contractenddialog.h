@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contracts/costcentres.h"
+#include "contracts/contractend.h"
 
 #include <QDialog>
 

@@ -1,6 +1,7 @@
 #include "costcentreeditdialog.h"
 
 #include "app/clock.h"
+#include "contracts/costcentrenotesheet.h"
 #include "contractwidgets.h"
 #include "costcentreform.h"
 #include "ui/common/appearance.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contracts/costcentres.h"
+#include "contracts/costcentreedit.h"
 #include "costcentreform.h"
 
 #include <QDialog>

@@ -214,7 +214,7 @@ void CostCentreForm::fillCompanies(qint64 select) {
     m_company->addItem(QStringLiteral("noch keine Firma gewählt"), qint64(0));
     if (m_book)
         for (const QString& name : Companies::names(*m_book))
-            if (const auto nr = Companies::firmennamezunummer(*m_book, name))
+            if (const auto nr = Companies::numberOf(*m_book, name))
                 m_company->addItem(name, *nr);
     m_company->setCurrentIndex(std::max(0, m_company->findData(select)));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contracts/costcentres.h"
+#include "contracts/costcentrewizard.h"
 #include "costcentreform.h"
 
 #include <QDialog>

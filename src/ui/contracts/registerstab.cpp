@@ -2,7 +2,7 @@
 
 #include "app/clock.h"
 #include "app/settings.h"
-#include "contracts/costcentres.h"
+#include "contracts/costcentre.h"
 #include "contracts/registers.h"
 #include "registerdialog.h"
 #include "registerreports.h"

@@ -1,6 +1,6 @@
 #include "serieschangedialog.h"
 
-#include "contracts/costcentres.h"
+#include "contracts/costcentre.h"
 #include "contractwidgets.h"
 #include "ui/common/datefield.h"
 #include "ui/common/messages.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "contracts/companies.h"
-#include "contracts/costcentres.h"
+#include "contracts/costcentrewizard.h"
 #include "store/book.h"
 #include "store/query.h"
 #include "testsupport.h"

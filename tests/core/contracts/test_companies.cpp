@@ -1,4 +1,6 @@
 #include "app/crypt.h"
+#include "contracts/costcentreedit.h"
+#include "contracts/costcentrepayments.h"
 #include "contracts/listnavigation.h"
 #include "contractsfixture.h"
 
@@ -24,8 +26,8 @@ private Q_SLOTS:
         auto third = create(f.book, c, settingsKey());
         QCOMPARE(third.name, QString("muster_3"));
         QCOMPARE(names(f.book), (QStringList{"Muster", "Muster_2", "muster_3"}));
-        QCOMPARE(firmennamezunummer(f.book, "Muster_2"), std::optional<qint64>(second.nr));
-        QCOMPARE(firmennummerzuname(f.book, third.nr), std::optional<QString>("muster_3"));
+        QCOMPARE(numberOf(f.book, "Muster_2"), std::optional<qint64>(second.nr));
+        QCOMPARE(nameOf(f.book, third.nr), std::optional<QString>("muster_3"));
     }
 
     void emptyOrOverlongNamesAreRefused() {
@@ -81,8 +83,7 @@ private Q_SLOTS:
         addTestBooking(f.book, b);
         f.create(f.contract("Strom", contracted, d(1, 3, 2024)));
         // The contract's bookings would refuse first; without them the cost centre still does.
-        CostCentres::deleteFrom(f.book, *CostCentres::kostenstellennamezunummer(f.book, "Strom"),
-                                d(1, 1, 2000));
+        CostCentres::deleteFrom(f.book, *CostCentres::numberOf(f.book, "Strom"), d(1, 1, 2000));
 
         QCOMPARE(remove(f.book, booked),
                  QString("Diese Firma kann nicht gelöscht werden, da noch Buchungen vorhanden sind!"));
@@ -140,7 +141,7 @@ private Q_SLOTS:
         const auto back = find(f.book, "O'Neil's Pub", settingsKey());
         QVERIFY(back);
         QCOMPARE(back->anmerkungen, c.anmerkungen);
-        QCOMPARE(firmennamezunummer(f.book, "O'Neil's Pub"), std::optional<qint64>(r.nr));
+        QCOMPARE(numberOf(f.book, "O'Neil's Pub"), std::optional<qint64>(r.nr));
         QCOMPARE(names(f.book, "O"), QStringList{"O'Neil's Pub"});
         auto again = create(f.book, c, settingsKey());
         QCOMPARE(again.name, QString("O'Neil's Pub_2"));
@@ -149,12 +150,12 @@ private Q_SLOTS:
     void lookupsReportAFailingBookInsteadOfThePlaceholder() {
         ContractsFixture f;
         f.company("Muster");
-        QCOMPARE(firmennamezunummer(f.book, "gibt es nicht"), std::nullopt);
+        QCOMPARE(numberOf(f.book, "gibt es nicht"), std::nullopt);
         f.book.exec("drop view Abfrage2");
         f.book.exec("drop view Kostenstellenabfrage");
         f.book.exec("drop table Adressen_TB");
-        QVERIFY_THROWS_EXCEPTION(DbError, firmennamezunummer(f.book, "Muster"));
-        QVERIFY_THROWS_EXCEPTION(DbError, firmennummerzuname(f.book, 2));
+        QVERIFY_THROWS_EXCEPTION(DbError, numberOf(f.book, "Muster"));
+        QVERIFY_THROWS_EXCEPTION(DbError, nameOf(f.book, 2));
         QVERIFY_THROWS_EXCEPTION(DbError, names(f.book));
     }
 

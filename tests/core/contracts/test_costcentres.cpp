@@ -1,3 +1,4 @@
+#include "contracts/costcentres.h"
 #include "contracts/intervals.h"
 #include "contractsfixture.h"
 
@@ -203,7 +204,7 @@ private Q_SLOTS:
         ContractsFixture f;
         const qint64 firm = f.company("Vermieter");
         const qint64 nr = f.create(f.contract("Garage", firm, d(1, 1, 2024)));
-        QVERIFY(zahlungvorhanden(f.book, nr));
+        QVERIFY(hasBookings(f.book, nr));
         QCOMPARE(
             remove(f.book, nr),
             QString("Diese Kostenstelle kann nicht gelöscht werden, da noch Buchungen vorhanden sind!  "
@@ -351,20 +352,20 @@ private Q_SLOTS:
     void lookupsReportAFailingBook() {
         ContractsFixture f;
         const qint64 nr = f.create(f.contract("Miete", f.company("Vermieter"), d(1, 1, 2024)));
-        QCOMPARE(kostenstellennamezunummer(f.book, "Miete"), std::optional<qint64>(nr));
-        QCOMPARE(kostenstellennamezunummer(f.book, "gibt es nicht"), std::nullopt);
-        QCOMPARE(Intervals::fristennamezunummer(f.book, "alle 2 Jahre"), std::optional<qint64>(7));
-        QCOMPARE(Intervals::fristennamezunummer(f.book, "gibt es nicht"), std::nullopt);
+        QCOMPARE(numberOf(f.book, "Miete"), std::optional<qint64>(nr));
+        QCOMPARE(numberOf(f.book, "gibt es nicht"), std::nullopt);
+        QCOMPARE(Intervals::numberOf(f.book, "alle 2 Jahre"), std::optional<qint64>(7));
+        QCOMPARE(Intervals::numberOf(f.book, "gibt es nicht"), std::nullopt);
         QCOMPARE(Intervals::wizardChoices(f.book).size(), 6);
         QCOMPARE(Intervals::wizardChoices(f.book).first().label, QString("monatlich"));
         f.book.exec("drop view Abfrage2");
         f.book.exec("drop view Kostenstellenabfrage");
         f.book.exec("drop table Kundennummer_TB");
         f.book.exec("drop table Fristen_TB");
-        QVERIFY_THROWS_EXCEPTION(DbError, kostenstellennamezunummer(f.book, "Miete"));
-        QVERIFY_THROWS_EXCEPTION(DbError, kostenstellennummerzuname(f.book, nr));
-        QVERIFY_THROWS_EXCEPTION(DbError, Intervals::fristennamezunummer(f.book, "monatlich"));
-        QVERIFY_THROWS_EXCEPTION(DbError, Intervals::fristennummerzuname(f.book, 2));
+        QVERIFY_THROWS_EXCEPTION(DbError, numberOf(f.book, "Miete"));
+        QVERIFY_THROWS_EXCEPTION(DbError, nameOf(f.book, nr));
+        QVERIFY_THROWS_EXCEPTION(DbError, Intervals::numberOf(f.book, "monatlich"));
+        QVERIFY_THROWS_EXCEPTION(DbError, Intervals::nameOf(f.book, 2));
     }
 };
 

@@ -51,7 +51,7 @@ private Q_SLOTS:
     void fileNamePart() {
         QFETCH(QString, path);
         QFETCH(QString, name);
-        QCOMPARE(dokname(path), name);
+        QCOMPARE(Documents::fileNamePart(path), name);
     }
 
     // Single bookings carry their own receipts; fixed-cost bookings share their contract's.

@@ -1,3 +1,6 @@
+#include "contracts/costcentreedit.h"
+#include "contracts/costcentrelist.h"
+#include "contracts/costcentrepayments.h"
 #include "contracts/fixedcosts.h"
 #include "contracts/intervals.h"
 #include "contractsfixture.h"
@@ -138,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(f.rows("Zahlungen_TB"), 0);
         QCOMPARE(CostCentres::count(f.book), 0);
         // The same for a series entered on its own.
-        QVERIFY_THROWS_EXCEPTION(DbError, festkosteneintragen(f.book, series(2, d(1, 1, 2024), true)));
+        QVERIFY_THROWS_EXCEPTION(DbError, enterSeries(f.book, series(2, d(1, 1, 2024), true)));
         QCOMPARE(f.rows("Zahlungen_TB"), 0);
         f.stopFailing();
 

@@ -1,3 +1,4 @@
+#include "contracts/costcentreedit.h"
 #include "contracts/registers.h"
 #include "contractsfixture.h"
 

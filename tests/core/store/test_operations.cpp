@@ -1,4 +1,5 @@
 #include "app/clock.h"
+#include "app/crypt.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookingstore.h"
@@ -121,7 +122,7 @@ const std::map<QString, Case>& cases() {
           [](Book& b) {
               Companies::Company c;
               c.firma = "Bäcker";
-              QVERIFY(Companies::create(b, c).ok);
+              QVERIFY(Companies::create(b, c, settingsKey()).ok);
           }}},
         {"company removed",
          {"Firma gelöscht", [](Book& b) { QCOMPARE(Companies::remove(b, 3), QString()); }}},

@@ -4,7 +4,7 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "contracts/companies.h"
-#include "contracts/costcentres.h"
+#include "contracts/costcentrewizard.h"
 #include "store/query.h"
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"

@@ -2,7 +2,7 @@
 #include "app/home.h"
 #include "app/settings.h"
 #include "contracts/companies.h"
-#include "contracts/costcentres.h"
+#include "contracts/costcentrewizard.h"
 #include "contracts/fixedcosts.h"
 #include "store/booklist.h"
 #include "store/query.h"

@@ -3,7 +3,7 @@
 #include "app/inifile.h"
 #include "app/settings.h"
 #include "bookingfixture.h"
-#include "contracts/costcentres.h"
+#include "contracts/costcentreedit.h"
 #include "contracts/registers.h"
 #include "store/booklist.h"
 #include "testsupport.h"

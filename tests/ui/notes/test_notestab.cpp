@@ -14,6 +14,7 @@
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventslist.h"
 #include "ui/calendar/timerpanel.h"
+#include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/notes/noteeditor.h"
@@ -286,6 +287,12 @@ private Q_SLOTS:
         QCOMPARE(stored(f.book()), (QStringList{"1 D", "2 C"}));
         QCOMPARE(n.listPanel()->orderSwitch()->text(), QString("alphabetische Reihenfolge"));
         QVERIFY(!Settings::instance().manuellefolge);
+
+        // "Standard Wiederherstellen" with presets: the switch follows, its caption too.
+        Appearance::instance().restoreDefaults(false, true);
+        QVERIFY(n.listPanel()->orderSwitch()->isChecked());
+        QCOMPARE(n.listPanel()->orderSwitch()->text(), QString("manuelle Reihenfolge"));
+        QVERIFY(n.listPanel()->dragBox()->isEnabled());
     }
 
     void namesWithQuotesAndFormattingSurviveLeaving() {

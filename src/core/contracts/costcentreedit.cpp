@@ -1,0 +1,129 @@
+#include "costcentreedit.h"
+
+#include "costcentretable.h"
+#include "store/operation.h"
+#include "store/query.h"
+
+namespace CostCentres {
+
+namespace {
+
+void updateRow(Book& book, qint64 nr, const Edit& e) {
+    const bool noDate = e.noCancellationDate || !e.fruehstkuendigung.isValid();
+    const QVariant none = CostCentreTable::nullInt();
+    Query q(book);
+    q.add(QStringLiteral("update Kundennummer_TB set Beschreibung = :Beschreibung, Adressen_id = "
+                         ":Adressen_id,  Kundennummer = :Kundennummer,steuerrelevant = "
+                         ":steuerrelevant,ueberwachen =:ueberwachen,fruehstkuendigung = "
+                         ":fruehstkuendigung,Vertragsbeginn = :Vertragsbeginn, "));
+    q.add(QStringLiteral("hauptkat_id = :hauptkat_id, unterkat_id = :unterkat_id, inaktiv = :inaktiv, "
+                         "Laufzeittxt = :Laufzeittxt,kuendigmonat = :kuendigmonat,kuendigjahr = "
+                         ":kuendigjahr,Merkzettel_ID = :Merkzettel_ID where KundenNr = :KundenNr"));
+    q.bind(QStringLiteral("Beschreibung"), e.beschreibung.trimmed());
+    q.bind(QStringLiteral("Adressen_id"), e.adressenId);
+    q.bind(QStringLiteral("Kundennummer"), e.kundennummer.trimmed());
+    q.bind(QStringLiteral("steuerrelevant"), e.steuerrelevant);
+    q.bind(QStringLiteral("ueberwachen"), e.ueberwachen);
+    q.bind(QStringLiteral("fruehstkuendigung"), noDate ? QDate() : e.fruehstkuendigung);
+    q.bind(QStringLiteral("Vertragsbeginn"), e.vertragsbeginn);
+    q.bind(QStringLiteral("hauptkat_id"), e.hauptkatId);
+    q.bind(QStringLiteral("unterkat_id"), e.unterkatId);
+    q.bind(QStringLiteral("inaktiv"), e.inaktiv);
+    q.bind(QStringLiteral("Laufzeittxt"), e.laufzeittxt);
+    q.bind(QStringLiteral("kuendigmonat"), noDate ? none : QVariant(e.fruehstkuendigung.month()));
+    q.bind(QStringLiteral("kuendigjahr"), noDate ? none : QVariant(e.fruehstkuendigung.year()));
+    q.bind(QStringLiteral("Merkzettel_ID"), e.merkzettelId);
+    q.bind(QStringLiteral("KundenNr"), nr);
+    q.exec();
+    book.noteChanged(BookChange::CostCentres);
+}
+
+// Every booking of the cost centre follows its categories; the company stays.
+void moveBookingsToCategories(Book& book, qint64 nr, const Edit& e) {
+    const QList<qint64> moved =
+        CostCentreTable::bookingNumbers(book, QStringLiteral("Kundennummer_id = :Kundennummer_id"),
+                                        {{QStringLiteral("Kundennummer_id"), nr}});
+    Query b(book, QStringLiteral("update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where "
+                                 "Kundennummer_id = :Kundennummer_id"));
+    b.bind(QStringLiteral("Kat_id"), e.hauptkatId);
+    b.bind(QStringLiteral("Unterkat_id"), e.unterkatId);
+    b.bind(QStringLiteral("Kundennummer_id"), nr);
+    b.exec();
+    if (!moved.isEmpty())
+        book.noteChanged(BookChange::Bookings, moved);
+}
+
+} // namespace
+
+Edit editFrom(const CostCentre& c) {
+    Edit e;
+    e.beschreibung = c.beschreibung;
+    e.kundennummer = c.kundennummer;
+    e.adressenId = c.adressenId;
+    e.steuerrelevant = c.steuerrelevant;
+    e.hauptkatId = c.hauptkatId;
+    e.unterkatId = c.unterkatId;
+    e.vertragsbeginn = c.vertragsbeginn;
+    e.noCancellationDate = !c.fruehstkuendigung.isValid();
+    e.fruehstkuendigung = c.fruehstkuendigung;
+    e.ueberwachen = c.ueberwachen;
+    e.laufzeittxt = c.laufzeittxt;
+    e.merkzettelId = c.merkzettelId;
+    e.inaktiv = c.inaktiv;
+    return e;
+}
+
+QString editRefusal(Book& book, qint64 nr, const Edit& e) {
+    using CostCentreTable::foldedKey;
+    if (e.beschreibung.trimmed().isEmpty() || e.kundennummer.trimmed().isEmpty())
+        return CostCentreTable::emptyFieldsText();
+    if (nr == kPlaceholder || !read(book, nr))
+        return CostCentreTable::notFoundText();
+    const CostCentreTable::Taken t = CostCentreTable::taken(book);
+    if (const auto it = t.names.constFind(foldedKey(e.beschreibung.trimmed()));
+        it != t.names.constEnd() && *it != nr)
+        return QStringLiteral("Es besteht schon eine Kostenstelle, mit der gleichen \" Beschreibung \" !");
+    if (const auto it = t.numbers.constFind(foldedKey(e.kundennummer.trimmed()));
+        it != t.numbers.constEnd() && *it != nr)
+        return QStringLiteral("Diese \" Kundennummer \" ist schon vergeben!");
+    if (!CostCentreTable::companyExists(book, e.adressenId))
+        return CostCentreTable::noCompanyText();
+    if (const QString c = CostCentreTable::categoryRefusal(book, e.hauptkatId, e.unterkatId); !c.isEmpty())
+        return c;
+    if (!e.vertragsbeginn.isValid() || (!e.noCancellationDate && !e.fruehstkuendigung.isValid()))
+        return QStringLiteral("Bitte gültige Daten für Vertragsbeginn und Kündigung angeben!");
+    return QString();
+}
+
+QString update(Book& book, qint64 nr, const Edit& e) {
+    try {
+        Operation op(book, QStringLiteral("Kostenstelle geändert"), OperationKind::Contract);
+        const QString refusal = editRefusal(book, nr, e);
+        if (!refusal.isEmpty())
+            return refusal;
+        updateRow(book, nr, e);
+        moveBookingsToCategories(book, nr, e);
+        op.commit();
+    } catch (const DbError& err) {
+        return CostCentreTable::saveFailedText(err.message());
+    }
+    return QString();
+}
+
+void setInactive(Book& book, qint64 nr, bool inaktiv) {
+    if (nr == kPlaceholder)
+        return;
+    Operation op(book,
+                 inaktiv ? QStringLiteral("Kostenstelle inaktiv gesetzt")
+                         : QStringLiteral("Kostenstelle aktiv gesetzt"),
+                 OperationKind::Contract);
+    Query q(book, QStringLiteral("update Kundennummer_TB set inaktiv = :inaktiv where KundenNr = :KundenNr"));
+    q.bind(QStringLiteral("inaktiv"), inaktiv);
+    q.bind(QStringLiteral("KundenNr"), nr);
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
+        book.noteChanged(BookChange::CostCentres);
+}
+
+} // namespace CostCentres

@@ -1,0 +1,24 @@
+#include "costcentreremarks.h"
+
+#include "store/operation.h"
+#include "store/query.h"
+
+namespace CostCentres {
+
+void setRemarks(Book& book, qint64 nr, const QString& infos) {
+    Operation op(book, QStringLiteral("Infos der Kostenstelle geändert"), OperationKind::Contract);
+    Query q(book, QStringLiteral("update Kundennummer_TB set Infos = :Infos where KundenNr = :KundenNr"));
+    q.bind(QStringLiteral("Infos"), infos);
+    q.bind(QStringLiteral("KundenNr"), nr);
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
+        book.noteChanged(BookChange::CostCentres);
+}
+
+QString remarksQuestion(const QString& name) {
+    return QStringLiteral("Sollen die Änderungen der Bemerkungen zu \"  ") + name +
+           QStringLiteral(" \" gespeichert werden ?");
+}
+
+} // namespace CostCentres

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "store/book.h"
+
+#include <QString>
+
+// The remarks of a cost centre (Infos), edited in place on the tab.
+namespace CostCentres {
+
+void setRemarks(Book& book, qint64 nr, const QString& infos);
+QString remarksQuestion(const QString& name);
+
+} // namespace CostCentres
