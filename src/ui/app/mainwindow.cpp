@@ -410,6 +410,7 @@ void MainWindow::composeParts(const std::vector<PartFactory>& parts) {
     // The reset of the period bar hands the focus to the tree (the bookings take it back
     // when they are shown).
     connect(m_periodBar, &PeriodBar::resetRequested, this, [this] { m_categoryPanel->tree()->setFocus(); });
+    connect(m_context, &MainWindowContext::periodResetRequested, m_periodBar, &PeriodBar::reset);
     connect(&m_session, &BookSession::settingsRowChanged, this, [this] {
         updateTitle();
         showTabStatusTitle();

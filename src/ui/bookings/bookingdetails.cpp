@@ -6,9 +6,9 @@
 #include "store/book.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/documentbox.h"
 #include "ui/common/messages.h"
 #include "ui/common/stylesheet.h"
-#include "ui/contracts/documentbox.h"
 
 #include <QApplication>
 #include <QClipboard>

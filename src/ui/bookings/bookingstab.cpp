@@ -30,11 +30,11 @@
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
+#include "ui/common/documentbox.h"
 #include "ui/common/keyboard.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/common/reportprinter.h"
-#include "ui/contracts/documentbox.h"
 
 #include <QAction>
 #include <QCheckBox>

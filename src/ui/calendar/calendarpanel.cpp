@@ -9,7 +9,6 @@
 #include "holidaylist.h"
 #include "holidayoptionsdialog.h"
 #include "store/book.h"
-#include "ui/bookings/periodbar.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 
@@ -258,8 +257,8 @@ void CalendarPanel::build(MainWindowContext& context) {
     });
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, &CalendarPanel::applySettings);
     // A click on a day outside the month: "aktueller Monat (alles)" of the period bar.
-    if (PeriodBar* bar = context.periodBar())
-        connect(this, &CalendarPanel::currentMonthAllRequested, bar, &PeriodBar::reset);
+    connect(this, &CalendarPanel::currentMonthAllRequested, &context,
+            &MainWindowContext::periodResetRequested);
     connect(session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Events))
             refresh();

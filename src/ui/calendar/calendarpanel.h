@@ -18,8 +18,8 @@
 //   setEventEditingAvailable(true) with newEventRequested()/editEventRequested(). Until
 //   then those controls are disabled.
 // - Signals for the parts that act on them:
-//     currentMonthAllRequested()  "aktueller Monat (alles)" of the period bar (connected
-//                                 by the panel itself)
+//     currentMonthAllRequested()  "aktueller Monat (alles)" of the period bar (the panel
+//                                 hands it on as the context's periodResetRequested())
 //     todayRequested()            double click: the bookings' single date becomes today,
 //                                 then "aktueller Monat (alles)" runs
 //     designRequested()           open the colour settings (when not connected, the

@@ -132,6 +132,9 @@ Q_SIGNALS:
     void bookCountChanged(int books);
     // The popup of the book list is about to open; parts add their entries.
     void bookListMenuShown(QMenu* menu);
+    // A part asks for "aktueller Monat (alles)" of the period bar; the main window resets
+    // the bar.
+    void periodResetRequested();
 };
 
 // A tab or panel of the main window. It declares what the main window needs to know of it

@@ -12,6 +12,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
+#include "ui/utilities/bankpanel.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/starmask.h"
 
@@ -264,6 +265,12 @@ void CompaniesTab::build(MainWindowContext& context) {
     // "Gehe zu: <Firma>" of the bookings.
     if (auto* bookings = context.find<BookingsTab>())
         connect(bookings, &BookingsTab::goToCompany, this, &CompaniesTab::goToCompany);
+    // The main password typed here and in the bank block is one.
+    if (auto* bank = context.find<BankPanel>()) {
+        connect(bank, &BankPanel::mainPasswordLeft, this, &CompaniesTab::takeMainPassword);
+        connect(this, &CompaniesTab::mainPasswordLeft, bank, &BankPanel::takeMainPassword);
+        connect(bank, &BankPanel::mainPasswordChanged, this, &CompaniesTab::clearMainPassword);
+    }
 }
 
 Book* CompaniesTab::book() const {

@@ -1,5 +1,4 @@
 #include "costcentrestab.h"
-#include "documentbox.h"
 
 #include "app/clock.h"
 #include "app/notavailable.h"
@@ -17,6 +16,7 @@
 #include "ui/bookings/bookingstab.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/documentbox.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 

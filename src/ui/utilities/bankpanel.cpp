@@ -3,7 +3,6 @@
 #include "bankaccess.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/reconciledialog.h"
-#include "ui/contracts/companiestab.h"
 #include "utilities/bankdata.h"
 
 #include <QAction>
@@ -37,12 +36,14 @@ void BankPanel::build(MainWindowContext& context) {
         connect(reconcile, &ReconcileDialog::bankPasswordRequested, m_access, &BankAccess::copyPinFromBlock);
         connect(reconcile, &ReconcileDialog::bankSiteRequested, m_access, &BankAccess::openBankSite);
     }
-    // The main password typed on the company tab and in the bank block is one.
-    if (auto* companies = context.find<CompaniesTab>()) {
-        connect(m_access, &BankAccess::mainPasswordLeft, companies, &CompaniesTab::takeMainPassword);
-        connect(companies, &CompaniesTab::mainPasswordLeft, m_access, &BankAccess::takeMainPassword);
-        connect(m_access, &BankAccess::mainPasswordChanged, companies, &CompaniesTab::clearMainPassword);
-    }
+    // The main password typed here is shared with the company tab, which connects to it.
+    connect(m_access, &BankAccess::mainPasswordLeft, this, &BankPanel::mainPasswordLeft);
+    connect(m_access, &BankAccess::mainPasswordChanged, this, &BankPanel::mainPasswordChanged);
+}
+
+void BankPanel::takeMainPassword(const QString& text) {
+    if (m_access)
+        m_access->takeMainPassword(text);
 }
 
 void BankPanel::bookListMenuShown(QMenu* menu) {

@@ -3,6 +3,7 @@
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/periodbar.h"
+#include "ui/calendar/calendarpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "uitestsupport.h"
 
@@ -167,6 +168,25 @@ private Q_SLOTS:
                 QCOMPARE(s.kind, QString("RadioJahr"));
             QCOMPARE(s.subButton, tab->treeUse().subcategoryButton);
         }
+    }
+
+    // A click outside the calendar's month asks for "aktueller Monat (alles)" of the period
+    // bar, which the calendar does not know: the window carries the request out.
+    void calendarResetsThePeriod() {
+        TestHome home;
+        const QString path = home.file("Datenbank/A.mdb");
+        {
+            Book b;
+            openNewBook(b, path);
+        }
+        QVERIFY(BookList().add(path));
+        MainWindow w;
+        QVERIFY(w.openBookFile(path));
+        const ShellState current = stateOf(w);
+        w.context().session().setPeriod(2025, 1);
+        QVERIFY(stateOf(w).month != current.month);
+        Q_EMIT w.context().find<CalendarPanel>()->currentMonthAllRequested();
+        QCOMPARE(stateOf(w).month, current.month);
     }
 };
 

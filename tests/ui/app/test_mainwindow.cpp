@@ -17,8 +17,12 @@
 #include "ui/calendar/eventslist.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
+#include "ui/contracts/companiestab.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
+#include "ui/utilities/bankaccess.h"
+#include "ui/utilities/bankblock.h"
+#include "ui/utilities/bankpanel.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "uitestsupport.h"
@@ -517,6 +521,17 @@ private Q_SLOTS:
         Q_EMIT w.bookingsTab()->openHomepage("www.firma.example");
         QCOMPARE(home.shell().opened, QStringList{"http://www.firma.example"});
         BrowserChoice::instance().setSearchPath({});
+
+        // The main password typed in the bank block is the company tab's too, and back; a
+        // new main password empties both.
+        auto* companies = w.context().find<CompaniesTab>();
+        BankAccess* bank = w.context().find<BankPanel>()->access();
+        Q_EMIT bank->mainPasswordLeft("kulpo");
+        QCOMPARE(companies->mainPasswordField()->text(), QString("kulpo"));
+        Q_EMIT companies->mainPasswordLeft("anders");
+        QCOMPARE(bank->bankBlock()->passwordField()->text(), QString("anders"));
+        Q_EMIT bank->mainPasswordChanged();
+        QVERIFY(companies->mainPasswordField()->text().isEmpty());
     }
 
     void leavingTheBookingsTabRemembersCompanyAndCostCentre() {

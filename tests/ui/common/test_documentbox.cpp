@@ -2,9 +2,9 @@
 #include "bookingfixture.h"
 #include "contracts/documents.h"
 #include "testsupport.h"
+#include "ui/common/documentbox.h"
 #include "ui/common/messages.h"
-#include "ui/contracts/documentbox.h"
-#include "ui/contracts/sortdocumentsdialog.h"
+#include "ui/common/sortdocumentsdialog.h"
 
 #include <QDir>
 #include <QPushButton>
