@@ -2,6 +2,7 @@
 #include "bookingcolours.h"
 
 #include "app/settings.h"
+#include "bookings/bookingsums.h"
 #include "bookingsmodel.h"
 #include "ui/common/colours.h"
 
@@ -234,6 +235,30 @@ BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(p
     m_header->setStretchLastSection(false);
     m_header->setSectionResizeMode(ColHaupt, QHeaderView::Stretch);
     m_header->setSectionResizeMode(ColUnter, QHeaderView::Stretch);
+}
+
+void BookingsGrid::showTotals(const BookingSums& sums) {
+    m_header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
+    m_footer->setText(ColDatum, QString::number(sums.rows));
+    m_header->setHeaderText(ColSumme, QStringLiteral("ges. Summe"));
+    m_footer->setText(ColSumme, sums.listedTotal.toCurrency());
+    m_header->setHeaderText(ColHaupt, QLatin1Char(' ') + QString::number(sums.reconciled) +
+                                          QStringLiteral(" - Abgeglichen"));
+    m_footer->setText(ColHaupt, QLatin1Char(' ') + QString::number(sums.rows - sums.reconciled) +
+                                    QStringLiteral(" - ohne Abgleich"));
+    m_footer->setMark(ColHaupt, stateMark(sums.reconciled == sums.rows));
+    m_header->setHeaderText(ColUnter, QString());
+    m_footer->setText(ColUnter, QString());
+}
+
+void BookingsGrid::showTotalsPending() {
+    for (int col : {int(ColDatum), int(ColSumme), int(ColHaupt), int(ColUnter)}) {
+        m_header->setHeaderText(col, QString());
+        m_footer->setText(col, QString());
+    }
+    m_footer->setMark(ColHaupt, stateMark(false));
+    m_header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
+    m_footer->setText(ColDatum, QStringLiteral("…"));
 }
 
 int BookingsGrid::currentRow() const {

@@ -8,6 +8,9 @@
 #include <QTableView>
 
 class BookingsModel;
+namespace Bookings {
+struct BookingSums;
+}
 
 // Draws the amount, card, reconciliation, weekend and "OW" cells of the bookings grid.
 class BookingsDelegate : public QStyledItemDelegate {
@@ -61,6 +64,11 @@ public:
     // The column of the last release on a row, for the popup's category commands.
     int lastReleaseColumn() const { return m_lastReleaseColumn; }
     QString hintAt(const QPoint& viewportPos) const;
+    // The counts and the total of the list in the second header line and the footer:
+    // the bookings, their sum, how many are reconciled and how many not.
+    void showTotals(const Bookings::BookingSums& sums);
+    // While the bookings are read: "…" for the count, the rest empty.
+    void showTotalsPending();
     // A line in the middle of the empty grid, saying why it is empty for now.
     void setNotice(const QString& text);
     QString notice() const { return m_notice; }

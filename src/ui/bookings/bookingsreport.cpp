@@ -3,7 +3,12 @@
 #include "bookings/bookingfilter.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
+#include "store/book.h"
+#include "sumspanel.h"
+#include "ui/common/messages.h"
 #include "ui/common/reportpages.h"
+
+#include <QLocale>
 
 namespace BookingsReport {
 
@@ -81,6 +86,29 @@ Report make(const Content& content) {
     QPageLayout landscape = Report::a4(10);
     landscape.setOrientation(QPageLayout::Landscape);
     return ReportPages::tableReport(frame.title, landscape, frame, table);
+}
+
+bool print(Book& book, const BookingsGrid& grid, const QString& title, const QStringList& lines,
+           const SumsPanel& sumsPanel, const Bookings::BookingSums& sums, QWidget* parent) {
+    const int rows = grid.bookingsModel()->totalRows();
+    if (rows >= kAskFrom &&
+        !Messages::confirm(QStringLiteral("Die Liste hat %1 Buchungen, das sind etwa %2 Seiten.\n\n"
+                                          "Soll sie trotzdem gedruckt werden?")
+                               .arg(QLocale(QLocale::German).toString(rows))
+                               .arg(QLocale(QLocale::German).toString(rows / 38 + 1))))
+        return false;
+    Content content;
+    try {
+        content = fromGrid(book, grid, title, lines);
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Die Liste lässt sich nicht drucken: ") + e.message());
+        return false;
+    }
+    content.sumsTitle = sumsPanel.title();
+    content.sums = sums;
+    content.onlyReconciledIncome = sumsPanel.onlyReconciledIncome();
+    ReportPrinter::run(make(content), parent);
+    return true;
 }
 
 } // namespace BookingsReport

@@ -11,6 +11,8 @@
 class Book;
 class BookingsGrid;
 class BookingsModel;
+class QWidget;
+class SumsPanel;
 
 // The printed bookings view: A4 landscape, titled with the period, the category and the
 // filters; the grid's columns (titles with the sort mark) and each booking's remark; the
@@ -36,5 +38,11 @@ Report make(const Content& content);
 
 // Lists this long are printed only when the user confirms.
 constexpr int kAskFrom = 2000;
+
+// Prints what the grid lists, with the sums panel's title and sums, through the preview
+// or to the printer; a long list asks first. A failure to read the remarks is told.
+// False when nothing was printed.
+bool print(Book& book, const BookingsGrid& grid, const QString& title, const QStringList& lines,
+           const SumsPanel& sumsPanel, const Bookings::BookingSums& sums, QWidget* parent);
 
 } // namespace BookingsReport

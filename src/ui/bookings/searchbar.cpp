@@ -95,8 +95,38 @@ void SearchBar::clear() {
 
 void SearchBar::reset() {
     clear();
+    m_searchPeriod.clear();
     m_search = BookingSearch();
     m_lastHits.reset();
+}
+
+bool SearchBar::applyTo(Bookings::BookingFilter& filter, Book& book, const Bookings::BookingIndex* index) {
+    if (!active()) {
+        setNote(SearchQuery::parse(text()).error);
+        m_searchPeriod.clear();
+        return false;
+    }
+    // Another period chosen while the hits are listed ends the search.
+    const QString period = QStringLiteral("%1 %2 %3 %4 %5")
+                               .arg(int(filter.period))
+                               .arg(filter.year)
+                               .arg(filter.month)
+                               .arg(filter.dayMode)
+                               .arg(filter.dayDate.toJulianDay());
+    if (!m_searchPeriod.isEmpty() && m_searchPeriod != period) {
+        clear();
+        m_searchPeriod.clear();
+        return false;
+    }
+    if (!index) {
+        setNote(QStringLiteral("Die Suche ist bereit, sobald die Buchungen geladen sind."));
+        return false;
+    }
+    filter.search = find(book, *index);
+    if (!filter.search)
+        return false;
+    m_searchPeriod = period;
+    return true;
 }
 
 bool SearchBar::eventFilter(QObject* watched, QEvent* event) {

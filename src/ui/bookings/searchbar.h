@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bookings/bookingfilter.h"
 #include "bookings/bookingsearch.h"
 
 #include <QWidget>
@@ -31,6 +32,10 @@ public:
     // The hits of the terms over the book; reads the remarks again after a change of the
     // book. Throws DbError.
     std::shared_ptr<const Bookings::SearchHits> find(Book& book, const Bookings::BookingIndex& index);
+    // Puts the hits into the filter of the list when the field holds terms that can be
+    // read; true when the list is to show them. Choosing another period while hits are
+    // listed ends the search; before the copy in memory is read it waits. Throws DbError.
+    bool applyTo(Bookings::BookingFilter& filter, Book& book, const Bookings::BookingIndex* index);
     // The hits last found, kept after Escape for F3 / Shift+F3.
     std::shared_ptr<const Bookings::SearchHits> lastHits() const { return m_lastHits; }
     // Shown beside the field: a term that cannot be read, or that the book is still read.
@@ -55,4 +60,5 @@ private:
     QTimer* m_typing;
     Bookings::BookingSearch m_search;
     std::shared_ptr<const Bookings::SearchHits> m_lastHits;
+    QString m_searchPeriod; // the period the search was started from
 };

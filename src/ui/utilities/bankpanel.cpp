@@ -1,6 +1,7 @@
 #include "bankpanel.h"
 
 #include "bankaccess.h"
+#include "ui/bookings/bookingscommands.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/bookings/reconciledialog.h"
 #include "utilities/bankdata.h"
@@ -29,8 +30,8 @@ void BankPanel::build(MainWindowContext& context) {
     connect(&context, &MainWindowContext::bookListMenuShown, this, &BankPanel::bookListMenuShown);
 
     // The bank buttons of the reconciliation window.
-    if (auto* bookings = context.find<BookingsTab>(); bookings && bookings->reconcileDialog()) {
-        ReconcileDialog* reconcile = bookings->reconcileDialog();
+    if (auto* bookings = context.find<BookingsTab>(); bookings && bookings->commands()->reconcileDialog()) {
+        ReconcileDialog* reconcile = bookings->commands()->reconcileDialog();
         reconcile->setBankButtonsShown(true);
         connect(reconcile, &ReconcileDialog::bankUserRequested, m_access, &BankAccess::copyUserFromBlock);
         connect(reconcile, &ReconcileDialog::bankPasswordRequested, m_access, &BankAccess::copyPinFromBlock);

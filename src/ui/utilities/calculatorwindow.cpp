@@ -3,6 +3,7 @@
 #include "app/home.h"
 #include "app/settings.h"
 #include "ui/bookings/bookingdialog.h"
+#include "ui/bookings/bookingscommands.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
@@ -261,7 +262,7 @@ void CalculatorWindow::build(MainWindowContext& context) {
     }
     if (auto* bookings = context.find<BookingsTab>()) {
         connect(bookings, &BookingsTab::amountClicked, this, &CalculatorWindow::appendAmount);
-        if (BookingDialog* booking = bookings->bookingDialog()) {
+        if (BookingDialog* booking = bookings->commands()->bookingDialog()) {
             setBookingWindow(booking);
             connect(booking, &BookingDialog::calculatorRequested, this,
                     &CalculatorWindow::bookingButtonClicked);

@@ -7,6 +7,7 @@
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingdialog.h"
+#include "ui/bookings/bookingscommands.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/keyboard.h"
@@ -211,7 +212,7 @@ private Q_SLOTS:
         for (QMenu* m : o.window->findChildren<QMenu*>())
             if (!o.window->menuBar()->isAncestorOf(m) && !Keyboard::isQtOwnMenu(m))
                 faults << Keyboard::acceleratorFaults(m, false);
-        auto* booking = o.window->bookingsTab()->bookingDialog();
+        auto* booking = o.window->bookingsTab()->commands()->bookingDialog();
         faults << Keyboard::acceleratorFaults(booking->findChild<QMenuBar*>());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
     }
@@ -258,7 +259,7 @@ private Q_SLOTS:
                 faults << o.window->tabs()->tabText(i) + ": " + f;
         }
         o.window->tabs()->setCurrentIndex(0);
-        BookingDialog* form = o.window->bookingsTab()->bookingDialog();
+        BookingDialog* form = o.window->bookingsTab()->commands()->bookingDialog();
         form->prepareNew("Auto", "Tanken");
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));

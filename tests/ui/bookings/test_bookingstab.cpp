@@ -4,6 +4,7 @@
 #include "bookingsscreen.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingdetails.h"
+#include "ui/bookings/bookingscommands.h"
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
@@ -129,12 +130,12 @@ private Q_SLOTS:
         QCOMPARE(s.field("EditSaldo"), eurText("800,00"));
         QCOMPARE(s.field("EditOffenEinzel"), eurText("-200,00"));
         QCOMPARE(s.tab->sumsPanel()->title(), QString("Auswertung / Ergebnisse aller 3 Buchungen"));
-        QCOMPARE(s.tab->balanceText(), QString("800,00"));
+        QCOMPARE(s.tab->sumsPanel()->balanceValue().toText(false), QString("800,00"));
         // Target balance: reconciled balance 1000, next month empty, cash 50, further 100.
         s.tab->sumsPanel()->setCashFields("50", "100", "???:");
         s.tab->showBookings(true);
         QCOMPARE(s.field("EditKontoSoll"), eurText("850,00"));
-        QCOMPARE(s.tab->bargeldsumme(), QString("50"));
+        QCOMPARE(s.tab->sumsPanel()->bargeldsumme(), QString("50"));
 
         // The switch with the income still open.
         Query(s.fx.book, "update Zahlungen_TB set abgleich = 0").exec();
@@ -518,16 +519,16 @@ private Q_SLOTS:
         const qint64 nr = s.fx.add(QDate(2024, 3, 5), -1234.5);
         s.open();
         s.home.messages().queueAnswer(Messages::Answer::Cancel);
-        s.tab->deleteBooking(nr);
+        s.tab->commands()->deleteBooking(nr);
         QCOMPARE(
             s.home.messages().texts(),
             QStringList{"Soll der Datensatz vom  05.03.2024  /  -1.234,50 €   wirklich gelöscht werden ?"});
         QCOMPARE(s.tab->model()->rowCount(), 1);
-        s.tab->deleteBooking(nr);
+        s.tab->commands()->deleteBooking(nr);
         QCOMPARE(s.tab->model()->rowCount(), 0);
         QCOMPARE(Query::scalar(s.fx.book, "select count(*) from Zahlungen_TB").toInt(), 0);
         s.home.messages().clear();
-        s.tab->deleteBooking(nr); // already gone: nothing to ask
+        s.tab->commands()->deleteBooking(nr); // already gone: nothing to ask
         QVERIFY(s.home.messages().texts().isEmpty());
     }
 };

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingdialog.h"
+#include "ui/bookings/bookingscommands.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
@@ -263,7 +264,7 @@ private Q_SLOTS:
         AppearancePanel* panel = panelOf(w);
         QDialog other;
         other.show();
-        QWidget* booking = w.bookingsTab()->bookingDialog();
+        QWidget* booking = w.bookingsTab()->commands()->bookingDialog();
         const struct {
             const char* name;
             bool dark;
