@@ -132,7 +132,7 @@ AddResult add(Book& book, const Owner& owner, const QString& path) {
     if (!r.message.isEmpty())
         return r;
 
-    Operation op(book, QStringLiteral("Dokument %1 verknüpft").arg(dokname(path)), OperationKind::Contract);
+    Operation op(book, QStringLiteral("Dokument %1 verknüpft").arg(fileNamePart(path)), OperationKind::Contract);
     qint64 position = 1;
     if (owner.isContract()) {
         // Newest first: the others move down one place, in their order.
@@ -197,7 +197,7 @@ QString relink(Book& book, qint64 id, const QString& path) {
     const QString refusal = pathRefusal(path);
     if (!refusal.isEmpty())
         return refusal;
-    Operation op(book, QStringLiteral("Dokument %1 neu verknüpft").arg(dokname(path)),
+    Operation op(book, QStringLiteral("Dokument %1 neu verknüpft").arg(fileNamePart(path)),
                  OperationKind::Contract);
     Query q(book,
             QStringLiteral("update Kassenzettelpdf_Tabelle set Kassenzettelpfad = :Kassenzettelpfad where "
