@@ -7,6 +7,7 @@
 #include "store/query.h"
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
+#include "ui/bookings/bookingscommands.h"
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
@@ -104,7 +105,7 @@ private Q_SLOTS:
         BookingsTab* tab = o.tab();
         QCOMPARE(tab->model()->rowCount(), 5);
         const qint64 nr = tab->model()->row(2).nr;
-        o.tab()->deleteBooking(nr); // the question is answered with Yes
+        o.tab()->commands()->deleteBooking(nr); // the question is answered with Yes
         QCOMPARE(o.bookings(), 4);
         QCOMPARE(o.plain(undo), QString("Rückgängig: Buchung gelöscht"));
         QVERIFY(undo->isEnabled());
@@ -185,7 +186,7 @@ private Q_SLOTS:
     // In a text field the keys undo the typing, not the book.
     void textFieldsKeepTheirOwnUndo() {
         OpenWindow o;
-        o.tab()->deleteBooking(o.tab()->model()->row(0).nr);
+        o.tab()->commands()->deleteBooking(o.tab()->model()->row(0).nr);
         QCOMPARE(o.bookings(), 4);
         auto* search = o.tab()->findChild<QLineEdit*>("EditSuche");
         auto* todo = o.window->findChild<QPlainTextEdit*>("ToDoMemo");
