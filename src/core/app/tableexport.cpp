@@ -269,6 +269,150 @@ QString workbookFailure(lxw_error error) {
            QString::fromUtf8(lxw_strerror(error));
 }
 
+// The cell formats of the sheet.
+struct XlsxFormats {
+    lxw_format* header;
+    lxw_format* date;
+    lxw_format* money;
+    lxw_format* text;
+    lxw_format* centred;
+    lxw_format* wrapped;
+};
+
+XlsxFormats addFormats(lxw_workbook* book) {
+    lxw_format* header = workbook_add_format(book);
+    format_set_bold(header);
+    format_set_bg_color(header, 0xE1E1E1);
+    format_set_bottom(header, LXW_BORDER_THIN);
+    lxw_format* date = workbook_add_format(book);
+    format_set_num_format(date, "dd.mm.yyyy");
+    format_set_align(date, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* money = workbook_add_format(book);
+    format_set_num_format(money, "#,##0.00 \"\xE2\x82\xAC\";[Red]-#,##0.00 \"\xE2\x82\xAC\"");
+    format_set_align(money, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* text = workbook_add_format(book);
+    format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* centred = workbook_add_format(book);
+    format_set_align(centred, LXW_ALIGN_CENTER);
+    format_set_align(centred, LXW_ALIGN_VERTICAL_TOP);
+    lxw_format* wrapped = workbook_add_format(book);
+    format_set_text_wrap(wrapped);
+    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
+    return {header, date, money, text, centred, wrapped};
+}
+
+// The first error of the calls into the workbook; later calls are still made, so the
+// workbook can be closed, but the first error is the one reported.
+class FirstError {
+public:
+    bool check(lxw_error e) {
+        if (e != LXW_NO_ERROR && m_error == LXW_NO_ERROR)
+            m_error = e;
+        return e == LXW_NO_ERROR;
+    }
+    bool any() const { return m_error != LXW_NO_ERROR; }
+    lxw_error error() const { return m_error; }
+
+private:
+    lxw_error m_error = LXW_NO_ERROR;
+};
+
+// One row of values below the header with the height its wrapped texts need; counts the texts cut to the cell
+// limit in *cut.
+void writeXlsxRow(lxw_worksheet* sheet, lxw_row_t row, const Table& table, const QVector<Value>& cells,
+                  const XlsxFormats& formats, FirstError& errors, int* cut) {
+    const int columns = int(table.columns.size());
+    // Spreadsheet programs do not always fit a row to wrapped text when they open
+    // a file, so a row with several lines says its height itself.
+    int lines = 1;
+    for (int c = 0; c < columns; ++c)
+        if (table.columns.at(c).wrap)
+            lines = std::max(lines, wrappedLines(cells.at(c).text, table.columns.at(c).width));
+    if (lines > 1)
+        errors.check(worksheet_set_row(sheet, row, std::min(409.0, 15.0 * lines), nullptr));
+    for (int c = 0; c < columns; ++c) {
+        const Value& v = cells.at(c);
+        const Column& col = table.columns.at(c);
+        switch (col.kind) {
+        case Kind::Date:
+            if (v.date.isValid()) {
+                lxw_datetime d = {v.date.year(), v.date.month(), v.date.day(), 0, 0, 0};
+                errors.check(worksheet_write_datetime(sheet, row, lxw_col_t(c), &d, formats.date));
+            }
+            break;
+        case Kind::Money:
+            if (!v.empty)
+                errors.check(
+                    worksheet_write_number(sheet, row, lxw_col_t(c), v.money.toDouble(), formats.money));
+            break;
+        case Kind::Text: {
+            if (v.text.isEmpty())
+                break;
+            QString s = v.text;
+            s.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+                .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            if (s.size() > kMaxCellText) {
+                s.truncate(kMaxCellText);
+                if (s.back().isHighSurrogate())
+                    s.chop(1);
+                ++*cut;
+            }
+            errors.check(worksheet_write_string(sheet, row, lxw_col_t(c), s.toUtf8().constData(),
+                                                col.wrap      ? formats.wrapped
+                                                : col.centred ? formats.centred
+                                                              : formats.text));
+            break;
+        }
+        }
+    }
+}
+
+// Frozen header with a filter, repeated on every printed page, A4 landscape, one page wide.
+void finishSheet(lxw_worksheet* sheet, const Table& table, FirstError& errors) {
+    const int columns = int(table.columns.size());
+    worksheet_freeze_panes(sheet, 1, 0);
+    if (columns > 0)
+        errors.check(worksheet_autofilter(sheet, 0, 0, lxw_row_t(table.rows), lxw_col_t(columns - 1)));
+    errors.check(worksheet_repeat_rows(sheet, 0, 0));
+    worksheet_set_landscape(sheet);
+    worksheet_set_paper(sheet, 9); // A4
+    worksheet_fit_to_pages(sheet, 1, 0);
+    errors.check(worksheet_set_footer(sheet, "&CSeite &P von &N"));
+}
+
+// Copies the finished workbook over the target in one step; false with result.error set
+// when it could not.
+bool copyOverTarget(const QString& builtPath, const QString& path, bool existed, Result& result) {
+    auto fail = [&](const QString& reason) {
+        result.error = WholeFile::message(path, reason, existed);
+        return false;
+    };
+    QFile source(builtPath);
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
+    WholeFile file(path);
+    if (!file.open()) {
+        result.error = file.error();
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray bytes = source.read(kChunk);
+        if (bytes.isEmpty() && source.error() != QFileDevice::NoError) {
+            file.cancel();
+            return fail(source.errorString());
+        }
+        if (!file.write(bytes)) {
+            result.error = file.error();
+            return false;
+        }
+    }
+    if (!file.commit()) {
+        result.error = file.error();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Result writeXlsx(const Table& table, const QString& path, const Progress& progress) {
@@ -305,133 +449,41 @@ Result writeXlsx(const Table& table, const QString& path, const Progress& progre
     workbook_set_properties(book, &props);
 
     lxw_worksheet* sheet = workbook_add_worksheet(book, sheetName(table.sheetName).constData());
-    lxw_format* header = workbook_add_format(book);
-    format_set_bold(header);
-    format_set_bg_color(header, 0xE1E1E1);
-    format_set_bottom(header, LXW_BORDER_THIN);
-    lxw_format* date = workbook_add_format(book);
-    format_set_num_format(date, "dd.mm.yyyy");
-    format_set_align(date, LXW_ALIGN_VERTICAL_TOP);
-    lxw_format* money = workbook_add_format(book);
-    format_set_num_format(money, "#,##0.00 \"\xE2\x82\xAC\";[Red]-#,##0.00 \"\xE2\x82\xAC\"");
-    format_set_align(money, LXW_ALIGN_VERTICAL_TOP);
-    lxw_format* text = workbook_add_format(book);
-    format_set_align(text, LXW_ALIGN_VERTICAL_TOP);
-    lxw_format* centred = workbook_add_format(book);
-    format_set_align(centred, LXW_ALIGN_CENTER);
-    format_set_align(centred, LXW_ALIGN_VERTICAL_TOP);
-    lxw_format* wrapped = workbook_add_format(book);
-    format_set_text_wrap(wrapped);
-    format_set_align(wrapped, LXW_ALIGN_VERTICAL_TOP);
-
-    lxw_error error = LXW_NO_ERROR;
-    auto check = [&](lxw_error e) {
-        if (e != LXW_NO_ERROR && error == LXW_NO_ERROR)
-            error = e;
-        return e == LXW_NO_ERROR;
-    };
+    const XlsxFormats formats = addFormats(book);
+    FirstError errors;
     const int columns = int(table.columns.size());
     for (int c = 0; c < columns; ++c) {
         const Column& col = table.columns.at(c);
-        check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), col.width, nullptr));
-        check(worksheet_write_string(sheet, 0, lxw_col_t(c), col.title.toUtf8().constData(), header));
+        errors.check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), col.width, nullptr));
+        errors.check(
+            worksheet_write_string(sheet, 0, lxw_col_t(c), col.title.toUtf8().constData(), formats.header));
     }
 
     QVector<Value> cells;
-    for (int r = 0; r < table.rows && error == LXW_NO_ERROR; ++r) {
+    for (int r = 0; r < table.rows && !errors.any(); ++r) {
         cells.fill(Value(), columns);
         table.row(r, cells);
         const lxw_row_t row = lxw_row_t(r + 1);
-        // Spreadsheet programs do not always fit a row to wrapped text when they open
-        // a file, so a row with several lines says its height itself.
-        int lines = 1;
-        for (int c = 0; c < columns; ++c)
-            if (table.columns.at(c).wrap)
-                lines = std::max(lines, wrappedLines(cells.at(c).text, table.columns.at(c).width));
-        if (lines > 1)
-            check(worksheet_set_row(sheet, row, std::min(409.0, 15.0 * lines), nullptr));
-        for (int c = 0; c < columns; ++c) {
-            const Value& v = cells.at(c);
-            const Column& col = table.columns.at(c);
-            switch (col.kind) {
-            case Kind::Date:
-                if (v.date.isValid()) {
-                    lxw_datetime d = {v.date.year(), v.date.month(), v.date.day(), 0, 0, 0};
-                    check(worksheet_write_datetime(sheet, row, lxw_col_t(c), &d, date));
-                }
-                break;
-            case Kind::Money:
-                if (!v.empty)
-                    check(worksheet_write_number(sheet, row, lxw_col_t(c), v.money.toDouble(), money));
-                break;
-            case Kind::Text: {
-                if (v.text.isEmpty())
-                    break;
-                QString s = v.text;
-                s.replace(QLatin1String("\r\n"), QLatin1String("\n"))
-                    .replace(QLatin1Char('\r'), QLatin1Char('\n'));
-                if (s.size() > kMaxCellText) {
-                    s.truncate(kMaxCellText);
-                    if (s.back().isHighSurrogate())
-                        s.chop(1);
-                    ++result.cut;
-                }
-                check(worksheet_write_string(sheet, row, lxw_col_t(c), s.toUtf8().constData(),
-                                             col.wrap      ? wrapped
-                                             : col.centred ? centred
-                                                           : text));
-                break;
-            }
-            }
-        }
+        writeXlsxRow(sheet, row, table, cells, formats, errors, &result.cut);
         if ((r + 1) % kProgressStep == 0 && !tellProgress(progress, r + 1, table.rows)) {
             workbook_close(book);
             result.cancelled = true;
             return result;
         }
     }
-    if (error == LXW_NO_ERROR) {
-        worksheet_freeze_panes(sheet, 1, 0);
-        if (columns > 0)
-            check(worksheet_autofilter(sheet, 0, 0, lxw_row_t(table.rows), lxw_col_t(columns - 1)));
-        check(worksheet_repeat_rows(sheet, 0, 0));
-        worksheet_set_landscape(sheet);
-        worksheet_set_paper(sheet, 9); // A4
-        worksheet_fit_to_pages(sheet, 1, 0);
-        check(worksheet_set_footer(sheet, "&CSeite &P von &N"));
-    }
+    if (!errors.any())
+        finishSheet(sheet, table, errors);
     const lxw_error closed = workbook_close(book);
-    if (error != LXW_NO_ERROR)
-        return failWith(workbookFailure(error));
+    if (errors.any())
+        return failWith(workbookFailure(errors.error()));
     if (closed != LXW_NO_ERROR)
         return failWith(workbookFailure(closed));
     const QString builtPath = QFile::decodeName(built);
     if (!archiveIsWhole(builtPath))
         return failWith(QStringLiteral("die Arbeitsmappe ist unvollständig, ist der temporäre Ordner voll?"));
 
-    QFile source(builtPath);
-    if (!source.open(QIODevice::ReadOnly))
-        return failWith(source.errorString());
-    WholeFile file(path);
-    if (!file.open()) {
-        result.error = file.error();
+    if (!copyOverTarget(builtPath, path, existed, result))
         return result;
-    }
-    while (!source.atEnd()) {
-        const QByteArray bytes = source.read(kChunk);
-        if (bytes.isEmpty() && source.error() != QFileDevice::NoError) {
-            file.cancel();
-            return failWith(source.errorString());
-        }
-        if (!file.write(bytes)) {
-            result.error = file.error();
-            return result;
-        }
-    }
-    if (!file.commit()) {
-        result.error = file.error();
-        return result;
-    }
     result.ok = true;
     return result;
 }

@@ -102,6 +102,52 @@ std::optional<Money> balanceOf(const QString& content, QString* currency) {
     return t.at(0) == QLatin1Char('D') ? -*value : *value;
 }
 
+// The entry date (MMTT) that may follow the value date at *pos; *booking stays the value
+// date without one. Advances *pos past it.
+bool readEntryDate(const QString& first, qsizetype* pos, const QDate& value, QDate* booking, QString* err) {
+    if (*pos + 4 > first.size() || !allDigits(QStringView(first).sliced(*pos, 4)))
+        return true;
+    // The entry date has no year: it lies within half a year of the value date, so a value
+    // date in early January may come with an entry date in late December.
+    const int month = first.mid(*pos, 2).toInt();
+    const int day = first.mid(*pos + 2, 2).toInt();
+    int year = value.year();
+    if (month - value.month() > 6)
+        --year;
+    else if (value.month() - month > 6)
+        ++year;
+    *booking = QDate(year, month, day);
+    if (!booking->isValid()) {
+        *err = QStringLiteral("Das Datum \"%1\" ist ungültig.").arg(first.mid(*pos, 4));
+        return false;
+    }
+    *pos += 4;
+    return true;
+}
+
+// The debit or credit mark at *pos as the sign of the amount (C, D, and RC, RD for
+// reversals); 0 without a mark. Advances *pos past it.
+int readSign(const QString& first, qsizetype* pos) {
+    const QStringView mark = QStringView(first).sliced(*pos);
+    if (mark.startsWith(QLatin1String("RC"))) {
+        *pos += 2;
+        return -1; // a credit taken back
+    }
+    if (mark.startsWith(QLatin1String("RD"))) {
+        *pos += 2;
+        return 1; // a debit taken back
+    }
+    if (mark.startsWith(QLatin1Char('C'))) {
+        *pos += 1;
+        return 1;
+    }
+    if (mark.startsWith(QLatin1Char('D'))) {
+        *pos += 1;
+        return -1;
+    }
+    return 0;
+}
+
 // The booking line ":61:". Returns false with the reason.
 bool readEntryLine(const QString& content, StatementLine* out, QString* supplement, QString* err) {
     const qsizetype br = content.indexOf(QLatin1Char('\n'));
@@ -122,38 +168,10 @@ bool readEntryLine(const QString& content, StatementLine* out, QString* suppleme
     }
     qsizetype pos = 6;
     QDate booking = value;
-    if (pos + 4 <= n && allDigits(QStringView(first).sliced(pos, 4))) {
-        // The entry date has no year: it lies within half a year of the value date, so
-        // a value date in early January may come with an entry date in late December.
-        const int month = first.mid(pos, 2).toInt();
-        const int day = first.mid(pos + 2, 2).toInt();
-        int year = value.year();
-        if (month - value.month() > 6)
-            --year;
-        else if (value.month() - month > 6)
-            ++year;
-        booking = QDate(year, month, day);
-        if (!booking.isValid()) {
-            *err = QStringLiteral("Das Datum \"%1\" ist ungültig.").arg(first.mid(pos, 4));
-            return false;
-        }
-        pos += 4;
-    }
-    int sign = 0;
-    const QStringView mark = QStringView(first).sliced(pos);
-    if (mark.startsWith(QLatin1String("RC"))) {
-        sign = -1; // a credit taken back
-        pos += 2;
-    } else if (mark.startsWith(QLatin1String("RD"))) {
-        sign = 1; // a debit taken back
-        pos += 2;
-    } else if (mark.startsWith(QLatin1Char('C'))) {
-        sign = 1;
-        pos += 1;
-    } else if (mark.startsWith(QLatin1Char('D'))) {
-        sign = -1;
-        pos += 1;
-    } else {
+    if (!readEntryDate(first, &pos, value, &booking, err))
+        return false;
+    const int sign = readSign(first, &pos);
+    if (sign == 0) {
         *err = QStringLiteral("Die Umsatzzeile hat kein Soll/Haben-Kennzeichen (C, D, RC oder RD).");
         return false;
     }

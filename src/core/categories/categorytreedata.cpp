@@ -5,6 +5,9 @@
 
 namespace {
 
+// The kind of term of one-off bookings; fixed costs have the kinds above it.
+constexpr qint64 kOneOff = 1;
+
 using Mode = CategoryTreeOptions::Mode;
 
 CategoryNode node(CategoryNode::Kind kind, const QString& text) {
@@ -64,6 +67,118 @@ void applyOwnOpen(CategoryNode& root, const QVector<MainRow>& rows) {
     }
 }
 
+// The overview of the year: the main categories with an active contract.
+void addAnnualMains(Book& book, CategoryNode& root) {
+    // Inactive cost centres are not shown in the overview, so they bring no node.
+    root.text = QStringLiteral("Alle Kategorien anzeigen");
+    for (const MainRow& r : mainRows(book, true))
+        if (exists(book,
+                   QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and "
+                                  "Frist_id > :Frist_id and (inaktiv is null or not inaktiv)"),
+                   {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), kOneOff}}))
+            root.children.append(node(CategoryNode::Kind::Main, r.name));
+}
+
+// The cost centres: the filters, the kinds of term and the main categories with contracts.
+void addCostCentreNodes(Book& book, const CategoryTreeOptions& o, CategoryNode& root) {
+    root.text = QStringLiteral("Alle Kostenstellen anzeigen");
+    root.children.append(node(CategoryNode::Kind::Blank, QString()));
+    QStringList filters;
+    if (o.watchList)
+        filters = {QStringLiteral("Nur mit Kündigungs-Timer"), QStringLiteral("Nur ohne Kündigungs-Timer")};
+    else {
+        filters << QStringLiteral("festes Vertragsende");
+        if (!o.hideInactive)
+            filters << QStringLiteral("inaktive");
+        filters << QStringLiteral("steuerrelevante");
+    }
+    for (const QString& f : filters)
+        root.children.append(node(CategoryNode::Kind::Filter, f));
+    root.children.append(node(CategoryNode::Kind::Blank, QString()));
+    for (const char* f :
+         {"monatlich", "alle 2 Monate", "alle 3 Monate", "1/2 jährlich", "jährlich", "alle 2 Jahre"})
+        root.children.append(node(CategoryNode::Kind::Filter, QString::fromUtf8(f)));
+    root.children.append(node(CategoryNode::Kind::Blank, QString()));
+    const QString mainSql =
+        o.watchList ? QStringLiteral(
+                          "select * from Kundennummer_TB where not inaktiv and ueberwachen and hauptkat_id = "
+                          ":hauptkat_id and Frist_id > :Frist_id")
+        : o.hideInactive ? QStringLiteral("select * from Kundennummer_TB where not inaktiv and "
+                                          "hauptkat_id = :hauptkat_id and Frist_id > :Frist_id")
+                         : QStringLiteral("select * from Kundennummer_TB where hauptkat_id = "
+                                          ":hauptkat_id and Frist_id > :Frist_id");
+    const auto rows = mainRows(book, o.alphabetical);
+    for (const MainRow& r : rows) {
+        if (!exists(book, mainSql,
+                    {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), kOneOff}}))
+            continue;
+        CategoryNode m = node(CategoryNode::Kind::Main, r.name);
+        if (o.subsShown)
+            for (const auto& [nr, name] : subRows(book, r.number))
+                if (exists(book,
+                           QStringLiteral("select * from Kundennummer_TB where hauptkat_id = "
+                                          ":hauptkat_id and unterkat_id "
+                                          "= :unterkat_id and Frist_id > :Frist_id"),
+                           {{QStringLiteral("hauptkat_id"), r.number},
+                            {QStringLiteral("unterkat_id"), nr},
+                            {QStringLiteral("Frist_id"), kOneOff}}))
+                    m.children.append(node(CategoryNode::Kind::Sub, name));
+        root.children.append(m);
+    }
+    if (o.ownOpen)
+        applyOwnOpen(root, rows);
+}
+
+// The evaluation of fixed or one-off costs: the categories that have any.
+void addFixedCostMains(Book& book, const CategoryTreeOptions& o, const QVector<MainRow>& rows,
+                       CategoryNode& root) {
+    for (const MainRow& r : rows) {
+        bool has;
+        if (o.evalFixed)
+            has = exists(
+                book,
+                o.evalIncome
+                    ? QStringLiteral("select * from Kundennummer_TB where Einnahmen and hauptkat_id = "
+                                     ":hauptkat_id and Frist_id > :Frist_id")
+                    : QStringLiteral("select * from Kundennummer_TB where not Einnahmen and hauptkat_id "
+                                     "= :hauptkat_id and Frist_id > :Frist_id"),
+                {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), kOneOff}});
+        else
+            // The one-off kind has no direction: a category's income and expenses are
+            // evaluated together.
+            has = exists(book,
+                         QStringLiteral("select * from Zahlungen_TB where Kat_id = :Kat_id and "
+                                        "Fristen_id = :Fristen_id"),
+                         {{QStringLiteral("Kat_id"), r.number}, {QStringLiteral("Fristen_id"), kOneOff}});
+        if (!has)
+            continue;
+        CategoryNode m = node(CategoryNode::Kind::Main, r.name);
+        if (o.subsShown || o.readSubsAlways) {
+            for (const auto& [nr, name] : subRows(book, r.number)) {
+                const bool subHas =
+                    o.evalFixed
+                        ? exists(book,
+                                 QStringLiteral(
+                                     "select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and "
+                                     "unterkat_id = :unterkat_id and Frist_id > :Frist_id"),
+                                 {{QStringLiteral("hauptkat_id"), r.number},
+                                  {QStringLiteral("unterkat_id"), nr},
+                                  {QStringLiteral("Frist_id"), kOneOff}})
+                        : exists(book,
+                                 QStringLiteral(
+                                     "select * from Zahlungen_TB where Kat_id = :Kat_id and unterkat_id = "
+                                     ":unterkat_id and Fristen_id = :Fristen_id"),
+                                 {{QStringLiteral("Kat_id"), r.number},
+                                  {QStringLiteral("unterkat_id"), nr},
+                                  {QStringLiteral("Fristen_id"), kOneOff}});
+                if (subHas)
+                    m.children.append(node(CategoryNode::Kind::Sub, name));
+            }
+        }
+        root.children.append(m);
+    }
+}
+
 } // namespace
 
 CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
@@ -71,69 +186,14 @@ CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
     CategoryNode& root = data.root;
     root.kind = CategoryNode::Kind::Root;
     root.expanded = true;
-    const qint64 oneOff = 1;
 
     if (o.mode == Mode::Annual) {
-        // Inactive cost centres are not shown in the overview, so they bring no node.
-        root.text = QStringLiteral("Alle Kategorien anzeigen");
-        for (const MainRow& r : mainRows(book, true))
-            if (exists(book,
-                       QStringLiteral("select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and "
-                                      "Frist_id > :Frist_id and (inaktiv is null or not inaktiv)"),
-                       {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}}))
-                root.children.append(node(CategoryNode::Kind::Main, r.name));
+        addAnnualMains(book, root);
         return data;
     }
 
     if (o.mode == Mode::CostCentres) {
-        root.text = QStringLiteral("Alle Kostenstellen anzeigen");
-        root.children.append(node(CategoryNode::Kind::Blank, QString()));
-        QStringList filters;
-        if (o.watchList)
-            filters = {QStringLiteral("Nur mit Kündigungs-Timer"),
-                       QStringLiteral("Nur ohne Kündigungs-Timer")};
-        else {
-            filters << QStringLiteral("festes Vertragsende");
-            if (!o.hideInactive)
-                filters << QStringLiteral("inaktive");
-            filters << QStringLiteral("steuerrelevante");
-        }
-        for (const QString& f : filters)
-            root.children.append(node(CategoryNode::Kind::Filter, f));
-        root.children.append(node(CategoryNode::Kind::Blank, QString()));
-        for (const char* f :
-             {"monatlich", "alle 2 Monate", "alle 3 Monate", "1/2 jährlich", "jährlich", "alle 2 Jahre"})
-            root.children.append(node(CategoryNode::Kind::Filter, QString::fromUtf8(f)));
-        root.children.append(node(CategoryNode::Kind::Blank, QString()));
-        const QString mainSql =
-            o.watchList
-                ? QStringLiteral(
-                      "select * from Kundennummer_TB where not inaktiv and ueberwachen and hauptkat_id = "
-                      ":hauptkat_id and Frist_id > :Frist_id")
-            : o.hideInactive ? QStringLiteral("select * from Kundennummer_TB where not inaktiv and "
-                                              "hauptkat_id = :hauptkat_id and Frist_id > :Frist_id")
-                             : QStringLiteral("select * from Kundennummer_TB where hauptkat_id = "
-                                              ":hauptkat_id and Frist_id > :Frist_id");
-        const auto rows = mainRows(book, o.alphabetical);
-        for (const MainRow& r : rows) {
-            if (!exists(book, mainSql,
-                        {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}}))
-                continue;
-            CategoryNode m = node(CategoryNode::Kind::Main, r.name);
-            if (o.subsShown)
-                for (const auto& [nr, name] : subRows(book, r.number))
-                    if (exists(book,
-                               QStringLiteral("select * from Kundennummer_TB where hauptkat_id = "
-                                              ":hauptkat_id and unterkat_id "
-                                              "= :unterkat_id and Frist_id > :Frist_id"),
-                               {{QStringLiteral("hauptkat_id"), r.number},
-                                {QStringLiteral("unterkat_id"), nr},
-                                {QStringLiteral("Frist_id"), oneOff}}))
-                        m.children.append(node(CategoryNode::Kind::Sub, name));
-            root.children.append(m);
-        }
-        if (o.ownOpen)
-            applyOwnOpen(root, rows);
+        addCostCentreNodes(book, o, root);
         return data;
     }
 
@@ -141,52 +201,7 @@ CategoryTreeData buildCategoryTree(Book& book, const CategoryTreeOptions& o) {
     const auto rows = mainRows(book, o.alphabetical);
 
     if (o.mode == Mode::FixedCostEvaluation) {
-        for (const MainRow& r : rows) {
-            bool has;
-            if (o.evalFixed)
-                has = exists(
-                    book,
-                    o.evalIncome
-                        ? QStringLiteral("select * from Kundennummer_TB where Einnahmen and hauptkat_id = "
-                                         ":hauptkat_id and Frist_id > :Frist_id")
-                        : QStringLiteral("select * from Kundennummer_TB where not Einnahmen and hauptkat_id "
-                                         "= :hauptkat_id and Frist_id > :Frist_id"),
-                    {{QStringLiteral("hauptkat_id"), r.number}, {QStringLiteral("Frist_id"), oneOff}});
-            else
-                // The one-off kind has no direction: a category's income and expenses are
-                // evaluated together.
-                has = exists(book,
-                             QStringLiteral("select * from Zahlungen_TB where Kat_id = :Kat_id and "
-                                            "Fristen_id = :Fristen_id"),
-                             {{QStringLiteral("Kat_id"), r.number}, {QStringLiteral("Fristen_id"), oneOff}});
-            if (!has)
-                continue;
-            CategoryNode m = node(CategoryNode::Kind::Main, r.name);
-            if (o.subsShown || o.readSubsAlways) {
-                for (const auto& [nr, name] : subRows(book, r.number)) {
-                    const bool subHas =
-                        o.evalFixed
-                            ? exists(book,
-                                     QStringLiteral(
-                                         "select * from Kundennummer_TB where hauptkat_id = :hauptkat_id and "
-                                         "unterkat_id = :unterkat_id and Frist_id > :Frist_id"),
-                                     {{QStringLiteral("hauptkat_id"), r.number},
-                                      {QStringLiteral("unterkat_id"), nr},
-                                      {QStringLiteral("Frist_id"), oneOff}})
-                            : exists(
-                                  book,
-                                  QStringLiteral(
-                                      "select * from Zahlungen_TB where Kat_id = :Kat_id and unterkat_id = "
-                                      ":unterkat_id and Fristen_id = :Fristen_id"),
-                                  {{QStringLiteral("Kat_id"), r.number},
-                                   {QStringLiteral("unterkat_id"), nr},
-                                   {QStringLiteral("Fristen_id"), oneOff}});
-                    if (subHas)
-                        m.children.append(node(CategoryNode::Kind::Sub, name));
-                }
-            }
-            root.children.append(m);
-        }
+        addFixedCostMains(book, o, rows, root);
         return data;
     }
 

@@ -196,6 +196,65 @@ bool copiable(const QString& path) {
     return QFileInfo(path).isFile() && Book::fileKind(path) == Book::FileKind::Sqlite;
 }
 
+// Copies one book of the plan to dest, the open book through its own connection; false
+// with the reason in *why, also when an existing copy is not to be overwritten.
+bool copyBook(const Backup::Plan& plan, int i, Book* openBook, const QString& dest,
+              const Book::CopyProgress& pages, QString* why) {
+    const QString& path = plan.paths.at(i);
+    if (QFileInfo::exists(dest)) {
+        const auto answer = std::find_if(plan.overwrites.cbegin(), plan.overwrites.cend(),
+                                         [i](const Backup::Overwrite& o) { return o.book == i; });
+        if (answer == plan.overwrites.cend() || !answer->allowed) {
+            *why = QStringLiteral("Die vorhandene Datei wurde nicht überschrieben.");
+            return false;
+        }
+    }
+    // The open book is copied through its own connection unless that connection is inside
+    // a transaction: a second connection then reads the committed state.
+    const QString openPath = openBook && openBook->isOpen() ? openBook->path() : QString();
+    const bool viaOpenBook = !openPath.isEmpty() && samePath(path, openPath) && !openBook->inTransaction();
+    const bool ok =
+        viaOpenBook ? openBook->backupTo(dest, why, pages) : Book::backupFile(path, dest, why, pages);
+    if (!ok)
+        *why = failureReason(path, plan.folder, *why);
+    return ok;
+}
+
+// The booking list and the book list beside the copies; false with an error notice in
+// the result when one could not be copied.
+bool copyListFiles(const QString& target, QList<Notice>& notices) {
+    const QString listFiles[] = {Home::file(QStringLiteral("buchungsliste.txt")), Home::bookListFile()};
+    for (const QString& source : listFiles) {
+        if (!QFile::exists(source))
+            continue;
+        QString why;
+        const QString dest = QDir(target).filePath(QFileInfo(source).fileName());
+        if (!copyListFile(source, dest, &why)) {
+            notices << Notice::error(
+                QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" gesichert werden: %3")
+                    .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(dest), why));
+            return false;
+        }
+    }
+    return true;
+}
+
+// A run that copied every book: its date becomes the date of the last backup, and the
+// user is told where the copies are.
+void recordCompleteRun(Settings& settings, const QString& target, Backup::Result& result) {
+    settings.letztesicherung = Clock::today().toString(dateFormat);
+    QString why;
+    if (!settings.writeNow(Home::settingsFile(), {QStringLiteral("letztesicherung")}, &why))
+        result.notices << Notice::warning(
+            QStringLiteral("Das Datum der Sicherung konnte nicht in \"Einstellungen.ini\" "
+                           "geschrieben werden: %1")
+                .arg(why));
+    result.notices << Notice::information(
+        QString::number(result.copied) +
+        QStringLiteral(" Datenbanken und Hilfsdateien erfolgreich unter \"") +
+        QDir::toNativeSeparators(target) + QStringLiteral("\" gespeichert!"));
+}
+
 } // namespace
 
 Backup::Plan Backup::prepare(const Settings& settings) {
@@ -276,7 +335,6 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
     constexpr int kPerBook = 1000;
     bar.show(0, total * kPerBook);
     bool failed = false;
-    const QString openPath = openBook && openBook->isOpen() ? openBook->path() : QString();
 
     for (int i = 0; i < total; ++i) {
         const QString path = paths.at(i);
@@ -291,30 +349,11 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
                 QStringLiteral("Achtung, die Datei  \"") + QDir::toNativeSeparators(path) +
                 QStringLiteral("\"  ist keine Datenbank von Talerwerk2 und wurde nicht gesichert!"));
         } else {
-            bool ok = true;
             QString why;
-            if (QFileInfo::exists(dest)) {
-                const auto answer = std::find_if(plan.overwrites.cbegin(), plan.overwrites.cend(),
-                                                 [i](const Overwrite& o) { return o.book == i; });
-                ok = answer != plan.overwrites.cend() && answer->allowed;
-                if (!ok)
-                    why = QStringLiteral("Die vorhandene Datei wurde nicht überschrieben.");
-            }
-            if (ok) {
-                // The open book is copied through its own connection unless that connection
-                // is inside a transaction: a second connection then reads the committed state.
-                const bool viaOpenBook =
-                    !openPath.isEmpty() && samePath(path, openPath) && !openBook->inTransaction();
-                const auto pages = [&bar, i, total](int done, int all) {
-                    bar.show(i * kPerBook + (all > 0 ? int(qint64(done) * kPerBook / all) : 0),
-                             total * kPerBook);
-                };
-                ok = viaOpenBook ? openBook->backupTo(dest, &why, pages)
-                                 : Book::backupFile(path, dest, &why, pages);
-                if (!ok)
-                    why = failureReason(path, target, why);
-            }
-            if (ok) {
+            const auto pages = [&bar, i, total](int done, int all) {
+                bar.show(i * kPerBook + (all > 0 ? int(qint64(done) * kPerBook / all) : 0), total * kPerBook);
+            };
+            if (copyBook(plan, i, openBook, dest, pages, &why)) {
                 ++result.copied;
             } else {
                 failed = true;
@@ -340,19 +379,9 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
         return result;
     }
 
-    const QString listFiles[] = {Home::file(QStringLiteral("buchungsliste.txt")), Home::bookListFile()};
-    for (const QString& source : listFiles) {
-        if (!QFile::exists(source))
-            continue;
-        QString why;
-        const QString dest = QDir(target).filePath(QFileInfo(source).fileName());
-        if (!copyListFile(source, dest, &why)) {
-            result.notices << Notice::error(
-                QStringLiteral("Die Datei \"%1\" konnte nicht nach \"%2\" gesichert werden: %3")
-                    .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(dest), why));
-            setBackedUpThisRun(false);
-            return result;
-        }
+    if (!copyListFiles(target, result.notices)) {
+        setBackedUpThisRun(false);
+        return result;
     }
 
     if (failed) {
@@ -365,19 +394,9 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
         return result;
     }
 
-    settings.letztesicherung = Clock::today().toString(dateFormat);
-    QString why;
-    if (!settings.writeNow(Home::settingsFile(), {QStringLiteral("letztesicherung")}, &why))
-        result.notices << Notice::warning(
-            QStringLiteral("Das Datum der Sicherung konnte nicht in \"Einstellungen.ini\" "
-                           "geschrieben werden: %1")
-                .arg(why));
+    recordCompleteRun(settings, target, result);
     setBackedUpThisRun(true);
     result.success = true;
-    result.notices << Notice::information(
-        QString::number(result.copied) +
-        QStringLiteral(" Datenbanken und Hilfsdateien erfolgreich unter \"") +
-        QDir::toNativeSeparators(target) + QStringLiteral("\" gespeichert!"));
     return result;
 }
 

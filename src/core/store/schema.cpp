@@ -291,6 +291,116 @@ QString BookSchema::readVersion(Book& book) {
     return q.text(QStringLiteral("Version"));
 }
 
+namespace {
+
+// The companies and the cost centres, each with the row "Keine Angabe" that bookings
+// without one point to, with the events and the first-start table between them.
+void createCompanyAndCostCentreTables(Book& b) {
+    b.exec(QStringLiteral(
+        "Create TABLE Adressen_TB (AdressenNr Counter PRIMARY KEY, Firma TEXT(50), Ansprechpartner TEXT(50), "
+        "Postleitzahl TEXT(10), Ort TEXT(50), Strasse TEXT(40), \n"
+        "Adresszusatz TEXT(30),Telefon TEXT(30),MobilesTelefon TEXT(30), Faxnummer  TEXT(30), EmailAdresse "
+        "TEXT(50), \n"
+        "Bank TEXT(50), Bankleitzahl TEXT(20), Kontonummer TEXT(20), Oeffnungszeiten memo, Anmerkungen memo, "
+        "Internet "
+        "TEXT(250),Pwort Text(100), Benutzername Text(100))"));
+    insertRow(b, QStringLiteral("Adressen_TB"), {QStringLiteral("Firma"), QStringLiteral("Keine Angabe")});
+    createEventTabelle(b, true);
+    b.exec(QStringLiteral(
+        "Create TABLE Kundennummer_TB (KundenNr Counter PRIMARY KEY, Adressen_id long, Kundennummer "
+        "TEXT(100), "
+        "Beschreibung TEXT(255), Einnahmen yesno, Infos memo, \n"
+        "Vertragsbeginn datetime,Vertragsende datetime,Ersterzahltag datetime, Timerdatum datetime, endlos "
+        "yesno, "
+        "hauptkat_id long, \n"
+        "unterkat_id long, Frist_id long, inaktiv yesno, steuerrelevant yesno, Ordnung long, Register_ID "
+        "long,Dokumentname text(200), \n"
+        "ueberwachen yesno, fruehstkuendigung datetime,Laufzeittxt text(200),kuendigmonat long,kuendigjahr "
+        "long,Merkzettel_ID long)"));
+    insertRow(b, QStringLiteral("Kundennummer_TB"),
+              {QStringLiteral("Adressen_id"), 1, QStringLiteral("Beschreibung"),
+               QStringLiteral("Keine Angabe"), QStringLiteral("Ordnung"), 0, QStringLiteral("Register_ID"), 0,
+               QStringLiteral("ueberwachen"), false, QStringLiteral("Merkzettel_ID"), 0});
+    createFremdstart(b);
+}
+
+// The shops of the receipt buttons in a new book.
+void insertStandardShops(Book& b) {
+    int order = 1;
+    for (const char* shop :
+         {"Aldi", "Netto (Rot)", "Netto (Schwarz)", "Kaufland", "Rossmann", "Lidel", "Edeka", "Hornbach"})
+        insertRow(b, QStringLiteral("TblLaden"),
+                  {QStringLiteral("Laden"), QString::fromUtf8(shop), QStringLiteral("Ordnung"), order++});
+}
+
+// The one row of the book's own settings, with its start values.
+void insertSettingsRow(Book& b, const PasswordSettings& passwords) {
+    insertRow(b, QStringLiteral("Zusatztabelle"),
+              {QStringLiteral("Bargeldsumme"),
+               QString(),
+               QStringLiteral("Nochhabenname"),
+               QStringLiteral("???:"),
+               QStringLiteral("nochhaben"),
+               QStringLiteral("0"),
+               QStringLiteral("simpel"),
+               true,
+               QStringLiteral("letzteauswahl"),
+               0,
+               QStringLiteral("infokopfzeile"),
+               QString(),
+               QStringLiteral("bankzugang"),
+               QString(),
+               QStringLiteral("bankuser"),
+               QString(),
+               QStringLiteral("bankhilfe"),
+               QString(),
+               QStringLiteral("passwort"),
+               QString(),
+               QStringLiteral("zuletztgenutzt"),
+               Clock::now(),
+               QStringLiteral("adminpw"),
+               defaultAdminPassword(passwords),
+               QStringLiteral("extra"),
+               false,
+               QStringLiteral("Auswertungsjahr"),
+               2020,
+               QStringLiteral("letzter_autoeintrag"),
+               shortDate(Clock::today().addDays(-70))});
+}
+
+// The main and sub categories a new book may start with.
+void insertStandardCategories(Book& b) {
+    struct Cat {
+        const char* name;
+        std::vector<const char*> subs;
+    };
+    const std::vector<Cat> cats = {
+        {"Auto", {"Tanken", "Wartung", "Steuern", "Versicherung", "Zubehör"}},
+        {"Einkauf", {"Drogerie", "Essen / Trinken"}},
+        {"Gehalt", {"Ulmo", "Nuvia"}},
+        {"Gesundheit", {"Apotheke", "Behandlungen", "Sport", "Wellness", "Zahnarzt"}},
+        {"Multimedia", {"Hardware", "Software", "Streaming"}},
+        {"Kleidung / Wäsche", {"Oberbekleidung", "Schuhe", "Unterbekleidung", "Wäsche", "Sonstiges"}},
+        {"Möbel", {"Bad", "Küche", "Wohnzimmer", "Kinderzimmer", "Schlafzimmer"}},
+        {"Steuern", {"Grundstück", "Lohnsteuerhilfe"}},
+        {"Sparen", {"ExtraKonto", "C24-Konto"}},
+        {"Urlaub", {"Buchung", "Ausgaben"}},
+    };
+    int pos = 1;
+    for (const Cat& c : cats) {
+        insertRow(b, QStringLiteral("Hauptkat"),
+                  {QStringLiteral("Hauptkategorie"), QString::fromUtf8(c.name), QStringLiteral("Reihenfolge"),
+                   pos, QStringLiteral("geoeffnet"), true, QStringLiteral("eingeblendet"), true});
+        for (const char* s : c.subs)
+            insertRow(
+                b, QStringLiteral("Unterkat"),
+                {QStringLiteral("Unterkategorie"), QString::fromUtf8(s), QStringLiteral("KategorieNr"), pos});
+        ++pos;
+    }
+}
+
+} // namespace
+
 void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings& passwords) {
     UnjournalledWrites creating(b, UnjournalledWrites::Reason::BookCreation);
     Transaction t(b);
@@ -323,32 +433,7 @@ void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings
     for (const char* f : {"einmalig", "monatlich", "alle 2 Monate", "alle 3 Monate", "1/2 jährlich",
                           "jährlich", "alle 2 Jahre"})
         insertRow(b, QStringLiteral("Fristen_TB"), {QStringLiteral("Zahlungsweise"), QString::fromUtf8(f)});
-    b.exec(QStringLiteral(
-        "Create TABLE Adressen_TB (AdressenNr Counter PRIMARY KEY, Firma TEXT(50), Ansprechpartner TEXT(50), "
-        "Postleitzahl TEXT(10), Ort TEXT(50), Strasse TEXT(40), \n"
-        "Adresszusatz TEXT(30),Telefon TEXT(30),MobilesTelefon TEXT(30), Faxnummer  TEXT(30), EmailAdresse "
-        "TEXT(50), \n"
-        "Bank TEXT(50), Bankleitzahl TEXT(20), Kontonummer TEXT(20), Oeffnungszeiten memo, Anmerkungen memo, "
-        "Internet "
-        "TEXT(250),Pwort Text(100), Benutzername Text(100))"));
-    insertRow(b, QStringLiteral("Adressen_TB"), {QStringLiteral("Firma"), QStringLiteral("Keine Angabe")});
-    createEventTabelle(b, true);
-    b.exec(QStringLiteral(
-        "Create TABLE Kundennummer_TB (KundenNr Counter PRIMARY KEY, Adressen_id long, Kundennummer "
-        "TEXT(100), "
-        "Beschreibung TEXT(255), Einnahmen yesno, Infos memo, \n"
-        "Vertragsbeginn datetime,Vertragsende datetime,Ersterzahltag datetime, Timerdatum datetime, endlos "
-        "yesno, "
-        "hauptkat_id long, \n"
-        "unterkat_id long, Frist_id long, inaktiv yesno, steuerrelevant yesno, Ordnung long, Register_ID "
-        "long,Dokumentname text(200), \n"
-        "ueberwachen yesno, fruehstkuendigung datetime,Laufzeittxt text(200),kuendigmonat long,kuendigjahr "
-        "long,Merkzettel_ID long)"));
-    insertRow(b, QStringLiteral("Kundennummer_TB"),
-              {QStringLiteral("Adressen_id"), 1, QStringLiteral("Beschreibung"),
-               QStringLiteral("Keine Angabe"), QStringLiteral("Ordnung"), 0, QStringLiteral("Register_ID"), 0,
-               QStringLiteral("ueberwachen"), false, QStringLiteral("Merkzettel_ID"), 0});
-    createFremdstart(b);
+    createCompanyAndCostCentreTables(b);
     b.exec(QStringLiteral("Create TABLE Zahlungen_TB (Nr Counter PRIMARY KEY, Zahlungsdatum datetime, "
                           "Zahlungsbetrag float, Einnahme "
                           "yesno, Kassenbon yesno, Fristen_id long, \n"
@@ -368,78 +453,16 @@ void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings
     createUeberwachung(b);
     b.exec(QStringLiteral("Create TABLE TblLaden (ID Counter PRIMARY KEY, Laden TEXT(100), Ordnung long "
                           ",Links TEXT(50), Rechts TEXT(50))"));
-    int order = 1;
-    for (const char* shop :
-         {"Aldi", "Netto (Rot)", "Netto (Schwarz)", "Kaufland", "Rossmann", "Lidel", "Edeka", "Hornbach"})
-        insertRow(b, QStringLiteral("TblLaden"),
-                  {QStringLiteral("Laden"), QString::fromUtf8(shop), QStringLiteral("Ordnung"), order++});
-    insertRow(b, QStringLiteral("Zusatztabelle"),
-              {QStringLiteral("Bargeldsumme"),
-               QString(),
-               QStringLiteral("Nochhabenname"),
-               QStringLiteral("???:"),
-               QStringLiteral("nochhaben"),
-               QStringLiteral("0"),
-               QStringLiteral("simpel"),
-               true,
-               QStringLiteral("letzteauswahl"),
-               0,
-               QStringLiteral("infokopfzeile"),
-               QString(),
-               QStringLiteral("bankzugang"),
-               QString(),
-               QStringLiteral("bankuser"),
-               QString(),
-               QStringLiteral("bankhilfe"),
-               QString(),
-               QStringLiteral("passwort"),
-               QString(),
-               QStringLiteral("zuletztgenutzt"),
-               Clock::now(),
-               QStringLiteral("adminpw"),
-               defaultAdminPassword(passwords),
-               QStringLiteral("extra"),
-               false,
-               QStringLiteral("Auswertungsjahr"),
-               2020,
-               QStringLiteral("letzter_autoeintrag"),
-               shortDate(Clock::today().addDays(-70))});
+    insertStandardShops(b);
+    insertSettingsRow(b, passwords);
     createImportTables(b);
     createCostCentreIndex(b);
     createJournal(b);
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());
 
-    if (standardCategories) {
-        struct Cat {
-            const char* name;
-            std::vector<const char*> subs;
-        };
-        const std::vector<Cat> cats = {
-            {"Auto", {"Tanken", "Wartung", "Steuern", "Versicherung", "Zubehör"}},
-            {"Einkauf", {"Drogerie", "Essen / Trinken"}},
-            {"Gehalt", {"Ulmo", "Nuvia"}},
-            {"Gesundheit", {"Apotheke", "Behandlungen", "Sport", "Wellness", "Zahnarzt"}},
-            {"Multimedia", {"Hardware", "Software", "Streaming"}},
-            {"Kleidung / Wäsche", {"Oberbekleidung", "Schuhe", "Unterbekleidung", "Wäsche", "Sonstiges"}},
-            {"Möbel", {"Bad", "Küche", "Wohnzimmer", "Kinderzimmer", "Schlafzimmer"}},
-            {"Steuern", {"Grundstück", "Lohnsteuerhilfe"}},
-            {"Sparen", {"ExtraKonto", "C24-Konto"}},
-            {"Urlaub", {"Buchung", "Ausgaben"}},
-        };
-        int pos = 1;
-        for (const Cat& c : cats) {
-            insertRow(b, QStringLiteral("Hauptkat"),
-                      {QStringLiteral("Hauptkategorie"), QString::fromUtf8(c.name),
-                       QStringLiteral("Reihenfolge"), pos, QStringLiteral("geoeffnet"), true,
-                       QStringLiteral("eingeblendet"), true});
-            for (const char* s : c.subs)
-                insertRow(b, QStringLiteral("Unterkat"),
-                          {QStringLiteral("Unterkategorie"), QString::fromUtf8(s),
-                           QStringLiteral("KategorieNr"), pos});
-            ++pos;
-        }
-    }
+    if (standardCategories)
+        insertStandardCategories(b);
     t.commit();
 }
 

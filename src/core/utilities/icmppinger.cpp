@@ -110,6 +110,98 @@ QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+// An ICMP socket, unprivileged where the system allows it, else raw; -1 when neither
+// can be opened. *raw tells which one it is.
+int openIcmpSocket(IcmpPinger::SocketKind kind, bool* raw) {
+    using SocketKind = IcmpPinger::SocketKind;
+    int fd = -1;
+    *raw = false;
+    if (kind != SocketKind::Raw)
+        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+    if (fd < 0 && kind != SocketKind::Datagram) {
+        fd = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
+        *raw = fd >= 0;
+    }
+    if (fd >= 0 && !*raw) {
+        const int on = 1;
+        ::setsockopt(fd, SOL_IP, IP_RECVERR, &on, sizeof on);
+    }
+    return fd;
+}
+
+// One echo request with a fresh sequence number, a random identifier and random payload.
+struct EchoRequest {
+    std::uint16_t sequence = 0;
+    std::uint16_t identifier = 0;
+    std::uint8_t packet[kHeaderSize + IcmpPinger::kPayloadSize] = {};
+};
+
+EchoRequest makeEchoRequest() {
+    // The kernel puts its own identifier on a datagram socket and hands it only its own
+    // replies; on a raw socket identifier, sequence and payload pick ours out of all ICMP.
+    static std::atomic<std::uint16_t> nextSequence{1};
+    EchoRequest request;
+    request.sequence = nextSequence++;
+    request.identifier = static_cast<std::uint16_t>(QRandomGenerator::global()->generate());
+    std::uint8_t* packet = request.packet;
+    packet[0] = ICMP_ECHO;
+    packet[4] = static_cast<std::uint8_t>(request.identifier >> 8);
+    packet[5] = static_cast<std::uint8_t>(request.identifier);
+    packet[6] = static_cast<std::uint8_t>(request.sequence >> 8);
+    packet[7] = static_cast<std::uint8_t>(request.sequence);
+    for (std::size_t i = kHeaderSize; i < sizeof request.packet; ++i)
+        packet[i] = static_cast<std::uint8_t>(QRandomGenerator::global()->bounded(256));
+    const std::uint16_t sum = checksum(packet, sizeof request.packet);
+    packet[2] = static_cast<std::uint8_t>(sum >> 8);
+    packet[3] = static_cast<std::uint8_t>(sum);
+    return request;
+}
+
+// What a received packet says about our request.
+enum class ReplyMeaning { Other, Reachable, Unreachable };
+
+ReplyMeaning readReply(const std::uint8_t* buffer, std::size_t length, bool raw, const sockaddr_in& from,
+                       const EchoRequest& request, std::uint32_t target) {
+    const std::uint8_t* icmp = buffer;
+    std::size_t icmpLength = length;
+    if (raw) {
+        // A raw socket sees the IP header too.
+        if (icmpLength < 20)
+            return ReplyMeaning::Other;
+        const std::size_t ipHeader = static_cast<std::size_t>(buffer[0] & 0x0f) * 4;
+        if (icmpLength < ipHeader + kHeaderSize)
+            return ReplyMeaning::Other;
+        icmp += ipHeader;
+        icmpLength -= ipHeader;
+    } else if (icmpLength < kHeaderSize) {
+        return ReplyMeaning::Other;
+    }
+    const EchoHeader reply = readHeader(icmp);
+    if (reply.type == ICMP_ECHOREPLY) {
+        if (reply.sequence != request.sequence || icmpLength < sizeof request.packet ||
+            std::memcmp(icmp + kHeaderSize, request.packet + kHeaderSize, IcmpPinger::kPayloadSize) != 0)
+            return ReplyMeaning::Other;
+        if (raw && (from.sin_addr.s_addr != target || reply.identifier != request.identifier))
+            return ReplyMeaning::Other;
+        return ReplyMeaning::Reachable;
+    }
+    if (raw && (reply.type == ICMP_DEST_UNREACH || reply.type == ICMP_TIME_EXCEEDED)) {
+        // The error quotes the IP header and the first bytes of the request it is about.
+        const std::uint8_t* inner = icmp + kHeaderSize;
+        const std::size_t innerLength = icmpLength - kHeaderSize;
+        if (innerLength < 20)
+            return ReplyMeaning::Other;
+        const std::size_t innerHeader = static_cast<std::size_t>(inner[0] & 0x0f) * 4;
+        if (innerLength < innerHeader + kHeaderSize || std::memcmp(inner + 16, &target, 4) != 0)
+            return ReplyMeaning::Other;
+        const EchoHeader quoted = readHeader(inner + innerHeader);
+        if (quoted.type == ICMP_ECHO && quoted.identifier == request.identifier &&
+            quoted.sequence == request.sequence)
+            return ReplyMeaning::Unreachable;
+    }
+    return ReplyMeaning::Other;
+}
+
 } // namespace
 
 QString IcmpPinger::addressProblem(const QString& address) {
@@ -180,43 +272,18 @@ ReachOutcome IcmpPinger::ping(const QString& address, int timeoutMs, SocketKind 
     if (!target)
         return finish(Reachability::Unreachable);
 
-    int fd = -1;
     bool raw = false;
-    if (kind != SocketKind::Raw)
-        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
-    if (fd < 0 && kind != SocketKind::Datagram) {
-        fd = ::socket(AF_INET, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_ICMP);
-        raw = fd >= 0;
-    }
+    const int fd = openIcmpSocket(kind, &raw);
     if (fd < 0)
         return finish(Reachability::NotPossible);
     const SocketCloser closer{fd};
-    if (!raw) {
-        const int on = 1;
-        ::setsockopt(fd, SOL_IP, IP_RECVERR, &on, sizeof on);
-    }
 
-    // The kernel puts its own identifier on a datagram socket and hands it only its own
-    // replies; on a raw socket identifier, sequence and payload pick ours out of all ICMP.
-    static std::atomic<std::uint16_t> nextSequence{1};
-    const std::uint16_t sequence = nextSequence++;
-    const auto identifier = static_cast<std::uint16_t>(QRandomGenerator::global()->generate());
-    std::uint8_t packet[kHeaderSize + kPayloadSize] = {};
-    packet[0] = ICMP_ECHO;
-    packet[4] = static_cast<std::uint8_t>(identifier >> 8);
-    packet[5] = static_cast<std::uint8_t>(identifier);
-    packet[6] = static_cast<std::uint8_t>(sequence >> 8);
-    packet[7] = static_cast<std::uint8_t>(sequence);
-    for (std::size_t i = kHeaderSize; i < sizeof packet; ++i)
-        packet[i] = static_cast<std::uint8_t>(QRandomGenerator::global()->bounded(256));
-    const std::uint16_t sum = checksum(packet, sizeof packet);
-    packet[2] = static_cast<std::uint8_t>(sum >> 8);
-    packet[3] = static_cast<std::uint8_t>(sum);
-
+    const EchoRequest request = makeEchoRequest();
     sockaddr_in to{};
     to.sin_family = AF_INET;
     to.sin_addr.s_addr = *target;
-    if (::sendto(fd, packet, sizeof packet, 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
+    if (::sendto(fd, request.packet, sizeof request.packet, 0, reinterpret_cast<const sockaddr*>(&to),
+                 sizeof to) < 0) {
         const int error = errno;
         if (error == ENETUNREACH || error == EHOSTUNREACH || error == EHOSTDOWN)
             return finish(Reachability::Unreachable);
@@ -254,42 +321,13 @@ ReachOutcome IcmpPinger::ping(const QString& address, int timeoutMs, SocketKind 
             out.error = QStringLiteral("Fehler beim Empfang der Ping-Antwort: %1").arg(systemError(error));
             return finish(Reachability::Unreachable);
         }
-        const std::uint8_t* icmp = buffer;
-        std::size_t icmpLength = static_cast<std::size_t>(length);
-        if (raw) {
-            // A raw socket sees the IP header too.
-            if (icmpLength < 20)
-                continue;
-            const std::size_t ipHeader = static_cast<std::size_t>(buffer[0] & 0x0f) * 4;
-            if (icmpLength < ipHeader + kHeaderSize)
-                continue;
-            icmp += ipHeader;
-            icmpLength -= ipHeader;
-        } else if (icmpLength < kHeaderSize) {
-            continue;
-        }
-        const EchoHeader reply = readHeader(icmp);
-        if (reply.type == ICMP_ECHOREPLY) {
-            if (reply.sequence != sequence || icmpLength < sizeof packet ||
-                std::memcmp(icmp + kHeaderSize, packet + kHeaderSize, kPayloadSize) != 0)
-                continue;
-            if (raw && (from.sin_addr.s_addr != *target || reply.identifier != identifier))
-                continue;
+        switch (readReply(buffer, static_cast<std::size_t>(length), raw, from, request, *target)) {
+        case ReplyMeaning::Reachable:
             return finish(Reachability::Reachable);
-        }
-        if (raw && (reply.type == ICMP_DEST_UNREACH || reply.type == ICMP_TIME_EXCEEDED)) {
-            // The error quotes the IP header and the first bytes of the request it is about.
-            const std::uint8_t* inner = icmp + kHeaderSize;
-            const std::size_t innerLength = icmpLength - kHeaderSize;
-            if (innerLength < 20)
-                continue;
-            const std::size_t innerHeader = static_cast<std::size_t>(inner[0] & 0x0f) * 4;
-            if (innerLength < innerHeader + kHeaderSize ||
-                std::memcmp(inner + 16, &to.sin_addr.s_addr, 4) != 0)
-                continue;
-            const EchoHeader request = readHeader(inner + innerHeader);
-            if (request.type == ICMP_ECHO && request.identifier == identifier && request.sequence == sequence)
-                return finish(Reachability::Unreachable);
+        case ReplyMeaning::Unreachable:
+            return finish(Reachability::Unreachable);
+        case ReplyMeaning::Other:
+            break;
         }
     }
 }

@@ -33,6 +33,41 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     v->setContentsMargins(4, 0, 0, 0);
     v->setSpacing(4);
 
+    v->addLayout(buildFields());
+
+    m_documents = new DocumentBox(DocumentBox::Kind::Booking, this);
+    v->addWidget(m_documents);
+
+    v->addLayout(buildRemarkButtons());
+
+    m_remarkTitle = new QLabel(this);
+    m_remarkTitle->setObjectName(QStringLiteral("LabelBemerkungTitel"));
+    m_remarkKind = new QLabel(this);
+    m_remarkKind->setAlignment(Qt::AlignRight);
+    v->addWidget(m_remarkTitle);
+    v->addWidget(m_remarkKind);
+    m_remark = new QPlainTextEdit(this);
+    Appearance::instance().addData(m_remark);
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, &BookingDetailsPanel::paintButtons);
+    m_remark->setObjectName(QStringLiteral("MemoBemerkung"));
+    m_remark->setReadOnly(true);
+    m_remark->setToolTip(QStringLiteral("Doppelklick für EditModus  (An/Abbrechen)"));
+    m_remark->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_remark->viewport()->installEventFilter(this);
+    m_remark->installEventFilter(this);
+    connect(m_remark, &QWidget::customContextMenuRequested, this, &BookingDetailsPanel::showRemarkMenu);
+    connect(m_remark, &QPlainTextEdit::textChanged, this, &BookingDetailsPanel::updateScrollBar);
+    v->addWidget(m_remark, 1);
+    m_save = new QPushButton(QStringLiteral("Speichern"), this);
+    m_save->setObjectName(QStringLiteral("ButtonSpeichern"));
+    m_save->hide();
+    connect(m_save, &QPushButton::clicked, this, &BookingDetailsPanel::saveRemark);
+    v->addWidget(m_save);
+    clear();
+}
+
+// Cost centre, customer number, contract dates, company, homepage and receipt.
+QGridLayout* BookingDetailsPanel::buildFields() {
     auto* g = new QGridLayout;
     g->setHorizontalSpacing(6);
     g->setVerticalSpacing(3);
@@ -73,16 +108,16 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     receiptHint->setEnabled(false);
     g->addWidget(receiptHint, 7, 1);
     g->setColumnStretch(1, 1);
-    v->addLayout(g);
     for (QWidget* w : std::initializer_list<QWidget*>{m_costCentreLabel, m_costCentre, m_companyLabel,
                                                       m_company, m_homepage, m_receiptLabel, m_receipt})
         w->installEventFilter(this);
     m_costCentreLabel->setCursor(Qt::PointingHandCursor);
     m_companyLabel->setCursor(Qt::PointingHandCursor);
+    return g;
+}
 
-    m_documents = new DocumentBox(DocumentBox::Kind::Booking, this);
-    v->addWidget(m_documents);
-
+// The buttons choosing which remark the field shows.
+QHBoxLayout* BookingDetailsPanel::buildRemarkButtons() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
     m_remarkButton = new QPushButton(QStringLiteral("Bemerkung"), this);
@@ -92,7 +127,6 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
         b->installEventFilter(this);
         buttons->addWidget(b);
     }
-    v->addLayout(buttons);
     connect(m_remarkButton, &QPushButton::clicked, this, [this] {
         if (hasCostCentre() && m_target == RemarkTarget::CostCentre)
             showRemark(RemarkTarget::Booking);
@@ -103,31 +137,7 @@ BookingDetailsPanel::BookingDetailsPanel(QWidget* parent) : QWidget(parent) {
     });
     connect(m_hoursButton, &QPushButton::clicked, this, [this] { showRemark(RemarkTarget::OpeningHours); });
     connect(m_infoButton, &QPushButton::clicked, this, [this] { showRemark(RemarkTarget::CompanyInfo); });
-
-    m_remarkTitle = new QLabel(this);
-    m_remarkTitle->setObjectName(QStringLiteral("LabelBemerkungTitel"));
-    m_remarkKind = new QLabel(this);
-    m_remarkKind->setAlignment(Qt::AlignRight);
-    v->addWidget(m_remarkTitle);
-    v->addWidget(m_remarkKind);
-    m_remark = new QPlainTextEdit(this);
-    Appearance::instance().addData(m_remark);
-    connect(&Appearance::instance(), &Appearance::coloursChanged, this, &BookingDetailsPanel::paintButtons);
-    m_remark->setObjectName(QStringLiteral("MemoBemerkung"));
-    m_remark->setReadOnly(true);
-    m_remark->setToolTip(QStringLiteral("Doppelklick für EditModus  (An/Abbrechen)"));
-    m_remark->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_remark->viewport()->installEventFilter(this);
-    m_remark->installEventFilter(this);
-    connect(m_remark, &QWidget::customContextMenuRequested, this, &BookingDetailsPanel::showRemarkMenu);
-    connect(m_remark, &QPlainTextEdit::textChanged, this, &BookingDetailsPanel::updateScrollBar);
-    v->addWidget(m_remark, 1);
-    m_save = new QPushButton(QStringLiteral("Speichern"), this);
-    m_save->setObjectName(QStringLiteral("ButtonSpeichern"));
-    m_save->hide();
-    connect(m_save, &QPushButton::clicked, this, &BookingDetailsPanel::saveRemark);
-    v->addWidget(m_save);
-    clear();
+    return buttons;
 }
 
 void BookingDetailsPanel::setBook(Book* book) {

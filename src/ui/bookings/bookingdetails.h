@@ -6,6 +6,8 @@
 
 class Book;
 class DocumentBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -52,6 +54,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QGridLayout* buildFields();
+    QHBoxLayout* buildRemarkButtons();
     QLineEdit* field(const QString& name);
     void showRemarkMenu(const QPoint& pos);
     void updateScrollBar();

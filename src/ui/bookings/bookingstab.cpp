@@ -6,11 +6,10 @@
 #include "app/settings.h"
 #include "bookingdetails.h"
 #include "bookingscommands.h"
-#include "bookingsexporter.h"
 #include "bookingsfilterbar.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
-#include "bookingsreport.h"
+#include "bookingsoutput.h"
 #include "periodbar.h"
 #include "searchbar.h"
 #include "session/booksession.h"
@@ -23,14 +22,12 @@
 #include "ui/common/documentbox.h"
 #include "ui/common/messages.h"
 
-#include <QAction>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMenu>
 #include <QScopedValueRollback>
 #include <QShortcut>
 #include <QStackedWidget>
@@ -57,6 +54,7 @@ BookingsTab::BookingsTab(QWidget* parent) : MainPart(parent) {
     m_pages->addWidget(buildView());
     m_menu = new BookingsGridMenu(this);
     m_commands = new BookingsCommands(this, m_sumsPanel);
+    m_output = new BookingsOutput(this);
     connectGrid();
     connectPanels();
     connectMenu();
@@ -713,32 +711,7 @@ void BookingsTab::build(MainWindowContext& context) {
         rememberBooking(0);
         m_filterBar->pressAllKinds();
     });
-    placeExportEntries(context);
-}
-
-void BookingsTab::placeExportEntries(MainWindowContext& context) {
-    QMenu* database = context.menu(QStringLiteral("MenuDatenbank"));
-    if (!database)
-        return;
-    QAction* before = context.menuAction(QStringLiteral("MenuSicherung"));
-    for (bool excel : {false, true}) {
-        auto* exportEntry = new QAction(excel ? QStringLiteral("Exportieren als Excel ...")
-                                              : QStringLiteral("Exportieren als CSV ..."),
-                                        database);
-        exportEntry->setObjectName(excel ? QStringLiteral("MenuExportExcel")
-                                         : QStringLiteral("MenuExportCsv"));
-        exportEntry->setToolTip(QStringLiteral("die Buchungen, die der Reiter \"Buchungen\" auflistet"));
-        database->insertAction(before, exportEntry);
-        connect(database, &QMenu::aboutToShow, exportEntry,
-                [this, exportEntry] { exportEntry->setEnabled(book() != nullptr); });
-        connect(exportEntry, &QAction::triggered, this, [this, excel] {
-            // What goes into the file is what the user sees.
-            if (m_context && m_context->currentTab() != objectName())
-                m_context->showTab(objectName());
-            exportRows(excel);
-        });
-    }
-    database->insertSeparator(before);
+    m_output->placeMenuEntries(context);
 }
 
 QString BookingsTab::filterText() const {
@@ -747,21 +720,9 @@ QString BookingsTab::filterText() const {
 }
 
 void BookingsTab::printRows() {
-    if (!book())
-        return;
-    QStringList lines;
-    if (searching())
-        lines << QStringLiteral("Suche: ") + m_searchBar->text();
-    if (const QString filters = filterText(); !filters.isEmpty())
-        lines << filters;
-    if (BookingsReport::print(*book(), *m_grid, m_title->text(), lines, *m_sumsPanel, m_sums, window()))
-        m_grid->setFocus();
+    m_output->print();
 }
 
 void BookingsTab::exportRows(bool excel) {
-    if (!book())
-        return;
-    BookingsExporter::run(excel ? BookingsExporter::Format::Xlsx : BookingsExporter::Format::Csv, window(),
-                          *book(), *m_model, m_title->text());
-    m_grid->setFocus();
+    m_output->exportRows(excel);
 }

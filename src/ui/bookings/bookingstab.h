@@ -30,6 +30,7 @@
 
 class Book;
 class BookingsCommands;
+class BookingsOutput;
 class BookingsFilterBar;
 class BookingDetailsPanel;
 class BookingsGrid;
@@ -69,7 +70,8 @@ public:
     Book* book() const;
 
     BookingsCommands* commands() const { return m_commands; }
-    // "Exportieren als CSV ..." / "Exportieren als Excel ...": the rows listed now.
+    // "Exportieren als CSV ..." / "Exportieren als Excel ...": the rows listed now
+    // (BookingsOutput).
     void exportRows(bool excel);
     // The list as the grid shows it, through the preview or to the printer.
     void printRows();
@@ -151,7 +153,6 @@ private:
     void connectMenu();
     void followAppearance();
     void followSession(BookSession* session);
-    void placeExportEntries(MainWindowContext& context);
     Bookings::BookingFilter currentFilter(bool allCategories) const;
     bool isCurrentTab() const;
     bool tabShowing() const;
@@ -187,6 +188,7 @@ private:
     BookingsFilterBar* m_filterBar = nullptr;
     BookingsGridMenu* m_menu = nullptr;
     BookingsCommands* m_commands = nullptr;
+    BookingsOutput* m_output = nullptr;
     BookingDetailsPanel* m_details = nullptr;
     SumsPanel* m_sumsPanel = nullptr;
     PreviewPanel* m_preview = nullptr;

@@ -72,6 +72,55 @@ CsvMappingDialog::CsvMappingDialog(QWidget* parent) : QDialog(parent) {
     profileRow->addStretch();
     outer->addLayout(profileRow);
 
+    outer->addWidget(buildFileLayout());
+
+    m_sample = new QTableWidget(this);
+
+    m_sample->setTabKeyNavigation(false);
+    m_sample->setObjectName(QStringLiteral("GridDatei"));
+    m_sample->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_sample->setSelectionMode(QAbstractItemView::NoSelection);
+    m_sample->verticalHeader()->setDefaultSectionSize(22);
+    m_sample->setMinimumHeight(200);
+    Appearance::instance().addData(m_sample);
+    outer->addWidget(m_sample, 1);
+
+    outer->addWidget(buildColumns());
+
+    m_resultLabel = new QLabel(this);
+    m_resultLabel->setObjectName(QStringLiteral("LabelErgebnis"));
+    m_resultLabel->setWordWrap(true);
+    outer->addWidget(m_resultLabel);
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
+        Appearance::paintCaption(m_resultLabel, m_resultError ? Appearance::warningColour() : QColor());
+    });
+
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Name der Zuordnung:"), this));
+    m_nameEdit = new QLineEdit(this);
+    m_nameEdit->setObjectName(QStringLiteral("EditName"));
+    m_nameEdit->setMaxLength(50);
+    nameRow->addWidget(m_nameEdit, 1);
+    outer->addLayout(nameRow);
+
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("Übernehmen"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CsvMappingDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CsvMappingDialog::reject);
+    outer->addWidget(buttons);
+
+    connect(m_profileBox, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (m_filling || i <= 0 || i > m_profiles.size())
+            return;
+        const CsvProfile& p = m_profiles.at(i - 1);
+        setMapping(p.mapping);
+        m_nameEdit->setText(p.name);
+    });
+}
+
+// Separator, lines before the table, header line, date format and decimal comma.
+QGroupBox* CsvMappingDialog::buildFileLayout() {
     auto* fileBox = new QGroupBox(QStringLiteral("Aufbau der Datei"), this);
     auto* fileGrid = new QGridLayout(fileBox);
     m_separatorBox = new QComboBox(fileBox);
@@ -105,19 +154,27 @@ CsvMappingDialog::CsvMappingDialog(QWidget* parent) : QDialog(parent) {
     fileGrid->addWidget(m_dateFormatBox, 1, 1);
     fileGrid->addWidget(m_commaBox, 1, 2, 1, 3);
     fileGrid->setColumnStretch(5, 1);
-    outer->addWidget(fileBox);
 
-    m_sample = new QTableWidget(this);
+    auto changed = [this] {
+        if (!m_filling)
+            reread();
+    };
+    connect(m_separatorBox, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_skipBox, &QSpinBox::valueChanged, this, changed);
+    connect(m_headerBox, &QCheckBox::toggled, this, changed);
+    connect(m_dateFormatBox, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            checkReading();
+    });
+    connect(m_commaBox, &QCheckBox::toggled, this, [this] {
+        if (!m_filling)
+            checkReading();
+    });
+    return fileBox;
+}
 
-    m_sample->setTabKeyNavigation(false);
-    m_sample->setObjectName(QStringLiteral("GridDatei"));
-    m_sample->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_sample->setSelectionMode(QAbstractItemView::NoSelection);
-    m_sample->verticalHeader()->setDefaultSectionSize(22);
-    m_sample->setMinimumHeight(200);
-    Appearance::instance().addData(m_sample);
-    outer->addWidget(m_sample, 1);
-
+// The fields of a booking, each with the column it is read from.
+QGroupBox* CsvMappingDialog::buildColumns() {
     auto* columns = new QGroupBox(QStringLiteral("Spalten"), this);
     auto* grid = new QGridLayout(columns);
     for (int i = 0; i < kFieldCount; ++i) {
@@ -144,53 +201,7 @@ CsvMappingDialog::CsvMappingDialog(QWidget* parent) : QDialog(parent) {
         if (!m_filling)
             checkReading();
     });
-    outer->addWidget(columns);
-
-    m_resultLabel = new QLabel(this);
-    m_resultLabel->setObjectName(QStringLiteral("LabelErgebnis"));
-    m_resultLabel->setWordWrap(true);
-    outer->addWidget(m_resultLabel);
-    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
-        Appearance::paintCaption(m_resultLabel, m_resultError ? Appearance::warningColour() : QColor());
-    });
-
-    auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(QStringLiteral("Name der Zuordnung:"), this));
-    m_nameEdit = new QLineEdit(this);
-    m_nameEdit->setObjectName(QStringLiteral("EditName"));
-    m_nameEdit->setMaxLength(50);
-    nameRow->addWidget(m_nameEdit, 1);
-    outer->addLayout(nameRow);
-
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("Übernehmen"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CsvMappingDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CsvMappingDialog::reject);
-    outer->addWidget(buttons);
-
-    auto changed = [this] {
-        if (!m_filling)
-            reread();
-    };
-    connect(m_separatorBox, &QComboBox::currentIndexChanged, this, changed);
-    connect(m_skipBox, &QSpinBox::valueChanged, this, changed);
-    connect(m_headerBox, &QCheckBox::toggled, this, changed);
-    connect(m_dateFormatBox, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            checkReading();
-    });
-    connect(m_commaBox, &QCheckBox::toggled, this, [this] {
-        if (!m_filling)
-            checkReading();
-    });
-    connect(m_profileBox, &QComboBox::currentIndexChanged, this, [this](int i) {
-        if (m_filling || i <= 0 || i > m_profiles.size())
-            return;
-        const CsvProfile& p = m_profiles.at(i - 1);
-        setMapping(p.mapping);
-        m_nameEdit->setText(p.name);
-    });
+    return columns;
 }
 
 void CsvMappingDialog::setFile(const QByteArray& bytes, const CsvColumnMapping& start,

@@ -7,6 +7,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -44,6 +45,8 @@ public:
     QComboBox* profileBox() const { return m_profileBox; }
 
 private:
+    QGroupBox* buildFileLayout();
+    QGroupBox* buildColumns();
     void reread();
     void refillColumns();
     void checkReading();

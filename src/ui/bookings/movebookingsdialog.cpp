@@ -124,6 +124,27 @@ MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
     lowerInfo->addWidget(m_movingShareLabel);
     outer->addLayout(lowerInfo);
 
+    outer->addWidget(buildTarget());
+
+    auto* buttons = new QHBoxLayout;
+    auto* reset = new QPushButton(QStringLiteral("Reset"), this);
+    reset->setAutoDefault(false);
+    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
+    close->setAutoDefault(false);
+    buttons->addWidget(reset);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    outer->addLayout(buttons);
+
+    addListActions();
+
+    connect(reset, &QPushButton::clicked, this, &MoveBookingsDialog::reload);
+    connect(close, &QPushButton::clicked, this, &MoveBookingsDialog::reject);
+    updateCounters();
+}
+
+// The target categories and the button that moves the chosen bookings there.
+QGroupBox* MoveBookingsDialog::buildTarget() {
     auto* target = new QGroupBox(QStringLiteral("  Verschieben nach:    "), this);
     auto* tl = new QGridLayout(target);
     m_targetMainCombo = new QComboBox(target);
@@ -145,18 +166,22 @@ MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
     tl->addWidget(m_moveButton, 1, 0, 1, 5);
     tl->setColumnStretch(1, 1);
     tl->setColumnStretch(3, 1);
-    outer->addWidget(target);
 
-    auto* buttons = new QHBoxLayout;
-    auto* reset = new QPushButton(QStringLiteral("Reset"), this);
-    reset->setAutoDefault(false);
-    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
-    close->setAutoDefault(false);
-    buttons->addWidget(reset);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    outer->addLayout(buttons);
+    connect(m_moveButton, &QPushButton::clicked, this, &MoveBookingsDialog::moveToTarget);
+    connect(m_targetMainCombo, &QComboBox::currentTextChanged, this, [this] {
+        fillSubs();
+        updateCounters();
+    });
+    connect(m_targetSubCombo, &QComboBox::currentTextChanged, this, &MoveBookingsDialog::updateCounters);
+    connect(cats, &QPushButton::clicked, this, [this] {
+        Q_EMIT manageCategoriesRequested();
+        refillTargets();
+    });
+    return target;
+}
 
+// The popup entries of the two lists; a double click does the same as the first of each.
+void MoveBookingsDialog::addListActions() {
     m_pickAction = new QAction(QStringLiteral("verschieben (doppel Klick)"), this);
     m_pickAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
     m_pickAllAction = new QAction(QStringLiteral("alle verschieben"), this);
@@ -174,21 +199,8 @@ MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
     connect(m_pickAllAction, &QAction::triggered, this, &MoveBookingsDialog::pickAll);
     connect(m_unpickAction, &QAction::triggered, this, [this] { unpick(m_lowerList->currentRow()); });
     connect(m_moveAction, &QAction::triggered, this, &MoveBookingsDialog::moveToTarget);
-    connect(m_moveButton, &QPushButton::clicked, this, &MoveBookingsDialog::moveToTarget);
     connect(m_upperList, &QTableWidget::cellDoubleClicked, this, [this](int row) { pick(row); });
     connect(m_lowerList, &QTableWidget::cellDoubleClicked, this, [this](int row) { unpick(row); });
-    connect(m_targetMainCombo, &QComboBox::currentTextChanged, this, [this] {
-        fillSubs();
-        updateCounters();
-    });
-    connect(m_targetSubCombo, &QComboBox::currentTextChanged, this, &MoveBookingsDialog::updateCounters);
-    connect(cats, &QPushButton::clicked, this, [this] {
-        Q_EMIT manageCategoriesRequested();
-        refillTargets();
-    });
-    connect(reset, &QPushButton::clicked, this, &MoveBookingsDialog::reload);
-    connect(close, &QPushButton::clicked, this, &MoveBookingsDialog::reject);
-    updateCounters();
 }
 
 void MoveBookingsDialog::setSource(const QString& main, const QString& sub) {

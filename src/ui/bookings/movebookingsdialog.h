@@ -8,6 +8,7 @@
 
 class QAction;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -61,6 +62,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    QGroupBox* buildTarget();
+    void addListActions();
     void fillSubs();
     void updateCounters();
     void addRow(QTableWidget* grid, const MoveBookings::Entry& e);

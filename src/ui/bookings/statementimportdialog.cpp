@@ -51,6 +51,33 @@ StatementImportDialog::StatementImportDialog(QWidget* parent) : QDialog(parent) 
     resize(1280, 720);
     auto* outer = new QVBoxLayout(this);
 
+    outer->addLayout(buildFileRow());
+
+    m_infoLabel = new QLabel(this);
+    m_infoLabel->setObjectName(QStringLiteral("LabelInfo"));
+    m_infoLabel->setWordWrap(true);
+    m_infoLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    outer->addWidget(m_infoLabel);
+
+    outer->addWidget(buildPreviewGrid(), 1);
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] { markInfo(m_infoError); });
+
+    outer->addLayout(buildSelectionRow());
+    outer->addWidget(buildImportHistory());
+
+    auto* closeRow = new QHBoxLayout;
+    closeRow->addStretch();
+    auto* closeButton = new QPushButton(QStringLiteral("Schließen"), this);
+    closeButton->setObjectName(QStringLiteral("ButtonSchliessen"));
+    closeButton->setAutoDefault(false);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    closeRow->addWidget(closeButton);
+    outer->addLayout(closeRow);
+    updateSummary();
+}
+
+// The file and the buttons that choose it and its columns.
+QHBoxLayout* StatementImportDialog::buildFileRow() {
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(QStringLiteral("Datei:"), this));
     m_fileEdit = new QLineEdit(this);
@@ -69,14 +96,11 @@ StatementImportDialog::StatementImportDialog(QWidget* parent) : QDialog(parent) 
     m_mapButton->setEnabled(false);
     connect(m_mapButton, &QPushButton::clicked, this, &StatementImportDialog::mapColumns);
     fileRow->addWidget(m_mapButton);
-    outer->addLayout(fileRow);
+    return fileRow;
+}
 
-    m_infoLabel = new QLabel(this);
-    m_infoLabel->setObjectName(QStringLiteral("LabelInfo"));
-    m_infoLabel->setWordWrap(true);
-    m_infoLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    outer->addWidget(m_infoLabel);
-
+// The preview of the statement's lines, where category and company can be chosen.
+QTableView* StatementImportDialog::buildPreviewGrid() {
     m_model = new StatementPreviewModel(this);
     m_grid = new QTableView(this);
     m_grid->setTabKeyNavigation(false);
@@ -100,10 +124,12 @@ StatementImportDialog::StatementImportDialog(QWidget* parent) : QDialog(parent) 
     for (int c = 0; c < StatementPreviewModel::ColumnCount; ++c)
         if (widths[c] > 0)
             m_grid->setColumnWidth(c, widths[c]);
-    outer->addWidget(m_grid, 1);
     connect(m_model, &StatementPreviewModel::choicesChanged, this, &StatementImportDialog::updateSummary);
-    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] { markInfo(m_infoError); });
+    return m_grid;
+}
 
+// Choosing all or none of the lines, what is chosen, and the import.
+QHBoxLayout* StatementImportDialog::buildSelectionRow() {
     auto* actionRow = new QHBoxLayout;
     auto* allButton = new QPushButton(QStringLiteral("Alle wählen"), this);
     allButton->setObjectName(QStringLiteral("ButtonAlle"));
@@ -126,8 +152,11 @@ StatementImportDialog::StatementImportDialog(QWidget* parent) : QDialog(parent) 
     m_importButton->setMinimumWidth(140);
     connect(m_importButton, &QPushButton::clicked, this, &StatementImportDialog::importLines);
     actionRow->addWidget(m_importButton);
-    outer->addLayout(actionRow);
+    return actionRow;
+}
 
+// The earlier imports of the book, each of which can be taken back.
+QGroupBox* StatementImportDialog::buildImportHistory() {
     auto* history = new QGroupBox(QStringLiteral("Frühere Importe"), this);
     auto* historyRow = new QHBoxLayout(history);
     m_importList = new QComboBox(history);
@@ -141,17 +170,7 @@ StatementImportDialog::StatementImportDialog(QWidget* parent) : QDialog(parent) 
     m_undoButton->setEnabled(false);
     connect(m_undoButton, &QPushButton::clicked, this, &StatementImportDialog::undoChosenImport);
     historyRow->addWidget(m_undoButton);
-    outer->addWidget(history);
-
-    auto* closeRow = new QHBoxLayout;
-    closeRow->addStretch();
-    auto* closeButton = new QPushButton(QStringLiteral("Schließen"), this);
-    closeButton->setObjectName(QStringLiteral("ButtonSchliessen"));
-    closeButton->setAutoDefault(false);
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    closeRow->addWidget(closeButton);
-    outer->addLayout(closeRow);
-    updateSummary();
+    return history;
 }
 
 void StatementImportDialog::setSession(BookSession* session) {

@@ -8,6 +8,8 @@
 class Book;
 class BookSession;
 class QComboBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -60,6 +62,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QHBoxLayout* buildFileRow();
+    QTableView* buildPreviewGrid();
+    QHBoxLayout* buildSelectionRow();
+    QGroupBox* buildImportHistory();
     // The info line as a warning or in the style's text colour.
     void markInfo(bool error);
     void clearPreview();

@@ -67,7 +67,29 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     outer->setContentsMargins(8, 6, 8, 6);
     outer->setSpacing(14);
 
-    // Incomes and expenses by kind, with the balance.
+    outer->addLayout(buildSumsGrid());
+    outer->addLayout(buildOpenAmounts());
+    outer->addLayout(buildTargetGrid(), 1);
+
+    applyColours();
+    m_switch->setChecked(Settings::instance().nurabgeglichene);
+    connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
+        Settings::instance().nurabgeglichene = on;
+        Q_EMIT switchToggled(on);
+    });
+    connect(m_cash, &QLineEdit::textEdited, this, [this] {
+        paintCash();
+        recomputeTarget(CashRule::Typing);
+        Q_EMIT cashEdited();
+    });
+    connect(m_cash, &QLineEdit::returnPressed, this, &SumsPanel::inputFinished);
+    showSums(BookingSums());
+    showFurtherAmount();
+    paintCash();
+}
+
+// Incomes and expenses by kind, with the balance.
+QGridLayout* SumsPanel::buildSumsGrid() {
     auto* sums = new QGridLayout;
     sums->setHorizontalSpacing(6);
     sums->setVerticalSpacing(4);
@@ -105,9 +127,11 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     switchBox->addWidget(m_countLine);
     sums->addLayout(switchBox, 3, 0, 1, 3);
     sums->addWidget(m_balanceField, 3, 3);
-    outer->addLayout(sums);
+    return sums;
+}
 
-    // Amounts not yet reconciled.
+// Amounts not yet reconciled.
+QGridLayout* SumsPanel::buildOpenAmounts() {
     auto* open = new QGridLayout;
     open->setVerticalSpacing(4);
     auto* openHead = new QLabel(QStringLiteral("noch nicht gebuchte"), this);
@@ -121,9 +145,11 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     open->addWidget(m_openSingle, 2, 1);
     open->addWidget(new QLabel(QStringLiteral("Einnahmen"), this), 3, 0);
     open->addWidget(m_openIncome, 3, 1);
-    outer->addLayout(open);
+    return open;
+}
 
-    // Next month, cash, further amount and the target balance.
+// Next month, cash, further amount and the target balance.
+QGridLayout* SumsPanel::buildTargetGrid() {
     auto* targetGrid = new QGridLayout;
     targetGrid->setHorizontalSpacing(6);
     targetGrid->setVerticalSpacing(4);
@@ -172,6 +198,33 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     cashBox->addStretch();
     targetGrid->addLayout(cashBox, 1, 2);
 
+    targetGrid->addWidget(buildFurtherAmount(), 2, 0, 1, 2);
+    auto* note =
+        new QLabel(QStringLiteral("ändert den Soll Konto Stand +/-   + wird vom Soll Stand abgezogen"), this);
+    note->setObjectName(QStringLiteral("LabelNochhabenHinweis"));
+    note->setWordWrap(true);
+    QFont small = note->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    note->setFont(small);
+    note->setMinimumWidth(180);
+    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    targetGrid->addWidget(note, 2, 2, 2, 1);
+
+    auto* targetLabel = new QLabel(QStringLiteral("Konto Soll / Monat"), this);
+    const QFont bold = m_balanceField->font();
+    targetLabel->setFont(bold);
+    m_target = sumField(QStringLiteral("EditKontoSoll"));
+    m_target->setFont(bold);
+    m_target->setToolTip(QStringLiteral("ausschließlich abgeglichene Summen werden berücksichtigt"));
+    m_target->installEventFilter(this);
+    targetGrid->addWidget(targetLabel, 3, 0, Qt::AlignRight);
+    targetGrid->addWidget(m_target, 3, 1);
+    targetGrid->setColumnStretch(2, 1);
+    return targetGrid;
+}
+
+// The further amount: its caption and amount, or the two fields to enter them.
+QStackedWidget* SumsPanel::buildFurtherAmount() {
     m_further = new QStackedWidget(this);
     auto* shown = new QWidget(m_further);
     auto* shownRow = new QHBoxLayout(shown);
@@ -208,44 +261,7 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     m_further->addWidget(shown);
     m_further->addWidget(input);
     m_further->setFixedHeight(m_cash->sizeHint().height());
-    targetGrid->addWidget(m_further, 2, 0, 1, 2);
-    auto* note =
-        new QLabel(QStringLiteral("ändert den Soll Konto Stand +/-   + wird vom Soll Stand abgezogen"), this);
-    note->setObjectName(QStringLiteral("LabelNochhabenHinweis"));
-    note->setWordWrap(true);
-    QFont small = note->font();
-    small.setPointSizeF(small.pointSizeF() * 0.85);
-    note->setFont(small);
-    note->setMinimumWidth(180);
-    note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    targetGrid->addWidget(note, 2, 2, 2, 1);
-
-    auto* targetLabel = new QLabel(QStringLiteral("Konto Soll / Monat"), this);
-    targetLabel->setFont(bold);
-    m_target = sumField(QStringLiteral("EditKontoSoll"));
-    m_target->setFont(bold);
-    m_target->setToolTip(QStringLiteral("ausschließlich abgeglichene Summen werden berücksichtigt"));
-    m_target->installEventFilter(this);
-    targetGrid->addWidget(targetLabel, 3, 0, Qt::AlignRight);
-    targetGrid->addWidget(m_target, 3, 1);
-    targetGrid->setColumnStretch(2, 1);
-    outer->addLayout(targetGrid, 1);
-
-    applyColours();
-    m_switch->setChecked(Settings::instance().nurabgeglichene);
-    connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
-        Settings::instance().nurabgeglichene = on;
-        Q_EMIT switchToggled(on);
-    });
-    connect(m_cash, &QLineEdit::textEdited, this, [this] {
-        paintCash();
-        recomputeTarget(CashRule::Typing);
-        Q_EMIT cashEdited();
-    });
-    connect(m_cash, &QLineEdit::returnPressed, this, &SumsPanel::inputFinished);
-    showSums(BookingSums());
-    showFurtherAmount();
-    paintCash();
+    return m_further;
 }
 
 void SumsPanel::applyColours() {

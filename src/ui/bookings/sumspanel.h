@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -59,6 +60,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QGridLayout* buildSumsGrid();
+    QGridLayout* buildOpenAmounts();
+    QGridLayout* buildTargetGrid();
+    QStackedWidget* buildFurtherAmount();
     // The fields of the following month in the colours of their value and of the background.
     void paintNextMonth();
     QLineEdit* sumField(const QString& name, int width = 112);

@@ -57,8 +57,18 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tumbuchform"));
     setWindowTitle(kCaption);
     auto* outer = new QVBoxLayout(this);
+    outer->addLayout(buildSides());
+    outer->addWidget(buildTemplates());
+    outer->addLayout(buildDateAndAmount());
+    outer->addLayout(buildButtons());
 
-    // Source and target side by side.
+    QString error;
+    if (!m_templates.ensureFile(&error))
+        Messages::error(error);
+}
+
+// Source and target side by side.
+QHBoxLayout* TransferDialog::buildSides() {
     auto* sides = new QHBoxLayout;
     auto* sourceBox = new QGroupBox(QStringLiteral("von:"), this);
     auto* sourceForm = new QFormLayout(sourceBox);
@@ -86,9 +96,32 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     sides->addWidget(sourceBox, 1);
     sides->addWidget(arrow);
     sides->addWidget(targetBox, 1);
-    outer->addLayout(sides);
 
-    // Templates.
+    connect(m_targetBookCombo, &QComboBox::currentTextChanged, this, [this](const QString& entry) {
+        if (!m_filling)
+            chooseTarget(entry);
+    });
+    connect(m_sourceMainCombo, &QComboBox::currentTextChanged, this, [this] {
+        if (m_filling)
+            return;
+        fillSubs(false);
+        categoryChangedByUser();
+    });
+    connect(m_targetMainCombo, &QComboBox::currentTextChanged, this, [this] {
+        if (m_filling)
+            return;
+        fillSubs(true);
+        categoryChangedByUser();
+    });
+    for (QComboBox* sub : {m_sourceSubCombo, m_targetSubCombo})
+        connect(sub, &QComboBox::currentTextChanged, this, [this] {
+            if (!m_filling)
+                categoryChangedByUser();
+        });
+    return sides;
+}
+
+QGroupBox* TransferDialog::buildTemplates() {
     m_templateGroup = new QGroupBox(QStringLiteral("Buchungs Vorlagen (0)"), this);
     auto* tl = new QHBoxLayout(m_templateGroup);
     m_templateCombo = list(m_templateGroup, "ComboVorlagen");
@@ -97,9 +130,18 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     tl->addWidget(m_templateCombo, 1);
     tl->addWidget(save);
     tl->addWidget(m_deleteTemplateButton);
-    outer->addWidget(m_templateGroup);
 
-    // Date and amount.
+    connect(m_templateCombo, &QComboBox::activated, this,
+            [this](int index) { chooseTemplate(m_templateCombo->itemText(index)); });
+    connect(save, &QPushButton::clicked, this, [this] {
+        if (const auto name = askTemplateName())
+            saveTemplate(*name);
+    });
+    connect(m_deleteTemplateButton, &QPushButton::clicked, this, &TransferDialog::deleteTemplate);
+    return m_templateGroup;
+}
+
+QGridLayout* TransferDialog::buildDateAndAmount() {
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Datum:"), this), 0, 0);
     auto* dateRow = new QHBoxLayout;
@@ -137,19 +179,6 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     m_incomingEdit->installEventFilter(this);
     grid->addWidget(m_incomingEdit, 2, 1);
     grid->setColumnStretch(1, 1);
-    outer->addLayout(grid);
-
-    auto* buttons = new QHBoxLayout;
-    auto* book = new QPushButton(QStringLiteral("Buchen"), this);
-    book->setObjectName(QStringLiteral("ButtonBuchen"));
-    book->setMinimumHeight(32);
-    book->setAutoDefault(false);
-    auto* cancel = plainButton(QStringLiteral("Abbrechen"), this);
-    cancel->setMinimumHeight(32);
-    buttons->addStretch();
-    buttons->addWidget(book, 2);
-    buttons->addWidget(cancel, 1);
-    outer->addLayout(buttons);
 
     connect(back, &QPushButton::clicked, this, [this] { stepDate(-1); });
     connect(forward, &QPushButton::clicked, this, [this] { stepDate(1); });
@@ -168,40 +197,24 @@ TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
     });
     connect(m_balanceButton, &QPushButton::clicked, this,
             [this] { m_amountEdit->setText(m_balanceButton->text()); });
-    connect(m_targetBookCombo, &QComboBox::currentTextChanged, this, [this](const QString& entry) {
-        if (!m_filling)
-            chooseTarget(entry);
-    });
-    connect(m_sourceMainCombo, &QComboBox::currentTextChanged, this, [this] {
-        if (m_filling)
-            return;
-        fillSubs(false);
-        categoryChangedByUser();
-    });
-    connect(m_targetMainCombo, &QComboBox::currentTextChanged, this, [this] {
-        if (m_filling)
-            return;
-        fillSubs(true);
-        categoryChangedByUser();
-    });
-    for (QComboBox* sub : {m_sourceSubCombo, m_targetSubCombo})
-        connect(sub, &QComboBox::currentTextChanged, this, [this] {
-            if (!m_filling)
-                categoryChangedByUser();
-        });
-    connect(m_templateCombo, &QComboBox::activated, this,
-            [this](int index) { chooseTemplate(m_templateCombo->itemText(index)); });
-    connect(save, &QPushButton::clicked, this, [this] {
-        if (const auto name = askTemplateName())
-            saveTemplate(*name);
-    });
-    connect(m_deleteTemplateButton, &QPushButton::clicked, this, &TransferDialog::deleteTemplate);
+    return grid;
+}
+
+QHBoxLayout* TransferDialog::buildButtons() {
+    auto* buttons = new QHBoxLayout;
+    auto* book = new QPushButton(QStringLiteral("Buchen"), this);
+    book->setObjectName(QStringLiteral("ButtonBuchen"));
+    book->setMinimumHeight(32);
+    book->setAutoDefault(false);
+    auto* cancel = plainButton(QStringLiteral("Abbrechen"), this);
+    cancel->setMinimumHeight(32);
+    buttons->addStretch();
+    buttons->addWidget(book, 2);
+    buttons->addWidget(cancel, 1);
+
     connect(book, &QPushButton::clicked, this, &TransferDialog::bookTransfer);
     connect(cancel, &QPushButton::clicked, this, [this] { QDialog::reject(); });
-
-    QString error;
-    if (!m_templates.ensureFile(&error))
-        Messages::error(error);
+    return buttons;
 }
 
 TransferDialog::~TransferDialog() = default;

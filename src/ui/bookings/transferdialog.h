@@ -9,7 +9,9 @@
 
 class QComboBox;
 class DateField;
+class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -70,6 +72,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QHBoxLayout* buildSides();
+    QGroupBox* buildTemplates();
+    QGridLayout* buildDateAndAmount();
+    QHBoxLayout* buildButtons();
     QString sourceEntry() const;
     void fillTargetBooks();
     void stepDate(int days);

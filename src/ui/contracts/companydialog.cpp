@@ -16,12 +16,62 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The mark of a required field, large enough to be seen beside it.
+QLabel* requiredMark(QWidget* parent) {
+    auto* star = new QLabel(QStringLiteral("*"), parent);
+    star->setObjectName(QStringLiteral("LabelPflichtfeld"));
+    star->setToolTip(QStringLiteral("Pflichtfeld"));
+    QFont big = star->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.8);
+    star->setFont(big);
+    star->setAlignment(Qt::AlignCenter);
+    star->setMinimumWidth(star->fontMetrics().horizontalAdvance(QLatin1Char('*')) + 8);
+    Appearance::instance().addWarning(star);
+    return star;
+}
+
+} // namespace
+
 CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFirmenform"));
     setWindowTitle(Companies::dialogCaption(false));
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(8);
 
+    outer->addLayout(buildFieldColumns());
+
+    outer->addWidget(buildLogin());
+
+    auto* foot = new QHBoxLayout;
+    foot->addWidget(
+        new QLabel(QStringLiteral("mit \" * \" gekennzeichnette Felder, sind  Pflichtfelder!"), this));
+    foot->addStretch();
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("ButtonOK"));
+    m_ok->setDefault(true);
+    m_ok->setAutoDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
+    cancel->setAutoDefault(false);
+    foot->addWidget(m_ok);
+    foot->addWidget(cancel);
+    outer->addLayout(foot);
+
+    m_lock = new MainPasswordLock(m_mainPassword, m_indicator,
+                                  [this](const QString& text) { return m_check && m_check(text); });
+    connect(m_lock, &MainPasswordLock::changed, this, [this](bool unlocked) {
+        if (m_edit)
+            setPasswordShown(unlocked);
+    });
+    connect(m_ok, &QPushButton::clicked, this, &CompanyDialog::save);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The company's fields in two columns, as the field list places them.
+QHBoxLayout* CompanyDialog::buildFieldColumns() {
     auto* columns = new QHBoxLayout;
     columns->setSpacing(18);
     auto* left = new QGridLayout;
@@ -52,17 +102,7 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
         if (f.column == QLatin1String("Firma")) {
             auto* nameRow = new QHBoxLayout;
             nameRow->addWidget(input, 1);
-            // The mark of a required field, large enough to be seen beside it.
-            auto* star = new QLabel(QStringLiteral("*"), this);
-            star->setObjectName(QStringLiteral("LabelPflichtfeld"));
-            star->setToolTip(QStringLiteral("Pflichtfeld"));
-            QFont big = star->font();
-            big.setBold(true);
-            big.setPointSizeF(big.pointSizeF() * 1.8);
-            star->setFont(big);
-            star->setAlignment(Qt::AlignCenter);
-            star->setMinimumWidth(star->fontMetrics().horizontalAdvance(QLatin1Char('*')) + 8);
-            Appearance::instance().addWarning(star);
+            auto* star = requiredMark(this);
             nameRow->addWidget(star);
             grid->addLayout(nameRow, row, 1);
         } else {
@@ -75,8 +115,11 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
     right->setRowStretch(rightRow, 1);
     columns->addLayout(left);
     columns->addLayout(right);
-    outer->addLayout(columns);
+    return columns;
+}
 
+// User name and password of the company's web login, shown only with the main password.
+QGroupBox* CompanyDialog::buildLogin() {
     auto* login = new QGroupBox(QStringLiteral("Login"), this);
     auto* lg = new QGridLayout(login);
     m_user = new QLineEdit(login);
@@ -106,31 +149,7 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
     lg->setColumnMinimumWidth(2, 24);
     lg->setColumnStretch(1, 1);
     lg->setColumnStretch(3, 1);
-    outer->addWidget(login);
-
-    auto* foot = new QHBoxLayout;
-    foot->addWidget(
-        new QLabel(QStringLiteral("mit \" * \" gekennzeichnette Felder, sind  Pflichtfelder!"), this));
-    foot->addStretch();
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("ButtonOK"));
-    m_ok->setDefault(true);
-    m_ok->setAutoDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    cancel->setAutoDefault(false);
-    foot->addWidget(m_ok);
-    foot->addWidget(cancel);
-    outer->addLayout(foot);
-
-    m_lock = new MainPasswordLock(m_mainPassword, m_indicator,
-                                  [this](const QString& text) { return m_check && m_check(text); });
-    connect(m_lock, &MainPasswordLock::changed, this, [this](bool unlocked) {
-        if (m_edit)
-            setPasswordShown(unlocked);
-    });
-    connect(m_ok, &QPushButton::clicked, this, &CompanyDialog::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return login;
 }
 
 void CompanyDialog::setMainPasswordCheck(std::function<bool(const QString&)> check) {

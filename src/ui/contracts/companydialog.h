@@ -8,6 +8,8 @@
 
 class Book;
 class MainPasswordLock;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -46,6 +48,8 @@ public:
     QPushButton* okButton() const { return m_ok; }
 
 private:
+    QHBoxLayout* buildFieldColumns();
+    QGroupBox* buildLogin();
     void setPasswordShown(bool shown);
 
     Book* m_book = nullptr;

@@ -5,6 +5,7 @@
 #include "contracts/costcentre.h"
 #include "contracts/registers.h"
 #include "registerdialog.h"
+#include "registermodels.h"
 #include "registerreports.h"
 #include "session/booksession.h"
 #include "spinelabeldialog.h"
@@ -15,7 +16,6 @@
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
-#include <QAbstractTableModel>
 #include <QAction>
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -25,113 +25,6 @@
 #include <QMenu>
 #include <QTableView>
 #include <QVBoxLayout>
-
-// The cost centres of the current register.
-class RegistersTab::EntriesModel : public QAbstractTableModel {
-public:
-    enum Column {
-        ColNr,
-        ColInaktiv,
-        ColBeschreibung,
-        ColKundennummer,
-        ColFrist,
-        ColSumme,
-        ColVertragsende,
-        ColCount
-    };
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setRows(const QVector<Registers::Entry>& rows) {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-    const QVector<Registers::Entry>& rows() const { return m_rows; }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : ColCount; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole)
-            return QAbstractTableModel::headerData(section, o, role);
-        static const char* titles[] = {"Nr.",   "inaktiv", "Beschreibung", "Kundennummer",
-                                       "Frist", "Summe",   "Vertragsende"};
-        return QString::fromUtf8(titles[section]);
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        const Registers::Entry& e = m_rows[index.row()];
-        if (role == Qt::CheckStateRole && index.column() == ColInaktiv)
-            return e.inaktiv ? Qt::Checked : Qt::Unchecked;
-        if (role == Qt::TextAlignmentRole) {
-            if (index.column() == ColSumme)
-                return int(Qt::AlignRight | Qt::AlignVCenter);
-            if (index.column() == ColNr || index.column() == ColVertragsende)
-                return int(Qt::AlignCenter);
-            return {};
-        }
-        if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
-            return {};
-        switch (index.column()) {
-        case ColNr:
-            return QString::number(e.ordnung);
-        case ColInaktiv:
-            return e.inaktiv ? QStringLiteral("Ja") : QStringLiteral("Nein");
-        case ColBeschreibung:
-            return e.beschreibung;
-        case ColKundennummer:
-            return e.kundennummer;
-        case ColFrist:
-            return e.frist;
-        case ColSumme:
-            return e.summe.toCurrency();
-        case ColVertragsende:
-            return Registers::endText(e);
-        }
-        return {};
-    }
-
-private:
-    QVector<Registers::Entry> m_rows;
-};
-
-// The receipt folders by number.
-class RegistersTab::FoldersModel : public QAbstractTableModel {
-public:
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void setRows(const QVector<ReceiptFolders::Folder>& rows) {
-        beginResetModel();
-        m_rows = rows;
-        endResetModel();
-    }
-    const QVector<ReceiptFolders::Folder>& rows() const { return m_rows; }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_rows.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : 2; }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o != Qt::Horizontal || role != Qt::DisplayRole)
-            return QAbstractTableModel::headerData(section, o, role);
-        return section == 0 ? QStringLiteral("Nr") : QStringLiteral("Kassenzettel-Kategorie");
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= m_rows.size())
-            return {};
-        const ReceiptFolders::Folder& f = m_rows[index.row()];
-        if (role == Qt::TextAlignmentRole && index.column() == 0)
-            return int(Qt::AlignCenter);
-        if (role != Qt::DisplayRole)
-            return {};
-        return index.column() == 0 ? QVariant(QString::number(f.nr)) : QVariant(f.name);
-    }
-
-private:
-    QVector<ReceiptFolders::Folder> m_rows;
-};
 
 namespace {
 
@@ -173,38 +66,20 @@ RegistersTab::RegistersTab(QWidget* parent) : MainPart(parent) {
     outer->setContentsMargins(8, 8, 8, 8);
     outer->setSpacing(12);
 
-    // Left: the registers and the cost centres in none.
-    auto* left = new QVBoxLayout;
-    left->setSpacing(4);
-    left->addWidget(heading(QStringLiteral("Register / Aktenordner:"), this));
-    m_registers = new QListWidget(this);
-    m_registers->setObjectName(QStringLiteral("ListRegister"));
-    m_registers->setContextMenuPolicy(Qt::CustomContextMenu);
-    left->addWidget(m_registers, 1);
-    left->addSpacing(6);
-    left->addWidget(heading(QStringLiteral("registerlose Kostenstellen:"), this));
-    m_unfiled = new QListWidget(this);
-    m_unfiled->setObjectName(QStringLiteral("ListRegisterlos"));
-    m_unfiled->setContextMenuPolicy(Qt::CustomContextMenu);
-    left->addWidget(m_unfiled, 1);
-    auto* leftHost = new QWidget(this);
-    leftHost->setLayout(left);
-    left->setContentsMargins(0, 0, 0, 0);
-    leftHost->setFixedWidth(300);
-    outer->addWidget(leftHost);
+    outer->addWidget(buildRegisterLists());
 
     // Right: the register's contracts above, the receipt folders below.
     auto* right = new QVBoxLayout;
     right->setSpacing(4);
     right->addWidget(heading(QStringLiteral("zugeordnete Verträge der Register"), this));
-    m_entriesModel = new EntriesModel(this);
+    m_entriesModel = new RegisterEntriesModel(this);
     m_entries = grid(m_entriesModel, "GridRegister", this);
     QHeaderView* h = m_entries->horizontalHeader();
     const int widths[] = {44, 70, 0, 170, 120, 110, 110};
-    for (int c = 0; c < EntriesModel::ColCount; ++c)
+    for (int c = 0; c < RegisterEntriesModel::ColCount; ++c)
         if (widths[c] > 0)
             m_entries->setColumnWidth(c, widths[c]);
-    h->setSectionResizeMode(EntriesModel::ColBeschreibung, QHeaderView::Stretch);
+    h->setSectionResizeMode(RegisterEntriesModel::ColBeschreibung, QHeaderView::Stretch);
     right->addWidget(m_entries, 3);
     m_onlyActive = new QCheckBox(QStringLiteral("nur aktive zeigen"), this);
     m_onlyActive->setObjectName(QStringLiteral("CheckNurAktive"));
@@ -212,41 +87,7 @@ RegistersTab::RegistersTab(QWidget* parent) : MainPart(parent) {
     right->addWidget(m_onlyActive);
     right->addSpacing(10);
 
-    auto* folders = new QHBoxLayout;
-    folders->setSpacing(16);
-    auto* folderColumn = new QVBoxLayout;
-    folderColumn->setSpacing(0);
-    folderColumn->addWidget(boldLabel(QStringLiteral("Kassenzettel-Kategorien:"), this));
-    folderColumn->addSpacing(4);
-    m_foldersModel = new FoldersModel(this);
-    m_folders = grid(m_foldersModel, "GridKassenzettel", this);
-    m_folders->setColumnWidth(0, 60);
-    m_folders->horizontalHeader()->setStretchLastSection(true);
-    folderColumn->addWidget(m_folders, 1);
-    m_foldersFooter = new GridFooter(m_folders, this, GridFooter::Look{});
-    m_foldersFooter->setAlignment(0, Qt::AlignHCenter);
-    m_foldersFooter->setText(1, QStringLiteral("Kassenzettel Kategorien"));
-    folderColumn->addWidget(m_foldersFooter);
-    auto* folderHost = new QWidget(this);
-    folderHost->setLayout(folderColumn);
-    folderColumn->setContentsMargins(0, 0, 0, 0);
-    folderHost->setFixedWidth(440);
-    folders->addWidget(folderHost);
-    auto* notes = new QVBoxLayout;
-    notes->addSpacing(24);
-    for (const QString& t :
-         {QStringLiteral("Hinzufügen der Inhalte, über das PopUp der Linken Kategorieanzeige."),
-          QStringLiteral("Gelöschte Inhalte, bleiben mit \" - \" als Platzhalter erhalten."),
-          QStringLiteral("Neue Kassenzettel-Kategorien werden, wenn vorhanden, in diesen Lücken, "
-                         "andernfalls am Ende plaziert.")}) {
-        auto* l = new QLabel(t, this);
-        l->setWordWrap(true);
-        notes->addWidget(l);
-        notes->addSpacing(6);
-    }
-    notes->addStretch(1);
-    folders->addLayout(notes, 1);
-    right->addLayout(folders, 2);
+    right->addLayout(buildFolders(), 2);
     outer->addLayout(right, 1);
 
     m_registerDialog = new RegisterDialog(this);
@@ -285,6 +126,67 @@ RegistersTab::RegistersTab(QWidget* parent) : MainPart(parent) {
     };
     applyColours();
     connect(&Appearance::instance(), &Appearance::coloursChanged, this, &RegistersTab::applyColours);
+}
+
+// The registers and the cost centres in none.
+QWidget* RegistersTab::buildRegisterLists() {
+    auto* left = new QVBoxLayout;
+    left->setSpacing(4);
+    left->addWidget(heading(QStringLiteral("Register / Aktenordner:"), this));
+    m_registers = new QListWidget(this);
+    m_registers->setObjectName(QStringLiteral("ListRegister"));
+    m_registers->setContextMenuPolicy(Qt::CustomContextMenu);
+    left->addWidget(m_registers, 1);
+    left->addSpacing(6);
+    left->addWidget(heading(QStringLiteral("registerlose Kostenstellen:"), this));
+    m_unfiled = new QListWidget(this);
+    m_unfiled->setObjectName(QStringLiteral("ListRegisterlos"));
+    m_unfiled->setContextMenuPolicy(Qt::CustomContextMenu);
+    left->addWidget(m_unfiled, 1);
+    auto* leftHost = new QWidget(this);
+    leftHost->setLayout(left);
+    left->setContentsMargins(0, 0, 0, 0);
+    leftHost->setFixedWidth(300);
+    return leftHost;
+}
+
+// The receipt folders with their footer, and how they are filled.
+QHBoxLayout* RegistersTab::buildFolders() {
+    auto* folders = new QHBoxLayout;
+    folders->setSpacing(16);
+    auto* folderColumn = new QVBoxLayout;
+    folderColumn->setSpacing(0);
+    folderColumn->addWidget(boldLabel(QStringLiteral("Kassenzettel-Kategorien:"), this));
+    folderColumn->addSpacing(4);
+    m_foldersModel = new ReceiptFoldersModel(this);
+    m_folders = grid(m_foldersModel, "GridKassenzettel", this);
+    m_folders->setColumnWidth(0, 60);
+    m_folders->horizontalHeader()->setStretchLastSection(true);
+    folderColumn->addWidget(m_folders, 1);
+    m_foldersFooter = new GridFooter(m_folders, this, GridFooter::Look{});
+    m_foldersFooter->setAlignment(0, Qt::AlignHCenter);
+    m_foldersFooter->setText(1, QStringLiteral("Kassenzettel Kategorien"));
+    folderColumn->addWidget(m_foldersFooter);
+    auto* folderHost = new QWidget(this);
+    folderHost->setLayout(folderColumn);
+    folderColumn->setContentsMargins(0, 0, 0, 0);
+    folderHost->setFixedWidth(440);
+    folders->addWidget(folderHost);
+    auto* notes = new QVBoxLayout;
+    notes->addSpacing(24);
+    for (const QString& t :
+         {QStringLiteral("Hinzufügen der Inhalte, über das PopUp der Linken Kategorieanzeige."),
+          QStringLiteral("Gelöschte Inhalte, bleiben mit \" - \" als Platzhalter erhalten."),
+          QStringLiteral("Neue Kassenzettel-Kategorien werden, wenn vorhanden, in diesen Lücken, "
+                         "andernfalls am Ende plaziert.")}) {
+        auto* l = new QLabel(t, this);
+        l->setWordWrap(true);
+        notes->addWidget(l);
+        notes->addSpacing(6);
+    }
+    notes->addStretch(1);
+    folders->addLayout(notes, 1);
+    return folders;
 }
 
 void RegistersTab::build(MainWindowContext& context) {

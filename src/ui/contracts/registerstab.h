@@ -19,9 +19,12 @@ class QAbstractItemModel;
 class QAction;
 class QCheckBox;
 class QDialog;
+class QHBoxLayout;
 class QListWidget;
 class QTableView;
+class ReceiptFoldersModel;
 class RegisterDialog;
+class RegisterEntriesModel;
 class SpineLabelDialog;
 
 class RegistersTab : public MainPart {
@@ -85,8 +88,8 @@ public:
     std::function<void(const Report& report)> output;
 
 private:
-    class EntriesModel;
-    class FoldersModel;
+    QWidget* buildRegisterLists();
+    QHBoxLayout* buildFolders();
 
     Book* book() const;
     void refreshEntries(qint64 select = 0);
@@ -108,10 +111,10 @@ private:
     QListWidget* m_registers = nullptr;
     QListWidget* m_unfiled = nullptr;
     QTableView* m_entries = nullptr;
-    EntriesModel* m_entriesModel = nullptr;
+    RegisterEntriesModel* m_entriesModel = nullptr;
     QCheckBox* m_onlyActive = nullptr;
     QTableView* m_folders = nullptr;
-    FoldersModel* m_foldersModel = nullptr;
+    ReceiptFoldersModel* m_foldersModel = nullptr;
     GridFooter* m_foldersFooter = nullptr;
     RegisterDialog* m_registerDialog = nullptr;
     SpineLabelDialog* m_labelDialog = nullptr;
