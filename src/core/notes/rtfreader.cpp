@@ -1,6 +1,8 @@
 #include "notes/rtfreader.h"
 
 #include "notes/rtfcodepage.h"
+#include "notes/rtfkeywords.h"
+#include "notes/rtflists.h"
 
 #include <QColor>
 #include <QStringDecoder>
@@ -19,259 +21,14 @@
 
 namespace {
 
+using namespace Rtf;
+
 // 1/96 inch, the document's unit, is 15 twips.
 constexpr double kTwipsPerUnit = 15.0;
 constexpr int kMaxLevel = 9;
 // Each item added to a QTextList makes the document touch all its items, so a list grows
 // to at most this many items and then goes on as a new list (numbering starts again).
 constexpr int kMaxListItems = 1000;
-
-// The control words in groups of one kind; Parser::word hands each group to its handler
-// by the group's last word, so a new word goes into its group.
-enum class Kw {
-    // destinations
-    FontTable,
-    ColorTable,
-    Field,
-    FldInst,
-    FldRslt,
-    ListText,
-    Pn,
-    PnTextAfter,
-    PnTextBefore,
-    ListTable,
-    List,
-    ListLevel,
-    LevelText,
-    OverrideTable,
-    Override,
-    SkipDest,
-    // document
-    Ansi,
-    AnsiCpg,
-    Mac,
-    Pc,
-    Pca,
-    Deff,
-    Uc,
-    U,
-    // tables
-    F,
-    FCharset,
-    Red,
-    Green,
-    Blue,
-    ListId,
-    LevelNfc,
-    // character
-    Plain,
-    B,
-    I,
-    Ul,
-    UlNone,
-    Strike,
-    Fs,
-    Cf,
-    Cb,
-    Super,
-    Sub,
-    NoSuperSub,
-    Hidden,
-    // paragraph
-    Pard,
-    Ql,
-    Qc,
-    Qr,
-    Qj,
-    Li,
-    Ri,
-    Fi,
-    Sb,
-    Sa,
-    Ls,
-    Ilvl,
-    // legacy numbering
-    PnBullet,
-    PnBody,
-    PnCont,
-    PnLevel,
-    PnStart,
-    PnDec,
-    PnUpperAlpha,
-    PnLowerAlpha,
-    PnUpperRoman,
-    PnLowerRoman,
-    // breaks and characters
-    Par,
-    Char,
-};
-
-struct KwEntry {
-    Kw kw;
-    int arg = 0; // the character of Kw::Char, the line style of Kw::Ul
-};
-
-const KwEntry* lookup(std::string_view word) {
-    using U = QTextCharFormat::UnderlineStyle;
-    static const std::unordered_map<std::string_view, KwEntry> table = {
-        {"fonttbl", {Kw::FontTable}},
-        {"colortbl", {Kw::ColorTable}},
-        {"field", {Kw::Field}},
-        {"fldinst", {Kw::FldInst}},
-        {"fldrslt", {Kw::FldRslt}},
-        {"pntext", {Kw::ListText}},
-        {"listtext", {Kw::ListText}},
-        {"pn", {Kw::Pn}},
-        {"pntxta", {Kw::PnTextAfter}},
-        {"pntxtb", {Kw::PnTextBefore}},
-        {"listtable", {Kw::ListTable}},
-        {"list", {Kw::List}},
-        {"listlevel", {Kw::ListLevel}},
-        {"leveltext", {Kw::LevelText}},
-        {"listoverridetable", {Kw::OverrideTable}},
-        {"listoverride", {Kw::Override}},
-        // groups whose text is not part of the page
-        {"stylesheet", {Kw::SkipDest}},
-        {"info", {Kw::SkipDest}},
-        {"pict", {Kw::SkipDest}},
-        {"object", {Kw::SkipDest}},
-        {"header", {Kw::SkipDest}},
-        {"headerl", {Kw::SkipDest}},
-        {"headerr", {Kw::SkipDest}},
-        {"headerf", {Kw::SkipDest}},
-        {"footer", {Kw::SkipDest}},
-        {"footerl", {Kw::SkipDest}},
-        {"footerr", {Kw::SkipDest}},
-        {"footerf", {Kw::SkipDest}},
-        {"footnote", {Kw::SkipDest}},
-        {"annotation", {Kw::SkipDest}},
-        {"atnid", {Kw::SkipDest}},
-        {"atnauthor", {Kw::SkipDest}},
-        {"xe", {Kw::SkipDest}},
-        {"tc", {Kw::SkipDest}},
-        {"txe", {Kw::SkipDest}},
-        {"rxe", {Kw::SkipDest}},
-        {"filetbl", {Kw::SkipDest}},
-        {"revtbl", {Kw::SkipDest}},
-        {"rsidtbl", {Kw::SkipDest}},
-        {"generator", {Kw::SkipDest}},
-        {"themedata", {Kw::SkipDest}},
-        {"colorschememapping", {Kw::SkipDest}},
-        {"latentstyles", {Kw::SkipDest}},
-        {"datastore", {Kw::SkipDest}},
-        {"pnseclvl", {Kw::SkipDest}},
-        {"listname", {Kw::SkipDest}},
-        {"levelnumbers", {Kw::SkipDest}},
-        {"nonshppict", {Kw::SkipDest}},
-        {"shp", {Kw::SkipDest}},
-        {"do", {Kw::SkipDest}},
-        {"ftnsep", {Kw::SkipDest}},
-        {"ftnsepc", {Kw::SkipDest}},
-        {"ftncn", {Kw::SkipDest}},
-        {"aftnsep", {Kw::SkipDest}},
-        {"aftnsepc", {Kw::SkipDest}},
-        {"aftncn", {Kw::SkipDest}},
-        {"template", {Kw::SkipDest}},
-        {"userprops", {Kw::SkipDest}},
-        {"bkmkstart", {Kw::SkipDest}},
-        {"bkmkend", {Kw::SkipDest}},
-        {"fldtype", {Kw::SkipDest}},
-        {"ansi", {Kw::Ansi}},
-        {"ansicpg", {Kw::AnsiCpg}},
-        {"mac", {Kw::Mac}},
-        {"pc", {Kw::Pc}},
-        {"pca", {Kw::Pca}},
-        {"deff", {Kw::Deff}},
-        {"uc", {Kw::Uc}},
-        {"u", {Kw::U}},
-        {"f", {Kw::F}},
-        {"fcharset", {Kw::FCharset}},
-        {"red", {Kw::Red}},
-        {"green", {Kw::Green}},
-        {"blue", {Kw::Blue}},
-        {"listid", {Kw::ListId}},
-        {"levelnfc", {Kw::LevelNfc}},
-        {"levelnfcn", {Kw::LevelNfc}},
-        {"plain", {Kw::Plain}},
-        {"b", {Kw::B}},
-        {"i", {Kw::I}},
-        {"ul", {Kw::Ul, U::SingleUnderline}},
-        {"uldb", {Kw::Ul, U::SingleUnderline}},
-        {"ulw", {Kw::Ul, U::SingleUnderline}},
-        {"ulth", {Kw::Ul, U::SingleUnderline}},
-        {"uld", {Kw::Ul, U::DotLine}},
-        {"ulthd", {Kw::Ul, U::DotLine}},
-        {"uldash", {Kw::Ul, U::DashUnderline}},
-        {"ulthdash", {Kw::Ul, U::DashUnderline}},
-        {"ulldash", {Kw::Ul, U::DashUnderline}},
-        {"uldashd", {Kw::Ul, U::DashDotLine}},
-        {"ulthdashd", {Kw::Ul, U::DashDotLine}},
-        {"uldashdd", {Kw::Ul, U::DashDotDotLine}},
-        {"ulthdashdd", {Kw::Ul, U::DashDotDotLine}},
-        {"ulwave", {Kw::Ul, U::WaveUnderline}},
-        {"ulhwave", {Kw::Ul, U::WaveUnderline}},
-        {"ululdbwave", {Kw::Ul, U::WaveUnderline}},
-        {"ulnone", {Kw::UlNone}},
-        {"strike", {Kw::Strike}},
-        {"striked", {Kw::Strike}},
-        {"fs", {Kw::Fs}},
-        {"cf", {Kw::Cf}},
-        {"cb", {Kw::Cb}},
-        {"highlight", {Kw::Cb}},
-        {"chcbpat", {Kw::Cb}},
-        {"super", {Kw::Super}},
-        {"sub", {Kw::Sub}},
-        {"nosupersub", {Kw::NoSuperSub}},
-        {"v", {Kw::Hidden}},
-        {"pard", {Kw::Pard}},
-        {"ql", {Kw::Ql}},
-        {"qc", {Kw::Qc}},
-        {"qr", {Kw::Qr}},
-        {"qj", {Kw::Qj}},
-        {"qd", {Kw::Qj}},
-        {"li", {Kw::Li}},
-        {"lin", {Kw::Li}},
-        {"ri", {Kw::Ri}},
-        {"rin", {Kw::Ri}},
-        {"fi", {Kw::Fi}},
-        {"sb", {Kw::Sb}},
-        {"sa", {Kw::Sa}},
-        {"ls", {Kw::Ls}},
-        {"ilvl", {Kw::Ilvl}},
-        {"pnlvlblt", {Kw::PnBullet}},
-        {"pnlvlbody", {Kw::PnBody}},
-        {"pnlvlcont", {Kw::PnCont}},
-        {"pnlvl", {Kw::PnLevel}},
-        {"pnstart", {Kw::PnStart}},
-        {"pndec", {Kw::PnDec}},
-        {"pnucltr", {Kw::PnUpperAlpha}},
-        {"pnlcltr", {Kw::PnLowerAlpha}},
-        {"pnucrm", {Kw::PnUpperRoman}},
-        {"pnlcrm", {Kw::PnLowerRoman}},
-        {"par", {Kw::Par}},
-        {"page", {Kw::Par}},
-        {"sect", {Kw::Par}},
-        {"row", {Kw::Par}},
-        {"line", {Kw::Char, 0x2028}},
-        {"tab", {Kw::Char, '\t'}},
-        {"cell", {Kw::Char, '\t'}},
-        {"nestcell", {Kw::Char, '\t'}},
-        {"emdash", {Kw::Char, 0x2014}},
-        {"endash", {Kw::Char, 0x2013}},
-        {"bullet", {Kw::Char, 0x2022}},
-        {"lquote", {Kw::Char, 0x2018}},
-        {"rquote", {Kw::Char, 0x2019}},
-        {"ldblquote", {Kw::Char, 0x201C}},
-        {"rdblquote", {Kw::Char, 0x201D}},
-        {"emspace", {Kw::Char, 0x2003}},
-        {"enspace", {Kw::Char, 0x2002}},
-        {"qmspace", {Kw::Char, 0x2005}},
-        {"zwj", {Kw::Char, 0x200D}},
-        {"zwnj", {Kw::Char, 0x200C}},
-    };
-    const auto it = table.find(word);
-    return it == table.end() ? nullptr : &it->second;
-}
 
 enum class Dest : quint8 {
     Text,
@@ -331,66 +88,6 @@ struct State {
     CharProps chr;
     ParaProps para;
 };
-
-QTextListFormat::Style bulletStyle(QChar c) {
-    switch (c.unicode()) {
-    case 'o':
-    case 0x25CB:
-    case 0x25E6:
-    case 0xF06F:
-        return QTextListFormat::ListCircle;
-    case 0x00A7:
-    case 0x25A0:
-    case 0x25AA:
-    case 0xF0A7:
-    case 0xF06E:
-        return QTextListFormat::ListSquare;
-    default:
-        return QTextListFormat::ListDisc;
-    }
-}
-
-bool isBullet(QTextListFormat::Style s) {
-    return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle ||
-           s == QTextListFormat::ListSquare;
-}
-
-struct ListChoice {
-    QTextListFormat::Style style = QTextListFormat::ListStyleUndefined;
-    int level = 1;
-    int start = 1; // the number of the item, when the writer gave it
-    QString prefix, suffix = QStringLiteral(".");
-    bool valid() const { return style != QTextListFormat::ListStyleUndefined; }
-};
-
-// What a reader that does not know list tables would show: "·", "1.", "a)".
-ListChoice guessFromMarker(QString marker) {
-    ListChoice c;
-    marker = marker.trimmed();
-    if (marker.isEmpty())
-        return c;
-    if (marker.size() == 1 && (!marker[0].isLetterOrNumber() || marker[0] == QLatin1Char('o'))) {
-        c.style = bulletStyle(marker[0]);
-        return c;
-    }
-    const QChar last = marker.back();
-    if (last != QLatin1Char('.') && last != QLatin1Char(')'))
-        return c;
-    const QString body = marker.left(marker.size() - 1);
-    bool digits = !body.isEmpty();
-    for (QChar ch : body)
-        digits = digits && ch.isDigit();
-    if (digits)
-        c.style = QTextListFormat::ListDecimal;
-    else if (body.size() == 1 && body[0].isLower())
-        c.style = QTextListFormat::ListLowerAlpha;
-    else if (body.size() == 1 && body[0].isUpper())
-        c.style = QTextListFormat::ListUpperAlpha;
-    else
-        return c;
-    c.suffix = QString(last);
-    return c;
-}
 
 // The text of a HYPERLINK field instruction's target, "" for other fields.
 QString hyperlinkTarget(const QString& instruction) {
@@ -457,12 +154,24 @@ public:
     bool run(QString* warning);
 
 private:
-    // tokens
+    // The end of the input: the last paragraph; then whether the input was damaged, with
+    // the German warning.
+    void finishPage();
+    bool damaged(QString* warning) const;
+
+    // tokens; controlWord() and hexByte() read from the byte after the backslash (after
+    // "\\'") and return where reading goes on
+    qsizetype controlWord(qsizetype i);
+    qsizetype hexByte(qsizetype i);
     void openGroup();
     void closeGroup();
     void popGroup();
     void word(std::string_view name, bool hasParam, int param);
     void destination(Kw kw, State& st);
+    // A group's first word that makes it a destination; false for one the page does not
+    // use, which is then skipped.
+    bool textDestination(Kw kw, State& st);
+    bool listDestination(Kw kw, State& st);
     void documentWord(Kw kw, int param, State& st);
     void tableWord(Kw kw, int param, State& st);
     void characterWord(const KwEntry& e, bool on, int param, CharProps& chr);
@@ -483,6 +192,8 @@ private:
     void endParagraph(const State& st, bool last);
     void applyParagraph(const State& st);
     ListChoice chooseList(const ParaProps& p) const;
+    // A paragraph of a list table (\\ls): the list its level describes.
+    ListChoice chooseFromListTable(const ParaProps& p) const;
     void addToList(const ListChoice& c, int ls);
     QTextCharFormat format(const CharProps& p) const;
     QColor color(int index) const;
@@ -549,80 +260,91 @@ bool Parser::run(QString* warning) {
     const qsizetype n = m_in.size();
     qsizetype i = 0;
     while (i < n) {
-        const auto c = static_cast<unsigned char>(p[i]);
+        const auto c = static_cast<unsigned char>(p[i++]);
         if (c == '{') {
-            ++i;
             openGroup();
         } else if (c == '}') {
-            ++i;
             closeGroup();
         } else if (c == '\\') {
-            ++i;
             if (i >= n)
                 break;
             const auto c2 = static_cast<unsigned char>(p[i]);
             if ((c2 >= 'a' && c2 <= 'z') || (c2 >= 'A' && c2 <= 'Z')) {
-                const qsizetype start = i;
-                while (i < n && ((p[i] >= 'a' && p[i] <= 'z') || (p[i] >= 'A' && p[i] <= 'Z')))
-                    ++i;
-                const std::string_view name(p + start, size_t(i - start));
-                bool negative = false, hasParam = false;
-                if (i + 1 < n && p[i] == '-' && p[i + 1] >= '0' && p[i + 1] <= '9') {
-                    negative = true;
-                    ++i;
-                }
-                qint64 value = 0;
-                while (i < n && p[i] >= '0' && p[i] <= '9') {
-                    hasParam = true;
-                    if (value < (qint64(1) << 40))
-                        value = value * 10 + (p[i] - '0');
-                    ++i;
-                }
-                if (i < n && p[i] == ' ')
-                    ++i;
-                if (negative)
-                    value = -value;
-                const int param = int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
-                if (name == "bin") {
-                    // Binary data counts as one character and is never text of the page.
-                    if (m_skip == 0 && m_ucSkip > 0)
-                        --m_ucSkip;
-                    if (value > n - i) {
-                        m_cutOff = true;
-                        value = n - i;
-                    }
-                    if (value > 0)
-                        i += value;
-                    continue;
-                }
-                if (m_skip == 0)
-                    word(name, hasParam, param);
+                i = controlWord(i);
             } else if (c2 == '\'') {
-                ++i;
-                int v = 0, digits = 0;
-                while (digits < 2 && i < n && std::isxdigit(static_cast<unsigned char>(p[i]))) {
-                    const char h = p[i];
-                    v = v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
-                    ++digits;
-                    ++i;
-                }
-                if (m_skip == 0 && digits > 0) {
-                    if (m_ucSkip > 0)
-                        --m_ucSkip;
-                    else
-                        m_bytes.append(char(v));
-                }
+                i = hexByte(i + 1);
             } else {
                 ++i;
                 if (m_skip == 0)
                     symbol(char(c2));
             }
-        } else {
-            ++i;
-            if (m_skip == 0)
-                byte(c);
+        } else if (m_skip == 0) {
+            byte(c);
         }
     }
+    finishPage();
+    return !damaged(warning);
+}
+
+qsizetype Parser::controlWord(qsizetype i) {
+    const char* p = m_in.constData();
+    const qsizetype n = m_in.size();
+    const qsizetype start = i;
+    while (i < n && ((p[i] >= 'a' && p[i] <= 'z') || (p[i] >= 'A' && p[i] <= 'Z')))
+        ++i;
+    const std::string_view name(p + start, size_t(i - start));
+    bool negative = false, hasParam = false;
+    if (i + 1 < n && p[i] == '-' && p[i + 1] >= '0' && p[i + 1] <= '9') {
+        negative = true;
+        ++i;
+    }
+    qint64 value = 0;
+    while (i < n && p[i] >= '0' && p[i] <= '9') {
+        hasParam = true;
+        if (value < (qint64(1) << 40))
+            value = value * 10 + (p[i] - '0');
+        ++i;
+    }
+    if (i < n && p[i] == ' ')
+        ++i;
+    if (negative)
+        value = -value;
+    const int param = int(std::clamp<qint64>(value, INT_MIN, INT_MAX));
+    if (name == "bin") {
+        // Binary data counts as one character and is never text of the page.
+        if (m_skip == 0 && m_ucSkip > 0)
+            --m_ucSkip;
+        if (value > n - i) {
+            m_cutOff = true;
+            value = n - i;
+        }
+        return value > 0 ? i + value : i;
+    }
+    if (m_skip == 0)
+        word(name, hasParam, param);
+    return i;
+}
+
+qsizetype Parser::hexByte(qsizetype i) {
+    const char* p = m_in.constData();
+    const qsizetype n = m_in.size();
+    int v = 0, digits = 0;
+    while (digits < 2 && i < n && std::isxdigit(static_cast<unsigned char>(p[i]))) {
+        const char h = p[i];
+        v = v * 16 + (h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+        ++digits;
+        ++i;
+    }
+    if (m_skip == 0 && digits > 0) {
+        if (m_ucSkip > 0)
+            --m_ucSkip;
+        else
+            m_bytes.append(char(v));
+    }
+    return i;
+}
+
+void Parser::finishPage() {
     flushBytes();
     m_skip = 0;
     if (m_stack.size() > 1)
@@ -635,11 +357,13 @@ bool Parser::run(QString* warning) {
             break;
         }
     endParagraph(*last, true);
+}
 
-    const bool damaged = m_cutOff || m_stray || m_tooDeep;
+bool Parser::damaged(QString* warning) const {
+    const bool broken = m_cutOff || m_stray || m_tooDeep;
     if (warning) {
         warning->clear();
-        if (damaged) {
+        if (broken) {
             QStringList why;
             if (m_cutOff)
                 why << QStringLiteral("Der Text bricht vorzeitig ab.");
@@ -651,7 +375,7 @@ bool Parser::run(QString* warning) {
                        why.join(QLatin1Char(' '));
         }
     }
-    return !damaged;
+    return broken;
 }
 
 void Parser::openGroup() {
@@ -979,91 +703,94 @@ void Parser::numberingWord(Kw kw, int param, Dest dest) {
 }
 
 void Parser::destination(Kw kw, State& st) {
+    if (!textDestination(kw, st) && !listDestination(kw, st))
+        skipGroup();
+}
+
+bool Parser::textDestination(Kw kw, State& st) {
     switch (kw) {
     case Kw::FontTable:
         st.dest = Dest::FontTable;
         m_fontNumber = -1;
         m_fontCharset = -1;
         m_fontName.clear();
-        return;
+        return true;
     case Kw::ColorTable:
         st.dest = Dest::ColorTable;
         m_rgbSeen = false;
-        return;
+        return true;
     case Kw::Field:
         st.field = int(m_fields.size());
         m_fields.emplace_back();
-        return;
+        return true;
     case Kw::FldInst:
-        if (st.field >= 0 && st.dest == Dest::Text) {
-            st.dest = Dest::FieldInst;
-            return;
-        }
-        break;
+        if (st.field < 0 || st.dest != Dest::Text)
+            return false;
+        st.dest = Dest::FieldInst;
+        return true;
     case Kw::FldRslt:
         if (st.field >= 0 && st.dest == Dest::Text && !m_fields[size_t(st.field)].href.isEmpty())
             st.chr.link = st.field;
-        return;
+        return true;
     case Kw::ListText:
-        if (st.dest == Dest::Text) {
-            st.dest = Dest::ListText;
-            m_marker.clear();
-            return;
-        }
-        break;
+        if (st.dest != Dest::Text)
+            return false;
+        st.dest = Dest::ListText;
+        m_marker.clear();
+        return true;
     case Kw::Pn:
-        if (st.dest == Dest::Text) {
-            st.dest = Dest::Pn;
-            m_pn = PnProps{};
-            return;
-        }
-        break;
+        if (st.dest != Dest::Text)
+            return false;
+        st.dest = Dest::Pn;
+        m_pn = PnProps{};
+        return true;
     case Kw::PnTextAfter:
     case Kw::PnTextBefore:
-        if (st.dest == Dest::Pn) {
-            st.dest = kw == Kw::PnTextAfter ? Dest::PnTextAfter : Dest::PnTextBefore;
-            (kw == Kw::PnTextAfter ? m_pn.after : m_pn.before).clear();
-            return;
-        }
-        break;
+        if (st.dest != Dest::Pn)
+            return false;
+        st.dest = kw == Kw::PnTextAfter ? Dest::PnTextAfter : Dest::PnTextBefore;
+        (kw == Kw::PnTextAfter ? m_pn.after : m_pn.before).clear();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Parser::listDestination(Kw kw, State& st) {
+    switch (kw) {
     case Kw::ListTable:
         st.dest = Dest::ListTable;
-        return;
+        return true;
     case Kw::List:
-        if (st.dest == Dest::ListTable) {
-            st.dest = Dest::List;
-            m_listDefs.emplace_back();
-            return;
-        }
-        break;
+        if (st.dest != Dest::ListTable)
+            return false;
+        st.dest = Dest::List;
+        m_listDefs.emplace_back();
+        return true;
     case Kw::ListLevel:
-        if (st.dest == Dest::List && !m_listDefs.empty()) {
-            st.dest = Dest::ListLevel;
-            m_listDefs.back().levels.emplace_back();
-            return;
-        }
-        break;
+        if (st.dest != Dest::List || m_listDefs.empty())
+            return false;
+        st.dest = Dest::ListLevel;
+        m_listDefs.back().levels.emplace_back();
+        return true;
     case Kw::LevelText:
-        if (st.dest == Dest::ListLevel) {
-            st.dest = Dest::LevelText;
-            return;
-        }
-        break;
+        if (st.dest != Dest::ListLevel)
+            return false;
+        st.dest = Dest::LevelText;
+        return true;
     case Kw::OverrideTable:
         st.dest = Dest::OverrideTable;
-        return;
+        return true;
     case Kw::Override:
-        if (st.dest == Dest::OverrideTable) {
-            st.dest = Dest::Override;
-            m_overrideListId = 0;
-            m_overrideLs = 0;
-            return;
-        }
-        break;
+        if (st.dest != Dest::OverrideTable)
+            return false;
+        st.dest = Dest::Override;
+        m_overrideListId = 0;
+        m_overrideLs = 0;
+        return true;
     default:
-        break;
+        return false;
     }
-    skipGroup();
 }
 
 void Parser::symbol(char c) {
@@ -1296,72 +1023,9 @@ void Parser::applyParagraph(const State& st) {
 }
 
 ListChoice Parser::chooseList(const ParaProps& p) const {
+    if (p.ls > 0)
+        return chooseFromListTable(p);
     ListChoice c;
-    if (p.ls > 0) {
-        const Level* level = nullptr;
-        if (const auto id = m_listIdByLs.find(p.ls); id != m_listIdByLs.end())
-            if (const auto def = m_listById.find(id->second); def != m_listById.end()) {
-                const auto& levels = m_listDefs[def->second].levels;
-                if (!levels.empty())
-                    level = &levels[std::min(size_t(p.ilvl), levels.size() - 1)];
-            }
-        if (level) {
-            switch (level->nfc) {
-            case 23: {
-                QString t = level->text;
-                if (!t.isEmpty() && t[0].unicode() < 0x20)
-                    t.remove(0, 1);
-                c.style = bulletStyle(t.isEmpty() ? QChar() : t[0]);
-                break;
-            }
-            case 255: // no number: an indented paragraph
-                return c;
-            case 1:
-                c.style = QTextListFormat::ListUpperRoman;
-                break;
-            case 2:
-                c.style = QTextListFormat::ListLowerRoman;
-                break;
-            case 3:
-                c.style = QTextListFormat::ListUpperAlpha;
-                break;
-            case 4:
-                c.style = QTextListFormat::ListLowerAlpha;
-                break;
-            default:
-                c.style = QTextListFormat::ListDecimal;
-                break;
-            }
-            if (!isBullet(c.style)) {
-                // The level text is its length, then the text with \'0N for the numbers.
-                QString t = level->text;
-                if (!t.isEmpty() && t[0].unicode() < 0x20)
-                    t.remove(0, 1);
-                if (t.endsWith(QLatin1Char(';')))
-                    t.chop(1);
-                const qsizetype first =
-                    std::find_if(t.begin(), t.end(), [](QChar ch) { return ch.unicode() < 0x20; }) -
-                    t.begin();
-                if (first < t.size()) {
-                    qsizetype after = first;
-                    while (after < t.size() && t[after].unicode() < 0x20)
-                        ++after;
-                    c.prefix = t.left(first);
-                    c.suffix = t.mid(after);
-                    // Numbers of the levels above ("1.1.") are beyond a QTextList.
-                    if (std::any_of(c.suffix.begin(), c.suffix.end(),
-                                    [](QChar ch) { return ch.unicode() < 0x20; }))
-                        c.suffix = QStringLiteral(".");
-                }
-            }
-        } else {
-            c = guessFromMarker(m_marker);
-            if (!c.valid())
-                c.style = QTextListFormat::ListDisc;
-        }
-        c.level = p.ilvl + 1;
-        return c;
-    }
     const int fromIndent = std::clamp((p.li + 360) / 720, 1, kMaxLevel);
     switch (p.pn.kind) {
     case PnProps::Bullet:
@@ -1380,6 +1044,28 @@ ListChoice Parser::chooseList(const ParaProps& p) const {
     }
     c = guessFromMarker(m_marker);
     c.level = fromIndent;
+    return c;
+}
+
+ListChoice Parser::chooseFromListTable(const ParaProps& p) const {
+    const Level* level = nullptr;
+    if (const auto id = m_listIdByLs.find(p.ls); id != m_listIdByLs.end())
+        if (const auto def = m_listById.find(id->second); def != m_listById.end()) {
+            const auto& levels = m_listDefs[def->second].levels;
+            if (!levels.empty())
+                level = &levels[std::min(size_t(p.ilvl), levels.size() - 1)];
+        }
+    ListChoice c;
+    if (level) {
+        if (level->nfc == 255) // no number: an indented paragraph
+            return c;
+        c = choiceFromListLevel(level->nfc, level->text);
+    } else {
+        c = guessFromMarker(m_marker);
+        if (!c.valid())
+            c.style = QTextListFormat::ListDisc;
+    }
+    c.level = p.ilvl + 1;
     return c;
 }
 

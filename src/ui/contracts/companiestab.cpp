@@ -3,25 +3,21 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "companydialog.h"
-#include "companyfields.h"
+#include "companyfieldsbox.h"
+#include "companyloginbox.h"
 #include "contractgrid.h"
+#include "contractwidgets.h"
 #include "listnavigator.h"
-#include "mainpasswordlock.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/utilities/bankpanel.h"
-#include "ui/utilities/browserchoice.h"
-#include "ui/utilities/starmask.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QEvent>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,154 +30,70 @@
 #include <QVBoxLayout>
 
 namespace {
-
 enum ContractColumn { ColEinnahmen, ColBeschreibung, ColKundennummer, ColBeginn, ColEnde, ColErsterzahltag };
-
-QString dateText(const QDate& d) {
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
-
-QLineEdit* readOnlyLine(QWidget* parent) {
-    auto* l = new QLineEdit(parent);
-    l->setReadOnly(true);
-    Appearance::instance().addData(l);
-    return l;
-}
-
-} // namespace
 
 CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
     setObjectName(QStringLiteral("TabFirmen"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(6, 6, 6, 6);
     outer->setSpacing(8);
-
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
+    top->addWidget(buildListColumn());
+    m_fields = new CompanyFieldsBox(this);
+    top->addWidget(m_fields, 1);
+    outer->addLayout(top, 3);
+    m_login = new CompanyLoginBox(
+        [this](const QString& text) {
+            return m_session && m_session->isOpen() && m_session->mainPassword().check(text);
+        },
+        this);
+    outer->addWidget(m_login);
+    outer->addLayout(buildContractsArea(), 2);
+    buildListMenu();
 
-    // The list with its navigation.
-    auto* listColumn = new QVBoxLayout;
-    listColumn->setSpacing(4);
-    listColumn->addWidget(new QLabel(QStringLiteral("Firmen:"), this));
-    m_list = new QListWidget(this);
+    connect(m_fields, &CompanyFieldsBox::mailClicked, this, &CompaniesTab::openMail);
+    connect(m_fields, &CompanyFieldsBox::homepageClicked, this, &CompaniesTab::openHomepage);
+    connect(m_login, &CompanyLoginBox::copyRequested, this, &CompaniesTab::copyLogin);
+    connect(m_login, &CompanyLoginBox::mainPasswordLeft, this, &CompaniesTab::mainPasswordLeft);
+}
+
+QWidget* CompaniesTab::buildListColumn() {
+    auto* listHost = new QWidget(this);
+    auto* column = new QVBoxLayout(listHost);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(new QLabel(QStringLiteral("Firmen:"), listHost));
+    m_list = new QListWidget(listHost);
     Appearance::instance().addSelectionList(m_list);
     m_list->setObjectName(QStringLiteral("ListFirmen"));
     m_list->setToolTip(QStringLiteral("Dbl.Klick - alle Firman anzeigen"));
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    listColumn->addWidget(m_list, 1);
-    m_navigator = new ListNavigator(m_list, this);
-    listColumn->addWidget(m_navigator);
-    auto* listHost = new QWidget(this);
-    listHost->setLayout(listColumn);
-    listColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_list, 1);
+    m_navigator = new ListNavigator(m_list, listHost);
+    column->addWidget(m_navigator);
     listHost->setFixedWidth(250);
-    top->addWidget(listHost);
 
-    // The company's fields, read-only, in two columns.
-    auto* data = new QGroupBox(QStringLiteral("Firmendaten"), this);
-    auto* columns = new QHBoxLayout(data);
-    columns->setSpacing(16);
-    auto* left = new QGridLayout;
-    auto* right = new QGridLayout;
-    left->setVerticalSpacing(4);
-    right->setVerticalSpacing(4);
-    int leftRow = 0, rightRow = 0;
-    for (const CompanyField& f : companyFields()) {
-        const bool onRight = f.onRight();
-        QGridLayout* grid = onRight ? right : left;
-        int& row = onRight ? rightRow : leftRow;
-        auto* label = new QLabel(f.label, data);
-        QWidget* input;
-        if (f.multiLine) {
-            auto* memo = new QPlainTextEdit(data);
-            Appearance::instance().addData(memo);
-            memo->setReadOnly(true);
-            memo->setFixedHeight(92);
-            m_memos.insert(f.column, memo);
-            input = memo;
-            grid->addWidget(label, row, 0, Qt::AlignTop);
-        } else {
-            QLineEdit* line = readOnlyLine(data);
-            m_lines.insert(f.column, line);
-            input = line;
-            grid->addWidget(label, row, 0);
-        }
-        input->setObjectName(QStringLiteral("Edit") + f.column);
-        grid->addWidget(input, row, 1);
-        // The homepage opens in the browser chosen by the switch beside it.
-        if (f.column == QLatin1String("Internet"))
-            grid->addWidget(
-                BrowserChoice::instance().createSwitchButton(data, QStringLiteral("ButtonBrowserFirma")), row,
-                2);
-        ++row;
-    }
-    // A click in the e-mail or homepage field opens the address.
-    for (const char* column : {"EmailAdresse", "Internet"}) {
-        QLineEdit* l = m_lines.value(QLatin1String(column));
-        l->installEventFilter(this);
-        l->setCursor(Qt::PointingHandCursor);
-        l->setStyleSheet(QStringLiteral("QLineEdit { color: #0050b0; }"));
-    }
-    m_lines.value(QStringLiteral("EmailAdresse"))->setToolTip(QStringLiteral("Klick: e-mail schreiben"));
-    m_lines.value(QStringLiteral("Internet"))->setToolTip(QStringLiteral("Klick: Hompage öffnen"));
-    left->setRowStretch(leftRow, 1);
-    right->setRowStretch(rightRow, 1);
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
-    top->addWidget(data, 1);
-    outer->addLayout(top, 3);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling && row >= 0)
+            showCompany(m_list->item(row)->text());
+    });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
+        m_showAll = true;
+        m_letter.clear();
+        fillList(QString());
+    });
+    return listHost;
+}
 
-    // The login behind the main password.
-    auto* login = new QGroupBox(QStringLiteral("Login"), this);
-    auto* lg = new QHBoxLayout(login);
-    lg->setSpacing(8);
-    m_user = readOnlyLine(login);
-    m_user->setObjectName(QStringLiteral("EditBenutzername"));
-    m_password = readOnlyLine(login);
-    m_password->setObjectName(QStringLiteral("EditPwort"));
-    maskWithStars(m_password);
-    m_copyUser = new QPushButton(QStringLiteral("Benutzer"), login);
-    m_copyUser->setObjectName(QStringLiteral("ButtonBenutzer"));
-    m_copyUser->setToolTip(QStringLiteral("Copy Benutzer in Zwischenablage"));
-    m_copyPassword = new QPushButton(QStringLiteral("PW"), login);
-    m_copyPassword->setObjectName(QStringLiteral("ButtonPW"));
-    m_copyPassword->setToolTip(QStringLiteral("Copy PW in Zwischenablage"));
-    m_mainPassword = new QLineEdit(login);
-    m_mainPassword->setObjectName(QStringLiteral("EditMainPasswort"));
-    m_mainPassword->setEchoMode(QLineEdit::Password);
-    maskWithStars(m_mainPassword);
-    m_mainPassword->installEventFilter(this);
-    m_indicator = new QLabel(login);
-    m_indicator->setObjectName(QStringLiteral("PanelMainPasswort"));
-    m_indicator->setFixedSize(22, 22);
-    m_indicator->setFrameShape(QFrame::Panel);
-    m_indicator->setFrameShadow(QFrame::Sunken);
-    m_showMainPassword = new QCheckBox(QStringLiteral("Main-PW  Anzeigen"), login);
-    m_showMainPassword->setObjectName(QStringLiteral("CheckMainPWAnzeigen"));
-    lg->addWidget(new QLabel(QStringLiteral("Benutzer:"), login));
-    lg->addWidget(m_user, 2);
-    lg->addWidget(m_copyUser);
-    lg->addSpacing(10);
-    lg->addWidget(new QLabel(QStringLiteral("PW:"), login));
-    lg->addWidget(m_password, 2);
-    lg->addWidget(m_copyPassword);
-    lg->addSpacing(24);
-    lg->addWidget(new QLabel(QStringLiteral("Main-Passwort"), login));
-    lg->addWidget(m_mainPassword, 2);
-    lg->addWidget(m_indicator);
-    lg->addWidget(m_showMainPassword);
-    outer->addWidget(login);
-
-    // The company's contracts.
+QLayout* CompaniesTab::buildContractsArea() {
     auto* contracts = new QVBoxLayout;
     contracts->setSpacing(4);
     auto* head = new QHBoxLayout;
-    m_contractsTitle = new QLabel(QStringLiteral("Laufende Verträge: "), this);
+    m_contractsTitle = ContractWidgets::boldLabel(QStringLiteral("Laufende Verträge: "), this);
     Appearance::instance().addHeading(m_contractsTitle);
     m_contractsTitle->setObjectName(QStringLiteral("LabelVertraege"));
-    QFont bold = m_contractsTitle->font();
-    bold.setBold(true);
-    m_contractsTitle->setFont(bold);
     m_activeOnly = new QCheckBox(QStringLiteral("nur aktive zeigen"), this);
     m_activeOnly->setObjectName(QStringLiteral("CheckNurAktive"));
     m_activeOnly->setChecked(true);
@@ -196,36 +108,7 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
     m_contracts->setColumnWidths({90, 300, 190, 120, 120, 120});
     m_contracts->setColumnAlignment(ColEinnahmen, Qt::AlignHCenter);
     contracts->addWidget(m_contracts, 1);
-    outer->addLayout(contracts, 2);
 
-    m_menu = new QMenu(this);
-    m_newAction = m_menu->addAction(QStringLiteral("Neue Firma"));
-    m_editAction = m_menu->addAction(QStringLiteral("Firma Ändern"));
-    m_deleteAction = m_menu->addAction(QStringLiteral("Firma Löschen"));
-
-    m_lock = new MainPasswordLock(m_mainPassword, m_indicator, [this](const QString& text) {
-        return m_session && m_session->isOpen() && m_session->mainPassword().check(text);
-    });
-    connect(m_lock, &MainPasswordLock::changed, this, &CompaniesTab::setPasswordShown);
-    connect(m_showMainPassword, &QCheckBox::toggled, this,
-            [this](bool on) { m_mainPassword->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password); });
-    connect(m_copyUser, &QPushButton::clicked, this, [this] { copyLogin(Companies::LoginPart::User); });
-    connect(m_copyPassword, &QPushButton::clicked, this,
-            [this] { copyLogin(Companies::LoginPart::Password); });
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!m_filling && row >= 0)
-            showCompany(m_list->item(row)->text());
-    });
-    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
-        m_showAll = true;
-        m_letter.clear();
-        fillList(QString());
-    });
-    connect(m_list, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { listMenu()->exec(m_list->viewport()->mapToGlobal(pos)); });
-    connect(m_newAction, &QAction::triggered, this, &CompaniesTab::newCompany);
-    connect(m_editAction, &QAction::triggered, this, &CompaniesTab::editCompany);
-    connect(m_deleteAction, &QAction::triggered, this, &CompaniesTab::deleteCompany);
     connect(m_activeOnly, &QCheckBox::toggled, this, &CompaniesTab::setActiveOnly);
     connect(m_contracts, &ContractGrid::rowDoubleClicked, this, &CompaniesTab::goToContract);
     connect(m_contracts, &ContractGrid::menuRequested, this, [this](const QPoint& global) {
@@ -235,7 +118,19 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
         connect(go, &QAction::triggered, this, [this] { goToContract(m_contracts->currentRow()); });
         menu.exec(global);
     });
-    setPasswordShown(false);
+    return contracts;
+}
+
+void CompaniesTab::buildListMenu() {
+    m_menu = new QMenu(this);
+    m_newAction = m_menu->addAction(QStringLiteral("Neue Firma"));
+    m_editAction = m_menu->addAction(QStringLiteral("Firma Ändern"));
+    m_deleteAction = m_menu->addAction(QStringLiteral("Firma Löschen"));
+    connect(m_list, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { listMenu()->exec(m_list->viewport()->mapToGlobal(pos)); });
+    connect(m_newAction, &QAction::triggered, this, &CompaniesTab::newCompany);
+    connect(m_editAction, &QAction::triggered, this, &CompaniesTab::editCompany);
+    connect(m_deleteAction, &QAction::triggered, this, &CompaniesTab::deleteCompany);
 }
 
 void CompaniesTab::build(MainWindowContext& context) {
@@ -283,7 +178,7 @@ bool CompaniesTab::isCurrentTab() const {
 
 void CompaniesTab::bookOpened() {
     // A password typed for the previous book proves nothing for this one.
-    m_lock->clear();
+    m_login->clearMainPassword();
     m_showAll = true;
     m_letter.clear();
     if (isCurrentTab())
@@ -402,16 +297,8 @@ void CompaniesTab::showFields(const std::optional<Companies::Company>& c) {
     m_shown = c;
     const Companies::Company empty;
     const Companies::Company& shown = c ? *c : empty;
-    for (const CompanyField& f : companyFields()) {
-        if (QLineEdit* l = m_lines.value(f.column)) {
-            l->setText(shown.*(f.member));
-            l->setCursorPosition(0);
-        } else if (QPlainTextEdit* m = m_memos.value(f.column)) {
-            m->setPlainText(shown.*(f.member));
-        }
-    }
-    m_user->setText(shown.benutzername);
-    m_password->setText(shown.passwort);
+    m_fields->showCompany(shown);
+    m_login->showLogin(shown.benutzername, shown.passwort);
     m_editAction->setEnabled(m_list->count() > 0);
     m_deleteAction->setEnabled(m_list->count() > 0);
     showContracts();
@@ -432,8 +319,8 @@ void CompaniesTab::showContracts() {
     QVector<QVariant> names;
     for (const Companies::Contract& c : list.rows) {
         rows.append({c.einnahmen ? QStringLiteral("Ja") : QStringLiteral("Nein"), c.beschreibung,
-                     c.kundennummer, dateText(c.vertragsbeginn), dateText(c.vertragsende),
-                     dateText(c.ersterzahltag)});
+                     c.kundennummer, ContractWidgets::dateText(c.vertragsbeginn),
+                     ContractWidgets::dateText(c.vertragsende), ContractWidgets::dateText(c.ersterzahltag)});
         names.append(c.beschreibung);
     }
     m_contracts->setRows(rows, names);
@@ -477,7 +364,7 @@ void CompaniesTab::editCompany() {
     if (!c)
         return;
     m_dialog->setBook(book());
-    m_dialog->prepareEdit(*c, m_mainPassword->text());
+    m_dialog->prepareEdit(*c, m_login->mainPassword());
     OnTopSuspend guard;
     if (m_dialog->exec() != QDialog::Accepted)
         return;
@@ -517,11 +404,7 @@ void CompaniesTab::setActiveOnly(bool on) {
 }
 
 bool CompaniesTab::unlocked() const {
-    return m_lock->unlocked();
-}
-
-void CompaniesTab::setPasswordShown(bool shown) {
-    m_password->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    return m_login->unlocked();
 }
 
 void CompaniesTab::copyLogin(Companies::LoginPart part) {
@@ -532,14 +415,14 @@ void CompaniesTab::copyLogin(Companies::LoginPart part) {
     if (!t.ok) {
         Messages::information(t.message);
         if (t.focusMainPassword)
-            m_mainPassword->setFocus();
+            m_login->focusMainPassword();
         return;
     }
     QGuiApplication::clipboard()->setText(t.text);
 }
 
 void CompaniesTab::openMail() {
-    const QString text = m_lines.value(QStringLiteral("EmailAdresse"))->text();
+    const QString text = m_fields->field(QStringLiteral("EmailAdresse"))->text();
     if (text.trimmed().isEmpty())
         return;
     const QString address = Companies::mailtoAddress(text);
@@ -551,7 +434,7 @@ void CompaniesTab::openMail() {
 }
 
 void CompaniesTab::openHomepage() {
-    const QString text = m_lines.value(QStringLiteral("Internet"))->text();
+    const QString text = m_fields->field(QStringLiteral("Internet"))->text();
     if (text.trimmed().isEmpty())
         return;
     const QString address = Companies::homepageAddress(text);
@@ -573,24 +456,31 @@ void CompaniesTab::goToContract(int row) {
 }
 
 void CompaniesTab::takeMainPassword(const QString& text) {
-    m_lock->setText(text);
+    m_login->takeMainPassword(text);
 }
 
 void CompaniesTab::clearMainPassword() {
-    m_lock->clear();
+    m_login->clearMainPassword();
 }
 
-bool CompaniesTab::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_mainPassword) {
-        if (e->type() == QEvent::MouseButtonPress)
-            m_mainPassword->clear();
-        else if (e->type() == QEvent::FocusOut)
-            Q_EMIT mainPasswordLeft(m_mainPassword->text());
-    } else if (e->type() == QEvent::MouseButtonRelease) {
-        if (watched == m_lines.value(QStringLiteral("EmailAdresse")))
-            openMail();
-        else if (watched == m_lines.value(QStringLiteral("Internet")))
-            openHomepage();
-    }
-    return MainPart::eventFilter(watched, e);
+QLineEdit* CompaniesTab::field(const QString& column) const {
+    return m_fields->field(column);
+}
+QPlainTextEdit* CompaniesTab::memo(const QString& column) const {
+    return m_fields->memo(column);
+}
+QLineEdit* CompaniesTab::userField() const {
+    return m_login->userField();
+}
+QLineEdit* CompaniesTab::passwordField() const {
+    return m_login->passwordField();
+}
+QLineEdit* CompaniesTab::mainPasswordField() const {
+    return m_login->mainPasswordField();
+}
+QCheckBox* CompaniesTab::showMainPasswordBox() const {
+    return m_login->showMainPasswordBox();
+}
+QLabel* CompaniesTab::indicator() const {
+    return m_login->indicator();
 }

@@ -10,13 +10,13 @@
 #include "contracts/listnavigation.h"
 #include "ui/common/mainpart.h"
 
-#include <QHash>
 #include <functional>
 
 class CompanyDialog;
+class CompanyFieldsBox;
+class CompanyLoginBox;
 class ContractGrid;
 class ListNavigator;
-class MainPasswordLock;
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -24,7 +24,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
-class QPushButton;
+class QLayout;
 class QTreeWidgetItem;
 
 class CompaniesTab : public MainPart {
@@ -74,13 +74,13 @@ public:
     ContractGrid* contractGrid() const { return m_contracts; }
     QLabel* contractsTitle() const { return m_contractsTitle; }
     QCheckBox* activeOnlyBox() const { return m_activeOnly; }
-    QLineEdit* field(const QString& column) const { return m_lines.value(column); }
-    QPlainTextEdit* memo(const QString& column) const { return m_memos.value(column); }
-    QLineEdit* userField() const { return m_user; }
-    QLineEdit* passwordField() const { return m_password; }
-    QLineEdit* mainPasswordField() const { return m_mainPassword; }
-    QCheckBox* showMainPasswordBox() const { return m_showMainPassword; }
-    QLabel* indicator() const { return m_indicator; }
+    QLineEdit* field(const QString& column) const;
+    QPlainTextEdit* memo(const QString& column) const;
+    QLineEdit* userField() const;
+    QLineEdit* passwordField() const;
+    QLineEdit* mainPasswordField() const;
+    QCheckBox* showMainPasswordBox() const;
+    QLabel* indicator() const;
     ListNavigator* navigator() const { return m_navigator; }
     // The list's popup, prepared for the current state.
     QMenu* listMenu();
@@ -95,17 +95,16 @@ Q_SIGNALS:
     // The main-password field has been left: its text, for the bank block.
     void mainPasswordLeft(const QString& text);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
+    QWidget* buildListColumn();
+    QLayout* buildContractsArea();
+    void buildListMenu();
     Book* book() const;
     bool isCurrentTab() const;
     void treeNodeChosen(QTreeWidgetItem* item);
     void showFields(const std::optional<Companies::Company>& c);
     void showContracts();
     void updateStatus();
-    void setPasswordShown(bool shown);
     void refreshTree();
 
     BookSession* m_session = nullptr;
@@ -124,16 +123,8 @@ private:
     QAction* m_newAction;
     QAction* m_editAction;
     QAction* m_deleteAction;
-    QHash<QString, QLineEdit*> m_lines;
-    QHash<QString, QPlainTextEdit*> m_memos;
-    QLineEdit* m_user;
-    QLineEdit* m_password;
-    QLineEdit* m_mainPassword;
-    QCheckBox* m_showMainPassword;
-    QLabel* m_indicator;
-    MainPasswordLock* m_lock;
-    QPushButton* m_copyUser;
-    QPushButton* m_copyPassword;
+    CompanyFieldsBox* m_fields;
+    CompanyLoginBox* m_login;
     QLabel* m_contractsTitle;
     QCheckBox* m_activeOnly;
     ContractGrid* m_contracts;

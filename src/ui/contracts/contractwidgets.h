@@ -1,12 +1,15 @@
 #pragma once
 
 #include "categories/categories.h"
+#include "ui/common/appearance.h"
 #include "ui/common/datefield.h"
 
 #include <QColor>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
@@ -25,6 +28,29 @@ inline QColor expenseColour() {
 }
 inline QColor directionColour(bool income) {
     return income ? incomeColour() : expenseColour();
+}
+
+// A date as the contract windows show it; empty for no date.
+inline QString dateText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+// A read-only field in the colours of shown data.
+inline QLineEdit* readOnlyLine(QWidget* parent, const QString& objectName = QString()) {
+    auto* l = new QLineEdit(parent);
+    l->setReadOnly(true);
+    if (!objectName.isEmpty())
+        l->setObjectName(objectName);
+    Appearance::instance().addData(l);
+    return l;
+}
+
+inline QLabel* boldLabel(const QString& text, QWidget* parent) {
+    auto* l = new QLabel(text, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
 }
 
 // A field for an amount: digits and the comma only.

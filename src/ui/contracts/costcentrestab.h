@@ -1,31 +1,36 @@
 #pragma once
 
 // The tab "Kostenstellen": the list of cost centres for the node chosen in the tree on the
-// left, the navigation buttons, the shown cost centre's details, remarks and bookings with
-// the company box, and the watched view with its reminder calendar. Creating, changing,
-// ending and deleting go through the dialogs and the core; the extension of the payments
-// at program end is registered here too. The tab follows every change of cost centres,
-// companies and bookings, whoever made it.
+// left, the navigation buttons, the shown cost centre (CostCentreDetailsPanel), its
+// remarks (CostCentreRemarksEditor) and bookings (CostCentrePaymentsPanel), and the
+// watched view (WatchedCostCentresView) in its place. Creating, changing, ending and
+// deleting go through CostCentreCommands; the extension of the payments at program end is
+// registered here too. The tab follows every change of cost centres, companies and
+// bookings, whoever made it.
 
-#include "contracts/costcentres.h"
+#include "contracts/costcentre.h"
+#include "contracts/costcentrelist.h"
 #include "contracts/intervals.h"
 #include "contracts/listnavigation.h"
 #include "ui/common/mainpart.h"
 #include "ui/common/queuedrefresh.h"
 
-#include <QHash>
 #include <optional>
 
 class AutoBookingAtExit;
 class ContractEndDialog;
 class ContractGrid;
+class CostCentreCommands;
+class CostCentreDetailsPanel;
 class CostCentreEditDialog;
+class CostCentrePaymentsPanel;
+class CostCentreRemarksEditor;
+class DocumentBox;
 class ListNavigator;
 class NewCostCentreDialog;
 class QAction;
 class QCalendarWidget;
 class QCheckBox;
-class DocumentBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -36,6 +41,7 @@ class QPushButton;
 class QStackedWidget;
 class QTreeWidgetItem;
 class SeriesChangeDialog;
+class WatchedCostCentresView;
 
 class CostCentresTab : public MainPart {
     Q_OBJECT
@@ -84,7 +90,7 @@ public:
     void saveRemarks();
     void undoRemarks();
     void cancelRemarks();
-    bool editingRemarks() const { return m_editingRemarks; }
+    bool editingRemarks() const;
     // The watched view.
     void openWatchView();
     void closeWatchView();
@@ -99,76 +105,64 @@ public:
     QListWidget* list() const { return m_list; }
     ListNavigator* navigator() const { return m_navigator; }
     QCheckBox* hideInactiveBox() const { return m_hideInactive; }
-    QLineEdit* field(const QString& name) const { return m_fields.value(name); }
-    QLabel* stateLabel() const { return m_state; }
-    QPlainTextEdit* remarks() const { return m_remarks; }
-    QPushButton* saveRemarksButton() const { return m_saveRemarks; }
-    ContractGrid* bookingsGrid() const { return m_payments; }
-    QLabel* bookingsCaption() const { return m_paymentsCaption; }
-    QComboBox* companyBox() const { return m_companyBox; }
-    QPushButton* companyFilterButton() const { return m_companyFilter; }
-    QCheckBox* reassignBox() const { return m_reassign; }
-    QLineEdit* reassignDate() const { return m_reassignDate; }
-    QLineEdit* reassignAmount() const { return m_reassignAmount; }
-    QPushButton* noteButton() const { return m_noteButton; }
-    DocumentBox* documentsBox() const { return m_documentsBox; }
-    ContractGrid* watchGrid() const { return m_watchGrid; }
-    QCalendarWidget* calendar() const { return m_calendar; }
-    QLabel* calendarDateLabel() const { return m_calendarDate; }
-    QPushButton* timerButton() const { return m_timerButton; }
-    NewCostCentreDialog* wizard() const { return m_wizard; }
-    CostCentreEditDialog* editDialog() const { return m_editDialog; }
-    ContractEndDialog* endDialog() const { return m_endDialog; }
-    SeriesChangeDialog* seriesDialog() const { return m_seriesDialog; }
+    QLineEdit* field(const QString& name) const;
+    QLabel* stateLabel() const;
+    QPlainTextEdit* remarks() const;
+    QPushButton* saveRemarksButton() const;
+    ContractGrid* bookingsGrid() const;
+    QLabel* bookingsCaption() const;
+    QComboBox* companyBox() const;
+    QPushButton* companyFilterButton() const;
+    QCheckBox* reassignBox() const;
+    QLineEdit* reassignDate() const;
+    QLineEdit* reassignAmount() const;
+    QPushButton* noteButton() const;
+    DocumentBox* documentsBox() const;
+    ContractGrid* watchGrid() const;
+    QCalendarWidget* calendar() const;
+    QLabel* calendarDateLabel() const;
+    QPushButton* timerButton() const;
+    NewCostCentreDialog* wizard() const;
+    CostCentreEditDialog* editDialog() const;
+    ContractEndDialog* endDialog() const;
+    SeriesChangeDialog* seriesDialog() const;
     AutoBookingAtExit* autoBooking() const { return m_autoBooking; }
 
 Q_SIGNALS:
     // "Zum Merkzettel": the note sheet linked to a cost centre (its ID).
     void noteSheetRequested(qint64 sheetId);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-
 private:
+    QWidget* buildListColumn();
+    void buildListMenu();
+    void followSession();
     Book* book() const;
     bool isCurrentTab() const;
     void enterTab();
     void rebuildTree();
     void treeNodeChosen(QTreeWidgetItem* item);
     void showDetails(const std::optional<CostCentres::CostCentre>& c);
-    void showPayments(std::optional<qint64> adressenId, qint64 keepBooking = 0);
-    void paymentRowChanged(int row);
-    const CostCentres::Payment* currentPayment() const;
+    // After a command changed the cost centres: name becomes the current one, the tree
+    // and the whole list are built anew.
+    void showAfterChange(const QString& name);
+    void reloadShown(qint64 keepBooking);
+    // A question of the remarks or the bookings is open.
+    bool asking() const;
     void updateStatus();
-    void refreshLater();
     void refresh();
-    bool askAboutRemarks();
-    void endRemarks(bool reload);
     void setWatchPage(bool on);
-    void fillWatchGrid(qint64 keepNr = 0);
-    void watchRowChanged(int row);
-    void updateCalendarLabel();
 
     BookSession* m_session = nullptr;
     MainWindowContext* m_context = nullptr;
-    NewCostCentreDialog* m_wizard = nullptr;
-    CostCentreEditDialog* m_editDialog = nullptr;
-    ContractEndDialog* m_endDialog = nullptr;
-    SeriesChangeDialog* m_seriesDialog = nullptr;
+    CostCentreCommands* m_commands = nullptr;
     AutoBookingAtExit* m_autoBooking = nullptr;
 
     std::optional<CostCentres::CostCentre> m_shown;
     CostCentres::ListFilter m_filter;
-    CostCentres::WatchFilter m_watchFilter;
-    QVector<CostCentres::Payment> m_paymentRows;
-    QVector<CostCentres::CostCentre> m_watchRows;
     bool m_watchView = false;
-    bool m_companyFiltered = false;
-    bool m_editingRemarks = false;
-    bool m_asking = false;
     bool m_filling = false;
     QueuedRefresh m_refresh{this, [this] {
-                                if (isCurrentTab() && !m_editingRemarks && !m_asking)
+                                if (isCurrentTab() && !editingRemarks() && !asking())
                                     refresh();
                             }};
     QString m_statusText;
@@ -179,22 +173,10 @@ private:
     QCheckBox* m_hideInactive;
     QPushButton* m_showWatched;
     QStackedWidget* m_stack;
-    QHash<QString, QLineEdit*> m_fields;
-    QLabel* m_state;
-    QPushButton* m_goCompany;
-    QPushButton* m_noteButton;
-
-    DocumentBox* m_documentsBox;
-    QPlainTextEdit* m_remarks;
-    QPushButton* m_saveRemarks;
-    QLabel* m_paymentsCaption;
-    ContractGrid* m_payments;
-    QComboBox* m_companyBox;
-    QPushButton* m_companyFilter;
-    QCheckBox* m_reassign;
-    QLineEdit* m_reassignDate;
-    QLabel* m_reassignAmountCaption;
-    QLineEdit* m_reassignAmount;
+    CostCentreDetailsPanel* m_details;
+    CostCentreRemarksEditor* m_remarks;
+    CostCentrePaymentsPanel* m_payments;
+    WatchedCostCentresView* m_watch;
     QMenu* m_listMenu;
     QAction* m_watchAction;
     QAction* m_noteAction;
@@ -202,15 +184,4 @@ private:
     QAction* m_editAction;
     QAction* m_deleteAction;
     QAction* m_endAction;
-    QMenu* m_gridMenu;
-    QAction* m_changeAction;
-    QAction* m_deleteFromAction;
-    QMenu* m_remarksMenu;
-
-    ContractGrid* m_watchGrid;
-    QHash<QString, QLineEdit*> m_watchFields;
-    QCalendarWidget* m_calendar;
-    QLabel* m_calendarDate;
-    QPushButton* m_timerButton;
-    QPushButton* m_watchNoteButton;
 };

@@ -1,5 +1,6 @@
 #include "contractsscreen.h"
 
+#include "contracts/costcentreedit.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/common/colours.h"
 #include "ui/contracts/companydialog.h"

@@ -1,0 +1,353 @@
+#include "bookingindexdetail.h"
+
+#include "bookinglist.h"
+#include "bookingsearch.h"
+
+#include <algorithm>
+
+// The view over the copy (the rows a filter selects, in the order asked for) and the
+// figures beside it.
+
+namespace Bookings {
+
+using namespace IndexDetail;
+
+// ---------------------------------------------------------------------------------------
+// The view
+
+namespace {
+
+QDate periodStart(const BookingFilter& f) {
+    if (f.dayMode && f.dayDate.isValid())
+        return f.dayDate;
+    if (f.period == PeriodKind::Month)
+        return QDate(f.year, std::clamp(f.month, 1, 12), 1);
+    if (f.period == PeriodKind::Year)
+        return QDate(f.year, 1, 1);
+    return QDate();
+}
+
+QDate periodEnd(const BookingFilter& f) { // exclusive
+    if (f.dayMode && f.dayDate.isValid())
+        return f.dayDate.addDays(1);
+    if (f.period == PeriodKind::Month)
+        return QDate(f.year, std::clamp(f.month, 1, 12), 1).addMonths(1);
+    return QDate(f.year + 1, 1, 1);
+}
+
+// The sums of the panel, gathered by kind of row: each row adds to one of sixteen buckets
+// (single, income, reconciled, counted) without a branch on its flags, which keeps a pass
+// over a million rows short; the figures are put together from the buckets at the end.
+class SumBuckets {
+public:
+    void add(const IndexRow& r, bool single, qint64 amount, bool owDown) {
+        const int b = int(single) | int(r.einnahme()) << 1 | int(r.abgleich()) << 2 |
+                      int(owDown || !r.ohnewertung()) << 3;
+        ++m_count[b];
+        m_amount[b] += amount;
+    }
+
+    BookingSums sums() const {
+        BookingSums s;
+        for (int b = 0; b < 16; ++b) {
+            const bool single = b & 1, income = b & 2, reconciled = b & 4, counted = b & 8;
+            const int n = int(m_count[b]);
+            const Money amount = Money::fromRaw(m_amount[b]);
+            s.rows += n;
+            (single ? s.single : s.fixed) += n;
+            if (income) {
+                s.incomes += n;
+                if (!reconciled)
+                    s.openIncomes += n;
+            }
+            if (reconciled)
+                s.reconciled += n;
+            s.listedTotal += amount;
+            if (!counted)
+                continue;
+            if (income) {
+                (single ? s.singleIncome : s.fixedIncome) += amount;
+                if (!reconciled)
+                    s.openIncome += amount;
+            } else {
+                (single ? s.singleExpense : s.fixedExpense) += amount;
+                if (!reconciled)
+                    (single ? s.openSingleExpense : s.openFixedExpense) += amount;
+            }
+        }
+        return s;
+    }
+
+private:
+    qint64 m_count[16] = {};
+    qint64 m_amount[16] = {};
+};
+
+// Dates and numbers backwards, reconciled still first within a date: the rows come in
+// date order, so the whole view is turned round and each date's runs put right, in place.
+void reverseByDate(std::vector<qint32>& rows, const std::vector<IndexRow>& all) {
+    std::reverse(rows.begin(), rows.end());
+    const size_t n = rows.size();
+    for (size_t begin = 0; begin < n;) {
+        const qint64 key = all[size_t(rows[begin])].dateKey();
+        size_t end = begin + 1;
+        while (end < n && all[size_t(rows[end])].dateKey() == key)
+            ++end;
+        // Within the date the reconciled state is ascending again, numbers stay descending.
+        std::reverse(rows.begin() + qsizetype(begin), rows.begin() + qsizetype(end));
+        for (size_t b = begin; b < end;) {
+            const StoredFlag flag = all[size_t(rows[b])].stored(IndexRow::Abgleich);
+            size_t e = b + 1;
+            while (e < end && all[size_t(rows[e])].stored(IndexRow::Abgleich) == flag)
+                ++e;
+            std::reverse(rows.begin() + qsizetype(b), rows.begin() + qsizetype(e));
+            b = e;
+        }
+        begin = end;
+    }
+}
+
+} // namespace
+
+std::pair<size_t, size_t> BookingIndex::range(qint64 fromKey, qint64 toKey) const {
+    auto at = [&](qint64 key) {
+        return size_t(std::partition_point(m_rows.begin(), m_rows.end(),
+                                           [key](const IndexRow& r) { return r.dateKey() < key; }) -
+                      m_rows.begin());
+    };
+    const size_t from = at(fromKey);
+    return {from, std::max(from, at(toKey))};
+}
+
+IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) const {
+    IndexView view;
+    view.rows = std::move(room);
+    view.rows.clear();
+    view.generation = m_generation;
+    const QDate start = periodStart(f), end = periodEnd(f);
+    // Without a start every dated booking up to the end counts; a search takes them all.
+    const qint64 fromKey = start.isValid() ? IndexRow::dayKey(start) : (qint64(IndexRow::kNoDay) + 1) << 17;
+    const auto period = range(fromKey, IndexRow::dayKey(end));
+    const size_t lo = f.search ? 0 : period.first, hi = f.search ? m_rows.size() : period.second;
+    const SearchHits* search = f.search.get();
+
+    // What depends on the names only is settled once per key combination: listed, the
+    // category by name (exactly, whatever key carries the name) and the kind.
+    const bool byCategory = !f.allCategories;
+    const bool bySub = byCategory && !f.sub.isEmpty();
+    std::vector<quint8> mainOk, subOk;
+    if (byCategory) {
+        mainOk.resize(size_t(m_haupt.size()));
+        for (int i = 0; i < m_haupt.size(); ++i)
+            mainOk[size_t(i)] = !m_haupt.at(i).null && m_haupt.at(i).name == f.main;
+        if (bySub) {
+            subOk.resize(size_t(m_unter.size()));
+            for (int i = 0; i < m_unter.size(); ++i)
+                subOk[size_t(i)] = !m_unter.at(i).null && m_unter.at(i).name == f.sub;
+        }
+    }
+    std::vector<quint8> shown(m_keys.size());
+    for (size_t id = 0; id < m_keys.size(); ++id) {
+        const RowKeys& k = m_keys.at(quint32(id));
+        bool ok = k.listed;
+        if (ok && byCategory)
+            ok = mainOk[size_t(m_haupt.slotOf(k.kat))] &&
+                 (!bySub || subOk[size_t(m_unter.slotOf(k.unterkat))]);
+        if (ok && f.kind == KindFilter::Single)
+            ok = k.fristen == 1;
+        if (ok && f.kind == KindFilter::Fixed)
+            ok = k.fristen != 1;
+        shown[id] = ok;
+    }
+    const qint64 threshold = Money::fromDouble(f.amountParameter()).raw();
+    const bool owDown = f.onlyUnrated;
+
+    SumBuckets sums;
+    std::vector<qint32>& rows = view.rows;
+    rows.reserve(hi - lo);
+    for (size_t i = lo; i < hi; ++i) {
+        const IndexRow& r = m_rows[i];
+        if (!shown[r.keys] || (search && !search->contains(r.nr)))
+            continue;
+        const qint64 amount = this->amount(r);
+        if (f.amount == AmountFilter::Above && (r.amountEmpty() || !(amount > threshold)))
+            continue;
+        if (f.amount == AmountFilter::AtMost && (r.amountEmpty() || !(amount <= threshold)))
+            continue;
+        if (f.onlyOpen && r.stored(IndexRow::Abgleich) != StoredFlag::Zero)
+            continue;
+        if (owDown && !sqlTrue(r.stored(IndexRow::Ohnewertung)))
+            continue;
+        rows.push_back(qint32(i));
+        sums.add(r, m_keys.at(r.keys).fristen == 1, amount, owDown);
+    }
+    // A view much smaller than its period gives the rest of the room back.
+    if (rows.size() < rows.capacity() / 2)
+        rows.shrink_to_fit();
+    view.sums = sums.sums();
+
+    int col = columnOfField(f.sortField);
+    if (col < 0)
+        col = ColDatum;
+    const size_t n = rows.size();
+    if (col == ColDatum) {
+        if (f.descending)
+            reverseByDate(rows, m_rows);
+        return view;
+    }
+    if (n < 2)
+        return view;
+
+    // Any other column: a stable sort by (column, reconciled) keeps date and number order.
+    // Per key combination the name columns have a rank.
+    std::vector<qint32> rank;
+    if (col == ColZyklus || col == ColHaupt || col == ColUnter) {
+        rank.resize(m_keys.size());
+        for (size_t id = 0; id < m_keys.size(); ++id) {
+            const RowKeys& k = m_keys.at(quint32(id));
+            rank[id] = col == ColZyklus  ? m_fristen.rankAt(std::max(0, m_fristen.slotOf(k.fristen)))
+                       : col == ColHaupt ? m_haupt.rankAt(std::max(0, m_haupt.slotOf(k.kat)))
+                                         : m_unter.rankAt(std::max(0, m_unter.slotOf(k.unterkat)));
+        }
+    }
+    auto primary = [&](const IndexRow& r) -> quint64 {
+        switch (col) {
+        case ColSumme:
+            return r.amountEmpty() ? 0 : quint64(amount(r) + Money::kMaxRaw * 2) + 1;
+        case ColKarte:
+            return quint64(r.stored(IndexRow::Karte));
+        case ColA:
+            return quint64(r.stored(IndexRow::Abgleich));
+        case ColOW:
+            return quint64(r.stored(IndexRow::Ohnewertung));
+        default:
+            return quint64(rank[r.keys]);
+        }
+    };
+    quint64 lowest = std::numeric_limits<quint64>::max(), highest = 0;
+    for (qint32 pos : rows) {
+        const quint64 p = primary(m_rows[size_t(pos)]);
+        lowest = std::min(lowest, p);
+        highest = std::max(highest, p);
+    }
+    auto keyOf = [&](qint32 pos) {
+        const IndexRow& r = m_rows[size_t(pos)];
+        const quint64 p = primary(r);
+        return ((f.descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Abgleich));
+    };
+    const int idxBits = std::max(1, bitWidth(quint64(n)));
+    const int keyBits = bitWidth(((highest - lowest) << 2) | 3);
+    // Key and place in the view share one word, sorted in place and read back; a name or a
+    // flag column needs only half a word for it.
+    auto sortBy = [&](auto word) {
+        using Word = decltype(word);
+        std::vector<Word> words(n);
+        for (size_t i = 0; i < n; ++i)
+            words[i] = Word((keyOf(rows[i]) << idxBits) | i);
+        sortWords(words.data(), n, keyBits + idxBits);
+        const Word mask = Word((Word(1) << idxBits) - 1);
+        for (Word& w : words)
+            w = Word(quint32(rows[size_t(w & mask)]));
+        for (size_t i = 0; i < n; ++i)
+            rows[i] = qint32(quint32(words[i]));
+    };
+    if (keyBits + idxBits <= 32) {
+        sortBy(quint32());
+    } else if (keyBits + idxBits <= 64) {
+        sortBy(quint64());
+    } else {
+        std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) { return keyOf(a) < keyOf(b); });
+    }
+    return view;
+}
+
+const IndexRow* BookingIndex::rowAt(const IndexView& view, int i) const {
+    if (view.generation != m_generation || i < 0 || i >= view.size())
+        return nullptr;
+    return &m_rows[size_t(view.rows[size_t(i)])];
+}
+
+const IndexRow* BookingIndex::findNr(qint64 nr) const {
+    for (const IndexRow& r : m_rows)
+        if (r.nr == nr)
+            return &r;
+    return nullptr;
+}
+
+QString BookingIndex::customerNumber(qint32 key) const {
+    const int s = m_kunden.slotOf(key);
+    return s >= 0 ? m_kundenInfo[size_t(s)].kundennummer : QString();
+}
+
+// ---------------------------------------------------------------------------------------
+// Sums beside the view
+
+Money BookingIndex::nextMonthBalance(int year, int month) const {
+    const QDate first = QDate(year, std::clamp(month, 1, 12), 1).addMonths(1);
+    const QDate last = first.addDays(first.daysInMonth() - 1);
+    // "between" the bare dates: a booking with a time on the last day is outside.
+    const auto [lo, hi] = range(IndexRow::dayKey(first), IndexRow::dayKey(last) + 1);
+    Money sum;
+    for (size_t i = lo; i < hi; ++i) {
+        const IndexRow& r = m_rows[i];
+        const StoredFlag income = r.stored(IndexRow::Einnahme);
+        if (sqlTrue(r.stored(IndexRow::Abgleich)) && (sqlTrue(income) || income == StoredFlag::Zero))
+            sum += money(r);
+    }
+    return sum;
+}
+
+Money BookingIndex::categorySum(const WatchSlot& slot, int year, int month, bool upToMonth) const {
+    if (slot.mainNr <= 0)
+        return Money();
+    const QDate from = upToMonth ? QDate(year, 1, 1) : QDate(year, month, 1);
+    const QDate to = month >= 12 ? QDate(year + 1, 1, 1) : QDate(year, month + 1, 1);
+    const auto [lo, hi] = range(IndexRow::dayKey(from), IndexRow::dayKey(to));
+    Money sum;
+    for (size_t i = lo; i < hi; ++i) {
+        const IndexRow& r = m_rows[i];
+        const RowKeys& k = keys(r);
+        if (k.kat == slot.mainNr && (slot.subNr <= 0 || k.unterkat == slot.subNr))
+            sum += money(r);
+    }
+    return sum;
+}
+
+Money BookingIndex::yearFixedExpenses(int year) const {
+    const auto [lo, hi] = range(IndexRow::dayKey(QDate(year, 1, 1)), IndexRow::dayKey(QDate(year + 1, 1, 1)));
+    Money sum;
+    for (size_t i = lo; i < hi; ++i) {
+        const IndexRow& r = m_rows[i];
+        const qint32 fristen = keys(r).fristen;
+        if (!r.amountEmpty() && amount(r) < 0 && fristen != IndexRow::kNoKey && fristen > 1)
+            sum += money(r);
+    }
+    return sum;
+}
+
+Preview BookingIndex::preview(int year, int month, const QDate& today) const {
+    Checked<QVector<WatchSlot>> watch{m_watch, m_watchError};
+    return assemblePreview(
+        watch,
+        [this](const WatchSlot& slot, int y, int m, bool upTo) {
+            return Checked<Money>{categorySum(slot, y, m, upTo), QString()};
+        },
+        Checked<Money>{yearFixedExpenses(year), QString()}, year, month, today);
+}
+
+int landingRow(const BookingIndex& index, const IndexView& view, bool monthView, qint64 rememberedNr,
+               const QDate& today) {
+    return landingRow(
+        view.size(),
+        [&](int i) {
+            const IndexRow* r = index.rowAt(view, i);
+            return r ? qint64(r->nr) : qint64(0);
+        },
+        [&](int i) {
+            const IndexRow* r = index.rowAt(view, i);
+            return r ? r->date() : QDate();
+        },
+        monthView, rememberedNr, today);
+}
+
+} // namespace Bookings

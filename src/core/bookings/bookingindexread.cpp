@@ -1,0 +1,335 @@
+#include "bookingindexdetail.h"
+
+#include "store/engineerror.h"
+#include "store/rawstatement.h"
+#include "store/storedvalues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sqlite3.h>
+#include <thread>
+
+// Reading the copy of the bookings from the book: the rows in slices by number (a big book
+// in two halves at once), the name tables beside them.
+
+namespace Bookings::IndexDetail {
+
+qint64 dataVersion(sqlite3* db) {
+    RawStatement st(db, "PRAGMA data_version");
+    return st.step() ? sqlite3_column_int64(st.get(), 0) : -1;
+}
+
+const char* const kRowColumns =
+    "select Nr, Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
+    "Unterkat_id, Adressen_id, Kundennummer_id, Ohnewertung, abgleich, Karte "
+    "from Zahlungen_TB";
+
+namespace {
+
+// The Julian day of a date of the Gregorian calendar in the years 1 to 9999, as QDate
+// counts it, without building a QDate for each of a million rows.
+qint32 julianDay(int y, int m, int d) {
+    const int a = (14 - m) / 12;
+    const qint64 yy = qint64(y) + 4800 - a;
+    const int mm = m + 12 * a - 3;
+    return qint32(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
+}
+
+QString columnText(sqlite3_stmt* st, int col) {
+    const auto* s = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+    return s ? QString::fromUtf8(s, sqlite3_column_bytes(st, col)) : QString();
+}
+
+std::vector<NameTable::Entry> readNames(sqlite3* db, const char* sql) {
+    std::vector<NameTable::Entry> out;
+    RawStatement st(db, sql);
+    while (st.step())
+        out.push_back({qint32(sqlite3_column_int64(st.get(), 0)), columnText(st.get(), 1),
+                       sqlite3_column_type(st.get(), 1) == SQLITE_NULL});
+    return out;
+}
+
+void readCostCentres(sqlite3* db, std::vector<NameTable::Entry>& names, std::vector<CostCentreInfo>& info) {
+    names.clear();
+    info.clear();
+    RawStatement st(db, "select KundenNr, Beschreibung, Kundennummer from Kundennummer_TB order by KundenNr");
+    while (st.step()) {
+        sqlite3_stmt* s = st.get();
+        names.push_back(
+            {qint32(sqlite3_column_int64(s, 0)), columnText(s, 1), sqlite3_column_type(s, 1) == SQLITE_NULL});
+        CostCentreInfo c;
+        c.kundennummer = columnText(s, 2);
+        info.push_back(c);
+    }
+}
+
+void readWatch(sqlite3* db, QVector<WatchSlot>& watch, QString& error) {
+    watch = QVector<WatchSlot>(2);
+    error.clear();
+    try {
+        RawStatement st(db, "select UeNr, hK_nr, uk_nr from Ueberwachungstabelle order by UeNr");
+        while (st.step()) {
+            const int nr = int(sqlite3_column_int64(st.get(), 0));
+            if (nr == 1 || nr == 2)
+                watch[nr - 1] = {int(sqlite3_column_int64(st.get(), 1)),
+                                 int(sqlite3_column_int64(st.get(), 2))};
+        }
+    } catch (const DbError& e) {
+        error = e.message();
+    }
+}
+
+// The bookings of one range of numbers.
+struct RowsPart {
+    std::vector<IndexRow> rows;
+    KeyCombinations keys;
+    std::unordered_map<qint32, qint64> big;
+    std::map<qint64, QString> odd;
+};
+
+// Reads the bookings numbered from..to into part, in slices by number, each its own short
+// read: in a book without a write-ahead log a writer waits for every reader to finish, and
+// the program must be able to save a booking while a big book is still being read. What
+// this program writes meanwhile is read again afterwards (see finishLoad()); what another
+// program writes makes the data version differ.
+void readRows(sqlite3* db, qint64 from, qint64 to, RowsPart& part, const std::atomic<bool>* cancel) {
+    constexpr int kSlice = 32768;
+    const QByteArray sql = QByteArray(kRowColumns) + " where Nr > ?1 and Nr <= ?2 order by Nr limit " +
+                           QByteArray::number(kSlice);
+    RawStatement st(db, sql.constData());
+    ReadRow r;
+    QString why;
+    qint64 after = from == std::numeric_limits<qint64>::min() ? from : from - 1;
+    for (;;) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            throw Cancelled();
+        st.reset();
+        st.bind(1, after);
+        st.bind(2, to);
+        int got = 0;
+        while (st.step()) {
+            ++got;
+            after = sqlite3_column_int64(st.get(), 0);
+            if (readRow(st.get(), r, why)) {
+                r.row.keys = part.keys.intern(r.keys);
+                putAmount(r.row, r.amount, part.big);
+                part.rows.push_back(r.row);
+            } else {
+                part.odd.emplace(after, why);
+            }
+        }
+        st.reset(); // ends this slice's read
+        if (got < kSlice)
+            break;
+    }
+}
+
+// Takes the rows of another part over, with their key combinations numbered anew.
+void merge(RowsPart& into, RowsPart&& other) {
+    std::vector<quint32> id(other.keys.size());
+    for (size_t i = 0; i < id.size(); ++i)
+        id[i] = into.keys.intern(other.keys.at(quint32(i)));
+    if (into.rows.size() + other.rows.size() > into.rows.capacity())
+        into.rows.reserve(headroom(into.rows.size() + other.rows.size()));
+    for (IndexRow r : other.rows) {
+        r.keys = id[r.keys];
+        into.rows.push_back(r);
+    }
+    other.rows = std::vector<IndexRow>();
+    into.big.merge(other.big);
+    into.odd.merge(other.odd);
+}
+
+} // namespace
+
+// Reads one row of kRowColumns. False (with the reason) when a value has a form the
+// index cannot order or compare exactly as the engine does.
+bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
+    const qint64 nr = sqlite3_column_int64(st, 0);
+    if (nr < std::numeric_limits<qint32>::min() || nr > std::numeric_limits<qint32>::max()) {
+        why = QStringLiteral("Buchungsnummer %1 außerhalb des Bereichs").arg(nr);
+        return false;
+    }
+    IndexRow& r = out.row;
+    r = IndexRow();
+    r.nr = qint32(nr);
+    out.amount = 0;
+    auto odd = [&](const QString& what) {
+        why = QStringLiteral("Buchung Nr. %1: %2").arg(nr).arg(what);
+        return false;
+    };
+
+    // Date: "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", the forms the program stores.
+    switch (sqlite3_column_type(st, 1)) {
+    case SQLITE_NULL:
+        break;
+    case SQLITE_TEXT: {
+        const auto* s = sqlite3_column_text(st, 1);
+        const int n = sqlite3_column_bytes(st, 1);
+        const std::optional<StoredValues::DateParts> p = StoredValues::dateParts(s, n);
+        if ((n != 10 && n != 19) || !p)
+            return odd(QStringLiteral("Datum in unerwarteter Form"));
+        const int y = p->year, m = p->month, d = p->day;
+        if (y < 1 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
+            return odd(QStringLiteral("ungültiges Datum"));
+        r.day = julianDay(y, m, d);
+        if (n == 19) {
+            const std::optional<int> second = StoredValues::secondOfDay(s, n);
+            if (!second)
+                return odd(QStringLiteral("Uhrzeit in unerwarteter Form"));
+            r.bits |= quint32(1 + *second);
+        }
+        break;
+    }
+    default:
+        return odd(QStringLiteral("Datum ist kein Text"));
+    }
+
+    switch (sqlite3_column_type(st, 2)) {
+    case SQLITE_NULL:
+        r.bits |= 1u << 27;
+        break;
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, 2);
+        if (v > 1'000'000'000'000LL || v < -1'000'000'000'000LL)
+            return odd(QStringLiteral("Betrag außerhalb des Bereichs"));
+        out.amount = v * Money::kScale;
+        break;
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(st, 2);
+        if (!std::isfinite(v) || std::fabs(v) > 1e12)
+            return odd(QStringLiteral("Betrag außerhalb des Bereichs"));
+        out.amount = Money::fromDouble(v).raw();
+        break;
+    }
+    default:
+        return odd(QStringLiteral("Betrag ist keine Zahl"));
+    }
+
+    auto flag = [&](int col, IndexRow::Flag f) {
+        const std::optional<StoredFlag> v = StoredValues::exactFlag(st, col);
+        if (!v)
+            return false;
+        r.bits |= quint32(*v) << (17 + 2 * int(f));
+        return true;
+    };
+    if (!flag(3, IndexRow::Einnahme) || !flag(4, IndexRow::Kassenbon) || !flag(10, IndexRow::Ohnewertung) ||
+        !flag(11, IndexRow::Abgleich) || !flag(12, IndexRow::Karte))
+        return odd(QStringLiteral("Ja/Nein-Feld mit unerwartetem Wert"));
+
+    auto key = [&](int col, qint32& k) {
+        switch (sqlite3_column_type(st, col)) {
+        case SQLITE_NULL:
+            k = IndexRow::kNoKey;
+            return true;
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(st, col);
+            if (v <= qint64(IndexRow::kNoKey) || v > std::numeric_limits<qint32>::max())
+                return false;
+            k = qint32(v);
+            return true;
+        }
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_column_double(st, col);
+            if (d != std::floor(d) || d <= double(IndexRow::kNoKey) || d > std::numeric_limits<qint32>::max())
+                return false;
+            k = qint32(d);
+            return true;
+        }
+        default:
+            return false;
+        }
+    };
+    RowKeys& k = out.keys;
+    if (!key(5, k.fristen) || !key(6, k.kat) || !key(7, k.unterkat) || !key(8, k.adressen) ||
+        !key(9, k.kunden))
+        return odd(QStringLiteral("Schlüssel mit unerwartetem Wert"));
+    return true;
+}
+
+// An amount kept in the row, or in the side table by its number.
+void putAmount(IndexRow& r, qint64 amount, std::unordered_map<qint32, qint64>& big) {
+    if (amount >= std::numeric_limits<qint32>::min() && amount <= std::numeric_limits<qint32>::max()) {
+        r.smallAmount = qint32(amount);
+        return;
+    }
+    r.smallAmount = 0;
+    r.bits |= 1u << 28;
+    big[r.nr] = amount;
+}
+
+void readNameTables(sqlite3* db, BookChanges what, BookingIndex::Snapshot& s) {
+    if (what & BookChange::Categories) {
+        s.haupt = readNames(db, "select KategorieNr, Hauptkategorie from Hauptkat");
+        s.unter = readNames(db, "select Nr, Unterkategorie from Unterkat");
+    }
+    if (what & BookChange::Intervals)
+        s.fristen = readNames(db, "select FristenNr, Zahlungsweise from Fristen_TB");
+    if (what & BookChange::Companies)
+        s.adressen = readNames(db, "select AdressenNr, Firma from Adressen_TB");
+    if (what & BookChange::CostCentres)
+        readCostCentres(db, s.kunden, s.kundenInfo);
+    if (what & BookChange::Watches)
+        readWatch(db, s.watch, s.watchError);
+}
+
+std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::atomic<bool>* cancel,
+                                                     const QByteArray& path) {
+    auto s = std::make_unique<BookingIndex::Snapshot>();
+    qint64 lowest = 0, highest = -1;
+    {
+        RawStatement range(db, "select min(Nr), max(Nr) from Zahlungen_TB");
+        if (range.step() && !range.isNull(0)) {
+            lowest = range.integer(0);
+            highest = range.integer(1);
+        }
+    }
+    const qint64 span = std::clamp<qint64>(highest - lowest + 1, 0, 50'000'000);
+    RowsPart low;
+    low.rows.reserve(headroom(size_t(span)));
+    constexpr qint64 kSplitFrom = 200'000;
+    if (!path.isEmpty() && span >= kSplitFrom && std::thread::hardware_concurrency() >= 2) {
+        const qint64 middle = lowest + span / 2;
+        RowsPart high;
+        std::exception_ptr highError;
+        std::thread second([&] {
+            sqlite3* own = nullptr;
+            try {
+                if (sqlite3_open_v2(path.constData(), &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                    nullptr) != SQLITE_OK)
+                    throwEngineError(own);
+                sqlite3_busy_timeout(own, 5000);
+                high.rows.reserve(size_t(highest - middle) + 1);
+                readRows(own, middle + 1, std::numeric_limits<qint64>::max(), high, cancel);
+            } catch (...) {
+                highError = std::current_exception();
+            }
+            sqlite3_close(own);
+        });
+        try {
+            readRows(db, std::numeric_limits<qint64>::min(), middle, low, cancel);
+        } catch (...) {
+            second.join();
+            throw;
+        }
+        second.join();
+        if (highError)
+            std::rethrow_exception(highError);
+        merge(low, std::move(high));
+    } else {
+        readRows(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), low, cancel);
+    }
+    s->rows = std::move(low.rows);
+    s->keys = std::move(low.keys);
+    s->big = std::move(low.big);
+    s->odd = std::move(low.odd);
+    {
+        ReadTransaction read(db);
+        readNameTables(db, ~BookChanges(), *s);
+    }
+    sortRows(s->rows);
+    return s;
+}
+
+} // namespace Bookings::IndexDetail
