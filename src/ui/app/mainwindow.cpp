@@ -36,6 +36,8 @@
 #include "ui/notes/notestab.h"
 #include "ui/notes/todopanel.h"
 #include "ui/store/backupdialog.h"
+#include "ui/store/journalwindow.h"
+#include "ui/store/undocommands.h"
 #include "ui/utilities/appearancepanel.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/bankpanel.h"
@@ -159,6 +161,8 @@ std::vector<MainWindow::PartFactory> MainWindow::standardParts() {
         mainPart<QuickStartPanel>(),
         mainPart<BankPanel>(),
         mainPart<AppearancePanel>(),
+        mainPart<UndoCommands>(),
+        mainPart<JournalWindow>(),
         // Work without a place of its own.
         feature<ReminderCheck>(),
         feature<DriveWatch>(),

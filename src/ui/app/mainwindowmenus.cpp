@@ -30,6 +30,14 @@ QAction* add(QMenu* menu, const QString& text, const char* name = nullptr, bool 
 void MainWindow::buildMenus() {
     buildProgramMenu();
 
+    // Taking back and doing again the operations of the open book, and their journal.
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
+    editMenu->setObjectName(QStringLiteral("MenuBearbeiten"));
+    add(editMenu, QStringLiteral("Rückgängig"), "MenuRueckgaengig");
+    add(editMenu, QStringLiteral("Wiederholen"), "MenuWiederholen");
+    editMenu->addSeparator();
+    add(editMenu, QStringLiteral("Änderungsprotokoll ..."), "MenuAenderungsprotokoll");
+
     QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("Einstellungen"));
     settingsMenu->setObjectName(QStringLiteral("MenuEinstellungen"));
     add(settingsMenu, QStringLiteral("Design / Farben"), "MenuDesign");

@@ -1,7 +1,6 @@
 #include "bookingsexporter.h"
 
 #include "app/settings.h"
-#include "app/shell.h"
 #include "bookings/bookingsexport.h"
 #include "bookingsmodel.h"
 #include "store/book.h"
@@ -20,8 +19,7 @@ constexpr int kProgressFrom = 20000;
 } // namespace
 
 QString BookingsExporter::csvFilter(bool windows1252) {
-    return windows1252 ? QStringLiteral("CSV-Datei, Zeichensatz Windows-1252 (*.csv)")
-                       : QStringLiteral("CSV-Datei, Zeichensatz UTF-8 (*.csv)");
+    return ExportFiles::csvFilter(windows1252);
 }
 
 QString BookingsExporter::xlsxFilter() {
@@ -51,7 +49,7 @@ bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const Boo
         return false;
     }
 
-    const bool was1252 = Settings::instance().exportzeichensatz == QLatin1String("Windows-1252");
+    const bool was1252 = ExportFiles::csvWindows1252();
     const QStringList filters =
         csv ? QStringList{csvFilter(false), csvFilter(true)} : QStringList{xlsxFilter()};
     QString filter = csv ? csvFilter(was1252) : xlsxFilter();
@@ -132,13 +130,6 @@ bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const Boo
                            "gekürzt.")
                 .arg(result.cut)
                 .arg(QLocale(QLocale::German).toString(TableExport::kMaxCellText));
-    Messages::Choice c;
-    c.caption = QStringLiteral("Export");
-    c.text = text;
-    c.captions = {QStringLiteral("OK"), QStringLiteral("Datei öffnen")};
-    c.defaultButton = 1;
-    c.escapeButton = 1;
-    if (Messages::current().choose(c) == 2)
-        Shell::current().openUrl(path);
+    ExportFiles::tellWritten(path, text);
     return true;
 }

@@ -40,6 +40,7 @@ void BookingsGridMenu::addBookingEntries(QMenu& menu, const GridRow& row) {
     addCommand(menu, QStringLiteral("Ausgabe/Eingang Buchen"), Command::Book, false, rows);
     addCommand(menu, QStringLiteral("Buchung Ändern"), Command::Edit, true, rows);
     addCommand(menu, QStringLiteral("Buchung Löschen"), Command::Delete, true, rows);
+    Q_EMIT filling(&menu, rows ? row.nr : 0);
     menu.addSeparator();
     const QString amount = rows ? row.amount.toCurrency() : QString();
     addCommand(menu,

@@ -28,6 +28,8 @@ public:
     void exec(const GridRow& row, Book* book, const QPoint& globalPos);
 
 Q_SIGNALS:
+    // After the booking's own commands: other parts add their entries.
+    void filling(QMenu* menu, qint64 nr);
     void commandChosen(BookingsGridMenu::Command command);
     void receiptToggleChosen();
     void costCentreChosen(const QString& name); // empty for a booking without one

@@ -193,6 +193,7 @@ void BookingsTab::connectMenu() {
     });
     connect(m_menu, &BookingsGridMenu::exportChosen, this, &BookingsTab::exportRows);
     connect(m_menu, &BookingsGridMenu::printChosen, this, &BookingsTab::printRows);
+    connect(m_menu, &BookingsGridMenu::filling, this, &BookingsTab::gridMenuFilling);
     connect(m_commands, &BookingsCommands::written, this, [this](qint64 nr, bool allCategories) {
         if (nr > 0)
             m_rememberedNr = nr;

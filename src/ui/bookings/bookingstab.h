@@ -38,6 +38,7 @@ class CategoryPanel;
 class PeriodBar;
 class PreviewPanel;
 class QLabel;
+class QMenu;
 class QShortcut;
 class QStackedWidget;
 class SearchBar;
@@ -135,6 +136,9 @@ Q_SIGNALS:
     void openHomepage(const QString& address);
     void amountClicked(const QString& amountWithoutSign); // for the calculator when open
     void watchConfigureRequested(int slot);
+    // The grid's popup is being filled: after the booking's own commands other parts add
+    // theirs (the booking under the cursor, 0 with none).
+    void gridMenuFilling(QMenu* menu, qint64 nr);
 
 protected:
     void showEvent(QShowEvent* e) override;

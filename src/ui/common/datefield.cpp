@@ -159,7 +159,7 @@ QString DateField::fieldName() const {
 }
 
 QString DateField::refusal() const {
-    if (m_date.isValid())
+    if (m_date.isValid() || isLeftEmpty())
         return QString();
     const QString name = fieldName();
     const QString typed = text().trimmed();
@@ -177,8 +177,13 @@ QString DateField::refusal() const {
         .arg(typed, name);
 }
 
+bool DateField::isLeftEmpty() const {
+    return m_optional && text().trimmed().isEmpty();
+}
+
 bool DateField::showsInvalid() const {
-    return !m_date.isValid() && isEnabled() && (m_finished || !hasFocus() || looksFinished(text()));
+    return !m_date.isValid() && !isLeftEmpty() && isEnabled() &&
+           (m_finished || !hasFocus() || looksFinished(text()));
 }
 
 QSize DateField::sizeHint() const {
@@ -194,7 +199,7 @@ QSize DateField::minimumSizeHint() const {
 
 bool DateField::confirmDates(QWidget* scope) {
     for (DateField* f : scope->findChildren<DateField*>()) {
-        if (f->hasDate() || !f->isVisibleTo(scope) || !f->isEnabled())
+        if (f->hasDate() || f->isLeftEmpty() || !f->isVisibleTo(scope) || !f->isEnabled())
             continue;
         f->m_finished = true;
         f->update();

@@ -49,6 +49,13 @@ public:
     QString refusal() const;
     // Whether the field shows itself as invalid.
     bool showsInvalid() const;
+    // A field that may stay empty (the open end of a filter): no date is then no fault.
+    void setOptional(bool on) {
+        m_optional = on;
+        update();
+    }
+    // Empty, and allowed to be.
+    bool isLeftEmpty() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -85,6 +92,7 @@ private:
     QDate m_maximum;
     QString m_fieldName;
     bool m_finished = false;
+    bool m_optional = false;
     QAction* m_calendarAction = nullptr;
     QPointer<QWidget> m_popup;
     QCalendarWidget* m_calendar = nullptr;

@@ -2,6 +2,8 @@
 
 #include "app/home.h"
 #include "app/settings.h"
+#include "app/shell.h"
+#include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QDir>
@@ -50,6 +52,55 @@ QString fileName(const QString& title, const QString& suffix) {
         if (QStringLiteral("/\\:*?\"<>|").contains(c) || c.unicode() < 32)
             c = QLatin1Char('_');
     return name.trimmed() + suffix;
+}
+
+QString csvFilter(bool windows1252) {
+    return windows1252 ? QStringLiteral("CSV-Datei, Zeichensatz Windows-1252 (*.csv)")
+                       : QStringLiteral("CSV-Datei, Zeichensatz UTF-8 (*.csv)");
+}
+
+bool csvWindows1252() {
+    return Settings::instance().exportzeichensatz == QLatin1String("Windows-1252");
+}
+
+QString saveCsv(QWidget* parent, const QString& caption, const QString& suggestedName,
+                const TableExport::Table& table, const QString& written) {
+    QString filter = csvFilter(csvWindows1252());
+    QString path = choose(parent, caption, QDir(folder()).filePath(suggestedName),
+                          {csvFilter(false), csvFilter(true)}, &filter);
+    if (path.isEmpty())
+        return QString();
+    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        path += QStringLiteral(".csv");
+    const bool windows1252 = filter == csvFilter(true);
+    const TableExport::Result result = TableExport::writeCsv(
+        table, path, windows1252 ? TableExport::Encoding::Windows1252 : TableExport::Encoding::Utf8);
+    if (!result.ok) {
+        if (!result.cancelled)
+            Messages::error(result.error);
+        return QString();
+    }
+    Settings::instance().exportzeichensatz =
+        windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
+    rememberFolder(path, {QStringLiteral("CSV-Zeichensatz")});
+    QString text = written + QStringLiteral(" exportiert nach\n") + QDir::toNativeSeparators(path);
+    if (result.replaced > 0)
+        text +=
+            QStringLiteral("\n\n%1 Zeichen gibt es in Windows-1252 nicht, sie stehen als \"?\" in der Datei.")
+                .arg(result.replaced);
+    tellWritten(path, text);
+    return path;
+}
+
+void tellWritten(const QString& path, const QString& text) {
+    Messages::Choice c;
+    c.caption = QStringLiteral("Export");
+    c.text = text;
+    c.captions = {QStringLiteral("OK"), QStringLiteral("Datei öffnen")};
+    c.defaultButton = 1;
+    c.escapeButton = 1;
+    if (Messages::current().choose(c) == 2)
+        Shell::current().openUrl(path);
 }
 
 } // namespace ExportFiles

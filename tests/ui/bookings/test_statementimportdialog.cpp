@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "bookingfixture.h"
 #include "bookings/statementimport.h"
+#include "store/journal.h"
 #include "testsupport.h"
 #include "ui/bookings/csvmappingdialog.h"
 #include "ui/bookings/statementimportdialog.h"
@@ -130,6 +131,12 @@ private Q_SLOTS:
         QCOMPARE(w.cell(0, Model::ColNote), QString());
         QCOMPARE(w.dialog.importList()->currentText(), QString("(noch keine Importe)"));
         QVERIFY(!w.dialog.undoButton()->isEnabled());
+        // It was the import's own operation that was taken back: it can be done again.
+        const auto redo = Journal::nextRedo(w.fx.book);
+        QVERIFY(redo);
+        QCOMPARE(redo->subject, QString("Kontoauszug importiert (2 Buchungen)"));
+        QCOMPARE(Journal::redo(w.fx.book).done, true);
+        QCOMPARE(w.bookings(), 2);
     }
 
     void changedImportIsNotTakenBack() {

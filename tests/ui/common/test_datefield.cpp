@@ -110,6 +110,16 @@ private Q_SLOTS:
         messages->clear();
         QVERIFY(DateField::confirmDates(&w.window));
         QVERIFY(messages->texts().isEmpty());
+
+        // A field that may stay empty (a filter's open end) is no fault while empty, but
+        // a text that is no date still is.
+        w.second->setOptional(true);
+        w.second->setDate(QDate());
+        QVERIFY(!w.second->showsInvalid());
+        QVERIFY(DateField::confirmDates(&w.window));
+        w.second->setText("31.02.2025");
+        QVERIFY(w.second->showsInvalid());
+        QVERIFY(!DateField::confirmDates(&w.window));
     }
 
     void keysStepLeaveAndOpenTheCalendar() {

@@ -1,0 +1,230 @@
+#include "journaltexts.h"
+
+#include "app/money.h"
+#include "bookings/bookingentry.h"
+#include "categories/categories.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace JournalTexts {
+
+namespace {
+
+const QString kBookings = QStringLiteral("Zahlungen_TB");
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QVariant valueIn(const QList<QPair<QString, QVariant>>& columns, const QString& name) {
+    for (const auto& c : columns)
+        if (sameName(c.first, name))
+            return c.second;
+    return {};
+}
+
+bool isYesNoColumn(const QString& column) {
+    for (const char* name : {"Einnahme", "Kassenbon", "Ohnewertung", "abgleich", "Karte"})
+        if (sameName(column, QLatin1String(name)))
+            return true;
+    return false;
+}
+
+// Stored dates and times are ISO text; they read as a German user writes them.
+QString germanDateTime(const QString& text) {
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch m = iso.match(text);
+    if (!m.hasMatch())
+        return text;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid())
+        return text;
+    QString out = date.toString(QStringLiteral("dd.MM.yyyy"));
+    // A time of midnight is how a plain date is stored.
+    const QString time = m.captured(4).isEmpty()
+                             ? QString()
+                             : m.captured(4) + QLatin1Char(':') + m.captured(5) +
+                                   (m.captured(6).isEmpty() ? QString() : QLatin1Char(':') + m.captured(6));
+    if (!time.isEmpty() && time != QLatin1String("00:00") && time != QLatin1String("00:00:00"))
+        out += QLatin1Char(' ') + time;
+    return out;
+}
+
+QString plainText(const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::QByteArray:
+        return QStringLiteral("(%1 Bytes)").arg(QLocale(QLocale::German).toString(v.toByteArray().size()));
+    case QMetaType::Double:
+        return QLocale(QLocale::German).toString(v.toDouble(), 'g', 15);
+    default:
+        return germanDateTime(v.toString());
+    }
+}
+
+} // namespace
+
+QList<OperationKind> kinds() {
+    QList<OperationKind> out;
+    for (int k = int(OperationKind::Booking); k <= int(OperationKind::Other); ++k)
+        out << OperationKind(k);
+    return out;
+}
+
+QString programText(const JournalEntry& entry) {
+    // Without a user name the host alone.
+    const QString user = entry.user.startsWith(QLatin1Char('@')) ? entry.user.mid(1) : entry.user;
+    if (user.isEmpty())
+        return entry.instance;
+    return entry.instance.isEmpty() ? user
+                                    : user + QStringLiteral(" (") + entry.instance.left(8) + QLatin1Char(')');
+}
+
+QString subjectOf(const JournalEntry& entry) {
+    return entry.subject.isEmpty() ? entry.name : entry.subject;
+}
+
+QString timeText(const QDateTime& time) {
+    return time.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+QString shortened(const QString& text, int length) {
+    QString flat = text;
+    flat.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return flat.size() <= length ? flat : flat.left(length - 1) + QChar(0x2026);
+}
+
+QString Reader::mainName(qint64 nr) {
+    auto it = m_mains.constFind(nr);
+    if (it == m_mains.cend())
+        it = m_mains.insert(nr, Categories::hauptkatnummerzuname(m_book, nr));
+    return *it;
+}
+
+QString Reader::subName(qint64 mainNr, qint64 subNr) {
+    const QPair<qint64, qint64> key(mainNr, subNr);
+    auto it = m_subs.constFind(key);
+    if (it == m_subs.cend())
+        it = m_subs.insert(key, Categories::Unterkatnummerzuname(m_book, mainNr, subNr));
+    return *it;
+}
+
+QString Reader::value(const QString& table, const QString& column, const QVariant& v,
+                      const QList<QPair<QString, QVariant>>& side) {
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (!sameName(table, kBookings))
+        return plainText(v);
+    // A category deleted since shows its number: the name it had is not known any more.
+    const auto named = [](const QString& name, qint64 nr) {
+        return name.isEmpty() || name == QLatin1String("Fehler") ? QStringLiteral("Nr. %1").arg(nr) : name;
+    };
+    if (sameName(column, QStringLiteral("Zahlungsbetrag")))
+        return Money::fromDouble(v.toDouble()).toCurrency();
+    if (sameName(column, QStringLiteral("Kat_id")))
+        return named(mainName(v.toLongLong()), v.toLongLong());
+    if (sameName(column, QStringLiteral("Unterkat_id"))) {
+        // A change of the sub-category alone: the booking's main category as it stands.
+        const QVariant main = valueIn(side, QStringLiteral("Kat_id"));
+        const qint64 mainNr = main.isNull() ? mainOfBooking(m_key) : main.toLongLong();
+        return named(subName(mainNr, v.toLongLong()), v.toLongLong());
+    }
+    if (isYesNoColumn(column))
+        return v.toLongLong() != 0 ? QStringLiteral("ja") : QStringLiteral("nein");
+    return plainText(v);
+}
+
+QString Reader::record(const JournalRow& row) {
+    const auto& columns = row.after.isEmpty() ? row.before : row.after;
+    if (!sameName(row.table, kBookings))
+        return row.key.isEmpty() ? QString() : QStringLiteral("Nr. ") + row.key;
+    QStringList parts;
+    if (const QVariant date = valueIn(columns, QStringLiteral("Zahlungsdatum")); !date.isNull())
+        parts << value(row.table, QStringLiteral("Zahlungsdatum"), date, columns);
+    if (const QVariant amount = valueIn(columns, QStringLiteral("Zahlungsbetrag")); !amount.isNull())
+        parts << value(row.table, QStringLiteral("Zahlungsbetrag"), amount, columns);
+    const QVariant main = valueIn(columns, QStringLiteral("Kat_id"));
+    const QVariant sub = valueIn(columns, QStringLiteral("Unterkat_id"));
+    if (!main.isNull())
+        parts << value(row.table, QStringLiteral("Kat_id"), main, columns) +
+                     (sub.isNull() ? QString()
+                                   : QStringLiteral(" / ") +
+                                         value(row.table, QStringLiteral("Unterkat_id"), sub, columns));
+    if (parts.size() == 3)
+        return QStringLiteral("Buchung vom ") + parts.join(QStringLiteral(", "));
+    // A change records the changed columns only: the booking as it stands names it.
+    return booking(row.key.toLongLong());
+}
+
+qint64 Reader::mainOfBooking(qint64 nr) {
+    auto it = m_bookingMains.constFind(nr);
+    if (it != m_bookingMains.cend())
+        return *it;
+    qint64 main = 0;
+    try {
+        if (const BookingEntry::Shown shown = BookingEntry::loadShown(m_book, nr); shown.found)
+            main = Categories::mainNumber(m_book, shown.main).value_or(0);
+    } catch (const DbError&) {
+        // The sub-category then shows its number.
+    }
+    m_bookingMains.insert(nr, main);
+    return main;
+}
+
+QString Reader::booking(qint64 nr) {
+    auto it = m_bookings.constFind(nr);
+    if (it != m_bookings.cend())
+        return *it;
+    QString text = QStringLiteral("Buchung Nr. %1").arg(nr);
+    try {
+        if (const BookingEntry::Shown shown = BookingEntry::loadShown(m_book, nr); shown.found)
+            text = QStringLiteral("Buchung vom %1, %2, %3 / %4")
+                       .arg(shown.date.toString(QStringLiteral("dd.MM.yyyy")), shown.amount.toCurrency(),
+                            shown.main, shown.sub);
+    } catch (const DbError&) {
+        // The number alone still names it.
+    }
+    m_bookings.insert(nr, text);
+    return text;
+}
+
+QVector<Line> Reader::lines(const JournalRow& row) {
+    QVector<Line> out;
+    m_key = row.key.toLongLong();
+    Line base;
+    base.table = sameName(row.table, kBookings) ? QStringLiteral("Buchungen") : row.table;
+    base.record = record(row);
+    base.change = row.change == JournalRow::Inserted  ? QStringLiteral("neu")
+                  : row.change == JournalRow::Deleted ? QStringLiteral("gelöscht")
+                                                      : QStringLiteral("geändert");
+    QStringList columns;
+    for (const auto& c : row.before)
+        columns << c.first;
+    for (const auto& c : row.after)
+        if (!columns.contains(c.first, Qt::CaseInsensitive))
+            columns << c.first;
+    for (const QString& column : std::as_const(columns)) {
+        const QVariant before = valueIn(row.before, column);
+        const QVariant after = valueIn(row.after, column);
+        // A changed row gives its key columns before only: they did not change.
+        if (row.change == JournalRow::Changed && (!after.isValid() || before == after))
+            continue;
+        Line line = base;
+        line.column = column;
+        line.before = value(row.table, column, before, row.before);
+        line.after = value(row.table, column, after, row.after);
+        // A new or deleted row lists what it held, not its empty columns.
+        if (row.change != JournalRow::Changed && line.before.isEmpty() && line.after.isEmpty())
+            continue;
+        out << line;
+    }
+    if (out.isEmpty())
+        out << base;
+    return out;
+}
+
+} // namespace JournalTexts

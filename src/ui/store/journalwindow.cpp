@@ -1,0 +1,717 @@
+#include "journalwindow.h"
+
+#include "app/clock.h"
+#include "journaltexts.h"
+#include "store/book.h"
+#include "ui/bookings/bookingstab.h"
+#include "ui/common/datefield.h"
+#include "ui/common/exportfiles.h"
+#include "ui/common/messages.h"
+#include "ui/common/reportpages.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace JournalModels {
+
+// The operations listed, newest first.
+class Entries : public QAbstractTableModel {
+public:
+    enum Column { Time, Name, Kind, State, Instance, ColumnCount };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void set(QList<JournalEntry> entries) {
+        std::sort(entries.begin(), entries.end(),
+                  [](const JournalEntry& a, const JournalEntry& b) { return a.id > b.id; });
+        beginResetModel();
+        m_entries = std::move(entries);
+        endResetModel();
+    }
+    const QList<JournalEntry>& entries() const { return m_entries; }
+    int rowOf(qint64 id) const {
+        for (int r = 0; r < m_entries.size(); ++r)
+            if (m_entries.at(r).id == id)
+                return r;
+        return -1;
+    }
+    static QString text(const JournalEntry& e, int column) {
+        switch (column) {
+        case Time:
+            return JournalTexts::timeText(e.time);
+        case Name:
+            return e.name;
+        case Kind:
+            return operationKindName(e.kind);
+        case State:
+            return e.undoneBy != 0 ? QStringLiteral("rückgängig gemacht") : QString();
+        case Instance:
+            return JournalTexts::programText(e);
+        }
+        return QString();
+    }
+    static QStringList titles() {
+        return {QStringLiteral("Zeitpunkt"), QStringLiteral("Vorgang"), QStringLiteral("Art"),
+                QStringLiteral("Stand"), QStringLiteral("Programm")};
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_entries.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_entries.size())
+            return {};
+        const JournalEntry& e = m_entries.at(index.row());
+        if (role == Qt::DisplayRole)
+            return text(e, index.column());
+        if (role == Qt::ToolTipRole && index.column() == Name)
+            return e.name;
+        if (role == Qt::ToolTipRole && index.column() == Instance)
+            return e.user + QStringLiteral("\nProgramm-Kennung ") + e.instance;
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return titles().value(section);
+        return {};
+    }
+
+private:
+    QList<JournalEntry> m_entries;
+};
+
+// The recorded rows of the entry chosen, one line per changed value.
+class Changes : public QAbstractTableModel {
+public:
+    enum Column { Table, Record, Change, Field, Before, After, ColumnCount };
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void set(QVector<JournalTexts::Line> lines) {
+        beginResetModel();
+        m_lines = std::move(lines);
+        endResetModel();
+    }
+    static QString text(const JournalTexts::Line& l, int column) {
+        switch (column) {
+        case Table:
+            return l.table;
+        case Record:
+            return l.record;
+        case Change:
+            return l.change;
+        case Field:
+            return l.column;
+        case Before:
+            return l.before;
+        case After:
+            return l.after;
+        }
+        return QString();
+    }
+    static QStringList titles() {
+        return {QStringLiteral("Tabelle"), QStringLiteral("Datensatz"), QStringLiteral("Änderung"),
+                QStringLiteral("Spalte"),  QStringLiteral("vorher"),    QStringLiteral("nachher")};
+    }
+    const QVector<JournalTexts::Line>& lines() const { return m_lines; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_lines.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : ColumnCount;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_lines.size())
+            return {};
+        const QString full = text(m_lines.at(index.row()), index.column());
+        if (role == Qt::DisplayRole)
+            return JournalTexts::shortened(full);
+        if (role == Qt::ToolTipRole && full.size() > 40)
+            return JournalTexts::shortened(full, 2000);
+        return {};
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return titles().value(section);
+        return {};
+    }
+
+private:
+    QVector<JournalTexts::Line> m_lines;
+};
+
+} // namespace JournalModels
+
+using JournalModels::Changes;
+using JournalModels::Entries;
+
+namespace {
+
+QString dateText(const QDate& date) {
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString countText(qsizetype n, const char* one, const char* many) {
+    return n == 1 ? QStringLiteral("1 ") + QString::fromUtf8(one)
+                  : QLocale(QLocale::German).toString(qint64(n)) + QLatin1Char(' ') + QString::fromUtf8(many);
+}
+
+QTableView* makeList(QAbstractItemModel* model, const char* name, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(QLatin1String(name));
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStretchLastSection(true);
+    return view;
+}
+
+// Each operation and under it the values it changed, for the printed list and the file.
+struct FlatLine {
+    const JournalEntry* entry;
+    JournalTexts::Line line;
+    bool first; // the operation's first line
+};
+
+} // namespace
+
+JournalWindow::JournalWindow(QWidget* parent) : MainPart(parent, Qt::Window) {
+    setObjectName(QStringLiteral("TAenderungsprotokollform"));
+    setWindowTitle(QStringLiteral("Änderungsprotokoll"));
+    buildUi();
+    resize(1180, 720);
+}
+
+JournalWindow::~JournalWindow() = default;
+
+void JournalWindow::buildUi() {
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(10, 8, 10, 10);
+    outer->setSpacing(6);
+
+    auto* filterRow = new QHBoxLayout;
+    filterRow->setSpacing(6);
+    auto* fromLabel = new QLabel(QStringLiteral("Zeitraum &von"), this);
+    m_from = new DateField(this);
+    m_from->setObjectName(QStringLiteral("EditVon"));
+    m_from->setCalendarPopup(true);
+    m_from->setOptional(true);
+    fromLabel->setBuddy(m_from);
+    auto* toLabel = new QLabel(QStringLiteral("&bis"), this);
+    m_to = new DateField(this);
+    m_to->setObjectName(QStringLiteral("EditBis"));
+    m_to->setCalendarPopup(true);
+    m_to->setOptional(true);
+    toLabel->setBuddy(m_to);
+    auto* kindLabel = new QLabel(QStringLiteral("&Art"), this);
+    m_kindBox = new QComboBox(this);
+    m_kindBox->setObjectName(QStringLiteral("ComboArt"));
+    m_kindBox->addItem(QStringLiteral("alle Arten"), -1);
+    for (OperationKind k : JournalTexts::kinds())
+        m_kindBox->addItem(operationKindName(k), int(k));
+    kindLabel->setBuddy(m_kindBox);
+    filterRow->addWidget(fromLabel);
+    filterRow->addWidget(m_from);
+    filterRow->addSpacing(4);
+    filterRow->addWidget(toLabel);
+    filterRow->addWidget(m_to);
+    filterRow->addSpacing(16);
+    filterRow->addWidget(kindLabel);
+    filterRow->addWidget(m_kindBox);
+    filterRow->addSpacing(16);
+    m_bookingLabel = new QLabel(this);
+    m_bookingLabel->setObjectName(QStringLiteral("LabelBuchung"));
+    filterRow->addWidget(m_bookingLabel, 1);
+    m_allButton = new QPushButton(QStringLiteral("alle &Einträge"), this);
+    m_allButton->setObjectName(QStringLiteral("ButtonAlleEintraege"));
+    m_allButton->setAutoDefault(false);
+    m_allButton->setToolTip(QStringLiteral("nicht nur die Änderungen dieser Buchung"));
+    filterRow->addWidget(m_allButton);
+    outer->addLayout(filterRow);
+
+    m_entries = new Entries(this);
+    m_changes = new Changes(this);
+    auto* split = new QSplitter(Qt::Vertical, this);
+    m_entryList = makeList(m_entries, "GridProtokoll", split);
+    m_changeList = makeList(m_changes, "GridAenderungen", split);
+    m_entryList->setColumnWidth(Entries::Time, 150);
+    m_entryList->setColumnWidth(Entries::Name, 470);
+    m_entryList->setColumnWidth(Entries::Kind, 160);
+    m_entryList->setColumnWidth(Entries::State, 150);
+    m_changeList->setColumnWidth(Changes::Table, 130);
+    m_changeList->setColumnWidth(Changes::Record, 330);
+    m_changeList->setColumnWidth(Changes::Change, 80);
+    m_changeList->setColumnWidth(Changes::Field, 130);
+    m_changeList->setColumnWidth(Changes::Before, 220);
+    split->addWidget(m_entryList);
+    split->addWidget(m_changeList);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    outer->addWidget(split, 1);
+
+    auto* buttons = new QHBoxLayout;
+    m_countLabel = new QLabel(this);
+    m_countLabel->setObjectName(QStringLiteral("LabelAnzahl"));
+    buttons->addWidget(m_countLabel, 1);
+    auto* printButton = new QPushButton(QStringLiteral("&Drucken ..."), this);
+    printButton->setObjectName(QStringLiteral("ButtonDrucken"));
+    auto* pdfButton = new QPushButton(QStringLiteral("Als &PDF speichern ..."), this);
+    pdfButton->setObjectName(QStringLiteral("ButtonPdf"));
+    auto* csvButton = new QPushButton(QStringLiteral("Als &CSV exportieren ..."), this);
+    csvButton->setObjectName(QStringLiteral("ButtonCsv"));
+    m_purgeButton = new QPushButton(this);
+    m_purgeButton->setObjectName(QStringLiteral("ButtonBereinigen"));
+    auto* closeButton = new QPushButton(QStringLiteral("&Schließen"), this);
+    closeButton->setObjectName(QStringLiteral("ButtonSchliessen"));
+    for (QPushButton* b : {printButton, pdfButton, csvButton, m_purgeButton, closeButton}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->insertSpacing(buttons->indexOf(m_purgeButton), 16);
+    outer->addLayout(buttons);
+
+    connect(m_from, &DateField::dateChanged, this, [this] { reload(); });
+    connect(m_to, &DateField::dateChanged, this, [this] {
+        updateFilterTexts();
+        reload();
+    });
+    connect(m_kindBox, &QComboBox::currentIndexChanged, this, [this] { reload(); });
+    connect(m_allButton, &QPushButton::clicked, this, [this] {
+        m_bookingNr = 0;
+        updateFilterTexts();
+        reload();
+    });
+    connect(m_entryList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showChanges(); });
+    connect(printButton, &QPushButton::clicked, this, &JournalWindow::print);
+    connect(pdfButton, &QPushButton::clicked, this, &JournalWindow::saveAsPdf);
+    connect(csvButton, &QPushButton::clicked, this, &JournalWindow::exportCsv);
+    connect(m_purgeButton, &QPushButton::clicked, this, &JournalWindow::purge);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    updateFilterTexts();
+}
+
+void JournalWindow::build(MainWindowContext& context) {
+    if (QWidget* window = context.window(); window && parentWidget() != window)
+        setParent(window, windowFlags());
+    setSession(&context.session());
+    if (QAction* entry = context.menuAction(QStringLiteral("MenuAenderungsprotokoll"))) {
+        entry->setEnabled(bookOpen());
+        connect(entry, &QAction::triggered, this, &JournalWindow::showJournal);
+        connect(&context.session(), &BookSession::opened, entry, [entry] { entry->setEnabled(true); });
+        connect(&context.session(), &BookSession::closed, entry, [entry] { entry->setEnabled(false); });
+    }
+    if (auto* bookings = context.find<BookingsTab>())
+        connect(bookings, &BookingsTab::gridMenuFilling, this, &JournalWindow::addToGridMenu);
+    context.addExitStep(0, [this] { close(); });
+}
+
+void JournalWindow::setSession(BookSession* session) {
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
+    m_session = session;
+    if (!session)
+        return;
+    // Every committed change, of this program or another one on the same book, may add an
+    // entry: the list follows while it shows, else when it is shown next.
+    const auto follow = [this] {
+        if (isVisible())
+            reload();
+        else
+            m_stale = true;
+    };
+    connect(session, &BookSession::changed, this, follow);
+    connect(session, &BookSession::changedExternally, this, follow);
+    connect(session, &BookSession::opened, this, follow);
+    connect(session, &BookSession::closed, this, [this] {
+        m_bookingNr = 0;
+        m_entries->set({});
+        m_changes->set({});
+        updateFilterTexts();
+    });
+}
+
+void JournalWindow::bookOpened() {
+    m_bookingNr = 0;
+    m_stale = true;
+    updateFilterTexts();
+    if (isVisible())
+        reload();
+}
+
+void JournalWindow::bookClosing() {
+    close();
+}
+
+bool JournalWindow::bookOpen() const {
+    return m_session && m_session->isOpen();
+}
+
+void JournalWindow::showJournal() {
+    if (!bookOpen())
+        return;
+    m_bookingNr = 0;
+    updateFilterTexts();
+    reload();
+    show();
+    raise();
+    activateWindow();
+    if (m_entries->rowCount() > 0 && !m_entryList->currentIndex().isValid())
+        chooseRow(0);
+}
+
+void JournalWindow::showBookingHistory(qint64 bookingNr) {
+    if (!bookOpen() || bookingNr <= 0)
+        return;
+    // Every change of the booking, whenever and of whatever kind.
+    m_bookingNr = bookingNr;
+    const QSignalBlocker b1(m_from), b2(m_to), b3(m_kindBox);
+    m_from->setDate(QDate());
+    m_to->setDate(QDate());
+    m_kindBox->setCurrentIndex(0);
+    reload();
+    chooseRow(m_entries->rowCount() > 0 ? 0 : -1);
+    updateFilterTexts();
+    show();
+    raise();
+    activateWindow();
+}
+
+void JournalWindow::addToGridMenu(QMenu* menu, qint64 bookingNr) {
+    QAction* a = menu->addAction(QStringLiteral("Verlauf dieser Buchung"));
+    a->setObjectName(QStringLiteral("MenuVerlaufBuchung"));
+    a->setEnabled(bookOpen() && bookingNr > 0);
+    connect(a, &QAction::triggered, this, [this, bookingNr] { showBookingHistory(bookingNr); });
+}
+
+JournalFilter JournalWindow::filter() const {
+    JournalFilter f;
+    f.from = m_from->date();
+    f.to = m_to->date();
+    if (const int kind = m_kindBox->currentData().toInt(); kind >= 0)
+        f.kind = OperationKind(kind);
+    f.bookingNr = m_bookingNr;
+    return f;
+}
+
+void JournalWindow::reload() {
+    m_stale = false;
+    const qint64 chosen = m_entryList->currentIndex().isValid()
+                              ? m_entries->entries().value(m_entryList->currentIndex().row()).id
+                              : 0;
+    QList<JournalEntry> entries;
+    if (bookOpen()) {
+        try {
+            entries = Journal::entries(m_session->book(), filter());
+        } catch (const DbError& e) {
+            m_countLabel->setText(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
+            m_entries->set({});
+            m_changes->set({});
+            return;
+        }
+    }
+    m_entries->set(std::move(entries));
+    m_countLabel->setText(countText(m_entries->rowCount(), "Eintrag", "Einträge"));
+    chooseRow(m_entries->rowOf(chosen));
+    if (m_bookingNr != 0)
+        updateFilterTexts();
+}
+
+void JournalWindow::chooseRow(int row) {
+    if (row < 0 || row >= m_entries->rowCount()) {
+        m_entryList->setCurrentIndex(QModelIndex());
+        m_changes->set({});
+        return;
+    }
+    m_entryList->setCurrentIndex(m_entries->index(row, 0));
+    m_entryList->scrollTo(m_entries->index(row, 0));
+    showChanges();
+}
+
+void JournalWindow::showChanges() {
+    const QModelIndex current = m_entryList->currentIndex();
+    if (!current.isValid() || !bookOpen()) {
+        m_changes->set({});
+        return;
+    }
+    QVector<JournalTexts::Line> lines;
+    try {
+        Book& book = m_session->book();
+        JournalTexts::Reader reader(book);
+        for (const JournalRow& row : Journal::rows(book, m_entries->entries().at(current.row()).id))
+            lines += reader.lines(row);
+    } catch (const DbError& e) {
+        JournalTexts::Line failed;
+        failed.record = QStringLiteral("Die Zeilen ließen sich nicht lesen: ") + e.message();
+        lines = {failed};
+    }
+    m_changes->set(std::move(lines));
+}
+
+void JournalWindow::updateFilterTexts() {
+    const QDate to = m_to->date();
+    m_purgeButton->setText(to.isValid() ? QStringLiteral("Protokoll bereinigen bis ") + dateText(to)
+                                        : QStringLiteral("Protokoll bereinigen bis ..."));
+    m_purgeButton->setEnabled(to.isValid());
+    m_purgeButton->setToolTip(to.isValid() ? QString()
+                                           : QStringLiteral("Erst im Feld \"bis\" den letzten Tag eingeben"));
+    m_allButton->setVisible(m_bookingNr != 0);
+    if (m_bookingNr == 0) {
+        m_bookingLabel->clear();
+        setWindowTitle(QStringLiteral("Änderungsprotokoll"));
+        return;
+    }
+    // The booking as its newest recorded row shows it.
+    QString record = QStringLiteral("Buchung Nr. %1").arg(m_bookingNr);
+    if (bookOpen() && m_entries->rowCount() > 0) {
+        try {
+            JournalTexts::Reader reader(m_session->book());
+            for (const JournalRow& row : Journal::rows(m_session->book(), m_entries->entries().first().id))
+                if (row.table.compare(QLatin1String("Zahlungen_TB"), Qt::CaseInsensitive) == 0 &&
+                    row.key == QString::number(m_bookingNr)) {
+                    record = reader.record(row);
+                    break;
+                }
+        } catch (const DbError&) {
+        }
+    }
+    m_bookingText = record;
+    m_bookingLabel->setText(QStringLiteral("Verlauf: ") + record);
+    setWindowTitle(QStringLiteral("Änderungsprotokoll - Verlauf dieser Buchung"));
+}
+
+QString JournalWindow::filterDescription() const {
+    QStringList parts;
+    const JournalFilter f = filter();
+    if (f.from.isValid() && f.to.isValid())
+        parts << QStringLiteral("Zeitraum %1 bis %2").arg(dateText(f.from), dateText(f.to));
+    else if (f.from.isValid())
+        parts << QStringLiteral("ab %1").arg(dateText(f.from));
+    else if (f.to.isValid())
+        parts << QStringLiteral("bis %1").arg(dateText(f.to));
+    if (f.kind)
+        parts << QStringLiteral("Art: ") + operationKindName(*f.kind);
+    if (f.bookingNr != 0)
+        parts << QStringLiteral("Verlauf: ") + m_bookingText;
+    return parts.isEmpty() ? QStringLiteral("alle Einträge") : parts.join(QStringLiteral(", "));
+}
+
+int JournalWindow::entryCount() const {
+    return m_entries->rowCount();
+}
+
+QStringList JournalWindow::entryTexts(int row) const {
+    QStringList out;
+    for (int c = 0; c < Entries::ColumnCount; ++c)
+        out << Entries::text(m_entries->entries().at(row), c);
+    return out;
+}
+
+int JournalWindow::changeCount() const {
+    return m_changes->rowCount();
+}
+
+QStringList JournalWindow::changeTexts(int row) const {
+    QStringList out;
+    for (int c = 0; c < Changes::ColumnCount; ++c)
+        out << Changes::text(m_changes->lines().at(row), c);
+    return out;
+}
+
+namespace {
+
+// Every listed operation with the values it changed.
+std::vector<FlatLine> flatten(Book& book, const QList<JournalEntry>& entries) {
+    std::vector<FlatLine> out;
+    JournalTexts::Reader reader(book);
+    for (const JournalEntry& e : entries) {
+        bool first = true;
+        QVector<JournalTexts::Line> lines;
+        for (const JournalRow& row : Journal::rows(book, e.id))
+            lines += reader.lines(row);
+        if (lines.isEmpty())
+            lines << JournalTexts::Line();
+        for (const JournalTexts::Line& l : std::as_const(lines)) {
+            out.push_back({&e, l, first});
+            first = false;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Report JournalWindow::report() {
+    using Column = ReportPages::Table::Column;
+    ReportPages::Frame frame;
+    frame.title = QStringLiteral("Änderungsprotokoll");
+    if (bookOpen())
+        frame.lines << QStringLiteral("Buch: ") + QFileInfo(m_session->path()).fileName();
+    frame.lines << filterDescription();
+    frame.stamp = ReportPages::stamp();
+
+    // The operation on a line of its own, the values it changed under it.
+    struct Printed {
+        QStringList cells;
+        bool bold;
+    };
+    QVector<Printed> rows;
+    if (bookOpen()) {
+        QString lastRecord;
+        for (const FlatLine& f : flatten(m_session->book(), m_entries->entries())) {
+            if (f.first) {
+                QString state = Entries::text(*f.entry, Entries::State);
+                rows.append({{JournalTexts::timeText(f.entry->time),
+                              f.entry->name + QStringLiteral("  (") + operationKindName(f.entry->kind) +
+                                  QLatin1Char(')'),
+                              state, QString(), QString(), JournalTexts::programText(*f.entry)},
+                             true});
+                lastRecord.clear();
+            }
+            const JournalTexts::Line& l = f.line;
+            if (l.record.isEmpty() && l.column.isEmpty())
+                continue;
+            const QString record =
+                l.record == lastRecord ? QString() : l.change + QStringLiteral(": ") + l.record;
+            lastRecord = l.record;
+            rows.append(
+                {{QString(), JournalTexts::shortened(record, 75), l.column,
+                  JournalTexts::shortened(l.before, 70), JournalTexts::shortened(l.after, 70), QString()},
+                 false});
+        }
+    }
+    ReportPages::Table table;
+    table.columns = {
+        Column{QStringLiteral("Zeitpunkt"), 29}, Column{QStringLiteral("Vorgang / Datensatz"), 80},
+        Column{QStringLiteral("Spalte"), 24},    Column{QStringLiteral("vorher"), 32},
+        Column{QStringLiteral("nachher"), 32},   Column{QStringLiteral("Programm"), 23}};
+    table.rows = int(rows.size());
+    table.cells = [rows](int r) { return rows.at(r).cells; };
+    table.bold = [rows](int r) { return rows.at(r).bold; };
+    QPageLayout landscape = Report::a4(10);
+    landscape.setOrientation(QPageLayout::Landscape);
+    return ReportPages::tableReport(frame.title, landscape, frame, table);
+}
+
+void JournalWindow::print() {
+    if (!bookOpen())
+        return;
+    try {
+        ReportPrinter::run(report(), this);
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
+    }
+}
+
+bool JournalWindow::saveAsPdf() {
+    if (!bookOpen())
+        return false;
+    try {
+        return ReportPrinter::saveAsPdf(report(), this);
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
+    }
+    return false;
+}
+
+bool JournalWindow::exportCsv() {
+    if (!bookOpen())
+        return false;
+    if (m_entries->rowCount() == 0) {
+        Messages::information(
+            QStringLiteral("Die Liste enthält keine Einträge, es gibt nichts zu exportieren."));
+        return false;
+    }
+    std::vector<FlatLine> lines;
+    try {
+        lines = flatten(m_session->book(), m_entries->entries());
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
+        return false;
+    }
+    TableExport::Table table;
+    table.title = QStringLiteral("Änderungsprotokoll");
+    table.sheetName = table.title;
+    for (const QString& title : Entries::titles())
+        table.columns << TableExport::Column{title};
+    for (const QString& title : Changes::titles())
+        table.columns << TableExport::Column{title};
+    table.rows = int(lines.size());
+    table.row = [&lines](int r, QVector<TableExport::Value>& cells) {
+        const FlatLine& f = lines.at(size_t(r));
+        int c = 0;
+        for (int e = 0; e < Entries::ColumnCount; ++e)
+            cells[c++].text = Entries::text(*f.entry, e);
+        for (int k = 0; k < Changes::ColumnCount; ++k)
+            cells[c++].text = Changes::text(f.line, k);
+    };
+    const QString name = ExportFiles::fileName(QStringLiteral("Änderungsprotokoll ") +
+                                                   QFileInfo(m_session->path()).completeBaseName(),
+                                               QStringLiteral(".csv"));
+    return !ExportFiles::saveCsv(this, QStringLiteral("Änderungsprotokoll exportieren als CSV"), name, table,
+                                 countText(m_entries->rowCount(), "Eintrag wurde", "Einträge wurden"))
+                .isEmpty();
+}
+
+bool JournalWindow::purge() {
+    const QDate until = m_to->date();
+    if (!bookOpen() || !until.isValid())
+        return false;
+    if (until > Clock::today()) {
+        Messages::information(QStringLiteral("Das Protokoll lässt sich höchstens bis heute bereinigen."));
+        return false;
+    }
+    Book& book = m_session->book();
+    qsizetype count = 0;
+    try {
+        JournalFilter f;
+        f.to = until;
+        count = Journal::entries(book, f).size();
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
+        return false;
+    }
+    if (count == 0) {
+        Messages::information(
+            QStringLiteral("Bis zum %1 enthält das Protokoll keine Einträge.").arg(dateText(until)));
+        return false;
+    }
+    if (!Messages::question(
+            QStringLiteral(
+                "Sollen alle Einträge des Änderungsprotokolls bis einschließlich %1 entfernt werden "
+                "(%2)?\n\nDie Buchungen und alle anderen Daten bleiben, wie sie sind. Was bis zu "
+                "diesem Tag geändert wurde, ist danach aber nicht mehr nachzulesen und lässt sich "
+                "nicht mehr rückgängig machen. Das Bereinigen selbst wird im Protokoll vermerkt.")
+                .arg(dateText(until), countText(count, "Eintrag", "Einträge")),
+            QStringLiteral("Protokoll bereinigen")))
+        return false;
+    int removed = 0;
+    try {
+        removed = Journal::purgeUntil(book, until);
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht bereinigen: ") + e.message());
+        return false;
+    }
+    Messages::information(countText(removed, "Eintrag wurde", "Einträge wurden") +
+                          QStringLiteral(" aus dem Protokoll entfernt."));
+    return true;
+}

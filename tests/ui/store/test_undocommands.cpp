@@ -1,0 +1,213 @@
+#include "app/clock.h"
+#include "app/home.h"
+#include "app/inifile.h"
+#include "store/booklist.h"
+#include "store/journal.h"
+#include "store/operation.h"
+#include "store/query.h"
+#include "testsupport.h"
+#include "ui/app/mainwindow.h"
+#include "ui/bookings/bookingscommands.h"
+#include "ui/bookings/bookingsgrid.h"
+#include "ui/bookings/bookingsmodel.h"
+#include "ui/bookings/bookingstab.h"
+#include "ui/common/messages.h"
+#include "uitestsupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// The main window on a book of five bookings in December 2026, today's month.
+struct OpenWindow {
+    TestHome home;
+    QString path = home.file("Datenbank/A.mdb");
+    std::unique_ptr<MainWindow> window;
+
+    OpenWindow() {
+        {
+            Book b;
+            openNewBook(b, path);
+            for (int day = 1; day <= 5; ++day) {
+                TestBooking r;
+                r.date = QDate(2026, 12, day);
+                r.amount = -10.0 * day;
+                addTestBooking(b, r);
+            }
+        }
+        BookList list;
+        list.add(path);
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
+        ini.save();
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QTRY_COMPARE(window->currentBookName(), QString("A.mdb"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        window->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), window.get());
+    }
+    BookingsTab* tab() const { return window->bookingsTab(); }
+    QAction* entry(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    int bookings() const {
+        return Query::scalar(window->book(), "select count(*) from Zahlungen_TB").toInt();
+    }
+    // The entry's text as the menu shows it, without its accelerator mark.
+    static QString plain(const QAction* a) {
+        QString t = a->text();
+        t.replace("&&", "\x01").remove('&').replace("\x01", "&");
+        return t;
+    }
+    void press(QWidget* target, QKeyCombination key) {
+        target->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    }
+};
+
+} // namespace
+
+class TestUndoCommands : public QObject {
+    Q_OBJECT
+    std::unique_ptr<PasswordDialogCanceller> m_closer;
+
+private Q_SLOTS:
+    void init() {
+        Clock::setFixed(QDateTime(QDate(2026, 12, 12), QTime(9, 0)));
+        m_closer = std::make_unique<PasswordDialogCanceller>();
+    }
+    void cleanup() {
+        Clock::reset();
+        m_closer.reset();
+    }
+
+    // A deleted booking comes back with Ctrl+Z and goes again with Ctrl+Y; the entries
+    // name what they would do after every change, and the views refresh once.
+    void deletedBookingComesBackThroughTheMenu() {
+        OpenWindow o;
+        QAction* undo = o.entry("MenuRueckgaengig");
+        QAction* redo = o.entry("MenuWiederholen");
+        QVERIFY(undo && redo);
+        // What opening the book wrote (the main password in its new form) is taken back
+        // first: then nothing is left.
+        for (int i = 0; i < 5 && undo->isEnabled(); ++i)
+            undo->trigger();
+        QCOMPARE(o.plain(undo), QString("Rückgängig"));
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(o.plain(redo), QString("Wiederholen: Hauptpasswort geändert"));
+
+        BookingsTab* tab = o.tab();
+        QCOMPARE(tab->model()->rowCount(), 5);
+        const qint64 nr = tab->model()->row(2).nr;
+        o.tab()->commands()->deleteBooking(nr); // the question is answered with Yes
+        QCOMPARE(o.bookings(), 4);
+        QCOMPARE(o.plain(undo), QString("Rückgängig: Buchung gelöscht"));
+        QVERIFY(undo->isEnabled());
+        // Something new done ends what could be done again.
+        QCOMPARE(o.plain(redo), QString("Wiederholen"));
+        QVERIFY(!redo->isEnabled());
+        QTRY_COMPARE(tab->model()->rowCount(), 4);
+
+        QSignalSpy refreshes(&o.window->session(), &BookSession::bookingsChanged);
+        o.press(tab->grid(), Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(o.bookings(), 5);
+        QCOMPARE(refreshes.size(), 1);
+        QTRY_COMPARE(tab->model()->rowCount(), 5);
+        QCOMPARE(o.plain(undo), QString("Rückgängig"));
+        QCOMPARE(o.plain(redo), QString("Wiederholen: Buchung gelöscht"));
+        QVERIFY(redo->isEnabled());
+
+        o.press(tab->grid(), Qt::CTRL | Qt::Key_Y);
+        QCOMPARE(o.bookings(), 4);
+        QCOMPARE(o.plain(undo), QString("Rückgängig: Buchung gelöscht"));
+        o.press(tab->grid(), Qt::CTRL | Qt::SHIFT | Qt::Key_Z); // the other redo key: nothing to redo
+        QCOMPARE(o.bookings(), 4);
+        undo->trigger(); // the menu's entry itself
+        QCOMPARE(o.bookings(), 5);
+        o.press(tab->grid(), Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+        QCOMPARE(o.bookings(), 4);
+        QVERIFY(o.home.messages().texts().filter("Rückgängig").isEmpty());
+
+        // The grid's popup starts with the same two entries.
+        QStringList head;
+        QTimer::singleShot(0, [&head] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* a : menu->actions().mid(0, 3))
+                head << (a->isSeparator() ? QString("-") : OpenWindow::plain(a));
+            menu->close();
+        });
+        Q_EMIT tab->grid()->customContextMenuRequested(QPoint(5, 5));
+        QCOMPARE(head, (QStringList{"Rückgängig: Buchung gelöscht", "Wiederholen", "-"}));
+    }
+
+    // A later change of the same booking by another program refuses the undo with its
+    // reason; the book stays as it is.
+    void refusalIsShownWithItsReason() {
+        OpenWindow o;
+        const qint64 nr = o.tab()->model()->row(0).nr;
+        {
+            Operation op(o.window->book(), "Buchung geändert", OperationKind::Booking);
+            Query(o.window->book(),
+                  "update Zahlungen_TB set Zahlungsbetrag = -99 where Nr = " + QString::number(nr))
+                .exec();
+            o.window->book().noteChanged(BookChange::Bookings, {nr});
+            op.commit();
+        }
+        QCOMPARE(o.plain(o.entry("MenuRueckgaengig")), QString("Rückgängig: Buchung geändert"));
+        {
+            Book other;
+            QVERIFY(other.open(o.path));
+            other.setProgramInstance({"anderes-programm", "kollege@buero"});
+            Operation op(other, "Buchung geändert", OperationKind::Booking);
+            Query(other, "update Zahlungen_TB set Zahlungsbetrag = -77 where Nr = " + QString::number(nr))
+                .exec();
+            op.commit();
+        }
+        o.window->session().checkExternalChanges();
+        o.home.messages().clear();
+        o.entry("MenuRueckgaengig")->trigger();
+        QCOMPARE(o.home.messages().shown.size(), 1);
+        const ScriptedMessages::Shown shown = o.home.messages().shown.at(0);
+        QCOMPARE(shown.kind, Messages::Kind::Warning);
+        QVERIFY2(shown.text.contains("geändert"), qPrintable(shown.text));
+        QCOMPARE(Query::scalar(o.window->book(),
+                               "select Zahlungsbetrag from Zahlungen_TB where Nr = " + QString::number(nr))
+                     .toDouble(),
+                 -77.0);
+    }
+
+    // In a text field the keys undo the typing, not the book.
+    void textFieldsKeepTheirOwnUndo() {
+        OpenWindow o;
+        o.tab()->commands()->deleteBooking(o.tab()->model()->row(0).nr);
+        QCOMPARE(o.bookings(), 4);
+        auto* search = o.tab()->findChild<QLineEdit*>("EditSuche");
+        auto* todo = o.window->findChild<QPlainTextEdit*>("ToDoMemo");
+        QVERIFY(search && todo);
+        for (QWidget* field : QList<QWidget*>{search, todo}) {
+            field->setFocus();
+            QTRY_COMPARE(QApplication::focusWidget(), field);
+            QTest::keyClicks(field, "abc");
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+            const QString text =
+                field == search ? search->text() : qobject_cast<QPlainTextEdit*>(field)->toPlainText();
+            QVERIFY2(!text.contains("abc"), qPrintable(text)); // the typing was taken back
+            QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+            QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(o.bookings(), 4);
+            QVERIFY(o.entry("MenuRueckgaengig")->isEnabled());
+        }
+        o.press(o.tab()->grid(), Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(o.bookings(), 5);
+    }
+};
+
+QTEST_MAIN(TestUndoCommands)
+#include "test_undocommands.moc"
