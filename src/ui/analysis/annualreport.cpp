@@ -5,9 +5,6 @@
 #include "ui/common/reportpages.h"
 
 #include <QChartView>
-#include <QPagedPaintDevice>
-#include <QPainter>
-#include <QPointer>
 
 namespace AnnualReport {
 
@@ -42,26 +39,7 @@ Report make(const AnnualOverview& overview, QChartView* chart) {
 
     QPageLayout landscape = Report::a4(10);
     landscape.setOrientation(QPageLayout::Landscape);
-    Report r;
-    r.title = frame.title;
-    r.layout = landscape;
-    r.paint = [frame, table, view = QPointer<QChartView>(chart)](QPainter& p, QPagedPaintDevice& device) {
-        const QRectF body = frame.body(device);
-        const QVector<ReportPages::Table::PagePlan> plan = table.plan(device, body);
-        const int pages = int(plan.size()) + (view ? 1 : 0);
-        for (int i = 0; i < plan.size(); ++i) {
-            if (i > 0)
-                device.newPage();
-            frame.paint(p, device, i + 1, pages);
-            table.paintPage(p, device, body, plan.at(i));
-        }
-        if (view) {
-            device.newPage();
-            frame.paint(p, device, pages, pages);
-            ChartPrint::paint(view, p, body.adjusted(0, body.height() * 0.02, 0, 0));
-        }
-    };
-    return r;
+    return ChartPrint::tableWithChart(frame.title, landscape, frame, table, chart);
 }
 
 } // namespace AnnualReport

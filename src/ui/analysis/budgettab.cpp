@@ -533,29 +533,9 @@ Report BudgetTab::report() const {
 
     QPageLayout landscape = Report::a4(10);
     landscape.setOrientation(QPageLayout::Landscape);
-    Report out;
-    out.title = frame.title;
-    out.layout = landscape;
-    const bool withChart = m_model->rowCount() > 0;
-    out.paint = [frame, table, view = QPointer<QChartView>(m_chartView),
-                 withChart](QPainter& p, QPagedPaintDevice& device) {
-        const QRectF body = frame.body(device);
-        const QVector<ReportPages::Table::PagePlan> plan = table.plan(device, body);
-        const bool chart = view && withChart;
-        const int pages = int(plan.size()) + (chart ? 1 : 0);
-        for (int i = 0; i < plan.size(); ++i) {
-            if (i > 0)
-                device.newPage();
-            frame.paint(p, device, i + 1, pages);
-            table.paintPage(p, device, body, plan.at(i));
-        }
-        if (chart) {
-            device.newPage();
-            frame.paint(p, device, pages, pages);
-            ChartPrint::paint(view, p, body.adjusted(0, body.height() * 0.02, 0, 0));
-        }
-    };
-    return out;
+    // The chart page only when there is a budget to show.
+    QChartView* chart = m_model->rowCount() > 0 ? m_chartView : nullptr;
+    return ChartPrint::tableWithChart(frame.title, landscape, frame, table, chart);
 }
 
 void BudgetTab::printView() {

@@ -216,4 +216,28 @@ bool savePicture(const Page& page, QWidget* parent) {
     return true;
 }
 
+Report tableWithChart(const QString& title, const QPageLayout& layout, const ReportPages::Frame& frame,
+                      const ReportPages::Table& table, QChartView* chart) {
+    Report r;
+    r.title = title;
+    r.layout = layout;
+    r.paint = [frame, table, view = QPointer<QChartView>(chart)](QPainter& p, QPagedPaintDevice& device) {
+        const QRectF body = frame.body(device);
+        const QVector<ReportPages::Table::PagePlan> plan = table.plan(device, body);
+        const int pages = int(plan.size()) + (view ? 1 : 0);
+        for (int i = 0; i < plan.size(); ++i) {
+            if (i > 0)
+                device.newPage();
+            frame.paint(p, device, i + 1, pages);
+            table.paintPage(p, device, body, plan.at(i));
+        }
+        if (view) {
+            device.newPage();
+            frame.paint(p, device, pages, pages);
+            paint(view, p, body.adjusted(0, body.height() * 0.02, 0, 0));
+        }
+    };
+    return r;
+}
+
 } // namespace ChartPrint

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reportpages.h"
 #include "reportprinter.h"
 
 #include <QImage>
@@ -26,6 +27,11 @@ struct Page {
     QStringList lines;
     QChartView* view = nullptr; // must live as long as the report or picture is made
 };
+
+// A table over as many pages as it needs, then the chart on a page of its own (none when
+// chart is null or gone by the time the report is drawn); the frame on every page.
+Report tableWithChart(const QString& title, const QPageLayout& layout, const ReportPages::Frame& frame,
+                      const ReportPages::Table& table, QChartView* chart);
 
 // A4 landscape, one chart a page, each with its title, lines, stamp and page number.
 Report report(const QString& title, const QVector<Page>& pages);
