@@ -1,4 +1,6 @@
 #include "reconciledialog.h"
+
+#include "bookingsgrid.h"
 #include "ui_reconciledialog.h"
 
 #include "app/clock.h"
@@ -32,7 +34,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -43,29 +44,9 @@ using namespace BookingColours;
 namespace {
 
 // The mark of the menu entry: a tick when the booking is to be confirmed, a cross when its
-// reconciliation is to be lifted.
+// reconciliation is to be lifted; the same mark as in the bookings grid.
 QIcon markIcon(bool ok) {
-    const int size = 16;
-    QPixmap pm(size, size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(ok ? QColor(40, 160, 60) : QColor(210, 50, 50));
-    p.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
-    p.setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    if (ok) {
-        QPainterPath tick;
-        tick.moveTo(4.3, 8.3);
-        tick.lineTo(7.0, 11.0);
-        tick.lineTo(11.8, 5.3);
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(tick);
-    } else {
-        p.drawLine(QPointF(5.1, 5.1), QPointF(10.9, 10.9));
-        p.drawLine(QPointF(10.9, 5.1), QPointF(5.1, 10.9));
-    }
-    return QIcon(pm);
+    return QIcon(stateMark(ok, 16));
 }
 
 class ReconcileDelegate : public QStyledItemDelegate {
