@@ -1,0 +1,156 @@
+// The take-over run in a child process: the Access reader cannot take the program down with
+// a damaged file, and the parent reads the child's outcome from a pipe.
+#include "accesstakeover.h"
+#include "accesstakeoverdetail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace AccessTakeOver {
+namespace {
+
+QByteArray field(const QString& s) {
+    return s.toUtf8().toBase64();
+}
+
+QString unfield(const QByteArray& b) {
+    return QString::fromUtf8(QByteArray::fromBase64(b));
+}
+
+void writeAll(int fd, const QByteArray& data) {
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+void removeLeftovers(const QString& target, bool withTarget) {
+    QFile::remove(target + QStringLiteral(".teil"));
+    QFile::remove(target + QStringLiteral(".teil-journal"));
+    if (withTarget)
+        QFile::remove(target);
+}
+
+} // namespace
+
+Result runSeparately(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
+                     const Progress& progress) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return run(accessPath, target, passwords, progress);
+    const bool targetExisted = QFileInfo::exists(target);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return run(accessPath, target, passwords, progress);
+    }
+    if (pid == 0) {
+        // The other process: reads and writes, reports each step as one line, and ends
+        // without running this program's exit handlers.
+        ::close(fds[0]);
+        const int out = fds[1];
+        const Result r =
+            run(accessPath, target, passwords, [out](const QString& table, qint64 done, qint64 total) {
+                writeAll(out, "P " + field(table) + ' ' + QByteArray::number(done) + ' ' +
+                                  QByteArray::number(total) + '\n');
+                return true;
+            });
+        QByteArray end = "R " + QByteArray::number(int(r.problem)) + ' ' + field(r.version) + ' ' +
+                         field(r.reached) + ' ' + field(r.message) + '\n';
+        for (const TableCount& c : r.tables)
+            end += "T " + field(c.table) + ' ' + QByteArray::number(c.read) + ' ' +
+                   QByteArray::number(c.written) + '\n';
+        for (const QString& t : r.leftOut)
+            end += "L " + field(t) + '\n';
+        end += "E\n";
+        writeAll(out, end);
+        ::close(out);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    Result r;
+    bool ended = false, stopped = false;
+    QString table;
+    qint64 done = 0, total = 0;
+    QByteArray pending;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready > 0) {
+            char buf[4096];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            pending.append(buf, int(n));
+            qsizetype nl;
+            while ((nl = pending.indexOf('\n')) >= 0) {
+                const QList<QByteArray> parts = pending.left(nl).split(' ');
+                pending.remove(0, nl + 1);
+                const QByteArray kind = parts.value(0);
+                if (kind == "P" && parts.size() == 4) {
+                    table = unfield(parts.at(1));
+                    done = parts.at(2).toLongLong();
+                    total = parts.at(3).toLongLong();
+                } else if (kind == "R" && parts.size() == 5) {
+                    r.problem = Problem(parts.at(1).toInt());
+                    r.version = unfield(parts.at(2));
+                    r.reached = unfield(parts.at(3));
+                    r.message = unfield(parts.at(4));
+                } else if (kind == "T" && parts.size() == 4) {
+                    r.tables << TableCount{unfield(parts.at(1)), parts.at(2).toLongLong(),
+                                           parts.at(3).toLongLong()};
+                } else if (kind == "L" && parts.size() == 2) {
+                    r.leftOut << unfield(parts.at(1));
+                } else if (kind == "E") {
+                    ended = true;
+                }
+            }
+        } else if (ready < 0 && errno != EINTR) {
+            break;
+        }
+        if (progress && !ended && !progress(table, done, total)) {
+            stopped = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (stopped) {
+        removeLeftovers(target, !targetExisted);
+        Result c;
+        c.problem = Problem::Cancelled;
+        c.message = QStringLiteral("Die Übernahme wurde abgebrochen. Es wurde nichts übernommen.");
+        return c;
+    }
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        removeLeftovers(target, !targetExisted);
+        Result d;
+        d.problem = Problem::Damaged;
+        d.message = QStringLiteral("Die Access-Datei %1 ist beschädigt oder unvollständig (das Lesen ist "
+                                   "abgebrochen). Es wurde nichts übernommen. Bitte die Datei in Access mit "
+                                   "\"Komprimieren und reparieren\" prüfen oder eine Sicherung verwenden.")
+                        .arg(quoted(accessPath));
+        return d;
+    }
+    return r;
+}
+
+} // namespace AccessTakeOver
