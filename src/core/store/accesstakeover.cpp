@@ -1,58 +1,31 @@
 #include "accesstakeover.h"
 #include "accesstakeoverdetail.h"
+#include "accesstakeovervalues.h"
 
 #include "operation.h"
 
 #include "book.h"
-#include "booklist.h"
 #include "query.h"
 #include "rawstatement.h"
 #include "schema.h"
-#include "sqlfunctions.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <cerrno>
-#include <charconv>
-#include <cmath>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <poll.h>
-#include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-// mdbtools.h wraps glib in extern "C"; glib's C++ parts must come first.
-#include <glib.h>
-#include <mdbtools.h>
 
 namespace AccessTakeOver {
 namespace {
-
-// Memo values are handed over through buffers of this size; a longer one is refused
-// rather than cut.
-constexpr size_t BindSize = 1 << 20;
 
 quint32 le32(const QByteArray& b, int at) {
     quint32 v = 0;
     for (int i = 3; i >= 0; --i)
         v = (v << 8) | quint8(b[at + i]);
     return v;
-}
-
-double leDouble(const void* p) {
-    double d;
-    std::memcpy(&d, p, sizeof d);
-    return d;
 }
 
 // The header of an Access file hides its settings behind a fixed RC4 key.
@@ -73,101 +46,12 @@ void decryptHeader(QByteArray& page, int from, int length) {
     }
 }
 
-// Days since 30.12.1899 with the time of day as fraction; before that day the whole
-// number is negative and the fraction still counts forward from midnight.
-QString storedDateTime(double value) {
-    if (!std::isfinite(value) || value < -700000 || value > 3000000)
-        return QString();
-    const double whole = std::trunc(value);
-    qint64 ms = qRound64(std::fabs(value - whole) * 86400000.0);
-    qint64 days = qint64(whole);
-    // Access keeps seconds; a remainder from the binary fraction is rounded away.
-    ms = (ms + 500) / 1000 * 1000;
-    if (ms >= 86400000) {
-        ms -= 86400000;
-        days += value < 0 ? -1 : 1;
-    }
-    const QDate date = QDate(1899, 12, 30).addDays(days);
-    return SqlFunctions::storeDateTime(QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms))));
-}
-
-// Currency is a count of ten-thousandths: turned into its decimal text first, so the stored
-// number is the one nearest to exactly that amount.
-double moneyValue(qint64 scaled) {
-    const bool negative = scaled < 0;
-    const quint64 abs = negative ? quint64(0) - quint64(scaled) : quint64(scaled);
-    const QByteArray text = QByteArray(negative ? "-" : "") + QByteArray::number(abs / 10000) + '.' +
-                            QByteArray::number(abs % 10000).rightJustified(4, '0');
-    return text.toDouble();
-}
-
-// A single-precision number as the shortest decimal that reads back as the same single:
-// 1.1 stays 1.1 and does not turn into 1.10000002384.
-double singleValue(float f) {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, f);
-    return QByteArray(buf, int(res.ptr - buf)).toDouble();
-}
-
-struct Column {
-    MdbColumn* col = nullptr;
-    QString name;
-    int type = 0;
-    bool counter = false;
-    QByteArray bound; // text, memo, binary objects: filled by libmdb
-    int boundLength = 0;
-};
-
 struct SourceTable {
     QString name; // as the program spells it
     MdbCatalogEntry* entry = nullptr;
     MdbTableDef* def = nullptr;
     QList<Column> columns;
 };
-
-QString ddlType(const Column& c, int jetVersion) {
-    switch (c.type) {
-    case MDB_BOOL:
-        return QStringLiteral("yesno");
-    case MDB_BYTE:
-    case MDB_INT:
-    case MDB_LONGINT:
-        return c.counter ? QStringLiteral("Counter PRIMARY KEY") : QStringLiteral("long");
-    case MDB_MONEY:
-        return QStringLiteral("currency");
-    case MDB_FLOAT:
-    case MDB_DOUBLE:
-        return QStringLiteral("float");
-    case MDB_DATETIME:
-        return QStringLiteral("datetime");
-    case MDB_TEXT: {
-        const int chars = jetVersion == 0 ? c.col->col_size : c.col->col_size / 2;
-        return QStringLiteral("TEXT(%1)").arg(qMax(1, chars));
-    }
-    case MDB_OLE:
-    case MDB_BINARY:
-        return QStringLiteral("oleobject");
-    default:
-        return QStringLiteral("memo");
-    }
-}
-
-bool boundColumn(int type) {
-    switch (type) {
-    case MDB_BOOL:
-    case MDB_BYTE:
-    case MDB_INT:
-    case MDB_LONGINT:
-    case MDB_MONEY:
-    case MDB_FLOAT:
-    case MDB_DOUBLE:
-    case MDB_DATETIME:
-    case MDB_BINARY:
-        return false;
-    default:
-        return true;
-    }
-}
 
 class Failure {
 public:
@@ -194,7 +78,8 @@ public:
 
     void read(Result& r);
     void write(Result& r);
-    const QString& temporary() const { return m_temporary; }
+    // Removes what write() has written so far.
+    void discardWritten() { m_book.discard(); }
 
 private:
     [[noreturn]] void damaged(const QString& why) const {
@@ -205,18 +90,31 @@ private:
                            "prüfen oder eine Sicherung verwenden.")
                 .arg(quoted(m_path), why));
     }
+    [[noreturn]] void cancelled() const {
+        throw Failure(Problem::Cancelled,
+                      QStringLiteral("Die Übernahme wurde abgebrochen. Es wurde nichts übernommen."));
+    }
     struct Row {
         bool deleted = false;
         bool cracked = false;
     };
-    Row currentRow(const SourceTable& t, std::vector<MdbField>& fields);
+    // reading the Access file
+    void openFile();
+    void findTables(Result& r);
     void openColumns(SourceTable& t);
-    void copyTable(SourceTable& t, Book& book, TableCount& count);
+    void readVersion(Result& r);
+    Row currentRow(const SourceTable& t, std::vector<MdbField>& fields);
     qint64 nextCounter(const SourceTable& t);
+    // writing the new book
+    void copyTable(SourceTable& t, Book& book, TableCount& count);
+    int createTable(const SourceTable& t, Book& book);
+    void bindRow(const SourceTable& t, const Row& row, const std::vector<MdbField>& fields, sqlite3_stmt* s,
+                 int counterColumn, qint64& maxKey);
+    void keepCounter(const SourceTable& t, Book& book, qint64 maxKey);
 
     QString m_path;
     QString m_target;
-    QString m_temporary;
+    TemporaryBook m_book;
     const PasswordSettings& m_passwords;
     const Progress& m_progress;
     Header m_header;
@@ -225,6 +123,83 @@ private:
     qint64 m_total = 0;
     qint64 m_done = 0;
 };
+
+void Run::read(Result& r) {
+    openFile();
+    findTables(r);
+    for (SourceTable& t : m_tables)
+        openColumns(t);
+    readVersion(r);
+    if (!BookSchema::knowsVersion(r.version))
+        throw Failure(
+            Problem::UnknownVersion,
+            QStringLiteral("Das Buch %1 hat die Version \"%2\", die dieses Programm nicht übernehmen kann "
+                           "(übernommen werden die Versionen 2.8 bis %3). Es wurde nichts übernommen.")
+                .arg(quoted(m_path), r.version.isEmpty() ? QStringLiteral("?") : r.version,
+                     BookSchema::currentVersion()));
+}
+
+// The file's header, then libmdb's view of it down to the list of tables.
+void Run::openFile() {
+    m_header = inspect(m_path);
+    if (!m_header.access)
+        throw Failure(Problem::NotAccess,
+                      QStringLiteral("Die Datei %1 ist keine Access-Datei.").arg(quoted(m_path)));
+    if (m_header.password)
+        throw Failure(
+            Problem::Password,
+            QStringLiteral("Die Access-Datei %1 ist mit einem Kennwort geschützt. Bitte das Kennwort in "
+                           "Access entfernen und die Datei dann erneut wählen. Es wurde nichts "
+                           "übernommen.")
+                .arg(quoted(m_path)));
+    if (m_header.cutOff)
+        damaged(QStringLiteral("die Datei endet mitten in einer Seite"));
+    // Text of Jet 3 files is in the code page of the computer that wrote it; the header names it.
+    if (m_header.jetVersion == 0)
+        qputenv("MDB_JET3_CHARSET", m_header.codePage > 0 && m_header.codePage != 0xffff
+                                        ? "CP" + QByteArray::number(m_header.codePage)
+                                        : QByteArray("CP1252"));
+    m_mdb.reset(mdb_open(QFile::encodeName(m_path).constData(), MDB_NOFLAGS));
+    if (!m_mdb)
+        damaged(QStringLiteral("der Inhalt kann nicht gelesen werden"));
+    mdb_set_bind_size(m_mdb.get(), BindSize);
+    mdb_set_boolean_fmt_numbers(m_mdb.get());
+    if (!mdb_read_catalog(m_mdb.get(), MDB_TABLE))
+        damaged(QStringLiteral("das Verzeichnis der Tabellen fehlt"));
+}
+
+// The tables of a book the file holds, in the order a new book creates them; the others
+// are named in r.leftOut.
+void Run::findTables(Result& r) {
+    QHash<QString, MdbCatalogEntry*> found;
+    for (guint i = 0; i < m_mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m_mdb->catalog, i));
+        if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
+            continue;
+        const QString name = QString::fromUtf8(entry->object_name);
+        bool known = false;
+        for (const QString& t : bookTables())
+            known = known || t.compare(name, Qt::CaseInsensitive) == 0;
+        if (known)
+            found.insert(name.toLower(), entry);
+        else
+            r.leftOut << name;
+    }
+    if (!found.contains(QStringLiteral("versioninfo")))
+        throw Failure(
+            Problem::NotABook,
+            QStringLiteral("Die Access-Datei %1 ist kein Buch von Talerwerk2: ihr fehlt die Tabelle "
+                           "\"Versioninfo\". Es wurde nichts übernommen.")
+                .arg(quoted(m_path)));
+    for (const QString& name : bookTables()) {
+        if (MdbCatalogEntry* e = found.value(name.toLower())) {
+            SourceTable t;
+            t.name = name;
+            t.entry = e;
+            m_tables << t;
+        }
+    }
+}
 
 void Run::openColumns(SourceTable& t) {
     t.def = mdb_read_table(t.entry);
@@ -254,65 +229,8 @@ void Run::openColumns(SourceTable& t) {
     m_total += t.def->num_rows;
 }
 
-void Run::read(Result& r) {
-    m_header = inspect(m_path);
-    if (!m_header.access)
-        throw Failure(Problem::NotAccess,
-                      QStringLiteral("Die Datei %1 ist keine Access-Datei.").arg(quoted(m_path)));
-    if (m_header.password)
-        throw Failure(
-            Problem::Password,
-            QStringLiteral("Die Access-Datei %1 ist mit einem Kennwort geschützt. Bitte das Kennwort in "
-                           "Access entfernen und die Datei dann erneut wählen. Es wurde nichts "
-                           "übernommen.")
-                .arg(quoted(m_path)));
-    if (m_header.cutOff)
-        damaged(QStringLiteral("die Datei endet mitten in einer Seite"));
-    // Text of Jet 3 files is in the code page of the computer that wrote it; the header names it.
-    if (m_header.jetVersion == 0)
-        qputenv("MDB_JET3_CHARSET", m_header.codePage > 0 && m_header.codePage != 0xffff
-                                        ? "CP" + QByteArray::number(m_header.codePage)
-                                        : QByteArray("CP1252"));
-    m_mdb.reset(mdb_open(QFile::encodeName(m_path).constData(), MDB_NOFLAGS));
-    if (!m_mdb)
-        damaged(QStringLiteral("der Inhalt kann nicht gelesen werden"));
-    mdb_set_bind_size(m_mdb.get(), BindSize);
-    mdb_set_boolean_fmt_numbers(m_mdb.get());
-    if (!mdb_read_catalog(m_mdb.get(), MDB_TABLE))
-        damaged(QStringLiteral("das Verzeichnis der Tabellen fehlt"));
-
-    QHash<QString, MdbCatalogEntry*> found;
-    for (guint i = 0; i < m_mdb->num_catalog; ++i) {
-        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m_mdb->catalog, i));
-        if (entry->object_type != MDB_TABLE || !mdb_is_user_table(entry))
-            continue;
-        const QString name = QString::fromUtf8(entry->object_name);
-        bool known = false;
-        for (const QString& t : bookTables())
-            known = known || t.compare(name, Qt::CaseInsensitive) == 0;
-        if (known)
-            found.insert(name.toLower(), entry);
-        else
-            r.leftOut << name;
-    }
-    if (!found.contains(QStringLiteral("versioninfo")))
-        throw Failure(
-            Problem::NotABook,
-            QStringLiteral("Die Access-Datei %1 ist kein Buch von Talerwerk2: ihr fehlt die Tabelle "
-                           "\"Versioninfo\". Es wurde nichts übernommen.")
-                .arg(quoted(m_path)));
-    for (const QString& name : bookTables()) {
-        if (MdbCatalogEntry* e = found.value(name.toLower())) {
-            SourceTable t;
-            t.name = name;
-            t.entry = e;
-            m_tables << t;
-        }
-    }
-    for (SourceTable& t : m_tables)
-        openColumns(t);
-
-    // The version is the one of the highest number in Versioninfo.
+// The version is the one of the highest number in Versioninfo.
+void Run::readVersion(Result& r) {
     SourceTable& versions = m_tables.first();
     int idColumn = -1, versionColumn = -1;
     for (int i = 0; i < versions.columns.size(); ++i) {
@@ -345,13 +263,6 @@ void Run::read(Result& r) {
             r.version = QString::fromUtf8(c.bound.constData(), c.boundLength).trimmed();
         }
     }
-    if (!BookSchema::knowsVersion(r.version))
-        throw Failure(
-            Problem::UnknownVersion,
-            QStringLiteral("Das Buch %1 hat die Version \"%2\", die dieses Programm nicht übernehmen kann "
-                           "(übernommen werden die Versionen 2.8 bis %3). Es wurde nichts übernommen.")
-                .arg(quoted(m_path), r.version.isEmpty() ? QStringLiteral("?") : r.version,
-                     BookSchema::currentVersion()));
 }
 
 qint64 Run::nextCounter(const SourceTable& t) {
@@ -376,8 +287,10 @@ Run::Row Run::currentRow(const SourceTable& t, std::vector<MdbField>& fields) {
     return row;
 }
 
-void Run::copyTable(SourceTable& t, Book& book, TableCount& count) {
-    QStringList defs, names, marks;
+// Creates the table as the Access file defines it, with its first counter column as the
+// key; gives that column, -1 when there is none.
+int Run::createTable(const SourceTable& t, Book& book) {
+    QStringList defs;
     int counterColumn = -1;
     for (int i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns.at(i);
@@ -386,16 +299,25 @@ void Run::copyTable(SourceTable& t, Book& book, TableCount& count) {
         Column shown = c;
         shown.counter = counterColumn == i;
         defs << QStringLiteral("[%1] %2").arg(c.name, ddlType(shown, m_header.jetVersion));
+    }
+    book.exec(QStringLiteral("Create TABLE %1 (%2)").arg(t.name, defs.join(QStringLiteral(", "))));
+    return counterColumn;
+}
+
+QByteArray insertStatement(const SourceTable& t) {
+    QStringList names, marks;
+    for (const Column& c : t.columns) {
         names << QLatin1Char('"') + c.name + QLatin1Char('"');
         marks << QStringLiteral("?");
     }
-    book.exec(QStringLiteral("Create TABLE %1 (%2)").arg(t.name, defs.join(QStringLiteral(", "))));
-    const QByteArray insert = QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
-                                  .arg(t.name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
-                                  .toUtf8();
-    RawStatement st(book, insert.constData());
-    sqlite3_stmt* s = st.get();
-    MdbHandle* mdb = m_mdb.get();
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+        .arg(t.name, names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))
+        .toUtf8();
+}
+
+void Run::copyTable(SourceTable& t, Book& book, TableCount& count) {
+    const int counterColumn = createTable(t, book);
+    RawStatement st(book, insertStatement(t).constData());
     std::vector<MdbField> fields(MDB_MAX_COLS);
     qint64 maxKey = 0;
 
@@ -405,130 +327,56 @@ void Run::copyTable(SourceTable& t, Book& book, TableCount& count) {
         if (row.deleted)
             continue;
         ++count.read;
-        for (int i = 0; i < t.columns.size(); ++i) {
-            Column& c = t.columns[i];
-            const int p = i + 1;
-            const int len = c.col->cur_value_len;
-            if (c.type == MDB_BOOL) {
-                // The value of a yes/no column is its bit in the row's null mask (libmdb
-                // gives a true value no length).
-                const bool yes = row.cracked ? !fields[size_t(i)].is_null : len == 0;
-                sqlite3_bind_int64(s, p, yes ? -1 : 0);
-                continue;
-            }
-            if (row.cracked ? fields[size_t(i)].is_null : len == 0) {
-                sqlite3_bind_null(s, p);
-                continue;
-            }
-            const unsigned char* v = mdb->pg_buf + c.col->cur_value_start;
-            if (c.col->cur_value_start < 0 || c.col->cur_value_start + len > int(sizeof mdb->pg_buf))
-                damaged(QStringLiteral("ein Wert der Spalte \"%1\" liegt außerhalb der Seite").arg(c.name));
-            auto need = [&](int bytes) {
-                if (len < bytes)
-                    damaged(QStringLiteral("ein Wert der Spalte \"%1\" ist zu kurz").arg(c.name));
-            };
-            switch (c.type) {
-            case MDB_BYTE:
-                need(1);
-                sqlite3_bind_int64(s, p, v[0]);
-                break;
-            case MDB_INT: {
-                need(2);
-                qint16 x;
-                std::memcpy(&x, v, 2);
-                sqlite3_bind_int64(s, p, x);
-                break;
-            }
-            case MDB_LONGINT: {
-                need(4);
-                qint32 x;
-                std::memcpy(&x, v, 4);
-                sqlite3_bind_int64(s, p, x);
-                if (i == counterColumn)
-                    maxKey = qMax<qint64>(maxKey, x);
-                break;
-            }
-            case MDB_MONEY: {
-                need(8);
-                qint64 x;
-                std::memcpy(&x, v, 8);
-                sqlite3_bind_double(s, p, moneyValue(x));
-                break;
-            }
-            case MDB_FLOAT: {
-                need(4);
-                float x;
-                std::memcpy(&x, v, 4);
-                sqlite3_bind_double(s, p, singleValue(x));
-                break;
-            }
-            case MDB_DOUBLE:
-                need(8);
-                sqlite3_bind_double(s, p, leDouble(v));
-                break;
-            case MDB_DATETIME: {
-                need(8);
-                const QByteArray text = storedDateTime(leDouble(v)).toUtf8();
-                if (text.isEmpty())
-                    damaged(QStringLiteral("ein Datum der Spalte \"%1\" ist ungültig").arg(c.name));
-                sqlite3_bind_text(s, p, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case MDB_BINARY:
-                sqlite3_bind_blob(s, p, v, len, SQLITE_TRANSIENT);
-                break;
-            case MDB_OLE: {
-                size_t size = 0;
-                void* data = mdb_ole_read_full(mdb, c.col, &size);
-                if (!data && size > 0)
-                    damaged(QStringLiteral("ein Wert der Spalte \"%1\" fehlt").arg(c.name));
-                sqlite3_bind_blob64(s, p, data ? data : "", size, SQLITE_TRANSIENT);
-                g_free(data);
-                break;
-            }
-            default: {
-                if (size_t(c.boundLength) >= BindSize - 1)
-                    throw Failure(
-                        Problem::WriteFailed,
-                        QStringLiteral("Ein Text der Spalte \"%1\" in der Tabelle \"%2\" ist länger, als "
-                                       "übernommen werden kann. Es wurde nichts übernommen.")
-                            .arg(c.name, t.name));
-                sqlite3_bind_text(s, p, c.bound.constData(), c.boundLength, SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
+        bindRow(t, row, fields, st.get(), counterColumn, maxKey);
         st.step();
         st.reset();
         count.written += sqlite3_changes(book.handle());
         if (m_progress && (++m_done % 500 == 0) && !m_progress(t.name, m_done, m_total))
-            throw Failure(Problem::Cancelled,
-                          QStringLiteral("Die Übernahme wurde abgebrochen. Es wurde nichts "
-                                         "übernommen."));
+            cancelled();
     }
     if (count.read != qint64(t.def->num_rows))
         damaged(QStringLiteral("in der Tabelle \"%1\" wurden %2 von %3 Zeilen gefunden")
                     .arg(t.name)
                     .arg(count.read)
                     .arg(t.def->num_rows));
-    if (counterColumn >= 0) {
-        // Numbers of rows deleted at the end are not handed out again either.
-        const qint64 next = nextCounter(t);
-        const qint64 seq = next - 1 > maxKey && next - 1 < maxKey + 100000000 ? next - 1 : maxKey;
-        Query del(book, QStringLiteral("delete from sqlite_sequence where name = :name"));
-        del.bind(QStringLiteral("name"), t.name);
-        del.exec();
-        Query ins(book, QStringLiteral("insert into sqlite_sequence (name, seq) values (:name, :seq)"));
-        ins.bind(QStringLiteral("name"), t.name);
-        ins.bind(QStringLiteral("seq"), seq);
-        ins.exec();
+    if (counterColumn >= 0)
+        keepCounter(t, book, maxKey);
+}
+
+// The values of the row libmdb fetched last, bound to the insert statement s; maxKey
+// follows the highest number of the counter column.
+void Run::bindRow(const SourceTable& t, const Row& row, const std::vector<MdbField>& fields, sqlite3_stmt* s,
+                  int counterColumn, qint64& maxKey) {
+    for (int i = 0; i < t.columns.size(); ++i) {
+        const Column& c = t.columns.at(i);
+        const BoundValue v = bindValue(s, i + 1, m_mdb.get(), c, row.cracked ? &fields[size_t(i)] : nullptr);
+        if (v.fault == ValueFault::TooLong)
+            throw Failure(Problem::WriteFailed,
+                          QStringLiteral("Ein Text der Spalte \"%1\" in der Tabelle \"%2\" ist länger, als "
+                                         "übernommen werden kann. Es wurde nichts übernommen.")
+                              .arg(c.name, t.name));
+        if (v.fault != ValueFault::None)
+            damaged(damageOf(v.fault, c.name));
+        if (i == counterColumn && v.number)
+            maxKey = qMax(maxKey, *v.number);
     }
 }
 
+// Numbers of rows deleted at the end are not handed out again either.
+void Run::keepCounter(const SourceTable& t, Book& book, qint64 maxKey) {
+    const qint64 next = nextCounter(t);
+    const qint64 seq = next - 1 > maxKey && next - 1 < maxKey + 100000000 ? next - 1 : maxKey;
+    Query del(book, QStringLiteral("delete from sqlite_sequence where name = :name"));
+    del.bind(QStringLiteral("name"), t.name);
+    del.exec();
+    Query ins(book, QStringLiteral("insert into sqlite_sequence (name, seq) values (:name, :seq)"));
+    ins.bind(QStringLiteral("name"), t.name);
+    ins.bind(QStringLiteral("seq"), seq);
+    ins.exec();
+}
+
 void Run::write(Result& r) {
-    m_temporary = m_target + QStringLiteral(".teil");
-    QFile::remove(m_temporary);
-    QFile::remove(m_temporary + QStringLiteral("-journal"));
+    m_book.begin(m_target);
     auto failed = [&](const QString& why) {
         return Failure(
             Problem::WriteFailed,
@@ -536,15 +384,14 @@ void Run::write(Result& r) {
                 .arg(quoted(m_target), why));
     };
     QString error;
-    if (!Book::createEmpty(m_temporary, &error))
+    if (!Book::createEmpty(m_book.path(), &error))
         throw failed(error);
     Book book;
-    if (!book.open(m_temporary, &error))
+    if (!book.open(m_book.path(), &error))
         throw failed(error);
     UnjournalledWrites takingOver(book, UnjournalledWrites::Reason::AccessTakeover);
     if (m_progress && !m_progress(QString(), 0, m_total))
-        throw Failure(Problem::Cancelled,
-                      QStringLiteral("Die Übernahme wurde abgebrochen. Es wurde nichts übernommen."));
+        cancelled();
     try {
         Transaction tx(book);
         for (SourceTable& t : m_tables) {
@@ -578,7 +425,7 @@ void Run::write(Result& r) {
                 .arg(quoted(m_path), r.version, e.message()));
     }
     book.close();
-    if (QFileInfo::exists(m_target) || !QFile::rename(m_temporary, m_target))
+    if (!m_book.finish())
         throw failed(QStringLiteral("Die Datei kann nicht angelegt werden."));
 }
 
@@ -604,68 +451,6 @@ const QStringList& bookTables() {
                                        QStringLiteral("Ueberwachungstabelle"),
                                        QStringLiteral("TblLaden")};
     return tables;
-}
-
-namespace {
-
-// The first free file name in dir of the form base.mdb, base_2.mdb, ...
-QString freeName(const QDir& dir, const QString& base, const QString& avoid = QString()) {
-    QString candidate = dir.filePath(base + QStringLiteral(".mdb"));
-    for (int n = 2; QFileInfo::exists(candidate) || candidate == avoid; ++n)
-        candidate = dir.filePath(base + QStringLiteral("_%1.mdb").arg(n));
-    return candidate;
-}
-
-} // namespace
-
-Placement plan(const QString& accessPath, bool renameAccess, const QString& bookFolder) {
-    Placement p;
-    const QFileInfo fi(QFileInfo(accessPath).absoluteFilePath());
-    p.access = accessPath; // as "DB.txt" spells it
-    const QString base = fi.completeBaseName();
-    if (renameAccess) {
-        p.renamedAccess = freeName(fi.dir(), base + QStringLiteral("_Access"));
-        p.staging = freeName(fi.dir(), base + QStringLiteral("_Uebernahme"), p.renamedAccess);
-        p.book = p.access;
-    } else {
-        const QDir folder(bookFolder);
-        p.book = folder.filePath(fi.fileName());
-        if (QFileInfo::exists(p.book) || QFileInfo(p.book).absoluteFilePath() == fi.absoluteFilePath())
-            p.book = freeName(folder, base + QStringLiteral("_Talerwerk2"), fi.absoluteFilePath());
-        p.staging = p.book;
-    }
-    return p;
-}
-
-bool settle(const Placement& p, const QString& bookListFile, QString* error) {
-    auto fail = [&](const QString& why) {
-        QFile::remove(p.staging);
-        if (error)
-            *error = why + QStringLiteral(" Es wurde nichts übernommen.");
-        return false;
-    };
-    if (!p.renamedAccess.isEmpty()) {
-        if (!QFile::rename(p.access, p.renamedAccess))
-            return fail(QStringLiteral("Die Access-Datei %1 kann nicht in %2 umbenannt werden.")
-                            .arg(quoted(p.access), quoted(p.renamedAccess)));
-        if (!QFile::rename(p.staging, p.book)) {
-            QFile::rename(p.renamedAccess, p.access);
-            return fail(QStringLiteral("Das neue Buch kann nicht an die Stelle der Access-Datei %1 treten.")
-                            .arg(quoted(p.access)));
-        }
-    }
-    BookList list(bookListFile);
-    QString why;
-    if (!list.replacePath(p.access, p.book, &why)) {
-        // The book is complete; only the list could not follow. Putting everything back
-        // keeps list and files in step.
-        if (!p.renamedAccess.isEmpty()) {
-            QFile::rename(p.book, p.staging);
-            QFile::rename(p.renamedAccess, p.access);
-        }
-        return fail(QStringLiteral("Die Liste der Datenbanken kann nicht geschrieben werden: %1").arg(why));
-    }
-    return true;
 }
 
 Header inspect(const QString& path) {
@@ -720,20 +505,14 @@ Result run(const QString& accessPath, const QString& target, const PasswordSetti
         r.problem = f.problem;
         r.message = f.message;
         r.tables.clear();
-        if (!work.temporary().isEmpty()) {
-            QFile::remove(work.temporary());
-            QFile::remove(work.temporary() + QStringLiteral("-journal"));
-        }
+        work.discardWritten();
     } catch (const DbError& e) {
         r.problem = Problem::WriteFailed;
         r.message =
             QStringLiteral("Das neue Buch %1 kann nicht geschrieben werden: %2 Es wurde nichts übernommen.")
                 .arg(quoted(target), e.message());
         r.tables.clear();
-        if (!work.temporary().isEmpty()) {
-            QFile::remove(work.temporary());
-            QFile::remove(work.temporary() + QStringLiteral("-journal"));
-        }
+        work.discardWritten();
     }
     return r;
 }

@@ -10,4 +10,22 @@ inline QString quoted(const QString& path) {
     return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
 }
 
+// The new book while run() writes it: beside the target under a name of its own, given
+// the target's name only when complete, and removed after a failure.
+class TemporaryBook {
+public:
+    // Starts afresh for target: a file an earlier run left is removed.
+    void begin(const QString& target);
+    const QString& path() const { return m_path; }
+    // The complete book takes the target's name; false when a file of that name appeared
+    // meanwhile or the rename fails.
+    bool finish();
+    // Removes what was written; nothing when begin() was not called.
+    void discard();
+
+private:
+    QString m_target;
+    QString m_path;
+};
+
 } // namespace AccessTakeOver

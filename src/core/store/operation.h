@@ -94,11 +94,12 @@ private:
 };
 
 // The writes that are not journalled, all of them here: the upgrade chain of the schema, the
-// creation of a new book and the Access take-over into a new book. Inside this scope no
-// operation is needed.
+// creation of a new book, the Access take-over into a new book and the replacement of a main
+// password still in the old scrambled form by its hash (no change by the user, and the journal
+// must not keep the old form). Inside this scope no operation is needed.
 class UnjournalledWrites {
 public:
-    enum class Reason { SchemaUpgrade, BookCreation, AccessTakeover };
+    enum class Reason { SchemaUpgrade, BookCreation, AccessTakeover, PasswordForm };
     UnjournalledWrites(Book& book, Reason reason);
     ~UnjournalledWrites();
     UnjournalledWrites(const UnjournalledWrites&) = delete;

@@ -25,15 +25,25 @@ bool MainPassword::check(const QString& text) {
 bool MainPassword::matches(const QString& text) {
     if (!isLoaded() || !PasswordHash::verify(text, m_stored, m_oldFormKey))
         return false;
-    if (!PasswordHash::isHash(m_stored)) {
-        // The old form is replaced now that the clear text is at hand. Should the book
-        // refuse the write, the old value stays and the next check tries again.
-        try {
-            store(PasswordHash::hash(text));
-        } catch (const DbError&) {
-        }
-    }
+    if (!PasswordHash::isHash(m_stored))
+        replaceOldForm(PasswordHash::hash(text));
     return true;
+}
+
+void MainPassword::replaceOldForm(const QString& hashed) {
+    // Inside an open operation the write would become part of that operation's entry.
+    if (hashed.isEmpty() || !m_book || !m_book->isOpen() || m_book->operation())
+        return;
+    try {
+        UnjournalledWrites silent(*m_book, UnjournalledWrites::Reason::PasswordForm);
+        Transaction t(*m_book);
+        if (!SettingsRow::write(*m_book, {{QStringLiteral("adminpw"), hashed}}))
+            return;
+        t.commit();
+        m_stored = hashed;
+    } catch (const DbError&) {
+        // The old value stays; the next check tries again.
+    }
 }
 
 bool MainPassword::isDefault(const QString& defaultPassword) {
@@ -43,6 +53,9 @@ bool MainPassword::isDefault(const QString& defaultPassword) {
 bool MainPassword::change(const QString& newPassword) {
     if (newPassword.isEmpty())
         return false;
+    // The journal keeps the value before the change: the hash, never the scrambled form.
+    if (isLoaded() && !PasswordHash::isHash(m_stored))
+        replaceOldForm(PasswordHash::hashOldForm(m_stored, m_oldFormKey));
     return store(PasswordHash::hash(newPassword));
 }
 

@@ -41,6 +41,10 @@ private:
     // The check itself; a match against the old scrambled form stores the hash instead.
     bool matches(const QString& text);
     bool store(const QString& value);
+    // Replaces a value still in the old scrambled form by its hash. That is no change by
+    // the user: it is not journalled, so it is never offered for undo and the journal never
+    // holds the old form. Failing, the old value stays and the next check tries again.
+    void replaceOldForm(const QString& hashed);
 
     Book* m_book = nullptr;
     ScramblingKey m_oldFormKey;

@@ -85,6 +85,13 @@ QString hash(const QString& password, int iterations) {
            QString::fromLatin1(key.toBase64(kBase64));
 }
 
+QString hashOldForm(const QString& stored, const ScramblingKey& oldFormKey) {
+    if (stored.isEmpty() || isHash(stored))
+        return QString();
+    const QString password = decryptTrimmed(stored, oldFormKey);
+    return password.isEmpty() ? QString() : hash(password);
+}
+
 bool isHash(const QString& stored) {
     Parsed p;
     return parse(stored, p);

@@ -22,6 +22,10 @@ QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int 
 // A new hash of password with a fresh random salt.
 QString hash(const QString& password, int iterations = defaultIterations);
 
+// The hash of the password an old scrambled value holds (unscrambled with oldFormKey and
+// trimmed); empty when stored is empty or already a hash.
+QString hashOldForm(const QString& stored, const ScramblingKey& oldFormKey);
+
 // True when stored is a hash of this format (and not an old scrambled value).
 bool isHash(const QString& stored);
 

@@ -51,7 +51,46 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(8);
+    buildPages();
+    v->addWidget(m_pages, 1);
 
+    // Below: the fixed-cost totals per main category and the switches.
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(14);
+    bottom->addLayout(buildTotals());
+    bottom->addLayout(buildSwitches());
+    bottom->addStretch(1);
+    v->addLayout(bottom);
+    buildMenus();
+
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &AnnualOverviewTab::headerClicked);
+    connect(m_grid, &AnnualTableView::pointerRowChanged, m_model, &AnnualOverviewModel::setPointerRow);
+    connect(m_totalsGrid, &AnnualTableView::pointerRowChanged, m_totals,
+            &FixedCostTotalsModel::setPointerRow);
+    connect(m_totalsGrid, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& i) { totalsDoubleClicked(i.isValid() ? i.row() : -1); });
+    connect(m_totalsGrid, &QWidget::customContextMenuRequested, this, [this] { totalsRightClicked(); });
+    m_totalsGrid->viewport()->installEventFilter(this);
+
+    Appearance& look = Appearance::instance();
+    look.addData(m_grid);
+    look.addData(m_totalsGrid);
+    connect(&look, &Appearance::coloursChanged, this, [this] {
+        m_grid->viewport()->update();
+        m_totalsGrid->viewport()->update();
+    });
+    connect(&look, &Appearance::presetsRestored, this, [this] {
+        m_switches = AnnualSwitches::fromSettings();
+        applySwitches();
+    });
+
+    applySwitches();
+    showChartData();
+}
+
+// The year's grid and, in its place, the chart of its totals.
+void AnnualOverviewTab::buildPages() {
     m_pages = new QStackedWidget(this);
     m_model = new AnnualOverviewModel(this);
     m_grid = new AnnualTableView(m_pages);
@@ -79,11 +118,10 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     m_chartView->setObjectName(QStringLiteral("ChartJahresuebersicht"));
     m_chartView->setContextMenuPolicy(Qt::CustomContextMenu);
     m_pages->addWidget(m_chartView);
-    v->addWidget(m_pages, 1);
+}
 
-    // Below: the fixed-cost totals per main category and the switches.
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(14);
+// The fixed-cost totals per main category, with how to choose among them above.
+QVBoxLayout* AnnualOverviewTab::buildTotals() {
     auto* totalsBox = new QVBoxLayout;
     totalsBox->setSpacing(3);
     auto* hint =
@@ -101,8 +139,11 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     m_totalsGrid->horizontalHeader()->setStretchLastSection(true);
     m_totalsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     totalsBox->addWidget(m_totalsGrid, 1);
-    bottom->addLayout(totalsBox);
+    return totalsBox;
+}
 
+// The four colouring switches and the button between table and chart.
+QVBoxLayout* AnnualOverviewTab::buildSwitches() {
     auto* switches = new QVBoxLayout;
     switches->setSpacing(4);
     for (int i = 0; i < 4; ++i) {
@@ -122,10 +163,11 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     connect(m_chartButton, &QPushButton::clicked, this, [this] { showChart(!chartShown()); });
     switches->addWidget(m_chartButton);
     switches->addStretch(1);
-    bottom->addLayout(switches);
-    bottom->addStretch(1);
-    v->addLayout(bottom);
+    return switches;
+}
 
+// The grid's popup and the chart's.
+void AnnualOverviewTab::buildMenus() {
     // The grid's popup; its check marks are refreshed whenever it opens.
     m_menu = new QMenu(this);
     for (int i = 0; i < 4; ++i) {
@@ -151,31 +193,6 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
                 &AnnualOverviewTab::printView);
         menu.exec(m_chartView->mapToGlobal(p));
     });
-
-    connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &AnnualOverviewTab::headerClicked);
-    connect(m_grid, &AnnualTableView::pointerRowChanged, m_model, &AnnualOverviewModel::setPointerRow);
-    connect(m_totalsGrid, &AnnualTableView::pointerRowChanged, m_totals,
-            &FixedCostTotalsModel::setPointerRow);
-    connect(m_totalsGrid, &QAbstractItemView::doubleClicked, this,
-            [this](const QModelIndex& i) { totalsDoubleClicked(i.isValid() ? i.row() : -1); });
-    connect(m_totalsGrid, &QWidget::customContextMenuRequested, this, [this] { totalsRightClicked(); });
-    m_totalsGrid->viewport()->installEventFilter(this);
-
-    Appearance& look = Appearance::instance();
-    look.addData(m_grid);
-    look.addData(m_totalsGrid);
-    connect(&look, &Appearance::coloursChanged, this, [this] {
-        m_grid->viewport()->update();
-        m_totalsGrid->viewport()->update();
-    });
-    connect(&look, &Appearance::presetsRestored, this, [this] {
-        m_switches = AnnualSwitches::fromSettings();
-        applySwitches();
-    });
-
-    applySwitches();
-    showChartData();
 }
 
 Book* AnnualOverviewTab::book() const {

@@ -30,6 +30,7 @@ class QMenu;
 class QPushButton;
 class QStackedWidget;
 class QValueAxis;
+class QVBoxLayout;
 class AnnualChartView;
 
 class AnnualOverviewTab : public MainPart {
@@ -84,6 +85,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void buildPages();
+    QVBoxLayout* buildTotals();
+    QVBoxLayout* buildSwitches();
+    void buildMenus();
     Book* book() const;
     void showTotals();
     void showChartData();

@@ -102,7 +102,20 @@ AnnualSumsPanel::AnnualSumsPanel(QWidget* parent) : QWidget(parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(8);
+    buildTitle();
+    v->addWidget(m_title);
 
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(14);
+    middle->addWidget(buildYearColumn());
+    middle->addLayout(buildChartColumn(), 1);
+    v->addLayout(middle, 1);
+
+    for (QCheckBox* b : {m_barsBox, m_averageBox, m_projectionBox, m_withoutBox})
+        connect(b, &QCheckBox::clicked, this, [this, b](bool on) { switchToggled(b, on); });
+}
+
+void AnnualSumsPanel::buildTitle() {
     m_title = label(QStringLiteral("LabelJahresSummenTitel"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setFrameShape(QFrame::StyledPanel);
@@ -112,10 +125,11 @@ AnnualSumsPanel::AnnualSumsPanel(QWidget* parent) : QWidget(parent) {
     tf.setPointSizeF(tf.pointSizeF() * 1.15);
     m_title->setFont(tf);
     m_title->setMinimumHeight(m_title->fontMetrics().height() + 10);
-    v->addWidget(m_title);
+}
 
-    auto* middle = new QHBoxLayout;
-    middle->setSpacing(14);
+// The past years' grid, the first year to show, this year so far, the totals and the way back
+// to the current month.
+QWidget* AnnualSumsPanel::buildYearColumn() {
     auto* left = new QVBoxLayout;
     left->setSpacing(6);
     m_model = new YearlySumsModel(this);
@@ -127,52 +141,8 @@ AnnualSumsPanel::AnnualSumsPanel(QWidget* parent) : QWidget(parent) {
                     {QStringLiteral("-10.000,00 €"), 24}},
                    10, true);
     left->addWidget(m_grid);
-
-    auto* yearRow = new QHBoxLayout;
-    yearRow->setSpacing(4);
-    yearRow->addWidget(label(QStringLiteral("LabelKleinstesJahr"), QStringLiteral("kleinstes Jahr:")));
-    auto* back = new QPushButton(QStringLiteral("◄"), this);
-    back->setObjectName(QStringLiteral("ButtonJahrZurueck"));
-    back->setToolTip(QStringLiteral("ein Jahr früher"));
-    auto* forward = new QPushButton(QStringLiteral("►"), this);
-    forward->setObjectName(QStringLiteral("ButtonJahrVor"));
-    forward->setToolTip(QStringLiteral("ein Jahr später"));
-    for (QPushButton* b : {back, forward})
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
-    m_firstYearField = field(QStringLiteral("EditKleinstesJahr"));
-    m_firstYearField->setAlignment(Qt::AlignCenter);
-    m_firstYearField->setFixedWidth(
-        QFontMetrics(AnnualCellDelegate::cellFont(font())).horizontalAdvance(QStringLiteral("00000")) + 14);
-    yearRow->addWidget(back);
-    yearRow->addWidget(m_firstYearField);
-    yearRow->addWidget(forward);
-    yearRow->addWidget(label(QStringLiteral("LabelMaxJahre"), QStringLiteral("(max. 10 Jahre)")));
-    yearRow->addStretch(1);
-    left->addLayout(yearRow);
-    connect(back, &QPushButton::clicked, this, [this] { stepFirstYear(-1); });
-    connect(forward, &QPushButton::clicked, this, [this] { stepFirstYear(1); });
-
-    // This year so far.
-    m_currentBox = new QFrame(this);
-    static_cast<QFrame*>(m_currentBox)->setFrameShape(QFrame::StyledPanel);
-    auto* current = new QGridLayout(m_currentBox);
-    current->setHorizontalSpacing(8);
-    current->setVerticalSpacing(5);
-    auto* yearCaption = new QHBoxLayout;
-    yearCaption->addWidget(label(QStringLiteral("LabelAktJahrTitel"), QStringLiteral("akt.Jahr")));
-    QLabel* yearLabel = label(QStringLiteral("LabelAktJahr"));
-    QFont bold = yearLabel->font();
-    bold.setBold(true);
-    yearLabel->setFont(bold);
-    yearCaption->addWidget(yearLabel);
-    yearCaption->addStretch(1);
-    current->addLayout(yearCaption, 0, 0, 1, 2);
-    current->addWidget(label(QStringLiteral("LabelAktJahrHinweis")), 1, 0, 1, 2);
-    current->addWidget(label(QStringLiteral("LabelAktSumme"), QStringLiteral("Summe:")), 2, 0);
-    current->addWidget(field(QStringLiteral("EditAktSumme")), 2, 1);
-    current->addWidget(label(QStringLiteral("LabelAktSchnitt"), QStringLiteral(" Ø monatlich :")), 3, 0);
-    current->addWidget(field(QStringLiteral("EditAktSchnitt")), 3, 1);
-    left->addWidget(m_currentBox);
+    left->addLayout(buildFirstYearRow());
+    left->addWidget(buildCurrentYear());
 
     auto* totals = new QGridLayout;
     totals->setHorizontalSpacing(8);
@@ -194,8 +164,62 @@ AnnualSumsPanel::AnnualSumsPanel(QWidget* parent) : QWidget(parent) {
         std::max(m_grid->width(),
                  fontMetrics().horizontalAdvance(QStringLiteral("(Ges.-Summe: 01.01.2000 - 31.12.2000)")) +
                      fontMetrics().horizontalAdvance(QStringLiteral("-100.000,00 €")) + 50));
-    middle->addWidget(leftBox);
+    return leftBox;
+}
 
+// "kleinstes Jahr:" with the buttons one year back and forward.
+QHBoxLayout* AnnualSumsPanel::buildFirstYearRow() {
+    auto* yearRow = new QHBoxLayout;
+    yearRow->setSpacing(4);
+    yearRow->addWidget(label(QStringLiteral("LabelKleinstesJahr"), QStringLiteral("kleinstes Jahr:")));
+    auto* back = new QPushButton(QStringLiteral("◄"), this);
+    back->setObjectName(QStringLiteral("ButtonJahrZurueck"));
+    back->setToolTip(QStringLiteral("ein Jahr früher"));
+    auto* forward = new QPushButton(QStringLiteral("►"), this);
+    forward->setObjectName(QStringLiteral("ButtonJahrVor"));
+    forward->setToolTip(QStringLiteral("ein Jahr später"));
+    for (QPushButton* b : {back, forward})
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 24);
+    m_firstYearField = field(QStringLiteral("EditKleinstesJahr"));
+    m_firstYearField->setAlignment(Qt::AlignCenter);
+    m_firstYearField->setFixedWidth(
+        QFontMetrics(AnnualCellDelegate::cellFont(font())).horizontalAdvance(QStringLiteral("00000")) + 14);
+    yearRow->addWidget(back);
+    yearRow->addWidget(m_firstYearField);
+    yearRow->addWidget(forward);
+    yearRow->addWidget(label(QStringLiteral("LabelMaxJahre"), QStringLiteral("(max. 10 Jahre)")));
+    yearRow->addStretch(1);
+    connect(back, &QPushButton::clicked, this, [this] { stepFirstYear(-1); });
+    connect(forward, &QPushButton::clicked, this, [this] { stepFirstYear(1); });
+    return yearRow;
+}
+
+// This year so far.
+QWidget* AnnualSumsPanel::buildCurrentYear() {
+    m_currentBox = new QFrame(this);
+    static_cast<QFrame*>(m_currentBox)->setFrameShape(QFrame::StyledPanel);
+    auto* current = new QGridLayout(m_currentBox);
+    current->setHorizontalSpacing(8);
+    current->setVerticalSpacing(5);
+    auto* yearCaption = new QHBoxLayout;
+    yearCaption->addWidget(label(QStringLiteral("LabelAktJahrTitel"), QStringLiteral("akt.Jahr")));
+    QLabel* yearLabel = label(QStringLiteral("LabelAktJahr"));
+    QFont bold = yearLabel->font();
+    bold.setBold(true);
+    yearLabel->setFont(bold);
+    yearCaption->addWidget(yearLabel);
+    yearCaption->addStretch(1);
+    current->addLayout(yearCaption, 0, 0, 1, 2);
+    current->addWidget(label(QStringLiteral("LabelAktJahrHinweis")), 1, 0, 1, 2);
+    current->addWidget(label(QStringLiteral("LabelAktSumme"), QStringLiteral("Summe:")), 2, 0);
+    current->addWidget(field(QStringLiteral("EditAktSumme")), 2, 1);
+    current->addWidget(label(QStringLiteral("LabelAktSchnitt"), QStringLiteral(" Ø monatlich :")), 3, 0);
+    current->addWidget(field(QStringLiteral("EditAktSchnitt")), 3, 1);
+    return m_currentBox;
+}
+
+// The chart of the years with its switches under it.
+QVBoxLayout* AnnualSumsPanel::buildChartColumn() {
     auto* right = new QVBoxLayout;
     right->setSpacing(6);
     // The axes stay; the series are made anew for every category.
@@ -225,11 +249,7 @@ AnnualSumsPanel::AnnualSumsPanel(QWidget* parent) : QWidget(parent) {
     m_withoutBox = check(QStringLiteral("CheckOhneAktJahr"), QStringLiteral("Summe ohne akt. Jahr"));
     boxes->addStretch(1);
     right->addLayout(boxes);
-    middle->addLayout(right, 1);
-    v->addLayout(middle, 1);
-
-    for (QCheckBox* b : {m_barsBox, m_averageBox, m_projectionBox, m_withoutBox})
-        connect(b, &QCheckBox::clicked, this, [this, b](bool on) { switchToggled(b, on); });
+    return right;
 }
 
 void AnnualSumsPanel::switchToggled(QCheckBox* which, bool on) {

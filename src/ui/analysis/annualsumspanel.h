@@ -13,11 +13,13 @@
 class QBarCategoryAxis;
 class QCheckBox;
 class QChart;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
 class QValueAxis;
+class QVBoxLayout;
 class AnnualChartView;
 
 class YearlySumsModel : public QAbstractTableModel {
@@ -63,6 +65,11 @@ Q_SIGNALS:
     void resetRequested();
 
 private:
+    void buildTitle();
+    QWidget* buildYearColumn();
+    QHBoxLayout* buildFirstYearRow();
+    QWidget* buildCurrentYear();
+    QVBoxLayout* buildChartColumn();
     void showChart();
     void switchToggled(QCheckBox* which, bool on);
     QLabel* label(const QString& objectName, const QString& text = QString());

@@ -42,7 +42,30 @@ SavingsDialog::SavingsDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
     layout->setSpacing(8);
+    buildConfigurationRow(layout);
+    buildListEditor(layout);
+    buildCashAndReconcile(layout);
+    buildButtons(layout);
 
+    // Blocks are checked shortly after the typing stops, not at every key.
+    m_checkTimer = new QTimer(this);
+    m_checkTimer->setSingleShot(true);
+    m_checkTimer->setInterval(400);
+    connect(m_checkTimer, &QTimer::timeout, this, &SavingsDialog::checkNow);
+    auto changed = [this] {
+        if (m_loading)
+            return;
+        m_modified = true;
+        m_checkTimer->start();
+    };
+    connect(m_text, &QPlainTextEdit::textChanged, this, changed);
+    connect(m_cash, &QLineEdit::textEdited, this, changed);
+
+    resize(640, 660);
+}
+
+// "Konfiguration:" with the two lists to choose from.
+void SavingsDialog::buildConfigurationRow(QVBoxLayout* layout) {
     auto* configRow = new QHBoxLayout;
     configRow->addWidget(new QLabel(QStringLiteral("Konfiguration:"), this));
     auto* group = new QButtonGroup(this);
@@ -55,7 +78,10 @@ SavingsDialog::SavingsDialog(QWidget* parent) : QDialog(parent) {
     configRow->addStretch();
     layout->addLayout(configRow);
     connect(group, &QButtonGroup::idClicked, this, &SavingsDialog::chooseConfiguration);
+}
 
+// The books to add, how a block is written, the list's text and what its check found.
+void SavingsDialog::buildListEditor(QVBoxLayout* layout) {
     layout->addWidget(new QLabel(QStringLiteral("vorhandene Datenbanken:"), this));
     m_books = new QListWidget(this);
     m_books->setObjectName(QStringLiteral("ListDatenbanken"));
@@ -103,7 +129,10 @@ SavingsDialog::SavingsDialog(QWidget* parent) : QDialog(parent) {
     m_checkLabel->setWordWrap(true);
     m_checkLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(m_checkLabel);
+}
 
+// The cash amount added to the total, and whether only reconciled bookings count.
+void SavingsDialog::buildCashAndReconcile(QVBoxLayout* layout) {
     auto* cashRow = new QHBoxLayout;
     cashRow->addWidget(
         stepLabel(QStringLiteral("3. Bargeldsumme (oder mit zu berechnende Außenstände)"), this), 1);
@@ -132,7 +161,9 @@ SavingsDialog::SavingsDialog(QWidget* parent) : QDialog(parent) {
             m_checkTimer->start();
         }
     });
+}
 
+void SavingsDialog::buildButtons(QVBoxLayout* layout) {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     m_save = new QPushButton(QStringLiteral("Speichern"), this);
@@ -147,22 +178,6 @@ SavingsDialog::SavingsDialog(QWidget* parent) : QDialog(parent) {
     connect(close, &QPushButton::clicked, this, &SavingsDialog::reject);
     // Enter in the cash field finishes the amount, it does not save.
     connect(m_cash, &QLineEdit::returnPressed, m_save, qOverload<>(&QWidget::setFocus));
-
-    // Blocks are checked shortly after the typing stops, not at every key.
-    m_checkTimer = new QTimer(this);
-    m_checkTimer->setSingleShot(true);
-    m_checkTimer->setInterval(400);
-    connect(m_checkTimer, &QTimer::timeout, this, &SavingsDialog::checkNow);
-    auto changed = [this] {
-        if (m_loading)
-            return;
-        m_modified = true;
-        m_checkTimer->start();
-    };
-    connect(m_text, &QPlainTextEdit::textChanged, this, changed);
-    connect(m_cash, &QLineEdit::textEdited, this, changed);
-
-    resize(640, 660);
 }
 
 QRadioButton* SavingsDialog::configurationButton(int configuration) const {

@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class QVBoxLayout;
 
 // "Einstellungen Spar-Anzeige": edits one of the two savings lists of the open book. The
 // books of the book list are offered for adding; while the user types, every block is
@@ -56,6 +57,10 @@ Q_SIGNALS:
     void saved();
 
 private:
+    void buildConfigurationRow(QVBoxLayout* layout);
+    void buildListEditor(QVBoxLayout* layout);
+    void buildCashAndReconcile(QVBoxLayout* layout);
+    void buildButtons(QVBoxLayout* layout);
     void load();
     void fillBookList();
     void setReconcileOnly(bool on);

@@ -68,8 +68,42 @@ void setCaptionWidth(QPushButton* b, const QString& text, int wanted) {
 CalendarPanel::CalendarPanel(QWidget* parent)
     : MainPart(parent), m_year(Clock::today().year()), m_month(Clock::today().month()) {
     setObjectName(QStringLiteral("CalendarPanel"));
+    QHBoxLayout* header = buildHeader();
+    m_grid = new CalendarGrid(this);
+    QHBoxLayout* switchRow = buildSwitches();
 
-    // Title and working days.
+    connect(m_grid, &CalendarGrid::cellClicked, this, &CalendarPanel::handleCellClick);
+    // The active display colours and the program background live in the settings panel.
+    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
+        refresh();
+        m_holidayList->viewport()->update();
+    });
+    connect(m_grid, &CalendarGrid::doubleClicked, this, &CalendarPanel::handleDoubleClick);
+    connect(m_grid, &CalendarGrid::contextMenuRequested, this, &CalendarPanel::showContextMenu);
+
+    m_holidaysAction = new QAction(QStringLiteral("lokale Feiertage"), this);
+    m_holidaysAction->setObjectName(QStringLiteral("FeiertageExecute"));
+    connect(m_holidaysAction, &QAction::triggered, this, &CalendarPanel::openHolidayOptions);
+
+    QWidget* todoPage = buildTodoPage();
+    QWidget* listPage = buildListPage();
+    m_listArea = new QStackedWidget(this);
+    m_listArea->addWidget(todoPage);
+    m_listArea->addWidget(listPage);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(header);
+    layout->addWidget(m_grid, 0, Qt::AlignLeft);
+    layout->addLayout(switchRow);
+    layout->addSpacing(6);
+    layout->addWidget(m_listArea, 1);
+
+    applySettings();
+}
+
+// The month's title and its working days above the grid.
+QHBoxLayout* CalendarPanel::buildHeader() {
     m_titleLabel = new QLabel(this);
     m_titleLabel->setObjectName(QStringLiteral("Kalendertitel"));
     QFont bold = m_titleLabel->font();
@@ -81,10 +115,11 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     header->addWidget(m_titleLabel);
     header->addStretch(1);
     header->addWidget(m_workingDaysLabel);
+    return header;
+}
 
-    m_grid = new CalendarGrid(this);
-
-    // Switches under the grid.
+// The three switches under the grid and the "F" button; each keeps its state in the settings.
+QHBoxLayout* CalendarPanel::buildSwitches() {
     m_extendedSwitch = makeSwitch(QStringLiteral("Erweitert"), this);
     m_eventsSwitch = makeSwitch(QStringLiteral("EventsAnzeigen"), this);
     m_prioritySwitch = makeSwitch(QStringLiteral("EventsOben"), this);
@@ -117,21 +152,11 @@ CalendarPanel::CalendarPanel(QWidget* parent)
         refresh();
     });
     connect(m_easyButton, &QToolButton::toggled, this, [](bool on) { Settings::instance().easy = on; });
+    return switchRow;
+}
 
-    connect(m_grid, &CalendarGrid::cellClicked, this, &CalendarPanel::handleCellClick);
-    // The active display colours and the program background live in the settings panel.
-    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
-        refresh();
-        m_holidayList->viewport()->update();
-    });
-    connect(m_grid, &CalendarGrid::doubleClicked, this, &CalendarPanel::handleDoubleClick);
-    connect(m_grid, &CalendarGrid::contextMenuRequested, this, &CalendarPanel::showContextMenu);
-
-    m_holidaysAction = new QAction(QStringLiteral("lokale Feiertage"), this);
-    m_holidaysAction->setObjectName(QStringLiteral("FeiertageExecute"));
-    connect(m_holidaysAction, &QAction::triggered, this, &CalendarPanel::openHolidayOptions);
-
-    // The to-do page: the to-do list with two buttons under it.
+// The to-do page: the to-do list with two buttons under it.
+QWidget* CalendarPanel::buildTodoPage() {
     m_todoPage = new QWidget(this);
     auto* todoLayout = new QVBoxLayout(m_todoPage);
     todoLayout->setContentsMargins(0, 0, 0, 0);
@@ -149,8 +174,11 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     todoLayout->addLayout(todoButtons);
     connect(m_holidaysButton, &QPushButton::clicked, this, &CalendarPanel::showHolidayList);
     connect(m_eventsButton, &QPushButton::clicked, this, &CalendarPanel::showEventsList);
+    return m_todoPage;
+}
 
-    // The list panel: holiday list or events list, with its buttons.
+// The list panel: holiday list or events list, with its buttons.
+QWidget* CalendarPanel::buildListPage() {
     m_listPage = new QWidget(this);
     auto* listLayout = new QVBoxLayout(m_listPage);
     listLayout->setContentsMargins(0, 0, 0, 0);
@@ -185,20 +213,7 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     connect(m_holidayList, &HolidayList::holidayOptionsRequested, this, &CalendarPanel::openHolidayOptions);
     connect(m_holidayList, &HolidayList::todoListRequested, this, &CalendarPanel::showTodoList);
     connect(m_holidayList, &HolidayList::calculatorRequested, this, &CalendarPanel::calculatorRequested);
-
-    m_listArea = new QStackedWidget(this);
-    m_listArea->addWidget(m_todoPage);
-    m_listArea->addWidget(m_listPage);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(header);
-    layout->addWidget(m_grid, 0, Qt::AlignLeft);
-    layout->addLayout(switchRow);
-    layout->addSpacing(6);
-    layout->addWidget(m_listArea, 1);
-
-    applySettings();
+    return m_listPage;
 }
 
 CalendarPanel::~CalendarPanel() = default;

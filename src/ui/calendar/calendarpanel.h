@@ -39,6 +39,7 @@ class Book;
 class HolidayList;
 class CalendarGrid;
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -123,6 +124,10 @@ Q_SIGNALS:
     void holidaysChanged();
 
 private:
+    QHBoxLayout* buildHeader();
+    QHBoxLayout* buildSwitches();
+    QWidget* buildTodoPage();
+    QWidget* buildListPage();
     void handleCellClick(int row, int column);
     void handleDoubleClick();
     void showContextMenu(const QPoint& pos);

@@ -53,6 +53,53 @@ EventDialog::EventDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TEreignisform"));
     setWindowTitle(QStringLiteral("Neues Event eintragen"));
 
+    buildDateChoice();
+    QGridLayout* form = buildMarkerForm();
+    QHBoxLayout* reminderRow = buildReminderRow();
+    m_save = new QPushButton(QStringLiteral("Speichern"), this);
+    m_save->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_save);
+    buttons->addWidget(cancel);
+
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    top->addWidget(m_calendar);
+    top->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_multi, 0, Qt::AlignHCenter);
+    layout->addWidget(m_dateLabel);
+    layout->addSpacing(4);
+    layout->addLayout(form);
+    layout->addSpacing(4);
+    layout->addLayout(reminderRow);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+
+    connect(m_multi, &QCheckBox::toggled, m_calendar, &RangeCalendar::setRangeAllowed);
+    connect(m_calendar, &RangeCalendar::rangeChanged, this, [this] {
+        m_showDate = true;
+        rangeChanged();
+    });
+    connect(m_favourites, &QComboBox::activated, this, &EventDialog::favouriteChosen);
+    connect(m_removeFavourite, &QPushButton::clicked, this, &EventDialog::removeFavourite);
+    connect(m_code, &QComboBox::currentTextChanged, this, &EventDialog::updatePreviews);
+    connect(m_colourButton, &QPushButton::clicked, this, &EventDialog::chooseBackground);
+    // Choosing a lead time asks for the reminder.
+    connect(m_lead, &QComboBox::activated, this, [this] { m_reminder->setChecked(true); });
+    connect(m_save, &QPushButton::clicked, this, &EventDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    prepareNew();
+    setFixedSize(sizeHint());
+}
+
+// The calendar of the days, the switch to choose several, and the label with the choice.
+void EventDialog::buildDateChoice() {
     m_calendar = new RangeCalendar(this);
     m_calendar->setMaxDays(Events::MaxDays);
     m_calendar->setMinimumSize(340, 210);
@@ -64,7 +111,10 @@ EventDialog::EventDialog(QWidget* parent) : QDialog(parent) {
     bold.setBold(true);
     m_dateLabel->setFont(bold);
     m_dateLabel->setMinimumHeight(m_dateLabel->fontMetrics().height() + 4);
+}
 
+// The favourites, the marker's code and colours with their previews, and the text.
+QGridLayout* EventDialog::buildMarkerForm() {
     m_favouritesLabel = new QLabel(Events::favouritesLabel(0), this);
     m_favourites = new QComboBox(this);
     m_favourites->setObjectName(QStringLiteral("Favoriten"));
@@ -103,17 +153,6 @@ EventDialog::EventDialog(QWidget* parent) : QDialog(parent) {
     m_text->setObjectName(QStringLiteral("EventText"));
     m_text->setMaxLength(Events::MaxTextLength);
 
-    m_reminder = new QCheckBox(QStringLiteral("Timer aktivieren"), this);
-    m_lead = new QComboBox(this);
-    m_lead->setObjectName(QStringLiteral("Vorlauf"));
-    for (int d = 0; d <= Events::MaxLeadDays; ++d)
-        m_lead->addItem(QString::number(d));
-    m_favourite = new QCheckBox(QStringLiteral("als Fav. sichern"), this);
-
-    m_save = new QPushButton(QStringLiteral("Speichern"), this);
-    m_save->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-
     auto* form = new QGridLayout;
     form->setHorizontalSpacing(10);
     form->setVerticalSpacing(8);
@@ -133,6 +172,17 @@ EventDialog::EventDialog(QWidget* parent) : QDialog(parent) {
     textLine->addWidget(m_smallPreview);
     form->addLayout(textLine, 4, 1, 1, 2);
     form->setColumnStretch(1, 1);
+    return form;
+}
+
+// The reminder with its lead time, and the switch that keeps the event as a favourite.
+QHBoxLayout* EventDialog::buildReminderRow() {
+    m_reminder = new QCheckBox(QStringLiteral("Timer aktivieren"), this);
+    m_lead = new QComboBox(this);
+    m_lead->setObjectName(QStringLiteral("Vorlauf"));
+    for (int d = 0; d <= Events::MaxLeadDays; ++d)
+        m_lead->addItem(QString::number(d));
+    m_favourite = new QCheckBox(QStringLiteral("als Fav. sichern"), this);
 
     auto* reminderRow = new QHBoxLayout;
     reminderRow->addWidget(m_reminder);
@@ -141,44 +191,7 @@ EventDialog::EventDialog(QWidget* parent) : QDialog(parent) {
     reminderRow->addWidget(new QLabel(QStringLiteral("Tage Vorlauf"), this));
     reminderRow->addStretch(1);
     reminderRow->addWidget(m_favourite);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(cancel);
-
-    auto* top = new QHBoxLayout;
-    top->addStretch(1);
-    top->addWidget(m_calendar);
-    top->addStretch(1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_multi, 0, Qt::AlignHCenter);
-    layout->addWidget(m_dateLabel);
-    layout->addSpacing(4);
-    layout->addLayout(form);
-    layout->addSpacing(4);
-    layout->addLayout(reminderRow);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
-
-    connect(m_multi, &QCheckBox::toggled, m_calendar, &RangeCalendar::setRangeAllowed);
-    connect(m_calendar, &RangeCalendar::rangeChanged, this, [this] {
-        m_showDate = true;
-        rangeChanged();
-    });
-    connect(m_favourites, &QComboBox::activated, this, &EventDialog::favouriteChosen);
-    connect(m_removeFavourite, &QPushButton::clicked, this, &EventDialog::removeFavourite);
-    connect(m_code, &QComboBox::currentTextChanged, this, &EventDialog::updatePreviews);
-    connect(m_colourButton, &QPushButton::clicked, this, &EventDialog::chooseBackground);
-    // Choosing a lead time asks for the reminder.
-    connect(m_lead, &QComboBox::activated, this, [this] { m_reminder->setChecked(true); });
-    connect(m_save, &QPushButton::clicked, this, &EventDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    prepareNew();
-    setFixedSize(sizeHint());
+    return reminderRow;
 }
 
 void EventDialog::prepareNew() {

@@ -7,6 +7,8 @@
 class Book;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -61,6 +63,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildDateChoice();
+    QGridLayout* buildMarkerForm();
+    QHBoxLayout* buildReminderRow();
     void loadFavourites();
     void favouriteChosen(int index);
     void removeFavourite();

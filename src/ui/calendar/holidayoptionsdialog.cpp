@@ -33,6 +33,27 @@ HolidayOptionsDialog::HolidayOptionsDialog(QWidget* parent) : QDialog(parent), m
     auto* stateNote =
         new QLabel(QStringLiteral("Mit einem Bundesland gelten genau seine gesetzlichen Feiertage."), this);
 
+    QGroupBox* group = buildRegionalSwitches();
+    connectSwitches();
+    connect(m_stateChoice, &QComboBox::currentIndexChanged, this, &HolidayOptionsDialog::chooseState);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(stateRow);
+    layout->addWidget(stateNote);
+    layout->addSpacing(6);
+    layout->addWidget(group);
+    layout->addWidget(buttons);
+
+    showSettings();
+    setFixedSize(sizeHint());
+}
+
+// The five regional holidays, each with its date in the displayed year.
+QGroupBox* HolidayOptionsDialog::buildRegionalSwitches() {
     auto* group =
         new QGroupBox(QStringLiteral("   Feiertage für einige Bundesländer ( bitte auswählen )   "), this);
     auto* grid = new QGridLayout(group);
@@ -75,7 +96,10 @@ HolidayOptionsDialog::HolidayOptionsDialog(QWidget* parent) : QDialog(parent), m
     grid->setRowMinimumHeight(row - 1, bavariaHeading->sizeHint().height() + 10);
     addRow(m_assumptionBox, m_assumptionDateLabel);
     addRow(m_augsburgBox, m_augsburgDateLabel);
+    return group;
+}
 
+void HolidayOptionsDialog::connectSwitches() {
     // A change counts at once, for this run. The three switches are the user's own only
     // while no state is chosen; otherwise they are disabled and follow the state.
     const auto ownSwitch = [this](QCheckBox* box, bool Settings::*field, bool HolidayOptionsDialog::*own) {
@@ -95,21 +119,6 @@ HolidayOptionsDialog::HolidayOptionsDialog(QWidget* parent) : QDialog(parent), m
             Q_EMIT optionsChanged();
         });
     }
-    connect(m_stateChoice, &QComboBox::currentIndexChanged, this, &HolidayOptionsDialog::chooseState);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(stateRow);
-    layout->addWidget(stateNote);
-    layout->addSpacing(6);
-    layout->addWidget(group);
-    layout->addWidget(buttons);
-
-    showSettings();
-    setFixedSize(sizeHint());
 }
 
 void HolidayOptionsDialog::setYear(int year) {

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 
 // "Feiertage Bundesland abhängig": the state whose holidays the calendar keeps, or the
@@ -43,6 +44,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* buildRegionalSwitches();
+    void connectSwitches();
     void showSettings();
     void chooseState(int index);
     void applyState(Bundesland state);

@@ -50,7 +50,23 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     auto* main = new QVBoxLayout(m_main);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(8);
+    buildVersions(main);
+    buildContact(main);
+    main->addStretch(1);
+    buildButtons(main);
+    buildTermsPanel();
 
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    row->addWidget(m_main);
+    row->addWidget(m_terms, 1);
+    setFixedHeight(330);
+    setTermsShown(false);
+}
+
+// The program's icon, name and version, the latest published version and the lines under it.
+void AboutBox::buildVersions(QVBoxLayout* main) {
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel(m_main);
     icon->setObjectName(QStringLiteral("ProgramIcon"));
@@ -86,7 +102,10 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     m_note->setWordWrap(true);
     m_note->hide();
     main->addWidget(m_note);
+}
 
+// The maker's homepage as a link and the contact address with its copy button.
+void AboutBox::buildContact(QVBoxLayout* main) {
     auto* homepage = new QHBoxLayout;
     m_homepage = new QLabel(m_main);
     m_homepage->setObjectName(QStringLiteral("Homepage"));
@@ -113,8 +132,9 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     main->addLayout(contact);
     connect(m_copy, &QPushButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(m_contact->text()); });
-    main->addStretch(1);
+}
 
+void AboutBox::buildButtons(QVBoxLayout* main) {
     auto* buttons = new QHBoxLayout;
     m_update = new QPushButton(QStringLiteral("Starte  Update"), m_main);
     m_update->setObjectName(QStringLiteral("ButtonUpdate"));
@@ -134,7 +154,10 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     main->addLayout(buttons);
     connect(m_update, &QPushButton::clicked, this, &AboutBox::updateRequested);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+}
 
+// The terms of use beside the box; "©" shows them, accepting them hides them for good.
+void AboutBox::buildTermsPanel() {
     m_terms = new QGroupBox(this);
     m_terms->setObjectName(QStringLiteral("PanelNutzung"));
     auto* terms = new QVBoxLayout(m_terms);
@@ -154,14 +177,6 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
         Settings::instance().ausan = false;
         setTermsShown(true);
     });
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(12, 12, 12, 12);
-    row->setSpacing(12);
-    row->addWidget(m_main);
-    row->addWidget(m_terms, 1);
-    setFixedHeight(330);
-    setTermsShown(false);
 }
 
 void AboutBox::setTermsShown(bool shown) {

@@ -5,6 +5,7 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // "Info": name, icon and version of the program, the latest published version with the
 // button that installs it, the maker's homepage and contact address, and the terms of use
@@ -52,6 +53,11 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void buildVersions(QVBoxLayout* main);
+    void buildContact(QVBoxLayout* main);
+    void buildButtons(QVBoxLayout* main);
+    void buildTermsPanel();
+
     QLabel* m_localVersion;
     QLabel* m_published;
     QLabel* m_problem;

@@ -9,6 +9,7 @@
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/messages.h"
+#include "ui/utilities/netgrossconverter.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -17,12 +18,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -70,6 +68,21 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : MainPart(parent, Qt::Tool)
 
     auto* columns = new QHBoxLayout;
     columns->setSpacing(8);
+    columns->addLayout(buildTape(), 1);
+    columns->addLayout(buildMemoryButtons());
+    m_converter = new NetGrossConverter(this);
+    m_converter->setFixedWidth(kExtendedWidth - kSimpleWidth - 8);
+    m_converter->hide();
+    connect(m_converter, &NetGrossConverter::messageChanged, this, &CalculatorWindow::showMessage);
+    columns->addWidget(m_converter);
+    outer->addLayout(columns, 1);
+    buildFooter(outer);
+
+    setDecimals(Settings::instance().kommastellen);
+    applyWidth();
+}
+
+QVBoxLayout* CalculatorWindow::buildTape() {
     auto* left = new QVBoxLayout;
     left->setSpacing(4);
     m_tape = new QPlainTextEdit(this);
@@ -98,9 +111,11 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : MainPart(parent, Qt::Tool)
     m_message->setWordWrap(true);
     m_message->hide();
     left->addWidget(m_message);
+    return left;
+}
 
-    columns->addLayout(left, 1);
-
+// The nine memory buttons, recalled also by F1 to F9 and the tape's context menu.
+QVBoxLayout* CalculatorWindow::buildMemoryButtons() {
     auto* memory = new QVBoxLayout;
     memory->setSpacing(3);
     for (int i = 0; i < TapeCalculator::kMemoryCount; ++i) {
@@ -118,53 +133,12 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : MainPart(parent, Qt::Tool)
         m_memoryActions << a;
     }
     memory->addStretch();
-    columns->addLayout(memory);
+    return memory;
+}
 
-    m_converter = new QGroupBox(QStringLiteral("Brutto <-> Netto Rechner"), this);
-    m_converter->setObjectName(QStringLiteral("GroupMwst"));
-    m_converter->setFixedWidth(kExtendedWidth - kSimpleWidth - 8);
-    auto* grid = new QGridLayout(m_converter);
-    grid->setVerticalSpacing(8);
-    auto amountEdit = [this](const QString& name) {
-        auto* e = new QLineEdit(m_converter);
-        e->setObjectName(name);
-        e->setAlignment(Qt::AlignRight);
-        e->installEventFilter(this);
-        return e;
-    };
-    m_net = amountEdit(QStringLiteral("EditNetto"));
-    m_gross = amountEdit(QStringLiteral("EditBrutto"));
-    m_rate = amountEdit(QStringLiteral("EditMwst"));
-    m_rate->setText(QStringLiteral("19"));
-    m_rate->setFixedWidth(48);
-    m_vat = new QLineEdit(m_converter);
-    m_vat->setObjectName(QStringLiteral("EditSummeMwst"));
-    m_vat->setAlignment(Qt::AlignRight);
-    m_vat->setReadOnly(true);
-    m_vat->setFocusPolicy(Qt::NoFocus);
-    auto* rateClear = quietButton(QStringLiteral("C"), m_converter);
-    rateClear->setFixedWidth(32);
-    connect(rateClear, &QPushButton::clicked, m_rate, &QLineEdit::clear);
-    auto* rateRow = new QHBoxLayout;
-    rateRow->addWidget(m_rate);
-    rateRow->addWidget(new QLabel(QStringLiteral("%"), m_converter));
-    rateRow->addStretch();
-    rateRow->addWidget(rateClear);
-    grid->addWidget(new QLabel(QStringLiteral("Netto"), m_converter), 0, 0);
-    grid->addWidget(m_net, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Brutto"), m_converter), 1, 0);
-    grid->addWidget(m_gross, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Mwst"), m_converter), 2, 0);
-    grid->addLayout(rateRow, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Summe Mwst"), m_converter), 3, 0);
-    grid->addWidget(m_vat, 3, 1);
-    grid->setRowStretch(4, 1);
-    connect(m_net, &QLineEdit::editingFinished, this, &CalculatorWindow::convertFromNet);
-    connect(m_gross, &QLineEdit::editingFinished, this, &CalculatorWindow::convertFromGross);
-    m_converter->hide();
-    columns->addWidget(m_converter);
-    outer->addLayout(columns, 1);
-
+// The rows under the tape: the note with "C", the decimal places with the view switch, and
+// "Eintragen".
+void CalculatorWindow::buildFooter(QVBoxLayout* outer) {
     auto* noteRow = new QHBoxLayout;
     noteRow->addWidget(new QLabel(QStringLiteral("p = %   (Eingabe -  * 19p  =>  19%) "), this), 1);
     auto* clear = quietButton(QStringLiteral("C"), this);
@@ -200,9 +174,6 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : MainPart(parent, Qt::Tool)
     m_transferButton->setFont(bold);
     connect(m_transferButton, &QPushButton::clicked, this, &CalculatorWindow::transfer);
     outer->addWidget(m_transferButton);
-
-    setDecimals(Settings::instance().kommastellen);
-    applyWidth();
 }
 
 void CalculatorWindow::buildMenu() {
@@ -352,7 +323,7 @@ void CalculatorWindow::showCalculator() {
     show();
     raise();
     activateWindow();
-    (m_extended ? static_cast<QWidget*>(m_net) : m_tape)->setFocus();
+    (m_extended ? static_cast<QWidget*>(m_converter->netEdit()) : m_tape)->setFocus();
 }
 
 void CalculatorWindow::bookingButtonClicked() {
@@ -453,8 +424,8 @@ void CalculatorWindow::setExtended(bool on) {
     m_extended = on;
     applyWidth();
     if (on) {
-        m_rate->setText(QStringLiteral("19"));
-        m_net->setFocus();
+        m_converter->resetRate();
+        m_converter->netEdit()->setFocus();
     } else {
         m_tape->setFocus();
     }
@@ -469,7 +440,7 @@ void CalculatorWindow::setDecimals(int decimals) {
     m_decimalsList->setCurrentIndex(d - TapeCalculator::kMinDecimals);
     if (QAction* a = decimalsAction(d))
         a->setChecked(true);
-    emptyAmounts();
+    m_converter->setDecimals(d);
 }
 
 void CalculatorWindow::closeEvent(QCloseEvent* e) {
@@ -576,36 +547,6 @@ void CalculatorWindow::transfer() {
     Q_EMIT transferRequested(m_calc.transferValue());
 }
 
-// ---- net and gross ------------------------------------------------------------------------
-
-void CalculatorWindow::emptyAmounts() {
-    m_net->clear();
-    m_gross->clear();
-    m_vat->clear();
-}
-
-void CalculatorWindow::convertFromNet() {
-    const auto r = TapeCalculator::fromNet(m_net->text(), m_rate->text(), m_calc.decimals());
-    if (!r)
-        return;
-    showMessage(r->error);
-    if (!r->ok())
-        return;
-    m_gross->setText(r->gross);
-    m_vat->setText(r->vat);
-}
-
-void CalculatorWindow::convertFromGross() {
-    const auto r = TapeCalculator::fromGross(m_gross->text(), m_rate->text(), m_calc.decimals());
-    if (!r)
-        return;
-    showMessage(r->error);
-    if (!r->ok())
-        return;
-    m_net->setText(r->net);
-    m_vat->setText(r->vat);
-}
-
 bool CalculatorWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == m_bookingWindow) {
         if (e->type() == QEvent::Show)
@@ -618,18 +559,5 @@ bool CalculatorWindow::eventFilter(QObject* watched, QEvent* e) {
     }
     if (watched == m_tape && e->type() == QEvent::KeyPress)
         return tapeKey(static_cast<QKeyEvent*>(e));
-    if (watched == m_net || watched == m_gross || watched == m_rate) {
-        auto* edit = static_cast<QLineEdit*>(watched);
-        if (e->type() == QEvent::MouseButtonPress) {
-            if (edit == m_rate)
-                m_rate->setText(TapeCalculator::nextVatRate(m_rate->text()));
-            emptyAmounts();
-        } else if (e->type() == QEvent::KeyPress) {
-            const QString text = static_cast<QKeyEvent*>(e)->text();
-            if (text.size() == 1 && text.at(0).isPrint() &&
-                !TapeCalculator::acceptsAmountKey(edit->text(), text.at(0)))
-                return true;
-        }
-    }
     return QWidget::eventFilter(watched, e);
 }

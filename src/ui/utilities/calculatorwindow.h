@@ -11,11 +11,11 @@
 class QAction;
 class QActionGroup;
 class QComboBox;
-class QGroupBox;
+class NetGrossConverter;
 class QLabel;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // "Auto-Memory-Rechner (+,-,*,/)": the adding-machine tape beside the booking window. It
 // stays open while the user works elsewhere. Results go into nine memories and can be
@@ -76,10 +76,6 @@ public:
     void clearMemory();
     void clearTape();
 
-    // Converts as leaving the field would.
-    void convertFromNet();
-    void convertFromGross();
-
     // Where a window of this frame goes so that it is wholly on one of the screens: left
     // as it is when it is, else moved onto the screen it overlaps most (the nearest one
     // when it overlaps none).
@@ -92,10 +88,7 @@ public:
     QComboBox* decimalsList() const { return m_decimalsList; }
     QAction* decimalsAction(int decimals) const;
     QAction* saveDockingAction() const { return m_saveDocking; }
-    QLineEdit* netEdit() const { return m_net; }
-    QLineEdit* grossEdit() const { return m_gross; }
-    QLineEdit* rateEdit() const { return m_rate; }
-    QLineEdit* vatEdit() const { return m_vat; }
+    NetGrossConverter* converter() const { return m_converter; }
     QLabel* messageLabel() const { return m_message; }
 
 Q_SIGNALS:
@@ -108,12 +101,14 @@ protected:
 
 private:
     void buildMenu();
+    QVBoxLayout* buildTape();
+    QVBoxLayout* buildMemoryButtons();
+    void buildFooter(QVBoxLayout* outer);
     void render();
     void showMessage(const QString& text);
     void applyWidth();
     void placeAt(const QPoint& pos);
     void belongTo(QWidget* parent);
-    void emptyAmounts();
     bool tapeKey(QKeyEvent* e);
     void bookingWindowShown();
     void bookingWindowHidden();
@@ -133,9 +128,5 @@ private:
     QActionGroup* m_decimalsGroup;
     QAction* m_saveDocking;
     QLabel* m_message;
-    QGroupBox* m_converter;
-    QLineEdit* m_net;
-    QLineEdit* m_gross;
-    QLineEdit* m_rate;
-    QLineEdit* m_vat;
+    NetGrossConverter* m_converter;
 };

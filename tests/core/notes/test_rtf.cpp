@@ -570,6 +570,50 @@ private Q_SLOTS:
         QCOMPARE(listShape(doc), shape);
     }
 
+    // A group's formats end with its closing brace, wherever in a paragraph it closes; the
+    // paragraph mark takes the formats of the group it stands in.
+    void groupFormats_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QStringList>("runs");  // describe() of the page
+        QTest::addColumn<QStringList>("marks"); // the character format of each paragraph mark
+        const QByteArray tables = "{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}"
+                                  "{\\colortbl;\\red192\\green0\\blue0;\\red0\\green0\\blue255;}";
+        const QString block = QStringLiteral("block left margins 0 0 0 space 0 0");
+        QTest::newRow("font and colour closed mid-paragraph")
+            << tables + "a{\\f1\\cf1\\b b}c\\par"
+            << QStringList{block, "  [a] Arial 12", "  [b] Courier New 12 bold fg#c00000", "  [c] Arial 12"}
+            << QStringList{"Arial 12"};
+        QTest::newRow("nested groups close one by one")
+            << tables + "a{\\f1 b{\\cf2\\i c}d}e"
+            << QStringList{block,
+                           "  [a] Arial 12",
+                           "  [b] Courier New 12",
+                           "  [c] Courier New 12 italic fg#0000ff",
+                           "  [d] Courier New 12",
+                           "  [e] Arial 12"}
+            << QStringList{"Arial 12"};
+        QTest::newRow("paragraph mark inside the group")
+            << tables + "a{\\f1\\cf1 b\\par}c\\par"
+            << QStringList{block, "  [a] Arial 12", "  [b] Courier New 12 fg#c00000", block, "  [c] Arial 12"}
+            << QStringList{"Courier New 12 fg#c00000", "Arial 12"};
+        QTest::newRow("plain inside a group, then closed")
+            << tables + "\\b a{\\plain\\cf1 b}c"
+            << QStringList{block, "  [a] Arial 12 bold", "  [b] Arial 12 fg#c00000", "  [c] Arial 12 bold"}
+            << QStringList{"Arial 12 bold"};
+    }
+    void groupFormats() {
+        QFETCH(QByteArray, body);
+        QFETCH(QStringList, runs);
+        QFETCH(QStringList, marks);
+        QTextDocument doc;
+        QVERIFY(RtfReader::readRtf("{\\rtf1\\ansi\\deff0" + body + "}", &doc));
+        QCOMPARE(describe(doc), runs);
+        QStringList markFormats;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            markFormats << describeChars(doc, b.charFormat());
+        QCOMPARE(markFormats, marks);
+    }
+
     void hyperlinks_data() {
         QTest::addColumn<QByteArray>("instruction");
         QTest::addColumn<QString>("href");

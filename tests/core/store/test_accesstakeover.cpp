@@ -30,6 +30,16 @@ bool nothingWritten(const QString& target) {
            dir.entryList({QFileInfo(target).fileName() + QStringLiteral("*")}, QDir::Files).isEmpty();
 }
 
+// Sets the value of column in the first row of table.
+void setFirstValue(QList<Jet4::Table>& tables, const QString& table, const QString& column,
+                   const QVariant& value) {
+    for (Jet4::Table& t : tables)
+        if (t.name == table)
+            for (int i = 0; i < t.columns.size(); ++i)
+                if (t.columns.at(i).name == column)
+                    t.rows.first()[i] = value;
+}
+
 QString runTool(const QStringList& args) {
     QProcess p;
     p.start(args.first(), args.mid(1));
@@ -248,6 +258,11 @@ void TestAccessTakeOver::refusesBadFiles_data() {
     QTest::newRow("version 9.9") << "9.9" << int(Problem::UnknownVersion) << "Version \"9.9\"";
     QTest::newRow("password") << "password" << int(Problem::Password) << "mit einem Kennwort geschützt";
     QTest::newRow("not access") << "sqlite" << int(Problem::NotAccess) << "keine Access-Datei";
+    QTest::newRow("date beyond the calendar")
+        << "baddate" << int(Problem::Damaged) << "ein Datum der Spalte \"Zahlungsdatum\" ist ungültig";
+    QTest::newRow("memo longer than taken over")
+        << "toolong" << int(Problem::WriteFailed)
+        << "Ein Text der Spalte \"Zettel\" in der Tabelle \"Mekzetteltabelle\" ist länger";
 }
 
 // A German message says what is wrong, and no book is left behind.
@@ -262,6 +277,11 @@ void TestAccessTakeOver::refusesBadFiles() {
         tables.removeFirst();
     if (kind == QLatin1String("2.7") || kind == QLatin1String("9.9"))
         tables.first().rows = {{1, kind}};
+    if (kind == QLatin1String("baddate")) // a day number far beyond the year 9999
+        setFirstValue(tables, QStringLiteral("Zahlungen_TB"), QStringLiteral("Zahlungsdatum"), 1e9);
+    if (kind == QLatin1String("toolong"))
+        setFirstValue(tables, QStringLiteral("Mekzetteltabelle"), QStringLiteral("Zettel"),
+                      QString(1 << 20, QLatin1Char('x')));
     Jet4::Writer w = AccessBookFixture::writer(tables);
     if (kind == QLatin1String("password"))
         w.setPassword(QStringLiteral("geheim"));
@@ -293,7 +313,7 @@ void TestAccessTakeOver::refusesBadFiles() {
     QCOMPARE(int(r.problem), problem);
     QVERIFY2(r.message.contains(words), qPrintable(r.message));
     QVERIFY(r.message.contains(QStringLiteral("Konto.mdb")) || kind == QLatin1String("2.7") ||
-            kind == QLatin1String("9.9"));
+            kind == QLatin1String("9.9") || kind == QLatin1String("toolong"));
     QVERIFY(nothingWritten(target));
     QCOMPARE(fileHash(access), before);
 }

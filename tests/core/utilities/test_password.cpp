@@ -1,5 +1,6 @@
 #include "app/crypt.h"
 #include "app/settings.h"
+#include "store/journal.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "testsupport.h"
@@ -142,6 +143,36 @@ private Q_SLOTS:
         QVERIFY(!f.password.check("kulpo"));
         mp.setBook(&f.book, settingsKey());
         QVERIFY(f.password.check("kulpo"));
+    }
+
+    // Replacing the old scrambled form is no change by the user: nothing to take back and no
+    // trace in the journal. A change by the user is journalled and undoable with hashes only,
+    // also when the book still held the old form.
+    void journalNeverHoldsTheOldForm() {
+        for (const bool checkedFirst : {true, false}) {
+            BookFixture f;
+            if (checkedFirst) {
+                QVERIFY(f.password.check("kulpo"));
+                QVERIFY(PasswordHash::isHash(f.column("adminpw")));
+                QVERIFY(!Journal::nextUndo(f.book));
+                QVERIFY(Journal::entries(f.book).isEmpty());
+            }
+            QVERIFY(f.password.change("neu"));
+            const auto next = Journal::nextUndo(f.book);
+            QVERIFY(next);
+            QCOMPARE(next->subject, QString("Hauptpasswort geändert"));
+            QVERIFY(Journal::undo(f.book).done);
+            QVERIFY(Journal::redo(f.book).done);
+            QVERIFY(Journal::undo(f.book).done);
+            for (const JournalEntry& e : Journal::entries(f.book))
+                for (const JournalRow& row : Journal::rows(f.book, e.id))
+                    for (const auto& value : row.before + row.after)
+                        if (value.first == QLatin1String("adminpw"))
+                            QVERIFY(PasswordHash::isHash(value.second.toString()));
+            f.password.setBook(&f.book, settingsKey());
+            QVERIFY(f.password.check("kulpo"));
+            QVERIFY(!f.password.check("neu"));
+        }
     }
 
     void changeAndReset() {

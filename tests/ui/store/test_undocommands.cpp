@@ -94,13 +94,11 @@ private Q_SLOTS:
         QAction* undo = o.entry("MenuRueckgaengig");
         QAction* redo = o.entry("MenuWiederholen");
         QVERIFY(undo && redo);
-        // What opening the book wrote (the main password in its new form) is taken back
-        // first: then nothing is left.
-        for (int i = 0; i < 5 && undo->isEnabled(); ++i)
-            undo->trigger();
+        // Opening a fresh book (which stores its main password anew) offers nothing.
         QCOMPARE(o.plain(undo), QString("Rückgängig"));
         QVERIFY(!undo->isEnabled());
-        QCOMPARE(o.plain(redo), QString("Wiederholen: Hauptpasswort geändert"));
+        QCOMPARE(o.plain(redo), QString("Wiederholen"));
+        QVERIFY(!redo->isEnabled());
 
         BookingsTab* tab = o.tab();
         QCOMPARE(tab->model()->rowCount(), 5);

@@ -5,6 +5,7 @@
 #include "ui/bookings/bookingdialog.h"
 #include "ui/common/messages.h"
 #include "ui/utilities/calculatorwindow.h"
+#include "ui/utilities/netgrossconverter.h"
 #include "uitestsupport.h"
 
 #include <QAction>
@@ -158,43 +159,44 @@ private Q_SLOTS:
     void netAndGross() {
         TestHome home;
         CalculatorWindow w;
+        NetGrossConverter* c = w.converter();
         w.setExtended(true);
         QCOMPARE(w.width(), CalculatorWindow::kExtendedWidth);
         QCOMPARE(w.extendButton()->text(), QString("einfach  >>>"));
-        QCOMPARE(w.rateEdit()->text(), QString("19"));
+        QCOMPARE(c->rateEdit()->text(), QString("19"));
         // Keys other than digits and one comma are not taken.
-        typeKeys(w.netEdit(), "2a,5,0");
-        QCOMPARE(w.netEdit()->text(), QString("2,50"));
-        w.convertFromNet();
-        QCOMPARE(w.grossEdit()->text(), QString("2,98"));
-        QCOMPARE(w.vatEdit()->text(), QString("0,48"));
+        typeKeys(c->netEdit(), "2a,5,0");
+        QCOMPARE(c->netEdit()->text(), QString("2,50"));
+        c->convertFromNet();
+        QCOMPARE(c->grossEdit()->text(), QString("2,98"));
+        QCOMPARE(c->vatEdit()->text(), QString("0,48"));
 
         // A click into the rate switches 19 and 7 and empties the amounts.
-        QTest::mouseClick(w.rateEdit(), Qt::LeftButton);
-        QCOMPARE(w.rateEdit()->text(), QString("7"));
-        QVERIFY(w.netEdit()->text().isEmpty() && w.grossEdit()->text().isEmpty() &&
-                w.vatEdit()->text().isEmpty());
-        w.grossEdit()->setText("107");
-        w.convertFromGross();
-        QCOMPARE(w.netEdit()->text(), QString("100"));
-        QCOMPARE(w.vatEdit()->text(), QString("7"));
-        QTest::mouseClick(w.netEdit(), Qt::LeftButton);
-        QVERIFY(w.grossEdit()->text().isEmpty());
+        QTest::mouseClick(c->rateEdit(), Qt::LeftButton);
+        QCOMPARE(c->rateEdit()->text(), QString("7"));
+        QVERIFY(c->netEdit()->text().isEmpty() && c->grossEdit()->text().isEmpty() &&
+                c->vatEdit()->text().isEmpty());
+        c->grossEdit()->setText("107");
+        c->convertFromGross();
+        QCOMPARE(c->netEdit()->text(), QString("100"));
+        QCOMPARE(c->vatEdit()->text(), QString("7"));
+        QTest::mouseClick(c->netEdit(), Qt::LeftButton);
+        QVERIFY(c->grossEdit()->text().isEmpty());
 
         // The decimal places: list and menu agree, and a change empties the amounts.
-        w.grossEdit()->setText("1");
-        w.convertFromGross();
-        QCOMPARE(w.netEdit()->text(), QString("0,93"));
+        c->grossEdit()->setText("1");
+        c->convertFromGross();
+        QCOMPARE(c->netEdit()->text(), QString("0,93"));
         w.decimalsList()->setCurrentIndex(2);
         Q_EMIT w.decimalsList()->activated(2);
         QCOMPARE(w.decimals(), 4);
         QVERIFY(w.decimalsAction(4)->isChecked());
-        QVERIFY(w.netEdit()->text().isEmpty());
+        QVERIFY(c->netEdit()->text().isEmpty());
         w.decimalsAction(6)->trigger();
         QCOMPARE(w.decimalsList()->currentText(), QString(" 6"));
-        w.grossEdit()->setText("1");
-        w.convertFromGross();
-        QCOMPARE(w.netEdit()->text(), QString("0,934579"));
+        c->grossEdit()->setText("1");
+        c->convertFromGross();
+        QCOMPARE(c->netEdit()->text(), QString("0,934579"));
 
         w.setExtended(false);
         QCOMPARE(w.width(), CalculatorWindow::kSimpleWidth);
