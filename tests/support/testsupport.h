@@ -38,20 +38,20 @@ void stripJournalSchema(Book& book);
 void stripBudgetSchema(Book& book);
 
 // One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
-// With the standard categories kat 1 is "Auto" and unterkat 2 "Tanken".
+// With the standard categories category 1 is "Auto" and subcategory 2 "Tanken".
 struct TestBooking {
     QDate date;
     double amount = 0;
-    int kat = 1;
-    int unterkat = 1;
-    int fristen = 1;
-    bool abgleich = false;
-    bool ohnewertung = false;
-    bool karte = false;
-    int kundenNr = 1;
-    int adressenNr = 1;
-    QString infos;
-    bool kassenbon = false;
+    int category = 1;
+    int subcategory = 1;
+    int interval = 1;
+    bool reconciled = false;
+    bool excludedFromEvaluation = false;
+    bool card = false;
+    int costCentre = 1; // number of the cost centre; 1 is "Keine Angabe"
+    int company = 1;    // number of the company; 1 is "Keine Angabe"
+    QString info;
+    bool receipt = false;
 };
 qint64 addTestBooking(Book& book, const TestBooking& row);
 

@@ -58,7 +58,7 @@ void readCostCentres(sqlite3* db, std::vector<NameTable::Entry>& names, std::vec
         names.push_back(
             {qint32(sqlite3_column_int64(s, 0)), columnText(s, 1), sqlite3_column_type(s, 1) == SQLITE_NULL});
         CostCentreInfo c;
-        c.kundennummer = columnText(s, 2);
+        c.customerNumber = columnText(s, 2);
         info.push_back(c);
     }
 }
@@ -214,8 +214,9 @@ bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
         r.bits |= quint32(*v) << (17 + 2 * int(f));
         return true;
     };
-    if (!flag(3, IndexRow::Einnahme) || !flag(4, IndexRow::Kassenbon) || !flag(10, IndexRow::Ohnewertung) ||
-        !flag(11, IndexRow::Abgleich) || !flag(12, IndexRow::Karte))
+    if (!flag(3, IndexRow::Income) || !flag(4, IndexRow::Receipt) ||
+        !flag(10, IndexRow::ExcludedFromEvaluation) || !flag(11, IndexRow::Reconciled) ||
+        !flag(12, IndexRow::Card))
         return odd(QStringLiteral("Ja/Nein-Feld mit unerwartetem Wert"));
 
     auto key = [&](int col, qint32& k) {
@@ -242,8 +243,8 @@ bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
         }
     };
     RowKeys& k = out.keys;
-    if (!key(5, k.fristen) || !key(6, k.kat) || !key(7, k.unterkat) || !key(8, k.adressen) ||
-        !key(9, k.kunden))
+    if (!key(5, k.interval) || !key(6, k.category) || !key(7, k.subcategory) || !key(8, k.company) ||
+        !key(9, k.costCentre))
         return odd(QStringLiteral("Schlüssel mit unerwartetem Wert"));
     return true;
 }
@@ -261,15 +262,15 @@ void putAmount(IndexRow& r, qint64 amount, std::unordered_map<qint32, qint64>& b
 
 void readNameTables(sqlite3* db, BookChanges what, BookingIndex::Snapshot& s) {
     if (what & BookChange::Categories) {
-        s.haupt = readNames(db, "select KategorieNr, Hauptkategorie from Hauptkat");
-        s.unter = readNames(db, "select Nr, Unterkategorie from Unterkat");
+        s.mains = readNames(db, "select KategorieNr, Hauptkategorie from Hauptkat");
+        s.subs = readNames(db, "select Nr, Unterkategorie from Unterkat");
     }
     if (what & BookChange::Intervals)
-        s.fristen = readNames(db, "select FristenNr, Zahlungsweise from Fristen_TB");
+        s.intervals = readNames(db, "select FristenNr, Zahlungsweise from Fristen_TB");
     if (what & BookChange::Companies)
-        s.adressen = readNames(db, "select AdressenNr, Firma from Adressen_TB");
+        s.companies = readNames(db, "select AdressenNr, Firma from Adressen_TB");
     if (what & BookChange::CostCentres)
-        readCostCentres(db, s.kunden, s.kundenInfo);
+        readCostCentres(db, s.costCentres, s.costCentreInfo);
     if (what & BookChange::Watches)
         readWatch(db, s.watch, s.watchError);
 }

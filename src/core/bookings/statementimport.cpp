@@ -113,10 +113,10 @@ QString remarkOf(const StatementLine& line) {
 
 QString TargetChoices::categoryText(const Target& t) const {
     for (const Main& m : mains) {
-        if (m.nr != t.kat)
+        if (m.nr != t.category)
             continue;
         for (const Sub& s : m.subs)
-            if (s.nr == t.unterkat)
+            if (s.nr == t.subcategory)
                 return m.name + QStringLiteral(" / ") + s.name;
         return m.name;
     }
@@ -227,9 +227,9 @@ ImportResult writeImport(Book& book, const Preview& preview) {
             row.date = pl.line.bookingDate;
             row.amount = pl.line.amount;
             row.income = pl.line.amount.raw() > 0;
-            row.category = target->kat;
-            row.subcategory = target->unterkat;
-            row.company = target->adressen;
+            row.category = target->category;
+            row.subcategory = target->subcategory;
+            row.company = target->company;
             row.info = remarkOf(pl.line);
             row.card = true;
             row.reconciled = true;

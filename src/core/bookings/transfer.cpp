@@ -131,14 +131,14 @@ Result execute(Book& source, Book& target, const Request& request) {
     out.date = in.date = request.date;
     out.amount = -*amount;
     out.income = false;
-    out.category = Categories::hauptkatnamezunummer(source, request.sourceMain);
-    out.subcategory = Categories::unterkatnamezunummer(source, request.sourceSub, out.category);
+    out.category = Categories::mainNumberOf(source, request.sourceMain);
+    out.subcategory = Categories::subNumberOf(source, request.sourceSub, out.category);
     out.info = sourceRemark(request);
     out.reconciled = true;
     in.amount = *amount;
     in.income = true;
-    in.category = Categories::hauptkatnamezunummer(target, request.targetMain);
-    in.subcategory = Categories::unterkatnamezunummer(target, request.targetSub, in.category);
+    in.category = Categories::mainNumberOf(target, request.targetMain);
+    in.subcategory = Categories::subNumberOf(target, request.targetSub, in.category);
     in.info = targetRemark(request);
     in.reconciled = true;
 

@@ -12,16 +12,16 @@ using namespace StatementImport;
 namespace {
 
 QVariant targetValue(const Target& t) {
-    return QVariantList{t.kat, t.unterkat, t.adressen};
+    return QVariantList{t.category, t.subcategory, t.company};
 }
 
 Target targetOf(const QVariant& v) {
     const QVariantList l = v.toList();
     Target t;
     if (l.size() == 3) {
-        t.kat = l.at(0).toLongLong();
-        t.unterkat = l.at(1).toLongLong();
-        t.adressen = l.at(2).toLongLong();
+        t.category = l.at(0).toLongLong();
+        t.subcategory = l.at(1).toLongLong();
+        t.company = l.at(2).toLongLong();
     }
     return t;
 }
@@ -143,7 +143,7 @@ QVariant StatementPreviewModel::cellText(const PreviewLine& l, int col) const {
     case ColCategory:
         return m_choices ? m_choices->categoryText(l.chosen) : QString();
     case ColCompany:
-        return m_choices && l.chosen.adressen != 1 ? m_choices->companyText(l.chosen.adressen) : QString();
+        return m_choices && l.chosen.company != 1 ? m_choices->companyText(l.chosen.company) : QString();
     case ColNote:
         return noteText(l.match);
     }
@@ -218,14 +218,14 @@ bool StatementPreviewModel::setData(const QModelIndex& index, const QVariant& va
     } else if (index.column() == ColCategory && role == Qt::EditRole) {
         const Target t = targetOf(value);
         const bool wasSet = l.chosen.isSet();
-        l.chosen.kat = t.kat;
-        l.chosen.unterkat = t.unterkat;
+        l.chosen.category = t.category;
+        l.chosen.subcategory = t.subcategory;
         // The first category given to a line serves the other lines of its counterparty.
         if (!wasSet)
             for (int row : spreadTarget(*m_preview, index.row()))
                 rowChanged(row);
     } else if (index.column() == ColCompany && role == Qt::EditRole) {
-        l.chosen.adressen = value.toLongLong();
+        l.chosen.company = value.toLongLong();
     } else {
         return false;
     }

@@ -21,7 +21,7 @@ public:
         ColNote,
         ColumnCount
     };
-    // The line's chosen target as a list {kat, unterkat, adressen}.
+    // The line's chosen target as a list {category, subcategory, company}.
     static constexpr int TargetRole = Qt::UserRole + 1;
 
     explicit StatementPreviewModel(QObject* parent = nullptr);

@@ -379,9 +379,10 @@ QString indexDiff(const BookingIndex& a, const BookingIndex& b) {
         if (x.nr != y.nr || x.day != y.day || a.amount(x) != b.amount(y) || x.bits != y.bits ||
             !kx.sameKeys(ky) || kx.listed != ky.listed)
             return QStringLiteral("row %1: Nr %2 / %3").arg(i).arg(x.nr).arg(y.nr);
-        if (a.mainName(kx.kat) != b.mainName(ky.kat) || a.subName(kx.unterkat) != b.subName(ky.unterkat) ||
-            a.companyName(kx.adressen) != b.companyName(ky.adressen) ||
-            a.costCentreName(kx.kunden) != b.costCentreName(ky.kunden))
+        if (a.mainName(kx.category) != b.mainName(ky.category) ||
+            a.subName(kx.subcategory) != b.subName(ky.subcategory) ||
+            a.companyName(kx.company) != b.companyName(ky.company) ||
+            a.costCentreName(kx.costCentre) != b.costCentreName(ky.costCentre))
             return QStringLiteral("names of Nr %1").arg(x.nr);
     }
     return QString();
@@ -499,7 +500,7 @@ private Q_SLOTS:
         const IndexView v = m_index.query(f);
         QStringList seen;
         for (int i = 0; i < v.size(); ++i) {
-            const QString name = m_index.mainName(m_index.keys(*m_index.rowAt(v, i)).kat);
+            const QString name = m_index.mainName(m_index.keys(*m_index.rowAt(v, i)).category);
             if (seen.isEmpty() || seen.last() != name)
                 seen << name;
         }
@@ -548,21 +549,21 @@ private Q_SLOTS:
             QCOMPARE(r.nr, e.nr);
             QCOMPARE(r.date(), e.date);
             QCOMPARE(m_index.money(r), e.amount);
-            QCOMPARE(m_index.intervalName(k.fristen), list.text(e.weise));
-            QCOMPARE(m_index.mainName(k.kat), list.text(e.haupt));
-            QCOMPARE(m_index.subName(k.unterkat), list.text(e.unter));
-            QCOMPARE(m_index.companyName(k.adressen), list.text(e.firma));
-            QCOMPARE(m_index.costCentreName(k.kunden), list.text(e.beschreibung));
-            QCOMPARE(m_index.customerNumber(k.kunden), list.text(e.kundennummer));
-            QCOMPARE(k.kunden, e.kundenNr);
-            QCOMPARE(k.adressen, e.adressenNr);
-            QCOMPARE(k.fristen, e.fristenNr);
+            QCOMPARE(m_index.intervalName(k.interval), list.text(e.interval));
+            QCOMPARE(m_index.mainName(k.category), list.text(e.main));
+            QCOMPARE(m_index.subName(k.subcategory), list.text(e.sub));
+            QCOMPARE(m_index.companyName(k.company), list.text(e.company));
+            QCOMPARE(m_index.costCentreName(k.costCentre), list.text(e.costCentre));
+            QCOMPARE(m_index.customerNumber(k.costCentre), list.text(e.customerNumber));
+            QCOMPARE(k.costCentre, e.costCentreNr);
+            QCOMPARE(k.company, e.companyNr);
+            QCOMPARE(k.interval, e.intervalNr);
             QCOMPARE(m_index.isSingle(r), BookingList::isSingle(e));
-            QCOMPARE(r.einnahme(), e.einnahme);
-            QCOMPARE(r.kassenbon(), e.kassenbon);
-            QCOMPARE(r.ohnewertung(), e.ohnewertung);
-            QCOMPARE(r.abgleich(), e.abgleich);
-            QCOMPARE(r.karte(), e.karte);
+            QCOMPARE(r.income(), e.income);
+            QCOMPARE(r.receipt(), e.receipt);
+            QCOMPARE(r.excludedFromEvaluation(), e.excludedFromEvaluation);
+            QCOMPARE(r.reconciled(), e.reconciled);
+            QCOMPARE(r.card(), e.card);
         }
         // The cursor lands on the same row.
         for (qint64 remembered : {qint64(0), list.isEmpty() ? 0 : list.at(3).nr, qint64(999999)}) {

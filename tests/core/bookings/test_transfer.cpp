@@ -23,17 +23,17 @@ struct TestBook {
         book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
                   "('Konto', 0, -1, 12)");
     }
-    // kat 1 "Auto" / sub 2 "Tanken"; fristen 1 is the one-off interval.
+    // category 1 "Auto" / sub 2 "Tanken"; interval 1 is the one-off interval.
     qint64 add(const QDate& d, double amount, bool abgleich = false, bool karte = false, int fristen = 1,
                int kat = 1, int unterkat = 2) {
         return addTestBooking(book, {.date = d,
                                      .amount = amount,
-                                     .kat = kat,
-                                     .unterkat = unterkat,
-                                     .fristen = fristen,
-                                     .abgleich = abgleich,
-                                     .karte = karte,
-                                     .infos = QStringLiteral("x")});
+                                     .category = kat,
+                                     .subcategory = unterkat,
+                                     .interval = fristen,
+                                     .reconciled = abgleich,
+                                     .card = karte,
+                                     .info = QStringLiteral("x")});
     }
     QVariantList rows(const QString& columns) {
         Query q(book, "select " + columns + " from Zahlungen_TB order by Nr");
