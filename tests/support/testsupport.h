@@ -36,6 +36,9 @@ QStringList bookRows(Book& book);
 void stripJournalSchema(Book& book);
 // Takes the budgets out of a current book (back to 4.6).
 void stripBudgetSchema(Book& book);
+// Gives the change journal of a current book the shape of 4.6 and 4.7, entries and all:
+// times as text, the instance and its user in every entry, changesets as the engine wrote them.
+void useEarlierJournalShape(Book& book);
 
 // One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
 // With the standard categories category 1 is "Auto" and subcategory 2 "Tanken".
