@@ -50,7 +50,16 @@ void PeriodBar::build() {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 2, 0, 2);
     row->setSpacing(4);
+    addSteppers(row);
+    row->addSpacing(6);
+    addPeriodLists(row);
+    row->addSpacing(12);
+    addKindChoice(row);
+    row->addSpacing(12);
+    addSaveAndReset(row);
+}
 
+void PeriodBar::addSteppers(QHBoxLayout* row) {
     m_yearBack = smallButton(QStringLiteral("◄◄"), QStringLiteral("Jahr zurück"), this);
     m_monthBack = smallButton(QStringLiteral("◄"), QStringLiteral("Monat zurück"), this);
     m_monthField = new QLineEdit(this);
@@ -80,6 +89,19 @@ void PeriodBar::build() {
         showKind();
     });
 
+    row->addWidget(m_yearBack);
+    row->addWidget(m_monthBack);
+    row->addWidget(m_monthField);
+    row->addWidget(m_yearField);
+    row->addWidget(m_monthForward);
+    row->addWidget(m_yearForward);
+    connect(m_monthBack, &QPushButton::clicked, this, [this] { stepMonth(-1); });
+    connect(m_monthForward, &QPushButton::clicked, this, [this] { stepMonth(1); });
+    connect(m_yearBack, &QPushButton::clicked, this, [this] { stepYear(-1); });
+    connect(m_yearForward, &QPushButton::clicked, this, [this] { stepYear(1); });
+}
+
+void PeriodBar::addPeriodLists(QHBoxLayout* row) {
     m_monthList = new QComboBox(this);
     m_monthList->setObjectName(QStringLiteral("ComboBoxMonat"));
     for (int m = 1; m <= 12; ++m)
@@ -87,17 +109,29 @@ void PeriodBar::build() {
     m_yearList = new QComboBox(this);
     m_yearList->setObjectName(QStringLiteral("ComboBoxJahr"));
     fillYearList(QString());
+    row->addWidget(m_monthList);
+    row->addWidget(m_yearList);
+    connect(m_monthList, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { setPeriod(year(), m_monthList->itemData(i).toInt()); });
+    connect(m_yearList, qOverload<int>(&QComboBox::activated), this,
+            [this](int i) { setPeriod(m_yearList->itemData(i).toInt(), month()); });
+}
 
+void PeriodBar::addKindChoice(QHBoxLayout* row) {
     m_kindGroup = new QButtonGroup(this);
     const QString kindTexts[3] = {QStringLiteral("Monat"), QStringLiteral("Jahr"), QString()};
     for (int k = 0; k < 3; ++k) {
         m_kindRadios[k] = new QRadioButton(kindTexts[k], this);
         m_kindGroup->addButton(m_kindRadios[k], k);
+        row->addWidget(m_kindRadios[k]);
     }
     m_kindRadios[0]->setObjectName(QStringLiteral("RadioMonat"));
     m_kindRadios[1]->setObjectName(QStringLiteral("RadioJahr"));
     m_kindRadios[2]->setObjectName(QStringLiteral("RadioBisEnde"));
+    connect(m_kindGroup, &QButtonGroup::idClicked, this, &PeriodBar::choosePeriodKind);
+}
 
+void PeriodBar::addSaveAndReset(QHBoxLayout* row) {
     m_saveButton = new QPushButton(QStringLiteral("Save Zeitraum"), this);
     m_saveButton->setToolTip(QStringLiteral("Zeitraum und Jahr in der Datenbank speichern"));
     m_resetButton = new QPushButton(QStringLiteral("aktueller Monat (alles)"), this);
@@ -105,35 +139,11 @@ void PeriodBar::build() {
     m_withSortBox = new QCheckBox(QStringLiteral("inkl. Sortierung (Datum)"), this);
     m_evaluationButton = new QPushButton(QStringLiteral("Ausw.-Festk."), this);
     m_evaluationButton->setEnabled(false);
-
-    row->addWidget(m_yearBack);
-    row->addWidget(m_monthBack);
-    row->addWidget(m_monthField);
-    row->addWidget(m_yearField);
-    row->addWidget(m_monthForward);
-    row->addWidget(m_yearForward);
-    row->addSpacing(6);
-    row->addWidget(m_monthList);
-    row->addWidget(m_yearList);
-    row->addSpacing(12);
-    for (auto* r : m_kindRadios)
-        row->addWidget(r);
-    row->addSpacing(12);
     row->addWidget(m_saveButton);
     row->addWidget(m_resetButton);
     row->addWidget(m_withSortBox);
     row->addStretch(1);
     row->addWidget(m_evaluationButton);
-
-    connect(m_monthBack, &QPushButton::clicked, this, [this] { stepMonth(-1); });
-    connect(m_monthForward, &QPushButton::clicked, this, [this] { stepMonth(1); });
-    connect(m_yearBack, &QPushButton::clicked, this, [this] { stepYear(-1); });
-    connect(m_yearForward, &QPushButton::clicked, this, [this] { stepYear(1); });
-    connect(m_monthList, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { setPeriod(year(), m_monthList->itemData(i).toInt()); });
-    connect(m_yearList, qOverload<int>(&QComboBox::activated), this,
-            [this](int i) { setPeriod(m_yearList->itemData(i).toInt(), month()); });
-    connect(m_kindGroup, &QButtonGroup::idClicked, this, &PeriodBar::choosePeriodKind);
     connect(m_saveButton, &QPushButton::clicked, this, &PeriodBar::savePeriod);
     connect(m_resetButton, &QPushButton::clicked, this, &PeriodBar::reset);
 }

@@ -20,6 +20,7 @@ class Book;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -65,6 +66,13 @@ Q_SIGNALS:
 
 private:
     void build();
+    // Year and month back and forward around the month and year fields.
+    void addSteppers(QHBoxLayout* row);
+    void addPeriodLists(QHBoxLayout* row);
+    // Month, year or everything up to the year's end.
+    void addKindChoice(QHBoxLayout* row);
+    // "Save Zeitraum", the reset with its sort option, and "Ausw.-Festk." at the end.
+    void addSaveAndReset(QHBoxLayout* row);
     void fillYearList(const QString& startjahr);
     void fillYears(int from, int to);
     void showPeriod();

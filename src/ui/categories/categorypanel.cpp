@@ -39,46 +39,8 @@ CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : QWidget(pa
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-
-    auto* row = new QHBoxLayout;
-    row->setSpacing(3);
-    auto* collapseButton = smallButton(QStringLiteral("alles Zu"), this);
-    auto* expandButton = smallButton(QStringLiteral("alles Auf"), this);
-    m_ownOpenButton = smallButton(QStringLiteral("M"), this, 30);
-    m_ownOpenButton->setToolTip(
-        QStringLiteral("eigene gespeicherte Ansicht (rechte Maustaste: Save Ansicht)"));
-    m_ownOpenButton->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_ownOpenIndicator = new QLabel(this);
-    m_ownOpenIndicator->setFixedSize(8, 22);
-    m_ownOpenIndicator->setAutoFillBackground(true);
-    m_orderButton = smallButton(QStringLiteral("1..9"), this, 44);
-    m_orderButton->setObjectName(QStringLiteral("ButtonSortierung"));
-    auto* up = smallButton(QStringLiteral("▲"), this, 28);
-    up->setToolTip(QStringLiteral("Kategorie 1 hoch"));
-    auto* down = smallButton(QStringLiteral("▼"), this, 28);
-    down->setToolTip(QStringLiteral("Kategorie 1 runter"));
-    row->addWidget(collapseButton);
-    row->addWidget(expandButton);
-    row->addWidget(m_ownOpenButton);
-    row->addWidget(m_ownOpenIndicator);
-    layout->addLayout(row);
-
-    auto* info = new QHBoxLayout;
-    m_orderLabel = new QLabel(this);
-    m_orderLabel->setObjectName(QStringLiteral("LabelSortierung"));
-    m_hiddenLabel = new QLabel(this);
-    m_hiddenLabel->setObjectName(QStringLiteral("LabelAusgeblendet"));
-    m_hiddenLabel->setToolTip(QStringLiteral("Anzahl ausgeblendeter Hauptkategorien"));
-    m_hiddenLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    Appearance::instance().addWarning(m_hiddenLabel);
-    info->setSpacing(3);
-    info->addWidget(m_orderButton);
-    info->addWidget(m_orderLabel);
-    info->addStretch();
-    info->addWidget(m_hiddenLabel);
-    info->addWidget(up);
-    info->addWidget(down);
-    layout->addLayout(info);
+    layout->addLayout(buildOpenStateRow());
+    layout->addLayout(buildOrderRow());
 
     m_tree = new QTreeWidget(this);
     Appearance::instance().addData(m_tree);
@@ -93,44 +55,9 @@ CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : QWidget(pa
     m_subButton = new QPushButton(QStringLiteral("Unterkategorien verbergen"), this);
     m_subButton->setObjectName(QStringLiteral("ButtonVerbergen"));
     layout->addWidget(m_subButton);
-
-    m_popup = new QMenu(this);
-    m_bookEntry = m_popup->addAction(QStringLiteral("Ausgabe/Eingang Buchen"));
-    m_bookEntry->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-    m_bookEntry->setEnabled(false);
-    m_expandAll = m_popup->addAction(QStringLiteral("alle Hauptkategorien aufklappen"));
-    m_collapseAll = m_popup->addAction(QStringLiteral("alle Hauptkategorien zuklappen"));
-    m_manage = m_popup->addAction(QStringLiteral("Kategorien Verwalten"));
-    m_manage->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
-    m_moveBookings = m_popup->addAction(QStringLiteral("Einzelbuchungen verschieben"));
-    m_moveBookings->setEnabled(false);
-    m_hideMain = m_popup->addAction(QStringLiteral("Hauptkategorie ausblenden"));
-    m_showAll = m_popup->addAction(QStringLiteral("Alle ausgeblendeten Anzeigen"));
-    m_showAll->setCheckable(true);
-    m_receiptCategory = m_popup->addAction(QStringLiteral("als Kassenzettel-Kategorie festlegen"));
-    m_receiptCategory->setVisible(false);
-    m_annualSums = m_popup->addAction(QStringLiteral("Jahres-Summen"));
-    m_annualSums->setEnabled(false);
-
-    connect(collapseButton, &QPushButton::clicked, this, &CategoryPanel::collapseAllMains);
-    connect(expandButton, &QPushButton::clicked, this, &CategoryPanel::expandAllMains);
-    connect(m_ownOpenButton, &QPushButton::clicked, this, &CategoryPanel::restoreSavedOpenState);
-    connect(m_ownOpenButton, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
-        QMenu menu(this);
-        connect(menu.addAction(QStringLiteral("Save Ansicht")), &QAction::triggered, this,
-                &CategoryPanel::saveOpenState);
-        menu.exec(m_ownOpenButton->mapToGlobal(p));
-    });
-    connect(m_orderButton, &QPushButton::clicked, this, &CategoryPanel::toggleOrder);
-    connect(up, &QPushButton::clicked, this, [this] { moveSelected(true); });
-    connect(down, &QPushButton::clicked, this, [this] { moveSelected(false); });
     connect(m_subButton, &QPushButton::clicked, this, &CategoryPanel::toggleSubcategories);
-    connect(m_expandAll, &QAction::triggered, this, &CategoryPanel::expandEverything);
-    connect(m_collapseAll, &QAction::triggered, this, &CategoryPanel::collapseToRoot);
-    connect(m_manage, &QAction::triggered, this, [this] { manageCategories(0); });
-    connect(m_bookEntry, &QAction::triggered, this, &CategoryPanel::bookEntryRequested);
-    connect(m_hideMain, &QAction::triggered, this, &CategoryPanel::toggleSelectedShown);
-    connect(m_showAll, &QAction::triggered, this, &CategoryPanel::toggleShowAll);
+
+    buildPopupMenu();
     connect(m_tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         preparePopup();
         m_popup->exec(m_tree->viewport()->mapToGlobal(p));
@@ -155,6 +82,92 @@ CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : QWidget(pa
     });
     connect(&m_session, &BookSession::closed, m_tree, &QTreeWidget::clear);
     applySettings();
+}
+
+QHBoxLayout* CategoryPanel::buildOpenStateRow() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(3);
+    auto* collapseButton = smallButton(QStringLiteral("alles Zu"), this);
+    auto* expandButton = smallButton(QStringLiteral("alles Auf"), this);
+    m_ownOpenButton = smallButton(QStringLiteral("M"), this, 30);
+    m_ownOpenButton->setToolTip(
+        QStringLiteral("eigene gespeicherte Ansicht (rechte Maustaste: Save Ansicht)"));
+    m_ownOpenButton->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_ownOpenIndicator = new QLabel(this);
+    m_ownOpenIndicator->setFixedSize(8, 22);
+    m_ownOpenIndicator->setAutoFillBackground(true);
+    row->addWidget(collapseButton);
+    row->addWidget(expandButton);
+    row->addWidget(m_ownOpenButton);
+    row->addWidget(m_ownOpenIndicator);
+
+    connect(collapseButton, &QPushButton::clicked, this, &CategoryPanel::collapseAllMains);
+    connect(expandButton, &QPushButton::clicked, this, &CategoryPanel::expandAllMains);
+    connect(m_ownOpenButton, &QPushButton::clicked, this, &CategoryPanel::restoreSavedOpenState);
+    connect(m_ownOpenButton, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        QMenu menu(this);
+        connect(menu.addAction(QStringLiteral("Save Ansicht")), &QAction::triggered, this,
+                &CategoryPanel::saveOpenState);
+        menu.exec(m_ownOpenButton->mapToGlobal(p));
+    });
+    return row;
+}
+
+QHBoxLayout* CategoryPanel::buildOrderRow() {
+    m_orderButton = smallButton(QStringLiteral("1..9"), this, 44);
+    m_orderButton->setObjectName(QStringLiteral("ButtonSortierung"));
+    auto* up = smallButton(QStringLiteral("▲"), this, 28);
+    up->setToolTip(QStringLiteral("Kategorie 1 hoch"));
+    auto* down = smallButton(QStringLiteral("▼"), this, 28);
+    down->setToolTip(QStringLiteral("Kategorie 1 runter"));
+    m_orderLabel = new QLabel(this);
+    m_orderLabel->setObjectName(QStringLiteral("LabelSortierung"));
+    m_hiddenLabel = new QLabel(this);
+    m_hiddenLabel->setObjectName(QStringLiteral("LabelAusgeblendet"));
+    m_hiddenLabel->setToolTip(QStringLiteral("Anzahl ausgeblendeter Hauptkategorien"));
+    m_hiddenLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    Appearance::instance().addWarning(m_hiddenLabel);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(3);
+    row->addWidget(m_orderButton);
+    row->addWidget(m_orderLabel);
+    row->addStretch();
+    row->addWidget(m_hiddenLabel);
+    row->addWidget(up);
+    row->addWidget(down);
+
+    connect(m_orderButton, &QPushButton::clicked, this, &CategoryPanel::toggleOrder);
+    connect(up, &QPushButton::clicked, this, [this] { moveSelected(true); });
+    connect(down, &QPushButton::clicked, this, [this] { moveSelected(false); });
+    return row;
+}
+
+void CategoryPanel::buildPopupMenu() {
+    m_popup = new QMenu(this);
+    m_bookEntry = m_popup->addAction(QStringLiteral("Ausgabe/Eingang Buchen"));
+    m_bookEntry->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+    m_bookEntry->setEnabled(false);
+    m_expandAll = m_popup->addAction(QStringLiteral("alle Hauptkategorien aufklappen"));
+    m_collapseAll = m_popup->addAction(QStringLiteral("alle Hauptkategorien zuklappen"));
+    m_manage = m_popup->addAction(QStringLiteral("Kategorien Verwalten"));
+    m_manage->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
+    m_moveBookings = m_popup->addAction(QStringLiteral("Einzelbuchungen verschieben"));
+    m_moveBookings->setEnabled(false);
+    m_hideMain = m_popup->addAction(QStringLiteral("Hauptkategorie ausblenden"));
+    m_showAll = m_popup->addAction(QStringLiteral("Alle ausgeblendeten Anzeigen"));
+    m_showAll->setCheckable(true);
+    m_receiptCategory = m_popup->addAction(QStringLiteral("als Kassenzettel-Kategorie festlegen"));
+    m_receiptCategory->setVisible(false);
+    m_annualSums = m_popup->addAction(QStringLiteral("Jahres-Summen"));
+    m_annualSums->setEnabled(false);
+
+    connect(m_expandAll, &QAction::triggered, this, &CategoryPanel::expandEverything);
+    connect(m_collapseAll, &QAction::triggered, this, &CategoryPanel::collapseToRoot);
+    connect(m_manage, &QAction::triggered, this, [this] { manageCategories(0); });
+    connect(m_bookEntry, &QAction::triggered, this, &CategoryPanel::bookEntryRequested);
+    connect(m_hideMain, &QAction::triggered, this, &CategoryPanel::toggleSelectedShown);
+    connect(m_showAll, &QAction::triggered, this, &CategoryPanel::toggleShowAll);
 }
 
 void CategoryPanel::applySettings() {

@@ -12,6 +12,7 @@ class CategoryDialog;
 #include <functional>
 
 class QAction;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -96,6 +97,12 @@ Q_SIGNALS:
     void bookEntryRequested();
 
 private:
+    // The row of open-state buttons (all closed, all open, the saved view).
+    QHBoxLayout* buildOpenStateRow();
+    // The row of the order button, its labels and the moving arrows.
+    QHBoxLayout* buildOrderRow();
+    // The tree's popup menu and what its entries do.
+    void buildPopupMenu();
     void fill(const CategoryTreeData& data);
     void onCurrentChanged(QTreeWidgetItem* current);
     // Selects the node of the session's selection unless it is selected already.

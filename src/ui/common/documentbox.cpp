@@ -41,38 +41,7 @@ DocumentBox::DocumentBox(Kind kind, QWidget* parent) : QWidget(parent), m_kind(k
     QWidget* entriesWidget = nullptr;
     if (kind == Kind::CostCentre) {
         v->addLayout(top);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(4);
-        m_combo = new QComboBox(this);
-        m_combo->setObjectName(QStringLiteral("ComboUnterlagen"));
-        m_combo->setToolTip(QStringLiteral("Rechts-Click  >>>  Neu, Löschen..."));
-        m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        m_combo->setMinimumContentsLength(16);
-        connect(m_combo, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_filling)
-                updatePosition();
-        });
-        row->addWidget(m_combo, 1);
-        m_previous = new QToolButton(this);
-        m_previous->setObjectName(QStringLiteral("ButtonDokumentZurueck"));
-        m_previous->setArrowType(Qt::LeftArrow);
-        m_previous->setToolTip(QStringLiteral("vorheriges Dokument"));
-        connect(m_previous, &QToolButton::clicked, this, &DocumentBox::selectPrevious);
-        m_next = new QToolButton(this);
-        m_next->setObjectName(QStringLiteral("ButtonDokumentVor"));
-        m_next->setArrowType(Qt::RightArrow);
-        m_next->setToolTip(QStringLiteral("nächstes Dokument"));
-        connect(m_next, &QToolButton::clicked, this, &DocumentBox::selectNext);
-        row->addWidget(m_previous);
-        row->addWidget(m_next);
-        m_position = new QLabel(this);
-        m_position->setObjectName(QStringLiteral("LabelDokumentPosition"));
-        // Room for "99 von 99" so the row does not jump.
-        m_position->setMinimumWidth(m_position->fontMetrics().horizontalAdvance(QStringLiteral("99 von 99")) +
-                                    6);
-        row->addWidget(m_position);
-        row->addWidget(m_open);
-        v->addLayout(row);
+        v->addLayout(buildChooserRow());
         entriesWidget = m_combo;
     } else {
         top->addWidget(m_open);
@@ -85,20 +54,7 @@ DocumentBox::DocumentBox(Kind kind, QWidget* parent) : QWidget(parent), m_kind(k
         v->addWidget(m_list);
         entriesWidget = m_list;
     }
-
-    m_menu = new QMenu(this);
-    m_add = m_menu->addAction(QStringLiteral("Unterlagen hinzufügen"), this, &DocumentBox::addDocument);
-    m_unlink = m_menu->addAction(QStringLiteral("Verknüpfung löschen"), this, &DocumentBox::unlinkCurrent);
-    if (kind == Kind::CostCentre)
-        m_sort = m_menu->addAction(QStringLiteral("Dokumente Sortieren"), this, &DocumentBox::sortDocuments);
-    m_menu->addSeparator();
-    m_path = m_menu->addAction(QStringLiteral("Datei-Pfad ?"), this, &DocumentBox::showPath);
-    entriesWidget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(entriesWidget, &QWidget::customContextMenuRequested, this,
-            [this, entriesWidget](const QPoint& p) {
-                prepareMenu();
-                m_menu->exec(entriesWidget->mapToGlobal(p));
-            });
+    buildPopupMenu(entriesWidget);
 
     if (kind == Kind::CostCentre)
         m_sortDialog = new SortDocumentsDialog(this);
@@ -112,6 +68,56 @@ DocumentBox::DocumentBox(Kind kind, QWidget* parent) : QWidget(parent), m_kind(k
         dialog.exec();
     };
     clear();
+}
+
+QHBoxLayout* DocumentBox::buildChooserRow() {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    m_combo = new QComboBox(this);
+    m_combo->setObjectName(QStringLiteral("ComboUnterlagen"));
+    m_combo->setToolTip(QStringLiteral("Rechts-Click  >>>  Neu, Löschen..."));
+    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_combo->setMinimumContentsLength(16);
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            updatePosition();
+    });
+    row->addWidget(m_combo, 1);
+    m_previous = new QToolButton(this);
+    m_previous->setObjectName(QStringLiteral("ButtonDokumentZurueck"));
+    m_previous->setArrowType(Qt::LeftArrow);
+    m_previous->setToolTip(QStringLiteral("vorheriges Dokument"));
+    connect(m_previous, &QToolButton::clicked, this, &DocumentBox::selectPrevious);
+    m_next = new QToolButton(this);
+    m_next->setObjectName(QStringLiteral("ButtonDokumentVor"));
+    m_next->setArrowType(Qt::RightArrow);
+    m_next->setToolTip(QStringLiteral("nächstes Dokument"));
+    connect(m_next, &QToolButton::clicked, this, &DocumentBox::selectNext);
+    row->addWidget(m_previous);
+    row->addWidget(m_next);
+    m_position = new QLabel(this);
+    m_position->setObjectName(QStringLiteral("LabelDokumentPosition"));
+    // Room for "99 von 99" so the row does not jump.
+    m_position->setMinimumWidth(m_position->fontMetrics().horizontalAdvance(QStringLiteral("99 von 99")) + 6);
+    row->addWidget(m_position);
+    row->addWidget(m_open);
+    return row;
+}
+
+void DocumentBox::buildPopupMenu(QWidget* entriesWidget) {
+    m_menu = new QMenu(this);
+    m_add = m_menu->addAction(QStringLiteral("Unterlagen hinzufügen"), this, &DocumentBox::addDocument);
+    m_unlink = m_menu->addAction(QStringLiteral("Verknüpfung löschen"), this, &DocumentBox::unlinkCurrent);
+    if (m_kind == Kind::CostCentre)
+        m_sort = m_menu->addAction(QStringLiteral("Dokumente Sortieren"), this, &DocumentBox::sortDocuments);
+    m_menu->addSeparator();
+    m_path = m_menu->addAction(QStringLiteral("Datei-Pfad ?"), this, &DocumentBox::showPath);
+    entriesWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(entriesWidget, &QWidget::customContextMenuRequested, this,
+            [this, entriesWidget](const QPoint& p) {
+                prepareMenu();
+                m_menu->exec(entriesWidget->mapToGlobal(p));
+            });
 }
 
 void DocumentBox::setBook(Book* book) {

@@ -9,6 +9,7 @@
 class Book;
 class BookSession;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -71,6 +72,10 @@ Q_SIGNALS:
     void commandFinished();
 
 private:
+    // The cost centre's drop-down of documents with its arrows, position and open button.
+    QHBoxLayout* buildChooserRow();
+    // The popup of the entries (the drop-down or the list).
+    void buildPopupMenu(QWidget* entriesWidget);
     void fill(int select);
     void updatePosition();
     void prepareMenu();

@@ -1,4 +1,5 @@
 #include "backupdialog.h"
+#include "ui_backupdialog.h"
 
 #include "app/notavailable.h"
 #include "session/booksession.h"
@@ -14,13 +15,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -34,79 +32,26 @@ int currentCycle() {
 } // namespace
 
 BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName(QStringLiteral("sicherungform"));
+    Ui::BackupDialog form;
+    form.setupUi(this);
     setWindowTitle(Backup::caption(Settings::instance().letztesicherung));
+    m_headingLabel = form.LabelUeberschrift;
+    m_folderEdit = form.EditSicherungspfad; // only set through the folder choice, which checks it
+    m_folderButton = form.ButtonOrdner;
+    m_cycleLabel = form.LabelZyklus;
+    m_cycleCombo = form.ComboZyklus;
+    m_automaticBox = form.CheckAutomatisch;
+    m_reminderLabel = form.LabelErinnerung;
+    m_backupButton = form.ButtonSichern;
+    m_closeButton = form.ButtonSchliessen;
 
-    m_headingLabel = new QLabel(QStringLiteral("Datenbank - Sicherungs - Optionen"), this);
-    m_headingLabel->setObjectName(QStringLiteral("LabelUeberschrift"));
+    // The heading a little larger than the dialog's font, whatever that is.
     QFont headingFont = m_headingLabel->font();
     headingFont.setBold(true);
     headingFont.setPointSizeF(headingFont.pointSizeF() * 1.2);
     m_headingLabel->setFont(headingFont);
-
-    m_folderEdit = new QLineEdit(this);
-    m_folderEdit->setObjectName(QStringLiteral("EditSicherungspfad"));
-    // The folder is only set through the folder choice, which checks it.
-    m_folderEdit->setReadOnly(true);
-    m_folderEdit->setMinimumWidth(380);
-    m_folderButton = new QPushButton(QStringLiteral("Sicherungsordner"), this);
-    m_folderButton->setObjectName(QStringLiteral("ButtonOrdner"));
-
-    m_cycleLabel = new QLabel(QStringLiteral("Intervall :"), this);
-    m_cycleLabel->setObjectName(QStringLiteral("LabelZyklus"));
-    m_cycleCombo = new QComboBox(this);
-    m_cycleCombo->setObjectName(QStringLiteral("ComboZyklus"));
     for (int c = 0; c <= kDisabled; ++c)
         m_cycleCombo->addItem(Settings::cycleName(c));
-    m_cycleLabel->setBuddy(m_cycleCombo);
-
-    m_automaticBox =
-        new QCheckBox(QStringLiteral("Datensicherung automatisch wöchentlich bei Programmende"), this);
-    m_automaticBox->setObjectName(QStringLiteral("CheckAutomatisch"));
-    m_reminderLabel = new QLabel(QStringLiteral("Erinnerung Ein - Manuell"), this);
-    m_reminderLabel->setObjectName(QStringLiteral("LabelErinnerung"));
-
-    m_backupButton = new QPushButton(QStringLiteral("Sichern"), this);
-    m_backupButton->setObjectName(QStringLiteral("ButtonSichern"));
-    m_backupButton->setDefault(true);
-    m_closeButton = new QPushButton(QStringLiteral("Schließen"), this);
-    m_closeButton->setObjectName(QStringLiteral("ButtonSchliessen"));
-
-    auto* folderRow = new QHBoxLayout;
-    folderRow->addWidget(m_folderEdit, 1);
-    folderRow->addWidget(m_folderButton);
-
-    auto* cycleRow = new QHBoxLayout;
-    cycleRow->addWidget(m_cycleLabel);
-    cycleRow->addWidget(m_cycleCombo);
-    cycleRow->addStretch(1);
-
-    auto* statusRow = new QHBoxLayout;
-    statusRow->addSpacing(24);
-    statusRow->addWidget(m_reminderLabel);
-    statusRow->addStretch(1);
-
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_backupButton);
-    buttons->addWidget(m_closeButton);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(10);
-    layout->addWidget(m_headingLabel);
-    layout->addLayout(folderRow);
-    layout->addLayout(cycleRow);
-    layout->addWidget(m_automaticBox);
-    layout->addLayout(statusRow);
-    layout->addStretch(1);
-    layout->addWidget(line);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     chooseFolder = [this](const QString& caption, const QString& start) {
         return QFileDialog::getExistingDirectory(this, caption, start);

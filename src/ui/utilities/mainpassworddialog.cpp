@@ -29,6 +29,33 @@ MainPasswordDialog::MainPasswordDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("Main Passwort ändern"));
     setModal(true);
 
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(14, 14, 14, 12);
+    outer->setSpacing(12);
+    outer->addLayout(buildPasswordGrid());
+    outer->addLayout(buildButtonRow());
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Enter moves on to the next control instead of pressing a button.
+    for (QLineEdit* e : {m_oldEdit, m_newEdit, m_repeatEdit})
+        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
+    m_oldCheck = new PasswordCheckDelay(
+        m_oldEdit, [this](bool ok) { showOldResult(ok); },
+        [this](const QString& text) { return m_password && m_password->check(text); });
+    connect(m_newEdit, &QLineEdit::textChanged, this, &MainPasswordDialog::newChanged);
+    connect(m_repeatEdit, &QLineEdit::textChanged, this, &MainPasswordDialog::newChanged);
+    connect(m_showBox, &QCheckBox::toggled, this, [this](bool on) {
+        m_newEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+        m_repeatEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    connect(m_applyButton, &QPushButton::clicked, this, &MainPasswordDialog::apply);
+    connect(m_resetButton, &QPushButton::clicked, this, &MainPasswordDialog::resetPassword);
+    connect(m_cancelButton, &QPushButton::clicked, this, &MainPasswordDialog::cancel);
+    setIndicator(m_oldIndicator, false);
+    setIndicator(m_newIndicator, false);
+}
+
+QGridLayout* MainPasswordDialog::buildPasswordGrid() {
     m_oldEdit = new QLineEdit(this);
     m_oldEdit->setObjectName(QStringLiteral("EditAltesPasswort"));
     m_newEdit = new QLineEdit(this);
@@ -55,15 +82,6 @@ MainPasswordDialog::MainPasswordDialog(QWidget* parent)
     m_showBox = new QCheckBox(QStringLiteral("neues Passwort zeigen"), this);
     m_showBox->setObjectName(QStringLiteral("CheckZeigen"));
 
-    m_applyButton = new QPushButton(QStringLiteral("Übernehmen"), this);
-    m_applyButton->setObjectName(QStringLiteral("ButtonUebernehmen"));
-    m_resetButton = new QPushButton(QStringLiteral("Reset PW"), this);
-    m_resetButton->setObjectName(QStringLiteral("ButtonReset"));
-    m_cancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_cancelButton->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    for (QPushButton* b : {m_applyButton, m_resetButton, m_cancelButton})
-        b->setAutoDefault(false);
-
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
@@ -76,37 +94,25 @@ MainPasswordDialog::MainPasswordDialog(QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("wiederholen:"), this), 2, 0);
     grid->addWidget(m_repeatEdit, 2, 1);
     grid->addWidget(m_showBox, 3, 1);
+    return grid;
+}
+
+QHBoxLayout* MainPasswordDialog::buildButtonRow() {
+    m_applyButton = new QPushButton(QStringLiteral("Übernehmen"), this);
+    m_applyButton->setObjectName(QStringLiteral("ButtonUebernehmen"));
+    m_resetButton = new QPushButton(QStringLiteral("Reset PW"), this);
+    m_resetButton->setObjectName(QStringLiteral("ButtonReset"));
+    m_cancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
+    m_cancelButton->setObjectName(QStringLiteral("ButtonAbbrechen"));
+    for (QPushButton* b : {m_applyButton, m_resetButton, m_cancelButton})
+        b->setAutoDefault(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_resetButton);
     buttons->addStretch();
     buttons->addWidget(m_applyButton);
     buttons->addWidget(m_cancelButton);
-
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(14, 14, 14, 12);
-    outer->setSpacing(12);
-    outer->addLayout(grid);
-    outer->addLayout(buttons);
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-
-    // Enter moves on to the next control instead of pressing a button.
-    for (QLineEdit* e : {m_oldEdit, m_newEdit, m_repeatEdit})
-        connect(e, &QLineEdit::returnPressed, this, [this] { focusNextChild(); });
-    m_oldCheck = new PasswordCheckDelay(
-        m_oldEdit, [this](bool ok) { showOldResult(ok); },
-        [this](const QString& text) { return m_password && m_password->check(text); });
-    connect(m_newEdit, &QLineEdit::textChanged, this, &MainPasswordDialog::newChanged);
-    connect(m_repeatEdit, &QLineEdit::textChanged, this, &MainPasswordDialog::newChanged);
-    connect(m_showBox, &QCheckBox::toggled, this, [this](bool on) {
-        m_newEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
-        m_repeatEdit->setEchoMode(on ? QLineEdit::Normal : QLineEdit::Password);
-    });
-    connect(m_applyButton, &QPushButton::clicked, this, &MainPasswordDialog::apply);
-    connect(m_resetButton, &QPushButton::clicked, this, &MainPasswordDialog::resetPassword);
-    connect(m_cancelButton, &QPushButton::clicked, this, &MainPasswordDialog::cancel);
-    setIndicator(m_oldIndicator, false);
-    setIndicator(m_newIndicator, false);
+    return buttons;
 }
 
 void MainPasswordDialog::setIndicator(QLabel* label, bool ok) {

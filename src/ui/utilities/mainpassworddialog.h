@@ -5,6 +5,8 @@
 class MainPassword;
 
 class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -44,6 +46,10 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // The three password fields with their labels, indicators and the show box.
+    QGridLayout* buildPasswordGrid();
+    // "Reset PW" on the left, "Übernehmen" and "Abbrechen" on the right.
+    QHBoxLayout* buildButtonRow();
     void oldChanged();
     void showOldResult(bool ok);
     void newChanged();

@@ -153,7 +153,7 @@ private Q_SLOTS:
         TestBooking b;
         b.date = QDate(2026, 3, 1);
         b.amount = -5;
-        b.adressenNr = int(booked);
+        b.company = int(booked);
         addTestBooking(s.book(), b);
         s.contract("Strom", contracted, QDate(2026, 3, 1));
         // Only bookings of other companies: the contract's payments point to "Vertrag".
