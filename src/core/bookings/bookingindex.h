@@ -241,13 +241,17 @@ private:
     void stopWorker();
     qint64 bigAmount(qint32 nr) const;
     std::pair<size_t, size_t> range(qint64 fromKey, qint64 toKey) const; // [from, to)
+    // Per key combination whether the filter shows its bookings.
+    std::vector<quint8> shownCombinations(const BookingFilter& f) const;
+    std::vector<qint32> nameRanks(int col) const;
+    void sortByColumn(std::vector<qint32>& rows, int col, bool descending) const;
 
     std::vector<IndexRow> m_rows;
     KeyCombinations m_keys;
     std::unordered_map<qint32, qint64> m_bigAmounts; // by booking number
     qint64 m_highestNr = 0;                          // no row has a higher number
     NameTable m_mains, m_subs, m_intervals, m_companies, m_costCentres;
-    std::vector<CostCentreInfo> m_costCentreInfo; // by slot of m_kunden
+    std::vector<CostCentreInfo> m_costCentreInfo; // by slot of m_costCentres
     QVector<WatchSlot> m_watch = QVector<WatchSlot>(2);
     QString m_watchError;
     // Bookings stored in a form the index does not reproduce (number -> why); while there

@@ -119,20 +119,9 @@ std::pair<size_t, size_t> BookingIndex::range(qint64 fromKey, qint64 toKey) cons
     return {from, std::max(from, at(toKey))};
 }
 
-IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) const {
-    IndexView view;
-    view.rows = std::move(room);
-    view.rows.clear();
-    view.generation = m_generation;
-    const QDate start = periodStart(f), end = periodEnd(f);
-    // Without a start every dated booking up to the end counts; a search takes them all.
-    const qint64 fromKey = start.isValid() ? IndexRow::dayKey(start) : (qint64(IndexRow::kNoDay) + 1) << 17;
-    const auto period = range(fromKey, IndexRow::dayKey(end));
-    const size_t lo = f.search ? 0 : period.first, hi = f.search ? m_rows.size() : period.second;
-    const SearchHits* search = f.search.get();
-
-    // What depends on the names only is settled once per key combination: listed, the
-    // category by name (exactly, whatever key carries the name) and the kind.
+// What depends on the names only is settled once per key combination: listed, the
+// category by name (exactly, whatever key carries the name) and the kind.
+std::vector<quint8> BookingIndex::shownCombinations(const BookingFilter& f) const {
     const bool byCategory = !f.allCategories;
     const bool bySub = byCategory && !f.sub.isEmpty();
     std::vector<quint8> mainOk, subOk;
@@ -159,6 +148,21 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
             ok = k.interval != 1;
         shown[id] = ok;
     }
+    return shown;
+}
+
+IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) const {
+    IndexView view;
+    view.rows = std::move(room);
+    view.rows.clear();
+    view.generation = m_generation;
+    const QDate start = periodStart(f), end = periodEnd(f);
+    // Without a start every dated booking up to the end counts; a search takes them all.
+    const qint64 fromKey = start.isValid() ? IndexRow::dayKey(start) : (qint64(IndexRow::kNoDay) + 1) << 17;
+    const auto period = range(fromKey, IndexRow::dayKey(end));
+    const size_t lo = f.search ? 0 : period.first, hi = f.search ? m_rows.size() : period.second;
+    const SearchHits* search = f.search.get();
+    const std::vector<quint8> shown = shownCombinations(f);
     const qint64 threshold = Money::fromDouble(f.amountParameter()).raw();
     const bool owDown = f.onlyUnrated;
 
@@ -189,27 +193,33 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     int col = columnOfField(f.sortField);
     if (col < 0)
         col = ColDatum;
-    const size_t n = rows.size();
     if (col == ColDatum) {
         if (f.descending)
             reverseByDate(rows, m_rows);
-        return view;
+    } else if (rows.size() >= 2) {
+        sortByColumn(rows, col, f.descending);
     }
-    if (n < 2)
-        return view;
+    return view;
+}
 
-    // Any other column: a stable sort by (column, reconciled) keeps date and number order.
-    // Per key combination the name columns have a rank.
-    std::vector<qint32> rank;
-    if (col == ColZyklus || col == ColHaupt || col == ColUnter) {
-        rank.resize(m_keys.size());
-        for (size_t id = 0; id < m_keys.size(); ++id) {
-            const RowKeys& k = m_keys.at(quint32(id));
-            rank[id] = col == ColZyklus  ? m_intervals.rankAt(std::max(0, m_intervals.slotOf(k.interval)))
-                       : col == ColHaupt ? m_mains.rankAt(std::max(0, m_mains.slotOf(k.category)))
-                                         : m_subs.rankAt(std::max(0, m_subs.slotOf(k.subcategory)));
-        }
+// The rank of each key combination's name in the column of interval, main or sub-category.
+std::vector<qint32> BookingIndex::nameRanks(int col) const {
+    std::vector<qint32> rank(m_keys.size());
+    for (size_t id = 0; id < m_keys.size(); ++id) {
+        const RowKeys& k = m_keys.at(quint32(id));
+        rank[id] = col == ColZyklus  ? m_intervals.rankAt(std::max(0, m_intervals.slotOf(k.interval)))
+                   : col == ColHaupt ? m_mains.rankAt(std::max(0, m_mains.slotOf(k.category)))
+                                     : m_subs.rankAt(std::max(0, m_subs.slotOf(k.subcategory)));
     }
+    return rank;
+}
+
+// Any column but the date: a stable sort by (column, reconciled) keeps date and number order.
+void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descending) const {
+    const size_t n = rows.size();
+    std::vector<qint32> rank;
+    if (col == ColZyklus || col == ColHaupt || col == ColUnter)
+        rank = nameRanks(col);
     auto primary = [&](const IndexRow& r) -> quint64 {
         switch (col) {
         case ColSumme:
@@ -233,7 +243,7 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     auto keyOf = [&](qint32 pos) {
         const IndexRow& r = m_rows[size_t(pos)];
         const quint64 p = primary(r);
-        return ((f.descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Reconciled));
+        return ((descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Reconciled));
     };
     const int idxBits = std::max(1, bitWidth(quint64(n)));
     const int keyBits = bitWidth(((highest - lowest) << 2) | 3);
@@ -258,7 +268,6 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     } else {
         std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) { return keyOf(a) < keyOf(b); });
     }
-    return view;
 }
 
 const IndexRow* BookingIndex::rowAt(const IndexView& view, int i) const {

@@ -219,8 +219,49 @@ int onConflict(void* context, int conflict, sqlite3_changeset_iter* it) {
     return SQLITE_CHANGESET_ABORT;
 }
 
+// Whether every table of `changes` still has the columns and the key it had then. The engine
+// would pass over a table that lost a column without a word; one that gained columns at its end
+// (an upgrade step adding them) takes the change with their default values.
+QString changedShape(Book& book, const QByteArray& changes) {
+    sqlite3_changeset_iter* it = nullptr;
+    int rc = sqlite3changeset_start(&it, int(changes.size()), const_cast<char*>(changes.constData()));
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
+                          .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+    QSet<QString> seen;
+    QString reason;
+    while (reason.isEmpty() && sqlite3changeset_next(it) == SQLITE_ROW) {
+        const char* table = nullptr;
+        int columns = 0, op = 0, indirect = 0;
+        sqlite3changeset_op(it, &table, &columns, &op, &indirect);
+        const QString name = QString::fromUtf8(table);
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        unsigned char* pk = nullptr;
+        int pkColumns = 0;
+        sqlite3changeset_pk(it, &pk, &pkColumns);
+        RawStatement info(book, "select pk from pragma_table_info(?) order by cid");
+        info.bind(1, name.toUtf8());
+        int c = 0;
+        bool sameKey = true;
+        for (; info.step(); ++c)
+            sameKey =
+                sameKey && (c >= columns ? info.integer(0) == 0 : (info.integer(0) > 0) == (pk[c] != 0));
+        if (c < columns || !sameKey)
+            reason =
+                QStringLiteral("Die Tabelle \"%1\" der Datenbank hat seit dieser Änderung eine andere Form "
+                               "(Datenbankupdate).")
+                    .arg(name);
+    }
+    sqlite3changeset_finalize(it);
+    return reason;
+}
+
 // Writes the inverse of `changes` into the book; the reason when a row is not as expected.
 QString applyInverse(Book& book, const QByteArray& changes) {
+    if (const QString reason = changedShape(book, changes); !reason.isEmpty())
+        return reason;
     int size = 0;
     void* inverse = nullptr;
     int rc = sqlite3changeset_invert(int(changes.size()), changes.constData(), &size, &inverse);

@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "bookings/bookingdelete.h"
+#include "notes/notesheets.h"
 #include "store/book.h"
 #include "store/journal.h"
 #include "store/journalstore.h"
@@ -263,6 +264,69 @@ private slots:
         // New entries go on after the old numbers, under the same instance.
         QCOMPARE(Journal::entries(b).last().id, 6);
         QCOMPARE(Journal::entries(b).last().instance, Journal::entries(b).first().instance);
+    }
+
+    // An entry journalled before an upgrade step changed its table: a column added at the end
+    // takes the change with its default; a table that lost a column refuses, and nothing is
+    // written.
+    void undoAfterAChangedTable_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("column added") << "ALTER TABLE Zahlungen_TB ADD COLUMN Beleg long" << QString();
+        QTest::newRow("column removed")
+            << "ALTER TABLE Zahlungen_TB DROP COLUMN Karte"
+            << "\"Buchung gelöscht\" kann nicht rückgängig gemacht werden. Die Tabelle \"Zahlungen_TB\" der "
+               "Datenbank hat seit dieser Änderung eine andere Form (Datenbankupdate).";
+        QTest::newRow("table gone") << "DROP TABLE Zahlungen_TB"
+                                    << "\"Buchung gelöscht\" kann nicht rückgängig gemacht werden. Die "
+                                       "Tabelle \"Zahlungen_TB\" der Datenbank hat seit dieser Änderung eine "
+                                       "andere Form (Datenbankupdate).";
+    }
+    void undoAfterAChangedTable() {
+        QFETCH(QString, step);
+        QFETCH(QString, refusal);
+        TestHome home;
+        Book b;
+        openNewBook(b, home.file("a.mdb"));
+        const qint64 nr = addBooking(b, -12.5);
+        run(b, "Buchung gelöscht", OperationKind::Booking,
+            {QString("delete from Zahlungen_TB where Nr = %1").arg(nr)});
+        // The engine re-checks every view on a changed table: the step runs without them.
+        b.exec("drop view Abfrage2");
+        b.exec("drop view Kostenstellenabfrage");
+        b.exec(step);
+        const QStringList before = bookRows(b);
+        const UndoOutcome u = Journal::undo(b);
+        QCOMPARE(u.refusal, refusal);
+        QCOMPARE(u.done, refusal.isEmpty());
+        if (u.done) {
+            QCOMPARE(
+                Query::scalar(b, QString("select Zahlungsbetrag from Zahlungen_TB where Nr = %1").arg(nr))
+                    .toDouble(),
+                -12.5);
+        } else {
+            QCOMPARE(bookRows(b), before);
+            QCOMPARE(Journal::entries(b).size(), 1);
+        }
+    }
+
+    // A note sheet's save keeps the page before and after, deflated: a small edit costs a
+    // fraction of the page, and the save is taken back as before.
+    void noteSheetSaveIsStoredSmall() {
+        TestHome home;
+        Book b;
+        openNewBook(b, home.file("a.mdb"));
+        QByteArray page = "{\\rtf1\\ansi ";
+        for (int line = 0; line < 60; ++line)
+            page += "Z\\'e4hlerstand Strom ablesen, Vertrag " + QByteArray::number(4711 + line) + "\\par ";
+        QVERIFY(NoteSheets::storeContent(b, 1, page + "}", 255));
+        QVERIFY(NoteSheets::storeContent(b, 1, page + "erledigt}", 255));
+        const qint64 stored =
+            Query::scalar(b, "select length(Aenderungen) from Protokoll_TB order by ProtokollNr desc limit 1")
+                .toLongLong();
+        QVERIFY2(stored < page.size() / 4, qPrintable(QString("%1 of %2").arg(stored).arg(page.size())));
+        QVERIFY(Journal::undo(b).done);
+        QCOMPARE(NoteSheets::load(b, 1)->content, page + "}");
     }
 
     // Changesets are kept deflated; one that does not shrink, and any entry written before,
