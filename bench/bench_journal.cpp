@@ -1,5 +1,6 @@
 // The change journal on the benchmark books: a booking saved with its journal entry, the move
-// of 10,000 bookings taken back, and the bytes the journal needs per booking changed.
+// of 10,000 bookings taken back, the bytes the journal needs per booking changed and per save
+// of a note sheet.
 //   tw_bench_journal [--book /work/benchbooks/bench_1000000.mdb]
 #include "benchtools.h"
 
@@ -7,6 +8,8 @@
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingentry.h"
 #include "bookings/moving.h"
+#include "notes/notesheets.h"
+#include "notes/rtfwriter.h"
 #include "store/book.h"
 #include "store/journal.h"
 #include "store/query.h"
@@ -15,6 +18,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <cstdio>
 
 namespace {
@@ -31,6 +36,26 @@ BookingEntry::Row row(int i) {
 
 void report(const char* what, double value, const char* unit) {
     std::printf("%-58s %10.2f %s\n", what, value, unit);
+}
+
+// A sheet as a household keeps one: a heading and 40 lines of notes, some of them bold; each
+// save changes one line.
+QByteArray noteSheet(int save) {
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("Haushalt 2027"), bold);
+    for (int line = 0; line < 40; ++line) {
+        c.insertBlock();
+        QString text = QStringLiteral("%1. Zählerstand Strom ablesen und Abschlag prüfen, Vertrag Nr. %2")
+                           .arg(line + 1)
+                           .arg(4711 + line);
+        if (line == save % 40)
+            text += QStringLiteral(" – erledigt am %1.").arg(save);
+        c.insertText(text, line % 7 == 0 ? bold : QTextCharFormat());
+    }
+    return RtfWriter::writeRtf(doc);
 }
 
 } // namespace
@@ -61,22 +86,27 @@ int main(int argc, char** argv) {
            BenchTools::timeIt(30, [&] { BookingEntry::insertBooking(book, row(i++)); }), "ms");
 
     // Bytes per booking changed, one operation per booking as the user makes them.
-    auto perBooking = [&](const char* what, int count, const std::function<void(int)>& op) {
+    auto perOperation = [&](const char* what, int count, const std::function<void(int)>& op) {
         const qint64 before = Journal::storedBytes(book);
         for (int k = 0; k < count; ++k)
             op(k);
         report(what, double(Journal::storedBytes(book) - before) / count, "bytes");
     };
     QList<qint64> inserted;
-    perBooking("journal per booking entered", 2000,
-               [&](int k) { inserted << BookingEntry::insertBooking(book, row(k)); });
-    perBooking("journal per booking changed", 2000, [&](int k) {
+    perOperation("journal per booking entered", 2000,
+                 [&](int k) { inserted << BookingEntry::insertBooking(book, row(k)); });
+    perOperation("journal per booking changed", 2000, [&](int k) {
         BookingEntry::Row r = row(k);
         r.info = QStringLiteral("geändert %1").arg(k);
         BookingEntry::updateBooking(book, inserted.at(k), r);
     });
-    perBooking("journal per booking deleted", 2000,
-               [&](int k) { BookingDelete::remove(book, inserted.at(k)); });
+    perOperation("journal per booking deleted", 2000,
+                 [&](int k) { BookingDelete::remove(book, inserted.at(k)); });
+
+    const NoteSheets::Change sheet = NoteSheets::create(book, QStringLiteral("Haushalt"));
+    report("note sheet (RTF)", double(noteSheet(0).size()), "bytes");
+    perOperation("journal per save of the note sheet", 100,
+                 [&](int k) { NoteSheets::storeContent(book, sheet.id, noteSheet(k), 16777215); });
 
     QList<qint64> numbers;
     {

@@ -43,9 +43,9 @@ struct BookingFixture {
         Row r;
         r.date = d;
         r.amount = amount;
-        r.abgleich = abgleich;
-        r.ohnewertung = ohnewertung;
-        r.kat = kat;
+        r.reconciled = abgleich;
+        r.excludedFromEvaluation = ohnewertung;
+        r.category = kat;
         return add(r);
     }
 

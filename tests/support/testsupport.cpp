@@ -6,6 +6,7 @@
 #include "session/booksession.h"
 #include "store/backup.h"
 #include "store/book.h"
+#include "store/journalstore.h"
 #include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -113,9 +114,55 @@ void stripBudgetSchema(Book& b) {
     b.exec("drop table if exists Budget_TB");
 }
 
+void useEarlierJournalShape(Book& b) {
+    b.exec("Create TABLE Protokoll_Frueher (ProtokollNr Counter PRIMARY KEY, Zeit datetime, Name memo, "
+           "Betreff memo, Art TEXT(20), Instanz TEXT(40), Benutzer memo, Rueckgaengig_Nr long, "
+           "Wiederholt_Nr long, Zeilen long, Aenderungen oleobject)");
+    {
+        Query entries(b,
+                      "select p.*, i.Instanz, i.Benutzer from Protokoll_TB p left join Protokoll_Instanzen i "
+                      "on i.InstanzNr = p.InstanzNr order by p.ProtokollNr");
+        entries.open();
+        for (entries.first(); !entries.eof(); entries.next()) {
+            Query put(b, "insert into Protokoll_Frueher values (:nr, :zeit, :name, :betreff, :art, :instanz, "
+                         ":benutzer, :rueck, :wieder, :zeilen, :aend)");
+            put.bind("nr", entries.integer("ProtokollNr"));
+            put.bind("zeit",
+                     QDateTime::fromSecsSinceEpoch(entries.integer("Zeit")).toString("yyyy-MM-dd HH:mm:ss"));
+            put.bind("name", entries.text("Name"));
+            put.bind("betreff", entries.isNull("Betreff") ? entries.text("Name") : entries.text("Betreff"));
+            put.bind("art", entries.text("Art"));
+            put.bind("instanz", entries.text("Instanz"));
+            put.bind("benutzer", entries.text("Benutzer"));
+            put.bind("rueck", entries.value("Rueckgaengig_Nr"));
+            put.bind("wieder", entries.value("Wiederholt_Nr"));
+            put.bind("zeilen", entries.integer("Zeilen"));
+            const QByteArray changes = JournalStore::unpack(entries.value("Aenderungen").toByteArray());
+            put.bind("aend", changes.isEmpty() ? QVariant() : QVariant(changes));
+            put.exec();
+        }
+    }
+    b.exec("drop table Protokoll_TB");
+    b.exec("drop table Protokoll_Instanzen");
+    b.exec(
+        "Create TABLE Protokoll_TB (ProtokollNr Counter PRIMARY KEY, Zeit datetime, Name memo, Betreff memo, "
+        "Art TEXT(20), Instanz TEXT(40), Benutzer memo, Rueckgaengig_Nr long, Wiederholt_Nr long, "
+        "Zeilen long, Aenderungen oleobject)");
+    b.exec("insert into Protokoll_TB select * from Protokoll_Frueher");
+    b.exec("drop table Protokoll_Frueher");
+    b.exec("CREATE INDEX tw_Protokoll_Instanz ON Protokoll_TB (Instanz, ProtokollNr)");
+    b.exec("CREATE INDEX tw_Protokoll_Zeit ON Protokoll_TB (Zeit)");
+    b.exec(
+        "CREATE INDEX tw_Protokoll_Rueckgaengig ON Protokoll_TB (Rueckgaengig_Nr) WHERE Rueckgaengig_Nr IS "
+        "NOT NULL");
+    b.exec("CREATE INDEX tw_Protokoll_Wiederholt ON Protokoll_TB (Wiederholt_Nr) WHERE Wiederholt_Nr IS NOT "
+           "NULL");
+}
+
 void stripJournalSchema(Book& b) {
     stripBudgetSchema(b);
     b.exec("drop table if exists Protokoll_TB");
+    b.exec("drop table if exists Protokoll_Instanzen");
     b.exec("drop table if exists Protokoll_Buchungen");
     b.exec("create table Importregelstand_alt as select * from Importregelstand_TB");
     b.exec("drop table Importregelstand_TB");
@@ -145,16 +192,16 @@ qint64 addTestBooking(Book& book, const TestBooking& r) {
     q.bind("d", r.date);
     q.bind("b", r.amount);
     q.bind("e", r.amount > 0);
-    q.bind("kb", r.kassenbon);
-    q.bind("f", r.fristen);
-    q.bind("k", r.kat);
-    q.bind("u", r.unterkat);
-    q.bind("a", r.adressenNr);
-    q.bind("kn", r.kundenNr);
-    q.bind("i", r.infos);
-    q.bind("ow", r.ohnewertung);
-    q.bind("ab", r.abgleich);
-    q.bind("ka", r.karte);
+    q.bind("kb", r.receipt);
+    q.bind("f", r.interval);
+    q.bind("k", r.category);
+    q.bind("u", r.subcategory);
+    q.bind("a", r.company);
+    q.bind("kn", r.costCentre);
+    q.bind("i", r.info);
+    q.bind("ow", r.excludedFromEvaluation);
+    q.bind("ab", r.reconciled);
+    q.bind("ka", r.card);
     q.exec();
     const qint64 nr = q.lastInsertId();
     book.noteChanged(BookChange::Bookings, {nr});

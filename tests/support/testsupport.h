@@ -36,22 +36,25 @@ QStringList bookRows(Book& book);
 void stripJournalSchema(Book& book);
 // Takes the budgets out of a current book (back to 4.6).
 void stripBudgetSchema(Book& book);
+// Gives the change journal of a current book the shape of 4.6 and 4.7, entries and all:
+// times as text, the instance and its user in every entry, changesets as the engine wrote them.
+void useEarlierJournalShape(Book& book);
 
 // One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
-// With the standard categories kat 1 is "Auto" and unterkat 2 "Tanken".
+// With the standard categories category 1 is "Auto" and subcategory 2 "Tanken".
 struct TestBooking {
     QDate date;
     double amount = 0;
-    int kat = 1;
-    int unterkat = 1;
-    int fristen = 1;
-    bool abgleich = false;
-    bool ohnewertung = false;
-    bool karte = false;
-    int kundenNr = 1;
-    int adressenNr = 1;
-    QString infos;
-    bool kassenbon = false;
+    int category = 1;
+    int subcategory = 1;
+    int interval = 1;
+    bool reconciled = false;
+    bool excludedFromEvaluation = false;
+    bool card = false;
+    int costCentre = 1; // number of the cost centre; 1 is "Keine Angabe"
+    int company = 1;    // number of the company; 1 is "Keine Angabe"
+    QString info;
+    bool receipt = false;
 };
 qint64 addTestBooking(Book& book, const TestBooking& row);
 

@@ -65,7 +65,7 @@ QHash<qint64, MonthSums> costCentreMonthSums(Book& book, int year) {
 QHash<qint64, MonthSums> costCentreMonthSums(const Bookings::BookingIndex& index, int year) {
     QHash<qint64, MonthSums> out;
     forYears(index, year, year, [&](const Bookings::IndexRow& r) {
-        const qint32 kunden = index.keys(r).kunden;
+        const qint32 kunden = index.keys(r).costCentre;
         if (kunden == Bookings::IndexRow::kNoKey || kunden <= 1)
             return;
         out[kunden][size_t(r.date().month() - 1)] += index.money(r);
@@ -275,7 +275,7 @@ QHash<int, MonthSums> categoryMonthSums(Book& book, const Bookings::BookingIndex
     if (index && index->isReady()) {
         forYears(*index, first, last, [&](const Bookings::IndexRow& r) {
             const Bookings::RowKeys& k = index->keys(r);
-            if (k.kat != main || (sub > 0 && k.unterkat != sub))
+            if (k.category != main || (sub > 0 && k.subcategory != sub))
                 return;
             const QDate d = r.date();
             out[d.year()][size_t(d.month() - 1)] += index->money(r);

@@ -62,7 +62,7 @@ Actuals actualsFromIndex(const Bookings::BookingIndex& index, int firstYear, int
     size_t monthOffset = 0;
     for (auto it = begin; it != rows.end() && it->dateKey() < to; ++it) {
         const Bookings::IndexRow& r = *it;
-        if (r.ohnewertung() || r.amountEmpty())
+        if (r.excludedFromEvaluation() || r.amountEmpty())
             continue;
         if (r.keys >= byKeys.size())
             byKeys.resize(size_t(r.keys) + 1);
@@ -70,10 +70,10 @@ Actuals actualsFromIndex(const Bookings::BookingIndex& index, int firstYear, int
         if (!s.known) {
             s.known = true;
             const Bookings::RowKeys& k = index.keys(r);
-            if (k.kat != Bookings::IndexRow::kNoKey) {
-                s.main = a.slot(k.kat, 0);
-                if (k.unterkat != Bookings::IndexRow::kNoKey && k.unterkat != 0)
-                    s.sub = a.slot(k.kat, k.unterkat);
+            if (k.category != Bookings::IndexRow::kNoKey) {
+                s.main = a.slot(k.category, 0);
+                if (k.subcategory != Bookings::IndexRow::kNoKey && k.subcategory != 0)
+                    s.sub = a.slot(k.category, k.subcategory);
             }
         }
         if (!s.main)
@@ -83,7 +83,7 @@ Actuals actualsFromIndex(const Bookings::BookingIndex& index, int firstYear, int
             const QDate d = QDate::fromJulianDay(r.day);
             monthOffset = size_t(d.year() - firstYear) * 24 + size_t(d.month() - 1);
         }
-        const size_t at = monthOffset + (r.einnahme() ? 12 : 0);
+        const size_t at = monthOffset + (r.income() ? 12 : 0);
         const qint64 amount = index.amount(r);
         (*s.main)[at] += amount;
         if (s.sub)

@@ -29,9 +29,9 @@ bool kindMatches(const Row& r, BookingKind kind) {
     case BookingKind::All:
         return true;
     case BookingKind::OneOff:
-        return r.hasFristen && r.fristen == 1;
+        return r.hasInterval && r.interval == 1;
     case BookingKind::Fixed:
-        return r.hasFristen && r.fristen != 1;
+        return r.hasInterval && r.interval != 1;
     }
     return true;
 }
@@ -60,10 +60,10 @@ Pie pieOf(const Source& source, const Filter& f, bool income, std::optional<qint
         if (!kindMatches(r, f.kind) || !sideMatches(r, side))
             return;
         if (mainNumber) {
-            if (r.kat == *mainNumber)
-                sums[r.unterkat] += r.amount;
+            if (r.category == *mainNumber)
+                sums[r.subcategory] += r.amount;
         } else {
-            sums[r.kat] += r.amount;
+            sums[r.category] += r.amount;
         }
     });
     Pie pie;
@@ -100,11 +100,11 @@ void Source::forEach(const QDate& from, const QDate& to, const std::function<voi
             Row r;
             r.date = it->date();
             const Bookings::RowKeys& k = m_index->keys(*it);
-            r.kat = k.kat;
-            r.unterkat = k.unterkat;
-            r.hasFristen = k.fristen != Bookings::IndexRow::kNoKey;
-            r.fristen = k.fristen;
-            r.direction = directionOf(it->stored(Bookings::IndexRow::Einnahme));
+            r.category = k.category;
+            r.subcategory = k.subcategory;
+            r.hasInterval = k.interval != Bookings::IndexRow::kNoKey;
+            r.interval = k.interval;
+            r.direction = directionOf(it->stored(Bookings::IndexRow::Income));
             r.amount = m_index->money(*it);
             visit(r);
         }
@@ -125,10 +125,10 @@ void Source::forEach(const QDate& from, const QDate& to, const std::function<voi
         const auto key = [&](const QString& field, qint64 none) {
             return q.isNull(field) ? none : q.integer(field);
         };
-        r.kat = key(QStringLiteral("Kat_id"), Bookings::IndexRow::kNoKey);
-        r.unterkat = key(QStringLiteral("Unterkat_id"), Bookings::IndexRow::kNoKey);
-        r.hasFristen = !q.isNull(QStringLiteral("Fristen_id"));
-        r.fristen = key(QStringLiteral("Fristen_id"), 0);
+        r.category = key(QStringLiteral("Kat_id"), Bookings::IndexRow::kNoKey);
+        r.subcategory = key(QStringLiteral("Unterkat_id"), Bookings::IndexRow::kNoKey);
+        r.hasInterval = !q.isNull(QStringLiteral("Fristen_id"));
+        r.interval = key(QStringLiteral("Fristen_id"), 0);
         if (q.isNull(QStringLiteral("Einnahme")))
             r.direction = Direction::Unknown;
         else
@@ -189,7 +189,7 @@ MonthChart monthChart(const Source& source, const Filter& filter, qint64 mainNum
     c.bars.resize(months);
     const std::optional<bool> side = filter.netting ? std::nullopt : incomeSide;
     source.forEach(QDate(filter.year, 1, 1), QDate(filter.year, months, 1).addMonths(1), [&](const Row& r) {
-        if (r.kat != mainNumber || (subNumber && r.unterkat != *subNumber))
+        if (r.category != mainNumber || (subNumber && r.subcategory != *subNumber))
             return;
         if (!kindMatches(r, filter.kind) || !sideMatches(r, side))
             return;
@@ -218,7 +218,7 @@ YearChart yearChart(const Source& source, qint64 mainNumber, std::optional<qint6
         const int y = r.date.year();
         if (y == from)
             firstMonth = std::min(firstMonth, r.date.month());
-        if (r.kat != mainNumber || (subNumber && r.unterkat != *subNumber))
+        if (r.category != mainNumber || (subNumber && r.subcategory != *subNumber))
             return;
         // The running year counts its completed months only.
         if (y == thisYear && r.date.month() >= thisMonth)

@@ -40,8 +40,8 @@ struct Filter {
 struct Row {
     enum class Direction : quint8 { Income, Expense, Unknown }; // Unknown: Einnahme is empty
     QDate date;
-    qint64 kat = 0, unterkat = 0, fristen = 0;
-    bool hasFristen = false;
+    qint64 category = 0, subcategory = 0, interval = 0;
+    bool hasInterval = false;
     Direction direction = Direction::Unknown;
     Money amount;
 };

@@ -82,7 +82,7 @@ struct Filter {
 };
 
 int directionOf(const Bookings::IndexRow& r) {
-    switch (r.stored(Bookings::IndexRow::Einnahme)) {
+    switch (r.stored(Bookings::IndexRow::Income)) {
     case Bookings::StoredFlag::MinusOne:
     case Bookings::StoredFlag::One:
         return Income;
@@ -98,8 +98,8 @@ Totals fromIndex(const Bookings::BookingIndex& index, const Filter& f, int year)
     forYears(index, year, year, [&](const Bookings::IndexRow& r) {
         const int dir = directionOf(r);
         const Bookings::RowKeys& k = index.keys(r);
-        if (f.accepts(k.fristen, k.kat, k.unterkat, dir))
-            f.add(t, r.date().month(), k.kat, k.unterkat, dir, index.money(r));
+        if (f.accepts(k.interval, k.category, k.subcategory, dir))
+            f.add(t, r.date().month(), k.category, k.subcategory, dir, index.money(r));
     });
     return t;
 }

@@ -229,11 +229,11 @@ CostCentre costCentre(Book& book, const QString& beschreibung) {
     if (q.isEmpty())
         return c;
     c.found = true;
-    c.fristId = q.integer(QStringLiteral("Frist_id"));
-    c.hauptkatId = q.integer(QStringLiteral("hauptkat_id"));
-    c.unterkatId = q.integer(QStringLiteral("unterkat_id"));
-    c.adressenId = q.integer(QStringLiteral("Adressen_id"));
-    c.kundenNr = q.integer(QStringLiteral("KundenNr"));
+    c.interval = q.integer(QStringLiteral("Frist_id"));
+    c.category = q.integer(QStringLiteral("hauptkat_id"));
+    c.subcategory = q.integer(QStringLiteral("unterkat_id"));
+    c.company = q.integer(QStringLiteral("Adressen_id"));
+    c.nr = q.integer(QStringLiteral("KundenNr"));
     return c;
 }
 
@@ -247,11 +247,11 @@ qint64 insertFixedCost(Book& book, const Row& r, const CostCentre& cc) {
                          ":Unterkat_id,:Adressen_id,:Kundennummer_id,:Infos,:abgleich)"));
     bindRow(q, r);
     // The cost centre decides interval, categories, company and number.
-    q.bind(QStringLiteral("Fristen_id"), cc.fristId);
-    q.bind(QStringLiteral("Kat_id"), cc.hauptkatId);
-    q.bind(QStringLiteral("Unterkat_id"), cc.unterkatId);
-    q.bind(QStringLiteral("Adressen_id"), cc.adressenId);
-    q.bind(QStringLiteral("Kundennummer_id"), cc.kundenNr);
+    q.bind(QStringLiteral("Fristen_id"), cc.interval);
+    q.bind(QStringLiteral("Kat_id"), cc.category);
+    q.bind(QStringLiteral("Unterkat_id"), cc.subcategory);
+    q.bind(QStringLiteral("Adressen_id"), cc.company);
+    q.bind(QStringLiteral("Kundennummer_id"), cc.nr);
     q.exec();
     const qint64 nr = q.lastInsertId();
     op.commit();

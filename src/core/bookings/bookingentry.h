@@ -76,7 +76,7 @@ void updateBooking(Book& book, qint64 nr, const Row& row);
 QStringList fixedCostCentres(Book& book);
 struct CostCentre {
     bool found = false;
-    qint64 fristId = 1, hauptkatId = 0, unterkatId = 1, adressenId = 1, kundenNr = 1;
+    qint64 interval = 1, category = 0, subcategory = 1, company = 1, nr = 1;
 };
 CostCentre costCentre(Book& book, const QString& beschreibung);
 qint64 insertFixedCost(Book& book, const Row& row, const CostCentre& cc);

@@ -25,7 +25,7 @@ quint64 mix(quint64 h, quint32 v) {
 
 quint64 hashOf(const RowKeys& k) {
     quint64 h = 0x243F6A8885A308D3ULL;
-    for (qint32 v : {k.kat, k.unterkat, k.fristen, k.adressen, k.kunden})
+    for (qint32 v : {k.category, k.subcategory, k.interval, k.company, k.costCentre})
         h = mix(h, quint32(v));
     return h;
 }
@@ -147,9 +147,9 @@ void BookingIndex::clear() {
     m_keys.clear();
     m_bigAmounts.clear();
     m_odd.clear();
-    for (NameTable* t : {&m_haupt, &m_unter, &m_fristen, &m_adressen, &m_kunden})
+    for (NameTable* t : {&m_mains, &m_subs, &m_intervals, &m_companies, &m_costCentres})
         t->assign({});
-    m_kundenInfo.clear();
+    m_costCentreInfo.clear();
     m_watch = QVector<WatchSlot>(2);
     m_watchError.clear();
     m_dataVersion = -1;
@@ -269,12 +269,12 @@ void BookingIndex::adopt(Snapshot&& s) {
     m_keys = std::move(s.keys);
     m_bigAmounts = std::move(s.big);
     m_odd = std::move(s.odd);
-    m_haupt.assign(std::move(s.haupt));
-    m_unter.assign(std::move(s.unter));
-    m_fristen.assign(std::move(s.fristen));
-    m_adressen.assign(std::move(s.adressen));
-    m_kunden.assign(std::move(s.kunden));
-    m_kundenInfo = std::move(s.kundenInfo);
+    m_mains.assign(std::move(s.mains));
+    m_subs.assign(std::move(s.subs));
+    m_intervals.assign(std::move(s.intervals));
+    m_companies.assign(std::move(s.companies));
+    m_costCentres.assign(std::move(s.costCentres));
+    m_costCentreInfo = std::move(s.costCentreInfo);
     m_watch = s.watch;
     m_watchError = s.watchError;
     m_dataVersion = s.dataVersion;
@@ -291,8 +291,9 @@ void BookingIndex::markListed() {
     // The view joins the five tables: a booking whose key names no row is not listed.
     for (size_t id = 0; id < m_keys.size(); ++id) {
         RowKeys& k = m_keys.at(quint32(id));
-        k.listed = m_haupt.contains(k.kat) && m_unter.contains(k.unterkat) && m_fristen.contains(k.fristen) &&
-                   m_adressen.contains(k.adressen) && m_kunden.contains(k.kunden);
+        k.listed = m_mains.contains(k.category) && m_subs.contains(k.subcategory) &&
+                   m_intervals.contains(k.interval) && m_companies.contains(k.company) &&
+                   m_costCentres.contains(k.costCentre);
     }
 }
 
@@ -309,16 +310,16 @@ void BookingIndex::reloadNames(Book& book, BookChanges what) {
     Snapshot s;
     readNameTables(book.handle(), what, s);
     if (what & BookChange::Categories) {
-        m_haupt.assign(std::move(s.haupt));
-        m_unter.assign(std::move(s.unter));
+        m_mains.assign(std::move(s.mains));
+        m_subs.assign(std::move(s.subs));
     }
     if (what & BookChange::Intervals)
-        m_fristen.assign(std::move(s.fristen));
+        m_intervals.assign(std::move(s.intervals));
     if (what & BookChange::Companies)
-        m_adressen.assign(std::move(s.adressen));
+        m_companies.assign(std::move(s.companies));
     if (what & BookChange::CostCentres) {
-        m_kunden.assign(std::move(s.kunden));
-        m_kundenInfo = std::move(s.kundenInfo);
+        m_costCentres.assign(std::move(s.costCentres));
+        m_costCentreInfo = std::move(s.costCentreInfo);
     }
     if (what & BookChange::Watches) {
         m_watch = s.watch;

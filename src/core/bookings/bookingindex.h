@@ -45,7 +45,7 @@ struct IndexRow {
     // each; 27 empty amount; 28 the amount is in the index's side table.
     quint32 bits = 0;
 
-    enum Flag { Einnahme = 0, Kassenbon = 1, Ohnewertung = 2, Abgleich = 3, Karte = 4 };
+    enum Flag { Income = 0, Receipt = 1, ExcludedFromEvaluation = 2, Reconciled = 3, Card = 4 };
 
     StoredFlag stored(Flag f) const { return StoredFlag((bits >> (17 + 2 * int(f))) & 3u); }
     // As the grid and the sums read a flag: any non-zero value is yes.
@@ -53,11 +53,11 @@ struct IndexRow {
         const StoredFlag s = stored(f);
         return s == StoredFlag::MinusOne || s == StoredFlag::One;
     }
-    bool einnahme() const { return is(Einnahme); }
-    bool kassenbon() const { return is(Kassenbon); }
-    bool ohnewertung() const { return is(Ohnewertung); }
-    bool abgleich() const { return is(Abgleich); }
-    bool karte() const { return is(Karte); }
+    bool income() const { return is(Income); }
+    bool receipt() const { return is(Receipt); }
+    bool excludedFromEvaluation() const { return is(ExcludedFromEvaluation); }
+    bool reconciled() const { return is(Reconciled); }
+    bool card() const { return is(Card); }
     bool amountEmpty() const { return bits & (1u << 27); }
     bool bigAmount() const { return bits & (1u << 28); }
     bool hasDate() const { return day != kNoDay; }
@@ -72,15 +72,15 @@ static_assert(sizeof(IndexRow) == 20, "IndexRow should stay compact");
 
 // The keys of a booking's names, shared by every booking with the same ones.
 struct RowKeys {
-    qint32 kat = IndexRow::kNoKey, unterkat = IndexRow::kNoKey, fristen = IndexRow::kNoKey,
-           adressen = IndexRow::kNoKey, kunden = IndexRow::kNoKey;
+    qint32 category = IndexRow::kNoKey, subcategory = IndexRow::kNoKey, interval = IndexRow::kNoKey,
+           company = IndexRow::kNoKey, costCentre = IndexRow::kNoKey;
     bool listed = false; // all five keys name an existing row: the view shows the booking
 
     // Single bookings are those of the one-off interval.
-    bool isSingle() const { return fristen == 1; }
+    bool isSingle() const { return interval == 1; }
     bool sameKeys(const RowKeys& o) const {
-        return kat == o.kat && unterkat == o.unterkat && fristen == o.fristen && adressen == o.adressen &&
-               kunden == o.kunden;
+        return category == o.category && subcategory == o.subcategory && interval == o.interval &&
+               company == o.company && costCentre == o.costCentre;
     }
 };
 
@@ -117,7 +117,7 @@ private:
 
 // What a cost centre contributes beyond its description.
 struct CostCentreInfo {
-    QString kundennummer;
+    QString customerNumber;
 };
 
 // The rows of the bookings view for one filter: positions into the index, in the order
@@ -213,17 +213,17 @@ public:
     bool isSingle(const IndexRow& r) const { return keys(r).isSingle(); }
 
     // Names by key (empty for an unknown key).
-    QString intervalName(qint32 key) const { return m_fristen.name(key); }
-    QString mainName(qint32 key) const { return m_haupt.name(key); }
-    QString subName(qint32 key) const { return m_unter.name(key); }
-    QString companyName(qint32 key) const { return m_adressen.name(key); }
-    QString costCentreName(qint32 key) const { return m_kunden.name(key); } // Beschreibung
-    QString customerNumber(qint32 key) const;                               // Kundennummer
-    const NameTable& intervals() const { return m_fristen; }
-    const NameTable& mains() const { return m_haupt; }
-    const NameTable& subs() const { return m_unter; }
-    const NameTable& companies() const { return m_adressen; }
-    const NameTable& costCentres() const { return m_kunden; }
+    QString intervalName(qint32 key) const { return m_intervals.name(key); }
+    QString mainName(qint32 key) const { return m_mains.name(key); }
+    QString subName(qint32 key) const { return m_subs.name(key); }
+    QString companyName(qint32 key) const { return m_companies.name(key); }
+    QString costCentreName(qint32 key) const { return m_costCentres.name(key); } // Beschreibung
+    QString customerNumber(qint32 key) const;                                    // Kundennummer
+    const NameTable& intervals() const { return m_intervals; }
+    const NameTable& mains() const { return m_mains; }
+    const NameTable& subs() const { return m_subs; }
+    const NameTable& companies() const { return m_companies; }
+    const NameTable& costCentres() const { return m_costCentres; }
 
     // The sums of the sums panel and the preview, as the SQL functions of the same name.
     Money nextMonthBalance(int year, int month) const;
@@ -241,13 +241,17 @@ private:
     void stopWorker();
     qint64 bigAmount(qint32 nr) const;
     std::pair<size_t, size_t> range(qint64 fromKey, qint64 toKey) const; // [from, to)
+    // Per key combination whether the filter shows its bookings.
+    std::vector<quint8> shownCombinations(const BookingFilter& f) const;
+    std::vector<qint32> nameRanks(int col) const;
+    void sortByColumn(std::vector<qint32>& rows, int col, bool descending) const;
 
     std::vector<IndexRow> m_rows;
     KeyCombinations m_keys;
     std::unordered_map<qint32, qint64> m_bigAmounts; // by booking number
     qint64 m_highestNr = 0;                          // no row has a higher number
-    NameTable m_haupt, m_unter, m_fristen, m_adressen, m_kunden;
-    std::vector<CostCentreInfo> m_kundenInfo; // by slot of m_kunden
+    NameTable m_mains, m_subs, m_intervals, m_companies, m_costCentres;
+    std::vector<CostCentreInfo> m_costCentreInfo; // by slot of m_costCentres
     QVector<WatchSlot> m_watch = QVector<WatchSlot>(2);
     QString m_watchError;
     // Bookings stored in a form the index does not reproduce (number -> why); while there

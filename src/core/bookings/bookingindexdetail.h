@@ -19,8 +19,8 @@ struct BookingIndex::Snapshot {
     KeyCombinations keys;
     std::unordered_map<qint32, qint64> big;
     std::map<qint64, QString> odd;
-    std::vector<NameTable::Entry> haupt, unter, fristen, adressen, kunden;
-    std::vector<CostCentreInfo> kundenInfo;
+    std::vector<NameTable::Entry> mains, subs, intervals, companies, costCentres;
+    std::vector<CostCentreInfo> costCentreInfo;
     QVector<WatchSlot> watch;
     QString watchError;
     qint64 dataVersion = -1;

@@ -57,8 +57,8 @@ template void sortWords<quint64>(quint64* a, size_t n, int bits);
 bool baseLess(const IndexRow& a, const IndexRow& b) {
     if (a.dateKey() != b.dateKey())
         return a.dateKey() < b.dateKey();
-    if (a.stored(IndexRow::Abgleich) != b.stored(IndexRow::Abgleich))
-        return a.stored(IndexRow::Abgleich) < b.stored(IndexRow::Abgleich);
+    if (a.stored(IndexRow::Reconciled) != b.stored(IndexRow::Reconciled))
+        return a.stored(IndexRow::Reconciled) < b.stored(IndexRow::Reconciled);
     return a.nr < b.nr;
 }
 
@@ -86,7 +86,7 @@ void sortRows(std::vector<IndexRow>& rows) {
     for (size_t i = 0; i < n; ++i) {
         const IndexRow& r = rows[i];
         const quint64 date = r.hasDate() ? quint64(r.dateKey() - minKey) + 1 : 0;
-        words[i] = (((date << 2) | quint64(r.stored(IndexRow::Abgleich))) << idxBits) | i;
+        words[i] = (((date << 2) | quint64(r.stored(IndexRow::Reconciled))) << idxBits) | i;
     }
     sortWords(words.data(), n, keyBits + idxBits);
     // Position p receives the row that stood at words[p]; bit 63 marks a place done.

@@ -41,8 +41,8 @@ QDate periodEnd(const BookingFilter& f) { // exclusive
 class SumBuckets {
 public:
     void add(const IndexRow& r, bool single, qint64 amount, bool owDown) {
-        const int b = int(single) | int(r.einnahme()) << 1 | int(r.abgleich()) << 2 |
-                      int(owDown || !r.ohnewertung()) << 3;
+        const int b = int(single) | int(r.income()) << 1 | int(r.reconciled()) << 2 |
+                      int(owDown || !r.excludedFromEvaluation()) << 3;
         ++m_count[b];
         m_amount[b] += amount;
     }
@@ -96,9 +96,9 @@ void reverseByDate(std::vector<qint32>& rows, const std::vector<IndexRow>& all) 
         // Within the date the reconciled state is ascending again, numbers stay descending.
         std::reverse(rows.begin() + qsizetype(begin), rows.begin() + qsizetype(end));
         for (size_t b = begin; b < end;) {
-            const StoredFlag flag = all[size_t(rows[b])].stored(IndexRow::Abgleich);
+            const StoredFlag flag = all[size_t(rows[b])].stored(IndexRow::Reconciled);
             size_t e = b + 1;
-            while (e < end && all[size_t(rows[e])].stored(IndexRow::Abgleich) == flag)
+            while (e < end && all[size_t(rows[e])].stored(IndexRow::Reconciled) == flag)
                 ++e;
             std::reverse(rows.begin() + qsizetype(b), rows.begin() + qsizetype(e));
             b = e;
@@ -119,6 +119,38 @@ std::pair<size_t, size_t> BookingIndex::range(qint64 fromKey, qint64 toKey) cons
     return {from, std::max(from, at(toKey))};
 }
 
+// What depends on the names only is settled once per key combination: listed, the
+// category by name (exactly, whatever key carries the name) and the kind.
+std::vector<quint8> BookingIndex::shownCombinations(const BookingFilter& f) const {
+    const bool byCategory = !f.allCategories;
+    const bool bySub = byCategory && !f.sub.isEmpty();
+    std::vector<quint8> mainOk, subOk;
+    if (byCategory) {
+        mainOk.resize(size_t(m_mains.size()));
+        for (int i = 0; i < m_mains.size(); ++i)
+            mainOk[size_t(i)] = !m_mains.at(i).null && m_mains.at(i).name == f.main;
+        if (bySub) {
+            subOk.resize(size_t(m_subs.size()));
+            for (int i = 0; i < m_subs.size(); ++i)
+                subOk[size_t(i)] = !m_subs.at(i).null && m_subs.at(i).name == f.sub;
+        }
+    }
+    std::vector<quint8> shown(m_keys.size());
+    for (size_t id = 0; id < m_keys.size(); ++id) {
+        const RowKeys& k = m_keys.at(quint32(id));
+        bool ok = k.listed;
+        if (ok && byCategory)
+            ok = mainOk[size_t(m_mains.slotOf(k.category))] &&
+                 (!bySub || subOk[size_t(m_subs.slotOf(k.subcategory))]);
+        if (ok && f.kind == KindFilter::Single)
+            ok = k.interval == 1;
+        if (ok && f.kind == KindFilter::Fixed)
+            ok = k.interval != 1;
+        shown[id] = ok;
+    }
+    return shown;
+}
+
 IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) const {
     IndexView view;
     view.rows = std::move(room);
@@ -130,35 +162,7 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     const auto period = range(fromKey, IndexRow::dayKey(end));
     const size_t lo = f.search ? 0 : period.first, hi = f.search ? m_rows.size() : period.second;
     const SearchHits* search = f.search.get();
-
-    // What depends on the names only is settled once per key combination: listed, the
-    // category by name (exactly, whatever key carries the name) and the kind.
-    const bool byCategory = !f.allCategories;
-    const bool bySub = byCategory && !f.sub.isEmpty();
-    std::vector<quint8> mainOk, subOk;
-    if (byCategory) {
-        mainOk.resize(size_t(m_haupt.size()));
-        for (int i = 0; i < m_haupt.size(); ++i)
-            mainOk[size_t(i)] = !m_haupt.at(i).null && m_haupt.at(i).name == f.main;
-        if (bySub) {
-            subOk.resize(size_t(m_unter.size()));
-            for (int i = 0; i < m_unter.size(); ++i)
-                subOk[size_t(i)] = !m_unter.at(i).null && m_unter.at(i).name == f.sub;
-        }
-    }
-    std::vector<quint8> shown(m_keys.size());
-    for (size_t id = 0; id < m_keys.size(); ++id) {
-        const RowKeys& k = m_keys.at(quint32(id));
-        bool ok = k.listed;
-        if (ok && byCategory)
-            ok = mainOk[size_t(m_haupt.slotOf(k.kat))] &&
-                 (!bySub || subOk[size_t(m_unter.slotOf(k.unterkat))]);
-        if (ok && f.kind == KindFilter::Single)
-            ok = k.fristen == 1;
-        if (ok && f.kind == KindFilter::Fixed)
-            ok = k.fristen != 1;
-        shown[id] = ok;
-    }
+    const std::vector<quint8> shown = shownCombinations(f);
     const qint64 threshold = Money::fromDouble(f.amountParameter()).raw();
     const bool owDown = f.onlyUnrated;
 
@@ -174,12 +178,12 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
             continue;
         if (f.amount == AmountFilter::AtMost && (r.amountEmpty() || !(amount <= threshold)))
             continue;
-        if (f.onlyOpen && r.stored(IndexRow::Abgleich) != StoredFlag::Zero)
+        if (f.onlyOpen && r.stored(IndexRow::Reconciled) != StoredFlag::Zero)
             continue;
-        if (owDown && !sqlTrue(r.stored(IndexRow::Ohnewertung)))
+        if (owDown && !sqlTrue(r.stored(IndexRow::ExcludedFromEvaluation)))
             continue;
         rows.push_back(qint32(i));
-        sums.add(r, m_keys.at(r.keys).fristen == 1, amount, owDown);
+        sums.add(r, m_keys.at(r.keys).interval == 1, amount, owDown);
     }
     // A view much smaller than its period gives the rest of the room back.
     if (rows.size() < rows.capacity() / 2)
@@ -189,37 +193,43 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     int col = columnOfField(f.sortField);
     if (col < 0)
         col = ColDatum;
-    const size_t n = rows.size();
     if (col == ColDatum) {
         if (f.descending)
             reverseByDate(rows, m_rows);
-        return view;
+    } else if (rows.size() >= 2) {
+        sortByColumn(rows, col, f.descending);
     }
-    if (n < 2)
-        return view;
+    return view;
+}
 
-    // Any other column: a stable sort by (column, reconciled) keeps date and number order.
-    // Per key combination the name columns have a rank.
-    std::vector<qint32> rank;
-    if (col == ColZyklus || col == ColHaupt || col == ColUnter) {
-        rank.resize(m_keys.size());
-        for (size_t id = 0; id < m_keys.size(); ++id) {
-            const RowKeys& k = m_keys.at(quint32(id));
-            rank[id] = col == ColZyklus  ? m_fristen.rankAt(std::max(0, m_fristen.slotOf(k.fristen)))
-                       : col == ColHaupt ? m_haupt.rankAt(std::max(0, m_haupt.slotOf(k.kat)))
-                                         : m_unter.rankAt(std::max(0, m_unter.slotOf(k.unterkat)));
-        }
+// The rank of each key combination's name in the column of interval, main or sub-category.
+std::vector<qint32> BookingIndex::nameRanks(int col) const {
+    std::vector<qint32> rank(m_keys.size());
+    for (size_t id = 0; id < m_keys.size(); ++id) {
+        const RowKeys& k = m_keys.at(quint32(id));
+        rank[id] = col == ColZyklus  ? m_intervals.rankAt(std::max(0, m_intervals.slotOf(k.interval)))
+                   : col == ColHaupt ? m_mains.rankAt(std::max(0, m_mains.slotOf(k.category)))
+                                     : m_subs.rankAt(std::max(0, m_subs.slotOf(k.subcategory)));
     }
+    return rank;
+}
+
+// Any column but the date: a stable sort by (column, reconciled) keeps date and number order.
+void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descending) const {
+    const size_t n = rows.size();
+    std::vector<qint32> rank;
+    if (col == ColZyklus || col == ColHaupt || col == ColUnter)
+        rank = nameRanks(col);
     auto primary = [&](const IndexRow& r) -> quint64 {
         switch (col) {
         case ColSumme:
             return r.amountEmpty() ? 0 : quint64(amount(r) + Money::kMaxRaw * 2) + 1;
         case ColKarte:
-            return quint64(r.stored(IndexRow::Karte));
+            return quint64(r.stored(IndexRow::Card));
         case ColA:
-            return quint64(r.stored(IndexRow::Abgleich));
+            return quint64(r.stored(IndexRow::Reconciled));
         case ColOW:
-            return quint64(r.stored(IndexRow::Ohnewertung));
+            return quint64(r.stored(IndexRow::ExcludedFromEvaluation));
         default:
             return quint64(rank[r.keys]);
         }
@@ -233,7 +243,7 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     auto keyOf = [&](qint32 pos) {
         const IndexRow& r = m_rows[size_t(pos)];
         const quint64 p = primary(r);
-        return ((f.descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Abgleich));
+        return ((descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Reconciled));
     };
     const int idxBits = std::max(1, bitWidth(quint64(n)));
     const int keyBits = bitWidth(((highest - lowest) << 2) | 3);
@@ -258,7 +268,6 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     } else {
         std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) { return keyOf(a) < keyOf(b); });
     }
-    return view;
 }
 
 const IndexRow* BookingIndex::rowAt(const IndexView& view, int i) const {
@@ -275,8 +284,8 @@ const IndexRow* BookingIndex::findNr(qint64 nr) const {
 }
 
 QString BookingIndex::customerNumber(qint32 key) const {
-    const int s = m_kunden.slotOf(key);
-    return s >= 0 ? m_kundenInfo[size_t(s)].kundennummer : QString();
+    const int s = m_costCentres.slotOf(key);
+    return s >= 0 ? m_costCentreInfo[size_t(s)].customerNumber : QString();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -290,8 +299,8 @@ Money BookingIndex::nextMonthBalance(int year, int month) const {
     Money sum;
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
-        const StoredFlag income = r.stored(IndexRow::Einnahme);
-        if (sqlTrue(r.stored(IndexRow::Abgleich)) && (sqlTrue(income) || income == StoredFlag::Zero))
+        const StoredFlag income = r.stored(IndexRow::Income);
+        if (sqlTrue(r.stored(IndexRow::Reconciled)) && (sqlTrue(income) || income == StoredFlag::Zero))
             sum += money(r);
     }
     return sum;
@@ -307,7 +316,7 @@ Money BookingIndex::categorySum(const WatchSlot& slot, int year, int month, bool
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
         const RowKeys& k = keys(r);
-        if (k.kat == slot.mainNr && (slot.subNr <= 0 || k.unterkat == slot.subNr))
+        if (k.category == slot.mainNr && (slot.subNr <= 0 || k.subcategory == slot.subNr))
             sum += money(r);
     }
     return sum;
@@ -318,7 +327,7 @@ Money BookingIndex::yearFixedExpenses(int year) const {
     Money sum;
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
-        const qint32 fristen = keys(r).fristen;
+        const qint32 fristen = keys(r).interval;
         if (!r.amountEmpty() && amount(r) < 0 && fristen != IndexRow::kNoKey && fristen > 1)
             sum += money(r);
     }

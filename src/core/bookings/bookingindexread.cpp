@@ -58,7 +58,7 @@ void readCostCentres(sqlite3* db, std::vector<NameTable::Entry>& names, std::vec
         names.push_back(
             {qint32(sqlite3_column_int64(s, 0)), columnText(s, 1), sqlite3_column_type(s, 1) == SQLITE_NULL});
         CostCentreInfo c;
-        c.kundennummer = columnText(s, 2);
+        c.customerNumber = columnText(s, 2);
         info.push_back(c);
     }
 }
@@ -142,6 +142,113 @@ void merge(RowsPart& into, RowsPart&& other) {
 
 } // namespace
 
+namespace {
+
+// The date column: "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", the forms the program stores, or
+// empty. Sets the day and the time of day; the fault in words when the value has another form.
+QString decodeDate(sqlite3_stmt* st, int col, IndexRow& r) {
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        return QString();
+    case SQLITE_TEXT:
+        break;
+    default:
+        return QStringLiteral("Datum ist kein Text");
+    }
+    const auto* s = sqlite3_column_text(st, col);
+    const int n = sqlite3_column_bytes(st, col);
+    const std::optional<StoredValues::DateParts> p = StoredValues::dateParts(s, n);
+    if ((n != 10 && n != 19) || !p)
+        return QStringLiteral("Datum in unerwarteter Form");
+    const int y = p->year, m = p->month, d = p->day;
+    if (y < 1 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
+        return QStringLiteral("ungültiges Datum");
+    r.day = julianDay(y, m, d);
+    if (n == 19) {
+        const std::optional<int> second = StoredValues::secondOfDay(s, n);
+        if (!second)
+            return QStringLiteral("Uhrzeit in unerwarteter Form");
+        r.bits |= quint32(1 + *second);
+    }
+    return QString();
+}
+
+// The amount column in ten-thousandths, or the mark of an empty amount in the row; the
+// fault in words when it is no number or out of range.
+QString decodeAmount(sqlite3_stmt* st, int col, IndexRow& r, qint64& amount) {
+    amount = 0;
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        r.bits |= 1u << 27;
+        return QString();
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, col);
+        if (v > 1'000'000'000'000LL || v < -1'000'000'000'000LL)
+            return QStringLiteral("Betrag außerhalb des Bereichs");
+        amount = v * Money::kScale;
+        return QString();
+    }
+    case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(st, col);
+        if (!std::isfinite(v) || std::fabs(v) > 1e12)
+            return QStringLiteral("Betrag außerhalb des Bereichs");
+        amount = Money::fromDouble(v).raw();
+        return QString();
+    }
+    default:
+        return QStringLiteral("Betrag ist keine Zahl");
+    }
+}
+
+// The five yes/no columns into the row's flag bits; false when one holds a value the
+// engine would not compare as a flag.
+bool decodeFlags(sqlite3_stmt* st, IndexRow& r) {
+    const std::pair<int, IndexRow::Flag> columns[] = {{3, IndexRow::Income},
+                                                      {4, IndexRow::Receipt},
+                                                      {10, IndexRow::ExcludedFromEvaluation},
+                                                      {11, IndexRow::Reconciled},
+                                                      {12, IndexRow::Card}};
+    for (const auto& [col, f] : columns) {
+        const std::optional<StoredFlag> v = StoredValues::exactFlag(st, col);
+        if (!v)
+            return false;
+        r.bits |= quint32(*v) << (17 + 2 * int(f));
+    }
+    return true;
+}
+
+// One key column: empty, or a whole number within the range of a key.
+bool decodeKey(sqlite3_stmt* st, int col, qint32& k) {
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_NULL:
+        k = IndexRow::kNoKey;
+        return true;
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(st, col);
+        if (v <= qint64(IndexRow::kNoKey) || v > std::numeric_limits<qint32>::max())
+            return false;
+        k = qint32(v);
+        return true;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(st, col);
+        if (d != std::floor(d) || d <= double(IndexRow::kNoKey) || d > std::numeric_limits<qint32>::max())
+            return false;
+        k = qint32(d);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool decodeKeys(sqlite3_stmt* st, RowKeys& k) {
+    return decodeKey(st, 5, k.interval) && decodeKey(st, 6, k.category) && decodeKey(st, 7, k.subcategory) &&
+           decodeKey(st, 8, k.company) && decodeKey(st, 9, k.costCentre);
+}
+
+} // namespace
+
 // Reads one row of kRowColumns. False (with the reason) when a value has a form the
 // index cannot order or compare exactly as the engine does.
 bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
@@ -154,98 +261,17 @@ bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
     r = IndexRow();
     r.nr = qint32(nr);
     out.amount = 0;
-    auto odd = [&](const QString& what) {
-        why = QStringLiteral("Buchung Nr. %1: %2").arg(nr).arg(what);
-        return false;
-    };
-
-    // Date: "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", the forms the program stores.
-    switch (sqlite3_column_type(st, 1)) {
-    case SQLITE_NULL:
-        break;
-    case SQLITE_TEXT: {
-        const auto* s = sqlite3_column_text(st, 1);
-        const int n = sqlite3_column_bytes(st, 1);
-        const std::optional<StoredValues::DateParts> p = StoredValues::dateParts(s, n);
-        if ((n != 10 && n != 19) || !p)
-            return odd(QStringLiteral("Datum in unerwarteter Form"));
-        const int y = p->year, m = p->month, d = p->day;
-        if (y < 1 || m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m))
-            return odd(QStringLiteral("ungültiges Datum"));
-        r.day = julianDay(y, m, d);
-        if (n == 19) {
-            const std::optional<int> second = StoredValues::secondOfDay(s, n);
-            if (!second)
-                return odd(QStringLiteral("Uhrzeit in unerwarteter Form"));
-            r.bits |= quint32(1 + *second);
-        }
-        break;
-    }
-    default:
-        return odd(QStringLiteral("Datum ist kein Text"));
-    }
-
-    switch (sqlite3_column_type(st, 2)) {
-    case SQLITE_NULL:
-        r.bits |= 1u << 27;
-        break;
-    case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(st, 2);
-        if (v > 1'000'000'000'000LL || v < -1'000'000'000'000LL)
-            return odd(QStringLiteral("Betrag außerhalb des Bereichs"));
-        out.amount = v * Money::kScale;
-        break;
-    }
-    case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(st, 2);
-        if (!std::isfinite(v) || std::fabs(v) > 1e12)
-            return odd(QStringLiteral("Betrag außerhalb des Bereichs"));
-        out.amount = Money::fromDouble(v).raw();
-        break;
-    }
-    default:
-        return odd(QStringLiteral("Betrag ist keine Zahl"));
-    }
-
-    auto flag = [&](int col, IndexRow::Flag f) {
-        const std::optional<StoredFlag> v = StoredValues::exactFlag(st, col);
-        if (!v)
-            return false;
-        r.bits |= quint32(*v) << (17 + 2 * int(f));
+    QString fault = decodeDate(st, 1, r);
+    if (fault.isEmpty())
+        fault = decodeAmount(st, 2, r, out.amount);
+    if (fault.isEmpty() && !decodeFlags(st, r))
+        fault = QStringLiteral("Ja/Nein-Feld mit unerwartetem Wert");
+    if (fault.isEmpty() && !decodeKeys(st, out.keys))
+        fault = QStringLiteral("Schlüssel mit unerwartetem Wert");
+    if (fault.isEmpty())
         return true;
-    };
-    if (!flag(3, IndexRow::Einnahme) || !flag(4, IndexRow::Kassenbon) || !flag(10, IndexRow::Ohnewertung) ||
-        !flag(11, IndexRow::Abgleich) || !flag(12, IndexRow::Karte))
-        return odd(QStringLiteral("Ja/Nein-Feld mit unerwartetem Wert"));
-
-    auto key = [&](int col, qint32& k) {
-        switch (sqlite3_column_type(st, col)) {
-        case SQLITE_NULL:
-            k = IndexRow::kNoKey;
-            return true;
-        case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(st, col);
-            if (v <= qint64(IndexRow::kNoKey) || v > std::numeric_limits<qint32>::max())
-                return false;
-            k = qint32(v);
-            return true;
-        }
-        case SQLITE_FLOAT: {
-            const double d = sqlite3_column_double(st, col);
-            if (d != std::floor(d) || d <= double(IndexRow::kNoKey) || d > std::numeric_limits<qint32>::max())
-                return false;
-            k = qint32(d);
-            return true;
-        }
-        default:
-            return false;
-        }
-    };
-    RowKeys& k = out.keys;
-    if (!key(5, k.fristen) || !key(6, k.kat) || !key(7, k.unterkat) || !key(8, k.adressen) ||
-        !key(9, k.kunden))
-        return odd(QStringLiteral("Schlüssel mit unerwartetem Wert"));
-    return true;
+    why = QStringLiteral("Buchung Nr. %1: %2").arg(nr).arg(fault);
+    return false;
 }
 
 // An amount kept in the row, or in the side table by its number.
@@ -261,15 +287,15 @@ void putAmount(IndexRow& r, qint64 amount, std::unordered_map<qint32, qint64>& b
 
 void readNameTables(sqlite3* db, BookChanges what, BookingIndex::Snapshot& s) {
     if (what & BookChange::Categories) {
-        s.haupt = readNames(db, "select KategorieNr, Hauptkategorie from Hauptkat");
-        s.unter = readNames(db, "select Nr, Unterkategorie from Unterkat");
+        s.mains = readNames(db, "select KategorieNr, Hauptkategorie from Hauptkat");
+        s.subs = readNames(db, "select Nr, Unterkategorie from Unterkat");
     }
     if (what & BookChange::Intervals)
-        s.fristen = readNames(db, "select FristenNr, Zahlungsweise from Fristen_TB");
+        s.intervals = readNames(db, "select FristenNr, Zahlungsweise from Fristen_TB");
     if (what & BookChange::Companies)
-        s.adressen = readNames(db, "select AdressenNr, Firma from Adressen_TB");
+        s.companies = readNames(db, "select AdressenNr, Firma from Adressen_TB");
     if (what & BookChange::CostCentres)
-        readCostCentres(db, s.kunden, s.kundenInfo);
+        readCostCentres(db, s.costCentres, s.costCentreInfo);
     if (what & BookChange::Watches)
         readWatch(db, s.watch, s.watchError);
 }

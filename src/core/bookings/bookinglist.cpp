@@ -86,21 +86,21 @@ BookingList BookingList::load(Book& book, const BookingFilter& filter) {
         BookingRow r;
         r.date = StoredValues::date(s, 0);
         r.amount = Money::fromDouble(sqlite3_column_double(s, 1));
-        r.weise = readText(s, 2, list.pool);
-        r.haupt = readText(s, 3, list.pool);
-        r.unter = readText(s, 4, list.pool);
-        r.firma = readText(s, 5, list.pool);
-        r.kundenNr = sqlite3_column_int(s, 6);
-        r.adressenNr = sqlite3_column_int(s, 7);
-        r.einnahme = StoredValues::flag(s, 8);
-        r.beschreibung = readText(s, 9, list.pool);
+        r.interval = readText(s, 2, list.pool);
+        r.main = readText(s, 3, list.pool);
+        r.sub = readText(s, 4, list.pool);
+        r.company = readText(s, 5, list.pool);
+        r.costCentreNr = sqlite3_column_int(s, 6);
+        r.companyNr = sqlite3_column_int(s, 7);
+        r.income = StoredValues::flag(s, 8);
+        r.costCentre = readText(s, 9, list.pool);
         r.nr = sqlite3_column_int64(s, 10);
-        r.kassenbon = StoredValues::flag(s, 11);
-        r.ohnewertung = StoredValues::flag(s, 12);
-        r.abgleich = StoredValues::flag(s, 13);
-        r.karte = StoredValues::flag(s, 14);
-        r.kundennummer = readText(s, 15, list.pool);
-        r.fristenNr = sqlite3_column_int(s, 16);
+        r.receipt = StoredValues::flag(s, 11);
+        r.excludedFromEvaluation = StoredValues::flag(s, 12);
+        r.reconciled = StoredValues::flag(s, 13);
+        r.card = StoredValues::flag(s, 14);
+        r.customerNumber = readText(s, 15, list.pool);
+        r.intervalNr = sqlite3_column_int(s, 16);
         list.rows.push_back(r);
     }
 
@@ -110,7 +110,7 @@ BookingList BookingList::load(Book& book, const BookingFilter& filter) {
     if (col == ColZyklus || col == ColHaupt || col == ColUnter) {
         const QVector<int> rank = list.pool.germanRanks();
         auto key = [&](const BookingRow& r) {
-            return rank[int(col == ColZyklus ? r.weise : col == ColHaupt ? r.haupt : r.unter)];
+            return rank[int(col == ColZyklus ? r.interval : col == ColHaupt ? r.main : r.sub)];
         };
         // Equal ranks are equal names, which the engine has already put in the order of
         // the remaining sort keys (reconciled first, date, number).

@@ -38,20 +38,21 @@ struct BookingRow {
     qint64 nr = 0;
     Money amount;
     QDate date;
-    quint32 weise = 0; // Zahlungsweise
-    quint32 haupt = 0;
-    quint32 unter = 0;
-    quint32 firma = 0;
-    quint32 beschreibung = 0; // cost centre's description
-    quint32 kundennummer = 0;
-    qint32 kundenNr = 1;
-    qint32 adressenNr = 1;
-    qint32 fristenNr = 1;
-    bool einnahme = false;
-    bool kassenbon = false;
-    bool ohnewertung = false;
-    bool abgleich = false;
-    bool karte = false;
+    // The names, as indexes into the list's pool.
+    quint32 interval = 0; // the interval's Zahlungsweise
+    quint32 main = 0;
+    quint32 sub = 0;
+    quint32 company = 0;
+    quint32 costCentre = 0; // cost centre's description
+    quint32 customerNumber = 0;
+    qint32 costCentreNr = 1;
+    qint32 companyNr = 1;
+    qint32 intervalNr = 1;
+    bool income = false;
+    bool receipt = false;
+    bool excludedFromEvaluation = false;
+    bool reconciled = false;
+    bool card = false;
 };
 
 // The rows of one opened view, in the order of the query.
@@ -65,7 +66,7 @@ public:
     const BookingRow& at(int i) const { return rows[size_t(i)]; }
     const QString& text(quint32 index) const { return pool.at(index); }
     // Single bookings are those of the one-off interval (key 1), whatever its label.
-    static bool isSingle(const BookingRow& r) { return r.fristenNr == 1; }
+    static bool isSingle(const BookingRow& r) { return r.intervalNr == 1; }
     int indexOfNr(qint64 nr) const; // -1 when not listed
 
     // Opens the view for the filter and reads every row. Throws DbError.

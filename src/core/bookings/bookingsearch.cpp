@@ -338,9 +338,10 @@ std::shared_ptr<const SearchHits> BookingSearch::find(const BookingIndex& index,
         qint8& known = c.combination[r.keys];
         if (known < 0) {
             const RowKeys& k = index.keys(r);
-            known = slotHolds(c.main, index.mains(), k.kat) || slotHolds(c.sub, index.subs(), k.unterkat) ||
-                    slotHolds(c.company, index.companies(), k.adressen) ||
-                    slotHolds(c.costCentre, index.costCentres(), k.kunden);
+            known = slotHolds(c.main, index.mains(), k.category) ||
+                    slotHolds(c.sub, index.subs(), k.subcategory) ||
+                    slotHolds(c.company, index.companies(), k.company) ||
+                    slotHolds(c.costCentre, index.costCentres(), k.costCentre);
         }
         return known == 1;
     };

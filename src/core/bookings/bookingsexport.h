@@ -21,9 +21,9 @@ struct Line {
     QDate date;
     QString interval;
     Money amount;
-    bool karte = false, abgleich = false, ohnewertung = false;
+    bool card = false, reconciled = false, excludedFromEvaluation = false;
     QString main, sub;
-    qint64 adressenNr = 1, kundenNr = 1; // 1: "Keine Angabe", written as an empty cell
+    qint64 companyNr = 1, costCentreNr = 1; // 1: "Keine Angabe", written as an empty cell
     QString company, costCentre;
 };
 

@@ -27,30 +27,30 @@ BookingDetails loadDetails(Book& book, qint64 nr) {
     if (q.isEmpty())
         return d;
     d.found = true;
-    d.beschreibung = q.text(QStringLiteral("Beschreibung"));
-    d.kundennummer = q.text(QStringLiteral("Kundennummer"));
+    d.costCentre = q.text(QStringLiteral("Beschreibung"));
+    d.customerNumber = q.text(QStringLiteral("Kundennummer"));
     auto dateText = [&](const QString& field) {
         const QDate date = q.date(field);
         return date.isValid() ? date.toString(QStringLiteral("dd.MM.yyyy")) : q.text(field);
     };
-    d.vertragsbeginn = dateText(QStringLiteral("Vertragsbeginn"));
-    d.vertragsende = dateText(QStringLiteral("Vertragsende"));
-    d.firma = q.text(QStringLiteral("Firma"));
-    d.internet = q.text(QStringLiteral("Internet"));
-    d.kostenstelleInfos = q.text(QStringLiteral("Kundennummer_TB.Infos"));
-    d.buchungInfos = q.text(QStringLiteral("Zahlungen_TB.Infos"));
-    d.oeffnungszeiten = q.text(QStringLiteral("Oeffnungszeiten"));
-    d.anmerkungen = q.text(QStringLiteral("Anmerkungen"));
-    d.kundenNr = q.integer(QStringLiteral("KundenNr"));
-    d.adressenNr = q.integer(QStringLiteral("AdressenNr"));
-    d.einzel = q.integer(QStringLiteral("FristenNr")) == 1;
-    d.kassenbon = q.boolean(QStringLiteral("Kassenbon"));
-    d.haupt = q.text(QStringLiteral("Hauptkategorie"));
-    d.unter = q.text(QStringLiteral("Unterkategorie"));
+    d.contractStart = dateText(QStringLiteral("Vertragsbeginn"));
+    d.contractEnd = dateText(QStringLiteral("Vertragsende"));
+    d.company = q.text(QStringLiteral("Firma"));
+    d.website = q.text(QStringLiteral("Internet"));
+    d.costCentreInfo = q.text(QStringLiteral("Kundennummer_TB.Infos"));
+    d.bookingInfo = q.text(QStringLiteral("Zahlungen_TB.Infos"));
+    d.openingHours = q.text(QStringLiteral("Oeffnungszeiten"));
+    d.notes = q.text(QStringLiteral("Anmerkungen"));
+    d.costCentreNr = q.integer(QStringLiteral("KundenNr"));
+    d.companyNr = q.integer(QStringLiteral("AdressenNr"));
+    d.single = q.integer(QStringLiteral("FristenNr")) == 1;
+    d.receipt = q.boolean(QStringLiteral("Kassenbon"));
+    d.main = q.text(QStringLiteral("Hauptkategorie"));
+    d.sub = q.text(QStringLiteral("Unterkategorie"));
     return d;
 }
 
-void setOhnewertung(Book& book, qint64 nr, bool value) {
+void setExcludedFromEvaluation(Book& book, qint64 nr, bool value) {
     Operation op(
         book, value ? QStringLiteral("Buchung ohne Wertung") : QStringLiteral("Buchung wieder mit Wertung"),
         OperationKind::Booking);
@@ -62,7 +62,7 @@ void setOhnewertung(Book& book, qint64 nr, bool value) {
     book.noteChanged(BookChange::Bookings, {nr});
 }
 
-void setKassenbon(Book& book, qint64 nr, bool value) {
+void setReceipt(Book& book, qint64 nr, bool value) {
     Operation op(book, value ? QStringLiteral("Kassenbon vermerkt") : QStringLiteral("Kassenbon entfernt"),
                  OperationKind::Booking);
     Query q(book, QStringLiteral("update Zahlungen_TB set  Kassenbon = :Kassenbon where Nr = :Nr"));

@@ -16,17 +16,17 @@ void ensureIndexes(Book& book);
 struct BookingDetails {
     qint64 nr = 0;
     bool found = false;
-    QString beschreibung, kundennummer, vertragsbeginn, vertragsende, firma, internet;
-    QString kostenstelleInfos, buchungInfos, oeffnungszeiten, anmerkungen;
-    qint64 kundenNr = 1, adressenNr = 1;
-    bool einzel = true; // the one-off interval
-    bool kassenbon = false;
-    QString haupt, unter;
+    QString costCentre, customerNumber, contractStart, contractEnd, company, website;
+    QString costCentreInfo, bookingInfo, openingHours, notes;
+    qint64 costCentreNr = 1, companyNr = 1;
+    bool single = true; // the one-off interval
+    bool receipt = false;
+    QString main, sub;
 };
 BookingDetails loadDetails(Book& book, qint64 nr);
 
-void setOhnewertung(Book& book, qint64 nr, bool value);
-void setKassenbon(Book& book, qint64 nr, bool value);
+void setExcludedFromEvaluation(Book& book, qint64 nr, bool value);
+void setReceipt(Book& book, qint64 nr, bool value);
 
 // Where the remark area's text is saved.
 enum class RemarkTarget { CostCentre, Booking, CompanyInfo, OpeningHours };

@@ -65,24 +65,24 @@ BookingSums computeSums(const BookingList& list, bool owDown) {
             ++s.single;
         else
             ++s.fixed;
-        if (r.einnahme) {
+        if (r.income) {
             ++s.incomes;
-            if (!r.abgleich)
+            if (!r.reconciled)
                 ++s.openIncomes;
         }
         s.listedTotal += r.amount;
-        if (owDown || !r.ohnewertung) {
-            if (r.einnahme) {
+        if (owDown || !r.excludedFromEvaluation) {
+            if (r.income) {
                 (single ? s.singleIncome : s.fixedIncome) += r.amount;
-                if (!r.abgleich)
+                if (!r.reconciled)
                     s.openIncome += r.amount;
             } else {
                 (single ? s.singleExpense : s.fixedExpense) += r.amount;
-                if (!r.abgleich)
+                if (!r.reconciled)
                     (single ? s.openSingleExpense : s.openFixedExpense) += r.amount;
             }
         }
-        if (r.abgleich)
+        if (r.reconciled)
             ++s.reconciled;
     }
     return s;

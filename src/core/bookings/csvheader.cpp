@@ -90,103 +90,104 @@ Caption roleOf(const QString& key) {
     return knownCaptions().value(key, {Role::None, 0});
 }
 
-// The mapping a header row gives, or nothing when it is no header row.
-std::optional<CsvColumnMapping> mappingFromHeader(const QStringList& cells) {
-    CsvColumnMapping m;
+// The column of the mapping a role fills with one column; nothing for the roles that
+// gather several columns (currency, purpose, booking text) and for an unknown caption.
+int* columnFor(CsvColumnMapping& m, Role role) {
+    switch (role) {
+    case Role::BookingDate:
+        return &m.bookingDate;
+    case Role::ValueDate:
+        return &m.valueDate;
+    case Role::Amount:
+        return &m.amount;
+    case Role::DebitCreditFlag:
+        return &m.debitCreditFlag;
+    case Role::Debit:
+        return &m.debit;
+    case Role::Credit:
+        return &m.credit;
+    case Role::Counterparty:
+        return &m.counterparty;
+    case Role::Payer:
+        return &m.payer;
+    case Role::Payee:
+        return &m.payee;
+    case Role::Iban:
+        return &m.counterpartyIban;
+    case Role::Bic:
+        return &m.counterpartyBic;
+    case Role::EndToEnd:
+        return &m.endToEndId;
+    case Role::Mandate:
+        return &m.mandateReference;
+    case Role::Creditor:
+        return &m.creditorId;
+    case Role::Status:
+        return &m.status;
+    case Role::Account:
+        return &m.account;
+    case Role::None:
+    case Role::Currency:
+    case Role::Purpose:
+    case Role::BookingText:
+        break;
+    }
+    return nullptr;
+}
+
+// The columns of a header row by their captions, before the choices between them.
+struct HeaderColumns {
+    CsvColumnMapping mapping;
     QHash<int, int> rankOf; // role -> rank of the column taken
     QList<int> currencies;
     QList<int> bookingTexts;
-    auto take = [&](int* slot, Role role, int rank, int column) {
-        const int r = static_cast<int>(role);
-        if (*slot < 0 || rank < rankOf.value(r)) {
-            *slot = column;
-            rankOf.insert(r, rank);
-        }
-    };
+};
+
+HeaderColumns columnsByCaption(const QStringList& cells) {
+    HeaderColumns h;
     for (int i = 0; i < cells.size(); ++i) {
         const Caption c = roleOf(captionKey(cells.at(i)));
-        switch (c.role) {
-        case Role::None:
-            break;
-        case Role::BookingDate:
-            take(&m.bookingDate, c.role, c.rank, i);
-            break;
-        case Role::ValueDate:
-            take(&m.valueDate, c.role, c.rank, i);
-            break;
-        case Role::Amount:
-            take(&m.amount, c.role, c.rank, i);
-            break;
-        case Role::DebitCreditFlag:
-            take(&m.debitCreditFlag, c.role, c.rank, i);
-            break;
-        case Role::Debit:
-            take(&m.debit, c.role, c.rank, i);
-            break;
-        case Role::Credit:
-            take(&m.credit, c.role, c.rank, i);
-            break;
-        case Role::Currency:
-            currencies.append(i);
-            break;
-        case Role::Counterparty:
-            take(&m.counterparty, c.role, c.rank, i);
-            break;
-        case Role::Payer:
-            take(&m.payer, c.role, c.rank, i);
-            break;
-        case Role::Payee:
-            take(&m.payee, c.role, c.rank, i);
-            break;
-        case Role::Iban:
-            take(&m.counterpartyIban, c.role, c.rank, i);
-            break;
-        case Role::Bic:
-            take(&m.counterpartyBic, c.role, c.rank, i);
-            break;
-        case Role::Purpose:
-            m.purpose.append(i);
-            break;
-        case Role::BookingText:
-            bookingTexts.append(i);
-            break;
-        case Role::EndToEnd:
-            take(&m.endToEndId, c.role, c.rank, i);
-            break;
-        case Role::Mandate:
-            take(&m.mandateReference, c.role, c.rank, i);
-            break;
-        case Role::Creditor:
-            take(&m.creditorId, c.role, c.rank, i);
-            break;
-        case Role::Status:
-            take(&m.status, c.role, c.rank, i);
-            break;
-        case Role::Account:
-            take(&m.account, c.role, c.rank, i);
-            break;
+        if (c.role == Role::Currency) {
+            h.currencies.append(i);
+        } else if (c.role == Role::Purpose) {
+            h.mapping.purpose.append(i);
+        } else if (c.role == Role::BookingText) {
+            h.bookingTexts.append(i);
+        } else if (int* slot = columnFor(h.mapping, c.role)) {
+            const int r = static_cast<int>(c.role);
+            if (*slot < 0 || c.rank < h.rankOf.value(r)) {
+                *slot = i;
+                h.rankOf.insert(r, c.rank);
+            }
         }
     }
+    return h;
+}
+
+// The mapping a header row gives, or nothing when it is no header row.
+std::optional<CsvColumnMapping> mappingFromHeader(const QStringList& cells) {
+    HeaderColumns h = columnsByCaption(cells);
+    CsvColumnMapping& m = h.mapping;
     if (m.bookingDate < 0 && m.valueDate >= 0)
         m.bookingDate = m.valueDate;
     // A lone "Soll" or "Haben" column is no pair; with an amount column it is no use.
     if (m.amount >= 0 || m.debit < 0 || m.credit < 0)
         m.debit = m.credit = -1;
     // With two currency columns (balance and amount), the one after the amount counts.
-    for (int c : std::as_const(currencies))
+    for (int c : std::as_const(h.currencies))
         if (m.currency < 0 || (m.amount >= 0 && c > m.amount && (m.currency < m.amount)))
             m.currency = c;
     // Without a purpose column the bank writes the whole text into "Buchungstext", and
     // the kind of entry stands in "Vorgang".
     if (m.purpose.isEmpty()) {
-        for (int c : std::as_const(bookingTexts))
+        for (int c : std::as_const(h.bookingTexts))
             if (captionKey(cells.at(c)) == QLatin1String("buchungstext"))
                 m.purpose.append(c);
-        bookingTexts.removeIf([&m](int c) { return m.purpose.contains(c); });
+        h.bookingTexts.removeIf([&m](int c) { return m.purpose.contains(c); });
     }
-    if (!bookingTexts.isEmpty())
-        m.bookingText = bookingTexts.first();
-    if (m.counterparty >= 0 && (m.payer >= 0 || m.payee >= 0) && rankOf.value(int(Role::Counterparty)) > 0)
+    if (!h.bookingTexts.isEmpty())
+        m.bookingText = h.bookingTexts.first();
+    if (m.counterparty >= 0 && (m.payer >= 0 || m.payee >= 0) && h.rankOf.value(int(Role::Counterparty)) > 0)
         m.counterparty = -1;
     // Only one of the pair: it names the other side whatever the direction.
     if ((m.payer < 0) != (m.payee < 0)) {

@@ -232,6 +232,137 @@ bool looksTabular(const QString& text) {
     return false;
 }
 
+// The mapping the rows are read with: the given one, else the one the header shows.
+// Nothing when there is none; failed is then the result to give back.
+std::optional<CsvColumnMapping>
+usableMapping(const QString& text, const std::optional<CsvColumnMapping>& given, StatementResult& failed) {
+    const StatementFormat csv = StatementFormat::Csv;
+    std::optional<CsvColumnMapping> mapping = given ? given : detectCsvMapping(text);
+    if (!mapping) {
+        if (looksTabular(text))
+            failed = failure(csv, StatementProblem::NoKnownColumns, 0,
+                             QStringLiteral("Die Spalten der CSV-Datei wurden nicht erkannt. "
+                                            "Bitte ordnen Sie Buchungstag und Betrag den Spalten zu."));
+        else
+            failed = failure(csv, StatementProblem::NotAStatement, 0, notAStatementText());
+        return std::nullopt;
+    }
+    if (!mapping->isComplete()) {
+        failed =
+            failure(csv, StatementProblem::NoKnownColumns, 0,
+                    QStringLiteral("Die Zuordnung der Spalten braucht einen Buchungstag und einen Betrag."));
+        return std::nullopt;
+    }
+    return mapping;
+}
+
+// The lines about the account before the table often name its IBAN and its owner.
+void readAccountLines(CsvReader& reader, int rows, StatementResult& result) {
+    QStringList cells;
+    int line = 0;
+    for (int row = 0; row < rows && reader.next(&cells, &line); ++row) {
+        if (result.accountIban.isEmpty())
+            for (const QString& c : std::as_const(cells))
+                if (const QString iban = findIban(c); !iban.isEmpty()) {
+                    result.accountIban = iban;
+                    break;
+                }
+        if (const QString owner = ownerOf(cells); !owner.isEmpty())
+            result.ownerNames.append(owner);
+    }
+}
+
+// The rows of the table after its header, read into statement lines.
+class TableRows {
+public:
+    TableRows(CsvColumnMapping& m, const QStringList& header, bool mappingGiven)
+        : m_mapping(m), m_header(header) {
+        // The columns a row cannot do without; rows after the table with fewer are the
+        // bank's closing lines, anywhere else they are an error.
+        m_needed = std::max(m.bookingDate, std::max(m.amount, std::max(m.debit, m.credit))) + 1;
+        m_needed = std::max(m_needed, m.debitCreditFlag + 1);
+        // The older cooperative-bank layout writes "S"/"H" into a column without caption
+        // right after the amount.
+        m_guessFlag = m.hasHeader && m.debitCreditFlag < 0 && m.amount >= 0 && !mappingGiven &&
+                      m.amount + 1 < header.size() && header.at(m.amount + 1).trimmed().isEmpty();
+    }
+
+    // Reads every row; the failure to give back when a row is wrong.
+    std::optional<StatementResult> read(CsvReader& reader, StatementResult& result) {
+        const StatementFormat csv = StatementFormat::Csv;
+        CsvColumnMapping& m = m_mapping;
+        QStringList cells;
+        int line = 0;
+        RowError shortRow;
+        while (reader.next(&cells, &line)) {
+            if (isEmptyRow(cells) || (m.hasHeader && cells == m_header))
+                continue;
+            if (cells.size() < m_needed) {
+                if (shortRow.line == 0) {
+                    shortRow.line = line;
+                    shortRow.text = QStringLiteral("Die Zeile hat %1 Spalten, erwartet werden mindestens %2.")
+                                        .arg(cells.size())
+                                        .arg(m_needed);
+                }
+                continue;
+            }
+            if (shortRow.line != 0)
+                return failure(csv, StatementProblem::Malformed, shortRow.line, shortRow.text);
+            if (m_guessFlag) {
+                const QString flag = cell(cells, m.amount + 1).toUpper();
+                if (flag == QLatin1String("S") || flag == QLatin1String("H"))
+                    m.debitCreditFlag = m.amount + 1;
+                m_guessFlag = false;
+            }
+            if (isPendingMark(cell(cells, m.status)) || isPendingMark(cell(cells, m.bookingDate))) {
+                result.pendingLines.append(line);
+                continue;
+            }
+            if (isBalanceRow(cells, m))
+                continue;
+            StatementLine l;
+            RowError err;
+            if (!lineOf(cells, m, &l, &err))
+                return failure(csv, StatementProblem::Malformed, line, err.text);
+            l.sourceLine = line;
+            if (l.account.isEmpty())
+                l.account = result.accountIban;
+            settleParties(l, cells, result);
+            if (result.lines.size() >= kMaxEntries)
+                return tooManyEntries(csv);
+            result.lines.append(l);
+        }
+        if (twoNames())
+            passOverOwner(result, m_payerPayee);
+        return std::nullopt;
+    }
+
+private:
+    // With a payer and a payee column the direction says which one is the other party, but
+    // a returned debit names its parties as the debit did: both names are kept, and the one
+    // that is the owner's is passed over once the owner is known.
+    bool twoNames() const { return m_mapping.payer >= 0 && m_mapping.payee >= 0; }
+
+    void settleParties(StatementLine& l, const QStringList& cells, StatementResult& result) {
+        if (!twoNames()) {
+            dropOwnSide(l, l.account, &result.ownerNames);
+            return;
+        }
+        // The one account column may then show the own account; it says nothing of the names.
+        if (sameAccount(l.account, l.counterpartyIban, l.counterpartyBic)) {
+            l.counterpartyIban.clear();
+            l.counterpartyBic.clear();
+        }
+        m_payerPayee.append({cell(cells, m_mapping.payer), cell(cells, m_mapping.payee)});
+    }
+
+    CsvColumnMapping& m_mapping;
+    const QStringList& m_header;
+    int m_needed = 0;
+    bool m_guessFlag = false;
+    QList<QPair<QString, QString>> m_payerPayee;
+};
+
 } // namespace
 
 StatementResult readCsv(const QByteArray& bytes, const std::optional<CsvColumnMapping>& given) {
@@ -242,109 +373,25 @@ StatementResult readCsv(const QByteArray& bytes, const std::optional<CsvColumnMa
     if (!decoded.ok)
         return failure(csv, StatementProblem::UnknownEncoding, decoded.badLine, unknownEncodingText());
     const QString& text = decoded.text;
-
-    std::optional<CsvColumnMapping> mapping = given ? given : detectCsvMapping(text);
-    if (!mapping) {
-        if (looksTabular(text))
-            return failure(csv, StatementProblem::NoKnownColumns, 0,
-                           QStringLiteral("Die Spalten der CSV-Datei wurden nicht erkannt. "
-                                          "Bitte ordnen Sie Buchungstag und Betrag den Spalten zu."));
-        return failure(csv, StatementProblem::NotAStatement, 0, notAStatementText());
-    }
-    CsvColumnMapping m = *mapping;
-    if (!m.isComplete())
-        return failure(
-            csv, StatementProblem::NoKnownColumns, 0,
-            QStringLiteral("Die Zuordnung der Spalten braucht einen Buchungstag und einen Betrag."));
+    StatementResult failed;
+    std::optional<CsvColumnMapping> m = usableMapping(text, given, failed);
+    if (!m)
+        return failed;
 
     StatementResult result;
     result.format = csv;
-    CsvReader reader(text, m.separator);
-    QStringList cells;
-    int line = 0;
+    CsvReader reader(text, m->separator);
+    readAccountLines(reader, m->skipRows, result);
     QStringList header;
-    // The lines about the account before the table often name its IBAN and its owner.
-    for (int row = 0; row < m.skipRows && reader.next(&cells, &line); ++row) {
-        if (result.accountIban.isEmpty())
-            for (const QString& c : std::as_const(cells))
-                if (const QString iban = findIban(c); !iban.isEmpty()) {
-                    result.accountIban = iban;
-                    break;
-                }
-        if (const QString owner = ownerOf(cells); !owner.isEmpty())
-            result.ownerNames.append(owner);
-    }
-    if (m.hasHeader)
+    int line = 0;
+    if (m->hasHeader)
         reader.next(&header, &line);
-
-    // The columns a row cannot do without; rows after the table with fewer are the
-    // bank's closing lines, anywhere else they are an error.
-    int needed = std::max(m.bookingDate, std::max(m.amount, std::max(m.debit, m.credit))) + 1;
-    needed = std::max(needed, m.debitCreditFlag + 1);
-    // The older cooperative-bank layout writes "S"/"H" into a column without caption
-    // right after the amount.
-    bool guessFlag = m.hasHeader && m.debitCreditFlag < 0 && m.amount >= 0 && !given &&
-                     m.amount + 1 < header.size() && header.at(m.amount + 1).trimmed().isEmpty();
-
-    // With a payer and a payee column the direction says which one is the other party, but
-    // a returned debit names its parties as the debit did: both names are kept, and the one
-    // that is the owner's is passed over once the owner is known.
-    const bool twoNames = m.payer >= 0 && m.payee >= 0;
-    QList<QPair<QString, QString>> payerPayee;
-
-    RowError shortRow;
-    while (reader.next(&cells, &line)) {
-        if (isEmptyRow(cells) || (m.hasHeader && cells == header))
-            continue;
-        if (cells.size() < needed) {
-            if (shortRow.line == 0) {
-                shortRow.line = line;
-                shortRow.text = QStringLiteral("Die Zeile hat %1 Spalten, erwartet werden mindestens %2.")
-                                    .arg(cells.size())
-                                    .arg(needed);
-            }
-            continue;
-        }
-        if (shortRow.line != 0)
-            return failure(csv, StatementProblem::Malformed, shortRow.line, shortRow.text);
-        if (guessFlag) {
-            const QString flag = cell(cells, m.amount + 1).toUpper();
-            if (flag == QLatin1String("S") || flag == QLatin1String("H"))
-                m.debitCreditFlag = m.amount + 1;
-            guessFlag = false;
-        }
-        if (isPendingMark(cell(cells, m.status)) || isPendingMark(cell(cells, m.bookingDate))) {
-            result.pendingLines.append(line);
-            continue;
-        }
-        if (isBalanceRow(cells, m))
-            continue;
-        StatementLine l;
-        RowError err;
-        if (!lineOf(cells, m, &l, &err))
-            return failure(csv, StatementProblem::Malformed, line, err.text);
-        l.sourceLine = line;
-        if (l.account.isEmpty())
-            l.account = result.accountIban;
-        if (twoNames) {
-            // The one account column may then show the own account; it says nothing of the names.
-            if (sameAccount(l.account, l.counterpartyIban, l.counterpartyBic)) {
-                l.counterpartyIban.clear();
-                l.counterpartyBic.clear();
-            }
-            payerPayee.append({cell(cells, m.payer), cell(cells, m.payee)});
-        } else {
-            dropOwnSide(l, l.account, &result.ownerNames);
-        }
-        if (result.lines.size() >= kMaxEntries)
-            return tooManyEntries(csv);
-        result.lines.append(l);
-    }
+    TableRows rows(*m, header, given.has_value());
+    if (std::optional<StatementResult> wrong = rows.read(reader, result))
+        return *wrong;
     if (reader.failed())
         return failure(csv, StatementProblem::Malformed, reader.errorLine(),
                        QStringLiteral("Ein Feld in Anführungszeichen wird nicht geschlossen."));
-    if (twoNames)
-        passOverOwner(result, payerPayee);
     finishResult(result);
     return result;
 }

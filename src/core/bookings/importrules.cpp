@@ -212,9 +212,9 @@ void ImportRules::load(Book& book) {
         r.counterparty = q.text(QStringLiteral("Gegenpartei"));
         r.words = q.text(QStringLiteral("Stichworte")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         std::sort(r.words.begin(), r.words.end());
-        r.target.kat = q.integer(QStringLiteral("Kat_id"));
-        r.target.unterkat = q.integer(QStringLiteral("Unterkat_id"));
-        r.target.adressen = q.integer(QStringLiteral("Adressen_id"));
+        r.target.category = q.integer(QStringLiteral("Kat_id"));
+        r.target.subcategory = q.integer(QStringLiteral("Unterkat_id"));
+        r.target.company = q.integer(QStringLiteral("Adressen_id"));
         r.hits = int(q.integer(QStringLiteral("Treffer")));
         r.importNr = q.integer(QStringLiteral("Import_id"));
         m_byCounterparty[r.counterparty].push_back(int(m_rules.size()));
@@ -306,9 +306,9 @@ void ImportRules::save(Book& book, qint64 importNr) {
         q.bind(QStringLiteral("RegelNr"), was.nr);
         q.bind(QStringLiteral("Gegenpartei"), was.counterparty);
         q.bind(QStringLiteral("Stichworte"), joinedWords(was.words));
-        q.bind(QStringLiteral("Kat_id"), was.target.kat);
-        q.bind(QStringLiteral("Unterkat_id"), was.target.unterkat);
-        q.bind(QStringLiteral("Adressen_id"), was.target.adressen);
+        q.bind(QStringLiteral("Kat_id"), was.target.category);
+        q.bind(QStringLiteral("Unterkat_id"), was.target.subcategory);
+        q.bind(QStringLiteral("Adressen_id"), was.target.company);
         q.bind(QStringLiteral("Treffer"), was.hits);
         q.bind(QStringLiteral("Regel_Import_id"), was.importNr);
         q.exec();
@@ -341,9 +341,9 @@ void ImportRules::save(Book& book, qint64 importNr) {
         }
         q.bind(QStringLiteral("Gegenpartei"), r.counterparty);
         q.bind(QStringLiteral("Stichworte"), joinedWords(r.words));
-        q.bind(QStringLiteral("Kat_id"), r.target.kat);
-        q.bind(QStringLiteral("Unterkat_id"), r.target.unterkat);
-        q.bind(QStringLiteral("Adressen_id"), r.target.adressen);
+        q.bind(QStringLiteral("Kat_id"), r.target.category);
+        q.bind(QStringLiteral("Unterkat_id"), r.target.subcategory);
+        q.bind(QStringLiteral("Adressen_id"), r.target.company);
         q.bind(QStringLiteral("Treffer"), r.hits);
         q.exec();
         if (r.nr == 0)

@@ -18,13 +18,13 @@ QString counterpartyKey(const QString& counterparty);
 // least three letters, no digits, none of the words every bank writes; sorted, unique.
 QStringList purposeWords(const QString& purpose);
 
-// Where a line is booked. kat 0: no category chosen yet.
+// Where a line is booked. category 0: no category chosen yet.
 struct Target {
-    qint64 kat = 0;
-    qint64 unterkat = 1; // 1 is "Ohne", for a main category without sub-categories
-    qint64 adressen = 1; // 1 is the company "Keine Angabe"
+    qint64 category = 0;
+    qint64 subcategory = 1; // 1 is "Ohne", for a main category without sub-categories
+    qint64 company = 1;     // 1 is the company "Keine Angabe"
 
-    bool isSet() const { return kat != 0; }
+    bool isSet() const { return category != 0; }
     bool operator==(const Target&) const = default;
 };
 

@@ -37,7 +37,7 @@ int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, co
     if (m.isEmpty())
         throw DbError(QStringLiteral("Die Hauptkategorie \"%1\" gibt es nicht mehr.").arg(targetMain));
     const qint64 kat = m.integer(QStringLiteral("KategorieNr"));
-    const qint64 unterkat = Categories::unterkatnamezunummer(book, targetSub, kat);
+    const qint64 unterkat = Categories::subNumberOf(book, targetSub, kat);
     Operation op(book,
                  numbers.size() == 1
                      ? QStringLiteral("Buchung nach %1 / %2 verschoben").arg(targetMain, targetSub)

@@ -28,15 +28,16 @@ struct Catalogue {
             companies.insert(c.integer(0));
     }
     bool validCategory(const Target& t) const {
-        return mains.contains(t.kat) && (t.unterkat == 1 || subMain.value(t.unterkat, -1) == t.kat);
+        return mains.contains(t.category) &&
+               (t.subcategory == 1 || subMain.value(t.subcategory, -1) == t.category);
     }
     // The target with an unknown company replaced by "Keine Angabe"; nothing when its
     // category is gone.
     std::optional<Target> valid(Target t) const {
         if (!validCategory(t))
             return std::nullopt;
-        if (!companies.contains(t.adressen))
-            t.adressen = 1;
+        if (!companies.contains(t.company))
+            t.company = 1;
         return t;
     }
 };

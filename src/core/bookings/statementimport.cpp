@@ -28,16 +28,16 @@ namespace StatementImport {
 
 namespace {
 
-QString checkValue(const QDate& date, Money amount, bool einnahme, bool kassenbon, qint64 fristen, qint64 kat,
-                   qint64 unterkat, qint64 adressen, qint64 kunden, const QString& infos, bool ohnewertung,
-                   bool abgleich, bool karte) {
+QString checkValue(const QDate& date, Money amount, bool income, bool receipt, qint64 interval,
+                   qint64 category, qint64 subcategory, qint64 company, qint64 costCentre,
+                   const QString& info, bool excludedFromEvaluation, bool reconciled, bool card) {
     const QChar sep(0x1f);
     QString text = date.toString(Qt::ISODate);
-    for (qint64 v : std::initializer_list<qint64>{amount.raw(), qint64(einnahme), qint64(kassenbon), fristen,
-                                                  kat, unterkat, adressen, kunden, qint64(ohnewertung),
-                                                  qint64(abgleich), qint64(karte)})
+    for (qint64 v : std::initializer_list<qint64>{
+             amount.raw(), qint64(income), qint64(receipt), interval, category, subcategory, company,
+             costCentre, qint64(excludedFromEvaluation), qint64(reconciled), qint64(card)})
         text += sep + QString::number(v);
-    text += sep + infos;
+    text += sep + info;
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
@@ -113,10 +113,10 @@ QString remarkOf(const StatementLine& line) {
 
 QString TargetChoices::categoryText(const Target& t) const {
     for (const Main& m : mains) {
-        if (m.nr != t.kat)
+        if (m.nr != t.category)
             continue;
         for (const Sub& s : m.subs)
-            if (s.nr == t.unterkat)
+            if (s.nr == t.subcategory)
                 return m.name + QStringLiteral(" / ") + s.name;
         return m.name;
     }
@@ -165,27 +165,78 @@ QString formatName(StatementFormat format) {
     return formatText(format);
 }
 
-ImportResult writeImport(Book& book, const Preview& preview) {
-    ImportResult result;
+namespace {
+
+// Why the chosen lines cannot be imported as they stand; empty when they can.
+QString selectionRefusal(const Preview& preview) {
     int taken = 0;
     for (const PreviewLine& pl : preview.lines) {
         if (!pl.take)
             continue;
         ++taken;
-        if (!pl.canTake()) {
-            result.error = QStringLiteral("Zeile %1: Die Buchung ist schon im Buch.").arg(pl.line.sourceLine);
-            return result;
-        }
-        if (!pl.chosen.isSet()) {
-            result.error = QStringLiteral("Zeile %1: Für diese Buchung ist keine Kategorie gewählt.")
-                               .arg(pl.line.sourceLine);
-            return result;
-        }
+        if (!pl.canTake())
+            return QStringLiteral("Zeile %1: Die Buchung ist schon im Buch.").arg(pl.line.sourceLine);
+        if (!pl.chosen.isSet())
+            return QStringLiteral("Zeile %1: Für diese Buchung ist keine Kategorie gewählt.")
+                .arg(pl.line.sourceLine);
     }
-    if (taken == 0) {
-        result.error = QStringLiteral("Es ist keine Zeile zum Importieren ausgewählt.");
+    if (taken == 0)
+        return QStringLiteral("Es ist keine Zeile zum Importieren ausgewählt.");
+    return QString();
+}
+
+// The import's row in Importe_TB, counted once its bookings are written; its number.
+qint64 insertImportRecord(Book& book, const Preview& preview) {
+    Query head(book, QStringLiteral("insert into Importe_TB (Importzeit, Dateiname, Format, Konto, Anzahl) "
+                                    "values (:Importzeit, :Dateiname, :Format, :Konto, 0)"));
+    head.bind(QStringLiteral("Importzeit"), Clock::now());
+    head.bind(QStringLiteral("Dateiname"), QFileInfo(preview.fileName).fileName().left(255));
+    head.bind(QStringLiteral("Format"), formatText(preview.format));
+    head.bind(QStringLiteral("Konto"), preview.accountIban.left(40));
+    head.exec();
+    return head.lastInsertId();
+}
+
+void setImportCount(Book& book, qint64 importNr, int count) {
+    Query q(book, QStringLiteral("update Importe_TB set Anzahl = :Anzahl where ImportNr = :ImportNr"));
+    q.bind(QStringLiteral("Anzahl"), count);
+    q.bind(QStringLiteral("ImportNr"), importNr);
+    q.exec();
+}
+
+// The booking of one statement line: reconciled, paid by card, with the check value of its
+// fields that tells later whether the user changed it.
+BookingEntry::Row importedBooking(const StatementLine& line, const Target& target, qint64 importNr) {
+    BookingEntry::Row row;
+    row.date = line.bookingDate;
+    row.amount = line.amount;
+    row.income = line.amount.raw() > 0;
+    row.category = target.category;
+    row.subcategory = target.subcategory;
+    row.company = target.company;
+    row.info = remarkOf(line);
+    row.card = true;
+    row.reconciled = true;
+    row.importKey = line.importKey;
+    row.importNr = importNr;
+    row.importCheck =
+        checkValue(row.date, row.amount, row.income, row.receipt, 1, row.category, row.subcategory,
+                   row.company, 1, row.info, row.excludedFromEvaluation, row.reconciled, row.card);
+    return row;
+}
+
+QString importName(qsizetype bookings) {
+    return QStringLiteral("Kontoauszug importiert (%1)")
+        .arg(bookings == 1 ? QStringLiteral("1 Buchung") : QStringLiteral("%1 Buchungen").arg(bookings));
+}
+
+} // namespace
+
+ImportResult writeImport(Book& book, const Preview& preview) {
+    ImportResult result;
+    result.error = selectionRefusal(preview);
+    if (!result.error.isEmpty())
         return result;
-    }
 
     try {
         Operation op(book, QStringLiteral("Kontoauszug importiert"), OperationKind::Import);
@@ -193,16 +244,7 @@ ImportResult writeImport(Book& book, const Preview& preview) {
         catalogue.load(book);
         ImportRules rules;
         rules.load(book);
-
-        Query head(book,
-                   QStringLiteral("insert into Importe_TB (Importzeit, Dateiname, Format, Konto, Anzahl) "
-                                  "values (:Importzeit, :Dateiname, :Format, :Konto, 0)"));
-        head.bind(QStringLiteral("Importzeit"), Clock::now());
-        head.bind(QStringLiteral("Dateiname"), QFileInfo(preview.fileName).fileName().left(255));
-        head.bind(QStringLiteral("Format"), formatText(preview.format));
-        head.bind(QStringLiteral("Konto"), preview.accountIban.left(40));
-        head.exec();
-        result.importNr = head.lastInsertId();
+        result.importNr = insertImportRecord(book, preview);
 
         RawStatement known(book, "select 1 from Zahlungen_TB where Importschluessel = ?1");
         for (const PreviewLine& pl : preview.lines) {
@@ -223,22 +265,8 @@ ImportResult writeImport(Book& book, const Preview& preview) {
                 ++result.skipped;
                 continue;
             }
-            BookingEntry::Row row;
-            row.date = pl.line.bookingDate;
-            row.amount = pl.line.amount;
-            row.income = pl.line.amount.raw() > 0;
-            row.category = target->kat;
-            row.subcategory = target->unterkat;
-            row.company = target->adressen;
-            row.info = remarkOf(pl.line);
-            row.card = true;
-            row.reconciled = true;
-            row.importKey = pl.line.importKey;
-            row.importNr = result.importNr;
-            row.importCheck =
-                checkValue(row.date, row.amount, row.income, row.receipt, 1, row.category, row.subcategory,
-                           row.company, 1, row.info, row.excludedFromEvaluation, row.reconciled, row.card);
-            result.bookings << BookingEntry::insertBooking(book, row);
+            result.bookings << BookingEntry::insertBooking(
+                book, importedBooking(pl.line, *target, result.importNr));
             // A rule for the owner's own name would catch every line that names the owner.
             if (!preview.ownerKeys.contains(pl.counterparty))
                 rules.learn(pl.counterparty, pl.words, *target,
@@ -249,16 +277,9 @@ ImportResult writeImport(Book& book, const Preview& preview) {
             result.importNr = 0;
             return result;
         }
-        Query count(book,
-                    QStringLiteral("update Importe_TB set Anzahl = :Anzahl where ImportNr = :ImportNr"));
-        count.bind(QStringLiteral("Anzahl"), int(result.bookings.size()));
-        count.bind(QStringLiteral("ImportNr"), result.importNr);
-        count.exec();
+        setImportCount(book, result.importNr, int(result.bookings.size()));
         rules.save(book, result.importNr);
-        op.setName(QStringLiteral("Kontoauszug importiert (%1)")
-                       .arg(result.bookings.size() == 1
-                                ? QStringLiteral("1 Buchung")
-                                : QStringLiteral("%1 Buchungen").arg(result.bookings.size())));
+        op.setName(importName(result.bookings.size()));
         op.commit();
         result.ok = true;
     } catch (const DbError& e) {

@@ -60,9 +60,9 @@ std::vector<Candidate> candidatesFromIndex(const Bookings::BookingIndex& index, 
         c.nr = it->nr;
         c.amount = index.amount(*it);
         const Bookings::RowKeys& k = index.keys(*it);
-        c.target.kat = k.kat;
-        c.target.unterkat = k.unterkat;
-        c.target.adressen = k.adressen;
+        c.target.category = k.category;
+        c.target.subcategory = k.subcategory;
+        c.target.company = k.company;
         out.push_back(c);
     }
     return out;
@@ -82,9 +82,9 @@ std::vector<Candidate> candidatesFromBook(Book& book, qint32 fromDay, qint32 toD
         c.day = *day;
         c.nr = qint32(st.integer(0));
         c.amount = Money::fromDouble(st.real(2)).raw();
-        c.target.kat = st.integer(3);
-        c.target.unterkat = st.integer(4);
-        c.target.adressen = st.integer(5);
+        c.target.category = st.integer(3);
+        c.target.subcategory = st.integer(4);
+        c.target.company = st.integer(5);
         out.push_back(c);
     }
     std::stable_sort(out.begin(), out.end(),
@@ -423,8 +423,8 @@ void PreviewBuilder::tallyCompanies(std::unordered_map<qint64, std::map<TargetKe
     if (m_index) {
         for (const Bookings::IndexRow& r : m_index->rows()) {
             const Bookings::RowKeys& k = m_index->keys(r);
-            if (const auto it = tally.find(k.adressen); it != tally.end())
-                ++it->second[{k.kat, k.unterkat, k.adressen}];
+            if (const auto it = tally.find(k.company); it != tally.end())
+                ++it->second[{k.category, k.subcategory, k.company}];
         }
     } else {
         RawStatement byCompany(m_book, "select Kat_id, Unterkat_id, count(*) from Zahlungen_TB where "
@@ -466,10 +466,10 @@ void PreviewBuilder::proposeByRemarks(const std::vector<size_t>& open) {
         const auto v = t ? m_catalogue.valid(*t) : std::nullopt;
         if (!v)
             continue;
-        const qint64 company = pl.proposal.adressen;
+        const qint64 company = pl.proposal.company;
         pl.proposal = *v;
         if (company != 1)
-            pl.proposal.adressen = company;
+            pl.proposal.company = company;
         pl.source = ProposalSource::Remarks;
     }
 }

@@ -80,70 +80,62 @@ QString targetRemark(const Request& r) {
            QLatin1Char('/') + r.sourceSub;
 }
 
-Result execute(Book& source, Book& target, const Request& request) {
-    Result result;
-    QString reason;
-    const auto amount = amountOf(request.amountText, &reason);
-    if (!amount) {
-        fail(result, reason);
-        return result;
-    }
-    if (!source.isOpen() || !target.isOpen()) {
-        fail(result,
-             QStringLiteral("Die Ziel-Datenbank ist nicht geöffnet. Bitte eine Datenbank unter \"nach:\" "
-                            "wählen."));
-        return result;
-    }
-    const QString sourceFile = QFileInfo(source.path()).canonicalFilePath();
-    if (sourceFile == QFileInfo(target.path()).canonicalFilePath()) {
-        fail(result,
-             QStringLiteral("Quelle und Ziel der Umbuchung sind dieselbe Datei (\"%1\"). Bitte eine andere "
-                            "Datenbank unter \"nach:\" wählen.")
-                 .arg(sourceFile));
-        return result;
-    }
-    if (request.targetMain.isEmpty()) {
-        fail(result, QStringLiteral("Diese Datenbank hat noch keine Kategorien"));
-        return result;
-    }
-    if (request.sourceMain.isEmpty()) {
-        fail(result, QStringLiteral("Die aktuelle Datenbank hat noch keine Kategorien."));
-        return result;
-    }
+namespace {
 
+// Why the two books cannot take the transfer; empty when they can.
+QString booksRefusal(Book& source, Book& target, const Request& request) {
+    if (!source.isOpen() || !target.isOpen())
+        return QStringLiteral("Die Ziel-Datenbank ist nicht geöffnet. Bitte eine Datenbank unter \"nach:\" "
+                              "wählen.");
+    const QString sourceFile = QFileInfo(source.path()).canonicalFilePath();
+    if (sourceFile == QFileInfo(target.path()).canonicalFilePath())
+        return QStringLiteral("Quelle und Ziel der Umbuchung sind dieselbe Datei (\"%1\"). Bitte eine andere "
+                              "Datenbank unter \"nach:\" wählen.")
+            .arg(sourceFile);
+    if (request.targetMain.isEmpty())
+        return QStringLiteral("Diese Datenbank hat noch keine Kategorien");
+    if (request.sourceMain.isEmpty())
+        return QStringLiteral("Die aktuelle Datenbank hat noch keine Kategorien.");
+    try {
+        if (!mainExists(source, request.sourceMain))
+            return QStringLiteral("Die Hauptkategorie \"%1\" gibt es in der aktuellen Datenbank nicht.")
+                .arg(request.sourceMain);
+        if (!mainExists(target, request.targetMain))
+            return QStringLiteral("Die Hauptkategorie \"%1\" gibt es in der Ziel-Datenbank nicht.")
+                .arg(request.targetMain);
+    } catch (const DbError& e) {
+        return QStringLiteral("Die Kategorien können nicht gelesen werden: %1").arg(e.message());
+    }
+    return QString();
+}
+
+// The two bookings of a transfer: the expense in the source book, the income in the
+// target, both reconciled.
+std::pair<BookingEntry::Row, BookingEntry::Row> bookingPair(Book& source, Book& target,
+                                                            const Request& request, Money amount) {
     BookingEntry::Row out;
     BookingEntry::Row in;
-    try {
-        if (!mainExists(source, request.sourceMain)) {
-            fail(result, QStringLiteral("Die Hauptkategorie \"%1\" gibt es in der aktuellen Datenbank nicht.")
-                             .arg(request.sourceMain));
-            return result;
-        }
-        if (!mainExists(target, request.targetMain)) {
-            fail(result, QStringLiteral("Die Hauptkategorie \"%1\" gibt es in der Ziel-Datenbank nicht.")
-                             .arg(request.targetMain));
-            return result;
-        }
-    } catch (const DbError& e) {
-        fail(result, QStringLiteral("Die Kategorien können nicht gelesen werden: %1").arg(e.message()));
-        return result;
-    }
     out.date = in.date = request.date;
-    out.amount = -*amount;
+    out.amount = -amount;
     out.income = false;
-    out.category = Categories::hauptkatnamezunummer(source, request.sourceMain);
-    out.subcategory = Categories::unterkatnamezunummer(source, request.sourceSub, out.category);
+    out.category = Categories::mainNumberOf(source, request.sourceMain);
+    out.subcategory = Categories::subNumberOf(source, request.sourceSub, out.category);
     out.info = sourceRemark(request);
     out.reconciled = true;
-    in.amount = *amount;
+    in.amount = amount;
     in.income = true;
-    in.category = Categories::hauptkatnamezunummer(target, request.targetMain);
-    in.subcategory = Categories::unterkatnamezunummer(target, request.targetSub, in.category);
+    in.category = Categories::mainNumberOf(target, request.targetMain);
+    in.subcategory = Categories::subNumberOf(target, request.targetSub, in.category);
     in.info = targetRemark(request);
     in.reconciled = true;
+    return {out, in};
+}
 
-    // Both files join one transaction: SQLite commits attached databases atomically
-    // (rollback journals with a super-journal), so either both rows exist or neither.
+// Writes both bookings in one transaction over the two files: SQLite commits attached
+// databases atomically (rollback journals with a super-journal), so either both rows
+// exist or neither.
+void writeBoth(Book& source, Book& target, const BookingEntry::Row& out, const BookingEntry::Row& in,
+               Result& result) {
     try {
         Query attach(source, QStringLiteral("ATTACH DATABASE :Pfad AS %1").arg(kTarget));
         attach.bind(QStringLiteral("Pfad"), target.path());
@@ -151,7 +143,7 @@ Result execute(Book& source, Book& target, const Request& request) {
     } catch (const DbError& e) {
         fail(result, QStringLiteral("Die Ziel-Datenbank \"%1\" kann nicht zum Buchen geöffnet werden: %2")
                          .arg(target.path(), e.message()));
-        return result;
+        return;
     }
     try {
         source.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(kTarget));
@@ -179,6 +171,24 @@ Result execute(Book& source, Book& target, const Request& request) {
     } catch (const DbError&) {
         // A failed detach leaves only a harmless attachment on the connection.
     }
+}
+
+} // namespace
+
+Result execute(Book& source, Book& target, const Request& request) {
+    Result result;
+    QString reason;
+    const auto amount = amountOf(request.amountText, &reason);
+    if (!amount) {
+        fail(result, reason);
+        return result;
+    }
+    if (const QString refusal = booksRefusal(source, target, request); !refusal.isEmpty()) {
+        fail(result, refusal);
+        return result;
+    }
+    const auto [out, in] = bookingPair(source, target, request, *amount);
+    writeBoth(source, target, out, in, result);
     return result;
 }
 

@@ -1,21 +1,12 @@
 #include "monthsheet.h"
 
 #include "app/settings.h"
+#include "bookings/bookingfilter.h"
 
 #include <QStringList>
 
-int isoWoche(const QDate& date) {
+int isoWeek(const QDate& date) {
     return date.weekNumber();
-}
-
-QString monatsname(int monat) {
-    static const QStringList namen = {
-        QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("März"),
-        QStringLiteral("April"),   QStringLiteral("Mai"),      QStringLiteral("Juni"),
-        QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
-        QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("Dezember"),
-    };
-    return monat >= 1 && monat <= 12 ? namen.at(monat - 1) : QString();
 }
 
 Arbeitstage arbeitstageImMonat(int jahr, int monat, const Feiertagstabelle& feiertage) {
@@ -49,8 +40,8 @@ KalenderBlatt KalenderBlatt::Kalender(int monat, int jahr, const KalenderOptione
     if (monat == heute.month() && jahr == heute.year())
         b.m_titel = QStringLiteral("Kalender:   aktueller Monat");
     else
-        b.m_titel =
-            QStringLiteral("Kalender:   ") + monatsname(monat) + QStringLiteral("  ") + QString::number(jahr);
+        b.m_titel = QStringLiteral("Kalender:   ") + Bookings::monthName(monat) + QStringLiteral("  ") +
+                    QString::number(jahr);
 
     const QDate erster(jahr, monat, 1);
     const int w1 = erster.dayOfWeek(); // Monday = 1
@@ -97,7 +88,7 @@ KalenderBlatt KalenderBlatt::Kalender(int monat, int jahr, const KalenderOptione
         }
         if (optionen.erweitert || zeileGenutzt)
             b.m_zellen[z][0] =
-                KalenderZelle{Art::Woche, QString::number(isoWoche(montag)), montag, Markierung::Keine};
+                KalenderZelle{Art::Woche, QString::number(isoWeek(montag)), montag, Markierung::Keine};
     }
 
     if (optionen.erweitert) {
@@ -115,7 +106,7 @@ KalenderBlatt::Farben KalenderBlatt::farben(int zeile, int spalte, const Setting
     const KalenderZelle& c = m_zellen[zeile][spalte];
 
     if (spalte == 0) {
-        if (c.art == Art::Woche && c.text == QString::number(isoWoche(heute)))
+        if (c.art == Art::Woche && c.text == QString::number(isoWeek(heute)))
             return {s.kwfarbe, s.kwschrift};
         return {s.aktivFarbe, s.aktiverdsschrift};
     }

@@ -11,10 +11,7 @@
 class Settings;
 
 // ISO 8601 week number (weeks start on Monday; week 1 holds the first Thursday).
-int isoWoche(const QDate& date);
-
-// "Januar" ... "Dezember"
-QString monatsname(int monat);
+int isoWeek(const QDate& date);
 
 // Working days of a month: Monday to Friday without the holidays of the table, which
 // must be built for the month's year.

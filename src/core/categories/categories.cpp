@@ -51,14 +51,14 @@ std::optional<qint64> subNumber(Book& book, const QString& name, qint64 mainNumb
     return q.integer(QStringLiteral("Nr"));
 }
 
-qint64 hauptkatnamezunummer(Book& book, const QString& name) {
+qint64 mainNumberOf(Book& book, const QString& name) {
     return guarded<qint64>(1, [&] {
         Query q = mainByName(book, name);
         return q.isEmpty() ? qint64(1) : q.integer(QStringLiteral("KategorieNr"));
     });
 }
 
-QString hauptkatnummerzuname(Book& book, qint64 number) {
+QString mainNameOf(Book& book, qint64 number) {
     return guarded<QString>(QStringLiteral("Fehler"), [&] {
         Query q(book, QStringLiteral("select * from Hauptkat where KategorieNr = :KategorieNr"));
         q.bind(QStringLiteral("KategorieNr"), number);
@@ -67,7 +67,7 @@ QString hauptkatnummerzuname(Book& book, qint64 number) {
     });
 }
 
-QString Unterkatnummerzuname(Book& book, qint64 mainNumber, qint64 subNumber) {
+QString subNameOf(Book& book, qint64 mainNumber, qint64 subNumber) {
     return guarded<QString>(QStringLiteral("Fehler"), [&] {
         Query q(book, QStringLiteral("select * from Unterkat where Nr = :Nr and Kategorienr = :Kategorienr"));
         q.bind(QStringLiteral("Nr"), subNumber);
@@ -77,7 +77,7 @@ QString Unterkatnummerzuname(Book& book, qint64 mainNumber, qint64 subNumber) {
     });
 }
 
-qint64 unterkatnamezunummer(Book& book, const QString& name, qint64 mainNumber) {
+qint64 subNumberOf(Book& book, const QString& name, qint64 mainNumber) {
     return guarded<qint64>(1, [&] {
         Query q(book, QStringLiteral(
                           "select * from Unterkat where Unterkategorie = :Unterkategorie and Kategorienr = "
@@ -370,7 +370,7 @@ void setShown(Book& book, const QString& name, bool shown) {
     Query q(book, QStringLiteral(
                       "update Hauptkat set eingeblendet = :eingeblendet where KategorieNr = :KategorieNr"));
     q.bind(QStringLiteral("eingeblendet"), shown);
-    q.bind(QStringLiteral("KategorieNr"), hauptkatnamezunummer(book, name));
+    q.bind(QStringLiteral("KategorieNr"), mainNumberOf(book, name));
     q.exec();
     op.commit();
     book.noteChanged(BookChange::Categories);
@@ -403,8 +403,8 @@ QString slotLabel(Book& book, int slot) {
         const qint64 sub = q.integer(QStringLiteral("uk_nr"));
         if (main == 0)
             return QStringLiteral("Zuweisung - klick Mich");
-        const QString mainName = hauptkatnummerzuname(book, main);
-        const QString subName = sub == 0 ? QStringLiteral("alles") : Unterkatnummerzuname(book, main, sub);
+        const QString mainName = mainNameOf(book, main);
+        const QString subName = sub == 0 ? QStringLiteral("alles") : subNameOf(book, main, sub);
         return mainName + QStringLiteral(" / ") + (subName.isEmpty() ? QStringLiteral("Fehler") : subName);
     }
     return QStringLiteral("Zuweisung - klick Mich");

@@ -12,12 +12,12 @@
 namespace Categories {
 
 // Lookups; they never throw: a failing or empty lookup gives the fallback.
-qint64 hauptkatnamezunummer(Book& book, const QString& name);                    // fallback 1
-QString hauptkatnummerzuname(Book& book, qint64 number);                         // fallback "Fehler"
-QString Unterkatnummerzuname(Book& book, qint64 mainNumber, qint64 subNumber);   // "" / "Fehler"
-qint64 unterkatnamezunummer(Book& book, const QString& name, qint64 mainNumber); // fallback 1 ("Ohne")
-bool isShown(Book& book, const QString& mainName);                               // false when no row
-bool isSavedOpen(Book& book, const QString& mainName);                           // false when no row
+qint64 mainNumberOf(Book& book, const QString& name);                   // fallback 1
+QString mainNameOf(Book& book, qint64 number);                          // fallback "Fehler"
+QString subNameOf(Book& book, qint64 mainNumber, qint64 subNumber);     // "" / "Fehler"
+qint64 subNumberOf(Book& book, const QString& name, qint64 mainNumber); // fallback 1 ("Ohne")
+bool isShown(Book& book, const QString& mainName);                      // false when no row
+bool isSavedOpen(Book& book, const QString& mainName);                  // false when no row
 
 // Exact lookups for the callers that must tell an unknown name from a failing read:
 // nothing when there is no such category; a failing read throws DbError.

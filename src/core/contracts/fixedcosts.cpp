@@ -209,6 +209,104 @@ ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldD
     return r;
 }
 
+namespace {
+
+// The series of an endless contract as its row of Kundennummer_TB stands.
+Series contractSeries(const Query& cc) {
+    Series s;
+    s.income = cc.boolean(QStringLiteral("Einnahmen"));
+    s.kundenNr = cc.integer(QStringLiteral("KundenNr"));
+    s.adressenNr = cc.integer(QStringLiteral("Adressen_id"));
+    s.hauptkatId = cc.integer(QStringLiteral("hauptkat_id"));
+    s.unterkatId = cc.integer(QStringLiteral("unterkat_id"));
+    s.fristId = cc.integer(QStringLiteral("Frist_id"));
+    return s;
+}
+
+// Continues the payments of contracts up to a horizon. The statements are prepared once
+// for every contract: a book of a million bookings has hundreds of them. The dates come
+// from the index by cost centre alone; the amount of the latest booking is read on its own.
+class PaymentContinuation {
+public:
+    explicit PaymentContinuation(Book& book)
+        : m_book(book), m_datesOf(book, "select Zahlungsdatum from Zahlungen_TB where Kundennummer_id = ?1 "
+                                        "order by Zahlungsdatum, Nr"),
+          m_latest(book, "select Zahlungsbetrag from Zahlungen_TB where Kundennummer_id = ?1 "
+                         "order by Zahlungsdatum desc, Nr desc limit 1"),
+          m_insert(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, "
+                         "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id) values (?1, ?2, ?3, ?4, "
+                         "?5, ?6, ?7, ?8)") {}
+
+    // Enters the payments of one contract after its last one up to the horizon, each with
+    // the amount of the latest. False when there is nothing to continue from (no payment,
+    // or an interval without step).
+    bool extend(const Series& s, const QString& name, const QDate& horizon, Extension& e) {
+        const int step = Intervals::monthStep(s.fristId);
+        const QVector<QDate> dates = paymentDates(s.kundenNr);
+        if (dates.isEmpty() || step <= 0)
+            return false;
+        const Money amount = latestAmount(s.kundenNr);
+        const QDate last = dates.last();
+        const int day = Intervals::anchorDay(dates, step);
+        const QString interval = Intervals::stepLabel(s.fristId);
+        // The first new payment must lie before the horizon, later ones may fall on it.
+        if (Intervals::stepFrom(last, day, step, 1) >= horizon)
+            return true;
+        for (int k = 1;; ++k) {
+            const QDate d = Intervals::stepFrom(last, day, step, k);
+            if (d > horizon)
+                break;
+            const qint64 nr = insert(s, d, amount);
+            m_entered << nr;
+            e.rows.append({d, amount, interval, name, nr});
+        }
+        return true;
+    }
+
+    const QList<qint64>& entered() const { return m_entered; }
+
+private:
+    QVector<QDate> paymentDates(qint64 kundenNr) {
+        QVector<QDate> dates;
+        m_datesOf.reset();
+        m_datesOf.bind(1, kundenNr);
+        while (m_datesOf.step()) {
+            const QDate d = storedDate(m_datesOf.text(0));
+            if (d.isValid())
+                dates.append(d);
+        }
+        return dates;
+    }
+
+    Money latestAmount(qint64 kundenNr) {
+        m_latest.reset();
+        m_latest.bind(1, kundenNr);
+        return m_latest.step() ? Money::fromDouble(m_latest.real(0)) : Money();
+    }
+
+    qint64 insert(const Series& s, const QDate& d, Money amount) {
+        m_insert.reset();
+        m_insert.bind(1, d.toString(Qt::ISODate).toLatin1());
+        sqlite3_bind_double(m_insert.get(), 2, amount.toDouble());
+        m_insert.bind(3, s.income ? qint64(-1) : qint64(0));
+        m_insert.bind(4, s.fristId);
+        m_insert.bind(5, s.hauptkatId);
+        m_insert.bind(6, s.unterkatId);
+        m_insert.bind(7, s.adressenNr);
+        m_insert.bind(8, s.kundenNr);
+        m_insert.step();
+        return sqlite3_last_insert_rowid(m_book.handle());
+    }
+
+    Book& m_book;
+    RawStatement m_datesOf;
+    RawStatement m_latest;
+    RawStatement m_insert;
+    QList<qint64> m_entered;
+};
+
+} // namespace
+
 Extension extendContracts(Book& book, const QDate& today, const Progress& progress) {
     Extension e;
     const QDate horizon = today.addMonths(kHorizonMonths);
@@ -221,78 +319,20 @@ Extension extendContracts(Book& book, const QDate& today, const Progress& progre
         return e;
     e.hadContracts = true;
     Operation op(book, QStringLiteral("Feste Buchungen fortgeschrieben"), OperationKind::FixedCost);
-    // Prepared once for every contract: a book of a million bookings has hundreds of them.
-    // The dates come from the index by cost centre alone; the amount of the latest booking
-    // is read on its own.
-    RawStatement datesOf(book, "select Zahlungsdatum from Zahlungen_TB where Kundennummer_id = ?1 "
-                               "order by Zahlungsdatum, Nr");
-    RawStatement latest(book, "select Zahlungsbetrag from Zahlungen_TB where Kundennummer_id = ?1 "
-                              "order by Zahlungsdatum desc, Nr desc limit 1");
-    RawStatement insert(book,
-                        "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, "
-                        "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id) values (?1, ?2, ?3, ?4, "
-                        "?5, ?6, ?7, ?8)");
-    QList<qint64> entered;
+    PaymentContinuation payments(book);
     const int total = cc.recordCount();
     int done = 0;
     for (cc.first(); !cc.eof(); cc.next(), ++done) {
         if (progress)
             progress(done, total);
         const QString name = cc.text(QStringLiteral("Beschreibung"));
-        Series s;
-        s.income = cc.boolean(QStringLiteral("Einnahmen"));
-        s.kundenNr = cc.integer(QStringLiteral("KundenNr"));
-        s.adressenNr = cc.integer(QStringLiteral("Adressen_id"));
-        s.hauptkatId = cc.integer(QStringLiteral("hauptkat_id"));
-        s.unterkatId = cc.integer(QStringLiteral("unterkat_id"));
-        s.fristId = cc.integer(QStringLiteral("Frist_id"));
-        const int step = Intervals::monthStep(s.fristId);
-
-        QVector<QDate> dates;
-        datesOf.reset();
-        datesOf.bind(1, s.kundenNr);
-        while (datesOf.step()) {
-            const QDate d = storedDate(datesOf.text(0));
-            if (d.isValid())
-                dates.append(d);
-        }
-        // Without a payment, or without a step, there is nothing to continue from.
-        if (dates.isEmpty() || step <= 0) {
+        if (!payments.extend(contractSeries(cc), name, horizon, e))
             e.failed << name;
-            continue;
-        }
-        latest.reset();
-        latest.bind(1, s.kundenNr);
-        const Money amount = latest.step() ? Money::fromDouble(latest.real(0)) : Money();
-        const QDate last = dates.last();
-        const int day = Intervals::anchorDay(dates, step);
-        const QString interval = Intervals::stepLabel(s.fristId);
-        // The first new payment must lie before the horizon, later ones may fall on it.
-        if (Intervals::stepFrom(last, day, step, 1) >= horizon)
-            continue;
-        for (int k = 1;; ++k) {
-            const QDate d = Intervals::stepFrom(last, day, step, k);
-            if (d > horizon)
-                break;
-            insert.reset();
-            insert.bind(1, d.toString(Qt::ISODate).toLatin1());
-            sqlite3_bind_double(insert.get(), 2, amount.toDouble());
-            insert.bind(3, s.income ? qint64(-1) : qint64(0));
-            insert.bind(4, s.fristId);
-            insert.bind(5, s.hauptkatId);
-            insert.bind(6, s.unterkatId);
-            insert.bind(7, s.adressenNr);
-            insert.bind(8, s.kundenNr);
-            insert.step();
-            const qint64 nr = sqlite3_last_insert_rowid(book.handle());
-            entered << nr;
-            e.rows.append({d, amount, interval, name, nr});
-        }
     }
     if (progress)
         progress(total, total);
-    if (!entered.isEmpty())
-        book.noteChanged(BookChange::Bookings, entered);
+    if (!payments.entered().isEmpty())
+        book.noteChanged(BookChange::Bookings, payments.entered());
     op.commit();
     return e;
 }

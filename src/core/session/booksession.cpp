@@ -48,9 +48,9 @@ const std::vector<RowField>& rowFields() {
         rowField(&Values::infokopfzeile, "infokopfzeile", "Zusatzinfo Kopfzeile"),
         rowField(&Values::letzterAutoeintrag, "letzter_autoeintrag", "letzte automatische Buchung"),
         rowField(&Values::auswertungsjahr, "Auswertungsjahr", "kleinstes Jahr der Jahres-Summen"),
-        rowField(&Values::bargeldsumme, "Bargeldsumme", "Mein Bargeld"),
-        rowField(&Values::nochhaben, "nochhaben", "weiterer Betrag"),
-        rowField(&Values::nochhabenname, "Nochhabenname", "Name des weiteren Betrags"),
+        rowField(&Values::cashSum, "Bargeldsumme", "Mein Bargeld"),
+        rowField(&Values::furtherAmount, "nochhaben", "weiterer Betrag"),
+        rowField(&Values::furtherName, "Nochhabenname", "Name des weiteren Betrags"),
         rowField(&Values::extra, "extra", "Vorschau"),
         rowField(&Values::letzteauswahl, "letzteauswahl", "gespeicherter Zeitraum"),
         rowField(&Values::startjahr, "startjahr", "Startjahr"),
@@ -295,11 +295,11 @@ bool BookSession::writeRowFields(const QStringList& columns) {
     return false;
 }
 
-void BookSession::setCashFields(const QString& bargeldsumme, const QString& nochhaben,
-                                const QString& nochhabenname) {
-    m_row.bargeldsumme = bargeldsumme;
-    m_row.nochhaben = nochhaben;
-    m_row.nochhabenname = nochhabenname;
+void BookSession::setCashFields(const QString& cashSum, const QString& furtherAmount,
+                                const QString& furtherName) {
+    m_row.cashSum = cashSum;
+    m_row.furtherAmount = furtherAmount;
+    m_row.furtherName = furtherName;
 }
 
 void BookSession::setExtra(bool on) {

@@ -115,7 +115,7 @@ public:
     // was read, the user chooses which one stays; false when it could not be written.
     bool setInfoHeader(const QString& text);
     // The cash fields change in memory and are written when the book closes.
-    void setCashFields(const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname);
+    void setCashFields(const QString& cashSum, const QString& furtherAmount, const QString& furtherName);
     void setExtra(bool on);
     void setEvaluationYear(int year);
     // The row read anew: a value not changed here takes what the book holds; one changed

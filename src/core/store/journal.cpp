@@ -4,6 +4,7 @@
 
 #include "engineerror.h"
 #include "journalstore.h"
+#include "query.h"
 #include "rawstatement.h"
 
 #include <QHash>
@@ -15,15 +16,16 @@ using JournalStore::ChangedRow;
 namespace {
 
 const char* entryColumns =
-    "p.ProtokollNr, p.Zeit, p.Name, p.Betreff, p.Art, p.Instanz, p.Benutzer, p.Rueckgaengig_Nr, "
-    "p.Wiederholt_Nr, p.Zeilen, "
+    "p.ProtokollNr, p.Zeit, p.Name, coalesce(p.Betreff, p.Name), p.Art, i.Instanz, i.Benutzer, "
+    "p.Rueckgaengig_Nr, p.Wiederholt_Nr, p.Zeilen, "
     "(select min(u.ProtokollNr) from Protokoll_TB u where u.Rueckgaengig_Nr = p.ProtokollNr), "
-    "(select min(w.ProtokollNr) from Protokoll_TB w where w.Wiederholt_Nr = p.ProtokollNr) ";
+    "(select min(w.ProtokollNr) from Protokoll_TB w where w.Wiederholt_Nr = p.ProtokollNr) "
+    "from Protokoll_TB p left join Protokoll_Instanzen i on i.InstanzNr = p.InstanzNr ";
 
 JournalEntry readEntry(const RawStatement& st) {
     JournalEntry e;
     e.id = st.integer(0);
-    e.time = QDateTime::fromString(st.text(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    e.time = JournalStore::timeFromStored(st.integer(1));
     e.name = st.text(2);
     e.subject = st.text(3);
     e.kind = operationKindFromKey(st.text(4));
@@ -38,7 +40,7 @@ JournalEntry readEntry(const RawStatement& st) {
 }
 
 std::optional<JournalEntry> firstEntry(Book& book, const QByteArray& where, const QList<QVariant>& params) {
-    const QByteArray sql = QByteArray("select ") + entryColumns + "from Protokoll_TB p " + where;
+    const QByteArray sql = QByteArray("select ") + entryColumns + where;
     RawStatement st(book, sql.constData());
     for (int i = 0; i < params.size(); ++i)
         st.bind(i + 1, params.at(i));
@@ -52,8 +54,8 @@ QByteArray storedChanges(Book& book, qint64 id) {
     st.bind(1, id);
     if (!st.step() || st.isNull(0))
         return QByteArray();
-    return QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)),
-                      sqlite3_column_bytes(st.get(), 0));
+    return JournalStore::unpack(QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)),
+                                           sqlite3_column_bytes(st.get(), 0)));
 }
 
 QString rowKey(const QString& table, const QList<QVariant>& key) {
@@ -146,16 +148,18 @@ QString laterChange(Book& book, qint64 after, const QByteArray& changes) {
         rows.insert(rowKey(row.table, row.key), row.key);
         return true;
     });
-    RawStatement later(book, "select p.ProtokollNr, p.Name, p.Zeit, p.Benutzer, p.Aenderungen "
-                             "from Protokoll_TB p where p.ProtokollNr > ? and p.Aenderungen is not null "
+    RawStatement later(book, "select p.ProtokollNr, p.Name, p.Zeit, i.Benutzer, p.Aenderungen "
+                             "from Protokoll_TB p left join Protokoll_Instanzen i on i.InstanzNr = "
+                             "p.InstanzNr where p.ProtokollNr > ? and p.Aenderungen is not null "
                              "and not exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = "
                              "p.ProtokollNr) and not coalesce(p.Rueckgaengig_Nr > ?, 0) "
                              "order by p.ProtokollNr");
     later.bind(1, after);
     later.bind(2, after);
     while (later.step()) {
-        const QByteArray their(static_cast<const char*>(sqlite3_column_blob(later.get(), 4)),
-                               sqlite3_column_bytes(later.get(), 4));
+        const QByteArray their =
+            JournalStore::unpack(QByteArray(static_cast<const char*>(sqlite3_column_blob(later.get(), 4)),
+                                            sqlite3_column_bytes(later.get(), 4)));
         QString hit;
         JournalStore::forEachRow(their, [&](const ChangedRow& row) {
             if (!rows.contains(rowKey(row.table, row.key)))
@@ -164,8 +168,7 @@ QString laterChange(Book& book, qint64 after, const QByteArray& changes) {
             return false;
         });
         if (!hit.isEmpty()) {
-            const QDateTime when =
-                QDateTime::fromString(later.text(2), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QDateTime when = JournalStore::timeFromStored(later.integer(2));
             return QStringLiteral("%1 wurde danach geändert (\"%2\" am %3 um %4 Uhr, %5).")
                 .arg(hit, later.text(1), when.toString(QStringLiteral("dd.MM.yyyy")),
                      when.toString(QStringLiteral("HH:mm")), later.text(3));
@@ -216,8 +219,49 @@ int onConflict(void* context, int conflict, sqlite3_changeset_iter* it) {
     return SQLITE_CHANGESET_ABORT;
 }
 
+// Whether every table of `changes` still has the columns and the key it had then. The engine
+// would pass over a table that lost a column without a word; one that gained columns at its end
+// (an upgrade step adding them) takes the change with their default values.
+QString changedShape(Book& book, const QByteArray& changes) {
+    sqlite3_changeset_iter* it = nullptr;
+    int rc = sqlite3changeset_start(&it, int(changes.size()), const_cast<char*>(changes.constData()));
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
+                          .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+    QSet<QString> seen;
+    QString reason;
+    while (reason.isEmpty() && sqlite3changeset_next(it) == SQLITE_ROW) {
+        const char* table = nullptr;
+        int columns = 0, op = 0, indirect = 0;
+        sqlite3changeset_op(it, &table, &columns, &op, &indirect);
+        const QString name = QString::fromUtf8(table);
+        if (seen.contains(name))
+            continue;
+        seen.insert(name);
+        unsigned char* pk = nullptr;
+        int pkColumns = 0;
+        sqlite3changeset_pk(it, &pk, &pkColumns);
+        RawStatement info(book, "select pk from pragma_table_info(?) order by cid");
+        info.bind(1, name.toUtf8());
+        int c = 0;
+        bool sameKey = true;
+        for (; info.step(); ++c)
+            sameKey =
+                sameKey && (c >= columns ? info.integer(0) == 0 : (info.integer(0) > 0) == (pk[c] != 0));
+        if (c < columns || !sameKey)
+            reason =
+                QStringLiteral("Die Tabelle \"%1\" der Datenbank hat seit dieser Änderung eine andere Form "
+                               "(Datenbankupdate).")
+                    .arg(name);
+    }
+    sqlite3changeset_finalize(it);
+    return reason;
+}
+
 // Writes the inverse of `changes` into the book; the reason when a row is not as expected.
 QString applyInverse(Book& book, const QByteArray& changes) {
+    if (const QString reason = changedShape(book, changes); !reason.isEmpty())
+        return reason;
     int size = 0;
     void* inverse = nullptr;
     int rc = sqlite3changeset_invert(int(changes.size()), changes.constData(), &size, &inverse);
@@ -248,23 +292,88 @@ QString undoKey() {
 
 } // namespace
 
-void Journal::createTables(Book& book) {
+namespace {
+
+// The entries and their instances. An entry is small: its time in seconds, the subject only
+// where it differs from the name, the instance by number and its changeset deflated. The
+// numbers follow the time, so a period needs no index of its own.
+void createEntryTables(Book& book) {
     book.exec(QStringLiteral(
-        "Create TABLE Protokoll_TB (ProtokollNr Counter PRIMARY KEY, Zeit datetime, Name memo, Betreff memo, "
-        "Art TEXT(20), Instanz TEXT(40), Benutzer memo, Rueckgaengig_Nr long, Wiederholt_Nr long, "
-        "Zeilen long, Aenderungen oleobject)"));
-    book.exec(QStringLiteral("CREATE TABLE Protokoll_Buchungen (Nr INTEGER NOT NULL, ProtokollNr INTEGER NOT "
-                             "NULL, PRIMARY KEY (Nr, ProtokollNr)) WITHOUT ROWID"));
-    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Instanz ON Protokoll_TB (Instanz, ProtokollNr)"));
-    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Zeit ON Protokoll_TB (Zeit)"));
+        "Create TABLE Protokoll_TB (ProtokollNr Counter PRIMARY KEY, Zeit long, Name memo, Betreff memo, "
+        "Art TEXT(20), InstanzNr long, Rueckgaengig_Nr long, Wiederholt_Nr long, Zeilen long, "
+        "Aenderungen oleobject)"));
+    book.exec(QStringLiteral("Create TABLE Protokoll_Instanzen (InstanzNr Counter PRIMARY KEY, Instanz "
+                             "TEXT(40), Benutzer memo)"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Instanz ON Protokoll_TB (InstanzNr, ProtokollNr)"));
     book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Rueckgaengig ON Protokoll_TB (Rueckgaengig_Nr) "
                              "WHERE Rueckgaengig_Nr IS NOT NULL"));
     book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Wiederholt ON Protokoll_TB (Wiederholt_Nr) "
                              "WHERE Wiederholt_Nr IS NOT NULL"));
 }
 
+} // namespace
+
+void Journal::createTables(Book& book) {
+    createEntryTables(book);
+    book.exec(QStringLiteral("CREATE TABLE Protokoll_Buchungen (Nr INTEGER NOT NULL, ProtokollNr INTEGER NOT "
+                             "NULL, PRIMARY KEY (Nr, ProtokollNr)) WITHOUT ROWID"));
+}
+
+void Journal::compactTables(Book& book, const std::function<bool(const QByteArray&)>& leaveOut) {
+    const qint64 sequence =
+        Query::scalar(book, QStringLiteral("select coalesce((select seq from sqlite_sequence where name = "
+                                           "'Protokoll_TB'), 0)"))
+            .toLongLong();
+    // Renaming a table re-checks every view of the book; copying out and back does not.
+    book.exec(QStringLiteral("create table Protokoll_alt as select * from Protokoll_TB"));
+    book.exec(QStringLiteral("drop table Protokoll_TB"));
+    createEntryTables(book);
+    QList<qint64> leftOut;
+    {
+        RawStatement old(book, "select ProtokollNr, Zeit, Name, Betreff, Art, Instanz, Benutzer, "
+                               "Rueckgaengig_Nr, Wiederholt_Nr, Zeilen, Aenderungen from Protokoll_alt "
+                               "order by ProtokollNr");
+        while (old.step()) {
+            JournalStore::Record r;
+            r.id = old.integer(0);
+            r.changes = QByteArray(static_cast<const char*>(sqlite3_column_blob(old.get(), 10)),
+                                   sqlite3_column_bytes(old.get(), 10));
+            if (leaveOut && leaveOut(r.changes)) {
+                leftOut << r.id;
+                continue;
+            }
+            r.time = QDateTime::fromString(old.text(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            r.name = old.text(2);
+            r.subject = old.text(3);
+            r.kind = operationKindFromKey(old.text(4));
+            r.instance.id = old.text(5);
+            r.instance.user = old.text(6);
+            r.undoes = old.integer(7);
+            r.redoes = old.integer(8);
+            r.rowCount = int(old.integer(9));
+            JournalStore::write(book, r);
+        }
+    }
+    RawStatement untouched(book, "delete from Protokoll_Buchungen where ProtokollNr = ?");
+    for (qint64 id : leftOut) {
+        untouched.bind(1, id);
+        untouched.step();
+        untouched.reset();
+    }
+    book.exec(QStringLiteral("drop table Protokoll_alt"));
+    // The numbers of entries removed before are never handed out again.
+    RawStatement keep(book, "update sqlite_sequence set seq = max(seq, ?) where name = 'Protokoll_TB'");
+    keep.bind(1, sequence);
+    keep.step();
+    if (sqlite3_changes(book.handle()) == 0 && sequence > 0) {
+        RawStatement add(book, "insert into sqlite_sequence (name, seq) values ('Protokoll_TB', ?)");
+        add.bind(1, sequence);
+        add.step();
+    }
+}
+
 QList<JournalEntry> Journal::entries(Book& book, const JournalFilter& filter) {
-    QByteArray sql = QByteArray("select ") + entryColumns + "from Protokoll_TB p ";
+    QByteArray sql = QByteArray("select ") + entryColumns;
     QList<QVariant> params;
     QByteArrayList where;
     if (filter.bookingNr > 0) {
@@ -273,11 +382,11 @@ QList<JournalEntry> Journal::entries(Book& book, const JournalFilter& filter) {
     }
     if (filter.from.isValid()) {
         where << "p.Zeit >= ?";
-        params << filter.from.toString(Qt::ISODate);
+        params << JournalStore::storedDayStart(filter.from);
     }
     if (filter.to.isValid()) {
         where << "p.Zeit < ?";
-        params << filter.to.addDays(1).toString(Qt::ISODate);
+        params << JournalStore::storedDayStart(filter.to.addDays(1));
     }
     if (filter.kind) {
         where << "p.Art = ?";
@@ -336,25 +445,26 @@ QList<JournalRow> Journal::rows(Book& book, qint64 entryId) {
 }
 
 std::optional<JournalEntry> Journal::nextUndo(Book& book) {
-    return firstEntry(book,
-                      "where p.Instanz = ? and p.Art not in (?, ?, ?) and p.Aenderungen is not null and not "
-                      "exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = p.ProtokollNr) "
-                      "order by p.ProtokollNr desc limit 1",
-                      {book.programInstance().id, undoKey(), operationKindKey(OperationKind::Journal),
-                       operationKindKey(OperationKind::View)});
+    return firstEntry(
+        book,
+        "where p.InstanzNr = ? and p.Art not in (?, ?, ?) and p.Aenderungen is not null and not "
+        "exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = p.ProtokollNr) "
+        "order by p.ProtokollNr desc limit 1",
+        {JournalStore::instanceNumber(book, book.programInstance()), undoKey(),
+         operationKindKey(OperationKind::Journal), operationKindKey(OperationKind::View)});
 }
 
 std::optional<JournalEntry> Journal::nextRedo(Book& book) {
     // Only the undos since this instance last did something new can be done again.
     return firstEntry(
         book,
-        "where p.Instanz = ?1 and p.Art = ?2 and not exists (select 1 from Protokoll_TB w where "
+        "where p.InstanzNr = ?1 and p.Art = ?2 and not exists (select 1 from Protokoll_TB w where "
         "w.Wiederholt_Nr = p.ProtokollNr) and p.ProtokollNr > coalesce((select max(d.ProtokollNr) from "
-        "Protokoll_TB d where d.Instanz = ?1 and d.Art not in (?2, ?3, ?4) and d.Aenderungen is not null), "
+        "Protokoll_TB d where d.InstanzNr = ?1 and d.Art not in (?2, ?3, ?4) and d.Aenderungen is not null), "
         "0) "
         "order by p.ProtokollNr desc limit 1",
-        {book.programInstance().id, undoKey(), operationKindKey(OperationKind::Redo),
-         operationKindKey(OperationKind::Journal)});
+        {JournalStore::instanceNumber(book, book.programInstance()), undoKey(),
+         operationKindKey(OperationKind::Redo), operationKindKey(OperationKind::Journal)});
 }
 
 UndoOutcome Journal::undo(Book& book) {
@@ -423,7 +533,7 @@ int Journal::purgeUntil(Book& book, const QDate& until) {
     Operation op(
         book, QStringLiteral("Protokoll bereinigen bis %1").arg(until.toString(QStringLiteral("dd.MM.yyyy"))),
         OperationKind::Journal);
-    const QByteArray end = until.addDays(1).toString(Qt::ISODate).toUtf8();
+    const qint64 end = JournalStore::storedDayStart(until.addDays(1));
     RawStatement touched(book,
                          "delete from Protokoll_Buchungen where ProtokollNr in (select ProtokollNr from "
                          "Protokoll_TB where Zeit < ?)");

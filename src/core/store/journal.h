@@ -9,6 +9,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 // One operation in the change journal of a book.
@@ -73,6 +74,9 @@ public:
 
     // The journal's tables, created by the schema.
     static void createTables(Book& book);
+    // Brings the entries of the earlier, larger shape into the current one (same numbers, the
+    // bookings they touched unchanged); leaveOut drops an entry by its changeset.
+    static void compactTables(Book& book, const std::function<bool(const QByteArray&)>& leaveOut);
     // Bytes the journal takes in the book file (for the benchmarks and the window's status).
     static qint64 storedBytes(Book& book);
 };

@@ -6,6 +6,7 @@
 #include "rawstatement.h"
 
 #include <sqlite3.h>
+#include <zlib.h>
 
 namespace JournalStore {
 
@@ -40,9 +41,121 @@ void bindOptional(RawStatement& st, int i, qint64 v) {
         sqlite3_bind_null(st.get(), i);
 }
 
+[[noreturn]] void damaged(const QString& reason) {
+    throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1").arg(reason));
+}
+
 [[noreturn]] void damaged(int rc) {
-    throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
-                      .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+    damaged(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc))));
+}
+
+// A deflated changeset starts with this byte; the engine's own start with 'T' or 'P'.
+constexpr char kDeflated = '\x01';
+
+// What deflate may refer back to before a changeset's first byte: the table marks of the
+// tables changed most, as the engine writes them ('T', column count, key flags, name). Every
+// deflated entry depends on these exact bytes: never change them (other bytes need another
+// first byte).
+const QByteArray& deflateDictionary() {
+    static const QByteArray dictionary = [] {
+        const struct {
+            const char* table;
+            char columns;
+        } tables[] = {
+            {"Budget_TB", 18},      {"Event_Tabelle", 15},   {"Kundennummer_TB", 25},
+            {"Adressen_TB", 19},    {"Unterkat", 3},         {"Hauptkat", 5},
+            {"Importregeln_TB", 8}, {"Importe_TB", 6},       {"Importregelstand_TB", 10},
+            {"Zusatztabelle", 21},  {"Mekzetteltabelle", 7}, {"Zahlungen_TB", 17},
+        };
+        QByteArray d;
+        for (const auto& t : tables) {
+            d += 'T';
+            d += t.columns;
+            d += '\x01';
+            d += QByteArray(t.columns - 1, '\0');
+            d += t.table;
+            d += '\0';
+        }
+        return d;
+    }();
+    return dictionary;
+}
+
+// The journal of an attached book may still have its earlier shape, without
+// Protokoll_Instanzen (the book was not opened since): its entry is written in that shape.
+bool hasInstanceTable(Book& book, const QByteArray& prefix) {
+    RawStatement has(book, QByteArray("select count(*) from " + prefix +
+                                      "sqlite_master where name = 'Protokoll_Instanzen'")
+                               .constData());
+    return has.step() && has.integer(0) > 0;
+}
+
+qint64 instanceNumber(Book& book, const QByteArray& prefix, const ProgramInstance& instance, bool add) {
+    const QByteArray table = prefix + "Protokoll_Instanzen";
+    RawStatement find(
+        book,
+        QByteArray("select InstanzNr from " + table + " where Instanz = ? and Benutzer = ?").constData());
+    bindText(find, 1, instance.id);
+    bindText(find, 2, instance.user);
+    if (find.step())
+        return find.integer(0);
+    if (!add)
+        return 0;
+    RawStatement insert(
+        book, QByteArray("insert into " + table + " (Instanz, Benutzer) values (?, ?)").constData());
+    bindText(insert, 1, instance.id);
+    bindText(insert, 2, instance.user);
+    insert.step();
+    return sqlite3_last_insert_rowid(book.handle());
+}
+
+void bindChanges(RawStatement& st, int i, const QByteArray& changes) {
+    if (changes.isEmpty())
+        sqlite3_bind_null(st.get(), i);
+    else
+        sqlite3_bind_blob(st.get(), i, changes.constData(), int(changes.size()), SQLITE_TRANSIENT);
+}
+
+void insertEntry(Book& book, const QByteArray& prefix, const Record& r, qint64 rows) {
+    RawStatement insert(book, QByteArray("insert into " + prefix +
+                                         "Protokoll_TB (ProtokollNr, Zeit, Name, Betreff, Art, InstanzNr, "
+                                         "Rueckgaengig_Nr, Wiederholt_Nr, Zeilen, Aenderungen) "
+                                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                  .constData());
+    bindOptional(insert, 1, r.id);
+    insert.bind(2, storedTime(r.time));
+    bindText(insert, 3, r.name);
+    // The subject differs from the name only for an undo or a redo.
+    if (r.subject == r.name)
+        sqlite3_bind_null(insert.get(), 4);
+    else
+        bindText(insert, 4, r.subject);
+    bindText(insert, 5, operationKindKey(r.kind));
+    insert.bind(6, instanceNumber(book, prefix, r.instance, true));
+    bindOptional(insert, 7, r.undoes);
+    bindOptional(insert, 8, r.redoes);
+    insert.bind(9, rows);
+    bindChanges(insert, 10, pack(r.changes));
+    insert.step();
+}
+
+void insertEarlierShapeEntry(Book& book, const QByteArray& prefix, const Record& r, qint64 rows) {
+    RawStatement insert(book, QByteArray("insert into " + prefix +
+                                         "Protokoll_TB (Zeit, Name, Betreff, Art, Instanz, Benutzer, "
+                                         "Rueckgaengig_Nr, Wiederholt_Nr, Zeilen, Aenderungen) "
+                                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                  .constData());
+    bindText(insert, 1, r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    bindText(insert, 2, r.name);
+    bindText(insert, 3, r.subject);
+    bindText(insert, 4, operationKindKey(r.kind));
+    bindText(insert, 5, r.instance.id);
+    bindText(insert, 6, r.instance.user);
+    bindOptional(insert, 7, r.undoes);
+    bindOptional(insert, 8, r.redoes);
+    insert.bind(9, rows);
+    bindChanges(insert, 10, r.changes);
+    insert.step();
 }
 
 } // namespace
@@ -93,14 +206,86 @@ QString keyText(const QList<QVariant>& key) {
     return parts.join(QLatin1Char('/'));
 }
 
+QByteArray pack(const QByteArray& changes) {
+    if (changes.isEmpty())
+        return changes;
+    // One booking's changeset takes the best compression; a large one the default, which is
+    // nearly as small and much faster.
+    const int level = changes.size() < 65536 ? Z_BEST_COMPRESSION : Z_DEFAULT_COMPRESSION;
+    z_stream z{};
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return changes;
+    const QByteArray& dictionary = deflateDictionary();
+    deflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.constData()), uInt(dictionary.size()));
+    QByteArray out(1 + qsizetype(deflateBound(&z, uLong(changes.size()))), Qt::Uninitialized);
+    out[0] = kDeflated;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(changes.constData()));
+    z.avail_in = uInt(changes.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data() + 1);
+    z.avail_out = uInt(out.size() - 1);
+    const int rc = deflate(&z, Z_FINISH);
+    const qsizetype packed = qsizetype(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END || 1 + packed >= changes.size())
+        return changes;
+    out.truncate(1 + packed);
+    return out;
+}
+
+QByteArray unpack(const QByteArray& stored) {
+    if (stored.isEmpty() || stored.at(0) != kDeflated)
+        return stored;
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK)
+        damaged(QStringLiteral("zu wenig Speicher"));
+    const QByteArray& dictionary = deflateDictionary();
+    inflateSetDictionary(&z, reinterpret_cast<const Bytef*>(dictionary.constData()), uInt(dictionary.size()));
+    QByteArray out(std::max<qsizetype>(256, stored.size() * 4), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.constData() + 1));
+    z.avail_in = uInt(stored.size() - 1);
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (qsizetype(z.total_out) == out.size())
+            out.resize(out.size() * 2);
+        z.next_out = reinterpret_cast<Bytef*>(out.data() + z.total_out);
+        z.avail_out = uInt(out.size() - qsizetype(z.total_out));
+        rc = inflate(&z, Z_NO_FLUSH);
+    }
+    const qsizetype size = qsizetype(z.total_out);
+    const QString reason = z.msg ? QString::fromLatin1(z.msg) : QStringLiteral("unvollständig");
+    inflateEnd(&z);
+    if (rc != Z_STREAM_END)
+        damaged(reason);
+    out.truncate(size);
+    return out;
+}
+
+qint64 instanceNumber(Book& book, const ProgramInstance& instance) {
+    return instanceNumber(book, QByteArray(), instance, false);
+}
+
+qint64 storedTime(const QDateTime& time) {
+    return time.toSecsSinceEpoch();
+}
+
+QDateTime timeFromStored(qint64 seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds);
+}
+
+qint64 storedDayStart(const QDate& day) {
+    return day.startOfDay().toSecsSinceEpoch();
+}
+
 qint64 write(Book& book, const Record& r, const QString& schema) {
     const QByteArray prefix = schema.isEmpty() ? QByteArray() : schema.toUtf8() + '.';
+    bool earlierShape = false;
     if (!schema.isEmpty()) {
         RawStatement has(
             book, QByteArray("select count(*) from " + prefix + "sqlite_master where name = 'Protokoll_TB'")
                       .constData());
         if (!has.step() || has.integer(0) == 0)
             return 0;
+        earlierShape = !hasInstanceTable(book, prefix);
     }
     // Which bookings the entry touched, for a booking's own history.
     QList<qint64> bookings;
@@ -111,31 +296,17 @@ qint64 write(Book& book, const Record& r, const QString& schema) {
             bookings << row.key.first().toLongLong();
         return true;
     });
-
-    RawStatement insert(book, QByteArray("insert into " + prefix +
-                                         "Protokoll_TB (Zeit, Name, Betreff, Art, Instanz, Benutzer, "
-                                         "Rueckgaengig_Nr, Wiederholt_Nr, Zeilen, Aenderungen) "
-                                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                  .constData());
-    bindText(insert, 1, r.time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    bindText(insert, 2, r.name);
-    bindText(insert, 3, r.subject);
-    bindText(insert, 4, operationKindKey(r.kind));
-    bindText(insert, 5, r.instance.id);
-    bindText(insert, 6, r.instance.user);
-    bindOptional(insert, 7, r.undoes);
-    bindOptional(insert, 8, r.redoes);
-    insert.bind(9, qint64(r.rowCount >= 0 ? r.rowCount : rows));
-    if (r.changes.isEmpty())
-        sqlite3_bind_null(insert.get(), 10);
+    const qint64 rowCount = r.rowCount >= 0 ? r.rowCount : rows;
+    if (earlierShape)
+        insertEarlierShapeEntry(book, prefix, r, rowCount);
     else
-        sqlite3_bind_blob(insert.get(), 10, r.changes.constData(), int(r.changes.size()), SQLITE_TRANSIENT);
-    insert.step();
+        insertEntry(book, prefix, r, rowCount);
     const qint64 id = sqlite3_last_insert_rowid(book.handle());
 
     if (!bookings.isEmpty()) {
-        RawStatement touched(book,
-                             "insert or ignore into Protokoll_Buchungen (Nr, ProtokollNr) values (?, ?)");
+        RawStatement touched(book, QByteArray("insert or ignore into " + prefix +
+                                              "Protokoll_Buchungen (Nr, ProtokollNr) values (?, ?)")
+                                       .constData());
         for (qint64 nr : bookings) {
             touched.bind(1, nr);
             touched.bind(2, id);

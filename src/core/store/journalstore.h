@@ -11,11 +11,13 @@
 #include <functional>
 
 // The stored form of the change journal: the entries in Protokoll_TB with each operation's
-// changeset (the engine's compact record of the rows before and after), and Protokoll_Buchungen,
-// which bookings each entry touched.
+// changeset (the engine's record of the rows before and after, deflated), Protokoll_Instanzen,
+// the program instances that wrote them (an entry keeps only the instance's number), and
+// Protokoll_Buchungen, which bookings each entry touched. Times are seconds since 1970 (UTC).
 namespace JournalStore {
 
 struct Record {
+    qint64 id = 0; // 0: the next number
     QDateTime time;
     QString name;
     QString subject;
@@ -23,8 +25,8 @@ struct Record {
     ProgramInstance instance;
     qint64 undoes = 0;
     qint64 redoes = 0;
-    QByteArray changes;
-    int rowCount = -1; // -1: the rows in changes
+    QByteArray changes; // as the engine wrote it
+    int rowCount = -1;  // -1: the rows in changes
 };
 
 // Writes one entry (inside the operation's transaction); returns its number. With a schema:
@@ -43,5 +45,19 @@ struct ChangedRow {
 void forEachRow(const QByteArray& changes, const std::function<bool(const ChangedRow&)>& visit);
 
 QString keyText(const QList<QVariant>& key);
+
+// The stored form of a changeset and back. A stored changeset starting with the engine's own
+// table mark is kept as it is (so are the entries written before they were deflated).
+QByteArray pack(const QByteArray& changes);
+QByteArray unpack(const QByteArray& stored); // throws DbError when damaged
+
+// The number of a program instance in Protokoll_Instanzen; 0 when it has written nothing.
+qint64 instanceNumber(Book& book, const ProgramInstance& instance);
+
+// Times as stored.
+qint64 storedTime(const QDateTime& time);
+QDateTime timeFromStored(qint64 seconds);
+// The first second of a day, for a period filter.
+qint64 storedDayStart(const QDate& day);
 
 } // namespace JournalStore

@@ -5,13 +5,16 @@
 #include "app/taskprogress.h"
 #include "jetsql.h"
 #include "journal.h"
+#include "journalstore.h"
 #include "query.h"
 #include "settingsrow.h"
+#include "utilities/passwordhash.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -91,9 +94,8 @@ void createCostCentreIndex(Book& book) {
         "CREATE INDEX IF NOT EXISTS tw_Zahlungen_Kunde ON Zahlungen_TB (Kundennummer_id, Zahlungsdatum)"));
 }
 
-// The change journal, and a key for the only table that had none: the journal records rows by
-// their primary key.
-void createJournal(Book& book) {
+// A key for the only table that had none: the journal records rows by their primary key.
+void keyImportRuleStates(Book& book) {
     // Renaming a table re-checks every view of the book; copying out and back does not.
     book.exec(QStringLiteral("create table Importregelstand_alt as select * from Importregelstand_TB"));
     book.exec(QStringLiteral("drop table Importregelstand_TB"));
@@ -106,7 +108,58 @@ void createJournal(Book& book) {
         "Adressen_id, Treffer, Regel_Import_id) select Import_id, RegelNr, Gegenpartei, Stichworte, Kat_id, "
         "Unterkat_id, Adressen_id, Treffer, Regel_Import_id from Importregelstand_alt"));
     book.exec(QStringLiteral("drop table Importregelstand_alt"));
-    Journal::createTables(book);
+}
+
+// The change journal as version 4.6 brought it; 4.8 makes its entries smaller.
+void createJournalOf46(Book& book) {
+    keyImportRuleStates(book);
+    book.exec(QStringLiteral(
+        "Create TABLE Protokoll_TB (ProtokollNr Counter PRIMARY KEY, Zeit datetime, Name memo, Betreff memo, "
+        "Art TEXT(20), Instanz TEXT(40), Benutzer memo, Rueckgaengig_Nr long, Wiederholt_Nr long, "
+        "Zeilen long, Aenderungen oleobject)"));
+    book.exec(QStringLiteral("CREATE TABLE Protokoll_Buchungen (Nr INTEGER NOT NULL, ProtokollNr INTEGER NOT "
+                             "NULL, PRIMARY KEY (Nr, ProtokollNr)) WITHOUT ROWID"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Instanz ON Protokoll_TB (Instanz, ProtokollNr)"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Zeit ON Protokoll_TB (Zeit)"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Rueckgaengig ON Protokoll_TB (Rueckgaengig_Nr) "
+                             "WHERE Rueckgaengig_Nr IS NOT NULL"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Protokoll_Wiederholt ON Protokoll_TB (Wiederholt_Nr) "
+                             "WHERE Wiederholt_Nr IS NOT NULL"));
+}
+
+int columnIndex(Book& book, const QString& table, const QString& column) {
+    Query q(book, QStringLiteral("select cid from pragma_table_info(:t) where name = :c"));
+    q.bind(QStringLiteral("t"), table);
+    q.bind(QStringLiteral("c"), column);
+    q.open();
+    return q.isEmpty() ? -1 : int(q.integer(QStringLiteral("cid")));
+}
+
+// An entry that only replaced the main password's old scrambled form by the hash of the same
+// password (or took that back): no change by the user, and it kept the old form in the journal.
+bool isMainPasswordRehash(const QByteArray& changes, int adminpw, const ScramblingKey& key) {
+    if (adminpw < 0 || changes.isEmpty())
+        return false;
+    QString before, after;
+    bool onlyThat = true;
+    int rows = 0;
+    JournalStore::forEachRow(JournalStore::unpack(changes), [&](const JournalStore::ChangedRow& row) {
+        ++rows;
+        onlyThat = row.table.compare(QLatin1String("Zusatztabelle"), Qt::CaseInsensitive) == 0 &&
+                   row.op == SQLITE_UPDATE && adminpw < row.after.size() && row.after.at(adminpw).isValid();
+        for (int c = 1; onlyThat && c < row.after.size(); ++c)
+            onlyThat = c == adminpw || !row.after.at(c).isValid();
+        if (onlyThat) {
+            before = row.before.at(adminpw).toString();
+            after = row.after.at(adminpw).toString();
+        }
+        return onlyThat;
+    });
+    if (!onlyThat || rows != 1 || PasswordHash::isHash(before) == PasswordHash::isHash(after))
+        return false;
+    const QString scrambled = PasswordHash::isHash(before) ? after : before;
+    const QString hashed = PasswordHash::isHash(before) ? before : after;
+    return PasswordHash::verify(decryptTrimmed(scrambled, key), hashed, key);
 }
 
 // Budgets: one row per version of a category's plan, from its first month on; Betrag_1 to
@@ -134,14 +187,14 @@ QString defaultAdminPassword(const PasswordSettings& passwords) {
 struct Step {
     const char* from;
     const char* to;
-    std::function<void(Book&)> run;
+    std::function<void(Book&, const PasswordSettings&)> run;
     bool addsMainPassword = false; // the step adds the column of the main password
 };
 
 const std::vector<Step>& upgradeSteps() {
     static const std::vector<Step> steps = {
         {"2.8", "2.9",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("ALTER table Kundennummer_TB Add Merkzettel_ID long "));
              b.exec(QStringLiteral("update Kundennummer_TB set Merkzettel_ID = 0"));
              b.exec(QStringLiteral("ALTER table Mekzetteltabelle Add Kostenstelle_ID long "));
@@ -150,47 +203,47 @@ const std::vector<Step>& upgradeSteps() {
              b.exec(BookSchema::kostenstellenabfrageSql());
          }},
         {"2.9", "3.0",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("Create TABLE Kassenzettelpdf_Tabelle (ID Counter PRIMARY KEY, "
                                    "Kassenzettelpfad TEXT(255),ID_Nr long)"));
          }},
         {"3.0", "3.1",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("ALTER table Zusatztabelle Add adminpw Text(100)"));
              b.exec(QStringLiteral("ALTER table Adressen_TB Add Pwort Text(100), Benutzername Text(100) "));
          },
          true},
-        {"3.1", "3.2", [](Book& b) { createUeberwachung(b); }},
+        {"3.1", "3.2", [](Book& b, const PasswordSettings&) { createUeberwachung(b); }},
         {"3.2", "3.3",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("ALTER table Zusatztabelle Add extra yesno"));
              setSettingsRow(b, QStringLiteral("extra"), false);
          }},
         {"3.3", "3.4",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("drop view Abfrage2"));
              b.exec(BookSchema::abfrage2Sql());
              b.exec(QStringLiteral("ALTER table Kassenzettelpdf_Tabelle Add ID_Fest_Nr long"));
              b.exec(QStringLiteral("update Kassenzettelpdf_Tabelle set ID_Fest_Nr = 0"));
          }},
         {"3.4", "3.5",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("ALTER table Zusatztabelle Add Auswertungsjahr long"));
              setSettingsRow(b, QStringLiteral("Auswertungsjahr"), 2020);
          }},
         {"3.5", "3.6",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("ALTER table Kassenzettelpdf_Tabelle Add Sortierung long"));
              b.exec(QStringLiteral("update Kassenzettelpdf_Tabelle set Sortierung = 2"));
          }},
         {"3.6", "3.7",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("ALTER table Mekzetteltabelle add Farbe Long, Merkzettel oleobject"));
              b.exec(QStringLiteral("update Mekzetteltabelle set Farbe = 16777215"));
          }},
-        {"3.7", "3.8", [](Book& b) { createFremdstart(b); }},
+        {"3.7", "3.8", [](Book& b, const PasswordSettings&) { createFremdstart(b); }},
         {"3.8", "3.9",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral(
                  "ALTER table Hauptkat Add geoeffnet yesno, eingeblendet yesno, Reihenfolge long "));
              Query all(b, QStringLiteral("select KategorieNr, Hauptkategorie from Hauptkat"));
@@ -213,25 +266,36 @@ const std::vector<Step>& upgradeSteps() {
                  u.exec();
              }
          }},
-        {"3.9", "4.0", [](Book& b) { createEventTabelle(b, false); }},
+        {"3.9", "4.0", [](Book& b, const PasswordSettings&) { createEventTabelle(b, false); }},
         {"4.0", "4.1",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("ALTER table Zusatztabelle Add letzter_autoeintrag Text(10)"));
              setSettingsRow(b, QStringLiteral("letzter_autoeintrag"), shortDate(Clock::today().addDays(-70)));
          }},
         {"4.1", "4.2",
-         [](Book& b) { b.exec(QStringLiteral("ALTER table Event_Tabelle Add Favorit yesno")); }},
+         [](Book& b, const PasswordSettings&) {
+             b.exec(QStringLiteral("ALTER table Event_Tabelle Add Favorit yesno"));
+         }},
         {"4.2", "4.3",
-         [](Book& b) { b.exec(QStringLiteral("ALTER table Zusatztabelle Add startjahr Text(4)")); }},
+         [](Book& b, const PasswordSettings&) {
+             b.exec(QStringLiteral("ALTER table Zusatztabelle Add startjahr Text(4)"));
+         }},
         {"4.3", "4.4",
-         [](Book& b) {
+         [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("ALTER table Zahlungen_TB Add Importschluessel TEXT(64), Import_id long, "
                                    "Importpruefwert TEXT(64)"));
              createImportTables(b);
          }},
-        {"4.4", "4.5", [](Book& b) { createCostCentreIndex(b); }},
-        {"4.5", "4.6", [](Book& b) { createJournal(b); }},
-        {"4.6", "4.7", [](Book& b) { createBudgetTable(b); }},
+        {"4.4", "4.5", [](Book& b, const PasswordSettings&) { createCostCentreIndex(b); }},
+        {"4.5", "4.6", [](Book& b, const PasswordSettings&) { createJournalOf46(b); }},
+        {"4.6", "4.7", [](Book& b, const PasswordSettings&) { createBudgetTable(b); }},
+        {"4.7", "4.8",
+         [](Book& b, const PasswordSettings& passwords) {
+             const int adminpw = columnIndex(b, QStringLiteral("Zusatztabelle"), QStringLiteral("adminpw"));
+             Journal::compactTables(b, [&](const QByteArray& changes) {
+                 return isMainPasswordRehash(changes, adminpw, passwords.key);
+             });
+         }},
     };
     return steps;
 }
@@ -239,7 +303,7 @@ const std::vector<Step>& upgradeSteps() {
 // One step in a transaction of its own, ending with the version it reaches.
 void runStep(Book& book, const Step& step, const PasswordSettings& passwords) {
     Transaction t(book);
-    step.run(book);
+    step.run(book, passwords);
     if (step.addsMainPassword)
         setSettingsRow(book, QStringLiteral("adminpw"), defaultAdminPassword(passwords));
     insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(step.to)});
@@ -470,7 +534,8 @@ void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings
     insertSettingsRow(b, passwords);
     createImportTables(b);
     createCostCentreIndex(b);
-    createJournal(b);
+    keyImportRuleStates(b);
+    Journal::createTables(b);
     createBudgetTable(b);
     b.exec(abfrage2Sql());
     b.exec(kostenstellenabfrageSql());

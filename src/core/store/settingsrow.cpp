@@ -23,9 +23,9 @@ Values read(Book& book) {
     v.infokopfzeile = text("infokopfzeile");
     if (z.hasField(QStringLiteral("Auswertungsjahr")))
         v.auswertungsjahr = int(z.integer(QStringLiteral("Auswertungsjahr")));
-    v.bargeldsumme = text("Bargeldsumme");
-    v.nochhaben = text("nochhaben");
-    v.nochhabenname = text("Nochhabenname");
+    v.cashSum = text("Bargeldsumme");
+    v.furtherAmount = text("nochhaben");
+    v.furtherName = text("Nochhabenname");
     v.extra = z.hasField(QStringLiteral("extra")) && z.boolean(QStringLiteral("extra"));
     if (z.hasField(QStringLiteral("letzteauswahl")))
         v.letzteauswahl = int(z.integer(QStringLiteral("letzteauswahl")));

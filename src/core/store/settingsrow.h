@@ -17,9 +17,9 @@ struct Values {
     QString infokopfzeile;
     int auswertungsjahr = 2020;
     // The cash fields of the sums panel.
-    QString bargeldsumme;
-    QString nochhaben = QStringLiteral("0");
-    QString nochhabenname = QStringLiteral("???:");
+    QString cashSum;
+    QString furtherAmount = QStringLiteral("0");
+    QString furtherName = QStringLiteral("???:");
     bool extra = false;
     // The period kind and start year saved by "Save Zeitraum".
     int letzteauswahl = 0;

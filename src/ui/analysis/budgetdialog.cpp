@@ -26,6 +26,28 @@ BudgetDialog::BudgetDialog(Book& book, QWidget* parent) : QDialog(parent), m_boo
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buildBudgetKeyForm());
+    layout->addWidget(buildAmountBox());
+
+    m_existing = new QLabel(this);
+    m_existing->setObjectName(QStringLiteral("LabelBisher"));
+    m_existing->setWordWrap(true);
+    Appearance::instance().addHint(m_existing);
+    layout->addWidget(m_existing);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* save = buttons->addButton(QStringLiteral("Speichern"), QDialogButtonBox::AcceptRole);
+    save->setObjectName(QStringLiteral("ButtonSpeichern"));
+    save->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
+        ->setObjectName(QStringLiteral("ButtonAbbrechen"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &BudgetDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    showMode();
+}
+
+QFormLayout* BudgetDialog::buildBudgetKeyForm() {
     auto* form = new QFormLayout;
     m_main = new QComboBox(this);
     m_main->setObjectName(QStringLiteral("ComboHauptkategorie"));
@@ -62,8 +84,31 @@ BudgetDialog::BudgetDialog(Book& book, QWidget* parent) : QDialog(parent), m_boo
     from->addWidget(m_fromYear);
     from->addStretch();
     form->addRow(QStringLiteral("gilt ab:"), from);
-    layout->addLayout(form);
 
+    // Another budget, another amount: the fields show the one in force then.
+    connect(m_main, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling) {
+            fillSubs();
+            fillAmounts();
+        }
+    });
+    for (QComboBox* c : {m_sub, m_fromMonth})
+        connect(c, &QComboBox::currentIndexChanged, this, [this] {
+            if (!m_filling)
+                fillAmounts();
+        });
+    connect(m_fromYear, &QSpinBox::valueChanged, this, [this] {
+        if (!m_filling)
+            fillAmounts();
+    });
+    connect(kindGroup, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
+        if (on && !m_filling)
+            fillAmounts();
+    });
+    return form;
+}
+
+QGroupBox* BudgetDialog::buildAmountBox() {
     auto* amounts = new QGroupBox(QStringLiteral("Betrag"), this);
     auto* grid = new QGridLayout(amounts);
     m_everyMonth = new QRadioButton(QStringLiteral("jeden Monat"), amounts);
@@ -97,48 +142,11 @@ BudgetDialog::BudgetDialog(Book& book, QWidget* parent) : QDialog(parent), m_boo
         m_months[size_t(m - 1)] = edit;
     }
     grid->setColumnMinimumWidth(2, 24);
-    layout->addWidget(amounts);
-
-    m_existing = new QLabel(this);
-    m_existing->setObjectName(QStringLiteral("LabelBisher"));
-    m_existing->setWordWrap(true);
-    Appearance::instance().addHint(m_existing);
-    layout->addWidget(m_existing);
-
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* save = buttons->addButton(QStringLiteral("Speichern"), QDialogButtonBox::AcceptRole);
-    save->setObjectName(QStringLiteral("ButtonSpeichern"));
-    save->setDefault(true);
-    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole)
-        ->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &BudgetDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-
-    connect(m_main, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling) {
-            fillSubs();
-            fillAmounts();
-        }
-    });
-    for (QComboBox* c : {m_sub, m_fromMonth})
-        connect(c, &QComboBox::currentIndexChanged, this, [this] {
-            if (!m_filling)
-                fillAmounts();
-        });
-    connect(m_fromYear, &QSpinBox::valueChanged, this, [this] {
-        if (!m_filling)
-            fillAmounts();
-    });
-    connect(kindGroup, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
-        if (on && !m_filling)
-            fillAmounts();
-    });
     connect(modeGroup, &QButtonGroup::buttonToggled, this, [this](QAbstractButton*, bool on) {
         if (on)
             showMode();
     });
-    showMode();
+    return amounts;
 }
 
 void BudgetDialog::prepare(const Budgets::Key& key, int year, int month) {

@@ -8,6 +8,8 @@
 class Book;
 class QButtonGroup;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -41,6 +43,10 @@ public:
     QLineEdit* monthEdit(int month) const { return m_months[size_t(month - 1)]; }
 
 private:
+    // Which budget: the category, expense or income, and the month it applies from.
+    QFormLayout* buildBudgetKeyForm();
+    // "Betrag": one amount for every month, or one for each month of the year.
+    QGroupBox* buildAmountBox();
     void fillSubs();
     void fillAmounts();
     void showMode();

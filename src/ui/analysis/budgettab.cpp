@@ -57,7 +57,32 @@ BudgetTab::BudgetTab(QWidget* parent) : MainPart(parent) {
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(6);
+    v->addLayout(buildTitleRow());
 
+    auto* split = new QSplitter(Qt::Vertical, this);
+    buildGrid(split);
+    buildChart(split);
+    split->addWidget(m_grid);
+    split->addWidget(m_chartView);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    v->addWidget(split, 1);
+
+    m_hint = new QLabel(QString::fromUtf8(kRules), this);
+    m_hint->setObjectName(QStringLiteral("LabelBudgetRegeln"));
+    m_hint->setWordWrap(true);
+    Appearance::instance().addHint(m_hint);
+    v->addWidget(m_hint);
+
+    m_setAction = new QAction(QStringLiteral("Budget festlegen ..."), this);
+    m_setAction->setEnabled(false);
+    connect(m_setAction, &QAction::triggered, this, &BudgetTab::openBudgetDialogForSelection);
+    m_treeAction = new QAction(QStringLiteral("Budget festlegen ..."), this);
+    m_treeAction->setEnabled(false);
+    connect(m_treeAction, &QAction::triggered, this, &BudgetTab::openBudgetDialogForTree);
+}
+
+QHBoxLayout* BudgetTab::buildTitleRow() {
     auto* top = new QHBoxLayout;
     m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("LabelBudgetTitel"));
@@ -76,11 +101,15 @@ BudgetTab::BudgetTab(QWidget* parent) : MainPart(parent) {
     top->addWidget(setButton);
     top->addWidget(m_deleteButton);
     top->addWidget(printButton);
-    v->addLayout(top);
+    connect(setButton, &QPushButton::clicked, this, &BudgetTab::openBudgetDialogForSelection);
+    connect(m_deleteButton, &QPushButton::clicked, this, &BudgetTab::deleteSelectedBudget);
+    connect(printButton, &QPushButton::clicked, this, &BudgetTab::printView);
+    return top;
+}
 
-    auto* split = new QSplitter(Qt::Vertical, this);
+void BudgetTab::buildGrid(QWidget* parent) {
     m_model = new BudgetModel(this);
-    m_grid = new QTableView(split);
+    m_grid = new QTableView(parent);
     m_grid->setObjectName(QStringLiteral("GridBudget"));
     m_grid->setModel(m_model);
     m_grid->setItemDelegateForColumn(BudgetModel::ColShare, new BudgetBarDelegate(m_grid));
@@ -100,39 +129,6 @@ BudgetTab::BudgetTab(QWidget* parent) : MainPart(parent) {
     m_grid->setColumnWidth(BudgetModel::ColYearShare, 150);
     Appearance::instance().addData(m_grid);
 
-    m_chart = AnnualChartView::makeChart();
-    m_monthAxis = new QBarCategoryAxis(m_chart);
-    for (int m = 1; m <= 12; ++m)
-        m_monthAxis->append(Bookings::monthShortList(m));
-    m_chart->addAxis(m_monthAxis, Qt::AlignBottom);
-    m_valueAxis = new QValueAxis(m_chart);
-    m_valueAxis->setLabelFormat(QStringLiteral("%.0f €"));
-    m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
-    m_chartView = new AnnualChartView(m_chart, split);
-    m_chartView->setObjectName(QStringLiteral("ChartBudget"));
-    m_chartView->setValueLabelsVisible(false);
-    m_chartView->setMinimumHeight(300);
-    split->addWidget(m_grid);
-    split->addWidget(m_chartView);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 1);
-    v->addWidget(split, 1);
-
-    m_hint = new QLabel(QString::fromUtf8(kRules), this);
-    m_hint->setObjectName(QStringLiteral("LabelBudgetRegeln"));
-    m_hint->setWordWrap(true);
-    Appearance::instance().addHint(m_hint);
-    v->addWidget(m_hint);
-
-    m_setAction = new QAction(QStringLiteral("Budget festlegen ..."), this);
-    m_setAction->setEnabled(false);
-    connect(m_setAction, &QAction::triggered, this, &BudgetTab::openBudgetDialogForSelection);
-    m_treeAction = new QAction(QStringLiteral("Budget festlegen ..."), this);
-    m_treeAction->setEnabled(false);
-    connect(m_treeAction, &QAction::triggered, this, &BudgetTab::openBudgetDialogForTree);
-    connect(setButton, &QPushButton::clicked, this, &BudgetTab::openBudgetDialogForSelection);
-    connect(m_deleteButton, &QPushButton::clicked, this, &BudgetTab::deleteSelectedBudget);
-    connect(printButton, &QPushButton::clicked, this, &BudgetTab::printView);
     connect(m_grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
         if (const Budgets::Line* l = m_model->line(i.row()); l && !l->total)
             openBudgetDialog(l->key);
@@ -151,6 +147,21 @@ BudgetTab::BudgetTab(QWidget* parent) : MainPart(parent) {
     });
     connect(&Appearance::instance(), &Appearance::coloursChanged, m_grid->viewport(),
             qOverload<>(&QWidget::update));
+}
+
+void BudgetTab::buildChart(QWidget* parent) {
+    m_chart = AnnualChartView::makeChart();
+    m_monthAxis = new QBarCategoryAxis(m_chart);
+    for (int m = 1; m <= 12; ++m)
+        m_monthAxis->append(Bookings::monthShortList(m));
+    m_chart->addAxis(m_monthAxis, Qt::AlignBottom);
+    m_valueAxis = new QValueAxis(m_chart);
+    m_valueAxis->setLabelFormat(QStringLiteral("%.0f €"));
+    m_chart->addAxis(m_valueAxis, Qt::AlignLeft);
+    m_chartView = new AnnualChartView(m_chart, parent);
+    m_chartView->setObjectName(QStringLiteral("ChartBudget"));
+    m_chartView->setValueLabelsVisible(false);
+    m_chartView->setMinimumHeight(300);
 }
 
 Book* BudgetTab::book() const {

@@ -18,6 +18,7 @@ class AnnualChartView;
 class BudgetModel;
 class QBarCategoryAxis;
 class QChart;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -63,6 +64,12 @@ public:
     std::optional<Budgets::State> markOf(const QString& main, const QString& sub) const;
 
 private:
+    // The title with "Budget festlegen ...", "Budget löschen" and "Drucken ...".
+    QHBoxLayout* buildTitleRow();
+    // The lines of plan against actual, with their popup.
+    void buildGrid(QWidget* parent);
+    // The chart of the chosen line's months.
+    void buildChart(QWidget* parent);
     Book* book() const;
     void reloadBudgets();
     Budgets::Actuals actualsOf(int firstYear, int lastYear, bool* ok) const;

@@ -192,31 +192,31 @@ void BookingDetailsPanel::showBooking(const BookingDetails& d) {
         e->setCursorPosition(0); // long names show their beginning
         e->setToolTip(text);
     };
-    show(m_costCentre, d.beschreibung);
-    show(m_customerNumber, d.kundennummer);
-    show(m_begin, d.vertragsbeginn);
-    show(m_end, d.vertragsende);
-    m_end->setVisible(!d.vertragsende.isEmpty());
-    m_endLabel->setVisible(!d.vertragsende.isEmpty());
-    show(m_company, d.firma);
-    show(m_homepage, d.internet);
+    show(m_costCentre, d.costCentre);
+    show(m_customerNumber, d.customerNumber);
+    show(m_begin, d.contractStart);
+    show(m_end, d.contractEnd);
+    m_end->setVisible(!d.contractEnd.isEmpty());
+    m_endLabel->setVisible(!d.contractEnd.isEmpty());
+    show(m_company, d.company);
+    show(m_homepage, d.website);
     m_costCentreMark->setEnabled(hasCostCentre());
     m_companyMark->setEnabled(hasCompany());
     m_remarkButton->setEnabled(true);
     m_hoursButton->setEnabled(hasCompany());
     m_infoButton->setEnabled(hasCompany());
 
-    if (d.einzel) {
-        m_receipt->setText(d.kassenbon ? QStringLiteral("ja") : QStringLiteral("nein"));
+    if (d.single) {
+        m_receipt->setText(d.receipt ? QStringLiteral("ja") : QStringLiteral("nein"));
         restyle(m_receipt,
                 QStringLiteral("QLineEdit { %1 }")
-                    .arg(Appearance::fieldCss(d.kassenbon ? QColor(170, 255, 170) : QColor(255, 164, 164))));
+                    .arg(Appearance::fieldCss(d.receipt ? QColor(170, 255, 170) : QColor(255, 164, 164))));
     } else {
         m_receipt->clear();
         restyle(m_receipt, QString());
     }
 
-    m_documents->setOwner(Documents::forBooking(d.nr, d.einzel, d.kundenNr));
+    m_documents->setOwner(Documents::forBooking(d.nr, d.single, d.costCentreNr));
     showRemark(hasCostCentre() ? RemarkTarget::CostCentre : RemarkTarget::Booking);
 }
 
@@ -238,22 +238,22 @@ void BookingDetailsPanel::showRemark(RemarkTarget target) {
     case RemarkTarget::CostCentre:
         m_remarkTitle->setText(QStringLiteral("(Bemerkungsfeld der Kostenstelle)"));
         m_remarkKind->setText(QStringLiteral("(Kostenstelle)"));
-        m_remark->setPlainText(m_details.kostenstelleInfos);
+        m_remark->setPlainText(m_details.costCentreInfo);
         break;
     case RemarkTarget::Booking:
         m_remarkTitle->setText(QStringLiteral("(Bemerkungsfeld einer Einzelbuchung)"));
         m_remarkKind->setText(QStringLiteral("(Einzelbuchung)"));
-        m_remark->setPlainText(m_details.buchungInfos);
+        m_remark->setPlainText(m_details.bookingInfo);
         break;
     case RemarkTarget::OpeningHours:
         m_remarkTitle->setText(QStringLiteral("(Öffnungszeiten der Firmenübersicht)"));
         m_remarkKind->setText(QStringLiteral("(Firma)"));
-        m_remark->setPlainText(m_details.oeffnungszeiten);
+        m_remark->setPlainText(m_details.openingHours);
         break;
     case RemarkTarget::CompanyInfo:
         m_remarkTitle->setText(QStringLiteral("(Info / Bemerkungen der Firmenübersicht)"));
         m_remarkKind->setText(QStringLiteral("(Firma)"));
-        m_remark->setPlainText(m_details.anmerkungen);
+        m_remark->setPlainText(m_details.notes);
         break;
     }
     paintButtons();
@@ -298,9 +298,9 @@ bool BookingDetailsPanel::saveRemark() {
     }
     if (!m_book || !m_book->isOpen())
         return false;
-    const qint64 id = m_target == RemarkTarget::CostCentre ? m_details.kundenNr
+    const qint64 id = m_target == RemarkTarget::CostCentre ? m_details.costCentreNr
                       : m_target == RemarkTarget::Booking  ? m_details.nr
-                                                           : m_details.adressenNr;
+                                                           : m_details.companyNr;
     try {
         Bookings::saveRemark(*m_book, m_target, id, m_remark->toPlainText());
     } catch (const DbError& e) {
@@ -416,12 +416,12 @@ bool BookingDetailsPanel::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonRelease) {
         if (watched == m_costCentreLabel || watched == m_costCentre) {
             if (m_details.found)
-                Q_EMIT costCentreClicked(hasCostCentre() ? m_details.beschreibung : QString());
+                Q_EMIT costCentreClicked(hasCostCentre() ? m_details.costCentre : QString());
             return false;
         }
         if (watched == m_companyLabel || watched == m_company) {
             if (m_details.found)
-                Q_EMIT companyClicked(hasCompany() ? m_details.firma : QString());
+                Q_EMIT companyClicked(hasCompany() ? m_details.company : QString());
             return false;
         }
         if (watched == m_homepage && !m_homepage->text().trimmed().isEmpty()) {

@@ -61,8 +61,8 @@ private:
     void updateScrollBar();
     void leaveEditMode();
     void paintButtons();
-    bool hasCostCentre() const { return m_details.kundenNr > 1; }
-    bool hasCompany() const { return m_details.adressenNr > 1; }
+    bool hasCostCentre() const { return m_details.costCentreNr > 1; }
+    bool hasCompany() const { return m_details.companyNr > 1; }
 
     Book* m_book = nullptr;
     Bookings::BookingDetails m_details;

@@ -382,7 +382,7 @@ qint64 BookingDialog::subCategoryNumber(qint64 mainNumber) {
     const QListWidgetItem* item = m_subCategoryList->currentItem();
     if (!item || !item->isSelected() || BookingEntry::isPlaceholder(item->text()))
         return 1;
-    return Categories::unterkatnamezunummer(*m_book, item->text(), mainNumber);
+    return Categories::subNumberOf(*m_book, item->text(), mainNumber);
 }
 
 void BookingDialog::commonPrepare() {
@@ -493,10 +493,10 @@ bool BookingDialog::prepareEdit(qint64 nr) {
 }
 
 void BookingDialog::learnDefaults(const QString& main, const QString& sub) {
-    const qint64 mainNr = Categories::hauptkatnamezunummer(*m_book, main);
+    const qint64 mainNr = Categories::mainNumberOf(*m_book, main);
     std::optional<qint64> subNr;
     if (!sub.isEmpty())
-        subNr = Categories::unterkatnamezunummer(*m_book, sub, mainNr);
+        subNr = Categories::subNumberOf(*m_book, sub, mainNr);
     m_numbersLabel->setText(QStringLiteral("(%1 - %2)  ").arg(mainNr).arg(subNr.value_or(1)));
     // A changed booking keeps its own payment switches; defaults are for new ones.
     if (m_edit)

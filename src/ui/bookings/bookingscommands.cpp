@@ -219,12 +219,12 @@ void BookingsCommands::toggleReceipt(const GridRow& row) {
     }
     const QString question = QStringLiteral("Für \" ") + row.main + QStringLiteral(" / ") + row.sub +
                              QStringLiteral(" \"") +
-                             (row.kassenbon ? QStringLiteral(" die Kassenzettel Archivierung aufheben? ")
-                                            : QStringLiteral(" den Kassenzettel auf archiviert setzen? "));
+                             (row.receipt ? QStringLiteral(" die Kassenzettel Archivierung aufheben? ")
+                                          : QStringLiteral(" den Kassenzettel auf archiviert setzen? "));
     if (!Messages::confirm(question))
         return;
     try {
-        setKassenbon(*book(), row.nr, !row.kassenbon);
+        setReceipt(*book(), row.nr, !row.receipt);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Der Kassenbon konnte nicht geändert werden: ") + e.message());
         return;
@@ -241,7 +241,7 @@ void BookingsCommands::toggleUnrated(const GridRow& row, bool shift) {
         return;
     }
     try {
-        setOhnewertung(*book(), row.nr, !row.ohnewertung);
+        setExcludedFromEvaluation(*book(), row.nr, !row.excludedFromEvaluation);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("\"Ohne Wertung\" konnte nicht geändert werden: ") + e.message());
         return;

@@ -89,7 +89,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         break;
     }
     case ColOW:
-        if (r->ohnewertung) {
+        if (r->excludedFromEvaluation) {
             p->fillRect(rect, kLightRed);
             drawCentred(p, rect, QStringLiteral("x"), Qt::black);
         } else {
@@ -99,7 +99,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     case ColSumme: {
         const bool single = m_model->isSingle(m_model->rowOf(index));
         const auto [bg, fg] =
-            amountColours(selected, single, r->einnahme, fromColourNumber(s.hintergrundfarbe));
+            amountColours(selected, single, r->income, fromColourNumber(s.hintergrundfarbe));
         p->fillRect(rect, bg);
         QFont f = option.font;
         const bool magnified = selected && s.lupe;
@@ -113,7 +113,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         break;
     }
     case ColKarte:
-        if (r->karte) {
+        if (r->card) {
             p->fillRect(rect, selected ? hotLight() : kCardBlue);
             drawCentred(p, rect, QStringLiteral("EC / Visa"),
                         selected ? QColor(Qt::white) : QColor(Qt::black));
@@ -122,7 +122,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         }
         break;
     case ColA:
-        if (r->abgleich) {
+        if (r->reconciled) {
             p->fillRect(rect, selected ? kLime : kReconciled);
             drawCentred(p, rect, QStringLiteral("x"), Qt::black);
         } else if (selected) {

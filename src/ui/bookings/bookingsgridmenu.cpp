@@ -44,12 +44,12 @@ void BookingsGridMenu::addBookingEntries(QMenu& menu, const GridRow& row) {
     menu.addSeparator();
     const QString amount = rows ? row.amount.toCurrency() : QString();
     addCommand(menu,
-               rows && row.abgleich
+               rows && row.reconciled
                    ? QStringLiteral("Abgleich löschen        (") + amount + QLatin1Char(')')
                    : QStringLiteral("Abgleich bestätigen        (") + amount + QLatin1Char(')'),
                Command::Reconcile, true, rows);
     if (rows)
-        menu.actions().constLast()->setIcon(QIcon(stateMark(!row.abgleich)));
+        menu.actions().constLast()->setIcon(QIcon(stateMark(!row.reconciled)));
     addCommand(menu, QStringLiteral("Super Abgleich"), Command::ReconcileRange, false, rows);
     menu.addSeparator();
     addCommand(menu, QStringLiteral("Umbuchung auf anderes Konto"), Command::Transfer, false, rows);
@@ -61,21 +61,21 @@ void BookingsGridMenu::addReceiptEntry(QMenu& menu, const GridRow& row) {
         menu.addAction(QStringLiteral("Kassenbon-Funktion n.v."))->setEnabled(false);
         return;
     }
-    QAction* receipt = menu.addAction(row.kassenbon ? QStringLiteral("Kassenbon Archivierung aufheben")
-                                                    : QStringLiteral("Kassenbon auf archiviert setzen"));
-    receipt->setIcon(QIcon(stateMark(!row.kassenbon)));
+    QAction* receipt = menu.addAction(row.receipt ? QStringLiteral("Kassenbon Archivierung aufheben")
+                                                  : QStringLiteral("Kassenbon auf archiviert setzen"));
+    receipt->setIcon(QIcon(stateMark(!row.receipt)));
     connect(receipt, &QAction::triggered, this, &BookingsGridMenu::receiptToggleChosen);
 }
 
 void BookingsGridMenu::addGoToEntries(QMenu& menu, const GridRow& row, Book* book) {
-    const bool costCentre = row.valid && row.kundenNr > 1;
+    const bool costCentre = row.valid && row.costCentreNr > 1;
     QAction* gotoCost =
         menu.addAction(costCentre ? QStringLiteral("Gehe zu: ") + Keyboard::literalMenuText(row.costCentre)
                                   : QStringLiteral("Gehe zu: Kostenstelle"));
     gotoCost->setEnabled(costCentre);
     connect(gotoCost, &QAction::triggered, this,
             [this, name = costCentre ? row.costCentre : QString()] { Q_EMIT costCentreChosen(name); });
-    const bool company = row.valid && row.adressenNr > 1;
+    const bool company = row.valid && row.companyNr > 1;
     QAction* gotoCompany =
         menu.addAction(company ? QStringLiteral("Gehe zu: ") + Keyboard::literalMenuText(row.company)
                                : QStringLiteral("Gehe zu: Firma"));
@@ -83,12 +83,12 @@ void BookingsGridMenu::addGoToEntries(QMenu& menu, const GridRow& row, Book* boo
     connect(gotoCompany, &QAction::triggered, this,
             [this, name = company ? row.company : QString()] { Q_EMIT companyChosen(name); });
     // The series of a fixed cost from this booking on (not for an inactive contract).
-    const auto contract = costCentre && book ? CostCentres::read(*book, row.kundenNr) : std::nullopt;
+    const auto contract = costCentre && book ? CostCentres::read(*book, row.costCentreNr) : std::nullopt;
     QAction* changeSeries = menu.addAction(costCentre ? FixedCosts::changeMenuText(row.date)
                                                       : QStringLiteral("Summe/Datum ab: DATUM ändern"));
     changeSeries->setEnabled(contract && !contract->inaktiv);
     connect(changeSeries, &QAction::triggered, this,
-            [this, kundenNr = costCentre ? row.kundenNr : 0] { Q_EMIT seriesChangeChosen(kundenNr); });
+            [this, kundenNr = costCentre ? row.costCentreNr : 0] { Q_EMIT seriesChangeChosen(kundenNr); });
 }
 
 void BookingsGridMenu::addOutputEntries(QMenu& menu, const GridRow& row) {

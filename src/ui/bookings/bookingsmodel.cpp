@@ -53,20 +53,20 @@ GridRow BookingsModel::row(int row) const {
         g.nr = r->nr;
         g.amount = m_index->money(*r);
         g.date = r->date();
-        g.einnahme = r->einnahme();
-        g.kassenbon = r->kassenbon();
-        g.ohnewertung = r->ohnewertung();
-        g.abgleich = r->abgleich();
-        g.karte = r->karte();
+        g.income = r->income();
+        g.receipt = r->receipt();
+        g.excludedFromEvaluation = r->excludedFromEvaluation();
+        g.reconciled = r->reconciled();
+        g.card = r->card();
         const RowKeys& k = m_index->keys(*r);
         g.single = k.isSingle();
-        g.kundenNr = k.kunden;
-        g.adressenNr = k.adressen;
-        g.interval = m_index->intervalName(k.fristen);
-        g.main = m_index->mainName(k.kat);
-        g.sub = m_index->subName(k.unterkat);
-        g.company = m_index->companyName(k.adressen);
-        g.costCentre = m_index->costCentreName(k.kunden);
+        g.costCentreNr = k.costCentre;
+        g.companyNr = k.company;
+        g.interval = m_index->intervalName(k.interval);
+        g.main = m_index->mainName(k.category);
+        g.sub = m_index->subName(k.subcategory);
+        g.company = m_index->companyName(k.company);
+        g.costCentre = m_index->costCentreName(k.costCentre);
         return g;
     }
     if (row < 0 || row >= m_list.size())
@@ -76,19 +76,19 @@ GridRow BookingsModel::row(int row) const {
     g.nr = r.nr;
     g.amount = r.amount;
     g.date = r.date;
-    g.einnahme = r.einnahme;
-    g.kassenbon = r.kassenbon;
-    g.ohnewertung = r.ohnewertung;
-    g.abgleich = r.abgleich;
-    g.karte = r.karte;
+    g.income = r.income;
+    g.receipt = r.receipt;
+    g.excludedFromEvaluation = r.excludedFromEvaluation;
+    g.reconciled = r.reconciled;
+    g.card = r.card;
     g.single = BookingList::isSingle(r);
-    g.kundenNr = r.kundenNr;
-    g.adressenNr = r.adressenNr;
-    g.interval = m_list.text(r.weise);
-    g.main = m_list.text(r.haupt);
-    g.sub = m_list.text(r.unter);
-    g.company = m_list.text(r.firma);
-    g.costCentre = m_list.text(r.beschreibung);
+    g.costCentreNr = r.costCentreNr;
+    g.companyNr = r.companyNr;
+    g.interval = m_list.text(r.interval);
+    g.main = m_list.text(r.main);
+    g.sub = m_list.text(r.sub);
+    g.company = m_list.text(r.company);
+    g.costCentre = m_list.text(r.costCentre);
     return g;
 }
 
@@ -99,13 +99,13 @@ BookingsExport::Line BookingsModel::line(int row) const {
     l.date = g.date;
     l.interval = g.interval;
     l.amount = g.amount;
-    l.karte = g.karte;
-    l.abgleich = g.abgleich;
-    l.ohnewertung = g.ohnewertung;
+    l.card = g.card;
+    l.reconciled = g.reconciled;
+    l.excludedFromEvaluation = g.excludedFromEvaluation;
     l.main = g.main;
     l.sub = g.sub;
-    l.adressenNr = g.adressenNr;
-    l.kundenNr = g.kundenNr;
+    l.companyNr = g.companyNr;
+    l.costCentreNr = g.costCentreNr;
     l.company = g.company;
     l.costCentre = g.costCentre;
     return l;
@@ -169,7 +169,7 @@ QVariant BookingsModel::data(const QModelIndex& index, int role) const {
         case ColUnter:
             return r.sub;
         case ColOW:
-            return r.ohnewertung ? QStringLiteral("x") : QString();
+            return r.excludedFromEvaluation ? QStringLiteral("x") : QString();
         default:
             return QVariant(); // drawn by the delegate
         }

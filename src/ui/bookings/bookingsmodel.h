@@ -15,9 +15,9 @@ struct GridRow {
     qint64 nr = 0;
     Money amount;
     QDate date;
-    bool einnahme = false, kassenbon = false, ohnewertung = false, abgleich = false, karte = false;
+    bool income = false, receipt = false, excludedFromEvaluation = false, reconciled = false, card = false;
     bool single = false;
-    qint32 kundenNr = 1, adressenNr = 1;
+    qint32 costCentreNr = 1, companyNr = 1;
     QString interval, main, sub, company, costCentre;
 };
 

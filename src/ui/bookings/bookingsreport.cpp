@@ -55,11 +55,11 @@ Report make(const Content& content) {
         return QStringList{shortDate(l.date),
                            l.interval,
                            l.amount.toCurrency(),
-                           l.karte ? QStringLiteral("EC / Visa") : QString(),
-                           l.abgleich ? QStringLiteral("x") : QString(),
+                           l.card ? QStringLiteral("EC / Visa") : QString(),
+                           l.reconciled ? QStringLiteral("x") : QString(),
                            l.main,
                            l.sub,
-                           l.ohnewertung ? QStringLiteral("x") : QString(),
+                           l.excludedFromEvaluation ? QStringLiteral("x") : QString(),
                            remarks.value(l.nr)};
     };
 

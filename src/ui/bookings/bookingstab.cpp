@@ -163,8 +163,8 @@ void BookingsTab::connectPanels() {
     // meanwhile is told apart from one changed here.
     connect(m_sumsPanel, &SumsPanel::cashEdited, this, [this] {
         if (m_session)
-            m_session->setCashFields(m_sumsPanel->bargeldsumme(), m_sumsPanel->nochhaben(),
-                                     m_sumsPanel->nochhabenname());
+            m_session->setCashFields(m_sumsPanel->cashSum(), m_sumsPanel->furtherAmount(),
+                                     m_sumsPanel->furtherName());
     });
     connect(m_sumsPanel, &SumsPanel::resetClicked, this, [this] {
         if (m_periodBar)
@@ -277,8 +277,8 @@ void BookingsTab::followSession(BookSession* session) {
         if (!book())
             return;
         const SettingsRow::Values& row = m_session->settingsRow();
-        if (!m_sumsPanel->showsCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname))
-            m_sumsPanel->setCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname);
+        if (!m_sumsPanel->showsCashFields(row.cashSum, row.furtherAmount, row.furtherName))
+            m_sumsPanel->setCashFields(row.cashSum, row.furtherAmount, row.furtherName);
         if (row.extra != m_filterBar->previewOn())
             m_filterBar->setPreviewOn(row.extra, false);
     });
@@ -345,7 +345,7 @@ void BookingsTab::bookOpened() {
         return;
     }
     const SettingsRow::Values& row = m_session->settingsRow();
-    m_sumsPanel->setCashFields(row.bargeldsumme, row.nochhaben, row.nochhabenname);
+    m_sumsPanel->setCashFields(row.cashSum, row.furtherAmount, row.furtherName);
     m_sumsPanel->syncSwitch();
     m_filterBar->setPreviewOn(row.extra, true);
     m_preview->setVisible(row.extra);
@@ -356,8 +356,8 @@ void BookingsTab::bookOpened() {
 void BookingsTab::bookClosing() {
     if (!m_session)
         return;
-    m_session->setCashFields(m_sumsPanel->bargeldsumme(), m_sumsPanel->nochhaben(),
-                             m_sumsPanel->nochhabenname());
+    m_session->setCashFields(m_sumsPanel->cashSum(), m_sumsPanel->furtherAmount(),
+                             m_sumsPanel->furtherName());
     m_session->setExtra(m_filterBar->previewOn());
 }
 

@@ -267,7 +267,7 @@ void MoveBookingsDialog::fillSubs() {
     m_targetSubCombo->blockSignals(true);
     m_targetSubCombo->clear();
     if (m_book && m_targetMainCombo->currentIndex() >= 0) {
-        const qint64 nr = Categories::hauptkatnamezunummer(*m_book, m_targetMainCombo->currentText());
+        const qint64 nr = Categories::mainNumberOf(*m_book, m_targetMainCombo->currentText());
         m_targetSubCombo->addItems(Categories::subNames(*m_book, nr));
     }
     const int i = m_targetSubCombo->findText(m_sub, Qt::MatchExactly | Qt::MatchCaseSensitive);

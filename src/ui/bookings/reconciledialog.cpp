@@ -8,7 +8,7 @@
 
 #include "app/home.h"
 #include "app/settings.h"
-#include "calendar/monthsheet.h"
+#include "bookings/bookingfilter.h"
 #include "store/bookinfo.h"
 #include "store/settingsrow.h"
 #include "ui/common/appearance.h"
@@ -273,7 +273,7 @@ void ReconcileDialog::setPeriod(int month, int year) {
 }
 
 QString ReconcileDialog::monthText() const {
-    return monatsname(m_month) + QLatin1Char(' ') + QString::number(m_year);
+    return Bookings::monthName(m_month) + QLatin1Char(' ') + QString::number(m_year);
 }
 
 int ReconcileDialog::showReconciliation() {

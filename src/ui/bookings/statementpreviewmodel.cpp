@@ -12,16 +12,16 @@ using namespace StatementImport;
 namespace {
 
 QVariant targetValue(const Target& t) {
-    return QVariantList{t.kat, t.unterkat, t.adressen};
+    return QVariantList{t.category, t.subcategory, t.company};
 }
 
 Target targetOf(const QVariant& v) {
     const QVariantList l = v.toList();
     Target t;
     if (l.size() == 3) {
-        t.kat = l.at(0).toLongLong();
-        t.unterkat = l.at(1).toLongLong();
-        t.adressen = l.at(2).toLongLong();
+        t.category = l.at(0).toLongLong();
+        t.subcategory = l.at(1).toLongLong();
+        t.company = l.at(2).toLongLong();
     }
     return t;
 }
@@ -107,24 +107,7 @@ QVariant StatementPreviewModel::data(const QModelIndex& index, int role) const {
     const int col = index.column();
     switch (role) {
     case Qt::DisplayRole:
-        switch (col) {
-        case ColDate:
-            return l.line.bookingDate.toString(QStringLiteral("dd.MM.yyyy"));
-        case ColAmount:
-            return l.line.amount.toText();
-        case ColCounterparty:
-            return l.line.counterparty;
-        case ColPurpose:
-            return l.line.purpose;
-        case ColCategory:
-            return m_choices ? m_choices->categoryText(l.chosen) : QString();
-        case ColCompany:
-            return m_choices && l.chosen.adressen != 1 ? m_choices->companyText(l.chosen.adressen)
-                                                       : QString();
-        case ColNote:
-            return noteText(l.match);
-        }
-        break;
+        return cellText(l, col);
     case Qt::CheckStateRole:
         if (col == ColTake)
             return l.take ? Qt::Checked : Qt::Unchecked;
@@ -140,50 +123,74 @@ QVariant StatementPreviewModel::data(const QModelIndex& index, int role) const {
             return Appearance::readableOn(QColor(128, 128, 128), Appearance::background());
         break;
     case Qt::ToolTipRole:
-        switch (col) {
-        case ColPurpose:
-            return l.line.purpose;
-        case ColCounterparty:
-            return l.line.counterpartyIban.isEmpty()
-                       ? l.line.counterparty
-                       : l.line.counterparty + QStringLiteral("\n") + l.line.counterpartyIban;
-        case ColCategory:
-            switch (l.source) {
-            case ProposalSource::Rule:
-                return QStringLiteral("Vorschlag aus früheren Importen");
-            case ProposalSource::Company:
-                return QStringLiteral("Vorschlag aus den Buchungen der Firma");
-            case ProposalSource::Remarks:
-                return QStringLiteral("Vorschlag aus früheren Buchungen mit diesem Namen");
-            case ProposalSource::Booking:
-                return QStringLiteral("Kategorie der vorhandenen Buchung");
-            case ProposalSource::None:
-                return l.canTake() ? QStringLiteral("Doppelklick: Kategorie wählen") : QString();
-            }
-            break;
-        case ColNote:
-            switch (l.match) {
-            case Match::Imported:
-                return QStringLiteral("Diese Zeile wurde schon importiert (Buchung Nr. %1).")
-                    .arg(l.matchedBooking);
-            case Match::Booked:
-                return QStringLiteral(
-                           "Eine Buchung vom selben Tag mit demselben Betrag und Text steht schon im "
-                           "Buch (Nr. %1).")
-                    .arg(l.matchedBooking);
-            case Match::Similar:
-                return QStringLiteral(
-                           "Eine Buchung über denselben Betrag aus diesen Tagen steht schon im Buch "
-                           "(Nr. %1). Die Zeile wird nur gebucht, wenn Sie sie wählen.")
-                    .arg(l.matchedBooking);
-            case Match::New:
-                break;
-            }
+        return cellTip(l, col);
+    case TargetRole:
+        return targetValue(l.chosen);
+    }
+    return QVariant();
+}
+
+QVariant StatementPreviewModel::cellText(const PreviewLine& l, int col) const {
+    switch (col) {
+    case ColDate:
+        return l.line.bookingDate.toString(QStringLiteral("dd.MM.yyyy"));
+    case ColAmount:
+        return l.line.amount.toText();
+    case ColCounterparty:
+        return l.line.counterparty;
+    case ColPurpose:
+        return l.line.purpose;
+    case ColCategory:
+        return m_choices ? m_choices->categoryText(l.chosen) : QString();
+    case ColCompany:
+        return m_choices && l.chosen.company != 1 ? m_choices->companyText(l.chosen.company) : QString();
+    case ColNote:
+        return noteText(l.match);
+    }
+    return QVariant();
+}
+
+QVariant StatementPreviewModel::cellTip(const PreviewLine& l, int col) {
+    switch (col) {
+    case ColPurpose:
+        return l.line.purpose;
+    case ColCounterparty:
+        return l.line.counterpartyIban.isEmpty()
+                   ? l.line.counterparty
+                   : l.line.counterparty + QStringLiteral("\n") + l.line.counterpartyIban;
+    case ColCategory:
+        // Where the proposed category comes from.
+        switch (l.source) {
+        case ProposalSource::Rule:
+            return QStringLiteral("Vorschlag aus früheren Importen");
+        case ProposalSource::Company:
+            return QStringLiteral("Vorschlag aus den Buchungen der Firma");
+        case ProposalSource::Remarks:
+            return QStringLiteral("Vorschlag aus früheren Buchungen mit diesem Namen");
+        case ProposalSource::Booking:
+            return QStringLiteral("Kategorie der vorhandenen Buchung");
+        case ProposalSource::None:
+            return l.canTake() ? QStringLiteral("Doppelklick: Kategorie wählen") : QString();
+        }
+        break;
+    case ColNote:
+        // Which booking of the book the line matches, and what that means for the import.
+        switch (l.match) {
+        case Match::Imported:
+            return QStringLiteral("Diese Zeile wurde schon importiert (Buchung Nr. %1).")
+                .arg(l.matchedBooking);
+        case Match::Booked:
+            return QStringLiteral("Eine Buchung vom selben Tag mit demselben Betrag und Text steht schon im "
+                                  "Buch (Nr. %1).")
+                .arg(l.matchedBooking);
+        case Match::Similar:
+            return QStringLiteral("Eine Buchung über denselben Betrag aus diesen Tagen steht schon im Buch "
+                                  "(Nr. %1). Die Zeile wird nur gebucht, wenn Sie sie wählen.")
+                .arg(l.matchedBooking);
+        case Match::New:
             break;
         }
         break;
-    case TargetRole:
-        return targetValue(l.chosen);
     }
     return QVariant();
 }
@@ -211,14 +218,14 @@ bool StatementPreviewModel::setData(const QModelIndex& index, const QVariant& va
     } else if (index.column() == ColCategory && role == Qt::EditRole) {
         const Target t = targetOf(value);
         const bool wasSet = l.chosen.isSet();
-        l.chosen.kat = t.kat;
-        l.chosen.unterkat = t.unterkat;
+        l.chosen.category = t.category;
+        l.chosen.subcategory = t.subcategory;
         // The first category given to a line serves the other lines of its counterparty.
         if (!wasSet)
             for (int row : spreadTarget(*m_preview, index.row()))
                 rowChanged(row);
     } else if (index.column() == ColCompany && role == Qt::EditRole) {
-        l.chosen.adressen = value.toLongLong();
+        l.chosen.company = value.toLongLong();
     } else {
         return false;
     }

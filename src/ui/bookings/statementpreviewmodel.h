@@ -21,7 +21,7 @@ public:
         ColNote,
         ColumnCount
     };
-    // The line's chosen target as a list {kat, unterkat, adressen}.
+    // The line's chosen target as a list {category, subcategory, company}.
     static constexpr int TargetRole = Qt::UserRole + 1;
 
     explicit StatementPreviewModel(QObject* parent = nullptr);
@@ -49,6 +49,9 @@ Q_SIGNALS:
 
 private:
     void rowChanged(int row);
+    // What a cell shows, and its tip: where a proposal comes from, what a match means.
+    QVariant cellText(const StatementImport::PreviewLine& line, int column) const;
+    static QVariant cellTip(const StatementImport::PreviewLine& line, int column);
 
     StatementImport::Preview* m_preview = nullptr;
     const StatementImport::TargetChoices* m_choices = nullptr;

@@ -301,31 +301,31 @@ QLineEdit* SumsPanel::sumField(const QString& name, int width) {
 }
 
 namespace {
-QString furtherAmountOrZero(const QString& nochhaben) {
-    return nochhaben.isEmpty() ? QStringLiteral("0") : nochhaben;
+QString furtherAmountOrZero(const QString& furtherAmount) {
+    return furtherAmount.isEmpty() ? QStringLiteral("0") : furtherAmount;
 }
-QString furtherNameOrMarks(const QString& nochhabenname) {
-    return nochhabenname.isEmpty() ? QStringLiteral("???:") : nochhabenname;
+QString furtherNameOrMarks(const QString& furtherName) {
+    return furtherName.isEmpty() ? QStringLiteral("???:") : furtherName;
 }
 } // namespace
 
-void SumsPanel::setCashFields(const QString& bargeldsumme, const QString& nochhaben,
-                              const QString& nochhabenname) {
-    m_cash->setText(bargeldsumme);
-    m_nochhaben = furtherAmountOrZero(nochhaben);
-    m_nochhabenname = furtherNameOrMarks(nochhabenname);
+void SumsPanel::setCashFields(const QString& cashSum, const QString& furtherAmount,
+                              const QString& furtherName) {
+    m_cash->setText(cashSum);
+    m_furtherText = furtherAmountOrZero(furtherAmount);
+    m_furtherName = furtherNameOrMarks(furtherName);
     m_further->setCurrentIndex(0);
     showFurtherAmount();
     paintCash();
 }
 
-bool SumsPanel::showsCashFields(const QString& bargeldsumme, const QString& nochhaben,
-                                const QString& nochhabenname) const {
-    return m_cash->text() == bargeldsumme && m_nochhaben == furtherAmountOrZero(nochhaben) &&
-           m_nochhabenname == furtherNameOrMarks(nochhabenname);
+bool SumsPanel::showsCashFields(const QString& cashSum, const QString& furtherAmount,
+                                const QString& furtherName) const {
+    return m_cash->text() == cashSum && m_furtherText == furtherAmountOrZero(furtherAmount) &&
+           m_furtherName == furtherNameOrMarks(furtherName);
 }
 
-QString SumsPanel::bargeldsumme() const {
+QString SumsPanel::cashSum() const {
     return m_cash->text();
 }
 
@@ -463,7 +463,7 @@ void SumsPanel::recomputeTarget(CashRule rule) {
         return;
     // A text that is no number leaves the field as it was.
     if (const auto t =
-            targetBalance(m_sums.reconciledBalance(), m_nextMonth, m_nochhaben, m_cash->text(), rule))
+            targetBalance(m_sums.reconciledBalance(), m_nextMonth, m_furtherText, m_cash->text(), rule))
         m_target->setText(t->toCurrency());
 }
 
@@ -478,15 +478,15 @@ void SumsPanel::paintCash() {
 }
 
 void SumsPanel::showFurtherAmount() {
-    m_furtherCaption->setText(m_nochhabenname);
-    const auto v = furtherAmountValue(m_nochhaben);
-    m_furtherAmount->setText(v ? v->toCurrency() : m_nochhaben);
+    m_furtherCaption->setText(m_furtherName);
+    const auto v = furtherAmountValue(m_furtherText);
+    m_furtherAmount->setText(v ? v->toCurrency() : m_furtherText);
     m_furtherAmount->setToolTip(QStringLiteral("Klick: Eingabe freigeben"));
 }
 
 void SumsPanel::openFurtherInput() {
-    m_furtherCaptionEdit->setText(m_nochhabenname);
-    m_furtherAmountEdit->setText(m_nochhaben);
+    m_furtherCaptionEdit->setText(m_furtherName);
+    m_furtherAmountEdit->setText(m_furtherText);
     m_further->setCurrentIndex(1);
     m_furtherAmountEdit->setFocus();
 }
@@ -501,9 +501,9 @@ void SumsPanel::closeFurtherInput() {
         Messages::warning(QStringLiteral("Der Betrag \"") + m_furtherAmountEdit->text() +
                           QStringLiteral("\" ist keine gültige Zahl, der bisherige Betrag bleibt erhalten."));
     } else {
-        m_nochhaben = amount;
+        m_furtherText = amount;
     }
-    m_nochhabenname = normalisedFurtherCaption(m_furtherCaptionEdit->text());
+    m_furtherName = normalisedFurtherCaption(m_furtherCaptionEdit->text());
     m_further->setCurrentIndex(0);
     showFurtherAmount();
     recomputeTarget(CashRule::Typing);

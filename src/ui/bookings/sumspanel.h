@@ -22,13 +22,13 @@ public:
     explicit SumsPanel(QWidget* parent = nullptr);
 
     // The settings row's Bargeldsumme, nochhaben and Nochhabenname.
-    void setCashFields(const QString& bargeldsumme, const QString& nochhaben, const QString& nochhabenname);
+    void setCashFields(const QString& cashSum, const QString& furtherAmount, const QString& furtherName);
     // Whether the fields show these values already.
-    bool showsCashFields(const QString& bargeldsumme, const QString& nochhaben,
-                         const QString& nochhabenname) const;
-    QString bargeldsumme() const;
-    QString nochhaben() const { return m_nochhaben; }
-    QString nochhabenname() const { return m_nochhabenname; }
+    bool showsCashFields(const QString& cashSum, const QString& furtherAmount,
+                         const QString& furtherName) const;
+    QString cashSum() const;
+    QString furtherAmount() const { return m_furtherText; }
+    QString furtherName() const { return m_furtherName; }
 
     // The displays of one rebuild.
     void showSums(const Bookings::BookingSums& sums);
@@ -78,8 +78,8 @@ private:
     Money m_nextMonth;
     bool m_monthView = true;
     bool m_targetAvailable = false;
-    QString m_nochhaben = QStringLiteral("0");
-    QString m_nochhabenname = QStringLiteral("???:");
+    QString m_furtherText = QStringLiteral("0");
+    QString m_furtherName = QStringLiteral("???:");
 
     QLineEdit* m_fixedIncome = nullptr;
     QLineEdit* m_singleIncome = nullptr;

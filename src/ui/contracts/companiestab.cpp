@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "app/shell.h"
 #include "companydialog.h"
-#include "companyfieldsbox.h"
+#include "companyform.h"
 #include "companyloginbox.h"
 #include "contractgrid.h"
 #include "contractwidgets.h"
@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,8 +42,11 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
     auto* top = new QHBoxLayout;
     top->setSpacing(10);
     top->addWidget(buildListColumn());
-    m_fields = new CompanyFieldsBox(this);
-    top->addWidget(m_fields, 1);
+    auto* fieldsBox = new QGroupBox(QStringLiteral("Firmendaten"), this);
+    m_fields = new CompanyForm(CompanyForm::Use::Display, fieldsBox);
+    auto* fieldsLayout = new QVBoxLayout(fieldsBox);
+    fieldsLayout->addWidget(m_fields);
+    top->addWidget(fieldsBox, 1);
     outer->addLayout(top, 3);
     m_login = new CompanyLoginBox(
         [this](const QString& text) {
@@ -53,8 +57,8 @@ CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
     outer->addLayout(buildContractsArea(), 2);
     buildListMenu();
 
-    connect(m_fields, &CompanyFieldsBox::mailClicked, this, &CompaniesTab::openMail);
-    connect(m_fields, &CompanyFieldsBox::homepageClicked, this, &CompaniesTab::openHomepage);
+    connect(m_fields, &CompanyForm::mailClicked, this, &CompaniesTab::openMail);
+    connect(m_fields, &CompanyForm::homepageClicked, this, &CompaniesTab::openHomepage);
     connect(m_login, &CompanyLoginBox::copyRequested, this, &CompaniesTab::copyLogin);
     connect(m_login, &CompanyLoginBox::mainPasswordLeft, this, &CompaniesTab::mainPasswordLeft);
 }

@@ -13,7 +13,7 @@
 #include <functional>
 
 class CompanyDialog;
-class CompanyFieldsBox;
+class CompanyForm;
 class CompanyLoginBox;
 class ContractGrid;
 class ListNavigator;
@@ -123,7 +123,7 @@ private:
     QAction* m_newAction;
     QAction* m_editAction;
     QAction* m_deleteAction;
-    CompanyFieldsBox* m_fields;
+    CompanyForm* m_fields;
     CompanyLoginBox* m_login;
     QLabel* m_contractsTitle;
     QCheckBox* m_activeOnly;

@@ -1,9 +1,8 @@
 #include "companydialog.h"
 
 #include "app/settings.h"
-#include "companyfields.h"
+#include "companyform.h"
 #include "mainpasswordlock.h"
-#include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 #include "ui/utilities/starmask.h"
 
@@ -12,28 +11,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// The mark of a required field, large enough to be seen beside it.
-QLabel* requiredMark(QWidget* parent) {
-    auto* star = new QLabel(QStringLiteral("*"), parent);
-    star->setObjectName(QStringLiteral("LabelPflichtfeld"));
-    star->setToolTip(QStringLiteral("Pflichtfeld"));
-    QFont big = star->font();
-    big.setBold(true);
-    big.setPointSizeF(big.pointSizeF() * 1.8);
-    star->setFont(big);
-    star->setAlignment(Qt::AlignCenter);
-    star->setMinimumWidth(star->fontMetrics().horizontalAdvance(QLatin1Char('*')) + 8);
-    Appearance::instance().addWarning(star);
-    return star;
-}
-
-} // namespace
 
 CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TFirmenform"));
@@ -41,7 +20,8 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
     auto* outer = new QVBoxLayout(this);
     outer->setSpacing(8);
 
-    outer->addLayout(buildFieldColumns());
+    m_form = new CompanyForm(CompanyForm::Use::Entry, this);
+    outer->addWidget(m_form);
 
     outer->addWidget(buildLogin());
 
@@ -68,54 +48,6 @@ CompanyDialog::CompanyDialog(QWidget* parent) : QDialog(parent) {
     });
     connect(m_ok, &QPushButton::clicked, this, &CompanyDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-// The company's fields in two columns, as the field list places them.
-QHBoxLayout* CompanyDialog::buildFieldColumns() {
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(18);
-    auto* left = new QGridLayout;
-    auto* right = new QGridLayout;
-    left->setVerticalSpacing(5);
-    right->setVerticalSpacing(5);
-    int leftRow = 0, rightRow = 0;
-    for (const CompanyField& f : companyFields()) {
-        const bool onRight = f.onRight();
-        QGridLayout* grid = onRight ? right : left;
-        int& row = onRight ? rightRow : leftRow;
-        auto* label = new QLabel(f.label, this);
-        QWidget* input;
-        if (f.multiLine) {
-            auto* memo = new QPlainTextEdit(this);
-            memo->setFixedHeight(96);
-            m_memos.insert(f.column, memo);
-            input = memo;
-            grid->addWidget(label, row, 0, Qt::AlignTop);
-        } else {
-            auto* line = new QLineEdit(this);
-            m_lines.insert(f.column, line);
-            input = line;
-            grid->addWidget(label, row, 0);
-        }
-        input->setObjectName(QStringLiteral("Edit") + f.column);
-        label->setBuddy(input);
-        if (f.column == QLatin1String("Firma")) {
-            auto* nameRow = new QHBoxLayout;
-            nameRow->addWidget(input, 1);
-            auto* star = requiredMark(this);
-            nameRow->addWidget(star);
-            grid->addLayout(nameRow, row, 1);
-        } else {
-            grid->addWidget(input, row, 1);
-        }
-        ++row;
-    }
-    left->setColumnMinimumWidth(1, 300);
-    right->setColumnMinimumWidth(1, 300);
-    right->setRowStretch(rightRow, 1);
-    columns->addLayout(left);
-    columns->addLayout(right);
-    return columns;
 }
 
 // User name and password of the company's web login, shown only with the main password.
@@ -166,17 +98,14 @@ void CompanyDialog::prepareNew() {
     m_oldName.clear();
     m_savedName.clear();
     setWindowTitle(Companies::dialogCaption(false));
-    for (QLineEdit* l : std::as_const(m_lines))
-        l->clear();
-    for (QPlainTextEdit* m : std::as_const(m_memos))
-        m->clear();
+    m_form->clear();
     m_user->clear();
     m_password->clear();
     setPasswordShown(true);
     m_lock->clear();
     m_mainPassword->setEnabled(false);
     m_mainPasswordLabel->setEnabled(false);
-    m_lines.value(QStringLiteral("Firma"))->setFocus();
+    field(QStringLiteral("Firma"))->setFocus();
 }
 
 void CompanyDialog::prepareEdit(const Companies::Company& company, const QString& mainPassword) {
@@ -185,30 +114,20 @@ void CompanyDialog::prepareEdit(const Companies::Company& company, const QString
     m_oldName = company.firma;
     m_savedName.clear();
     setWindowTitle(Companies::dialogCaption(true));
-    for (const CompanyField& f : companyFields()) {
-        if (QLineEdit* l = m_lines.value(f.column))
-            l->setText(company.*(f.member));
-        else if (QPlainTextEdit* m = m_memos.value(f.column))
-            m->setPlainText(company.*(f.member));
-    }
+    m_form->showCompany(company);
     m_user->setText(company.benutzername);
     m_password->setText(company.passwort);
     m_mainPassword->setEnabled(true);
     m_mainPasswordLabel->setEnabled(true);
     m_lock->setText(mainPassword);
     setPasswordShown(m_lock->unlocked());
-    m_lines.value(QStringLiteral("Firma"))->setFocus();
+    field(QStringLiteral("Firma"))->setFocus();
 }
 
 Companies::Company CompanyDialog::company() const {
     Companies::Company c;
     c.nr = m_nr;
-    for (const CompanyField& f : companyFields()) {
-        if (QLineEdit* l = m_lines.value(f.column))
-            c.*(f.member) = l->text();
-        else if (QPlainTextEdit* m = m_memos.value(f.column))
-            c.*(f.member) = m->toPlainText();
-    }
+    m_form->readInto(c);
     c.benutzername = m_user->text();
     c.passwort = m_password->text();
     return c;
@@ -226,7 +145,7 @@ void CompanyDialog::save() {
             Messages::information(r.message);
             return;
         }
-        m_lines.value(QStringLiteral("Firma"))->setText(r.name);
+        field(QStringLiteral("Firma"))->setText(r.name);
         m_savedName = r.name;
         accept();
         return;

@@ -1,15 +1,14 @@
 #pragma once
 
+#include "companyform.h"
 #include "contracts/companies.h"
 
 #include <QDialog>
-#include <QHash>
 #include <functional>
 
 class Book;
 class MainPasswordLock;
 class QGroupBox;
-class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -39,8 +38,8 @@ public:
     QString savedName() const { return m_savedName; }
 
     Companies::Company company() const;
-    QLineEdit* field(const QString& column) const { return m_lines.value(column); }
-    QPlainTextEdit* memo(const QString& column) const { return m_memos.value(column); }
+    QLineEdit* field(const QString& column) const { return m_form->field(column); }
+    QPlainTextEdit* memo(const QString& column) const { return m_form->memo(column); }
     QLineEdit* userField() const { return m_user; }
     QLineEdit* passwordField() const { return m_password; }
     QLineEdit* mainPasswordField() const { return m_mainPassword; }
@@ -48,7 +47,6 @@ public:
     QPushButton* okButton() const { return m_ok; }
 
 private:
-    QHBoxLayout* buildFieldColumns();
     QGroupBox* buildLogin();
     void setPasswordShown(bool shown);
 
@@ -57,8 +55,7 @@ private:
     qint64 m_nr = 0;
     QString m_oldName;
     QString m_savedName;
-    QHash<QString, QLineEdit*> m_lines;
-    QHash<QString, QPlainTextEdit*> m_memos;
+    CompanyForm* m_form;
     QLineEdit* m_user;
     QLineEdit* m_password;
     QLineEdit* m_mainPassword;

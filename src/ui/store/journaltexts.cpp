@@ -117,7 +117,7 @@ QString shortened(const QString& text, int length) {
 QString Reader::mainName(qint64 nr) {
     auto it = m_mains.constFind(nr);
     if (it == m_mains.cend())
-        it = m_mains.insert(nr, Categories::hauptkatnummerzuname(m_book, nr));
+        it = m_mains.insert(nr, Categories::mainNameOf(m_book, nr));
     return *it;
 }
 
@@ -125,7 +125,7 @@ QString Reader::subName(qint64 mainNr, qint64 subNr) {
     const QPair<qint64, qint64> key(mainNr, subNr);
     auto it = m_subs.constFind(key);
     if (it == m_subs.cend())
-        it = m_subs.insert(key, Categories::Unterkatnummerzuname(m_book, mainNr, subNr));
+        it = m_subs.insert(key, Categories::subNameOf(m_book, mainNr, subNr));
     return *it;
 }
 

@@ -1,6 +1,7 @@
 #include "journalwindow.h"
 
 #include "app/clock.h"
+#include "journalmodels.h"
 #include "journaltexts.h"
 #include "store/book.h"
 #include "ui/bookings/bookingstab.h"
@@ -9,7 +10,6 @@
 #include "ui/common/messages.h"
 #include "ui/common/reportpages.h"
 
-#include <QAbstractTableModel>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -23,140 +23,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace JournalModels {
-
-// The operations listed, newest first.
-class Entries : public QAbstractTableModel {
-public:
-    enum Column { Time, Name, Kind, State, Instance, ColumnCount };
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void set(QList<JournalEntry> entries) {
-        std::sort(entries.begin(), entries.end(),
-                  [](const JournalEntry& a, const JournalEntry& b) { return a.id > b.id; });
-        beginResetModel();
-        m_entries = std::move(entries);
-        endResetModel();
-    }
-    const QList<JournalEntry>& entries() const { return m_entries; }
-    int rowOf(qint64 id) const {
-        for (int r = 0; r < m_entries.size(); ++r)
-            if (m_entries.at(r).id == id)
-                return r;
-        return -1;
-    }
-    static QString text(const JournalEntry& e, int column) {
-        switch (column) {
-        case Time:
-            return JournalTexts::timeText(e.time);
-        case Name:
-            return e.name;
-        case Kind:
-            return operationKindName(e.kind);
-        case State:
-            return e.undoneBy != 0 ? QStringLiteral("rückgängig gemacht") : QString();
-        case Instance:
-            return JournalTexts::programText(e);
-        }
-        return QString();
-    }
-    static QStringList titles() {
-        return {QStringLiteral("Zeitpunkt"), QStringLiteral("Vorgang"), QStringLiteral("Art"),
-                QStringLiteral("Stand"), QStringLiteral("Programm")};
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_entries.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= m_entries.size())
-            return {};
-        const JournalEntry& e = m_entries.at(index.row());
-        if (role == Qt::DisplayRole)
-            return text(e, index.column());
-        if (role == Qt::ToolTipRole && index.column() == Name)
-            return e.name;
-        if (role == Qt::ToolTipRole && index.column() == Instance)
-            return e.user + QStringLiteral("\nProgramm-Kennung ") + e.instance;
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole)
-            return titles().value(section);
-        return {};
-    }
-
-private:
-    QList<JournalEntry> m_entries;
-};
-
-// The recorded rows of the entry chosen, one line per changed value.
-class Changes : public QAbstractTableModel {
-public:
-    enum Column { Table, Record, Change, Field, Before, After, ColumnCount };
-    using QAbstractTableModel::QAbstractTableModel;
-
-    void set(QVector<JournalTexts::Line> lines) {
-        beginResetModel();
-        m_lines = std::move(lines);
-        endResetModel();
-    }
-    static QString text(const JournalTexts::Line& l, int column) {
-        switch (column) {
-        case Table:
-            return l.table;
-        case Record:
-            return l.record;
-        case Change:
-            return l.change;
-        case Field:
-            return l.column;
-        case Before:
-            return l.before;
-        case After:
-            return l.after;
-        }
-        return QString();
-    }
-    static QStringList titles() {
-        return {QStringLiteral("Tabelle"), QStringLiteral("Datensatz"), QStringLiteral("Änderung"),
-                QStringLiteral("Spalte"),  QStringLiteral("vorher"),    QStringLiteral("nachher")};
-    }
-    const QVector<JournalTexts::Line>& lines() const { return m_lines; }
-
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(m_lines.size());
-    }
-    int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : ColumnCount;
-    }
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= m_lines.size())
-            return {};
-        const QString full = text(m_lines.at(index.row()), index.column());
-        if (role == Qt::DisplayRole)
-            return JournalTexts::shortened(full);
-        if (role == Qt::ToolTipRole && full.size() > 40)
-            return JournalTexts::shortened(full, 2000);
-        return {};
-    }
-    QVariant headerData(int section, Qt::Orientation o, int role) const override {
-        if (o == Qt::Horizontal && role == Qt::DisplayRole)
-            return titles().value(section);
-        return {};
-    }
-
-private:
-    QVector<JournalTexts::Line> m_lines;
-};
-
-} // namespace JournalModels
-
+using JournalModels::ChangeColumns;
 using JournalModels::Changes;
 using JournalModels::Entries;
+using JournalModels::EntryColumns;
 
 namespace {
 
@@ -207,7 +77,13 @@ void JournalWindow::buildUi() {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(10, 8, 10, 10);
     outer->setSpacing(6);
+    outer->addLayout(buildFilterRow());
+    outer->addWidget(buildLists(), 1);
+    outer->addLayout(buildButtonRow());
+    updateFilterTexts();
+}
 
+QHBoxLayout* JournalWindow::buildFilterRow() {
     auto* filterRow = new QHBoxLayout;
     filterRow->setSpacing(6);
     auto* fromLabel = new QLabel(QStringLiteral("Zeitraum &von"), this);
@@ -246,28 +122,46 @@ void JournalWindow::buildUi() {
     m_allButton->setAutoDefault(false);
     m_allButton->setToolTip(QStringLiteral("nicht nur die Änderungen dieser Buchung"));
     filterRow->addWidget(m_allButton);
-    outer->addLayout(filterRow);
 
+    connect(m_from, &DateField::dateChanged, this, [this] { reload(); });
+    connect(m_to, &DateField::dateChanged, this, [this] {
+        updateFilterTexts();
+        reload();
+    });
+    connect(m_kindBox, &QComboBox::currentIndexChanged, this, [this] { reload(); });
+    connect(m_allButton, &QPushButton::clicked, this, [this] {
+        m_bookingNr = 0;
+        updateFilterTexts();
+        reload();
+    });
+    return filterRow;
+}
+
+QSplitter* JournalWindow::buildLists() {
     m_entries = new Entries(this);
     m_changes = new Changes(this);
     auto* split = new QSplitter(Qt::Vertical, this);
     m_entryList = makeList(m_entries, "GridProtokoll", split);
     m_changeList = makeList(m_changes, "GridAenderungen", split);
-    m_entryList->setColumnWidth(Entries::Time, 150);
-    m_entryList->setColumnWidth(Entries::Name, 470);
-    m_entryList->setColumnWidth(Entries::Kind, 160);
-    m_entryList->setColumnWidth(Entries::State, 150);
-    m_changeList->setColumnWidth(Changes::Table, 130);
-    m_changeList->setColumnWidth(Changes::Record, 330);
-    m_changeList->setColumnWidth(Changes::Change, 80);
-    m_changeList->setColumnWidth(Changes::Field, 130);
-    m_changeList->setColumnWidth(Changes::Before, 220);
+    m_entryList->setColumnWidth(EntryColumns::Time, 150);
+    m_entryList->setColumnWidth(EntryColumns::Name, 470);
+    m_entryList->setColumnWidth(EntryColumns::Kind, 160);
+    m_entryList->setColumnWidth(EntryColumns::State, 150);
+    m_changeList->setColumnWidth(ChangeColumns::Table, 130);
+    m_changeList->setColumnWidth(ChangeColumns::Record, 330);
+    m_changeList->setColumnWidth(ChangeColumns::Change, 80);
+    m_changeList->setColumnWidth(ChangeColumns::Field, 130);
+    m_changeList->setColumnWidth(ChangeColumns::Before, 220);
     split->addWidget(m_entryList);
     split->addWidget(m_changeList);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
-    outer->addWidget(split, 1);
+    connect(m_entryList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showChanges(); });
+    return split;
+}
 
+QHBoxLayout* JournalWindow::buildButtonRow() {
     auto* buttons = new QHBoxLayout;
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("LabelAnzahl"));
@@ -287,27 +181,13 @@ void JournalWindow::buildUi() {
         buttons->addWidget(b);
     }
     buttons->insertSpacing(buttons->indexOf(m_purgeButton), 16);
-    outer->addLayout(buttons);
 
-    connect(m_from, &DateField::dateChanged, this, [this] { reload(); });
-    connect(m_to, &DateField::dateChanged, this, [this] {
-        updateFilterTexts();
-        reload();
-    });
-    connect(m_kindBox, &QComboBox::currentIndexChanged, this, [this] { reload(); });
-    connect(m_allButton, &QPushButton::clicked, this, [this] {
-        m_bookingNr = 0;
-        updateFilterTexts();
-        reload();
-    });
-    connect(m_entryList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showChanges(); });
     connect(printButton, &QPushButton::clicked, this, &JournalWindow::print);
     connect(pdfButton, &QPushButton::clicked, this, &JournalWindow::saveAsPdf);
     connect(csvButton, &QPushButton::clicked, this, &JournalWindow::exportCsv);
     connect(m_purgeButton, &QPushButton::clicked, this, &JournalWindow::purge);
     connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
-    updateFilterTexts();
+    return buttons;
 }
 
 void JournalWindow::build(MainWindowContext& context) {
@@ -416,12 +296,15 @@ JournalFilter JournalWindow::filter() const {
 void JournalWindow::reload() {
     m_stale = false;
     const qint64 chosen = m_entryList->currentIndex().isValid()
-                              ? m_entries->entries().value(m_entryList->currentIndex().row()).id
+                              ? m_entries->rows().value(m_entryList->currentIndex().row()).id
                               : 0;
     QList<JournalEntry> entries;
     if (bookOpen()) {
         try {
             entries = Journal::entries(m_session->book(), filter());
+            // Newest first.
+            std::sort(entries.begin(), entries.end(),
+                      [](const JournalEntry& a, const JournalEntry& b) { return a.id > b.id; });
         } catch (const DbError& e) {
             m_countLabel->setText(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
             m_entries->set({});
@@ -431,7 +314,10 @@ void JournalWindow::reload() {
     }
     m_entries->set(std::move(entries));
     m_countLabel->setText(countText(m_entries->rowCount(), "Eintrag", "Einträge"));
-    chooseRow(m_entries->rowOf(chosen));
+    const QList<JournalEntry>& listed = m_entries->rows();
+    const auto at = std::find_if(listed.begin(), listed.end(),
+                                 [chosen](const JournalEntry& e) { return e.id == chosen; });
+    chooseRow(at == listed.end() ? -1 : int(at - listed.begin()));
     if (m_bookingNr != 0)
         updateFilterTexts();
 }
@@ -457,7 +343,7 @@ void JournalWindow::showChanges() {
     try {
         Book& book = m_session->book();
         JournalTexts::Reader reader(book);
-        for (const JournalRow& row : Journal::rows(book, m_entries->entries().at(current.row()).id))
+        for (const JournalRow& row : Journal::rows(book, m_entries->rows().at(current.row()).id))
             lines += reader.lines(row);
     } catch (const DbError& e) {
         JournalTexts::Line failed;
@@ -485,7 +371,7 @@ void JournalWindow::updateFilterTexts() {
     if (bookOpen() && m_entries->rowCount() > 0) {
         try {
             JournalTexts::Reader reader(m_session->book());
-            for (const JournalRow& row : Journal::rows(m_session->book(), m_entries->entries().first().id))
+            for (const JournalRow& row : Journal::rows(m_session->book(), m_entries->rows().first().id))
                 if (row.table.compare(QLatin1String("Zahlungen_TB"), Qt::CaseInsensitive) == 0 &&
                     row.key == QString::number(m_bookingNr)) {
                     record = reader.record(row);
@@ -521,8 +407,8 @@ int JournalWindow::entryCount() const {
 
 QStringList JournalWindow::entryTexts(int row) const {
     QStringList out;
-    for (int c = 0; c < Entries::ColumnCount; ++c)
-        out << Entries::text(m_entries->entries().at(row), c);
+    for (int c = 0; c < EntryColumns::Count; ++c)
+        out << EntryColumns::text(m_entries->rows().at(row), c);
     return out;
 }
 
@@ -532,8 +418,8 @@ int JournalWindow::changeCount() const {
 
 QStringList JournalWindow::changeTexts(int row) const {
     QStringList out;
-    for (int c = 0; c < Changes::ColumnCount; ++c)
-        out << Changes::text(m_changes->lines().at(row), c);
+    for (int c = 0; c < ChangeColumns::Count; ++c)
+        out << ChangeColumns::text(m_changes->rows().at(row), c);
     return out;
 }
 
@@ -577,9 +463,9 @@ Report JournalWindow::report() {
     QVector<Printed> rows;
     if (bookOpen()) {
         QString lastRecord;
-        for (const FlatLine& f : flatten(m_session->book(), m_entries->entries())) {
+        for (const FlatLine& f : flatten(m_session->book(), m_entries->rows())) {
             if (f.first) {
-                QString state = Entries::text(*f.entry, Entries::State);
+                QString state = EntryColumns::text(*f.entry, EntryColumns::State);
                 rows.append({{JournalTexts::timeText(f.entry->time),
                               f.entry->name + QStringLiteral("  (") + operationKindName(f.entry->kind) +
                                   QLatin1Char(')'),
@@ -643,7 +529,7 @@ bool JournalWindow::exportCsv() {
     }
     std::vector<FlatLine> lines;
     try {
-        lines = flatten(m_session->book(), m_entries->entries());
+        lines = flatten(m_session->book(), m_entries->rows());
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
         return false;
@@ -651,18 +537,18 @@ bool JournalWindow::exportCsv() {
     TableExport::Table table;
     table.title = QStringLiteral("Änderungsprotokoll");
     table.sheetName = table.title;
-    for (const QString& title : Entries::titles())
+    for (const QString& title : EntryColumns::titles())
         table.columns << TableExport::Column{title};
-    for (const QString& title : Changes::titles())
+    for (const QString& title : ChangeColumns::titles())
         table.columns << TableExport::Column{title};
     table.rows = int(lines.size());
     table.row = [&lines](int r, QVector<TableExport::Value>& cells) {
         const FlatLine& f = lines.at(size_t(r));
         int c = 0;
-        for (int e = 0; e < Entries::ColumnCount; ++e)
-            cells[c++].text = Entries::text(*f.entry, e);
-        for (int k = 0; k < Changes::ColumnCount; ++k)
-            cells[c++].text = Changes::text(f.line, k);
+        for (int e = 0; e < EntryColumns::Count; ++e)
+            cells[c++].text = EntryColumns::text(*f.entry, e);
+        for (int k = 0; k < ChangeColumns::Count; ++k)
+            cells[c++].text = ChangeColumns::text(f.line, k);
     };
     const QString name = ExportFiles::fileName(QStringLiteral("Änderungsprotokoll ") +
                                                    QFileInfo(m_session->path()).completeBaseName(),

@@ -19,15 +19,18 @@
 
 class DateField;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTableView;
 struct Report;
 
 namespace JournalModels {
-class Entries;
-class Changes;
+template <class Columns> class List;
+struct EntryColumns;
+struct ChangeColumns;
 } // namespace JournalModels
 
 class JournalWindow : public MainPart {
@@ -79,14 +82,20 @@ public:
 
 private:
     void buildUi();
+    // Period "von" / "bis", the kind, and the booking whose history is shown.
+    QHBoxLayout* buildFilterRow();
+    // The entries above, the values the chosen one changed below.
+    QSplitter* buildLists();
+    // The count, printing and export, the purge and "Schließen".
+    QHBoxLayout* buildButtonRow();
     void showChanges();
     void updateFilterTexts();
     QString filterDescription() const;
     bool bookOpen() const;
 
     QPointer<BookSession> m_session;
-    JournalModels::Entries* m_entries = nullptr;
-    JournalModels::Changes* m_changes = nullptr;
+    JournalModels::List<JournalModels::EntryColumns>* m_entries = nullptr;
+    JournalModels::List<JournalModels::ChangeColumns>* m_changes = nullptr;
     QTableView* m_entryList = nullptr;
     QTableView* m_changeList = nullptr;
     DateField* m_from = nullptr;

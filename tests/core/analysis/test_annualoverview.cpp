@@ -46,10 +46,10 @@ struct YearFixture {
             TestBooking r;
             r.date = d;
             r.amount = amount;
-            r.kat = kat;
-            r.fristen = 2;
-            r.kundenNr = int(kunde);
-            r.adressenNr = int(fx.addressOf(kunde));
+            r.category = kat;
+            r.interval = 2;
+            r.costCentre = int(kunde);
+            r.company = int(fx.addressOf(kunde));
             fx.add(r);
         };
         book(strom, 1, QDate(2024, 1, 15), -80);
@@ -230,10 +230,10 @@ private Q_SLOTS:
             TestBooking r;
             r.date = QDate(2024, 5, 1);
             r.amount = -10;
-            r.kat = kat;
-            r.fristen = 2;
-            r.kundenNr = int(fx.addCostCentre(QString("F%1").arg(i), "V", kat, 2));
-            r.adressenNr = int(fx.addressOf(r.kundenNr));
+            r.category = kat;
+            r.interval = 2;
+            r.costCentre = int(fx.addCostCentre(QString("F%1").arg(i), "V", kat, 2));
+            r.company = int(fx.addressOf(r.costCentre));
             fx.add(r);
         }
         const auto rows = fixedCostTotals(fx.book, nullptr, 2024).value;
@@ -304,8 +304,8 @@ private Q_SLOTS:
             TestBooking r;
             r.date = d;
             r.amount = amount;
-            r.kat = kat;
-            r.unterkat = sub;
+            r.category = kat;
+            r.subcategory = sub;
             fx.add(r);
         };
         add(QDate(2020, 6, 1), -120, 1, 2); // Tanken

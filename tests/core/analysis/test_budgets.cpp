@@ -94,12 +94,12 @@ private slots:
             TestBooking b;
             b.date = QDate(2025, 1, 1).addDays(int(next(730)));
             const int* c = cats[next(6)];
-            b.kat = c[0];
-            b.unterkat = c[1];
+            b.category = c[0];
+            b.subcategory = c[1];
             const double amount = double(next(20000)) / 100.0 + 0.01;
-            b.amount = (b.kat == 3 || next(15) == 0) ? amount : -amount; // some refunds
-            b.ohnewertung = next(10) == 0;
-            b.fristen = next(4) == 0 ? 2 : 1; // fixed costs, some booked ahead of today
+            b.amount = (b.category == 3 || next(15) == 0) ? amount : -amount; // some refunds
+            b.excludedFromEvaluation = next(10) == 0;
+            b.interval = next(4) == 0 ? 2 : 1; // fixed costs, some booked ahead of today
             fx.add(b);
         }
         setBudget(fx.book, everyMonth(kEinkauf, 2025, 3, "400"));
@@ -176,11 +176,11 @@ private slots:
             TestBooking b;
             b.date = d;
             b.amount = amount;
-            b.kat = 2;
-            b.unterkat = 7;
-            b.ohnewertung = ohnewertung;
-            b.fristen = fristen;
-            b.infos = infos;
+            b.category = 2;
+            b.subcategory = 7;
+            b.excludedFromEvaluation = ohnewertung;
+            b.interval = fristen;
+            b.info = infos;
             fx.add(b);
         };
         add(QDate(2026, 10, 2), -100, false, 1, "Markt");
@@ -338,8 +338,8 @@ private slots:
         QVERIFY(follow().isEmpty()); // the first look only takes the state
         TestBooking b;
         b.date = QDate(2026, 12, 5);
-        b.kat = 2;
-        b.unterkat = 8;
+        b.category = 2;
+        b.subcategory = 8;
         b.amount = -300;
         fx.add(b);
         QVERIFY(follow().isEmpty());

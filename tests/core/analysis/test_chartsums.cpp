@@ -24,9 +24,9 @@ struct ChartBook {
             TestBooking b;
             b.date = d;
             b.amount = amount;
-            b.kat = kat;
-            b.unterkat = sub;
-            b.fristen = fristen;
+            b.category = kat;
+            b.subcategory = sub;
+            b.interval = fristen;
             addTestBooking(book, b);
         };
         add({2025, 1, 10}, -50, 1, 2);       // Auto / Tanken

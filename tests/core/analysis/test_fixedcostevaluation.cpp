@@ -46,18 +46,18 @@ struct EvalFixture {
             TestBooking r;
             r.date = d;
             r.amount = amount;
-            r.kat = kat;
-            r.unterkat = sub;
-            r.fristen = 2;
-            r.kundenNr = int(kunde);
+            r.category = kat;
+            r.subcategory = sub;
+            r.interval = 2;
+            r.costCentre = int(kunde);
             fx.add(r);
         };
         auto single = [&](int kat, int sub, const QDate& d, double amount) {
             TestBooking r;
             r.date = d;
             r.amount = amount;
-            r.kat = kat;
-            r.unterkat = sub;
+            r.category = kat;
+            r.subcategory = sub;
             fx.add(r);
         };
         fixed(strom, 2, 1, QDate(2024, 1, 5), -80);
@@ -176,9 +176,9 @@ private Q_SLOTS:
             TestBooking r;
             r.date = QDate(2024, m, 3);
             r.amount = amounts[m - 1];
-            r.kat = 3;
-            r.fristen = 2;
-            r.kundenNr = int(gehalt);
+            r.category = 3;
+            r.interval = 2;
+            r.costCentre = int(gehalt);
             const qint64 nr = fx.add(r);
             // Money given back on an income contract is still a booking of it.
             Query q(fx.book, "update Zahlungen_TB set Einnahme = -1 where Nr = :n");

@@ -18,10 +18,10 @@ TestBooking row(const QDate& date, double amount, int kat, int unterkat, int fri
     TestBooking t;
     t.date = date;
     t.amount = amount;
-    t.kat = kat;
-    t.unterkat = unterkat;
-    t.fristen = fristen;
-    t.abgleich = abgleich;
+    t.category = kat;
+    t.subcategory = unterkat;
+    t.interval = fristen;
+    t.reconciled = abgleich;
     return t;
 }
 
@@ -40,9 +40,9 @@ struct TwoBooks {
         {
             Book b;
             openNewBook(b, household);
-            const int gehalt = int(Categories::hauptkatnamezunummer(b, "Gehalt"));
-            const int sparen = int(Categories::hauptkatnamezunummer(b, "Sparen"));
-            const int extra = int(Categories::unterkatnamezunummer(b, "ExtraKonto", sparen));
+            const int gehalt = int(Categories::mainNumberOf(b, "Gehalt"));
+            const int sparen = int(Categories::mainNumberOf(b, "Sparen"));
+            const int extra = int(Categories::subNumberOf(b, "ExtraKonto", sparen));
             addTestBooking(b, row(QDate(2026, 3, 1), -50, 1, 2, 1, true));
             addTestBooking(b, row(QDate(2026, 3, 2), 2000, gehalt, 1, 1, true));
             addTestBooking(b, row(QDate(2026, 3, 5), -20, 1, 1, 1, false));
@@ -50,9 +50,9 @@ struct TwoBooks {
         }
         Book b;
         openNewBook(b, savings);
-        const int sparen = int(Categories::hauptkatnamezunummer(b, "Sparen"));
-        const int extra = int(Categories::unterkatnamezunummer(b, "ExtraKonto", sparen));
-        const int c24 = int(Categories::unterkatnamezunummer(b, "C24-Konto", sparen));
+        const int sparen = int(Categories::mainNumberOf(b, "Sparen"));
+        const int extra = int(Categories::subNumberOf(b, "ExtraKonto", sparen));
+        const int c24 = int(Categories::subNumberOf(b, "C24-Konto", sparen));
         addTestBooking(b, row(QDate(2026, 1, 10), 300.1, sparen, extra, 1, true));
         addTestBooking(b, row(QDate(2026, 2, 10), 200.2, sparen, c24, 1, false));
         addTestBooking(b, row(QDate(2026, 2, 11), 1000, sparen, 1, 1, true));

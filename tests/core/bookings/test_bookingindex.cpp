@@ -53,8 +53,8 @@ qint64 insertCostCentre(Book& book, const QString& firma, const QString& beschre
 }
 
 struct Raw {
-    QVariant date, amount, einnahme = 0, kassenbon = 0, fristen = 1, kat = 1, unterkat = 1, adressen = 1,
-                           kunden = 1, ohnewertung = 0, abgleich = 0, karte = 0;
+    QVariant date, amount, income = 0, receipt = 0, interval = 1, category = 1, subcategory = 1, company = 1,
+                           costCentre = 1, excludedFromEvaluation = 0, reconciled = 0, card = 0;
 };
 
 qint64 insertRaw(Book& book, const Raw& r) {
@@ -63,16 +63,16 @@ qint64 insertRaw(Book& book, const Raw& r) {
                   "(:d, :b, :e, :kb, :f, :k, :u, :a, :kn, :ow, :ab, :ka)");
     q.bind("d", r.date);
     q.bind("b", r.amount);
-    q.bind("e", r.einnahme);
-    q.bind("kb", r.kassenbon);
-    q.bind("f", r.fristen);
-    q.bind("k", r.kat);
-    q.bind("u", r.unterkat);
-    q.bind("a", r.adressen);
-    q.bind("kn", r.kunden);
-    q.bind("ow", r.ohnewertung);
-    q.bind("ab", r.abgleich);
-    q.bind("ka", r.karte);
+    q.bind("e", r.income);
+    q.bind("kb", r.receipt);
+    q.bind("f", r.interval);
+    q.bind("k", r.category);
+    q.bind("u", r.subcategory);
+    q.bind("a", r.company);
+    q.bind("kn", r.costCentre);
+    q.bind("ow", r.excludedFromEvaluation);
+    q.bind("ab", r.reconciled);
+    q.bind("ka", r.card);
     q.exec();
     return q.lastInsertId();
 }
@@ -103,7 +103,7 @@ Names generate(Book& book, unsigned seed, int singles = 1500, int contractCopies
     n.apfel = insertSub(book, n.arzt, "apfel");
 
     struct Contract {
-        qint64 kunde, adresse, kat, unterkat;
+        qint64 kunde, adresse, category, subcategory;
         int frist, day;
         double amount;
     };
@@ -136,19 +136,19 @@ Names generate(Book& book, unsigned seed, int singles = 1500, int contractCopies
             Raw r;
             r.date = d;
             r.amount = c.amount + (chance(20) ? 1.25 : 0);
-            r.einnahme = c.amount > 0 ? -1 : 0;
-            r.fristen = c.frist;
-            r.kat = c.kat;
-            r.unterkat = c.unterkat;
-            r.adressen = c.adresse;
-            r.kunden = c.kunde;
-            r.abgleich = d < today ? -1 : 0;
+            r.income = c.amount > 0 ? -1 : 0;
+            r.interval = c.frist;
+            r.category = c.category;
+            r.subcategory = c.subcategory;
+            r.company = c.adresse;
+            r.costCentre = c.kunde;
+            r.reconciled = d < today ? -1 : 0;
             insertRaw(book, r);
         }
     }
 
     struct Kind {
-        qint64 kat, sub;
+        qint64 category, sub;
         bool income;
     };
     const QList<Kind> kinds = {{1, 2, false},
@@ -174,13 +174,13 @@ Names generate(Book& book, unsigned seed, int singles = 1500, int contractCopies
         Raw r;
         r.date = date;
         r.amount = amount;
-        r.einnahme = amount > 0 ? -1 : 0;
-        r.kat = k.kat;
-        r.unterkat = k.sub;
-        r.abgleich = date.toDate() < today && chance(70) ? -1 : 0;
-        r.ohnewertung = chance(6) ? -1 : 0;
-        r.karte = chance(30) ? -1 : 0;
-        r.kassenbon = chance(40) ? -1 : 0;
+        r.income = amount > 0 ? -1 : 0;
+        r.category = k.category;
+        r.subcategory = k.sub;
+        r.reconciled = date.toDate() < today && chance(70) ? -1 : 0;
+        r.excludedFromEvaluation = chance(6) ? -1 : 0;
+        r.card = chance(30) ? -1 : 0;
+        r.receipt = chance(40) ? -1 : 0;
         return insertRaw(book, r);
     };
     const QDate first(2022, 1, 1);
@@ -199,45 +199,45 @@ Names generate(Book& book, unsigned seed, int singles = 1500, int contractCopies
     Raw r = raw("2024-03-15 10:30:00", -7.5);
     insertRaw(book, r);
     r = raw("2024-03-31 23:59:59", 44.0); // after the bare last day: outside "between"
-    r.einnahme = -1;
-    r.abgleich = -1;
+    r.income = -1;
+    r.reconciled = -1;
     insertRaw(book, r);
     r = raw("2024-12-31 12:00:00", -60.0);
-    r.fristen = 2;
-    r.kat = 2;
+    r.interval = 2;
+    r.category = 2;
     insertRaw(book, r);
     r = raw("2025-01-01 00:00:00", -1234.5678);
     insertRaw(book, r);
     r = raw(QDate(2024, 3, 15), QVariant()); // no amount
     insertRaw(book, r);
     r = raw(QDate(2024, 3, 18), -350000.0); // a house: more than 32 bits of ten-thousandths
-    r.kat = n.haus1;
-    r.unterkat = n.sonstigesHaus;
+    r.category = n.haus1;
+    r.subcategory = n.sonstigesHaus;
     insertRaw(book, r);
     r = raw("2024-03-18 09:00:00", 2147483.6475); // one past the 32-bit range
-    r.einnahme = -1;
+    r.income = -1;
     insertRaw(book, r);
     r = raw(QDate(2023, 6, 1), -214748.3648); // the lowest that still fits
     insertRaw(book, r);
     r = raw(QVariant(), -5.0); // no date: never listed
     insertRaw(book, r);
     r = raw(QDate(2024, 3, 20), -19.0); // unknown company: not listed, yet in the category sums
-    r.kat = 1;
-    r.unterkat = 2;
-    r.adressen = 999;
+    r.category = 1;
+    r.subcategory = 2;
+    r.company = 999;
     insertRaw(book, r);
     r = raw(QDate(2024, 3, 21), -23.0); // no interval
-    r.fristen = QVariant();
+    r.interval = QVariant();
     insertRaw(book, r);
     r = raw(QDate(2024, 3, 15), -3.0); // flags stored as empty or as +1
-    r.abgleich = QVariant();
-    r.karte = 1;
-    r.ohnewertung = 1;
-    r.einnahme = QVariant();
+    r.reconciled = QVariant();
+    r.card = 1;
+    r.excludedFromEvaluation = 1;
+    r.income = QVariant();
     insertRaw(book, r);
     r = raw(QDate(2024, 3, 16), 3.0);
-    r.abgleich = 1;
-    r.einnahme = 1;
+    r.reconciled = 1;
+    r.income = 1;
     insertRaw(book, r);
 
     Query(book, "update Ueberwachungstabelle set hK_nr = 1, uk_nr = 2 where UeNr = 1").exec();
@@ -379,9 +379,10 @@ QString indexDiff(const BookingIndex& a, const BookingIndex& b) {
         if (x.nr != y.nr || x.day != y.day || a.amount(x) != b.amount(y) || x.bits != y.bits ||
             !kx.sameKeys(ky) || kx.listed != ky.listed)
             return QStringLiteral("row %1: Nr %2 / %3").arg(i).arg(x.nr).arg(y.nr);
-        if (a.mainName(kx.kat) != b.mainName(ky.kat) || a.subName(kx.unterkat) != b.subName(ky.unterkat) ||
-            a.companyName(kx.adressen) != b.companyName(ky.adressen) ||
-            a.costCentreName(kx.kunden) != b.costCentreName(ky.kunden))
+        if (a.mainName(kx.category) != b.mainName(ky.category) ||
+            a.subName(kx.subcategory) != b.subName(ky.subcategory) ||
+            a.companyName(kx.company) != b.companyName(ky.company) ||
+            a.costCentreName(kx.costCentre) != b.costCentreName(ky.costCentre))
             return QStringLiteral("names of Nr %1").arg(x.nr);
     }
     return QString();
@@ -499,7 +500,7 @@ private Q_SLOTS:
         const IndexView v = m_index.query(f);
         QStringList seen;
         for (int i = 0; i < v.size(); ++i) {
-            const QString name = m_index.mainName(m_index.keys(*m_index.rowAt(v, i)).kat);
+            const QString name = m_index.mainName(m_index.keys(*m_index.rowAt(v, i)).category);
             if (seen.isEmpty() || seen.last() != name)
                 seen << name;
         }
@@ -548,21 +549,21 @@ private Q_SLOTS:
             QCOMPARE(r.nr, e.nr);
             QCOMPARE(r.date(), e.date);
             QCOMPARE(m_index.money(r), e.amount);
-            QCOMPARE(m_index.intervalName(k.fristen), list.text(e.weise));
-            QCOMPARE(m_index.mainName(k.kat), list.text(e.haupt));
-            QCOMPARE(m_index.subName(k.unterkat), list.text(e.unter));
-            QCOMPARE(m_index.companyName(k.adressen), list.text(e.firma));
-            QCOMPARE(m_index.costCentreName(k.kunden), list.text(e.beschreibung));
-            QCOMPARE(m_index.customerNumber(k.kunden), list.text(e.kundennummer));
-            QCOMPARE(k.kunden, e.kundenNr);
-            QCOMPARE(k.adressen, e.adressenNr);
-            QCOMPARE(k.fristen, e.fristenNr);
+            QCOMPARE(m_index.intervalName(k.interval), list.text(e.interval));
+            QCOMPARE(m_index.mainName(k.category), list.text(e.main));
+            QCOMPARE(m_index.subName(k.subcategory), list.text(e.sub));
+            QCOMPARE(m_index.companyName(k.company), list.text(e.company));
+            QCOMPARE(m_index.costCentreName(k.costCentre), list.text(e.costCentre));
+            QCOMPARE(m_index.customerNumber(k.costCentre), list.text(e.customerNumber));
+            QCOMPARE(k.costCentre, e.costCentreNr);
+            QCOMPARE(k.company, e.companyNr);
+            QCOMPARE(k.interval, e.intervalNr);
             QCOMPARE(m_index.isSingle(r), BookingList::isSingle(e));
-            QCOMPARE(r.einnahme(), e.einnahme);
-            QCOMPARE(r.kassenbon(), e.kassenbon);
-            QCOMPARE(r.ohnewertung(), e.ohnewertung);
-            QCOMPARE(r.abgleich(), e.abgleich);
-            QCOMPARE(r.karte(), e.karte);
+            QCOMPARE(r.income(), e.income);
+            QCOMPARE(r.receipt(), e.receipt);
+            QCOMPARE(r.excludedFromEvaluation(), e.excludedFromEvaluation);
+            QCOMPARE(r.reconciled(), e.reconciled);
+            QCOMPARE(r.card(), e.card);
         }
         // The cursor lands on the same row.
         for (qint64 remembered : {qint64(0), list.isEmpty() ? 0 : list.at(3).nr, qint64(999999)}) {
@@ -829,6 +830,56 @@ private Q_SLOTS:
         book.exec("drop view Abfrage2");
         book.exec("drop table Zahlungen_TB");
         QVERIFY_THROWS_EXCEPTION(DbError, index.load(book));
+    }
+
+    // Each form the index cannot reproduce is named in the reason, with the booking's number.
+    void oddFormsAreNamed_data() {
+        QTest::addColumn<QVariant>("date");
+        QTest::addColumn<QVariant>("amount");
+        QTest::addColumn<QVariant>("flag");
+        QTest::addColumn<QVariant>("key");
+        QTest::addColumn<QString>("reason");
+        const QVariant day("2024-03-15");
+        QTest::newRow("date in another form") << QVariant("15.03.2024") << QVariant(-2.0) << QVariant(0)
+                                              << QVariant(1) << "Datum in unerwarteter Form";
+        QTest::newRow("no such day") << QVariant("2024-02-30") << QVariant(-2.0) << QVariant(0) << QVariant(1)
+                                     << "ungültiges Datum";
+        QTest::newRow("hour 25") << QVariant("2024-03-15 25:00:00") << QVariant(-2.0) << QVariant(0)
+                                 << QVariant(1) << "Uhrzeit in unerwarteter Form";
+        QTest::newRow("date as a number")
+            << QVariant(20240315) << QVariant(-2.0) << QVariant(0) << QVariant(1) << "Datum ist kein Text";
+        QTest::newRow("amount as a word")
+            << day << QVariant("zwölf") << QVariant(0) << QVariant(1) << "Betrag ist keine Zahl";
+        QTest::newRow("amount too large")
+            << day << QVariant(2e12) << QVariant(0) << QVariant(1) << "Betrag außerhalb des Bereichs";
+        QTest::newRow("flag 2") << day << QVariant(-2.0) << QVariant(2) << QVariant(1)
+                                << "Ja/Nein-Feld mit unerwartetem Wert";
+        QTest::newRow("key 1.5") << day << QVariant(-2.0) << QVariant(0) << QVariant(1.5)
+                                 << "Schlüssel mit unerwartetem Wert";
+        QTest::newRow("key as a word")
+            << day << QVariant(-2.0) << QVariant(0) << QVariant("eins") << "Schlüssel mit unerwartetem Wert";
+    }
+
+    void oddFormsAreNamed() {
+        QFETCH(QVariant, date);
+        QFETCH(QVariant, amount);
+        QFETCH(QVariant, flag);
+        QFETCH(QVariant, key);
+        QFETCH(QString, reason);
+        TestHome home;
+        Book book;
+        openNewBook(book, home.file("f.mdb"));
+        addTestBooking(book, booking(QDate(2024, 3, 1), -1));
+        Raw r;
+        r.date = date;
+        r.amount = amount;
+        r.card = flag;
+        r.costCentre = key;
+        const qint64 odd = insertRaw(book, r);
+        BookingIndex index;
+        index.load(book);
+        QVERIFY(!index.isReady());
+        QCOMPARE(index.unusableReason(), QStringLiteral("Buchung Nr. %1: %2").arg(odd).arg(reason));
     }
 };
 

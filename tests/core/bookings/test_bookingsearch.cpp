@@ -171,14 +171,14 @@ private Q_SLOTS:
                 TestBooking b;
                 b.date = QDate(2015, 1, 1).addDays(int(rng() % 4000));
                 b.amount = amounts[rng() % std::size(amounts)];
-                b.kat = 1 + int(rng() % 5);
-                b.unterkat = 1 + int(rng() % 10);
-                b.infos = remarks.at(int(rng() % remarks.size()));
+                b.category = 1 + int(rng() % 5);
+                b.subcategory = 1 + int(rng() % 10);
+                b.info = remarks.at(int(rng() % remarks.size()));
                 if (rng() % 10 == 0) {
-                    b.kundenNr = int(rng() % 2 ? feger : waschen);
-                    b.adressenNr =
+                    b.costCentre = int(rng() % 2 ? feger : waschen);
+                    b.company =
                         int(Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :k",
-                                          {{"k", b.kundenNr}})
+                                          {{"k", b.costCentre}})
                                 .toLongLong());
                 }
                 addTestBooking(book, b);

@@ -48,9 +48,9 @@ private Q_SLOTS:
         BookingFixture::Row fixedRow;
         fixedRow.date = d;
         fixedRow.amount = -30;
-        fixedRow.fristen = 2;
-        fixedRow.kundenNr = int(fx.addCostCentre("Stadtwerke", "Strom", 1, 2));
-        fixedRow.adressenNr = int(fx.addressOf(fixedRow.kundenNr));
+        fixedRow.interval = 2;
+        fixedRow.costCentre = int(fx.addCostCentre("Stadtwerke", "Strom", 1, 2));
+        fixedRow.company = int(fx.addressOf(fixedRow.costCentre));
         fx.add(fixedRow);
 
         BookingList l = BookingList::load(fx.book, month(2024, 3));
@@ -142,9 +142,9 @@ private Q_SLOTS:
         Query(fx.book, "update Ueberwachungstabelle set hK_nr = 2, uk_nr = 0 where UeNr = 2")
             .exec(); // Einkauf
         BookingFixture::Row r;
-        r.kat = 1;
-        r.unterkat = 2;
-        r.ohnewertung = true; // counted anyway
+        r.category = 1;
+        r.subcategory = 2;
+        r.excludedFromEvaluation = true; // counted anyway
         for (int m = 1; m <= 12; ++m) {
             r.date = QDate(2023, m, 5);
             r.amount = -60;
@@ -153,14 +153,14 @@ private Q_SLOTS:
         r.date = QDate(2024, 1, 3);
         r.amount = -45;
         fx.add(r);
-        r.unterkat = 3; // Wartung: not in slot 1
+        r.subcategory = 3; // Wartung: not in slot 1
         r.amount = -500;
         fx.add(r);
         fx.add(QDate(2024, 1, 9), 20, false, false, 2);
         BookingFixture::Row fixedRow;
         fixedRow.date = QDate(2024, 4, 1);
         fixedRow.amount = -1200;
-        fixedRow.fristen = 6;
+        fixedRow.interval = 6;
         fx.add(fixedRow);
 
         Clock::setFixed(QDateTime(QDate(2024, 1, 15), QTime(10, 0)));
@@ -229,7 +229,7 @@ private Q_SLOTS:
         BookingFixture::Row r;
         r.date = QDate(2024, 5, 5);
         r.amount = -80;
-        r.fristen = 2;
+        r.interval = 2;
         fx.add(r);
         fx.add(QDate(2024, 6, 1), 5); // another month
         BookingFilter f = month(2024, 5);
@@ -251,8 +251,8 @@ private Q_SLOTS:
         BookingFixture::Row r;
         r.date = QDate(2024, 7, 14);
         r.amount = -6;
-        r.kat = 1;
-        r.unterkat = 2; // Auto / Tanken
+        r.category = 1;
+        r.subcategory = 2; // Auto / Tanken
         fx.add(r);
 
         BookingFilter f = month(2024, 12);
@@ -303,11 +303,11 @@ private Q_SLOTS:
         f.descending = false;
         f.sortField = "Hauptkategorie";
         const BookingList l = BookingList::load(fx.book, f);
-        QCOMPARE(l.text(l.at(0).haupt), QString::fromUtf8("Ärzte"));
-        QCOMPARE(l.text(l.at(1).haupt), QString("Auto"));
-        QCOMPARE(l.text(l.at(1).haupt), QString("Auto"));
-        QCOMPARE(l.at(1).abgleich, true); // within a name reconciled first
-        QCOMPARE(l.text(l.at(l.size() - 1).haupt), QString("Urlaub"));
+        QCOMPARE(l.text(l.at(0).main), QString::fromUtf8("Ärzte"));
+        QCOMPARE(l.text(l.at(1).main), QString("Auto"));
+        QCOMPARE(l.text(l.at(1).main), QString("Auto"));
+        QCOMPARE(l.at(1).reconciled, true); // within a name reconciled first
+        QCOMPARE(l.text(l.at(l.size() - 1).main), QString("Urlaub"));
     }
 
     void cursorLanding() {

@@ -7,8 +7,8 @@
 
 namespace {
 
-// A book with the standard categories: kat 1 "Auto" / sub 2 "Tanken", kat 2 "Einkauf" /
-// sub 7 "Drogerie"; fristen 1 is the one-off interval, 3 and 4 fixed ones.
+// A book with the standard categories: category 1 "Auto" / sub 2 "Tanken", category 2 "Einkauf" /
+// sub 7 "Drogerie"; interval 1 is the one-off interval, 3 and 4 fixed ones.
 struct TestBook {
     Book book;
     explicit TestBook(const QString& path) { openNewBook(book, path); }
@@ -16,12 +16,12 @@ struct TestBook {
                int kat = 1, int unterkat = 2) {
         return addTestBooking(book, {.date = d,
                                      .amount = amount,
-                                     .kat = kat,
-                                     .unterkat = unterkat,
-                                     .fristen = fristen,
-                                     .abgleich = abgleich,
-                                     .karte = karte,
-                                     .infos = QStringLiteral("x")});
+                                     .category = kat,
+                                     .subcategory = unterkat,
+                                     .interval = fristen,
+                                     .reconciled = abgleich,
+                                     .card = karte,
+                                     .info = QStringLiteral("x")});
     }
     QVariantList rows(const QString& columns) {
         Query q(book, "select " + columns + " from Zahlungen_TB order by Nr");

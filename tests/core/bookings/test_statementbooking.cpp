@@ -169,30 +169,30 @@ private Q_SLOTS:
         const QList<bool> all{true, true, true, true};
         QTest::newRow("nothing typed") << QList<TestBooking>{} << "NNNN" << all;
         QTest::newRow("one coffee typed with its purpose")
-            << QList<TestBooking>{{.date = coffee, .amount = -8.4, .infos = "Café: Kaffee und  KUCHEN"}}
+            << QList<TestBooking>{{.date = coffee, .amount = -8.4, .info = "Café: Kaffee und  KUCHEN"}}
             << "NBNN" << QList<bool>{true, false, true, true};
         QTest::newRow("both coffees typed")
-            << QList<TestBooking>{{.date = coffee, .amount = -8.4, .infos = "kaffee und kuchen"},
+            << QList<TestBooking>{{.date = coffee, .amount = -8.4, .info = "kaffee und kuchen"},
                                   {.date = coffee,
                                    .amount = -8.4,
-                                   .infos = "Kaffee und Kuchen bei Café Zucker"}}
+                                   .info = "Kaffee und Kuchen bei Café Zucker"}}
             << "NBBN" << QList<bool>{true, false, false, true};
         QTest::newRow("same day and amount, another text")
-            << QList<TestBooking>{{.date = coffee, .amount = -8.4, .infos = "Bäcker"}} << "NSNN"
+            << QList<TestBooking>{{.date = coffee, .amount = -8.4, .info = "Bäcker"}} << "NSNN"
             << QList<bool>{true, false, true, true};
         QTest::newRow("refund typed two days later")
-            << QList<TestBooking>{{.date = QDate(2024, 4, 4), .amount = 1154, .infos = "Steuer"}} << "NNNS"
+            << QList<TestBooking>{{.date = QDate(2024, 4, 4), .amount = 1154, .info = "Steuer"}} << "NNNS"
             << QList<bool>{true, true, true, false};
         QTest::newRow("four days apart")
-            << QList<TestBooking>{{.date = QDate(2024, 4, 6), .amount = 1154, .infos = "Steuer"}} << "NNNN"
+            << QList<TestBooking>{{.date = QDate(2024, 4, 6), .amount = 1154, .info = "Steuer"}} << "NNNN"
             << all;
         QTest::newRow("same day, another amount")
-            << QList<TestBooking>{{.date = coffee, .amount = -8.5, .infos = "Kaffee und Kuchen"}} << "NNNN"
+            << QList<TestBooking>{{.date = coffee, .amount = -8.5, .info = "Kaffee und Kuchen"}} << "NNNN"
             << all;
         QTest::newRow("an expense does not match an income")
             << QList<TestBooking>{{.date = QDate(2024, 4, 2),
                                    .amount = -1154,
-                                   .infos = "Einkommensteuer 2023"}}
+                                   .info = "Einkommensteuer 2023"}}
             << "NNNN" << all;
     }
     void bookingsAlreadyTyped() {
@@ -334,33 +334,35 @@ private Q_SLOTS:
         for (int m = 1; m <= 3; ++m)
             addTestBooking(fx.book, {.date = QDate(2023, m, 5),
                                      .amount = -80,
-                                     .kat = 8,
-                                     .unterkat = 29,
-                                     .fristen = 2,
-                                     .adressenNr = company,
-                                     .infos = QString()});
+                                     .category = 8,
+                                     .subcategory = 29,
+                                     .interval = 2,
+                                     .company = company,
+                                     .info = QString()});
         addTestBooking(fx.book, {.date = QDate(2023, 4, 5),
                                  .amount = -80,
-                                 .kat = 1,
-                                 .unterkat = 2,
-                                 .adressenNr = company,
-                                 .infos = QString()});
+                                 .category = 1,
+                                 .subcategory = 2,
+                                 .company = company,
+                                 .info = QString()});
         // Typed remarks that begin with the café's name, and one stray one.
         for (int m = 1; m <= 2; ++m)
             addTestBooking(fx.book, {.date = QDate(2024, m, 10),
                                      .amount = -5,
-                                     .kat = 2,
-                                     .unterkat = 8,
-                                     .infos = "Marktcafé Frühstück"});
+                                     .category = 2,
+                                     .subcategory = 8,
+                                     .info = "Marktcafé Frühstück"});
         addTestBooking(fx.book, {.date = QDate(2024, 1, 12),
                                  .amount = -5,
-                                 .kat = 1,
-                                 .unterkat = 2,
-                                 .infos = "Parken am Marktcafé"});
+                                 .category = 1,
+                                 .subcategory = 2,
+                                 .info = "Parken am Marktcafé"});
         // The salary's payer was typed only once: not enough to go by.
-        addTestBooking(
-            fx.book,
-            {.date = QDate(2024, 1, 3), .amount = 2000, .kat = 3, .unterkat = 9, .infos = "Bäckerei Lohn"});
+        addTestBooking(fx.book, {.date = QDate(2024, 1, 3),
+                                 .amount = 2000,
+                                 .category = 3,
+                                 .subcategory = 9,
+                                 .info = "Bäckerei Lohn"});
 
         const Preview p = fx.preview("sparkasse.csv");
         QCOMPARE(int(p.lines[0].source), int(ProposalSource::Company));

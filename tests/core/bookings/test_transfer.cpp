@@ -23,17 +23,17 @@ struct TestBook {
         book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
                   "('Konto', 0, -1, 12)");
     }
-    // kat 1 "Auto" / sub 2 "Tanken"; fristen 1 is the one-off interval.
+    // category 1 "Auto" / sub 2 "Tanken"; interval 1 is the one-off interval.
     qint64 add(const QDate& d, double amount, bool abgleich = false, bool karte = false, int fristen = 1,
                int kat = 1, int unterkat = 2) {
         return addTestBooking(book, {.date = d,
                                      .amount = amount,
-                                     .kat = kat,
-                                     .unterkat = unterkat,
-                                     .fristen = fristen,
-                                     .abgleich = abgleich,
-                                     .karte = karte,
-                                     .infos = QStringLiteral("x")});
+                                     .category = kat,
+                                     .subcategory = unterkat,
+                                     .interval = fristen,
+                                     .reconciled = abgleich,
+                                     .card = karte,
+                                     .info = QStringLiteral("x")});
     }
     QVariantList rows(const QString& columns) {
         Query q(book, "select " + columns + " from Zahlungen_TB order by Nr");
@@ -125,9 +125,39 @@ private Q_SLOTS:
         QCOMPARE(target.size(), 1);
         QCOMPARE(target.first().name, QString("Umbuchung von A"));
         QCOMPARE(int(target.first().kind), int(OperationKind::Transfer));
+        JournalFilter ofBooking;
+        ofBooking.bookingNr = 1;
+        QCOMPARE(Journal::entries(b.book, ofBooking).size(), 1);
         QVERIFY(Journal::undo(b.book).done);
         QCOMPARE(b.count(), 0);
         QCOMPARE(a.count(), 1);
+    }
+
+    // A target book not opened since its journal had the shape of 4.7 gets its entry in that
+    // shape, and the entry comes through the book's upgrade like every other.
+    void targetWithEarlierJournalShape() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        {
+            TestBook old(home.file("B.mdb"));
+            useEarlierJournalShape(old.book);
+            old.book.exec("update Versioninfo set Version = '4.7'");
+        }
+        Book b;
+        QVERIFY(b.open(home.file("B.mdb")));
+        QVERIFY(Transfer::execute(a.book, b, request50()).ok);
+        QCOMPARE(Query::scalar(b, "select Name || '|' || Instanz from Protokoll_TB").toString(),
+                 "Umbuchung von A|" + a.book.programInstance().id);
+        QCOMPARE(int(BookSchema::ensure(b, false, settingsPasswords()).outcome),
+                 int(BookSchema::Outcome::Upgraded));
+        QVERIFY(b.reopen());
+        JournalFilter ofBooking;
+        ofBooking.bookingNr = 1;
+        const QList<JournalEntry> entries = Journal::entries(b, ofBooking);
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries.first().name, QString("Umbuchung von A"));
+        QVERIFY(Journal::undo(b).done);
+        QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toInt(), 0);
     }
 
     void transferWithSubcategoriesAndDecimals() {

@@ -85,7 +85,7 @@ void TestMonthSheet::isoWeek_data() {
 void TestMonthSheet::isoWeek() {
     QFETCH(QDate, date);
     QFETCH(int, week);
-    QCOMPARE(isoWoche(date), week);
+    QCOMPARE(::isoWeek(date), week);
 }
 
 void TestMonthSheet::grid_data() {

@@ -39,16 +39,16 @@ private Q_SLOTS:
     void lookups() {
         Fixture f;
         // Standard categories: Auto = 1 with Tanken = 2 ... ; "Ohne" = 1.
-        QCOMPARE(hauptkatnamezunummer(f.book, "Auto"), 1);
-        QCOMPARE(hauptkatnamezunummer(f.book, "Gesundheit"), 4);
-        QCOMPARE(hauptkatnamezunummer(f.book, "gibt es nicht"), 1);
-        QCOMPARE(hauptkatnummerzuname(f.book, 2), QString("Einkauf"));
-        QCOMPARE(hauptkatnummerzuname(f.book, 99), QString("Fehler"));
-        QCOMPARE(Unterkatnummerzuname(f.book, 1, 2), QString("Tanken"));
-        QCOMPARE(Unterkatnummerzuname(f.book, 2, 2), QString());
-        QCOMPARE(unterkatnamezunummer(f.book, "Tanken", 1), 2);
-        QCOMPARE(unterkatnamezunummer(f.book, "Tanken", 2), 1);
-        QCOMPARE(unterkatnamezunummer(f.book, "gibt es nicht", 1), 1);
+        QCOMPARE(mainNumberOf(f.book, "Auto"), 1);
+        QCOMPARE(mainNumberOf(f.book, "Gesundheit"), 4);
+        QCOMPARE(mainNumberOf(f.book, "gibt es nicht"), 1);
+        QCOMPARE(mainNameOf(f.book, 2), QString("Einkauf"));
+        QCOMPARE(mainNameOf(f.book, 99), QString("Fehler"));
+        QCOMPARE(subNameOf(f.book, 1, 2), QString("Tanken"));
+        QCOMPARE(subNameOf(f.book, 2, 2), QString());
+        QCOMPARE(subNumberOf(f.book, "Tanken", 1), 2);
+        QCOMPARE(subNumberOf(f.book, "Tanken", 2), 1);
+        QCOMPARE(subNumberOf(f.book, "gibt es nicht", 1), 1);
         QVERIFY(isShown(f.book, "Auto"));
         QVERIFY(!isShown(f.book, "gibt es nicht"));
         QVERIFY(isSavedOpen(f.book, "Auto"));
@@ -56,8 +56,8 @@ private Q_SLOTS:
         f.book.exec("drop view Abfrage2");
         f.book.exec("drop view Kostenstellenabfrage");
         f.book.exec("drop table Unterkat");
-        QCOMPARE(Unterkatnummerzuname(f.book, 1, 2), QString("Fehler"));
-        QCOMPARE(unterkatnamezunummer(f.book, "Tanken", 1), 1);
+        QCOMPARE(subNameOf(f.book, 1, 2), QString("Fehler"));
+        QCOMPARE(subNumberOf(f.book, "Tanken", 1), 1);
     }
 
     void moving() {
@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(!mainDeleteRefusal(f.book, 2).isEmpty()); // has sub-categories
         QVERIFY(mainDeleteRefusal(f.book, c.number).isEmpty());
         deleteMain(f.book, c.number);
-        QCOMPARE(hauptkatnamezunummer(f.book, "Haustiere"), 1);
+        QCOMPARE(mainNumberOf(f.book, "Haustiere"), 1);
 
         // No first sub-category while bookings use the main category without one.
         const auto lonely = newMain(f.book, "Spenden");

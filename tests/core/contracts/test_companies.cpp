@@ -79,7 +79,7 @@ private Q_SLOTS:
         TestBooking b;
         b.date = d(1, 3, 2024);
         b.amount = -5;
-        b.adressenNr = int(booked);
+        b.company = int(booked);
         addTestBooking(f.book, b);
         f.create(f.contract("Strom", contracted, d(1, 3, 2024)));
         // The contract's bookings would refuse first; without them the cost centre still does.

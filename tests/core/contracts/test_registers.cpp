@@ -184,9 +184,9 @@ private Q_SLOTS:
         TestBooking early;
         early.date = d(16, 2, 2024);
         early.amount = -25.4;
-        early.unterkat = 2;
-        early.fristen = 2;
-        early.kundenNr = int(f.hausrat);
+        early.subcategory = 2;
+        early.interval = 2;
+        early.costCentre = int(f.hausrat);
         addTestBooking(f.book, early);
         const QVector<Entry> lines = entries(f.book, f.reg("Versicherungen"), true, d(15, 2, 2024));
         QCOMPARE(lines.size(), 2);

@@ -105,9 +105,9 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 47);
+        QCOMPARE(session.versionNumber(), 48);
         QVERIFY(stepSawTables);
-        QCOMPARE(told, QStringList{"Datenbank (Version 4.7), neu erstellt!"});
+        QCOMPARE(told, QStringList{"Datenbank (Version 4.8), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
         // The views of the new schema answer on the fresh connection.
         QCOMPARE(Query::scalar(session.book(), "select count(*) from Abfrage2").toInt(), 0);
@@ -127,10 +127,10 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 47);
+        QCOMPARE(session.versionNumber(), 48);
         QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                                     "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
-                                    "Datenbankupdate 4.7 erfolgreich"}));
+                                    "Datenbankupdate 4.7 erfolgreich", "Datenbankupdate 4.8 erfolgreich"}));
         QVERIFY(QFile::exists(home.file("alt_vor_Update_V4.2.mdb")));
         // The column the step added is read through the reopened book.
         QVERIFY(session.book().isOpen());
@@ -192,7 +192,7 @@ private Q_SLOTS:
         session.setPasswordSettings(settingsPasswords());
         QVERIFY(session.open(path));
         QCOMPARE(session.settingsRow().infokopfzeile, QString("Haushalt"));
-        QCOMPARE(session.settingsRow().bargeldsumme, QString("12,50"));
+        QCOMPARE(session.settingsRow().cashSum, QString("12,50"));
         QCOMPARE(session.oneOffLabel(), QString("*"));
         QVERIFY(session.hasCompanies());
         QCOMPARE(session.mainPassword().book(), &session.book());
@@ -223,17 +223,17 @@ private Q_SLOTS:
             });
             QVERIFY(session.open(path));
             session.setCashFields("1,00", "2,00", "Bert:");
-            QCOMPARE(session.settingsRow().nochhabenname, QString("Bert:"));
+            QCOMPARE(session.settingsRow().furtherName, QString("Bert:"));
             QCOMPARE(storedCashFields(path), (QStringList{"", "0", "???:"})); // not yet
             session.close();
             QCOMPARE(storedCashFields(path), (QStringList{"100,00", "25,00", "Anna:"}));
 
             stepChangesThem = false;
             QVERIFY(session.open(path));
-            QCOMPARE(session.settingsRow().bargeldsumme, QString("100,00"));
+            QCOMPARE(session.settingsRow().cashSum, QString("100,00"));
             session.setCashFields("7,00", "3,00", "Carl:");
             QVERIFY(session.open(path)); // the same file again: closed first
-            QCOMPARE(session.settingsRow().bargeldsumme, QString("7,00"));
+            QCOMPARE(session.settingsRow().cashSum, QString("7,00"));
             session.setCashFields("8,00", "0", "Dora:");
         }
         QCOMPARE(storedCashFields(path), (QStringList{"8,00", "0", "Dora:"}));
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(SettingsRow::write(book, {{"infokopfzeile", "Neu"}, {"Bargeldsumme", "9,99"}}));
         QCOMPARE(seen, QStringList{"settings row"});
         QCOMPARE(session.settingsRow().infokopfzeile, QString("Neu"));
-        QCOMPARE(session.settingsRow().bargeldsumme, QString("5,00"));
+        QCOMPARE(session.settingsRow().cashSum, QString("5,00"));
 
         // Companies and intervals: the flag and the label follow.
         QVERIFY(!session.hasCompanies());
@@ -360,7 +360,7 @@ private Q_SLOTS:
         QCOMPARE(heard, 1);
         QCOMPARE(rowHeard, 1);
         QCOMPARE(mine.settingsRow().infokopfzeile, QString("Dort"));
-        QCOMPARE(mine.settingsRow().bargeldsumme, QString("15,00"));
+        QCOMPARE(mine.settingsRow().cashSum, QString("15,00"));
 
         // A value changed here stays over the other's change of another value.
         mine.setCashFields("10,00", "5,00", "Oma:");
@@ -368,8 +368,8 @@ private Q_SLOTS:
         theirs.setCashFields("15,00", "5,00", "Opa:");
         theirs.close();
         QVERIFY(mine.checkExternalChanges());
-        QCOMPARE(mine.settingsRow().bargeldsumme, QString("10,00"));
-        QCOMPARE(mine.settingsRow().nochhabenname, QString("Opa:"));
+        QCOMPARE(mine.settingsRow().cashSum, QString("10,00"));
+        QCOMPARE(mine.settingsRow().furtherName, QString("Opa:"));
         mine.close();
         QCOMPARE(storedCashFields(path), (QStringList{"10,00", "5,00", "Opa:"}));
         QCOMPARE(asked, 0);

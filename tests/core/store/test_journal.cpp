@@ -1,9 +1,15 @@
 #include "app/clock.h"
+#include "bookings/bookingdelete.h"
+#include "notes/notesheets.h"
 #include "store/book.h"
 #include "store/journal.h"
+#include "store/journalstore.h"
 #include "store/operation.h"
 #include "store/query.h"
+#include "store/schema.h"
+#include "store/settingsrow.h"
 #include "testsupport.h"
+#include "utilities/passwordhash.h"
 
 #include <QtTest>
 #include <csignal>
@@ -24,6 +30,40 @@ void run(Book& b, const QString& name, OperationKind kind, const QStringList& st
     for (const QString& s : statements)
         b.exec(s);
     op.commit();
+}
+
+// The rows of the book but its version history.
+QStringList dataRows(Book& b) {
+    QStringList rows = bookRows(b);
+    rows.removeIf([](const QString& r) { return r.startsWith("Versioninfo:"); });
+    return rows;
+}
+
+// Everything the journal tells of its entries, one line each.
+QStringList journalText(Book& b) {
+    QStringList out;
+    for (const JournalEntry& e : Journal::entries(b)) {
+        out << QStringList{QString::number(e.id),
+                           e.time.toString(Qt::ISODate),
+                           e.name,
+                           e.subject,
+                           operationKindKey(e.kind),
+                           e.instance,
+                           e.user,
+                           QString::number(e.undoneBy),
+                           QString::number(e.undoes),
+                           QString::number(e.redoes),
+                           QString::number(e.redoneBy),
+                           QString::number(e.rowCount)}
+                   .join('|');
+        for (const JournalRow& r : Journal::rows(b, e.id)) {
+            QStringList values;
+            for (const auto& v : r.before + r.after)
+                values << v.first + '=' + v.second.toString();
+            out << QString("  %1 %2 %3: %4").arg(r.table, r.key).arg(int(r.change)).arg(values.join(", "));
+        }
+    }
+    return out;
 }
 
 // 300 bookings in one operation, so that a kill finds it half done most of the time.
@@ -165,6 +205,166 @@ private slots:
         QCOMPARE(Journal::nextUndo(b)->name, QString("Buchung gelöscht"));
         QCOMPARE(Journal::rows(b, Journal::nextUndo(b)->id).first().before.first(),
                  qMakePair(QString("Nr"), QVariant(nr)));
+    }
+
+    // A book of 4.6 or 4.7 keeps its journal through the upgrade: every entry with its number,
+    // time, instance and rows, and what was journalled before is taken back and done again
+    // after it. The journalled replacements of the main password's old form are gone.
+    void earlierJournalComesThroughTheUpgrade_data() {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("4.6") << "4.6";
+        QTest::newRow("4.7") << "4.7";
+    }
+    void earlierJournalComesThroughTheUpgrade() {
+        QFETCH(QString, version);
+        TestHome home;
+        const QString path = home.file("alt.mdb");
+        QStringList journal, withBooking, withoutBooking;
+        {
+            Book b;
+            openNewBook(b, path);
+            {
+                Operation rehash(b, "Hauptpasswort geändert", OperationKind::Settings);
+                SettingsRow::write(b, {{"adminpw", PasswordHash::hash("kulpo")}});
+                rehash.commit();
+            }
+            const qint64 nr = addBooking(b, -12.5);
+            withBooking = dataRows(b);
+            QVERIFY(BookingDelete::remove(b, nr));
+            withoutBooking = dataRows(b);
+            run(b, "Kategorie umbenannt", OperationKind::Category,
+                {"update Hauptkat set Hauptkategorie = 'Fahrzeug' where KategorieNr = 1"});
+            QVERIFY(Journal::undo(b).done);
+            journal = journalText(b);
+            QCOMPARE(journal.filter("|Hauptpasswort geändert|").size(), 1);
+            journal = journal.mid(2); // the password entry and its row
+            useEarlierJournalShape(b);
+            if (version == "4.6")
+                stripBudgetSchema(b);
+            b.exec(QString("update Versioninfo set Version = '%1'").arg(version));
+        }
+        Book b;
+        QVERIFY(b.open(path));
+        const auto r = BookSchema::ensure(b, false, settingsPasswords());
+        QVERIFY2(r.outcome == BookSchema::Outcome::Upgraded, qPrintable(r.error));
+        QCOMPARE(journalText(b), journal);
+        JournalFilter ofBooking;
+        ofBooking.bookingNr = 1;
+        QCOMPARE(Journal::entries(b, ofBooking).size(), 1);
+
+        // The deletion of 4.6 taken back and done again in 4.8.
+        QCOMPARE(Journal::nextUndo(b)->name, QString("Buchung gelöscht"));
+        QCOMPARE(Journal::nextRedo(b)->subject, QString("Kategorie umbenannt"));
+        UndoOutcome u = Journal::undo(b);
+        QVERIFY2(u.done, qPrintable(u.refusal));
+        QCOMPARE(dataRows(b), withBooking);
+        u = Journal::redo(b);
+        QVERIFY2(u.done, qPrintable(u.refusal));
+        QCOMPARE(dataRows(b), withoutBooking);
+        // New entries go on after the old numbers, under the same instance.
+        QCOMPARE(Journal::entries(b).last().id, 6);
+        QCOMPARE(Journal::entries(b).last().instance, Journal::entries(b).first().instance);
+    }
+
+    // An entry journalled before an upgrade step changed its table: a column added at the end
+    // takes the change with its default; a table that lost a column refuses, and nothing is
+    // written.
+    void undoAfterAChangedTable_data() {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("column added") << "ALTER TABLE Zahlungen_TB ADD COLUMN Beleg long" << QString();
+        QTest::newRow("column removed")
+            << "ALTER TABLE Zahlungen_TB DROP COLUMN Karte"
+            << "\"Buchung gelöscht\" kann nicht rückgängig gemacht werden. Die Tabelle \"Zahlungen_TB\" der "
+               "Datenbank hat seit dieser Änderung eine andere Form (Datenbankupdate).";
+        QTest::newRow("table gone") << "DROP TABLE Zahlungen_TB"
+                                    << "\"Buchung gelöscht\" kann nicht rückgängig gemacht werden. Die "
+                                       "Tabelle \"Zahlungen_TB\" der Datenbank hat seit dieser Änderung eine "
+                                       "andere Form (Datenbankupdate).";
+    }
+    void undoAfterAChangedTable() {
+        QFETCH(QString, step);
+        QFETCH(QString, refusal);
+        TestHome home;
+        Book b;
+        openNewBook(b, home.file("a.mdb"));
+        const qint64 nr = addBooking(b, -12.5);
+        run(b, "Buchung gelöscht", OperationKind::Booking,
+            {QString("delete from Zahlungen_TB where Nr = %1").arg(nr)});
+        // The engine re-checks every view on a changed table: the step runs without them.
+        b.exec("drop view Abfrage2");
+        b.exec("drop view Kostenstellenabfrage");
+        b.exec(step);
+        const QStringList before = bookRows(b);
+        const UndoOutcome u = Journal::undo(b);
+        QCOMPARE(u.refusal, refusal);
+        QCOMPARE(u.done, refusal.isEmpty());
+        if (u.done) {
+            QCOMPARE(
+                Query::scalar(b, QString("select Zahlungsbetrag from Zahlungen_TB where Nr = %1").arg(nr))
+                    .toDouble(),
+                -12.5);
+        } else {
+            QCOMPARE(bookRows(b), before);
+            QCOMPARE(Journal::entries(b).size(), 1);
+        }
+    }
+
+    // A note sheet's save keeps the page before and after, deflated: a small edit costs a
+    // fraction of the page, and the save is taken back as before.
+    void noteSheetSaveIsStoredSmall() {
+        TestHome home;
+        Book b;
+        openNewBook(b, home.file("a.mdb"));
+        QByteArray page = "{\\rtf1\\ansi ";
+        for (int line = 0; line < 60; ++line)
+            page += "Z\\'e4hlerstand Strom ablesen, Vertrag " + QByteArray::number(4711 + line) + "\\par ";
+        QVERIFY(NoteSheets::storeContent(b, 1, page + "}", 255));
+        QVERIFY(NoteSheets::storeContent(b, 1, page + "erledigt}", 255));
+        const qint64 stored =
+            Query::scalar(b, "select length(Aenderungen) from Protokoll_TB order by ProtokollNr desc limit 1")
+                .toLongLong();
+        QVERIFY2(stored < page.size() / 4, qPrintable(QString("%1 of %2").arg(stored).arg(page.size())));
+        QVERIFY(Journal::undo(b).done);
+        QCOMPARE(NoteSheets::load(b, 1)->content, page + "}");
+    }
+
+    // Changesets are kept deflated; one that does not shrink, and any entry written before,
+    // is kept as the engine wrote it. A damaged one is reported, not misread.
+    void storedChangesetsReadInBothForms() {
+        TestHome home;
+        Book b;
+        openNewBook(b, home.file("a.mdb"));
+        const qint64 nr = addBooking(b, -12.5);
+        QByteArray changes;
+        {
+            Operation op(b, "Buchung gelöscht", OperationKind::Booking);
+            b.exec(QString("delete from Zahlungen_TB where Nr = %1").arg(nr));
+            op.commit();
+            changes =
+                Query::scalar(
+                    b,
+                    QString("select Aenderungen from Protokoll_TB where ProtokollNr = %1").arg(op.entryId()))
+                    .toByteArray();
+        }
+        const QByteArray raw = JournalStore::unpack(changes);
+        QVERIFY(changes.size() < raw.size() / 2);
+        QCOMPARE(raw.at(0), 'T');
+        QCOMPARE(JournalStore::unpack(raw), raw);
+        QCOMPARE(JournalStore::pack(QByteArray("T")), QByteArray("T"));
+        QCOMPARE(JournalStore::unpack(JournalStore::pack(raw)), raw);
+        QByteArray damaged = changes;
+        damaged.chop(3);
+        QVERIFY_THROWS_EXCEPTION(DbError, JournalStore::unpack(damaged));
+        damaged = changes;
+        damaged[2] = char(damaged.at(2) ^ 0x5a);
+        try {
+            JournalStore::forEachRow(JournalStore::unpack(damaged), [](const auto&) { return true; });
+            QFAIL("a damaged changeset was read");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().startsWith("Ein Eintrag des Änderungsprotokolls ist beschädigt"),
+                     qPrintable(e.message()));
+        }
     }
 
     void laterChangeOfAnotherInstanceRefusesUndo() {

@@ -84,8 +84,8 @@ const std::map<QString, Case>& cases() {
               QCOMPARE(MoveBookings::move(b, {1, 3}, "Auto", "Tanken"), 2);
           }}},
         {"without evaluation",
-         {"Buchung ohne Wertung", [](Book& b) { Bookings::setOhnewertung(b, 1, true); }}},
-        {"receipt", {"Kassenbon vermerkt", [](Book& b) { Bookings::setKassenbon(b, 1, true); }}},
+         {"Buchung ohne Wertung", [](Book& b) { Bookings::setExcludedFromEvaluation(b, 1, true); }}},
+        {"receipt", {"Kassenbon vermerkt", [](Book& b) { Bookings::setReceipt(b, 1, true); }}},
         {"remark",
          {"Bemerkung geändert",
           [](Book& b) { Bookings::saveRemark(b, Bookings::RemarkTarget::Booking, 1, "neu"); }}},

@@ -60,8 +60,9 @@ const char* kTables[][2] = {
     {"Importprofile_TB", "ProfilNr C, Profilname T50, Kopfzeile M, Zuordnung M"},
     {"Importregelstand_TB", "StandNr C, Import_id L, RegelNr L, Gegenpartei T100, Stichworte T255, Kat_id L, "
                             "Unterkat_id L, Adressen_id L, Treffer L, Regel_Import_id L"},
-    {"Protokoll_TB", "ProtokollNr C, Zeit D, Name M, Betreff M, Art T20, Instanz T40, Benutzer M, "
-                     "Rueckgaengig_Nr L, Wiederholt_Nr L, Zeilen L, Aenderungen O"},
+    {"Protokoll_TB", "ProtokollNr C, Zeit L, Name M, Betreff M, Art T20, InstanzNr L, Rueckgaengig_Nr L, "
+                     "Wiederholt_Nr L, Zeilen L, Aenderungen O"},
+    {"Protokoll_Instanzen", "InstanzNr C, Instanz T40, Benutzer M"},
     {"Protokoll_Buchungen", "Nr C, ProtokollNr L"}, // key: both columns
     {"Budget_TB",
      "BudgetNr C, Kat_id L, Unterkat_id L, Einnahme B, Gueltig_ab D, Jeden_Monat B, Betrag_1 F, "
@@ -166,9 +167,11 @@ class TestSchema : public QObject {
                 // SQLite re-checks views on DROP COLUMN; build the old tables without them.
                 b.exec("drop view Abfrage2");
                 b.exec("drop view Kostenstellenabfrage");
+                if (from >= "4.6")
+                    useEarlierJournalShape(b);
                 if (from == "4.6")
                     stripBudgetSchema(b);
-                else if (from >= "4.4")
+                else if (from >= "4.4" && from < "4.6")
                     stripJournalSchema(b);
                 if (from == "4.4")
                     b.exec("drop index tw_Zahlungen_Kunde");
@@ -220,14 +223,15 @@ class TestSchema : public QObject {
                                          : from == "4.3" ? "4.4"
                                          : from == "4.4" ? "4.5"
                                          : from == "4.5" ? "4.6"
-                                                         : "4.7"));
+                                         : from == "4.6" ? "4.7"
+                                                         : "4.8"));
         if (from >= "4.4" && from < "4.6") {
             // The saved rule states keep their rows under the key they received.
             QCOMPARE(column(b, "select StandNr || '/' || Gegenpartei from Importregelstand_TB"),
                      QStringList{"1/Bäcker"});
             QCOMPARE(Query::scalar(b, "select count(*) from Protokoll_TB").toInt(), 0);
         }
-        QCOMPARE(texts.last(), QString("Datenbankupdate 4.7 erfolgreich"));
+        QCOMPARE(texts.last(), QString("Datenbankupdate 4.8 erfolgreich"));
         QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
         for (const auto& t : kTables)
             QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
@@ -270,8 +274,8 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
-        QCOMPARE(r.versionNumber, 47);
-        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.7), neu erstellt!"});
+        QCOMPARE(r.versionNumber, 48);
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.8), neu erstellt!"});
 
         QStringList expectedTables;
         for (const auto& t : kTables) {
@@ -280,7 +284,7 @@ private Q_SLOTS:
         }
         QCOMPARE(b.tables(), expectedTables);
         QCOMPARE(b.tables(true).mid(kTableCount), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
-        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.7"});
+        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.8"});
         QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
                  QString::fromUtf8(
                      "einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre")
@@ -375,13 +379,14 @@ private Q_SLOTS:
     void upgradeChain_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("steps");
-        QTest::newRow("2.8") << "2.8" << 19;
-        QTest::newRow("3.8") << "3.8" << 9;
-        QTest::newRow("4.2") << "4.2" << 5;
-        QTest::newRow("4.3") << "4.3" << 4;
-        QTest::newRow("4.4") << "4.4" << 3;
-        QTest::newRow("4.5") << "4.5" << 2;
-        QTest::newRow("4.6") << "4.6" << 1;
+        QTest::newRow("2.8") << "2.8" << 20;
+        QTest::newRow("3.8") << "3.8" << 10;
+        QTest::newRow("4.2") << "4.2" << 6;
+        QTest::newRow("4.3") << "4.3" << 5;
+        QTest::newRow("4.4") << "4.4" << 4;
+        QTest::newRow("4.5") << "4.5" << 3;
+        QTest::newRow("4.6") << "4.6" << 2;
+        QTest::newRow("4.7") << "4.7" << 1;
     }
     void upgradeChain() {
         try {
@@ -452,7 +457,7 @@ private:
                  (QStringList{"Datenbankupdate 4.1 erfolgreich", "Datenbankupdate 4.2 erfolgreich",
                               "Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                               "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
-                              "Datenbankupdate 4.7 erfolgreich"}));
+                              "Datenbankupdate 4.7 erfolgreich", "Datenbankupdate 4.8 erfolgreich"}));
         QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(),
                  QString("03.10.2026"));
         // Every opening that upgrades keeps its own copy.

@@ -41,9 +41,9 @@ void book(Book& b, const QDate& d, double amount, int kat, int sub, bool ohnewer
     TestBooking t;
     t.date = d;
     t.amount = amount;
-    t.kat = kat;
-    t.unterkat = sub;
-    t.ohnewertung = ohnewertung;
+    t.category = kat;
+    t.subcategory = sub;
+    t.excludedFromEvaluation = ohnewertung;
     addTestBooking(b, t);
 }
 

@@ -64,9 +64,9 @@ private Q_SLOTS:
                 TestBooking t;
                 t.date = d;
                 t.amount = amount;
-                t.kat = kat;
-                t.unterkat = sub;
-                t.fristen = fristen;
+                t.category = kat;
+                t.subcategory = sub;
+                t.interval = fristen;
                 addTestBooking(b, t);
             };
             add({2025, 1, 10}, -50, 1, 2);
@@ -363,7 +363,6 @@ private Q_SLOTS:
         m_ctx->session().setSelection({0, true, QString(), QString()});
         QCOMPARE(m_tab->yearChart()->bars()->count(), 0);
     }
-
 
 private:
     std::unique_ptr<TestHome> m_home;

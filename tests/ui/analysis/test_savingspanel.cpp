@@ -31,10 +31,10 @@ TestBooking row(const QDate& date, double amount, int kat, int unterkat, int fri
     TestBooking t;
     t.date = date;
     t.amount = amount;
-    t.kat = kat;
-    t.unterkat = unterkat;
-    t.fristen = fristen;
-    t.abgleich = abgleich;
+    t.category = kat;
+    t.subcategory = unterkat;
+    t.interval = fristen;
+    t.reconciled = abgleich;
     return t;
 }
 
@@ -60,8 +60,8 @@ struct Fixture {
         {
             Book b;
             openNewBook(b, savings);
-            const int sparen = int(Categories::hauptkatnamezunummer(b, "Sparen"));
-            const int extra = int(Categories::unterkatnamezunummer(b, "ExtraKonto", sparen));
+            const int sparen = int(Categories::mainNumberOf(b, "Sparen"));
+            const int extra = int(Categories::subNumberOf(b, "ExtraKonto", sparen));
             addTestBooking(b, row(QDate(2026, 1, 10), 300, sparen, extra, 1, true));
             addTestBooking(b, row(QDate(2026, 2, 10), 25.5, sparen, 1, 1, true));
         }

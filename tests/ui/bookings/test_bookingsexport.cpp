@@ -67,18 +67,18 @@ private Q_SLOTS:
         TestBooking contract;
         contract.date = QDate(2024, 3, 5);
         contract.amount = -80.5;
-        contract.fristen = 2;
-        contract.kundenNr = int(kunden);
-        contract.adressenNr = int(s.fx.addressOf(kunden));
-        contract.abgleich = true;
+        contract.interval = 2;
+        contract.costCentre = int(kunden);
+        contract.company = int(s.fx.addressOf(kunden));
+        contract.reconciled = true;
         s.fx.add(contract);
         TestBooking single;
         single.date = QDate(2024, 3, 9);
         single.amount = -12.5;
-        single.unterkat = 2;
-        single.karte = true;
-        single.ohnewertung = true;
-        single.infos = kRemark;
+        single.subcategory = 2;
+        single.card = true;
+        single.excludedFromEvaluation = true;
+        single.info = kRemark;
         s.fx.add(single);
         s.fx.add(QDate(2024, 3, 1), 2500, true, false, 3);
         s.fx.add(QDate(2024, 2, 1), -1); // another month
@@ -153,8 +153,8 @@ private Q_SLOTS:
             TestBooking b;
             b.date = QDate(2024, 3, 1 + i % 28);
             b.amount = -i - 0.25;
-            b.abgleich = i == 7; // the one row the filter leaves out
-            b.infos = QStringLiteral("Rechnung Nr. %1 für Größe").arg(i);
+            b.reconciled = i == 7; // the one row the filter leaves out
+            b.info = QStringLiteral("Rechnung Nr. %1 für Größe").arg(i);
             s.fx.add(b);
         }
         s.fx.add(QDate(2024, 3, 31), 1234567.5);

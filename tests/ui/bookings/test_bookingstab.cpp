@@ -50,7 +50,7 @@ private Q_SLOTS:
         TestBooking old;
         old.date = QDate(2015, 6, 1);
         old.amount = -85;
-        old.infos = "Schornsteinfeger Kühn";
+        old.info = "Schornsteinfeger Kühn";
         s.fx.add(old);
         s.fx.add(QDate(2024, 3, 5), -12.5);
         s.fx.add(QDate(2024, 3, 9), 40);
@@ -135,7 +135,7 @@ private Q_SLOTS:
         s.tab->sumsPanel()->setCashFields("50", "100", "???:");
         s.tab->showBookings(true);
         QCOMPARE(s.field("EditKontoSoll"), eurText("850,00"));
-        QCOMPARE(s.tab->sumsPanel()->bargeldsumme(), QString("50"));
+        QCOMPARE(s.tab->sumsPanel()->cashSum(), QString("50"));
 
         // The switch with the income still open.
         Query(s.fx.book, "update Zahlungen_TB set abgleich = 0").exec();
@@ -380,7 +380,7 @@ private Q_SLOTS:
                      .toInt(),
                  -1);
         QCOMPARE(s.tab->currentNr(), nr);
-        QVERIFY(s.tab->model()->row(row).ohnewertung);
+        QVERIFY(s.tab->model()->row(row).excludedFromEvaluation);
         QCOMPARE(s.field("EditAusgabenSumme"), eurText("-40,00"));
         // Shift + click in "A" hands the booking to the reconciliation.
         QSignalSpy reconcile(s.tab, &BookingsTab::reconcileRequested);
@@ -393,10 +393,10 @@ private Q_SLOTS:
         BookingFixture::Row r;
         r.date = QDate(2024, 3, 4);
         r.amount = -12;
-        r.kat = 1;
-        r.unterkat = 1; // "Ohne"
+        r.category = 1;
+        r.subcategory = 1; // "Ohne"
         s.fx.add(r);
-        r.unterkat = 2; // Tanken
+        r.subcategory = 2; // Tanken
         r.amount = -60;
         s.fx.add(r);
         s.fx.add(QDate(2024, 3, 5), -3, false, false, 2);
@@ -453,9 +453,9 @@ private Q_SLOTS:
         BookingFixture::Row r;
         r.date = QDate(2024, 3, 15);
         r.amount = -80;
-        r.fristen = 2;
-        r.kundenNr = kunde;
-        r.adressenNr = int(s.fx.addressOf(kunde));
+        r.interval = 2;
+        r.costCentre = kunde;
+        r.company = int(s.fx.addressOf(kunde));
         s.fx.add(r);
         const qint64 single = s.fx.add(QDate(2024, 3, 16), -5);
         s.open();

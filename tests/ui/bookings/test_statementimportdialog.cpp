@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(w.cell(1, Model::ColNote), QString());
         // Typed in while the window was closed: shown as booked when it opens again.
         w.dialog.hide();
-        w.fx.add({.date = QDate(2024, 4, 8), .amount = -8.4, .infos = "Kaffee und Kuchen"});
+        w.fx.add({.date = QDate(2024, 4, 8), .amount = -8.4, .info = "Kaffee und Kuchen"});
         w.dialog.show();
         QCOMPARE(w.cell(1, Model::ColNote), QString("schon gebucht"));
         // The file read for one book is gone when the book closes.

@@ -36,12 +36,12 @@ qint64 addBooking(Book& book, const QDate& d, double amount, bool abgleich = fal
                   int fristen = 1, int kat = 1, int unterkat = 2) {
     return addTestBooking(book, {.date = d,
                                  .amount = amount,
-                                 .kat = kat,
-                                 .unterkat = unterkat,
-                                 .fristen = fristen,
-                                 .abgleich = abgleich,
-                                 .karte = karte,
-                                 .infos = QStringLiteral("")});
+                                 .category = kat,
+                                 .subcategory = unterkat,
+                                 .interval = fristen,
+                                 .reconciled = abgleich,
+                                 .card = karte,
+                                 .info = QStringLiteral("")});
 }
 
 QVariantList column(Book& book, const QString& columns) {

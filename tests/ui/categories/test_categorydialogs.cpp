@@ -69,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(
             f.home.messages().texts(),
             QStringList{"Soll die Hauptkategorie \" Einkauf \" in  \" Lebensmittel \" umbenannt werden ?"});
-        QCOMPARE(Categories::hauptkatnummerzuname(f.book, 2), QString("Lebensmittel"));
+        QCOMPARE(Categories::mainNameOf(f.book, 2), QString("Lebensmittel"));
         QCOMPARE(form.subGrid()->rowCount(), 2);
     }
 

@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -152,7 +153,7 @@ private Q_SLOTS:
         TestBooking b;
         b.date = QDate(2026, 3, 1);
         b.amount = -5;
-        b.adressenNr = int(booked);
+        b.company = int(booked);
         addTestBooking(s.book(), b);
         s.contract("Strom", contracted, QDate(2026, 3, 1));
         // Only bookings of other companies: the contract's payments point to "Vertrag".
@@ -205,6 +206,54 @@ private Q_SLOTS:
         s.companies->editCompany();
         QCOMPARE(s.companies->field("Telefon")->text(), QString("0421 1234"));
         QVERIFY(s.messages().texts().filter("Fehler").isEmpty());
+    }
+
+    // The tab and the dialog show one set of fields: what the dialog takes, the tab shows
+    // read-only, and the change dialog brings it back, each label leading to its field.
+    void everyFieldTravelsFromTheDialogToTheTabAndBack() {
+        const QStringList lines{
+            "Firma",        "Ansprechpartner", "Strasse",   "Adresszusatz", "Postleitzahl", "Ort",
+            "Telefon",      "MobilesTelefon",  "Faxnummer", "EmailAdresse", "Internet",     "Bank",
+            "Bankleitzahl", "Kontonummer"};
+        const QStringList memos{"Oeffnungszeiten", "Anmerkungen"};
+        // Short enough for the narrowest column (the postcode's ten characters).
+        const auto value = [](const QString& column) { return column.left(10); };
+        ContractsScreen s;
+        s.showTab("TabFirmen");
+        whenModal([&](QDialog* d) {
+            auto* form = qobject_cast<CompanyDialog*>(d);
+            for (const QString& column : lines)
+                form->field(column)->setText(value(column));
+            for (const QString& column : memos)
+                form->memo(column)->setPlainText("Zeile 1\n" + column);
+            form->save();
+        });
+        s.companies->newCompany();
+        for (const QString& column : lines) {
+            QCOMPARE(s.companies->field(column)->text(), value(column));
+            QVERIFY2(s.companies->field(column)->isReadOnly(), qPrintable(column));
+        }
+        for (const QString& column : memos) {
+            QCOMPARE(s.companies->memo(column)->toPlainText(), "Zeile 1\n" + column);
+            QVERIFY(s.companies->memo(column)->isReadOnly());
+        }
+        whenModal([&](QDialog* d) {
+            auto* form = qobject_cast<CompanyDialog*>(d);
+            QStringList buddies;
+            for (QLabel* label : form->findChildren<QLabel*>())
+                if (label->buddy())
+                    buddies << label->buddy()->objectName();
+            QCOMPARE(buddies.size(), lines.size() + memos.size());
+            for (const QString& column : lines) {
+                QCOMPARE(form->field(column)->text(), value(column));
+                QVERIFY(!form->field(column)->isReadOnly());
+                QVERIFY2(buddies.contains("Edit" + column), qPrintable(column));
+            }
+            for (const QString& column : memos)
+                QCOMPARE(form->memo(column)->toPlainText(), "Zeile 1\n" + column);
+            QCOMPARE(form->findChildren<QLabel*>("LabelPflichtfeld").size(), 1);
+        });
+        s.companies->editCompany();
     }
 
     void loginIsCopiedOnlyWhileTheMainPasswordIsGiven() {
