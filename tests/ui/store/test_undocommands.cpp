@@ -236,8 +236,7 @@ private Q_SLOTS:
         // A new sub-category selected, then taken back: nothing of it is left to show.
         const Categories::Change added = Categories::newSub(book, 2, "Getraenke");
         QVERIFY(added.ok);
-        session.setSelection(
-            CategorySelection{3, false, Categories::hauptkatnummerzuname(book, 2), "Getraenke"});
+        session.setSelection(CategorySelection{3, false, Categories::mainNameOf(book, 2), "Getraenke"});
         o.press(o.tab()->grid(), Qt::CTRL | Qt::Key_Z);
         QCOMPARE(shown(), (QStringList{"alle", "", tree->topLevelItem(0)->text(0)}));
         QTRY_COMPARE(o.tab()->model()->rowCount(), 5);
