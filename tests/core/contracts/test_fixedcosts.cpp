@@ -42,7 +42,7 @@ private Q_SLOTS:
     }
 
     void seriesDatesPerInterval_data() {
-        QTest::addColumn<qint64>("frist");
+        QTest::addColumn<qint64>("interval");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<bool>("endless");
         QTest::addColumn<QDate>("end");
