@@ -39,8 +39,8 @@ class PeriodBar;
 class PreviewPanel;
 class QLabel;
 class QMenu;
-class QShortcut;
 class QStackedWidget;
+class GridSearch;
 class SearchBar;
 class SumsPanel;
 
@@ -132,7 +132,7 @@ Q_SIGNALS:
     void goToCostCentre(const QString& name); // empty for "Keine Angabe"
     void goToCompany(const QString& name);
     // "Summe/Datum ab: ": the series of the booking's cost centre from this booking on.
-    void changeSeriesRequested(qint64 kundenNr, qint64 bookingNr);
+    void changeSeriesRequested(qint64 costCentreNr, qint64 bookingNr);
     void openHomepage(const QString& address);
     void amountClicked(const QString& amountWithoutSign); // for the calculator when open
     void watchConfigureRequested(int slot);
@@ -145,7 +145,6 @@ protected:
 
 private:
     QWidget* buildView();
-    void buildSearchKeys();
     void rebuildView(bool allCategories);
     void showTitle(const Bookings::BookingFilter& filter, bool searching);
     void connectGrid();
@@ -195,7 +194,7 @@ private:
     QLabel* m_title = nullptr;
     QStackedWidget* m_pages = nullptr;
     SearchBar* m_searchBar = nullptr;
-    QShortcut* m_leaveSearchKey = nullptr;
+    GridSearch* m_search = nullptr;
 
     QString m_sortField = QStringLiteral("Zahlungsdatum");
     bool m_descending = false;
