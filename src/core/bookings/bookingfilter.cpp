@@ -1,6 +1,7 @@
 #include "bookingfilter.h"
 
 #include "app/money.h"
+#include "app/monthname.h"
 
 namespace Bookings {
 
@@ -122,24 +123,6 @@ BuiltQuery buildBookingsQuery(const BookingFilter& f) {
     q.sql = QStringLiteral("select ") + listColumns() + QStringLiteral(" from Abfrage2 where ") + where +
             QStringLiteral(" ORDER BY ") + order;
     return q;
-}
-
-QString monthName(int month) {
-    static const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
-}
-
-QString monthShortList(int month) {
-    static const char* const names[] = {"Jan.", "Feb.", "Mrz.", "Apr.", "Mai",  "Juni",
-                                        "Juli", "Aug.", "Sep.", "Okt.", "Nov.", "Dez."};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
-}
-
-QString monthShortTitle(int month) {
-    static const char* const names[] = {"Jan.", "Feb.", "März",  "April", "Mai",  "Juni",
-                                        "Juli", "Aug.", "Sept.", "Okt.",  "Nov.", "Dez."};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 
 QString shortDate(const QDate& date) {

@@ -2,9 +2,9 @@
 
 #include "annualchartview.h"
 #include "annualgrid.h"
+#include "app/monthname.h"
 #include "app/notavailable.h"
 #include "app/settings.h"
-#include "bookings/bookingfilter.h"
 #include "ui/common/appearance.h"
 
 #include <QBarCategoryAxis>
@@ -75,7 +75,7 @@ QVariant EvaluationMonthsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (col == 0)
-            return QStringLiteral("   ") + Bookings::monthName(m);
+            return QStringLiteral("   ") + monthName(m);
         if (col == 1)
             return !m_shown              ? QString()
                    : m_e.error.isEmpty() ? m_e.months[size_t(m - 1)].toCurrency()
@@ -249,7 +249,7 @@ QVBoxLayout* FixedCostPanel::buildCharts() {
     m_monthChart = AnnualChartView::makeChart();
     m_monthAxis = new QBarCategoryAxis(m_monthChart);
     for (int m = 1; m <= 12; ++m)
-        m_monthAxis->append(Bookings::monthShortList(m));
+        m_monthAxis->append(shortMonthName(m, ShortMonth::Compact));
     m_monthChart->addAxis(m_monthAxis, Qt::AlignBottom);
     m_monthValues = valueAxis(m_monthChart, Qt::AlignLeft);
     m_monthView = new AnnualChartView(m_monthChart, this);
@@ -376,10 +376,9 @@ void FixedCostPanel::showEvaluation(const FixedCostEvaluation& e) {
     auto money = [ok](Money m) { return ok ? m.toCurrency() : notAvailable(); };
     m_average->setText(money(e.average));
     m_total->setText(money(e.total));
-    m_highest->setText(ok ? Bookings::monthName(e.highestMonth) + QStringLiteral("   ") +
-                                e.highest.toCurrency()
+    m_highest->setText(ok ? monthName(e.highestMonth) + QStringLiteral("   ") + e.highest.toCurrency()
                           : notAvailable());
-    m_lowest->setText(ok ? Bookings::monthName(e.lowestMonth) + QStringLiteral("   ") + e.lowest.toCurrency()
+    m_lowest->setText(ok ? monthName(e.lowestMonth) + QStringLiteral("   ") + e.lowest.toCurrency()
                          : notAvailable());
     const QColor colour = e.valueColour == FixedCostEvaluation::Colour::Income    ? kLightGreen
                           : e.valueColour == FixedCostEvaluation::Colour::Expense ? kLightRed

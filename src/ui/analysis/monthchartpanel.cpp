@@ -2,6 +2,7 @@
 #include "chartparts.h"
 #include "chartsview.h"
 
+#include "app/monthname.h"
 #include "app/notavailable.h"
 
 #include <QBarCategoryAxis>
@@ -86,7 +87,7 @@ void MonthChartPanel::buildChart() {
     }
     connect(m_bars, &QBarSet::hovered, this, [this](bool on, int i) {
         m_view->setToolTip(on && i >= 0 && i < m_data.bars.size()
-                               ? Charts::shortMonthName(i + 1) + QStringLiteral(":  ") +
+                               ? shortMonthName(i + 1) + QStringLiteral(":  ") +
                                      m_data.bars.at(i).toCurrency()
                                : QString());
     });
@@ -127,7 +128,7 @@ bool MonthChartPanel::showChart(const Charts::Source& src, const Charts::Filter&
     const int n = int(m_data.bars.size());
     m_caption->setText(QString::number(n) + QStringLiteral(" Monate vom Jahr ") + QString::number(f.year));
     axis->clear();
-    axis->append(Charts::shortMonthNames().mid(0, n));
+    axis->append(shortMonthNames().mid(0, n));
     double low = 0, high = 0;
     for (const Money& m : m_data.bars) {
         m_bars->append(m.toDouble());

@@ -1,4 +1,5 @@
 #include "yearchartpanel.h"
+#include "app/monthname.h"
 #include "chartparts.h"
 #include "chartsview.h"
 
@@ -218,8 +219,8 @@ void YearChartPanel::clearChart() {
     const QString toText = m_toYear->text();
     if (isYear(toText)) {
         const QString month = toText.toInt() == today.year() && today.month() != 1
-                                  ? Bookings::monthName(today.month() - 1)
-                                  : QStringLiteral("Dezember");
+                                  ? monthName(today.month() - 1)
+                                  : monthName(12);
         m_range->setText(toText + QStringLiteral(" bis einschließlich ") + month);
     } else {
         m_range->clear();
@@ -254,7 +255,7 @@ void YearChartPanel::drawChart() {
     m_first->setText(c.firstMonth > 0
                          ? QStringLiteral("(") + QString::number(from) + QStringLiteral(" / ") +
                                QString::number(12 - (c.firstMonth - 1)) + QStringLiteral(" Monate / ab ") +
-                               Charts::shortMonthName(c.firstMonth) + QLatin1Char(')')
+                               shortMonthName(c.firstMonth) + QLatin1Char(')')
                          : QStringLiteral("(") + QString::number(from) + QStringLiteral(" / 0 Monate)"));
     const bool invert = m_invertBox->isChecked();
     const auto shown = [invert](Money m) { return invert && m.isNegative() ? -m.toDouble() : m.toDouble(); };

@@ -14,18 +14,19 @@ qint64 raw(double euro) {
     return qRound64(euro * 10000);
 }
 
-qint64 company(Book& b, const QString& firma, const QString& description, const QString& number, int kat) {
+qint64 company(Book& b, const QString& companyName, const QString& description, const QString& number,
+               int category) {
     Query a(b, "insert into Adressen_TB (Firma) values (:f)");
-    a.bind("f", firma);
+    a.bind("f", companyName);
     a.exec();
-    const qint64 adr = a.lastInsertId();
+    const qint64 companyNr = a.lastInsertId();
     Query k(b,
             "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, hauptkat_id, "
             "unterkat_id, Frist_id) values (:a, :n, :b, 0, :k, 1, 2)");
-    k.bind("a", adr);
+    k.bind("a", companyNr);
     k.bind("n", number);
     k.bind("b", description);
-    k.bind("k", kat);
+    k.bind("k", category);
     k.exec();
     return k.lastInsertId();
 }
@@ -153,8 +154,9 @@ private Q_SLOTS:
         TestHome home;
         Book book;
         openNewBook(book, home.file("suche.mdb"));
-        const qint64 feger = company(book, "Schornsteinfeger Kühn", "Kehrbezirk", "SF-2025-17", 4);
-        const qint64 waschen = company(book, QString::fromUtf8("Elektro Müller"), "Waschmaschine", "K-12", 5);
+        const qint64 chimneySweep = company(book, "Schornsteinfeger Kühn", "Kehrbezirk", "SF-2025-17", 4);
+        const qint64 washingMachine =
+            company(book, QString::fromUtf8("Elektro Müller"), "Waschmaschine", "K-12", 5);
         const QStringList remarks = {QString(),
                                      QString(),
                                      QString::fromUtf8("Gebühr für den Schornstein"),
@@ -175,7 +177,7 @@ private Q_SLOTS:
                 b.subcategory = 1 + int(rng() % 10);
                 b.info = remarks.at(int(rng() % remarks.size()));
                 if (rng() % 10 == 0) {
-                    b.costCentre = int(rng() % 2 ? feger : waschen);
+                    b.costCentre = int(rng() % 2 ? chimneySweep : washingMachine);
                     b.company =
                         int(Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :k",
                                           {{"k", b.costCentre}})

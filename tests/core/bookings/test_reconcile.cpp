@@ -1,4 +1,5 @@
 #include "bookings/reconcile.h"
+#include "store/journal.h"
 #include "store/query.h"
 #include "testsupport.h"
 
@@ -11,15 +12,15 @@ namespace {
 struct TestBook {
     Book book;
     explicit TestBook(const QString& path) { openNewBook(book, path); }
-    qint64 add(const QDate& d, double amount, bool abgleich = false, bool karte = false, int fristen = 1,
-               int kat = 1, int unterkat = 2) {
+    qint64 add(const QDate& d, double amount, bool reconciled = false, bool card = false, int interval = 1,
+               int category = 1, int subcategory = 2) {
         return addTestBooking(book, {.date = d,
                                      .amount = amount,
-                                     .category = kat,
-                                     .subcategory = unterkat,
-                                     .interval = fristen,
-                                     .reconciled = abgleich,
-                                     .card = karte,
+                                     .category = category,
+                                     .subcategory = subcategory,
+                                     .interval = interval,
+                                     .reconciled = reconciled,
+                                     .card = card,
                                      .info = QStringLiteral("x")});
     }
     QVariantList rows(const QString& columns) {
@@ -61,6 +62,13 @@ private Q_SLOTS:
         QVERIFY(Reconcile::toggle(a.book, nr));
         QCOMPARE(a.rows("abgleich"), QVariantList{0});
         QVERIFY(!Reconcile::checkToggle(a.book, 999).exists);
+        // "Rückgängig: ..." names what the toggle did.
+        QStringList names;
+        for (const JournalEntry& e : Journal::entries(a.book))
+            if (e.kind == OperationKind::Booking)
+                names << e.name;
+        QCOMPARE(names.mid(names.size() - 2),
+                 (QStringList{"Buchung abgeglichen", "Abgleich der Buchung gelöscht"}));
     }
 
     // A toggle tells the book which booking changed; an unknown one changes nothing and

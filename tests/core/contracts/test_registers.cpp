@@ -8,12 +8,12 @@ namespace {
 
 // A book with a company, three cost centres and one register "Versicherungen".
 struct RegisterFixture : ContractsFixture {
-    qint64 firma = 0, haftpflicht = 0, hausrat = 0, kfz = 0;
+    qint64 companyName = 0, liabilityInsurance = 0, contentsInsurance = 0, car = 0;
     RegisterFixture() {
-        firma = company("Allianz");
-        haftpflicht = create(contract("Haftpflicht", firma, d(1, 1, 2024)));
-        hausrat = create(contract("Hausrat", firma, d(1, 1, 2024)));
-        kfz = create(contract("Kfz", firma, d(1, 1, 2024)));
+        companyName = company("Allianz");
+        liabilityInsurance = create(contract("Haftpflicht", companyName, d(1, 1, 2024)));
+        contentsInsurance = create(contract("Hausrat", companyName, d(1, 1, 2024)));
+        car = create(contract("Kfz", companyName, d(1, 1, 2024)));
         if (!Registers::create(book, "Versicherungen").isEmpty())
             qFatal("register");
     }
@@ -30,9 +30,9 @@ struct RegisterFixture : ContractsFixture {
             out << q.text("Beschreibung") + ":" + QString::number(q.integer("Ordnung"));
         return out.join(' ');
     }
-    void setOrdnung(qint64 nr, qint64 ordnung) {
+    void setPosition(qint64 nr, qint64 position) {
         Query q(book, "update Kundennummer_TB set Ordnung = :o where KundenNr = :k");
-        q.bind("o", ordnung);
+        q.bind("o", position);
         q.bind("k", nr);
         q.exec();
     }
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(Registers::create(f.book, "Wohnung").isEmpty());
         QVERIFY(Registers::create(f.book, "Alt").isEmpty());
         QVERIFY(remove(f.book, "Alt").isEmpty());
-        QVERIFY(file(f.book, "Versicherungen", f.hausrat).isEmpty());
+        QVERIFY(file(f.book, "Versicherungen", f.contentsInsurance).isEmpty());
         const QString before = f.content("Versicherungen");
         const QStringList regs = names(f.book);
 
@@ -90,7 +90,7 @@ private Q_SLOTS:
         const QString arg = action.section(' ', 1);
         QString got;
         if (verb == "file" && arg == "gone")
-            got = file(f.book, "Alt", f.kfz);
+            got = file(f.book, "Alt", f.car);
         else if (verb == "file")
             got = file(f.book, "Versicherungen", arg.toLongLong());
         else if (verb == "create")
@@ -121,18 +121,18 @@ private Q_SLOTS:
     void filingAndOrder() {
         RegisterFixture f;
         QCOMPARE(unfiled(f.book).size(), 3);
-        QCOMPARE(unfiled(f.book).first().beschreibung, QString("Haftpflicht"));
-        for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
+        QCOMPARE(unfiled(f.book).first().name, QString("Haftpflicht"));
+        for (qint64 k : {f.car, f.contentsInsurance, f.liabilityInsurance})
             QCOMPARE(file(f.book, "Versicherungen", k), QString());
         QCOMPARE(f.content("Versicherungen"), QString("Kfz:1 Hausrat:2 Haftpflicht:3"));
         QVERIFY(unfiled(f.book).isEmpty());
 
-        QVERIFY(move(f.book, f.haftpflicht, true, false));
+        QVERIFY(move(f.book, f.liabilityInsurance, true, false));
         QCOMPARE(f.content("Versicherungen"), QString("Kfz:1 Haftpflicht:2 Hausrat:3"));
-        QVERIFY(!move(f.book, f.kfz, true, false));
-        QVERIFY(!move(f.book, f.hausrat, false, false));
+        QVERIFY(!move(f.book, f.car, true, false));
+        QVERIFY(!move(f.book, f.contentsInsurance, false, false));
 
-        QCOMPARE(unfile(f.book, f.kfz), QString());
+        QCOMPARE(unfile(f.book, f.car), QString());
         QCOMPARE(f.content("Versicherungen"), QString("Haftpflicht:1 Hausrat:2"));
         QCOMPARE(unfiled(f.book).size(), 1);
     }
@@ -140,12 +140,12 @@ private Q_SLOTS:
     // Equal positions are renumbered before the swap, so the entry really moves.
     void moveOnEqualPositions() {
         RegisterFixture f;
-        for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
+        for (qint64 k : {f.car, f.contentsInsurance, f.liabilityInsurance})
             file(f.book, "Versicherungen", k);
-        for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
-            f.setOrdnung(k, 4);
+        for (qint64 k : {f.car, f.contentsInsurance, f.liabilityInsurance})
+            f.setPosition(k, 4);
         // Equal positions show in the order the cost centres were made.
-        QVERIFY(move(f.book, f.kfz, true, false));
+        QVERIFY(move(f.book, f.car, true, false));
         QCOMPARE(f.content("Versicherungen"), QString("Haftpflicht:1 Kfz:2 Hausrat:3"));
     }
 
@@ -153,10 +153,10 @@ private Q_SLOTS:
     // their places.
     void moveOverAHiddenEntry() {
         RegisterFixture f;
-        for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
+        for (qint64 k : {f.car, f.contentsInsurance, f.liabilityInsurance})
             file(f.book, "Versicherungen", k);
-        CostCentres::setInactive(f.book, f.hausrat, true);
-        QVERIFY(move(f.book, f.kfz, false, true));
+        CostCentres::setInactive(f.book, f.contentsInsurance, true);
+        QVERIFY(move(f.book, f.car, false, true));
         QCOMPARE(f.content("Versicherungen"), QString("Haftpflicht:1 Hausrat:2 Kfz:3"));
         QCOMPARE(entries(f.book, f.reg("Versicherungen"), true, d(1, 1, 2024)).size(), 2);
         QCOMPARE(entries(f.book, f.reg("Versicherungen"), false, d(1, 1, 2024)).size(), 3);
@@ -164,9 +164,9 @@ private Q_SLOTS:
 
     void deletingReleasesInactiveToo() {
         RegisterFixture f;
-        file(f.book, "Versicherungen", f.kfz);
-        file(f.book, "Versicherungen", f.hausrat);
-        CostCentres::setInactive(f.book, f.hausrat, true);
+        file(f.book, "Versicherungen", f.car);
+        file(f.book, "Versicherungen", f.contentsInsurance);
+        CostCentres::setInactive(f.book, f.contentsInsurance, true);
         QCOMPARE(remove(f.book, "Versicherungen"), QString());
         QVERIFY(names(f.book).isEmpty());
         QCOMPARE(unfiled(f.book).size(), 3);
@@ -177,8 +177,8 @@ private Q_SLOTS:
     // has no end text.
     void sheetLines() {
         RegisterFixture f;
-        file(f.book, "Versicherungen", f.kfz);
-        file(f.book, "Versicherungen", f.hausrat);
+        file(f.book, "Versicherungen", f.car);
+        file(f.book, "Versicherungen", f.contentsInsurance);
         // Written last (highest number) but due first: the payment of 16.02. is the next one,
         // before the monthly one of 01.03. written earlier.
         TestBooking early;
@@ -186,19 +186,19 @@ private Q_SLOTS:
         early.amount = -25.4;
         early.subcategory = 2;
         early.interval = 2;
-        early.costCentre = int(f.hausrat);
+        early.costCentre = int(f.contentsInsurance);
         addTestBooking(f.book, early);
         const QVector<Entry> lines = entries(f.book, f.reg("Versicherungen"), true, d(15, 2, 2024));
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[1].beschreibung, QString("Hausrat"));
-        QCOMPARE(lines[1].kundennummer, QString("K-Hausrat"));
-        QCOMPARE(lines[1].firma, QString("Allianz"));
-        QCOMPARE(lines[1].frist, QString("monatlich"));
-        QCOMPARE(lines[1].summe, Money::fromCents(-2540));
+        QCOMPARE(lines[1].name, QString("Hausrat"));
+        QCOMPARE(lines[1].customerNumber, QString("K-Hausrat"));
+        QCOMPARE(lines[1].companyName, QString("Allianz"));
+        QCOMPARE(lines[1].intervalName, QString("monatlich"));
+        QCOMPARE(lines[1].nextAmount, Money::fromCents(-2540));
         QCOMPARE(endText(lines[1]), QString());
         // Nothing due within the year: 0.
         const QVector<Entry> later = entries(f.book, f.reg("Versicherungen"), true, d(1, 1, 2031));
-        QVERIFY(later[0].summe.isZero());
+        QVERIFY(later[0].nextAmount.isZero());
     }
 
     void receiptFolders() {

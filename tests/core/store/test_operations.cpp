@@ -89,8 +89,7 @@ const std::map<QString, Case>& cases() {
         {"remark",
          {"Bemerkung geändert",
           [](Book& b) { Bookings::saveRemark(b, Bookings::RemarkTarget::Booking, 1, "neu"); }}},
-        {"reconcile",
-         {"Abgleich der Buchung umgeschaltet", [](Book& b) { QVERIFY(Reconcile::toggle(b, 1)); }}},
+        {"reconcile", {"Buchung abgeglichen", [](Book& b) { QVERIFY(Reconcile::toggle(b, 1)); }}},
         {"chart favourite",
          {"Favorit Sparen angelegt", [](Book& b) { ChartFavourites::add(b, "Sparen", false); }}},
         {"shop", {"Laden Penny angelegt", [](Book& b) { QVERIFY(Shops::add(b, "Penny", 0).ok); }}},
@@ -121,7 +120,7 @@ const std::map<QString, Case>& cases() {
          {"Firma Bäcker angelegt",
           [](Book& b) {
               Companies::Company c;
-              c.firma = "Bäcker";
+              c.companyName = "Bäcker";
               QVERIFY(Companies::create(b, c, settingsKey()).ok);
           }}},
         {"company removed",

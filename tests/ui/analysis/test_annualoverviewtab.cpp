@@ -41,20 +41,21 @@ QString eur(const char* amount) {
     return QString::fromUtf8(amount) + QChar(0x00A0) + QChar(0x20AC);
 }
 
-void book(Book& b, const QDate& d, double amount, int kat, int sub, int fristen, qint64 kunde) {
+void book(Book& b, const QDate& d, double amount, int category, int sub, int interval, qint64 costCentreNr) {
     Query q(b, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                "Unterkat_id, Adressen_id, Kundennummer_id) values (:d, :a, :e, :f, :k, :u, 1, :n)");
     q.bind("d", d);
     q.bind("a", amount);
     q.bind("e", amount > 0);
-    q.bind("f", fristen);
-    q.bind("k", kat);
+    q.bind("f", interval);
+    q.bind("k", category);
     q.bind("u", sub);
-    q.bind("n", kunde);
+    q.bind("n", costCentreNr);
     q.exec();
 }
 
-qint64 costCentre(Book& b, const QString& name, int kat, bool income, bool inactive = false, int sub = 1) {
+qint64 costCentre(Book& b, const QString& name, int category, bool income, bool inactive = false,
+                  int sub = 1) {
     Query q(b,
             "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, hauptkat_id, "
             "unterkat_id, Frist_id, inaktiv) values (1, :k, :b, :e, :h, :u, 2, :i)");
@@ -62,7 +63,7 @@ qint64 costCentre(Book& b, const QString& name, int kat, bool income, bool inact
     q.bind("k", name);
     q.bind("b", name);
     q.bind("e", income);
-    q.bind("h", kat);
+    q.bind("h", category);
     q.bind("i", inactive);
     q.exec();
     return q.lastInsertId();
@@ -82,16 +83,16 @@ struct Program {
         {
             Book b;
             openNewBook(b, path);
-            const qint64 strom = costCentre(b, "Strom", 2, false);
-            const qint64 gehalt = costCentre(b, "Gehalt", 3, true);
-            const qint64 kfz = costCentre(b, "KFZ", 1, false, false, 5);
-            const qint64 alt = costCentre(b, "Alt", 1, false, true);
+            const qint64 electricity = costCentre(b, "Strom", 2, false);
+            const qint64 salary = costCentre(b, "Gehalt", 3, true);
+            const qint64 car = costCentre(b, "KFZ", 1, false, false, 5);
+            const qint64 retired = costCentre(b, "Alt", 1, false, true);
             for (int m = 1; m <= 3; ++m)
-                book(b, QDate(2026, m, 5), -80, 2, 1, 2, strom);
-            book(b, QDate(2026, 1, 31), 3000, 3, 9, 2, gehalt);
-            book(b, QDate(2026, 2, 28), 3000, 3, 9, 2, gehalt);
-            book(b, QDate(2026, 3, 1), -500, 1, 5, 6, kfz);
-            book(b, QDate(2026, 1, 10), -10, 1, 1, 2, alt);
+                book(b, QDate(2026, m, 5), -80, 2, 1, 2, electricity);
+            book(b, QDate(2026, 1, 31), 3000, 3, 9, 2, salary);
+            book(b, QDate(2026, 2, 28), 3000, 3, 9, 2, salary);
+            book(b, QDate(2026, 3, 1), -500, 1, 5, 6, car);
+            book(b, QDate(2026, 1, 10), -10, 1, 1, 2, retired);
             book(b, QDate(2026, 1, 12), -60, 1, 2, 1, 1);
             book(b, QDate(2026, 2, 12), -40, 1, 2, 1, 1);
             book(b, QDate(2026, 3, 12), -25, 1, 2, 1, 1);
@@ -489,7 +490,7 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i)
             s->stepFirstYear(-1);
         QCOMPARE(s->firstYear(), 2016);
-        QCOMPARE(p.w->session().settingsRow().auswertungsjahr, 2016);
+        QCOMPARE(p.w->session().settingsRow().firstSumsYear, 2016);
         for (int i = 0; i < 12; ++i)
             s->stepFirstYear(1);
         QCOMPARE(s->firstYear(), 2025);

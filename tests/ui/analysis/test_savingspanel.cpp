@@ -27,14 +27,15 @@
 namespace {
 
 // A booking row: date, amount, main and sub-category, interval, reconciled.
-TestBooking row(const QDate& date, double amount, int kat, int unterkat, int fristen, bool abgleich) {
+TestBooking row(const QDate& date, double amount, int category, int subcategory, int interval,
+                bool reconciled) {
     TestBooking t;
     t.date = date;
     t.amount = amount;
-    t.category = kat;
-    t.subcategory = unterkat;
-    t.interval = fristen;
-    t.reconciled = abgleich;
+    t.category = category;
+    t.subcategory = subcategory;
+    t.interval = interval;
+    t.reconciled = reconciled;
     return t;
 }
 
@@ -60,10 +61,10 @@ struct Fixture {
         {
             Book b;
             openNewBook(b, savings);
-            const int sparen = int(Categories::mainNumberOf(b, "Sparen"));
-            const int extra = int(Categories::subNumberOf(b, "ExtraKonto", sparen));
-            addTestBooking(b, row(QDate(2026, 1, 10), 300, sparen, extra, 1, true));
-            addTestBooking(b, row(QDate(2026, 2, 10), 25.5, sparen, 1, 1, true));
+            const int savingsCategory = int(Categories::mainNumberOf(b, "Sparen"));
+            const int extra = int(Categories::subNumberOf(b, "ExtraKonto", savingsCategory));
+            addTestBooking(b, row(QDate(2026, 1, 10), 300, savingsCategory, extra, 1, true));
+            addTestBooking(b, row(QDate(2026, 2, 10), 25.5, savingsCategory, 1, 1, true));
         }
         BookList list;
         list.add(household);

@@ -50,29 +50,29 @@ private Q_SLOTS:
     void extensionRunsBesideTheWindow() {
         TestHome home;
         const QString path = home.file("Datenbank/A.mdb");
-        qint64 miete = 0;
+        qint64 rent = 0;
         int before = 0;
         {
             Book b;
             openNewBook(b, path);
             Companies::Company firm;
-            firm.firma = "Vermieter";
+            firm.companyName = "Vermieter";
             const auto company = Companies::create(b, firm, settingsKey());
             QVERIFY(company.ok);
             CostCentres::NewCostCentre n;
-            n.beschreibung = "Miete";
-            n.kundennummer = "K-1";
-            n.adressenId = company.nr;
-            n.hauptkatId = 1;
-            n.unterkatId = 2;
-            n.fristId = 2;
-            n.endlos = true;
-            n.vertragsbeginn = n.ersterzahltag = n.vertragsende = QDate(2025, 1, 15);
-            n.fruehstkuendigung = QDate(2027, 1, 15);
+            n.name = "Miete";
+            n.customerNumber = "K-1";
+            n.company = company.nr;
+            n.category = 1;
+            n.subcategory = 2;
+            n.interval = 2;
+            n.endless = true;
+            n.contractStart = n.firstPaymentDay = n.contractEnd = QDate(2025, 1, 15);
+            n.earliestCancellation = QDate(2027, 1, 15);
             n.amount = "500";
             const auto created = CostCentres::create(b, n);
             QVERIFY2(created.ok, qPrintable(created.message));
-            miete = created.nr;
+            rent = created.nr;
             before = Query::scalar(b, "select count(*) from Zahlungen_TB").toInt();
             // A main password of its own: the start asks nothing.
             MainPassword password;
@@ -97,7 +97,7 @@ private Q_SLOTS:
             shownRows = summary->grid()->table()->rowCount();
             const qint64 newest =
                 Query::scalar(w.book(), "select max(Nr) from Zahlungen_TB where Kundennummer_id = :k",
-                              {{"k", miete}})
+                              {{"k", rent}})
                     .toLongLong();
             followed = w.session().bookingIndex().findNr(newest) != nullptr;
             readAgain = w.session().bookingIndex().changedExternally(w.book());
