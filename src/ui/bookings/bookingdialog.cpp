@@ -2,6 +2,7 @@
 #include "amountbox.h"
 #include "bookingcolours.h"
 #include "bookingoptions.h"
+#include "categorylists.h"
 #include "fixedcostentry.h"
 #include "fuellogarea.h"
 #include "fuelpanel.h"
@@ -24,7 +25,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -33,7 +33,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopedValueRollback>
@@ -82,29 +81,11 @@ QMenuBar* BookingDialog::buildMenuBar() {
 }
 
 void BookingDialog::buildCategoryLists(QVBoxLayout* outer) {
-    auto* lists = new QGridLayout;
-    auto* mainHead = new QLabel(QStringLiteral("&Hauptkategorie"), this);
-    lists->addWidget(mainHead, 0, 0);
-    auto* subHead = new QHBoxLayout;
-    auto* subTitle = new QLabel(QStringLiteral("&Unterkategorie"), this);
-    subHead->addWidget(subTitle);
-    subHead->addStretch();
-    m_numbersLabel = new QLabel(this);
-    Appearance::instance().addHint(m_numbersLabel);
-    subHead->addWidget(m_numbersLabel);
-    lists->addLayout(subHead, 0, 1);
-    m_mainCategoryList = new QListWidget(this);
-    m_mainCategoryList->setObjectName(QStringLiteral("ListHauptkategorien"));
-    m_subCategoryList = new QListWidget(this);
-    m_subCategoryList->setObjectName(QStringLiteral("ListUnterkategorien"));
-    mainHead->setBuddy(m_mainCategoryList);
-    subTitle->setBuddy(m_subCategoryList);
-    // "Kategorien Verwalten" (Ctrl+K) in the lists' popup and from anywhere in the window.
-    auto* manage = new QAction(QStringLiteral("Kategorien Verwalten"), this);
-    manage->setShortcut(QKeySequence(QStringLiteral("Ctrl+K")));
-    manage->setShortcutContext(Qt::WindowShortcut);
-    addAction(manage);
-    connect(manage, &QAction::triggered, this, [this] {
+    m_lists = new CategoryLists(this);
+    m_mainCategoryList = m_lists->mainList();
+    m_subCategoryList = m_lists->subList();
+    m_numbersLabel = m_lists->numbersLabel();
+    connect(m_lists, &CategoryLists::manageRequested, this, [this] {
         Q_EMIT manageCategoriesRequested();
         // the lists and, in new mode, the entry start afresh
         if (m_edit)
@@ -112,37 +93,13 @@ void BookingDialog::buildCategoryLists(QVBoxLayout* outer) {
         else
             prepareNew(QString(), QString());
     });
-    for (QListWidget* l : {m_mainCategoryList, m_subCategoryList}) {
-        l->setMinimumHeight(190);
-        l->setContextMenuPolicy(Qt::CustomContextMenu);
-        // A right click only opens the popup; it must not move the chosen category.
-        l->viewport()->installEventFilter(this);
-        connect(l, &QWidget::customContextMenuRequested, this, [this, l, manage](const QPoint& p) {
-            QMenu menu(this);
-            menu.addAction(manage);
-            menu.exec(l->viewport()->mapToGlobal(p));
-        });
-    }
-    connect(m_mainCategoryList, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
-        selectMainByClick(m_mainCategoryList->row(i), m_mainCategoryList->hasFocus());
-    });
-    connect(m_subCategoryList, &QListWidget::itemClicked, this, [this](QListWidgetItem* i) {
-        selectSubByClick(m_subCategoryList->row(i), m_subCategoryList->hasFocus());
-    });
-    // A key that moves through a list chooses as a click does, but the focus stays in the
-    // list for the next key; Return goes on to the amount.
-    Keyboard::chooseOnKeys(
-        m_mainCategoryList, [this](int row) { selectMainByClick(row, true, false); },
-        [this] { leaveListForAmount(m_mainCategoryList); });
-    Keyboard::chooseOnKeys(
-        m_subCategoryList, [this](int row) { selectSubByClick(row, true, false); },
-        [this] { leaveListForAmount(m_subCategoryList); });
-    lists->addWidget(m_mainCategoryList, 1, 0);
-    lists->addWidget(m_subCategoryList, 1, 1);
+    connect(m_lists, &CategoryLists::mainChosen, this, &BookingDialog::selectMainByClick);
+    connect(m_lists, &CategoryLists::subChosen, this, &BookingDialog::selectSubByClick);
+    connect(m_lists, &CategoryLists::returnPressed, this, &BookingDialog::leaveListForAmount);
     // The shop buttons beside the lists.
     m_shops = new ShopFavourites(this);
-    lists->addWidget(m_shops->panel(), 0, 2, 2, 1);
-    outer->addLayout(lists);
+    m_lists->layout()->addWidget(m_shops->panel(), 0, 2, 2, 1);
+    outer->addLayout(m_lists->layout());
     m_categoryEdit = new QLineEdit(this);
     m_categoryEdit->setObjectName(QStringLiteral("EditKategorie"));
     m_categoryEdit->setReadOnly(true);
@@ -354,35 +311,8 @@ void BookingDialog::paintCheckLabels() {
                                  : QString());
 }
 
-void BookingDialog::fillMainList() {
-    m_mainCategoryList->clear();
-    if (!m_book || !m_book->isOpen())
-        return;
-    m_mainCategoryList->addItems(Categories::mainNames(*m_book, true));
-}
-
-bool BookingDialog::fillSubCategories(qint64 mainNumber) {
-    m_subCategoryList->clear();
-    const QStringList subs = m_book ? BookingEntry::subcategories(*m_book, mainNumber) : QStringList();
-    if (subs.isEmpty()) {
-        m_subCategoryList->addItems(BookingEntry::placeholderLines());
-        return false;
-    }
-    m_subCategoryList->addItems(subs);
-    return true;
-}
-
 qint64 BookingDialog::mainCategoryNumber(const QString& name) {
     return BookingEntry::mainNumber(*m_book, name);
-}
-
-qint64 BookingDialog::subCategoryNumber(qint64 mainNumber) {
-    if (m_subCategoryList->count() == 0 || m_subCategoryList->item(0)->text().isEmpty())
-        return 1;
-    const QListWidgetItem* item = m_subCategoryList->currentItem();
-    if (!item || !item->isSelected() || BookingEntry::isPlaceholder(item->text()))
-        return 1;
-    return Categories::subNumberOf(*m_book, item->text(), mainNumber);
 }
 
 void BookingDialog::commonPrepare() {
@@ -393,7 +323,7 @@ void BookingDialog::commonPrepare() {
         BookingColours::paintControl(w, fromColourNumber(s.hintergrundfarbe));
     m_fixedCost->reset();
     m_amountBox->paintKind();
-    fillMainList();
+    m_lists->fillMain(m_book);
     m_amountBox->clearSum();
     m_numbersLabel->clear();
     m_closeAllowed = true;
@@ -429,14 +359,14 @@ void BookingDialog::prepareNew(const QString& treeMain, const QString& treeSub) 
 void BookingDialog::presetCategory(const QString& treeMain, const QString& treeSub) {
     if (treeMain.isEmpty()) {
         if (m_mainCategoryList->count() > 0)
-            fillSubCategories(mainCategoryNumber(m_mainCategoryList->item(0)->text()));
+            m_lists->fillSubs(m_book, mainCategoryNumber(m_mainCategoryList->item(0)->text()));
         return;
     }
     const auto found = m_mainCategoryList->findItems(treeMain, Qt::MatchExactly);
     if (found.isEmpty())
         return;
     m_mainCategoryList->setCurrentItem(found.first());
-    const bool hasSubs = fillSubCategories(mainCategoryNumber(treeMain));
+    const bool hasSubs = m_lists->fillSubs(m_book, mainCategoryNumber(treeMain));
     QString sub;
     if (hasSubs) {
         const auto subs = m_subCategoryList->findItems(treeSub, Qt::MatchExactly);
@@ -481,7 +411,7 @@ bool BookingDialog::prepareEdit(qint64 nr) {
     const auto found = m_mainCategoryList->findItems(main, Qt::MatchExactly);
     if (!found.isEmpty())
         m_mainCategoryList->setCurrentItem(found.first());
-    if (fillSubCategories(mainCategoryNumber(main))) {
+    if (m_lists->fillSubs(m_book, mainCategoryNumber(main))) {
         const auto subs = m_subCategoryList->findItems(sub, Qt::MatchExactly);
         if (!subs.isEmpty())
             m_subCategoryList->setCurrentItem(subs.first());
@@ -528,7 +458,7 @@ void BookingDialog::selectMainByClick(int row, bool byUser, bool focusAmount) {
     if (byUser && !m_edit)
         m_remarkEdit->clear();
     const QString main = m_mainCategoryList->item(row)->text();
-    if (!fillSubCategories(mainCategoryNumber(main))) {
+    if (!m_lists->fillSubs(m_book, mainCategoryNumber(main))) {
         m_categoryEdit->setText(main);
         learnDefaults(main, QString());
     } else {
@@ -549,7 +479,7 @@ void BookingDialog::selectSubByClick(int row, bool byUser, bool focusAmount) {
     if (byUser && !m_edit)
         m_remarkEdit->clear();
     const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
-    const bool realSubs = m_subCategoryList->item(0) && !m_subCategoryList->item(0)->text().isEmpty();
+    const bool realSubs = m_lists->hasRealSubs();
     if (!mainItem) {
         if (m_mainCategoryList->count() > 0)
             selectMainByClick(0, false, focusAmount);
@@ -584,7 +514,7 @@ std::optional<std::pair<QString, QString>> BookingDialog::chosenCategory() const
         return std::nullopt;
     QString sub;
     const QListWidgetItem* subItem = m_subCategoryList->currentItem();
-    const bool realSubs = m_subCategoryList->count() > 0 && !m_subCategoryList->item(0)->text().isEmpty();
+    const bool realSubs = m_lists->hasRealSubs();
     if (realSubs && subItem && subItem->isSelected())
         sub = subItem->text();
     return std::pair{mainItem->text(), sub};
@@ -596,12 +526,6 @@ void BookingDialog::focusNextInput() {
 }
 
 bool BookingDialog::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == m_mainCategoryList->viewport() || watched == m_subCategoryList->viewport()) {
-        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease ||
-            e->type() == QEvent::MouseButtonDblClick)
-            return static_cast<QMouseEvent*>(e)->button() == Qt::RightButton;
-        return false;
-    }
     if (e->type() == QEvent::MouseButtonRelease) {
         if (watched == m_receiptLabel && m_receiptBox->isEnabled())
             m_receiptBox->toggle();
@@ -655,7 +579,7 @@ void BookingDialog::saveBooking() {
     } else {
         const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
         row.category = mainItem ? mainCategoryNumber(mainItem->text()) : 0;
-        row.subcategory = subCategoryNumber(row.category);
+        row.subcategory = m_lists->chosenSubNumber(*m_book, row.category);
         row.receipt = m_receiptBox->isChecked();
         row.excludedFromEvaluation = m_noEvaluationBox->isChecked();
         if (!m_edit)

@@ -20,6 +20,7 @@ class QMenuBar;
 class QVBoxLayout;
 class AmountBox;
 class BookingOptions;
+class CategoryLists;
 class PaymentSwitches;
 class FixedCostEntry;
 class FuelLogArea;
@@ -120,10 +121,7 @@ private:
     QMenuBar* buildMenuBar();
     void commonPrepare();
     void presetCategory(const QString& treeMain, const QString& treeSub);
-    void fillMainList();
-    bool fillSubCategories(qint64 mainNumber);
     qint64 mainCategoryNumber(const QString& name);
-    qint64 subCategoryNumber(qint64 mainNumber);
     void learnDefaults(const QString& main, const QString& sub);
     void paymentChanged();
     void refreshButtons();
@@ -138,6 +136,7 @@ private:
     bool m_choosingByKey = false;
     qint64 m_editNr = 0;
 
+    CategoryLists* m_lists;
     QListWidget* m_mainCategoryList;
     QListWidget* m_subCategoryList;
     QLabel* m_numbersLabel;

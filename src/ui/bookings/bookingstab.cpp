@@ -10,6 +10,7 @@
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
 #include "bookingsoutput.h"
+#include "gridsearch.h"
 #include "periodbar.h"
 #include "searchbar.h"
 #include "session/booksession.h"
@@ -27,9 +28,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QScopedValueRollback>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -89,7 +88,7 @@ QWidget* BookingsTab::buildView() {
     left->addWidget(m_searchBar);
     m_grid = new BookingsGrid(m_model, this);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    buildSearchKeys();
+    m_search = new GridSearch(this, m_searchBar, m_grid, m_model);
     Appearance::paintBackground(m_grid, background());
     left->addWidget(m_grid, 1);
     m_preview = new PreviewPanel(this);
@@ -104,17 +103,6 @@ QWidget* BookingsTab::buildView() {
     m_sumsPanel = new SumsPanel(this);
     v->addWidget(m_sumsPanel);
     return content;
-}
-
-// Ctrl+F anywhere in the window while the list shows; F3 / Shift+F3 step through the hits
-// listed; Escape in the list leaves a search.
-void BookingsTab::buildSearchKeys() {
-    new QShortcut(QKeySequence::Find, this, [this] { m_searchBar->focusField(); });
-    new QShortcut(QKeySequence(Qt::Key_F3), this, [this] { stepHit(1); });
-    new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this, [this] { stepHit(-1); });
-    m_leaveSearchKey = new QShortcut(QKeySequence(Qt::Key_Escape), m_grid, this, &BookingsTab::leaveSearch,
-                                     Qt::WidgetShortcut);
-    m_leaveSearchKey->setEnabled(false);
 }
 
 void BookingsTab::connectGrid() {
@@ -134,8 +122,7 @@ void BookingsTab::connectGrid() {
         if (const GridRow r = m_model->row(row); r.valid)
             Q_EMIT amountClicked(r.amount.abs().toText(false));
     });
-    connect(m_searchBar, &SearchBar::searchChanged, this, [this] { showBookings(m_lastAll); });
-    connect(m_searchBar, &SearchBar::searchLeft, this, &BookingsTab::leaveSearch);
+    connect(m_search, &GridSearch::listAgain, this, [this] { showBookings(m_lastAll); });
     connect(m_filterBar, &BookingsFilterBar::filterChanged, this, [this] { rebuild(); });
     connect(m_filterBar, &BookingsFilterBar::previewToggled, this, &BookingsTab::previewToggled);
 }
@@ -493,8 +480,7 @@ void BookingsTab::rebuildView(bool allCategories) {
     const QString failure = showOutlook(index, loading, monthView);
 
     BookingFilter filter = currentFilter(allCategories);
-    const bool searching = m_searchBar->applyTo(filter, *book(), index);
-    m_leaveSearchKey->setEnabled(searching);
+    const bool searching = m_search->applyTo(filter, *book(), index);
     m_shownFilter = filter;
     m_model->setSort(columnOfField(m_sortField), m_descending);
     if (index) {
@@ -539,12 +525,8 @@ QString BookingsTab::showOutlook(const BookingIndex* index, bool loading, bool m
 }
 
 void BookingsTab::showTitle(const BookingFilter& filter, bool searching) {
-    const int found = m_model->totalRows();
-    m_title->setText(
-        !searching ? periodTitle(filter, m_filterBar->dayCaption())
-        : found == 1
-            ? QStringLiteral("Suchergebnis: 1 Buchung")
-            : QStringLiteral("Suchergebnis: %1 Buchungen").arg(QLocale(QLocale::German).toString(found)));
+    m_title->setText(searching ? GridSearch::resultTitle(m_model->totalRows())
+                               : periodTitle(filter, m_filterBar->dayCaption()));
 }
 
 void BookingsTab::landOnRow(bool monthView) {
@@ -563,31 +545,15 @@ void BookingsTab::landOnRow(bool monthView) {
 }
 
 bool BookingsTab::searching() const {
-    return m_shownFilter.search != nullptr;
+    return m_search->listed();
 }
 
 void BookingsTab::leaveSearch() {
-    if (!m_searchBar->active() && !searching())
-        return;
-    m_searchBar->clear();
-    showBookings(m_lastAll);
-    m_grid->setFocus();
+    m_search->leave();
 }
 
 void BookingsTab::stepHit(int direction) {
-    const std::shared_ptr<const SearchHits> hits = m_searchBar->lastHits();
-    const int rows = m_model->totalRows();
-    if (!hits || rows == 0)
-        return;
-    const int start = m_grid->currentRow();
-    for (int i = 1; i <= rows; ++i) {
-        const int r = ((start + direction * i) % rows + rows) % rows;
-        if (hits->contains(m_model->nrAt(r))) {
-            m_grid->setCurrentRow(r);
-            m_grid->setFocus();
-            return;
-        }
-    }
+    m_search->step(direction);
 }
 
 void BookingsTab::showWaitingForCopy() {

@@ -39,8 +39,8 @@ class PeriodBar;
 class PreviewPanel;
 class QLabel;
 class QMenu;
-class QShortcut;
 class QStackedWidget;
+class GridSearch;
 class SearchBar;
 class SumsPanel;
 
@@ -145,7 +145,6 @@ protected:
 
 private:
     QWidget* buildView();
-    void buildSearchKeys();
     void rebuildView(bool allCategories);
     void showTitle(const Bookings::BookingFilter& filter, bool searching);
     void connectGrid();
@@ -195,7 +194,7 @@ private:
     QLabel* m_title = nullptr;
     QStackedWidget* m_pages = nullptr;
     SearchBar* m_searchBar = nullptr;
-    QShortcut* m_leaveSearchKey = nullptr;
+    GridSearch* m_search = nullptr;
 
     QString m_sortField = QStringLiteral("Zahlungsdatum");
     bool m_descending = false;

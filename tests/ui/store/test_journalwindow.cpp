@@ -97,6 +97,13 @@ private Q_SLOTS:
         QCOMPARE(newest.at(0), QString("06.03.2024 11:00:00"));
         QCOMPARE(newest.at(2), operationKindName(OperationKind::Category));
         QVERIFY2(!newest.at(4).isEmpty(), "the program that wrote it");
+        // The list shows those texts, the whole name and who wrote it as tips.
+        const QAbstractItemModel* entries = s.journal.entryList()->model();
+        QCOMPARE(entries->headerData(1, Qt::Horizontal).toString(), QString("Vorgang"));
+        QCOMPARE(entries->index(0, 0).data().toString(), newest.at(0));
+        QCOMPARE(entries->index(0, 1).data(Qt::ToolTipRole).toString(), QString("Kategorie umbenannt"));
+        QVERIFY(entries->index(0, 4).data(Qt::ToolTipRole).toString().contains("Programm-Kennung"));
+        QVERIFY(!entries->index(0, 0).data(Qt::ToolTipRole).isValid());
 
         s.journal.chooseRow(1);
         QCOMPARE(s.changes(),
@@ -106,6 +113,12 @@ private Q_SLOTS:
                      "Buchungen | Buchung vom 02.03.2024, -1.234,50 €, Auto / Tanken | geändert | Karte | "
                      "ja | nein"}
                       .replaceInStrings(QString::fromUtf8(" €"), QString::fromUtf8("\u00a0€"))));
+        // A long value has its tip, a short one none.
+        const QAbstractItemModel* changed = s.journal.changeList()->model();
+        QCOMPARE(changed->headerData(5, Qt::Horizontal).toString(), QString("nachher"));
+        QCOMPARE(changed->index(0, 1).data(Qt::ToolTipRole).toString(),
+                 changed->index(0, 1).data().toString());
+        QVERIFY(!changed->index(0, 3).data(Qt::ToolTipRole).isValid());
         s.journal.chooseRow(2);
         const QStringList inserted = s.changes();
         QVERIFY2(
