@@ -55,7 +55,14 @@ ToggleCheck checkToggle(Book& book, qint64 nr) {
 }
 
 bool toggle(Book& book, qint64 nr) {
-    Operation op(book, QStringLiteral("Abgleich der Buchung umgeschaltet"), OperationKind::Booking);
+    Operation op(book, QString(), OperationKind::Booking);
+    Query state(book, QStringLiteral("select abgleich from Zahlungen_TB where Nr = :Nr"));
+    state.bind(QStringLiteral("Nr"), nr);
+    state.open();
+    // Named by what the booking is afterwards, as the user would say it.
+    op.setName(!state.isEmpty() && state.boolean(QStringLiteral("abgleich"))
+                   ? QStringLiteral("Abgleich der Buchung gelöscht")
+                   : QStringLiteral("Buchung abgeglichen"));
     Query q(book,
             QStringLiteral(
                 "update Zahlungen_TB set abgleich = case when abgleich then 0 else -1 end where Nr = :Nr"));

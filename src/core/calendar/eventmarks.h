@@ -12,20 +12,20 @@ class Book;
 // The short code of the day's event ("-A" ...), or empty.
 QString eventCodeOn(Book& book, const QDate& date);
 
-struct EventFarben {
-    int farbe = 1;   // background, $00BBGGRR
-    int schrift = 1; // text colour
+struct EventColours {
+    int background = 1; // background, $00BBGGRR
+    int text = 1;       // text colour
 };
 // The colours of the same event; 1 and 1 when the day has none.
-EventFarben eventColoursOn(Book& book, const QDate& date);
+EventColours eventColoursOn(Book& book, const QDate& date);
 
 // Whether the events list of the month (every event from its 1st on) holds any row.
-bool eventsAbMonat(Book& book, int jahr, int monat);
+bool hasEventsFromMonth(Book& book, int year, int month);
 
 // The code and colours of every marked day from..to (both included) in one read, chosen
 // as eventCodeOn and eventColoursOn choose them; days without events are missing.
-struct EventMarke {
-    QString kurz;
-    EventFarben farben;
+struct EventMark {
+    QString code;
+    EventColours colours;
 };
-QHash<QDate, EventMarke> eventMarken(Book& book, const QDate& von, const QDate& bis);
+QHash<QDate, EventMark> eventMarks(Book& book, const QDate& from, const QDate& to);

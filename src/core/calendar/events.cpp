@@ -16,7 +16,7 @@ QString dayText(const QDate& d) {
 Row readRow(const Query& q) {
     Row r;
     r.id = q.integer(QStringLiteral("ID"));
-    r.termin = q.date(QStringLiteral("Termin"));
+    r.date = q.date(QStringLiteral("Termin"));
     r.text = q.text(QStringLiteral("Event"));
     r.code = q.text(QStringLiteral("Event_kurz"));
     r.background = int(q.integer(QStringLiteral("Farbe")));
@@ -73,15 +73,15 @@ QList<Row> rowsOf(Book& book, qint64 eventNr) {
 // one has one, and it is known by its day and its whole reason. Of several equal ones the
 // one with the event's lead time goes. Returns whether a timer was deleted.
 bool removeOwnReminder(Book& book, const Row& first) {
-    if (!first.reminder || !first.termin.isValid())
+    if (!first.reminder || !first.date.isValid())
         return false;
-    const QString reason = reminderReason(first.termin, withoutPrefix(first.text));
+    const QString reason = reminderReason(first.date, withoutPrefix(first.text));
     Query q(book, QStringLiteral("select * from Timertabelle where Grund = :Grund order by Nr"));
     q.bind(QStringLiteral("Grund"), reason);
     q.open();
     qint64 hit = 0;
     for (q.first(); !q.eof(); q.next()) {
-        if (q.text(QStringLiteral("Grund")) != reason || q.date(QStringLiteral("Termin")) != first.termin)
+        if (q.text(QStringLiteral("Grund")) != reason || q.date(QStringLiteral("Termin")) != first.date)
             continue;
         const qint64 nr = q.integer(QStringLiteral("Nr"));
         if (q.integer(QStringLiteral("vorabwarnzeit")) == first.leadDays) {
@@ -178,7 +178,7 @@ int currentRow(const QList<Row>& rows, const QDate& today) {
     if (rows.isEmpty())
         return -1;
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).termin > today)
+        if (rows.at(i).date > today)
             return i > 0 ? i - 1 : 0;
     }
     return int(rows.size()) - 1;
@@ -236,8 +236,8 @@ std::optional<Event> load(Book& book, qint64 eventNr, qint64 rowId) {
             current = &r;
     }
     Event e;
-    e.first = first.termin;
-    e.last = rows.last().termin;
+    e.first = first.date;
+    e.last = rows.last().date;
     e.multi = rows.size() > 1;
     e.text = withoutPrefix(current->text).trimmed();
     e.code = current->code;
@@ -294,7 +294,7 @@ std::optional<qint64> save(Book& book, const Event& event, qint64 replacing, QSt
 
     if (event.reminder) {
         Timers::Timer timer;
-        timer.termin = event.first;
+        timer.date = event.first;
         timer.leadDays = event.leadDays;
         timer.active = true;
         timer.reason = reminderReason(event.first, text);
@@ -310,7 +310,7 @@ std::optional<qint64> save(Book& book, const Event& event, qint64 replacing, QSt
 QString deleteQuestion(const Row& row) {
     return (row.multi ? QStringLiteral("Soll das Multi-Event mit Start am:   ")
                       : QStringLiteral("Soll das Event vom:   ")) +
-           QLatin1Char('"') + dayText(row.termin) + QLatin1Char('"') +
+           QLatin1Char('"') + dayText(row.date) + QLatin1Char('"') +
            QStringLiteral("  wirklich gelöscht werden? ");
 }
 

@@ -35,7 +35,7 @@ QString withoutMarker(const QString& text);
 // One row as the events grid shows it.
 struct Row {
     qint64 id = 0;
-    QDate termin;
+    QDate date;
     QString text; // as stored, prefix included
     QString code;
     int background = 1;

@@ -18,7 +18,7 @@ QDate easterSunday(int year) {
     return QDate(y, n / 31, n % 31 + 1);
 }
 
-QDate bussUndBettag(int year) {
+QDate repentanceDay(int year) {
     // Counting back from 22 November to the nearest Wednesday (Qt: Monday = 1).
     const QDate d(year, 11, 22);
     return d.addDays(-((d.dayOfWeek() - Qt::Wednesday + 7) % 7));
@@ -26,13 +26,13 @@ QDate bussUndBettag(int year) {
 
 namespace {
 
-struct LandText {
-    const char* kuerzel;
+struct StateText {
+    const char* code;
     const char* name;
 };
 
-// Index = Bundesland.
-const LandText landTexte[BundeslandAnzahl] = {
+// Index = FederalState.
+const StateText stateTexts[FederalStateCount] = {
     {"", "keins (nur bundesweite Feiertage)"},
     {"BW", "Baden-Württemberg"},
     {"BY", "Bayern"},
@@ -52,83 +52,85 @@ const LandText landTexte[BundeslandAnzahl] = {
     {"TH", "Thüringen"},
 };
 
-constexpr quint32 bw = landBit(Bundesland::BW), by = landBit(Bundesland::BY), be = landBit(Bundesland::BE),
-                  bb = landBit(Bundesland::BB), hb = landBit(Bundesland::HB), hh = landBit(Bundesland::HH),
-                  he = landBit(Bundesland::HE), mv = landBit(Bundesland::MV), ni = landBit(Bundesland::NI),
-                  nw = landBit(Bundesland::NW), rp = landBit(Bundesland::RP), sl = landBit(Bundesland::SL),
-                  sn = landBit(Bundesland::SN), st = landBit(Bundesland::ST), sh = landBit(Bundesland::SH),
-                  th = landBit(Bundesland::TH);
-constexpr quint32 alle = bw | by | be | bb | hb | hh | he | mv | ni | nw | rp | sl | sn | st | sh | th;
+constexpr quint32 bw = stateBit(FederalState::BW), by = stateBit(FederalState::BY),
+                  be = stateBit(FederalState::BE), bb = stateBit(FederalState::BB),
+                  hb = stateBit(FederalState::HB), hh = stateBit(FederalState::HH),
+                  he = stateBit(FederalState::HE), mv = stateBit(FederalState::MV),
+                  ni = stateBit(FederalState::NI), nw = stateBit(FederalState::NW),
+                  rp = stateBit(FederalState::RP), sl = stateBit(FederalState::SL),
+                  sn = stateBit(FederalState::SN), st = stateBit(FederalState::ST),
+                  sh = stateBit(FederalState::SH), th = stateBit(FederalState::TH);
+constexpr quint32 allStates = bw | by | be | bb | hb | hh | he | mv | ni | nw | rp | sl | sn | st | sh | th;
 // States that have kept Reformationstag since reunification.
-constexpr quint32 reformOst = bb | mv | sn | st | th;
+constexpr quint32 reformationEast = bb | mv | sn | st | th;
 // States that have kept it since 2018.
-constexpr quint32 reformNord = hb | hh | ni | sh;
+constexpr quint32 reformationNorth = hb | hh | ni | sh;
 
-using Art = Feiertagsregel::Art;
-using S = Feiertagsschalter;
+using Kind = HolidayRule::Kind;
+using S = LocalHolidaySwitch;
 
-constexpr Feiertagsregel fest(const char* name, int tag, int monat, quint32 laender, int von = 0, int bis = 0,
-                              int slot = -1) {
-    return {name, Art::Fest, tag, monat, 0, von, bis, laender, 0, S::Keiner, slot};
+constexpr HolidayRule fixedRule(const char* name, int day, int month, quint32 states, int from = 0,
+                                int to = 0, int slot = -1) {
+    return {name, Kind::Fixed, day, month, 0, from, to, states, 0, S::NoSwitch, slot};
 }
-constexpr Feiertagsregel ostern(const char* name, int tage, quint32 laender, int slot = -1) {
-    return {name, Art::Ostern, 0, 0, tage, 0, 0, laender, 0, S::Keiner, slot};
+constexpr HolidayRule easterRule(const char* name, int days, quint32 states, int slot = -1) {
+    return {name, Kind::Easter, 0, 0, days, 0, 0, states, 0, S::NoSwitch, slot};
 }
-constexpr Feiertagsregel lokal(const char* name, int tag, int monat, quint32 laender, quint32 schalterLaender,
-                               Feiertagsschalter schalter) {
-    return {name, Art::Fest, tag, monat, 0, 0, 0, laender, schalterLaender, schalter, -1};
+constexpr HolidayRule localRule(const char* name, int day, int month, quint32 states, quint32 switchStates,
+                                LocalHolidaySwitch localSwitch) {
+    return {name, Kind::Fixed, day, month, 0, 0, 0, states, switchStates, localSwitch, -1};
 }
-constexpr Feiertagsregel busstag(quint32 laender, int von, int bis) {
-    constexpr int slot = SlotBusstag;
-    return {"Buß- und Bettag", Art::BussUndBettag, 0, 0, 0, von, bis, laender, 0, S::Keiner, slot};
+constexpr HolidayRule repentanceDayRule(quint32 states, int from, int to) {
+    constexpr int slot = SlotRepentanceDay;
+    return {"Buß- und Bettag", Kind::RepentanceDay, 0, 0, 0, from, to, states, 0, S::NoSwitch, slot};
 }
 
 // The state holiday laws as they stand since reunification (1990). Rules are listed in
 // calendar order as far as it is fixed, so the list reads top to bottom through the year.
-const QList<Feiertagsregel> regeln = {
-    fest("Neujahr", 1, 1, alle, 0, 0, 0),
-    fest("Heilige 3 Könige", 6, 1, bw | by | st, 0, 0, SlotHeilige),
-    fest("Internationaler Frauentag", 8, 3, be, 2019),
-    fest("Internationaler Frauentag", 8, 3, mv, 2023),
-    ostern("Karfreitag", -2, alle, 2),
-    ostern("Ostersonntag", 0, bb),
-    ostern("Ostermontag", 1, alle, 3),
-    fest("Tag der Arbeit", 1, 5, alle, 0, 0, 4),
+const QList<HolidayRule> rules = {
+    fixedRule("Neujahr", 1, 1, allStates, 0, 0, 0),
+    fixedRule("Heilige 3 Könige", 6, 1, bw | by | st, 0, 0, SlotEpiphany),
+    fixedRule("Internationaler Frauentag", 8, 3, be, 2019),
+    fixedRule("Internationaler Frauentag", 8, 3, mv, 2023),
+    easterRule("Karfreitag", -2, allStates, 2),
+    easterRule("Ostersonntag", 0, bb),
+    easterRule("Ostermontag", 1, allStates, 3),
+    fixedRule("Tag der Arbeit", 1, 5, allStates, 0, 0, 4),
     // 75th and 80th anniversary of the end of the war, one-off in Berlin.
-    fest("Tag der Befreiung", 8, 5, be, 2020, 2020),
-    fest("Tag der Befreiung", 8, 5, be, 2025, 2025),
-    ostern("Himmelfahrt", 39, alle, 5),
-    ostern("Pfingstsonntag", 49, bb),
-    ostern("Pfingstmontag", 50, alle, 6),
-    ostern("Fronleichnam", 60, bw | by | he | nw | rp | sl),
-    lokal("Augsburger Friedensfest", 8, 8, 0, by, S::Augsburg),
-    lokal("Mariä Himmelfahrt", 15, 8, sl, by, S::MariaeHimmelfahrt),
-    fest("Weltkindertag", 20, 9, th, 2019),
-    fest("Tag der deutschen Einheit", 3, 10, alle, 0, 0, 7),
-    fest("Reformationstag", 31, 10, reformOst, 1990, 0, SlotReformtag),
-    fest("Reformationstag", 31, 10, reformNord, 2018, 0, SlotReformtag),
+    fixedRule("Tag der Befreiung", 8, 5, be, 2020, 2020),
+    fixedRule("Tag der Befreiung", 8, 5, be, 2025, 2025),
+    easterRule("Himmelfahrt", 39, allStates, 5),
+    easterRule("Pfingstsonntag", 49, bb),
+    easterRule("Pfingstmontag", 50, allStates, 6),
+    easterRule("Fronleichnam", 60, bw | by | he | nw | rp | sl),
+    localRule("Augsburger Friedensfest", 8, 8, 0, by, S::Augsburg),
+    localRule("Mariä Himmelfahrt", 15, 8, sl, by, S::Assumption),
+    fixedRule("Weltkindertag", 20, 9, th, 2019),
+    fixedRule("Tag der deutschen Einheit", 3, 10, allStates, 0, 0, 7),
+    fixedRule("Reformationstag", 31, 10, reformationEast, 1990, 0, SlotReformationDay),
+    fixedRule("Reformationstag", 31, 10, reformationNorth, 2018, 0, SlotReformationDay),
     // 500 years of the Reformation: once in every state that did not keep the day anyway.
-    fest("Reformationstag", 31, 10, alle & ~reformOst, 2017, 2017, SlotReformtag),
-    fest("Allerheiligen", 1, 11, bw | by | nw | rp | sl),
-    busstag(sn, 1990, 0),
+    fixedRule("Reformationstag", 31, 10, allStates & ~reformationEast, 2017, 2017, SlotReformationDay),
+    fixedRule("Allerheiligen", 1, 11, bw | by | nw | rp | sl),
+    repentanceDayRule(sn, 1990, 0),
     // Given up everywhere but Saxony from 1995 on.
-    busstag(alle & ~sn, 1990, 1994),
-    fest("1.Weihnachtsfeiertag", 25, 12, alle, 0, 0, 10),
-    fest("2.Weihnachtsfeiertag", 26, 12, alle, 0, 0, 11),
+    repentanceDayRule(allStates & ~sn, 1990, 1994),
+    fixedRule("1.Weihnachtsfeiertag", 25, 12, allStates, 0, 0, 10),
+    fixedRule("2.Weihnachtsfeiertag", 26, 12, allStates, 0, 0, 11),
 };
 
-bool gilt(const Feiertagsregel& r, Bundesland land, const LokaleSchalter& schalter) {
-    const quint32 bit = landBit(land);
-    if (r.laender & bit)
+bool applies(const HolidayRule& r, FederalState state, const LocalSwitches& switches) {
+    const quint32 bit = stateBit(state);
+    if (r.states & bit)
         return true;
-    if (!(r.schalterLaender & bit))
+    if (!(r.switchStates & bit))
         return false;
-    switch (r.schalter) {
-    case S::MariaeHimmelfahrt:
-        return schalter.mariaeHimmelfahrt;
+    switch (r.localSwitch) {
+    case S::Assumption:
+        return switches.assumption;
     case S::Augsburg:
-        return schalter.augsburg;
-    case S::Keiner:
+        return switches.augsburg;
+    case S::NoSwitch:
         break;
     }
     return false;
@@ -136,77 +138,78 @@ bool gilt(const Feiertagsregel& r, Bundesland land, const LokaleSchalter& schalt
 
 } // namespace
 
-QString bundeslandName(Bundesland land) {
-    const int i = int(land);
-    return i >= 0 && i < BundeslandAnzahl ? QString::fromUtf8(landTexte[i].name) : QString();
+QString stateName(FederalState state) {
+    const int i = int(state);
+    return i >= 0 && i < FederalStateCount ? QString::fromUtf8(stateTexts[i].name) : QString();
 }
 
-QString bundeslandKuerzel(Bundesland land) {
-    const int i = int(land);
-    return i >= 0 && i < BundeslandAnzahl ? QString::fromLatin1(landTexte[i].kuerzel) : QString();
+QString stateCode(FederalState state) {
+    const int i = int(state);
+    return i >= 0 && i < FederalStateCount ? QString::fromLatin1(stateTexts[i].code) : QString();
 }
 
-Bundesland bundeslandAusKuerzel(const QString& kuerzel) {
-    const QString k = kuerzel.trimmed();
+FederalState stateFromCode(const QString& code) {
+    const QString k = code.trimmed();
     if (k.isEmpty())
-        return Bundesland::Keins;
-    for (int i = 1; i < BundeslandAnzahl; ++i) {
-        if (k.compare(QLatin1String(landTexte[i].kuerzel), Qt::CaseInsensitive) == 0)
-            return Bundesland(i);
+        return FederalState::NoState;
+    for (int i = 1; i < FederalStateCount; ++i) {
+        if (k.compare(QLatin1String(stateTexts[i].code), Qt::CaseInsensitive) == 0)
+            return FederalState(i);
     }
-    return Bundesland::Keins;
+    return FederalState::NoState;
 }
 
-QStringList bundeslandNamen() {
-    QStringList namen;
-    for (int i = 0; i < BundeslandAnzahl; ++i)
-        namen << QString::fromUtf8(landTexte[i].name);
-    return namen;
+QStringList stateNames() {
+    QStringList names;
+    for (int i = 0; i < FederalStateCount; ++i)
+        names << QString::fromUtf8(stateTexts[i].name);
+    return names;
 }
 
-QDate Feiertagsregel::datum(int jahr) const {
-    switch (art) {
-    case Art::Fest:
-        return QDate(jahr, monat, tag);
-    case Art::Ostern:
-        return easterSunday(jahr).addDays(osterTage);
-    case Art::BussUndBettag:
-        return bussUndBettag(jahr);
+QDate HolidayRule::date(int year) const {
+    switch (kind) {
+    case Kind::Fixed:
+        return QDate(year, month, day);
+    case Kind::Easter:
+        return easterSunday(year).addDays(daysFromEaster);
+    case Kind::RepentanceDay:
+        return repentanceDay(year);
     }
     return QDate();
 }
 
-const QList<Feiertagsregel>& feiertagsregeln() {
-    return regeln;
+const QList<HolidayRule>& holidayRules() {
+    return rules;
 }
 
 namespace {
 
 // Without a state: a day is listed when it is a holiday in every state that year, even
 // where several rules make it so (Reformationstag 2017, Buß- und Bettag up to 1994).
-bool imGanzenLand(const Feiertagsregel& regel, int jahr) {
-    quint32 laender = 0;
-    for (const Feiertagsregel& r : regeln)
-        if (r.giltIm(jahr) && qstrcmp(r.name, regel.name) == 0 && r.datum(jahr) == regel.datum(jahr))
-            laender |= r.laender;
-    return laender == alle;
+bool keptEverywhere(const HolidayRule& rule, int year) {
+    quint32 states = 0;
+    for (const HolidayRule& r : rules)
+        if (r.appliesIn(year) && qstrcmp(r.name, rule.name) == 0 && r.date(year) == rule.date(year))
+            states |= r.states;
+    return states == allStates;
 }
 
 } // namespace
 
-QList<LandFeiertag> feiertageDesLandes(Bundesland land, int jahr, const LokaleSchalter& schalter) {
-    QList<LandFeiertag> liste;
-    for (const Feiertagsregel& r : regeln) {
-        if (!r.giltIm(jahr))
+QList<StateHoliday> holidaysOfState(FederalState state, int year, const LocalSwitches& switches) {
+    QList<StateHoliday> list;
+    for (const HolidayRule& r : rules) {
+        if (!r.appliesIn(year))
             continue;
-        const bool anwendbar = land == Bundesland::Keins ? imGanzenLand(r, jahr) : gilt(r, land, schalter);
-        const QDate datum = r.datum(jahr);
+        const bool applicable =
+            state == FederalState::NoState ? keptEverywhere(r, year) : applies(r, state, switches);
+        const QDate date = r.date(year);
         // One day from several rules is listed once.
-        const bool schonDa = std::any_of(liste.cbegin(), liste.cend(), [&](const LandFeiertag& f) {
-            return f.datum == datum && f.name == QString::fromUtf8(r.name);
+        const bool alreadyListed = std::any_of(list.cbegin(), list.cend(), [&](const StateHoliday& f) {
+            return f.date == date && f.name == QString::fromUtf8(r.name);
         });
-        if (anwendbar && !schonDa)
-            liste.append(LandFeiertag{datum, QString::fromUtf8(r.name), r.slot});
+        if (applicable && !alreadyListed)
+            list.append(StateHoliday{date, QString::fromUtf8(r.name), r.slot});
     }
-    return liste;
+    return list;
 }

@@ -4,21 +4,21 @@
 
 #include <algorithm>
 
-QString feiertagDatumText(const QDate& date) {
+QString holidayDateText(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-void Feiertagstabelle::GetFeiertage(int jahr, const Optionen& optionen) {
-    m_jahr = jahr;
-    m_land = optionen.land;
+void HolidayTable::build(int year, const Options& options) {
+    m_year = year;
+    m_state = options.state;
     m_slots = {};
-    m_eintraege.clear();
+    m_entries.clear();
 
-    if (m_land != Bundesland::Keins) {
-        const LokaleSchalter lokal{optionen.mariaeHimmelfahrt, optionen.augsburg};
-        for (const LandFeiertag& f : feiertageDesLandes(m_land, jahr, lokal)) {
-            const Eintrag e{feiertagDatumText(f.datum), f.name};
-            m_eintraege.append(e);
+    if (m_state != FederalState::NoState) {
+        const LocalSwitches local{options.assumption, options.augsburg};
+        for (const StateHoliday& f : holidaysOfState(m_state, year, local)) {
+            const Entry e{holidayDateText(f.date), f.name};
+            m_entries.append(e);
             if (f.slot >= 0 && f.slot < Slots)
                 m_slots[f.slot] = e;
         }
@@ -28,70 +28,69 @@ void Feiertagstabelle::GetFeiertage(int jahr, const Optionen& optionen) {
     // No state: every slot in every year, the three regional ones by their switch, or in
     // a year when the law made the day a holiday in every state (Reformationstag 2017).
     // The first rule of a slot gives its day and name.
-    const QList<LandFeiertag> everywhere = feiertageDesLandes(Bundesland::Keins, jahr);
+    const QList<StateHoliday> everywhere = holidaysOfState(FederalState::NoState, year);
     auto inEveryState = [&](int slot) {
         return std::any_of(everywhere.cbegin(), everywhere.cend(),
-                           [slot](const LandFeiertag& f) { return f.slot == slot; });
+                           [slot](const StateHoliday& f) { return f.slot == slot; });
     };
-    for (const Feiertagsregel& r : feiertagsregeln()) {
+    for (const HolidayRule& r : holidayRules()) {
         if (r.slot < 0 || r.slot >= Slots || !m_slots[r.slot].isEmpty())
             continue;
-        const bool an = inEveryState(r.slot) || (r.slot == SlotHeilige     ? optionen.heilige
-                                                 : r.slot == SlotReformtag ? optionen.reformtag
-                                                 : r.slot == SlotBusstag   ? optionen.busstag
-                                                                           : true);
-        if (an)
-            m_slots[r.slot] = Eintrag{feiertagDatumText(r.datum(jahr)), QString::fromUtf8(r.name)};
+        const bool on = inEveryState(r.slot) || (r.slot == SlotEpiphany         ? options.epiphany
+                                                 : r.slot == SlotReformationDay ? options.reformationDay
+                                                 : r.slot == SlotRepentanceDay  ? options.repentanceDay
+                                                                                : true);
+        if (on)
+            m_slots[r.slot] = Entry{holidayDateText(r.date(year)), QString::fromUtf8(r.name)};
     }
-    for (const Eintrag& e : m_slots) {
+    for (const Entry& e : m_slots) {
         if (!e.isEmpty())
-            m_eintraege.append(e);
+            m_entries.append(e);
     }
 }
 
-bool Feiertagstabelle::IstFeiertag(int jahr, int monat, int tag) const {
+bool HolidayTable::isHoliday(int year, int month, int day) const {
     const QString text = QStringLiteral("%1.%2.%3")
-                             .arg(tag, 2, 10, QLatin1Char('0'))
-                             .arg(monat, 2, 10, QLatin1Char('0'))
-                             .arg(jahr, 4, 10, QLatin1Char('0'));
-    for (const Eintrag& e : m_eintraege) {
-        if (e.datum == text)
+                             .arg(day, 2, 10, QLatin1Char('0'))
+                             .arg(month, 2, 10, QLatin1Char('0'))
+                             .arg(year, 4, 10, QLatin1Char('0'));
+    for (const Entry& e : m_entries) {
+        if (e.date == text)
             return true;
     }
     return false;
 }
 
-bool Feiertagstabelle::IstFeiertag(const QDate& date) const {
-    return date.isValid() && IstFeiertag(date.year(), date.month(), date.day());
+bool HolidayTable::isHoliday(const QDate& date) const {
+    return date.isValid() && isHoliday(date.year(), date.month(), date.day());
 }
 
-QString Feiertagstabelle::kopfzeile() const {
-    return QString::number(eintraege().size()) + QStringLiteral(" Feiertage  /  ") + QString::number(m_jahr);
+QString HolidayTable::heading() const {
+    return QString::number(entries().size()) + QStringLiteral(" Feiertage  /  ") + QString::number(m_year);
 }
 
-Feiertagstabelle::Optionen Feiertagstabelle::optionenAus(const Settings& s) {
-    Optionen o{s.heilige, s.busstag, s.reformtag};
-    o.land = bundeslandAusKuerzel(s.bundesland);
-    o.mariaeHimmelfahrt = s.mariaeHimmelfahrt;
+HolidayTable::Options HolidayTable::optionsFrom(const Settings& s) {
+    Options o{s.heilige, s.busstag, s.reformtag};
+    o.state = stateFromCode(s.bundesland);
+    o.assumption = s.mariaeHimmelfahrt;
     o.augsburg = s.augsburg;
     return o;
 }
 
-Feiertagstabelle::Optionen Feiertagstabelle::optionenFuerLand(Bundesland land, int jahr,
-                                                              const Optionen& bisher) {
-    Optionen o = bisher;
-    o.land = land;
-    o.heilige = o.busstag = o.reformtag = false;
-    if (land == Bundesland::Keins)
+HolidayTable::Options HolidayTable::optionsForState(FederalState state, int year, const Options& previous) {
+    Options o = previous;
+    o.state = state;
+    o.epiphany = o.repentanceDay = o.reformationDay = false;
+    if (state == FederalState::NoState)
         return o;
-    for (const LandFeiertag& f : feiertageDesLandes(land, jahr)) {
-        o.heilige = o.heilige || f.slot == SlotHeilige;
-        o.busstag = o.busstag || f.slot == SlotBusstag;
-        o.reformtag = o.reformtag || f.slot == SlotReformtag;
+    for (const StateHoliday& f : holidaysOfState(state, year)) {
+        o.epiphany = o.epiphany || f.slot == SlotEpiphany;
+        o.repentanceDay = o.repentanceDay || f.slot == SlotRepentanceDay;
+        o.reformationDay = o.reformationDay || f.slot == SlotReformationDay;
     }
     return o;
 }
 
-Feiertagstabelle::Optionen Feiertagstabelle::optionenFuerLand(Bundesland land, int jahr) {
-    return optionenFuerLand(land, jahr, Optionen{});
+HolidayTable::Options HolidayTable::optionsForState(FederalState state, int year) {
+    return optionsForState(state, year, Options{});
 }

@@ -9,124 +9,123 @@ int isoWeek(const QDate& date) {
     return date.weekNumber();
 }
 
-Arbeitstage arbeitstageImMonat(int jahr, int monat, const Feiertagstabelle& feiertage) {
-    Arbeitstage a;
-    const QDate erster(jahr, monat, 1);
-    for (QDate d = erster; d.month() == monat; d = d.addDays(1)) {
-        const bool feiertag = feiertage.IstFeiertag(d);
-        if (feiertag)
-            ++a.feiertage;
-        if (d.dayOfWeek() <= Qt::Friday && !feiertag)
-            ++a.arbeitstage;
+WorkingDays workingDaysInMonth(int year, int month, const HolidayTable& holidays) {
+    WorkingDays a;
+    const QDate firstDay(year, month, 1);
+    for (QDate d = firstDay; d.month() == month; d = d.addDays(1)) {
+        const bool holiday = holidays.isHoliday(d);
+        if (holiday)
+            ++a.holidays;
+        if (d.dayOfWeek() <= Qt::Friday && !holiday)
+            ++a.workingDays;
     }
     return a;
 }
 
-KalenderBlatt KalenderBlatt::Kalender(int monat, int jahr, const KalenderOptionen& optionen,
-                                      const Feiertagstabelle& feiertage, const EventKurz& eventkurz,
-                                      const QDate& heute) {
-    using Art = KalenderZelle::Art;
-    using Markierung = KalenderZelle::Markierung;
+MonthSheet MonthSheet::build(int month, int year, const CalendarOptions& options,
+                             const HolidayTable& holidays, const EventCodeFn& eventCode, const QDate& today) {
+    using Kind = CalendarCell::Kind;
+    using Mark = CalendarCell::Mark;
 
-    KalenderBlatt b;
-    b.m_monat = monat;
-    b.m_jahr = jahr;
-    b.m_erweitert = optionen.erweitert;
+    MonthSheet b;
+    b.m_month = month;
+    b.m_year = year;
+    b.m_extended = options.extended;
 
-    static const char* const kopf[Spalten] = {"KW", "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
-    for (int s = 0; s < Spalten; ++s)
-        b.m_zellen[0][s] = KalenderZelle{Art::Kopf, QString::fromLatin1(kopf[s]), QDate(), Markierung::Keine};
+    static const char* const headers[Columns] = {"KW", "Mo", "Di", "Mi", "Do", "Fr", "Sa", "So"};
+    for (int s = 0; s < Columns; ++s)
+        b.m_cells[0][s] = CalendarCell{Kind::Header, QString::fromLatin1(headers[s]), QDate(), Mark::NoMark};
 
-    if (monat == heute.month() && jahr == heute.year())
-        b.m_titel = QStringLiteral("Kalender:   aktueller Monat");
+    if (month == today.month() && year == today.year())
+        b.m_title = QStringLiteral("Kalender:   aktueller Monat");
     else
-        b.m_titel = QStringLiteral("Kalender:   ") + Bookings::monthName(monat) + QStringLiteral("  ") +
-                    QString::number(jahr);
+        b.m_title = QStringLiteral("Kalender:   ") + Bookings::monthName(month) + QStringLiteral("  ") +
+                    QString::number(year);
 
-    const QDate erster(jahr, monat, 1);
-    const int w1 = erster.dayOfWeek(); // Monday = 1
+    const QDate firstDay(year, month, 1);
+    const int w1 = firstDay.dayOfWeek(); // Monday = 1
     // The grid starts on the Monday of the 1st's week; each row is one week.
-    const QDate start = erster.addDays(1 - w1);
-    for (int z = 1; z < Zeilen; ++z) {
-        const QDate montag = start.addDays(7 * (z - 1));
-        bool zeileGenutzt = false;
-        for (int s = 1; s < Spalten; ++s) {
-            const QDate d = montag.addDays(s - 1);
-            KalenderZelle& c = b.m_zellen[z][s];
-            c.datum = d;
-            if (d < erster) {
-                if (optionen.erweitert) {
-                    c.art = Art::Vormonat;
+    const QDate start = firstDay.addDays(1 - w1);
+    for (int z = 1; z < Rows; ++z) {
+        const QDate monday = start.addDays(7 * (z - 1));
+        bool rowUsed = false;
+        for (int s = 1; s < Columns; ++s) {
+            const QDate d = monday.addDays(s - 1);
+            CalendarCell& c = b.m_cells[z][s];
+            c.date = d;
+            if (d < firstDay) {
+                if (options.extended) {
+                    c.kind = Kind::PreviousMonth;
                     c.text = QString::number(d.day());
                 }
-            } else if (d.month() != monat || d.year() != jahr) {
-                if (optionen.erweitert) {
-                    c.art = Art::Folgemonat;
+            } else if (d.month() != month || d.year() != year) {
+                if (options.extended) {
+                    c.kind = Kind::NextMonth;
                     c.text = QString::number(d.day());
                 }
             } else {
-                c.art = Art::Tag;
+                c.kind = Kind::Day;
                 c.text = QString::number(d.day());
-                zeileGenutzt = true;
+                rowUsed = true;
                 QString event;
-                if (optionen.eventsZeigen && eventkurz) {
-                    event = eventkurz(d);
+                if (options.showEvents && eventCode) {
+                    event = eventCode(d);
                     if (event.size() < 2)
                         event.clear();
                 }
-                const bool feiertag = feiertage.IstFeiertag(d);
-                if (!event.isEmpty() && (optionen.eventsOben || !feiertag)) {
-                    c.markierung = Markierung::Event;
+                const bool holiday = holidays.isHoliday(d);
+                if (!event.isEmpty() && (options.eventsOnTop || !holiday)) {
+                    c.mark = Mark::Event;
                     c.text += event;
-                } else if (feiertag) {
-                    c.markierung = Markierung::Feiertag;
+                } else if (holiday) {
+                    c.mark = Mark::Holiday;
                     c.text += QStringLiteral("-F");
                 }
             }
-            if (c.art == Art::Leer)
-                c.datum = QDate();
+            if (c.kind == Kind::Empty)
+                c.date = QDate();
         }
-        if (optionen.erweitert || zeileGenutzt)
-            b.m_zellen[z][0] =
-                KalenderZelle{Art::Woche, QString::number(isoWeek(montag)), montag, Markierung::Keine};
+        if (options.extended || rowUsed)
+            b.m_cells[z][0] =
+                CalendarCell{Kind::Week, QString::number(isoWeek(monday)), monday, Mark::NoMark};
     }
 
-    if (optionen.erweitert) {
-        const Arbeitstage a = arbeitstageImMonat(jahr, monat, feiertage);
-        b.m_arbeitstageText = QStringLiteral("Arbtg.= ") + QString::number(a.arbeitstage) +
-                              QStringLiteral(" / FT = ") + QString::number(a.feiertage);
+    if (options.extended) {
+        const WorkingDays a = workingDaysInMonth(year, month, holidays);
+        b.m_workingDaysText = QStringLiteral("Arbtg.= ") + QString::number(a.workingDays) +
+                              QStringLiteral(" / FT = ") + QString::number(a.holidays);
     }
     return b;
 }
 
-KalenderBlatt::Farben KalenderBlatt::farben(int zeile, int spalte, const Settings& s, const QDate& heute,
-                                            const EventFarbenFn& eventfarben) const {
-    using Art = KalenderZelle::Art;
-    using Markierung = KalenderZelle::Markierung;
-    const KalenderZelle& c = m_zellen[zeile][spalte];
+MonthSheet::Colours MonthSheet::colours(int row, int column, const Settings& s, const QDate& today,
+                                        const EventColoursFn& eventColours) const {
+    using Kind = CalendarCell::Kind;
+    using Mark = CalendarCell::Mark;
+    const CalendarCell& c = m_cells[row][column];
 
-    if (spalte == 0) {
-        if (c.art == Art::Woche && c.text == QString::number(isoWeek(heute)))
+    if (column == 0) {
+        if (c.kind == Kind::Week && c.text == QString::number(isoWeek(today)))
             return {s.kwfarbe, s.kwschrift};
         return {s.aktivFarbe, s.aktiverdsschrift};
     }
-    if (c.art == Art::Kopf)
-        return spalte <= 5 ? Farben{s.wochentagbeschriftungfarbe, s.wochentagbeschriftungschrift}
-                           : Farben{s.sabeschriftungfarbe, s.sabeschriftungschrift};
-    if (c.art == Art::Leer)
+    if (c.kind == Kind::Header)
+        return column <= 5 ? Colours{s.wochentagbeschriftungfarbe, s.wochentagbeschriftungschrift}
+                           : Colours{s.sabeschriftungfarbe, s.sabeschriftungschrift};
+    if (c.kind == Kind::Empty)
         return {s.kalenderhintergrund, 0};
-    if (c.art == Art::Vormonat || c.art == Art::Folgemonat)
+    if (c.kind == Kind::PreviousMonth || c.kind == Kind::NextMonth)
         return {s.kalenderhintergrund, s.kalenderhintergrundschrift};
 
-    if (c.datum == heute)
+    if (c.date == today)
         return {s.heutefarbe, s.heuteschrift};
-    if (c.markierung == Markierung::Feiertag)
+    if (c.mark == Mark::Holiday)
         return {s.feierfarbe, s.feierschrift};
-    if (c.markierung == Markierung::Event && eventfarben) {
-        const EventFarben e = eventfarben(c.datum);
-        return {e.farbe, e.schrift};
+    if (c.mark == Mark::Event && eventColours) {
+        const EventColours e = eventColours(c.date);
+        return {e.background, e.text};
     }
-    if (spalte <= 5)
+    if (column <= 5)
         return {s.wofarbe, s.woschrift};
-    return {spalte == 6 ? s.safarbe : s.sofarbe, s.saschrift};
+    return {column == 6 ? s.safarbe : s.sofarbe, s.saschrift};
 }

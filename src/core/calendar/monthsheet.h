@@ -15,73 +15,72 @@ int isoWeek(const QDate& date);
 
 // Working days of a month: Monday to Friday without the holidays of the table, which
 // must be built for the month's year.
-struct Arbeitstage {
-    int arbeitstage = 0; // Mon-Fri that are not holidays
-    int feiertage = 0;   // holidays of the month, on any weekday
+struct WorkingDays {
+    int workingDays = 0; // Mon-Fri that are not holidays
+    int holidays = 0;    // holidays of the month, on any weekday
 };
-Arbeitstage arbeitstageImMonat(int jahr, int monat, const Feiertagstabelle& feiertage);
+WorkingDays workingDaysInMonth(int year, int month, const HolidayTable& holidays);
 
 // One month of the calendar grid: row 0 the header, rows 1 to 6 the weeks; column 0 the
 // ISO week number, columns 1 to 7 Monday to Sunday.
-struct KalenderZelle {
-    enum class Art {
-        Leer,       // nothing in it
-        Kopf,       // "KW", "Mo" ... "So"
-        Woche,      // week number
-        Vormonat,   // extended mode: last days of the previous month
-        Tag,        // a day of the displayed month
-        Folgemonat, // extended mode: first days of the following month
+struct CalendarCell {
+    enum class Kind {
+        Empty,         // nothing in it
+        Header,        // "KW", "Mo" ... "So"
+        Week,          // week number
+        PreviousMonth, // extended mode: last days of the previous month
+        Day,           // a day of the displayed month
+        NextMonth,     // extended mode: first days of the following month
     };
-    enum class Markierung { Keine, Feiertag, Event };
+    enum class Mark { NoMark, Holiday, Event };
 
-    Art art = Art::Leer;
+    Kind kind = Kind::Empty;
     QString text; // what the cell shows, e.g. "3", "25-F", "12-A", "KW", "53"
-    QDate datum;  // the day (for week cells: the Monday of the row)
-    Markierung markierung = Markierung::Keine;
+    QDate date;   // the day (for week cells: the Monday of the row)
+    Mark mark = Mark::NoMark;
 };
 
-struct KalenderOptionen {
-    bool erweitert = true;    // neighbouring months fill the grid, working days counted
-    bool eventsZeigen = true; // event codes are shown
-    bool eventsOben = false;  // an event wins over a holiday on the same day
+struct CalendarOptions {
+    bool extended = true;     // neighbouring months fill the grid, working days counted
+    bool showEvents = true;   // event codes are shown
+    bool eventsOnTop = false; // an event wins over a holiday on the same day
 };
 
-class KalenderBlatt {
+class MonthSheet {
 public:
-    static constexpr int Zeilen = 7;
-    static constexpr int Spalten = 8;
+    static constexpr int Rows = 7;
+    static constexpr int Columns = 8;
 
     // The event short code of a day, or empty; not set when no book is open.
-    using EventKurz = std::function<QString(const QDate&)>;
+    using EventCodeFn = std::function<QString(const QDate&)>;
 
     // Builds the sheet of month/year. The holiday table must belong to that year.
-    static KalenderBlatt Kalender(int monat, int jahr, const KalenderOptionen& optionen,
-                                  const Feiertagstabelle& feiertage, const EventKurz& eventkurz,
-                                  const QDate& heute);
+    static MonthSheet build(int month, int year, const CalendarOptions& options, const HolidayTable& holidays,
+                            const EventCodeFn& eventCode, const QDate& today);
 
-    const KalenderZelle& zelle(int zeile, int spalte) const { return m_zellen[zeile][spalte]; }
-    int monat() const { return m_monat; }
-    int jahr() const { return m_jahr; }
-    bool erweitert() const { return m_erweitert; }
+    const CalendarCell& cell(int row, int column) const { return m_cells[row][column]; }
+    int month() const { return m_month; }
+    int year() const { return m_year; }
+    bool extended() const { return m_extended; }
     // "Kalender:   aktueller Monat" or "Kalender:   Mai  2026"
-    QString titel() const { return m_titel; }
+    QString title() const { return m_title; }
     // "Arbtg.= 20 / FT = 1" in extended mode, empty in simple mode
-    QString arbeitstageText() const { return m_arbeitstageText; }
+    QString workingDaysText() const { return m_workingDaysText; }
 
-    // The colours a cell is drawn in ($00BBGGRR). eventfarben is asked for event days only.
-    struct Farben {
-        int hintergrund = 0;
-        int schrift = 0;
+    // The colours a cell is drawn in ($00BBGGRR). eventColours is asked for event days only.
+    struct Colours {
+        int background = 0;
+        int text = 0;
     };
-    using EventFarbenFn = std::function<EventFarben(const QDate&)>;
-    Farben farben(int zeile, int spalte, const Settings& s, const QDate& heute,
-                  const EventFarbenFn& eventfarben) const;
+    using EventColoursFn = std::function<EventColours(const QDate&)>;
+    Colours colours(int row, int column, const Settings& s, const QDate& today,
+                    const EventColoursFn& eventColours) const;
 
 private:
-    std::array<std::array<KalenderZelle, Spalten>, Zeilen> m_zellen;
-    int m_monat = 1;
-    int m_jahr = 2000;
-    bool m_erweitert = true;
-    QString m_titel;
-    QString m_arbeitstageText;
+    std::array<std::array<CalendarCell, Columns>, Rows> m_cells;
+    int m_month = 1;
+    int m_year = 2000;
+    bool m_extended = true;
+    QString m_title;
+    QString m_workingDaysText;
 };

@@ -18,19 +18,18 @@ constexpr qint64 TwelveHours = 12 * 3600;
 QList<DueTimer> dueTimers(Book& book, const QDate& today) {
     QList<DueTimer> out;
     for (const Timers::Timer& t : Timers::all(book)) {
-        if (!t.active || !t.termin.isValid())
+        if (!t.active || !t.date.isValid())
             continue;
-        if (t.termin > today.addDays(t.leadDays))
+        if (t.date > today.addDays(t.leadDays))
             continue;
-        out << DueTimer{t.nr, t.termin, t.leadDays, int(today.daysTo(t.termin)), t.reason};
+        out << DueTimer{t.nr, t.date, t.leadDays, int(today.daysTo(t.date)), t.reason};
     }
     return out;
 }
 
 QString timerCaption(const DueTimer& t) {
     return QStringLiteral("Aktiver Timer in ") + QString::number(t.daysLeft) +
-           QStringLiteral(" Tagen  >>> (") + t.termin.toString(QStringLiteral("dd.MM.yyyy")) +
-           QLatin1Char(')');
+           QStringLiteral(" Tagen  >>> (") + t.date.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(')');
 }
 
 Question timerChoice(const DueTimer& t) {
@@ -109,8 +108,8 @@ QDateTime Raised::timerRaisedAt(const DueTimer& t) const {
 }
 
 QDateTime Raised::cancellationRaisedAt(const DueCancellation& cc) const {
-    QDateTime at = m_cancellations.value(cc.kundenNr);
-    if (m_earlier.isValid() && cc.timerdatum <= m_earlier && (!at.isValid() || m_earlier > at))
+    QDateTime at = m_cancellations.value(cc.costCentreNr);
+    if (m_earlier.isValid() && cc.timerDate <= m_earlier && (!at.isValid() || m_earlier > at))
         at = m_earlier;
     return at;
 }
@@ -155,7 +154,7 @@ Outcome show(Book& book, const Pending& reminders, Raised& raised, const QDateTi
             Timers::setActive(book, t.nr, false);
     }
     for (const DueCancellation& cc : reminders.cancellations) {
-        raised.noteCancellation(cc.kundenNr, now);
+        raised.noteCancellation(cc.costCentreNr, now);
         ++o.cancellationsShown;
         if (presenter.tell)
             presenter.tell(Notice::information(cancellationMessage(cc.name)));

@@ -21,12 +21,12 @@ namespace Reminders {
 // passed.
 struct DueTimer {
     qint64 nr = 0;
-    QDate termin;
+    QDate date;
     int leadDays = 0;
-    int daysLeft = 0; // termin - today: 0 on the day itself, negative once passed
+    int daysLeft = 0; // date - today: 0 on the day itself, negative once passed
     QString reason;
 
-    QDate warnFrom() const { return termin.addDays(-leadDays); }
+    QDate warnFrom() const { return date.addDays(-leadDays); }
 };
 // In the order of the timer grid (by date).
 QList<DueTimer> dueTimers(Book& book, const QDate& today);
@@ -38,9 +38,9 @@ enum TimerButton { ManageButton = 1, DeactivateButton = 2, CloseButton = 3 };
 
 // A watched, active cost centre whose cancellation reminder date has come.
 struct DueCancellation {
-    qint64 kundenNr = 0;
+    qint64 costCentreNr = 0;
     QString name; // Beschreibung
-    QDateTime timerdatum;
+    QDateTime timerDate;
 };
 QList<DueCancellation> dueCancellations(Book& book, const QDateTime& now);
 // "Achtung!!!, Kündigungstimer für Kostenstelle:  \"name\"  ist fällig"
@@ -67,7 +67,9 @@ public:
     // at that time counts as raised then.
     void setEarlierCheck(const QDateTime& at) { m_earlier = at; }
     void noteTimer(qint64 nr, const QDateTime& at) { m_timers.insert(nr, at); }
-    void noteCancellation(qint64 kundenNr, const QDateTime& at) { m_cancellations.insert(kundenNr, at); }
+    void noteCancellation(qint64 costCentreNr, const QDateTime& at) {
+        m_cancellations.insert(costCentreNr, at);
+    }
     // When the reminder was last raised; invalid when not known to have been.
     QDateTime timerRaisedAt(const DueTimer& timer) const;
     QDateTime cancellationRaisedAt(const DueCancellation& cc) const;

@@ -10,7 +10,7 @@ namespace {
 Timer readTimer(const Query& q) {
     Timer t;
     t.nr = q.integer(QStringLiteral("Nr"));
-    t.termin = q.date(QStringLiteral("Termin"));
+    t.date = q.date(QStringLiteral("Termin"));
     t.leadDays = int(q.integer(QStringLiteral("vorabwarnzeit")));
     t.active = q.boolean(QStringLiteral("aktiv"));
     t.reason = q.text(QStringLiteral("Grund"));
@@ -25,12 +25,12 @@ QString quoted(const QString& text) {
 
 Timer newTimer(const QDate& today) {
     Timer t;
-    t.termin = today;
+    t.date = today;
     return t;
 }
 
-QString warnFromText(const QDate& termin, int leadDays) {
-    return QStringLiteral("(ab: ") + termin.addDays(-leadDays).toString(QStringLiteral("dd.MM.yyyy")) +
+QString warnFromText(const QDate& date, int leadDays) {
+    return QStringLiteral("(ab: ") + date.addDays(-leadDays).toString(QStringLiteral("dd.MM.yyyy")) +
            QLatin1Char(')');
 }
 
@@ -63,7 +63,7 @@ QString statusText(int count) {
 }
 
 QString problem(const Timer& t) {
-    if (!t.termin.isValid())
+    if (!t.date.isValid())
         return QStringLiteral("Bitte ein gültiges Timer-Datum wählen.");
     if (t.leadDays < 0 || t.leadDays > MaxLeadDays)
         return QStringLiteral("Der Vorlauf muss zwischen 0 und %1 Tagen liegen.").arg(MaxLeadDays);
@@ -78,7 +78,7 @@ qint64 insertRow(Book& book, const Timer& t) {
     Query q(book);
     q.setSql(QStringLiteral("insert into Timertabelle (Termin, vorabwarnzeit, aktiv, Grund) "));
     q.add(QStringLiteral("Values   (:Termin, :vorabwarnzeit, :aktiv, :Grund)"));
-    q.bind(QStringLiteral("Termin"), t.termin);
+    q.bind(QStringLiteral("Termin"), t.date);
     q.bind(QStringLiteral("vorabwarnzeit"), t.leadDays);
     q.bind(QStringLiteral("aktiv"), t.active);
     q.bind(QStringLiteral("Grund"), t.reason);
@@ -110,7 +110,7 @@ bool update(Book& book, const Timer& t, QString* error) {
     }
     Query q(book, QStringLiteral("update Timertabelle set Termin = :Termin, vorabwarnzeit = :vorabwarnzeit, "
                                  "aktiv = :aktiv, Grund = :Grund where Nr = :Nr"));
-    q.bind(QStringLiteral("Termin"), t.termin);
+    q.bind(QStringLiteral("Termin"), t.date);
     q.bind(QStringLiteral("vorabwarnzeit"), t.leadDays);
     q.bind(QStringLiteral("aktiv"), t.active);
     q.bind(QStringLiteral("Grund"), t.reason);

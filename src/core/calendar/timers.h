@@ -17,19 +17,19 @@ inline constexpr int NewLeadDays = 10;      // lead time of a new timer
 
 struct Timer {
     qint64 nr = 0;
-    QDate termin;
+    QDate date;
     int leadDays = NewLeadDays; // vorabwarnzeit
     bool active = true;         // aktiv
     QString reason;             // Grund
 
     // The first day the timer reminds on.
-    QDate warnFrom() const { return termin.addDays(-leadDays); }
+    QDate warnFrom() const { return date.addDays(-leadDays); }
 };
 
 // A new timer as the dialog "Ein neuen Timer setzen" starts it: today, active, lead 10.
 Timer newTimer(const QDate& today);
 // "(ab: dd.MM.yyyy)": the label beside the lead time.
-QString warnFromText(const QDate& termin, int leadDays);
+QString warnFromText(const QDate& date, int leadDays);
 
 // "select * from Timertabelle order by Termin", as the timer grid shows it.
 QList<Timer> all(Book& book);

@@ -20,15 +20,15 @@ CalendarGrid::CalendarGrid(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CalendarGrid::setContent(const KalenderBlatt& sheet, const Colours& colours) {
+void CalendarGrid::setContent(const MonthSheet& sheet, const Colours& colours) {
     m_sheet = sheet;
     m_colours = colours;
     update();
 }
 
 QSize CalendarGrid::sizeHint() const {
-    return QSize(KalenderBlatt::Spalten * (ColumnWidth + kGridLine) + kGridLine,
-                 KalenderBlatt::Zeilen * (RowHeight + kGridLine) + kGridLine);
+    return QSize(MonthSheet::Columns * (ColumnWidth + kGridLine) + kGridLine,
+                 MonthSheet::Rows * (RowHeight + kGridLine) + kGridLine);
 }
 
 QRect CalendarGrid::cellRect(int row, int column) const {
@@ -37,8 +37,8 @@ QRect CalendarGrid::cellRect(int row, int column) const {
 }
 
 bool CalendarGrid::cellAt(const QPoint& pos, int& row, int& column) const {
-    for (int z = 0; z < KalenderBlatt::Zeilen; ++z) {
-        for (int s = 0; s < KalenderBlatt::Spalten; ++s) {
+    for (int z = 0; z < MonthSheet::Rows; ++z) {
+        for (int s = 0; s < MonthSheet::Columns; ++s) {
             if (cellRect(z, s).contains(pos)) {
                 row = z;
                 column = s;
@@ -53,15 +53,15 @@ void CalendarGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Mid));
     p.setFont(font());
-    for (int z = 0; z < KalenderBlatt::Zeilen; ++z) {
-        for (int s = 0; s < KalenderBlatt::Spalten; ++s) {
+    for (int z = 0; z < MonthSheet::Rows; ++z) {
+        for (int s = 0; s < MonthSheet::Columns; ++s) {
             const QRect r = cellRect(z, s);
             const auto& f = m_colours[z][s];
-            p.fillRect(r, fromColourNumber(f.hintergrund));
+            p.fillRect(r, fromColourNumber(f.background));
             const QString t = text(z, s);
             if (t.isEmpty())
                 continue;
-            p.setPen(fromColourNumber(f.schrift));
+            p.setPen(fromColourNumber(f.text));
             p.drawText(r, Qt::AlignCenter, t);
         }
     }

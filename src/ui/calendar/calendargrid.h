@@ -16,13 +16,12 @@ public:
 
     explicit CalendarGrid(QWidget* parent = nullptr);
 
-    using Colours =
-        std::array<std::array<KalenderBlatt::Farben, KalenderBlatt::Spalten>, KalenderBlatt::Zeilen>;
-    void setContent(const KalenderBlatt& sheet, const Colours& colours);
+    using Colours = std::array<std::array<MonthSheet::Colours, MonthSheet::Columns>, MonthSheet::Rows>;
+    void setContent(const MonthSheet& sheet, const Colours& colours);
 
-    const KalenderBlatt& sheet() const { return m_sheet; }
+    const MonthSheet& sheet() const { return m_sheet; }
     const Colours& colours() const { return m_colours; }
-    QString text(int row, int column) const { return m_sheet.zelle(row, column).text; }
+    QString text(int row, int column) const { return m_sheet.cell(row, column).text; }
 
     // Row and column under a point, or false for the lines and outside.
     bool cellAt(const QPoint& pos, int& row, int& column) const;
@@ -43,6 +42,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    KalenderBlatt m_sheet;
+    MonthSheet m_sheet;
     Colours m_colours{};
 };

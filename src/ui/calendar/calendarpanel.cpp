@@ -305,7 +305,7 @@ void CalendarPanel::refresh() {
 }
 
 void CalendarPanel::rebuildHolidays(int year) {
-    m_holidays.GetFeiertage(year, Feiertagstabelle::optionenAus(Settings::instance()));
+    m_holidays.build(year, HolidayTable::optionsFrom(Settings::instance()));
     m_holidayList->fill(m_holidays, m_month, year);
 }
 
@@ -314,23 +314,23 @@ void CalendarPanel::rebuildMonth(int month, int year) {
     m_year = year;
     const Settings& s = Settings::instance();
     const QDate today = Clock::today();
-    const KalenderOptionen options{m_extendedSwitch->isChecked(), m_eventsSwitch->isChecked(),
-                                   m_prioritySwitch->isChecked()};
+    const CalendarOptions options{m_extendedSwitch->isChecked(), m_eventsSwitch->isChecked(),
+                                  m_prioritySwitch->isChecked()};
     const bool withEvents = m_book && m_book->isOpen();
 
-    KalenderBlatt sheet;
+    MonthSheet sheet;
     CalendarGrid::Colours colours{};
     const auto buildSheet = [&](bool events) {
-        KalenderBlatt::EventKurz shortText;
-        KalenderBlatt::EventFarbenFn colourFn;
+        MonthSheet::EventCodeFn shortText;
+        MonthSheet::EventColoursFn colourFn;
         if (events) {
             shortText = [this](const QDate& d) { return eventCodeOn(*m_book, d); };
             colourFn = [this](const QDate& d) { return eventColoursOn(*m_book, d); };
         }
-        sheet = KalenderBlatt::Kalender(month, year, options, m_holidays, shortText, today);
-        for (int row = 0; row < KalenderBlatt::Zeilen; ++row) {
-            for (int col = 0; col < KalenderBlatt::Spalten; ++col)
-                colours[row][col] = sheet.farben(row, col, s, today, colourFn);
+        sheet = MonthSheet::build(month, year, options, m_holidays, shortText, today);
+        for (int row = 0; row < MonthSheet::Rows; ++row) {
+            for (int col = 0; col < MonthSheet::Columns; ++col)
+                colours[row][col] = sheet.colours(row, col, s, today, colourFn);
         }
     };
     try {
@@ -341,8 +341,8 @@ void CalendarPanel::rebuildMonth(int month, int year) {
         Messages::warning(QStringLiteral("Die Events konnten nicht gelesen werden.\r\n") + e.message());
     }
     m_grid->setContent(sheet, colours);
-    m_titleLabel->setText(sheet.titel());
-    m_workingDaysLabel->setText(sheet.arbeitstageText());
+    m_titleLabel->setText(sheet.title());
+    m_workingDaysLabel->setText(sheet.workingDaysText());
 }
 
 void CalendarPanel::openHolidayOptions() {
@@ -489,7 +489,7 @@ std::unique_ptr<QMenu> CalendarPanel::calendarMenu() {
     bool hasEvents = false;
     if (m_eventEditing && bookOpen) {
         try {
-            hasEvents = eventsAbMonat(*m_book, m_year, m_month);
+            hasEvents = hasEventsFromMonth(*m_book, m_year, m_month);
         } catch (const DbError&) {
             hasEvents = false;
         }

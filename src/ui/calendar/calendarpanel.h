@@ -78,8 +78,8 @@ public:
     // Rebuilds every cell, the title and the working-day count.
     void rebuildMonth(int month, int year);
 
-    const Feiertagstabelle& holidays() const { return m_holidays; }
-    bool isHoliday(int year, int month, int day) const { return m_holidays.IstFeiertag(year, month, day); }
+    const HolidayTable& holidays() const { return m_holidays; }
+    bool isHoliday(int year, int month, int day) const { return m_holidays.isHoliday(year, month, day); }
 
     // "lokale Feiertage": the options dialog, then holidays and calendar anew.
     QAction* holidaysAction() const { return m_holidaysAction; }
@@ -141,7 +141,7 @@ private:
     BookSession* m_session = nullptr;
     int m_year;
     int m_month;
-    Feiertagstabelle m_holidays;
+    HolidayTable m_holidays;
 
     CalendarGrid* m_grid;
     QLabel* m_titleLabel;

@@ -172,7 +172,7 @@ void EventsList::fill() {
             code->setForeground(fromColourNumber(r.textColour));
         }
         m_grid->setItem(i, ColCode, code);
-        m_grid->setItem(i, ColDate, cell(r.termin.toString(QStringLiteral("dd.MM.yyyy")), Qt::AlignCenter));
+        m_grid->setItem(i, ColDate, cell(r.date.toString(QStringLiteral("dd.MM.yyyy")), Qt::AlignCenter));
         QTableWidgetItem* text = cell(r.text);
         text->setToolTip(r.text);
         m_grid->setItem(i, ColText, text);
@@ -236,8 +236,8 @@ bool EventsList::deleteEvent() {
 }
 
 void EventsList::showInCalendar() {
-    if (const Events::Row* row = currentRow(); row && row->termin.isValid() && m_session)
-        m_session->setPeriod(row->termin.year(), row->termin.month());
+    if (const Events::Row* row = currentRow(); row && row->date.isValid() && m_session)
+        m_session->setPeriod(row->date.year(), row->date.month());
 }
 
 std::unique_ptr<QMenu> EventsList::contextMenu() {

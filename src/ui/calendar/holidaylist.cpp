@@ -65,16 +65,16 @@ HolidayList::HolidayList(QWidget* parent) : QTableWidget(parent) {
     connect(this, &QTableWidget::cellClicked, this, [this] { viewport()->update(); });
 }
 
-void HolidayList::fill(const Feiertagstabelle& table, int month, int year) {
+void HolidayList::fill(const HolidayTable& table, int month, int year) {
     m_month = month;
     m_year = year;
-    const auto entries = table.eintraege();
+    const auto entries = table.entries();
     clearContents();
     setRowCount(int(entries.size()) + 1);
     setItem(0, 0, new QTableWidgetItem(QStringLiteral("Datum")));
-    setItem(0, 1, new QTableWidgetItem(table.kopfzeile()));
+    setItem(0, 1, new QTableWidgetItem(table.heading()));
     for (int i = 0; i < entries.size(); ++i) {
-        setItem(i + 1, 0, new QTableWidgetItem(entries.at(i).datum));
+        setItem(i + 1, 0, new QTableWidgetItem(entries.at(i).date));
         setItem(i + 1, 1, new QTableWidgetItem(entries.at(i).name));
     }
     updateGeometry();

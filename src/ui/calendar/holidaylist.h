@@ -15,7 +15,7 @@ public:
     explicit HolidayList(QWidget* parent = nullptr);
 
     // Refills the list from the table; month/year is the displayed month.
-    void fill(const Feiertagstabelle& table, int month, int year);
+    void fill(const HolidayTable& table, int month, int year);
 
     int shownMonth() const { return m_month; }
     int shownYear() const { return m_year; }

@@ -23,8 +23,8 @@ HolidayOptionsDialog::HolidayOptionsDialog(QWidget* parent) : QDialog(parent), m
     // The state comes first: with one chosen, it decides the regional switches below.
     m_stateChoice = new QComboBox(this);
     m_stateChoice->setObjectName(QStringLiteral("Bundesland"));
-    m_stateChoice->addItems(bundeslandNamen());
-    m_stateChoice->setMaxVisibleItems(BundeslandAnzahl);
+    m_stateChoice->addItems(stateNames());
+    m_stateChoice->setMaxVisibleItems(FederalStateCount);
     auto* stateLabel = new QLabel(QStringLiteral("Bundesland:"), this);
     stateLabel->setBuddy(m_stateChoice);
     auto* stateRow = new QHBoxLayout;
@@ -138,7 +138,7 @@ void HolidayOptionsDialog::showSettings() {
     m_ownEpiphany = s.heilige;
     m_ownRepentanceDay = s.busstag;
     m_ownReformationDay = s.reformtag;
-    const Bundesland state = bundeslandAusKuerzel(s.bundesland);
+    const FederalState state = stateFromCode(s.bundesland);
     {
         const QSignalBlocker blocker(m_stateChoice);
         m_stateChoice->setCurrentIndex(int(state));
@@ -147,36 +147,36 @@ void HolidayOptionsDialog::showSettings() {
 
     const QString year = QString::number(m_year);
     m_epiphanyDateLabel->setText(QStringLiteral("06.01.") + year);
-    m_repentanceDayDateLabel->setText(feiertagDatumText(bussUndBettag(m_year)));
+    m_repentanceDayDateLabel->setText(holidayDateText(repentanceDay(m_year)));
     m_reformationDayDateLabel->setText(QStringLiteral("31.10.") + year);
     m_assumptionDateLabel->setText(QStringLiteral("15.08.") + year);
     m_augsburgDateLabel->setText(QStringLiteral("08.08.") + year);
 }
 
 void HolidayOptionsDialog::chooseState(int index) {
-    if (index < 0 || index >= BundeslandAnzahl)
+    if (index < 0 || index >= FederalStateCount)
         return;
-    applyState(Bundesland(index));
+    applyState(FederalState(index));
     Q_EMIT optionsChanged();
 }
 
-void HolidayOptionsDialog::applyState(Bundesland state) {
+void HolidayOptionsDialog::applyState(FederalState state) {
     Settings& s = Settings::instance();
-    s.bundesland = bundeslandKuerzel(state);
-    if (state == Bundesland::Keins) {
+    s.bundesland = stateCode(state);
+    if (state == FederalState::NoState) {
         s.heilige = m_ownEpiphany;
         s.busstag = m_ownRepentanceDay;
         s.reformtag = m_ownReformationDay;
     } else {
         // Stored as the state has them, so the three keys still read right for the year.
-        const Feiertagstabelle::Optionen o = Feiertagstabelle::optionenFuerLand(state, m_year);
-        s.heilige = o.heilige;
-        s.busstag = o.busstag;
-        s.reformtag = o.reformtag;
+        const HolidayTable::Options o = HolidayTable::optionsForState(state, m_year);
+        s.heilige = o.epiphany;
+        s.busstag = o.repentanceDay;
+        s.reformtag = o.reformationDay;
     }
 
-    const bool own = state == Bundesland::Keins;
-    const bool bavaria = state == Bundesland::BY;
+    const bool own = state == FederalState::NoState;
+    const bool bavaria = state == FederalState::BY;
     const QSignalBlocker b1(m_epiphanyBox), b2(m_repentanceDayBox), b3(m_reformationDayBox),
         b4(m_assumptionBox), b5(m_augsburgBox);
     for (auto [box, on] : {std::pair{m_epiphanyBox, s.heilige}, std::pair{m_repentanceDayBox, s.busstag},

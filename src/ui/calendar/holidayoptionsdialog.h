@@ -48,7 +48,7 @@ private:
     void connectSwitches();
     void showSettings();
     void chooseState(int index);
-    void applyState(Bundesland state);
+    void applyState(FederalState state);
 
     int m_year;
     // The three switches as the user had them without a state, given back when "keins"

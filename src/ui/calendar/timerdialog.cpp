@@ -83,7 +83,7 @@ void TimerDialog::prepareNew() {
 
 void TimerDialog::prepareChange(const Timers::Timer& t) {
     m_nr = t.nr;
-    m_date->setDate(t.termin);
+    m_date->setDate(t.date);
     m_lead->setValue(t.leadDays);
     m_active->setChecked(t.active);
     m_reason->setText(t.reason);
@@ -103,7 +103,7 @@ void TimerDialog::showEvent(QShowEvent* event) {
 Timers::Timer TimerDialog::timer() const {
     Timers::Timer t;
     t.nr = m_nr;
-    t.termin = m_date->date();
+    t.date = m_date->date();
     t.leadDays = m_lead->value();
     t.active = m_active->isChecked();
     t.reason = m_reason->text();

@@ -73,12 +73,16 @@ CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : QWidget(pa
     // The tree follows every change of the categories, whoever made it, and shows the
     // selection whoever chose it.
     connect(&m_session, &BookSession::categoriesChanged, this, [this] {
-        if (m_use.mode != CategoryTreeOptions::Mode::CostCentres || !m_ownTree)
+        if (m_use.mode != CategoryTreeOptions::Mode::CostCentres || !m_ownTree) {
             readCategoryTree();
+            followSelection();
+        }
     });
     connect(&m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
-        if (what & ViewChange::Selection)
+        if (what & ViewChange::Selection) {
             showSelection();
+            rememberSelectedNumbers();
+        }
     });
     connect(&m_session, &BookSession::closed, m_tree, &QTreeWidget::clear);
     applySettings();
@@ -383,6 +387,51 @@ void CategoryPanel::showSelection() {
     if (shown.all == sel.all && shown.main == sel.main && shown.sub == sel.sub)
         return;
     selectNodeQuietly(sel.all ? QString() : sel.main, sel.level == 3 ? sel.sub : QString());
+}
+
+void CategoryPanel::rememberSelectedNumbers() {
+    const CategorySelection& sel = m_session.view().selection;
+    m_selectedMain = m_selectedSub = 0;
+    if (sel.all || !book())
+        return;
+    try {
+        m_selectedMain = Categories::mainNumber(*book(), sel.main).value_or(0);
+        if (m_selectedMain && sel.level == 3)
+            m_selectedSub = Categories::subNumber(*book(), sel.sub, m_selectedMain).value_or(0);
+    } catch (const DbError&) {
+        // Without the numbers a renamed selection gives way to all categories.
+    }
+}
+
+void CategoryPanel::followSelection() {
+    const CategorySelection sel = m_session.view().selection;
+    if (sel.all || !book() || m_use.mode == CategoryTreeOptions::Mode::CostCentres)
+        return;
+    const QString sub = sel.level == 3 ? sel.sub : QString();
+    m_filling = true;
+    bool found = selectNode(sel.main, sub);
+    if (!found && m_selectedMain) {
+        // Renamed: the same numbers under their names now.
+        QString mainNow, subNow;
+        try {
+            for (const auto& [nr, name] : Categories::mainEntries(*book()))
+                if (nr == m_selectedMain)
+                    mainNow = name;
+            if (!mainNow.isEmpty() && m_selectedSub)
+                for (const auto& [nr, name] : Categories::subEntries(*book(), m_selectedMain))
+                    if (nr == m_selectedSub)
+                        subNow = name;
+        } catch (const DbError&) {
+            mainNow.clear();
+        }
+        found = !mainNow.isEmpty() && (sub.isEmpty() || !subNow.isEmpty()) && selectNode(mainNow, subNow);
+    }
+    if (!found && root())
+        m_tree->setCurrentItem(root());
+    m_filling = false;
+    const CategorySelection now = selectionAt(m_tree->currentItem());
+    if (now.all != sel.all || now.main != sel.main || now.sub != sel.sub)
+        m_session.setSelection(now);
 }
 
 CategoryNode::Kind CategoryPanel::nodeKind(const QTreeWidgetItem* item) {

@@ -107,6 +107,11 @@ private:
     void onCurrentChanged(QTreeWidgetItem* current);
     // Selects the node of the session's selection unless it is selected already.
     void showSelection();
+    // The numbers of the selected category, so that the selection can follow a rename.
+    void rememberSelectedNumbers();
+    // After a change of the categories (also one taken back): the selected category under
+    // its name of the moment, or every category when it is gone.
+    void followSelection();
     static CategorySelection selectionAt(const QTreeWidgetItem* item);
     void updateOrderTexts();
     void updateOwnOpenIndicator();
@@ -142,6 +147,7 @@ private:
     bool m_evalFixed = true, m_evalIncome = false, m_readSubsAlways = false;
     bool m_watchList = false, m_hideInactive = false;
     bool m_filling = false;
+    qint64 m_selectedMain = 0, m_selectedSub = 0;
     int m_hidden = 0;
     MarkSource m_markSource;
 };

@@ -66,6 +66,22 @@ QString plainText(const QVariant& v) {
     }
 }
 
+// Logins, the bank PIN and the main password stay behind the main password: the journal
+// keeps their stored form for undo, but never shows or exports it.
+bool isSecretColumn(const QString& table, const QString& column) {
+    static const QList<QPair<QLatin1String, QLatin1String>> secrets = {
+        {QLatin1String("Adressen_TB"), QLatin1String("Pwort")},
+        {QLatin1String("Adressen_TB"), QLatin1String("Benutzername")},
+        {QLatin1String("Zusatztabelle"), QLatin1String("passwort")},
+        {QLatin1String("Zusatztabelle"), QLatin1String("bankuser")},
+        {QLatin1String("Zusatztabelle"), QLatin1String("adminpw")},
+    };
+    for (const auto& [t, c] : secrets)
+        if (sameName(table, t) && sameName(column, c))
+            return true;
+    return false;
+}
+
 } // namespace
 
 QList<OperationKind> kinds() {
@@ -117,6 +133,8 @@ QString Reader::value(const QString& table, const QString& column, const QVarian
                       const QList<QPair<QString, QVariant>>& side) {
     if (v.isNull() || !v.isValid())
         return QString();
+    if (isSecretColumn(table, column))
+        return v.toString().isEmpty() ? QString() : QStringLiteral("(verborgen)");
     if (!sameName(table, kBookings))
         return plainText(v);
     // A category deleted since shows its number: the name it had is not known any more.

@@ -1,4 +1,5 @@
 #include "bookings/reconcile.h"
+#include "store/journal.h"
 #include "store/query.h"
 #include "testsupport.h"
 
@@ -61,6 +62,13 @@ private Q_SLOTS:
         QVERIFY(Reconcile::toggle(a.book, nr));
         QCOMPARE(a.rows("abgleich"), QVariantList{0});
         QVERIFY(!Reconcile::checkToggle(a.book, 999).exists);
+        // "Rückgängig: ..." names what the toggle did.
+        QStringList names;
+        for (const JournalEntry& e : Journal::entries(a.book))
+            if (e.kind == OperationKind::Booking)
+                names << e.name;
+        QCOMPARE(names.mid(names.size() - 2),
+                 (QStringList{"Buchung abgeglichen", "Abgleich der Buchung gelöscht"}));
     }
 
     // A toggle tells the book which booking changed; an unknown one changes nothing and

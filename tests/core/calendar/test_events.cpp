@@ -121,7 +121,7 @@ void TestEvents::threeDaysInMarksAndList() {
     const QStringList texts{"Start >>  Urlaub", "Urlaub", "Ende >>  Urlaub"};
     const QList<bool> startOrEnd{true, false, true};
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(rows[i].termin, QDate(2026, 3, 30).addDays(i));
+        QCOMPARE(rows[i].date, QDate(2026, 3, 30).addDays(i));
         QCOMPARE(rows[i].text, texts[i]);
         QVERIFY(rows[i].multi);
         QCOMPARE(rows[i].startOrEnd, startOrEnd[i]);
@@ -135,33 +135,33 @@ void TestEvents::threeDaysInMarksAndList() {
     for (int i = 0; i < 3; ++i) {
         const QDate d = QDate(2026, 3, 30).addDays(i);
         QCOMPARE(eventCodeOn(b, d), QString("-U"));
-        QCOMPARE(eventColoursOn(b, d).farbe, 0x00FF80);
+        QCOMPARE(eventColoursOn(b, d).background, 0x00FF80);
     }
     QCOMPARE(eventCodeOn(b, QDate(2026, 3, 29)), QString());
     QCOMPARE(eventCodeOn(b, QDate(2026, 4, 2)), QString());
-    const auto marks = eventMarken(b, QDate(2026, 3, 1), QDate(2026, 4, 30));
+    const auto marks = eventMarks(b, QDate(2026, 3, 1), QDate(2026, 4, 30));
     QCOMPARE(marks.size(), 3);
-    QCOMPARE(marks.value(QDate(2026, 4, 1)).kurz, QString("-U"));
-    QCOMPARE(marks.value(QDate(2026, 4, 1)).farben.schrift, 0);
+    QCOMPARE(marks.value(QDate(2026, 4, 1)).code, QString("-U"));
+    QCOMPARE(marks.value(QDate(2026, 4, 1)).colours.text, 0);
 
     // A single-day event on the middle day wins the marker there.
     Events::Event one = single(QDate(2026, 3, 31), "Zahnarzt");
     one.code = "-Z";
     saved(b, one);
     QCOMPARE(eventCodeOn(b, QDate(2026, 3, 31)), QString("-Z"));
-    QCOMPARE(eventMarken(b, QDate(2026, 3, 31), QDate(2026, 3, 31)).value(QDate(2026, 3, 31)).kurz,
+    QCOMPARE(eventMarks(b, QDate(2026, 3, 31), QDate(2026, 3, 31)).value(QDate(2026, 3, 31)).code,
              QString("-Z"));
 
-    Feiertagstabelle holidays;
-    holidays.GetFeiertage(2026, Feiertagstabelle::Optionen{});
-    const auto sheet = KalenderBlatt::Kalender(
+    HolidayTable holidays;
+    holidays.build(2026, HolidayTable::Options{});
+    const auto sheet = MonthSheet::build(
         3, 2026, {false, true, false}, holidays, [&](const QDate& d) { return eventCodeOn(b, d); },
         QDate(2026, 5, 12));
     QStringList marked;
-    for (int z = 1; z < KalenderBlatt::Zeilen; ++z)
-        for (int s = 1; s < KalenderBlatt::Spalten; ++s)
-            if (sheet.zelle(z, s).markierung == KalenderZelle::Markierung::Event)
-                marked << sheet.zelle(z, s).text;
+    for (int z = 1; z < MonthSheet::Rows; ++z)
+        for (int s = 1; s < MonthSheet::Columns; ++s)
+            if (sheet.cell(z, s).mark == CalendarCell::Mark::Event)
+                marked << sheet.cell(z, s).text;
     QCOMPARE(marked, QStringList({"30-U", "31-Z"}));
 }
 
@@ -185,7 +185,7 @@ void TestEvents::rangeRows() {
     QCOMPARE(all.size(), rows);
     QDate expected = first;
     for (const Events::Row& r : all) {
-        QCOMPARE(r.termin, expected);
+        QCOMPARE(r.date, expected);
         QVERIFY(r.multi);
         expected = expected.addDays(1);
     }
@@ -322,7 +322,7 @@ void TestEvents::longReasonFitsInOneTransaction() {
     QCOMPARE(timers.size(), 1);
     QCOMPARE(timers[0].reason.size(), 250);
     QCOMPARE(timers[0].reason, ("01.06.2026  >>>  " + text).left(250));
-    QCOMPARE(timers[0].termin, QDate(2026, 6, 1));
+    QCOMPARE(timers[0].date, QDate(2026, 6, 1));
     QCOMPARE(timers[0].leadDays, 2);
     QVERIFY(timers[0].active);
 
@@ -430,12 +430,12 @@ void TestEvents::sameTextOnTwoDaysKeepsOwnTimers() {
     saved(b, *s, second);
     timers = Timers::all(b);
     QCOMPARE(timers.size(), 1);
-    QCOMPARE(timers[0].termin, QDate(2026, 5, 5));
+    QCOMPARE(timers[0].date, QDate(2026, 5, 5));
 
     // A timer changed by hand (another date) is no longer the event's own.
     const qint64 third = saved(b, withReminder(single(QDate(2026, 6, 1), "Zahnarzt"), 0));
     Timers::Timer moved = Timers::all(b).last();
-    moved.termin = QDate(2026, 6, 2);
+    moved.date = QDate(2026, 6, 2);
     QVERIFY(Timers::update(b, moved));
     Events::remove(b, third);
     QCOMPARE(count(b, "Timertabelle"), 2);
@@ -475,7 +475,7 @@ void TestEvents::favourites() {
 
 void TestEvents::texts() {
     Events::Row r;
-    r.termin = QDate(2026, 5, 3);
+    r.date = QDate(2026, 5, 3);
     QCOMPARE(Events::deleteQuestion(r),
              QString("Soll das Event vom:   \"03.05.2026\"  wirklich gelöscht werden? "));
     r.multi = true;

@@ -10,14 +10,14 @@ class TestHolidays : public QObject {
 private Q_SLOTS:
     void easter_data();
     void easter();
-    void bussUndBettag_data();
-    void bussUndBettag();
+    void repentanceDay_data();
+    void repentanceDay();
     void table_data();
     void table();
     void doubleFirstOfMay();
     void optionsFromSettings();
-    void istFeiertag_data();
-    void istFeiertag();
+    void isHoliday_data();
+    void isHoliday();
 };
 
 void TestHolidays::easter_data() {
@@ -42,7 +42,7 @@ void TestHolidays::easter() {
     QCOMPARE(d.dayOfWeek(), int(Qt::Sunday));
 }
 
-void TestHolidays::bussUndBettag_data() {
+void TestHolidays::repentanceDay_data() {
     QTest::addColumn<int>("year");
     QTest::addColumn<QString>("date");
     // 2023, 2028, 2034: 1 November is a Wednesday, the day is the 22nd, not the 15th.
@@ -57,16 +57,16 @@ void TestHolidays::bussUndBettag_data() {
     QTest::newRow("2029") << 2029 << "21.11.2029";
 }
 
-void TestHolidays::bussUndBettag() {
+void TestHolidays::repentanceDay() {
     QFETCH(int, year);
     QFETCH(QString, date);
-    QCOMPARE(feiertagDatumText(::bussUndBettag(year)), date);
+    QCOMPARE(holidayDateText(::repentanceDay(year)), date);
 
-    Feiertagstabelle t;
-    t.GetFeiertage(year, {false, true, false});
-    QCOMPARE(t.tabelle()[9].datum, date);
-    QCOMPARE(t.tabelle()[9].name, QStringLiteral("Buß- und Bettag"));
-    QVERIFY(t.IstFeiertag(QDate::fromString(date, "dd.MM.yyyy")));
+    HolidayTable t;
+    t.build(year, {false, true, false});
+    QCOMPARE(t.slotEntries()[9].date, date);
+    QCOMPARE(t.slotEntries()[9].name, QStringLiteral("Buß- und Bettag"));
+    QVERIFY(t.isHoliday(QDate::fromString(date, "dd.MM.yyyy")));
 }
 
 void TestHolidays::table_data() {
@@ -104,50 +104,50 @@ void TestHolidays::table() {
     QFETCH(bool, allOn);
     QFETCH(QStringList, rows);
     QFETCH(QString, header);
-    Feiertagstabelle t;
-    t.GetFeiertage(2026, {allOn, allOn, allOn});
+    HolidayTable t;
+    t.build(2026, {allOn, allOn, allOn});
     QStringList got;
-    for (const auto& e : t.eintraege())
-        got << e.datum + " " + e.name;
+    for (const auto& e : t.entries())
+        got << e.date + " " + e.name;
     QCOMPARE(got, rows);
-    QCOMPARE(t.kopfzeile(), header);
+    QCOMPARE(t.heading(), header);
     // Switched-off slots stay in place, empty.
-    QCOMPARE(t.tabelle()[1].isEmpty(), !allOn);
-    QCOMPARE(t.tabelle()[8].isEmpty(), !allOn);
-    QCOMPARE(t.tabelle()[9].isEmpty(), !allOn);
-    QCOMPARE(t.tabelle()[1].name.isEmpty(), !allOn);
+    QCOMPARE(t.slotEntries()[1].isEmpty(), !allOn);
+    QCOMPARE(t.slotEntries()[8].isEmpty(), !allOn);
+    QCOMPARE(t.slotEntries()[9].isEmpty(), !allOn);
+    QCOMPARE(t.slotEntries()[1].name.isEmpty(), !allOn);
 }
 
 void TestHolidays::doubleFirstOfMay() {
-    Feiertagstabelle t;
-    t.GetFeiertage(2008, {});
-    const auto rows = t.eintraege();
-    QCOMPARE(rows.at(3).datum, QStringLiteral("01.05.2008"));
+    HolidayTable t;
+    t.build(2008, {});
+    const auto rows = t.entries();
+    QCOMPARE(rows.at(3).date, QStringLiteral("01.05.2008"));
     QCOMPARE(rows.at(3).name, QStringLiteral("Tag der Arbeit"));
-    QCOMPARE(rows.at(4).datum, QStringLiteral("01.05.2008"));
+    QCOMPARE(rows.at(4).date, QStringLiteral("01.05.2008"));
     QCOMPARE(rows.at(4).name, QStringLiteral("Himmelfahrt"));
-    QCOMPARE(t.kopfzeile(), QStringLiteral("9 Feiertage  /  2008"));
+    QCOMPARE(t.heading(), QStringLiteral("9 Feiertage  /  2008"));
 }
 
 void TestHolidays::optionsFromSettings() {
     TestHome home;
     Settings& s = Settings::instance();
-    Feiertagstabelle t;
-    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
-    QVERIFY(!t.IstFeiertag(2026, 1, 6));
+    HolidayTable t;
+    t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
+    QVERIFY(!t.isHoliday(2026, 1, 6));
     s.heilige = true;
-    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
-    QVERIFY(t.IstFeiertag(2026, 1, 6));
+    t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
+    QVERIFY(t.isHoliday(2026, 1, 6));
     s.heilige = false;
-    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
-    QVERIFY(!t.IstFeiertag(2026, 1, 6));
+    t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
+    QVERIFY(!t.isHoliday(2026, 1, 6));
     s.reformtag = true;
     s.busstag = true;
-    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
-    QCOMPARE(t.eintraege().size(), 11);
+    t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
+    QCOMPARE(t.entries().size(), 11);
 }
 
-void TestHolidays::istFeiertag_data() {
+void TestHolidays::isHoliday_data() {
     QTest::addColumn<int>("y");
     QTest::addColumn<int>("m");
     QTest::addColumn<int>("d");
@@ -162,15 +162,15 @@ void TestHolidays::istFeiertag_data() {
     QTest::newRow("ordinary day") << 2026 << 3 << 11 << false;
 }
 
-void TestHolidays::istFeiertag() {
+void TestHolidays::isHoliday() {
     QFETCH(int, y);
     QFETCH(int, m);
     QFETCH(int, d);
     QFETCH(bool, expected);
-    Feiertagstabelle t;
-    t.GetFeiertage(2026, {});
-    QCOMPARE(t.IstFeiertag(y, m, d), expected);
-    QCOMPARE(t.IstFeiertag(QDate(y, m, d)), expected);
+    HolidayTable t;
+    t.build(2026, {});
+    QCOMPARE(t.isHoliday(y, m, d), expected);
+    QCOMPARE(t.isHoliday(QDate(y, m, d)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestHolidays)

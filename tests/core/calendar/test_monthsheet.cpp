@@ -11,28 +11,28 @@
 
 namespace {
 
-using Art = KalenderZelle::Art;
+using Kind = CalendarCell::Kind;
 
 // One row of the sheet as "KW|Mo|...|So".
-QString row(const KalenderBlatt& b, int z) {
+QString row(const MonthSheet& b, int z) {
     QStringList cells;
-    for (int s = 0; s < KalenderBlatt::Spalten; ++s)
-        cells << b.zelle(z, s).text;
+    for (int s = 0; s < MonthSheet::Columns; ++s)
+        cells << b.cell(z, s).text;
     return cells.join('|');
 }
 
-KalenderBlatt sheet(int month, int year, bool extended, const Feiertagstabelle::Optionen& opts = {},
-                    const KalenderBlatt::EventKurz& events = {}, bool eventsOben = false,
-                    const QDate& today = QDate(2026, 5, 12)) {
-    Feiertagstabelle t;
-    t.GetFeiertage(year, opts);
-    return KalenderBlatt::Kalender(month, year, {extended, true, eventsOben}, t, events, today);
+MonthSheet sheet(int month, int year, bool extended, const HolidayTable::Options& opts = {},
+                 const MonthSheet::EventCodeFn& events = {}, bool eventsOnTop = false,
+                 const QDate& today = QDate(2026, 5, 12)) {
+    HolidayTable t;
+    t.build(year, opts);
+    return MonthSheet::build(month, year, {extended, true, eventsOnTop}, t, events, today);
 }
 
 struct EventRow {
-    QDate termin;
-    const char* kurz;
-    int farbe, schrift;
+    QDate date;
+    const char* code;
+    int background, text;
     bool multi;
 };
 
@@ -41,10 +41,10 @@ void insertEvent(Book& b, const EventRow& e) {
         b, "insert into Event_Tabelle (Termin, Event, Event_kurz, Tag, Monat, Jahr, Farbe, S_Farbe, "
            "Eventnr, multi, multistartende) values (:Termin, 'x', :Event_kurz, 1, 1, 1, :Farbe, :S_Farbe, 1, "
            ":multi, :multi)");
-    q.bind("Termin", e.termin);
-    q.bind("Event_kurz", QString::fromLatin1(e.kurz));
-    q.bind("Farbe", e.farbe);
-    q.bind("S_Farbe", e.schrift);
+    q.bind("Termin", e.date);
+    q.bind("Event_kurz", QString::fromLatin1(e.code));
+    q.bind("Farbe", e.background);
+    q.bind("S_Farbe", e.text);
     q.bind("multi", e.multi);
     q.exec();
 }
@@ -150,18 +150,18 @@ void TestMonthSheet::grid() {
     QFETCH(bool, extended);
     QFETCH(QStringList, rows);
     QFETCH(QString, workdays);
-    const KalenderBlatt b = sheet(month, year, extended);
+    const MonthSheet b = sheet(month, year, extended);
     QStringList got;
-    for (int z = 0; z < KalenderBlatt::Zeilen; ++z)
+    for (int z = 0; z < MonthSheet::Rows; ++z)
         got << row(b, z);
     QCOMPARE(got, rows);
-    QCOMPARE(b.arbeitstageText(), workdays);
+    QCOMPARE(b.workingDaysText(), workdays);
 }
 
 void TestMonthSheet::titles() {
-    QCOMPARE(sheet(5, 2026, true).titel(), QStringLiteral("Kalender:   aktueller Monat"));
-    QCOMPARE(sheet(3, 2026, true).titel(), QStringLiteral("Kalender:   März  2026"));
-    QCOMPARE(sheet(5, 2027, false).titel(), QStringLiteral("Kalender:   Mai  2027"));
+    QCOMPARE(sheet(5, 2026, true).title(), QStringLiteral("Kalender:   aktueller Monat"));
+    QCOMPARE(sheet(3, 2026, true).title(), QStringLiteral("Kalender:   März  2026"));
+    QCOMPARE(sheet(5, 2027, false).title(), QStringLiteral("Kalender:   Mai  2027"));
 }
 
 void TestMonthSheet::workingDays_data() {
@@ -186,15 +186,15 @@ void TestMonthSheet::workingDays() {
     QFETCH(bool, allOptions);
     QFETCH(int, workdays);
     QFETCH(int, holidays);
-    Feiertagstabelle t;
-    t.GetFeiertage(year, {allOptions, allOptions, allOptions});
-    const Arbeitstage a = arbeitstageImMonat(year, month, t);
-    QCOMPARE(a.arbeitstage, workdays);
-    QCOMPARE(a.feiertage, holidays);
+    HolidayTable t;
+    t.build(year, {allOptions, allOptions, allOptions});
+    const WorkingDays a = workingDaysInMonth(year, month, t);
+    QCOMPARE(a.workingDays, workdays);
+    QCOMPARE(a.holidays, holidays);
 }
 
 void TestMonthSheet::markers_data() {
-    QTest::addColumn<bool>("eventsOben");
+    QTest::addColumn<bool>("eventsOnTop");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("holidayCell");
     QTest::addColumn<QString>("plainCell");
@@ -213,33 +213,33 @@ void TestMonthSheet::markers_data() {
 }
 
 void TestMonthSheet::markers() {
-    QFETCH(bool, eventsOben);
+    QFETCH(bool, eventsOnTop);
     QFETCH(QString, code);
     QFETCH(QString, holidayCell);
     QFETCH(QString, plainCell);
     const auto events = [code](const QDate& d) {
         return d == QDate(2026, 5, 14) || d == QDate(2026, 5, 12) ? code : QString();
     };
-    const KalenderBlatt b = sheet(5, 2026, true, {}, events, eventsOben);
-    QCOMPARE(b.zelle(3, 4).text, holidayCell); // Thursday 14.05.2026, Himmelfahrt
-    QCOMPARE(b.zelle(3, 2).text, plainCell);   // Tuesday 12.05.2026
+    const MonthSheet b = sheet(5, 2026, true, {}, events, eventsOnTop);
+    QCOMPARE(b.cell(3, 4).text, holidayCell); // Thursday 14.05.2026, Himmelfahrt
+    QCOMPARE(b.cell(3, 2).text, plainCell);   // Tuesday 12.05.2026
     // Days of the neighbouring months never carry a marker.
-    QCOMPARE(b.zelle(6, 1).text, QStringLiteral("1"));
+    QCOMPARE(b.cell(6, 1).text, QStringLiteral("1"));
 
     // With the event switch off nothing but holidays is marked.
-    Feiertagstabelle t;
-    t.GetFeiertage(2026, {});
-    const KalenderBlatt off = KalenderBlatt::Kalender(5, 2026, {true, false, eventsOben}, t, events, QDate());
-    QCOMPARE(off.zelle(3, 4).text, QStringLiteral("14-F"));
-    QCOMPARE(off.zelle(3, 2).text, QStringLiteral("12"));
+    HolidayTable t;
+    t.build(2026, {});
+    const MonthSheet off = MonthSheet::build(5, 2026, {true, false, eventsOnTop}, t, events, QDate());
+    QCOMPARE(off.cell(3, 4).text, QStringLiteral("14-F"));
+    QCOMPARE(off.cell(3, 2).text, QStringLiteral("12"));
 }
 
 void TestMonthSheet::colours_data() {
     QTest::addColumn<bool>("extended");
-    QTest::addColumn<bool>("eventsOben");
+    QTest::addColumn<bool>("eventsOnTop");
     QTest::addColumn<QDate>("today");
-    QTest::addColumn<int>("zeile");
-    QTest::addColumn<int>("spalte");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
     QTest::addColumn<QString>("expected"); // name of the settings pair
 
     const QDate today(2026, 5, 12);
@@ -269,10 +269,10 @@ void TestMonthSheet::colours_data() {
 
 void TestMonthSheet::colours() {
     QFETCH(bool, extended);
-    QFETCH(bool, eventsOben);
+    QFETCH(bool, eventsOnTop);
     QFETCH(QDate, today);
-    QFETCH(int, zeile);
-    QFETCH(int, spalte);
+    QFETCH(int, row);
+    QFETCH(int, column);
     QFETCH(QString, expected);
 
     // Distinct values so that every pair is told apart.
@@ -300,10 +300,10 @@ void TestMonthSheet::colours() {
     const auto events = [](const QDate& d) {
         return d == QDate(2026, 5, 13) || d == QDate(2026, 5, 14) ? QStringLiteral("-K") : QString();
     };
-    const auto eventColours = [](const QDate&) { return EventFarben{200, 201}; };
-    const KalenderBlatt b = sheet(5, 2026, extended, {}, events, eventsOben, today);
-    const auto f = b.farben(zeile, spalte, s, today, eventColours);
-    QCOMPARE(qMakePair(f.hintergrund, f.schrift), pairs.value(expected));
+    const auto eventColours = [](const QDate&) { return EventColours{200, 201}; };
+    const MonthSheet b = sheet(5, 2026, extended, {}, events, eventsOnTop, today);
+    const auto f = b.colours(row, column, s, today, eventColours);
+    QCOMPARE(qMakePair(f.background, f.text), pairs.value(expected));
 }
 
 void TestMonthSheet::eventsFromBook() {
@@ -314,38 +314,38 @@ void TestMonthSheet::eventsFromBook() {
     QVERIFY(book.open(path));
     BookSchema::create(book, true, settingsPasswords());
 
-    const QDate tag(2026, 5, 20);
-    QCOMPARE(eventCodeOn(book, tag), QString());
-    QCOMPARE(eventColoursOn(book, tag).farbe, 1);
-    QCOMPARE(eventColoursOn(book, tag).schrift, 1);
-    QVERIFY(!eventsAbMonat(book, 2026, 5));
+    const QDate day(2026, 5, 20);
+    QCOMPARE(eventCodeOn(book, day), QString());
+    QCOMPARE(eventColoursOn(book, day).background, 1);
+    QCOMPARE(eventColoursOn(book, day).text, 1);
+    QVERIFY(!hasEventsFromMonth(book, 2026, 5));
 
     // One multi-day row: it is the day's event.
-    insertEvent(book, {tag, "-M", 10, 11, true});
-    QCOMPARE(eventCodeOn(book, tag), QStringLiteral("-M"));
-    QCOMPARE(eventColoursOn(book, tag).farbe, 10);
+    insertEvent(book, {day, "-M", 10, 11, true});
+    QCOMPARE(eventCodeOn(book, day), QStringLiteral("-M"));
+    QCOMPARE(eventColoursOn(book, day).background, 10);
     // Two multi-day rows: the first one.
-    insertEvent(book, {tag, "-N", 12, 13, true});
-    QCOMPARE(eventCodeOn(book, tag), QStringLiteral("-M"));
+    insertEvent(book, {day, "-N", 12, 13, true});
+    QCOMPARE(eventCodeOn(book, day), QStringLiteral("-M"));
     // A single-day event wins over the days of multi-day events.
-    insertEvent(book, {tag, "-S", 14, 15, false});
-    QCOMPARE(eventCodeOn(book, tag), QStringLiteral("-S"));
-    const EventFarben f = eventColoursOn(book, tag);
-    QCOMPARE(f.farbe, 14);
-    QCOMPARE(f.schrift, 15);
-    QCOMPARE(eventCodeOn(book, tag.addDays(1)), QString());
+    insertEvent(book, {day, "-S", 14, 15, false});
+    QCOMPARE(eventCodeOn(book, day), QStringLiteral("-S"));
+    const EventColours f = eventColoursOn(book, day);
+    QCOMPARE(f.background, 14);
+    QCOMPARE(f.text, 15);
+    QCOMPARE(eventCodeOn(book, day.addDays(1)), QString());
 
     // The month's list runs from the 1st on, without an upper bound.
-    QVERIFY(eventsAbMonat(book, 2026, 5));
-    QVERIFY(eventsAbMonat(book, 2025, 1));
-    QVERIFY(!eventsAbMonat(book, 2026, 6));
+    QVERIFY(hasEventsFromMonth(book, 2026, 5));
+    QVERIFY(hasEventsFromMonth(book, 2025, 1));
+    QVERIFY(!hasEventsFromMonth(book, 2026, 6));
 
     // The sheet reads the codes through the same function.
-    Feiertagstabelle t;
-    t.GetFeiertage(2026, {});
-    const auto b = KalenderBlatt::Kalender(
-        5, 2026, {true, true, false}, t, [&book](const QDate& d) { return eventCodeOn(book, d); }, tag);
-    QCOMPARE(b.zelle(4, 3).text, QStringLiteral("20-S"));
+    HolidayTable t;
+    t.build(2026, {});
+    const auto b = MonthSheet::build(
+        5, 2026, {true, true, false}, t, [&book](const QDate& d) { return eventCodeOn(book, d); }, day);
+    QCOMPARE(b.cell(4, 3).text, QStringLiteral("20-S"));
 }
 
 QTEST_GUILESS_MAIN(TestMonthSheet)

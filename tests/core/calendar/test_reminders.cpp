@@ -13,8 +13,8 @@ namespace {
 const QDateTime Now(QDate(2026, 5, 10), QTime(20, 0));
 const QDate Today = Now.date();
 
-qint64 addTimer(Book& book, const QDate& termin, int lead, const QString& reason, bool active = true) {
-    Timers::Timer t = Timers::newTimer(termin);
+qint64 addTimer(Book& book, const QDate& date, int lead, const QString& reason, bool active = true) {
+    Timers::Timer t = Timers::newTimer(date);
     t.leadDays = lead;
     t.reason = reason;
     t.active = active;
@@ -25,14 +25,14 @@ qint64 addTimer(Book& book, const QDate& termin, int lead, const QString& reason
     return *nr;
 }
 
-void addCostCentre(Book& book, const QString& name, const QVariant& timerdatum, bool watched = true,
+void addCostCentre(Book& book, const QString& name, const QVariant& timerDate, bool watched = true,
                    bool inactive = false) {
     Query q(book, "insert into Kundennummer_TB (Adressen_id, Beschreibung, ueberwachen, inaktiv, Timerdatum, "
                   "Frist_id) values (1, :b, :u, :i, :t, 2)");
     q.bind("b", name);
     q.bind("u", watched);
     q.bind("i", inactive);
-    q.bind("t", timerdatum);
+    q.bind("t", timerDate);
     q.exec();
 }
 
@@ -146,7 +146,7 @@ void TestReminders::timerRows() {
     QVERIFY(t);
     QCOMPARE(t->leadDays, 0);
     t->reason = QString(250, QChar(u'ß'));
-    t->termin = QDate(2026, 4, 30);
+    t->date = QDate(2026, 4, 30);
     QVERIFY(Timers::update(b, *t));
     const auto rows = Timers::all(b);
     QCOMPARE(rows.size(), 2);
@@ -171,7 +171,7 @@ void TestReminders::timerRows() {
 }
 
 void TestReminders::timerRefused_data() {
-    QTest::addColumn<QDate>("termin");
+    QTest::addColumn<QDate>("date");
     QTest::addColumn<int>("lead");
     QTest::addColumn<int>("reasonLength");
     QTest::addColumn<QString>("message");
@@ -183,11 +183,11 @@ void TestReminders::timerRefused_data() {
 }
 
 void TestReminders::timerRefused() {
-    QFETCH(QDate, termin);
+    QFETCH(QDate, date);
     QFETCH(int, lead);
     QFETCH(int, reasonLength);
     QFETCH(QString, message);
-    Timers::Timer t = Timers::newTimer(termin);
+    Timers::Timer t = Timers::newTimer(date);
     t.leadDays = lead;
     t.reason = QString(reasonLength, 'x');
     QString error;

@@ -10,24 +10,24 @@
 
 namespace {
 
-Feiertagstabelle::Optionen mitLand(Bundesland land, bool mariae = false, bool augsburg = false) {
-    Feiertagstabelle::Optionen o;
-    o.land = land;
-    o.mariaeHimmelfahrt = mariae;
+HolidayTable::Options withState(FederalState state, bool mariae = false, bool augsburg = false) {
+    HolidayTable::Options o;
+    o.state = state;
+    o.assumption = mariae;
     o.augsburg = augsburg;
     return o;
 }
 
-Feiertagstabelle tabelle(int jahr, const Feiertagstabelle::Optionen& o) {
-    Feiertagstabelle t;
-    t.GetFeiertage(jahr, o);
+HolidayTable builtTable(int year, const HolidayTable::Options& o) {
+    HolidayTable t;
+    t.build(year, o);
     return t;
 }
 
-QStringList zeilen(const Feiertagstabelle& t) {
+QStringList tableRows(const HolidayTable& t) {
     QStringList rows;
-    for (const auto& e : t.eintraege())
-        rows << e.datum + " " + e.name;
+    for (const auto& e : t.entries())
+        rows << e.date + " " + e.name;
     return rows;
 }
 
@@ -142,25 +142,25 @@ void TestStateHolidays::publishedLists() {
     QFETCH(QString, states);
     QFETCH(int, year);
     QFETCH(QString, dates);
-    const Bundesland land = bundeslandAusKuerzel(states);
-    QVERIFY(land != Bundesland::Keins);
-    const Feiertagstabelle t = tabelle(year, mitLand(land));
+    const FederalState state = stateFromCode(states);
+    QVERIFY(state != FederalState::NoState);
+    const HolidayTable t = builtTable(year, withState(state));
 
     QStringList got;
-    for (const auto& e : t.eintraege()) {
-        QCOMPARE(e.datum.mid(6), QString::number(year));
-        got << e.datum.left(5);
+    for (const auto& e : t.entries()) {
+        QCOMPARE(e.date.mid(6), QString::number(year));
+        got << e.date.left(5);
     }
     const QStringList expected = dates.split(' ');
     QCOMPARE(got, expected);
-    QCOMPARE(t.kopfzeile(), QStringLiteral("%1 Feiertage  /  %2").arg(expected.size()).arg(year));
+    QCOMPARE(t.heading(), QStringLiteral("%1 Feiertage  /  %2").arg(expected.size()).arg(year));
 
     // Every listed day is a holiday; the day after each is one only when it is listed too.
     for (const QString& d : expected) {
         const QDate date = QDate::fromString(d + "." + QString::number(year), "dd.MM.yyyy");
-        QVERIFY2(t.IstFeiertag(date), qPrintable(d));
+        QVERIFY2(t.isHoliday(date), qPrintable(d));
         const QDate next = date.addDays(1);
-        QCOMPARE(t.IstFeiertag(next), next.year() == year && expected.contains(next.toString("dd.MM")));
+        QCOMPARE(t.isHoliday(next), next.year() == year && expected.contains(next.toString("dd.MM")));
     }
 }
 
@@ -171,21 +171,21 @@ void TestStateHolidays::everyStateListed() {
         for (const QString& state : QString::fromLatin1(r.states).split(' '))
             years[state] << r.year;
     }
-    QCOMPARE(years.size(), BundeslandAnzahl - 1);
-    for (int i = 1; i < BundeslandAnzahl; ++i) {
-        QList<int> got = years.value(bundeslandKuerzel(Bundesland(i)));
+    QCOMPARE(years.size(), FederalStateCount - 1);
+    for (int i = 1; i < FederalStateCount; ++i) {
+        QList<int> got = years.value(stateCode(FederalState(i)));
         std::sort(got.begin(), got.end());
         QCOMPARE(got, (QList<int>{2017, 2018, 2019, 2024, 2026}));
     }
 }
 
 void TestStateHolidays::names_data() {
-    QTest::addColumn<int>("land");
+    QTest::addColumn<int>("state");
     QTest::addColumn<int>("year");
     QTest::addColumn<bool>("mariae");
     QTest::addColumn<bool>("augsburg");
     QTest::addColumn<QStringList>("rows");
-    QTest::newRow("Augsburg 2026") << int(Bundesland::BY) << 2026 << true << true
+    QTest::newRow("Augsburg 2026") << int(FederalState::BY) << 2026 << true << true
                                    << QStringList{"01.01.2026 Neujahr",
                                                   "06.01.2026 Heilige 3 Könige",
                                                   "03.04.2026 Karfreitag",
@@ -200,7 +200,7 @@ void TestStateHolidays::names_data() {
                                                   "01.11.2026 Allerheiligen",
                                                   "25.12.2026 1.Weihnachtsfeiertag",
                                                   "26.12.2026 2.Weihnachtsfeiertag"};
-    QTest::newRow("Brandenburg 2024") << int(Bundesland::BB) << 2024 << false << false
+    QTest::newRow("Brandenburg 2024") << int(FederalState::BB) << 2024 << false << false
                                       << QStringList{"01.01.2024 Neujahr",
                                                      "29.03.2024 Karfreitag",
                                                      "31.03.2024 Ostersonntag",
@@ -213,7 +213,7 @@ void TestStateHolidays::names_data() {
                                                      "31.10.2024 Reformationstag",
                                                      "25.12.2024 1.Weihnachtsfeiertag",
                                                      "26.12.2024 2.Weihnachtsfeiertag"};
-    QTest::newRow("Berlin 2025") << int(Bundesland::BE) << 2025 << false << false
+    QTest::newRow("Berlin 2025") << int(FederalState::BE) << 2025 << false << false
                                  << QStringList{"01.01.2025 Neujahr",
                                                 "08.03.2025 Internationaler Frauentag",
                                                 "18.04.2025 Karfreitag",
@@ -225,7 +225,7 @@ void TestStateHolidays::names_data() {
                                                 "03.10.2025 Tag der deutschen Einheit",
                                                 "25.12.2025 1.Weihnachtsfeiertag",
                                                 "26.12.2025 2.Weihnachtsfeiertag"};
-    QTest::newRow("Thuringia 2025") << int(Bundesland::TH) << 2025 << true << true
+    QTest::newRow("Thuringia 2025") << int(FederalState::TH) << 2025 << true << true
                                     << QStringList{"01.01.2025 Neujahr",
                                                    "18.04.2025 Karfreitag",
                                                    "21.04.2025 Ostermontag",
@@ -237,7 +237,7 @@ void TestStateHolidays::names_data() {
                                                    "31.10.2025 Reformationstag",
                                                    "25.12.2025 1.Weihnachtsfeiertag",
                                                    "26.12.2025 2.Weihnachtsfeiertag"};
-    QTest::newRow("Saxony 2025") << int(Bundesland::SN) << 2025 << false << false
+    QTest::newRow("Saxony 2025") << int(FederalState::SN) << 2025 << false << false
                                  << QStringList{"01.01.2025 Neujahr",
                                                 "18.04.2025 Karfreitag",
                                                 "21.04.2025 Ostermontag",
@@ -252,12 +252,12 @@ void TestStateHolidays::names_data() {
 }
 
 void TestStateHolidays::names() {
-    QFETCH(int, land);
+    QFETCH(int, state);
     QFETCH(int, year);
     QFETCH(bool, mariae);
     QFETCH(bool, augsburg);
     QFETCH(QStringList, rows);
-    QCOMPARE(zeilen(tabelle(year, mitLand(Bundesland(land), mariae, augsburg))), rows);
+    QCOMPARE(tableRows(builtTable(year, withState(FederalState(state), mariae, augsburg))), rows);
 }
 
 // Holidays at the edges of the years in which they apply.
@@ -290,94 +290,94 @@ void TestStateHolidays::yearLimits() {
     QFETCH(QString, state);
     QFETCH(QDate, day);
     QFETCH(bool, holiday);
-    const Feiertagstabelle t = tabelle(day.year(), mitLand(bundeslandAusKuerzel(state), true, true));
-    QCOMPARE(t.IstFeiertag(day), holiday);
+    const HolidayTable t = builtTable(day.year(), withState(stateFromCode(state), true, true));
+    QCOMPARE(t.isHoliday(day), holiday);
 }
 
 // Mariä Himmelfahrt and the Friedensfest are community holidays of Bavaria only.
 void TestStateHolidays::bavarianSwitches() {
     const QDate friedensfest(2026, 8, 8), mariae(2026, 8, 15);
     const struct {
-        Bundesland land;
+        FederalState state;
         bool mariaeOn, augsburgOn;
         bool friedensfestHoliday, mariaeHoliday;
     } cases[] = {
-        {Bundesland::BY, false, false, false, false}, {Bundesland::BY, true, false, false, true},
-        {Bundesland::BY, false, true, true, false},   {Bundesland::BW, true, true, false, false},
-        {Bundesland::SL, false, true, false, true},   {Bundesland::Keins, true, true, false, false},
+        {FederalState::BY, false, false, false, false}, {FederalState::BY, true, false, false, true},
+        {FederalState::BY, false, true, true, false},   {FederalState::BW, true, true, false, false},
+        {FederalState::SL, false, true, false, true},   {FederalState::NoState, true, true, false, false},
     };
     for (const auto& c : cases) {
-        const Feiertagstabelle t = tabelle(2026, mitLand(c.land, c.mariaeOn, c.augsburgOn));
-        QCOMPARE(t.IstFeiertag(friedensfest), c.friedensfestHoliday);
-        QCOMPARE(t.IstFeiertag(mariae), c.mariaeHoliday);
+        const HolidayTable t = builtTable(2026, withState(c.state, c.mariaeOn, c.augsburgOn));
+        QCOMPARE(t.isHoliday(friedensfest), c.friedensfestHoliday);
+        QCOMPARE(t.isHoliday(mariae), c.mariaeHoliday);
     }
 }
 
 // The fixed slots hold what the state has of the twelve; the rest is only in the list.
 void TestStateHolidays::slotsWithState() {
-    const Feiertagstabelle by = tabelle(2026, mitLand(Bundesland::BY, true, true));
-    QCOMPARE(by.land(), Bundesland::BY);
-    QCOMPARE(by.tabelle()[Feiertagstabelle::SlotHeilige].datum, QStringLiteral("06.01.2026"));
-    QVERIFY(by.tabelle()[Feiertagstabelle::SlotReformtag].isEmpty());
-    QVERIFY(by.tabelle()[Feiertagstabelle::SlotBusstag].isEmpty());
-    QCOMPARE(by.tabelle()[5].name, QStringLiteral("Himmelfahrt"));
-    QCOMPARE(by.tabelle()[11].datum, QStringLiteral("26.12.2026"));
-    QCOMPARE(by.kopfzeile(), QStringLiteral("14 Feiertage  /  2026"));
+    const HolidayTable by = builtTable(2026, withState(FederalState::BY, true, true));
+    QCOMPARE(by.state(), FederalState::BY);
+    QCOMPARE(by.slotEntries()[HolidayTable::SlotEpiphany].date, QStringLiteral("06.01.2026"));
+    QVERIFY(by.slotEntries()[HolidayTable::SlotReformationDay].isEmpty());
+    QVERIFY(by.slotEntries()[HolidayTable::SlotRepentanceDay].isEmpty());
+    QCOMPARE(by.slotEntries()[5].name, QStringLiteral("Himmelfahrt"));
+    QCOMPARE(by.slotEntries()[11].date, QStringLiteral("26.12.2026"));
+    QCOMPARE(by.heading(), QStringLiteral("14 Feiertage  /  2026"));
 
-    const Feiertagstabelle sn = tabelle(2026, mitLand(Bundesland::SN));
-    QVERIFY(sn.tabelle()[Feiertagstabelle::SlotHeilige].isEmpty());
-    QCOMPARE(sn.tabelle()[Feiertagstabelle::SlotReformtag].datum, QStringLiteral("31.10.2026"));
-    QCOMPARE(sn.tabelle()[Feiertagstabelle::SlotBusstag].datum, QStringLiteral("18.11.2026"));
+    const HolidayTable sn = builtTable(2026, withState(FederalState::SN));
+    QVERIFY(sn.slotEntries()[HolidayTable::SlotEpiphany].isEmpty());
+    QCOMPARE(sn.slotEntries()[HolidayTable::SlotReformationDay].date, QStringLiteral("31.10.2026"));
+    QCOMPARE(sn.slotEntries()[HolidayTable::SlotRepentanceDay].date, QStringLiteral("18.11.2026"));
 
     // Rebuilding without a state drops everything the state had added.
-    Feiertagstabelle t = by;
-    t.GetFeiertage(2026, {});
-    QCOMPARE(t.land(), Bundesland::Keins);
-    QCOMPARE(t.eintraege().size(), 9);
-    QVERIFY(!t.IstFeiertag(2026, 6, 4));
-    QVERIFY(t.tabelle()[Feiertagstabelle::SlotHeilige].isEmpty());
+    HolidayTable t = by;
+    t.build(2026, {});
+    QCOMPARE(t.state(), FederalState::NoState);
+    QCOMPARE(t.entries().size(), 9);
+    QVERIFY(!t.isHoliday(2026, 6, 4));
+    QVERIFY(t.slotEntries()[HolidayTable::SlotEpiphany].isEmpty());
 }
 
 // With a state its rules decide; the three old switches do not add or remove anything.
 void TestStateHolidays::oldSwitchesIgnoredWithState() {
-    Feiertagstabelle::Optionen on = mitLand(Bundesland::HE);
-    on.heilige = on.busstag = on.reformtag = true;
-    QCOMPARE(zeilen(tabelle(2026, on)), zeilen(tabelle(2026, mitLand(Bundesland::HE))));
-    Feiertagstabelle::Optionen off = mitLand(Bundesland::SN);
-    QVERIFY(tabelle(2026, off).IstFeiertag(2026, 11, 18));
+    HolidayTable::Options on = withState(FederalState::HE);
+    on.epiphany = on.repentanceDay = on.reformationDay = true;
+    QCOMPARE(tableRows(builtTable(2026, on)), tableRows(builtTable(2026, withState(FederalState::HE))));
+    HolidayTable::Options off = withState(FederalState::SN);
+    QVERIFY(builtTable(2026, off).isHoliday(2026, 11, 18));
 }
 
 // No state: the twelve slots by their switches, and what the law made a holiday in every
 // state that year.
 void TestStateHolidays::withoutStateAsBefore() {
-    const Feiertagstabelle y2016 = tabelle(2016, {});
-    QVERIFY(!y2016.IstFeiertag(2016, 10, 31));
-    QCOMPARE(y2016.eintraege().size(), 9);
-    const Feiertagstabelle y2017 = tabelle(2017, {});
-    QVERIFY(y2017.IstFeiertag(2017, 10, 31));
-    QCOMPARE(y2017.eintraege().size(), 10);
-    QVERIFY(tabelle(1994, {}).IstFeiertag(1994, 11, 16)); // Buß- und Bettag, still everywhere
-    QVERIFY(!tabelle(1995, {}).IstFeiertag(1995, 11, 22));
-    QVERIFY(!tabelle(2026, {}).IstFeiertag(2026, 6, 4));
-    QVERIFY(!tabelle(2026, {}).IstFeiertag(2026, 4, 5));
+    const HolidayTable y2016 = builtTable(2016, {});
+    QVERIFY(!y2016.isHoliday(2016, 10, 31));
+    QCOMPARE(y2016.entries().size(), 9);
+    const HolidayTable y2017 = builtTable(2017, {});
+    QVERIFY(y2017.isHoliday(2017, 10, 31));
+    QCOMPARE(y2017.entries().size(), 10);
+    QVERIFY(builtTable(1994, {}).isHoliday(1994, 11, 16)); // Buß- und Bettag, still everywhere
+    QVERIFY(!builtTable(1995, {}).isHoliday(1995, 11, 22));
+    QVERIFY(!builtTable(2026, {}).isHoliday(2026, 6, 4));
+    QVERIFY(!builtTable(2026, {}).isHoliday(2026, 4, 5));
 
     // The switches keep working in years the state rules would leave out.
-    const Feiertagstabelle y1980 = tabelle(1980, {true, true, true});
-    QCOMPARE(zeilen(y1980),
+    const HolidayTable y1980 = builtTable(1980, {true, true, true});
+    QCOMPARE(tableRows(y1980),
              (QStringList{"01.01.1980 Neujahr", "06.01.1980 Heilige 3 Könige", "04.04.1980 Karfreitag",
                           "07.04.1980 Ostermontag", "01.05.1980 Tag der Arbeit", "15.05.1980 Himmelfahrt",
                           "26.05.1980 Pfingstmontag", "03.10.1980 Tag der deutschen Einheit",
                           "31.10.1980 Reformationstag", "19.11.1980 Buß- und Bettag",
                           "25.12.1980 1.Weihnachtsfeiertag", "26.12.1980 2.Weihnachtsfeiertag"}));
-    QCOMPARE(y1980.tabelle()[Feiertagstabelle::SlotBusstag].name, QStringLiteral("Buß- und Bettag"));
+    QCOMPARE(y1980.slotEntries()[HolidayTable::SlotRepentanceDay].name, QStringLiteral("Buß- und Bettag"));
 }
 
 void TestStateHolidays::switchesForState_data() {
     QTest::addColumn<QString>("state");
     QTest::addColumn<int>("year");
-    QTest::addColumn<bool>("heilige");
-    QTest::addColumn<bool>("busstag");
-    QTest::addColumn<bool>("reformtag");
+    QTest::addColumn<bool>("epiphany");
+    QTest::addColumn<bool>("repentanceDay");
+    QTest::addColumn<bool>("reformationDay");
     QTest::newRow("none") << "" << 2026 << false << false << false;
     QTest::newRow("BW") << "BW" << 2026 << true << false << false;
     QTest::newRow("BY") << "BY" << 2026 << true << false << false;
@@ -394,38 +394,38 @@ void TestStateHolidays::switchesForState_data() {
 void TestStateHolidays::switchesForState() {
     QFETCH(QString, state);
     QFETCH(int, year);
-    QFETCH(bool, heilige);
-    QFETCH(bool, busstag);
-    QFETCH(bool, reformtag);
-    Feiertagstabelle::Optionen bisher{!heilige, !busstag, !reformtag};
-    bisher.mariaeHimmelfahrt = true;
-    const Bundesland land = bundeslandAusKuerzel(state);
-    const auto o = Feiertagstabelle::optionenFuerLand(land, year, bisher);
-    QCOMPARE(o.land, land);
-    QCOMPARE(o.heilige, heilige);
-    QCOMPARE(o.busstag, busstag);
-    QCOMPARE(o.reformtag, reformtag);
-    QVERIFY(o.mariaeHimmelfahrt);
+    QFETCH(bool, epiphany);
+    QFETCH(bool, repentanceDay);
+    QFETCH(bool, reformationDay);
+    HolidayTable::Options previous{!epiphany, !repentanceDay, !reformationDay};
+    previous.assumption = true;
+    const FederalState federalState = stateFromCode(state);
+    const auto o = HolidayTable::optionsForState(federalState, year, previous);
+    QCOMPARE(o.state, federalState);
+    QCOMPARE(o.epiphany, epiphany);
+    QCOMPARE(o.repentanceDay, repentanceDay);
+    QCOMPARE(o.reformationDay, reformationDay);
+    QVERIFY(o.assumption);
     QVERIFY(!o.augsburg);
 }
 
 void TestStateHolidays::stateCodes() {
-    const QStringList names = bundeslandNamen();
+    const QStringList names = stateNames();
     QCOMPARE(names, (QStringList{"keins (nur bundesweite Feiertage)", "Baden-Württemberg", "Bayern", "Berlin",
                                  "Brandenburg", "Bremen", "Hamburg", "Hessen", "Mecklenburg-Vorpommern",
                                  "Niedersachsen", "Nordrhein-Westfalen", "Rheinland-Pfalz", "Saarland",
                                  "Sachsen", "Sachsen-Anhalt", "Schleswig-Holstein", "Thüringen"}));
-    QCOMPARE(names.size(), BundeslandAnzahl);
-    for (int i = 0; i < BundeslandAnzahl; ++i) {
-        const Bundesland land = Bundesland(i);
-        QCOMPARE(bundeslandName(land), names.at(i));
-        QCOMPARE(bundeslandAusKuerzel(bundeslandKuerzel(land)), land);
+    QCOMPARE(names.size(), FederalStateCount);
+    for (int i = 0; i < FederalStateCount; ++i) {
+        const FederalState state = FederalState(i);
+        QCOMPARE(stateName(state), names.at(i));
+        QCOMPARE(stateFromCode(stateCode(state)), state);
     }
-    QCOMPARE(bundeslandKuerzel(Bundesland::Keins), QString());
-    QCOMPARE(bundeslandKuerzel(Bundesland::NW), QStringLiteral("NW"));
-    QCOMPARE(bundeslandAusKuerzel(" sh "), Bundesland::SH);
-    QCOMPARE(bundeslandAusKuerzel("XX"), Bundesland::Keins);
-    QCOMPARE(bundeslandAusKuerzel("Bayern"), Bundesland::Keins);
+    QCOMPARE(stateCode(FederalState::NoState), QString());
+    QCOMPARE(stateCode(FederalState::NW), QStringLiteral("NW"));
+    QCOMPARE(stateFromCode(" sh "), FederalState::SH);
+    QCOMPARE(stateFromCode("XX"), FederalState::NoState);
+    QCOMPARE(stateFromCode("Bayern"), FederalState::NoState);
 }
 
 void TestStateHolidays::settingsKeys() {
@@ -436,7 +436,7 @@ void TestStateHolidays::settingsKeys() {
     QCOMPARE(s.bundesland, QString());
     QVERIFY(!s.mariaeHimmelfahrt);
     QVERIFY(!s.augsburg);
-    QCOMPARE(Feiertagstabelle::optionenAus(Settings::instance()).land, Bundesland::Keins);
+    QCOMPARE(HolidayTable::optionsFrom(Settings::instance()).state, FederalState::NoState);
 
     // A file of today without the new keys reads as no state with its switches.
     {
@@ -445,12 +445,12 @@ void TestStateHolidays::settingsKeys() {
         f.write("[Feiertage]\r\nheilige=1\r\nbusstag=0\r\nreformtag=1\r\n");
     }
     QVERIFY(s.read(path));
-    Feiertagstabelle t;
-    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
-    QCOMPARE(t.eintraege().size(), 11);
-    QCOMPARE(t.land(), Bundesland::Keins);
+    HolidayTable t;
+    t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
+    QCOMPARE(t.entries().size(), 11);
+    QCOMPARE(t.state(), FederalState::NoState);
 
-    s.bundesland = bundeslandKuerzel(Bundesland::BY);
+    s.bundesland = stateCode(FederalState::BY);
     s.mariaeHimmelfahrt = true;
     s.augsburg = false;
     QVERIFY(s.writeNow(path, {"Bundesland", "Mariae_Himmelfahrt", "Augsburg"}));
@@ -465,14 +465,14 @@ void TestStateHolidays::settingsKeys() {
     Settings again;
     QVERIFY(again.read(path));
     s = again;
-    const auto o = Feiertagstabelle::optionenAus(Settings::instance());
-    QCOMPARE(o.land, Bundesland::BY);
-    QVERIFY(o.mariaeHimmelfahrt);
+    const auto o = HolidayTable::optionsFrom(Settings::instance());
+    QCOMPARE(o.state, FederalState::BY);
+    QVERIFY(o.assumption);
     QVERIFY(!o.augsburg);
-    t.GetFeiertage(2026, Feiertagstabelle::optionenAus(Settings::instance()));
-    QCOMPARE(t.kopfzeile(), QStringLiteral("13 Feiertage  /  2026"));
-    QVERIFY(t.IstFeiertag(2026, 8, 15));
-    QVERIFY(!t.IstFeiertag(2026, 10, 31)); // the stored switch is not Bavaria's
+    t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
+    QCOMPARE(t.heading(), QStringLiteral("13 Feiertage  /  2026"));
+    QVERIFY(t.isHoliday(2026, 8, 15));
+    QVERIFY(!t.isHoliday(2026, 10, 31)); // the stored switch is not Bavaria's
 }
 
 void TestStateHolidays::workingDays_data() {
@@ -499,23 +499,22 @@ void TestStateHolidays::workingDays() {
     QFETCH(int, month);
     QFETCH(int, year);
     QFETCH(QString, label);
-    const Feiertagstabelle t = tabelle(year, mitLand(bundeslandAusKuerzel(state)));
-    const KalenderBlatt b =
-        KalenderBlatt::Kalender(month, year, {true, false, false}, t, {}, QDate(2000, 1, 1));
-    QCOMPARE(b.arbeitstageText(), label);
+    const HolidayTable t = builtTable(year, withState(stateFromCode(state)));
+    const MonthSheet b = MonthSheet::build(month, year, {true, false, false}, t, {}, QDate(2000, 1, 1));
+    QCOMPARE(b.workingDaysText(), label);
     // The holidays carry the marker in the grid.
     int marked = 0;
-    for (int z = 1; z < KalenderBlatt::Zeilen; ++z) {
-        for (int s = 1; s < KalenderBlatt::Spalten; ++s) {
-            const KalenderZelle& c = b.zelle(z, s);
-            if (c.markierung == KalenderZelle::Markierung::Feiertag) {
-                QVERIFY(t.IstFeiertag(c.datum));
+    for (int z = 1; z < MonthSheet::Rows; ++z) {
+        for (int s = 1; s < MonthSheet::Columns; ++s) {
+            const CalendarCell& c = b.cell(z, s);
+            if (c.mark == CalendarCell::Mark::Holiday) {
+                QVERIFY(t.isHoliday(c.date));
                 QVERIFY(c.text.endsWith("-F"));
                 ++marked;
             }
         }
     }
-    QCOMPARE(marked, arbeitstageImMonat(year, month, t).feiertage);
+    QCOMPARE(marked, workingDaysInMonth(year, month, t).holidays);
 }
 
 QTEST_GUILESS_MAIN(TestStateHolidays)

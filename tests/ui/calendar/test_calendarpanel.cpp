@@ -177,13 +177,13 @@ void TestCalendarPanel::stateDecidesSwitches_data() {
     QTest::addColumn<bool>("epiphany");
     QTest::addColumn<bool>("repentanceDay");
     QTest::addColumn<bool>("reformationDay");
-    QTest::newRow("Bayern 2026") << int(Bundesland::BY) << 2026 << true << false << false;
+    QTest::newRow("Bayern 2026") << int(FederalState::BY) << 2026 << true << false << false;
     QTest::newRow("Bayern 2017, Reformationsjubiläum")
-        << int(Bundesland::BY) << 2017 << true << false << true;
-    QTest::newRow("Sachsen") << int(Bundesland::SN) << 2026 << false << true << true;
-    QTest::newRow("Sachsen-Anhalt") << int(Bundesland::ST) << 2026 << true << false << true;
-    QTest::newRow("Bremen 2017") << int(Bundesland::HB) << 2017 << false << false << true;
-    QTest::newRow("Berlin") << int(Bundesland::BE) << 2026 << false << false << false;
+        << int(FederalState::BY) << 2017 << true << false << true;
+    QTest::newRow("Sachsen") << int(FederalState::SN) << 2026 << false << true << true;
+    QTest::newRow("Sachsen-Anhalt") << int(FederalState::ST) << 2026 << true << false << true;
+    QTest::newRow("Bremen 2017") << int(FederalState::HB) << 2017 << false << false << true;
+    QTest::newRow("Berlin") << int(FederalState::BE) << 2026 << false << false << false;
 }
 
 void TestCalendarPanel::stateDecidesSwitches() {
@@ -207,7 +207,7 @@ void TestCalendarPanel::stateDecidesSwitches() {
     f.stateChoice()->setCurrentIndex(state);
     QCOMPARE(changed.count(), 1);
     const Settings& s = Settings::instance();
-    QCOMPARE(s.bundesland, bundeslandKuerzel(Bundesland(state)));
+    QCOMPARE(s.bundesland, stateCode(FederalState(state)));
     QCOMPARE(s.heilige, epiphany);
     QCOMPARE(s.busstag, repentanceDay);
     QCOMPARE(s.reformtag, reformationDay);
@@ -217,7 +217,7 @@ void TestCalendarPanel::stateDecidesSwitches() {
     QCOMPARE(f.reformationDayBox()->isChecked(), reformationDay);
     for (QCheckBox* box : {f.epiphanyBox(), f.repentanceDayBox(), f.reformationDayBox()})
         QVERIFY(!box->isEnabled());
-    const bool bavaria = Bundesland(state) == Bundesland::BY;
+    const bool bavaria = FederalState(state) == FederalState::BY;
     QCOMPARE(f.assumptionBox()->isEnabled(), bavaria);
     QCOMPARE(f.augsburgBox()->isEnabled(), bavaria);
 }
@@ -228,7 +228,7 @@ void TestCalendarPanel::noStateGivesSwitchesBack() {
     f.setYear(2026);
     f.show();
     f.reformationDayBox()->click();
-    f.stateChoice()->setCurrentIndex(int(Bundesland::BY));
+    f.stateChoice()->setCurrentIndex(int(FederalState::BY));
     f.augsburgBox()->click();
     QVERIFY(Settings::instance().augsburg);
     QCOMPARE(f.augsburgDate()->text(), QStringLiteral("08.08.2026"));
@@ -248,7 +248,7 @@ void TestCalendarPanel::noStateGivesSwitchesBack() {
     QVERIFY(!f.augsburgBox()->isEnabled());
     QVERIFY(!f.augsburgBox()->isChecked());
     QVERIFY(s.augsburg);
-    f.stateChoice()->setCurrentIndex(int(Bundesland::BY));
+    f.stateChoice()->setCurrentIndex(int(FederalState::BY));
     QVERIFY(f.augsburgBox()->isChecked());
 }
 
@@ -273,7 +273,7 @@ void TestCalendarPanel::calendarFollowsState() {
         auto* f = qobject_cast<HolidayOptionsDialog*>(w);
         QVERIFY(f);
         // The calendar follows while the dialog is still open.
-        f->stateChoice()->setCurrentIndex(int(Bundesland::BY));
+        f->stateChoice()->setCurrentIndex(int(FederalState::BY));
         QVERIFY(p.isHoliday(2026, 6, 4));
         QCOMPARE(p.grid()->text(1, 4), QStringLiteral("4-F"));
         QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 21 / FT = 1"));
@@ -291,7 +291,7 @@ void TestCalendarPanel::calendarFollowsState() {
         QCOMPARE(l->item(10, 1)->text(), QStringLiteral("Mariä Himmelfahrt"));
         QCOMPARE(l->item(14, 1)->text(), QStringLiteral("2.Weihnachtsfeiertag"));
 
-        f->stateChoice()->setCurrentIndex(int(Bundesland::BE));
+        f->stateChoice()->setCurrentIndex(int(FederalState::BE));
         QCOMPARE(p.grid()->text(1, 4), QStringLiteral("4"));
         QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 22 / FT = 0"));
         QCOMPARE(l->item(0, 1)->text(), QStringLiteral("10 Feiertage  /  2026"));
@@ -312,7 +312,7 @@ void TestCalendarPanel::stateStoredForNextStart() {
         HolidayOptionsDialog f;
         f.setYear(2026);
         f.show();
-        f.stateChoice()->setCurrentIndex(int(Bundesland::BY));
+        f.stateChoice()->setCurrentIndex(int(FederalState::BY));
         f.augsburgBox()->click();
         f.accept();
     }
@@ -412,8 +412,8 @@ void TestCalendarPanel::eventMarkersFromBook() {
     QCOMPARE(p.grid()->text(4, 3), QStringLiteral("20")); // no book yet
     p.setBook(&book);
     QCOMPARE(p.grid()->text(4, 3), QStringLiteral("20-K"));
-    QCOMPARE(p.grid()->colours()[4][3].hintergrund, 255);
-    QCOMPARE(p.grid()->colours()[4][3].schrift, 65280);
+    QCOMPARE(p.grid()->colours()[4][3].background, 255);
+    QCOMPARE(p.grid()->colours()[4][3].text, 65280);
     QCOMPARE(p.grid()->text(3, 4), QStringLiteral("14-F")); // F > E
     p.prioritySwitch()->click();
     QCOMPARE(p.grid()->text(3, 4), QStringLiteral("14-K"));
@@ -548,11 +548,11 @@ void TestCalendarPanel::colourKeys() {
     colours.chooseColour = [](const QColor&, const QString&) { return QColor(0x11, 0x22, 0x33); };
     colours.field("Heute")->click();
     QCOMPARE(Settings::instance().heutefarbe, 0x332211);
-    QCOMPARE(p.grid()->colours()[3][2].hintergrund, 0x332211); // 12 May, today
+    QCOMPARE(p.grid()->colours()[3][2].background, 0x332211); // 12 May, today
     colours.textButton("Samstag")->click();
     QCOMPARE(Settings::instance().saschrift, 0x332211);
     colours.field("aktuelle Kalenderwoche")->click();
-    QCOMPARE(p.grid()->colours()[3][0].hintergrund, 0x332211);
+    QCOMPARE(p.grid()->colours()[3][0].background, 0x332211);
 
     // A cancelled choice changes nothing.
     colours.chooseColour = [](const QColor&, const QString&) { return QColor(); };

@@ -33,8 +33,8 @@ QStringList menuTexts(QMenu& menu) {
     return t;
 }
 
-qint64 addTimer(Book& book, const QDate& termin, int lead, const QString& reason, bool active = true) {
-    Timers::Timer t = Timers::newTimer(termin);
+qint64 addTimer(Book& book, const QDate& date, int lead, const QString& reason, bool active = true) {
+    Timers::Timer t = Timers::newTimer(date);
     t.leadDays = lead;
     t.reason = reason;
     t.active = active;
@@ -44,11 +44,11 @@ qint64 addTimer(Book& book, const QDate& termin, int lead, const QString& reason
     return *nr;
 }
 
-void addCostCentre(Book& book, const QString& name, const QDateTime& timerdatum) {
+void addCostCentre(Book& book, const QString& name, const QDateTime& timerDate) {
     Query q(book, "insert into Kundennummer_TB (Adressen_id, Beschreibung, ueberwachen, inaktiv, Timerdatum, "
                   "Frist_id) values (1, :b, true, false, :t, 2)");
     q.bind("b", name);
-    q.bind("t", timerdatum);
+    q.bind("t", timerDate);
     q.exec();
 }
 
@@ -188,7 +188,7 @@ void TestTimerWindows::newTimerThroughTheDialog() {
     QVERIFY(m_panel->newTimer());
     const auto timers = Timers::all(book());
     QCOMPARE(timers.size(), 1);
-    QCOMPARE(timers[0].termin, QDate(2026, 5, 20));
+    QCOMPARE(timers[0].date, QDate(2026, 5, 20));
     QCOMPARE(timers[0].leadDays, 0);
     QCOMPARE(timers[0].reason, QString("Reifenwechsel"));
     QCOMPARE(m_panel->grid()->rowCount(), 1);

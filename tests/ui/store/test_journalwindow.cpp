@@ -129,6 +129,25 @@ private Q_SLOTS:
         QVERIFY(inserted.filter("Infos").isEmpty());
     }
 
+    // A company's login and the bank PIN are kept for undo but never shown.
+    void hidesLoginsAndPins() {
+        Screen s;
+        s.open();
+        s.write(
+            at(4, 3), "Firma Stadtwerke angelegt", OperationKind::Company,
+            "insert into Adressen_TB (Firma, Benutzername, Pwort) values ('Stadtwerke', 'kunde17', 'x#9q')");
+        s.write(at(5, 3), "Bankdaten geändert", OperationKind::Settings,
+                "update Zusatztabelle set passwort = 'p1n', adminpw = 'h4sh'");
+        s.journal.showJournal();
+        for (int row : {0, 1}) {
+            s.journal.chooseRow(row);
+            const QString shown = s.changes().join("\n");
+            QVERIFY2(shown.contains("(verborgen)"), qPrintable(shown));
+            for (const char* secret : {"kunde17", "x#9q", "p1n", "h4sh"})
+                QVERIFY2(!shown.contains(secret), qPrintable(shown));
+        }
+    }
+
     // Period and kind narrow the list; a later change of the book shows at once.
     void filtersByPeriodAndKind() {
         Screen s;

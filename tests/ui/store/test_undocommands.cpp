@@ -1,6 +1,7 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/inifile.h"
+#include "categories/categories.h"
 #include "store/booklist.h"
 #include "store/journal.h"
 #include "store/operation.h"
@@ -11,6 +12,7 @@
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
+#include "ui/categories/categorypanel.h"
 #include "ui/common/messages.h"
 #include "uitestsupport.h"
 
@@ -20,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -204,6 +207,39 @@ private Q_SLOTS:
         }
         o.press(o.tab()->grid(), Qt::CTRL | Qt::Key_Z);
         QCOMPARE(o.bookings(), 5);
+    }
+
+    // A selected category renamed, taken back and done again stays selected under its name
+    // of the moment, in the tree and in the grid; one that is gone gives way to all categories.
+    void selectionFollowsTheCategoriesTakenBack() {
+        OpenWindow o;
+        Book& book = o.window->book();
+        QVERIFY(Categories::renameMain(book, 1, "Wagen").ok);
+        BookSession& session = o.window->session();
+        session.setSelection(CategorySelection{1, false, "Wagen", QString()});
+        QTRY_COMPARE(o.tab()->model()->rowCount(), 5);
+        QTreeWidget* tree = o.window->categoryPanel()->tree();
+        const auto shown = [&] {
+            const CategorySelection& sel = session.view().selection;
+            const QTreeWidgetItem* item = tree->currentItem();
+            return QStringList{sel.all ? "alle" : sel.main, sel.sub, item ? item->text(0) : QString()};
+        };
+        QCOMPARE(shown(), (QStringList{"Wagen", "", "Wagen"}));
+
+        o.press(o.tab()->grid(), Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(shown(), (QStringList{"Auto", "", "Auto"}));
+        QTRY_COMPARE(o.tab()->model()->rowCount(), 5);
+        o.press(o.tab()->grid(), Qt::CTRL | Qt::Key_Y);
+        QCOMPARE(shown(), (QStringList{"Wagen", "", "Wagen"}));
+        QTRY_COMPARE(o.tab()->model()->rowCount(), 5);
+
+        // A new sub-category selected, then taken back: nothing of it is left to show.
+        const Categories::Change added = Categories::newSub(book, 2, "Getraenke");
+        QVERIFY(added.ok);
+        session.setSelection(CategorySelection{3, false, Categories::mainNameOf(book, 2), "Getraenke"});
+        o.press(o.tab()->grid(), Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(shown(), (QStringList{"alle", "", tree->topLevelItem(0)->text(0)}));
+        QTRY_COMPARE(o.tab()->model()->rowCount(), 5);
     }
 };
 
