@@ -50,11 +50,11 @@ struct BookingFixture {
     }
 
     // A company and a cost centre with the given interval; returns the cost centre's number.
-    qint64 addCostCentre(const QString& firma, const QString& beschreibung, int kat, int frist,
+    qint64 addCostCentre(const QString& companyName, const QString& name, int kat, int frist,
                          bool income = false) {
         Query a(book, "insert into Adressen_TB (Firma, Oeffnungszeiten, Anmerkungen) values (:f, 'Mo-Fr "
                       "8-18', 'Hotline')");
-        a.bind("f", firma);
+        a.bind("f", companyName);
         a.exec();
         const qint64 adr = a.lastInsertId();
         Query k(book, "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, "
@@ -63,7 +63,7 @@ struct BookingFixture {
                       "'K-1', :b, :e, "
                       "'Vertrag', :k, 1, :f, 0, 0, 0, 0)");
         k.bind("a", adr);
-        k.bind("b", beschreibung);
+        k.bind("b", name);
         k.bind("e", income);
         k.bind("k", kat);
         k.bind("f", frist);
@@ -71,9 +71,9 @@ struct BookingFixture {
         book.noteChanged(BookChange::Companies | BookChange::CostCentres);
         return k.lastInsertId();
     }
-    qint64 addressOf(qint64 kundenNr) {
+    qint64 addressOf(qint64 costCentreNr) {
         return Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :n",
-                             {{"n", kundenNr}})
+                             {{"n", costCentreNr}})
             .toLongLong();
     }
 };

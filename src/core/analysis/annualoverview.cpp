@@ -1,6 +1,7 @@
 #include "annualoverview.h"
 
 #include "annualqueries.h"
+#include "app/monthname.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingindex.h"
 #include "categories/categories.h"
@@ -319,8 +320,8 @@ YearlySums computeYearlySums(Book& book, const Bookings::BookingIndex* index, co
                             ? QStringLiteral("(Summen vergangener ") + QString::number(s.completedMonths) +
                                   QStringLiteral(" Monate)")
                             : QStringLiteral("Summe und Ø erst ab Feb. ") + QString::number(s.currentYear);
-    s.monthLabel = QStringLiteral("Summe vom Monat ") + Bookings::monthName(s.currentMonth) +
-                   QLatin1Char(' ') + QString::number(s.currentYear);
+    s.monthLabel = QStringLiteral("Summe vom Monat ") + monthName(s.currentMonth) + QLatin1Char(' ') +
+                   QString::number(s.currentYear);
     s.chartMonthLabel = s.currentShown ? QStringLiteral("(") + QString::number(s.completedMonths) +
                                              QStringLiteral(" Monate, ") + QString::number(s.currentYear) +
                                              QLatin1Char(')')

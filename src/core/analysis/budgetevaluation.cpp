@@ -1,5 +1,6 @@
 #include "budgetevaluation.h"
 
+#include "app/monthname.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingindex.h"
 #include "categories/categories.h"
@@ -270,7 +271,7 @@ OverrunWatch::overs(const QList<Budget>& budgets, const Actuals& actuals, const 
                 if (name.isEmpty())
                     break;
                 out[{key, y, m}] = QStringLiteral("Budget %1 im %2 überschritten: %3 von %4")
-                                       .arg(name, Bookings::monthName(m), actual.toText(), plan.toCurrency());
+                                       .arg(name, monthName(m), actual.toText(), plan.toCurrency());
             }
     }
     return out;

@@ -1,5 +1,6 @@
 #include "budgets.h"
 
+#include "app/monthname.h"
 #include "bookings/bookingfilter.h"
 #include "store/operation.h"
 #include "store/query.h"
@@ -132,8 +133,8 @@ QString check(Book& book, const Input& input, std::array<Money, 12>* amounts) {
         read.fill(*m);
     } else {
         for (int i = 0; i < 12; ++i) {
-            const auto m = readAmount(input.amounts[size_t(i)],
-                                      QStringLiteral(" im ") + Bookings::monthName(i + 1), &refusal);
+            const auto m =
+                readAmount(input.amounts[size_t(i)], QStringLiteral(" im ") + monthName(i + 1), &refusal);
             if (!m)
                 return refusal;
             read[size_t(i)] = *m;

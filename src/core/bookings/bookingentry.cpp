@@ -220,10 +220,10 @@ QStringList fixedCostCentres(Book& book) {
     return out;
 }
 
-CostCentre costCentre(Book& book, const QString& beschreibung) {
+CostCentre costCentre(Book& book, const QString& name) {
     Query q(book, QStringLiteral(
                       "select * from Kundennummer_TB where not inaktiv and Beschreibung = :Beschreibung"));
-    q.bind(QStringLiteral("Beschreibung"), beschreibung);
+    q.bind(QStringLiteral("Beschreibung"), name);
     q.open();
     CostCentre c;
     if (q.isEmpty())

@@ -78,7 +78,7 @@ struct CostCentre {
     bool found = false;
     qint64 interval = 1, category = 0, subcategory = 1, company = 1, nr = 1;
 };
-CostCentre costCentre(Book& book, const QString& beschreibung);
+CostCentre costCentre(Book& book, const QString& name);
 qint64 insertFixedCost(Book& book, const Row& row, const CostCentre& cc);
 
 } // namespace BookingEntry

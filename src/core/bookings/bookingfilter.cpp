@@ -1,6 +1,7 @@
 #include "bookingfilter.h"
 
 #include "app/money.h"
+#include "app/monthname.h"
 
 namespace Bookings {
 
@@ -122,12 +123,6 @@ BuiltQuery buildBookingsQuery(const BookingFilter& f) {
     q.sql = QStringLiteral("select ") + listColumns() + QStringLiteral(" from Abfrage2 where ") + where +
             QStringLiteral(" ORDER BY ") + order;
     return q;
-}
-
-QString monthName(int month) {
-    static const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
 }
 
 QString monthShortList(int month) {

@@ -1,5 +1,6 @@
 #include "bookingsums.h"
 
+#include "app/monthname.h"
 #include "app/notavailable.h"
 #include "bookingfilter.h"
 #include "bookinglist.h"

@@ -98,8 +98,8 @@ QString normalized(const QString& text) {
 
 // The booking's remark carries the line: it is the remark the import writes, or it holds
 // the purpose (the counterparty for a line without purpose).
-bool carriesLine(const QString& infos, const StatementLine& line) {
-    const QString text = normalized(infos);
+bool carriesLine(const QString& info, const StatementLine& line) {
+    const QString text = normalized(info);
     if (text.isEmpty())
         return false;
     if (text == normalized(remarkOf(line)))

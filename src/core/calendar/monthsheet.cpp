@@ -1,5 +1,6 @@
 #include "monthsheet.h"
 
+#include "app/monthname.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 
@@ -39,8 +40,8 @@ MonthSheet MonthSheet::build(int month, int year, const CalendarOptions& options
     if (month == today.month() && year == today.year())
         b.m_title = QStringLiteral("Kalender:   aktueller Monat");
     else
-        b.m_title = QStringLiteral("Kalender:   ") + Bookings::monthName(month) + QStringLiteral("  ") +
-                    QString::number(year);
+        b.m_title =
+            QStringLiteral("Kalender:   ") + monthName(month) + QStringLiteral("  ") + QString::number(year);
 
     const QDate firstDay(year, month, 1);
     const int w1 = firstDay.dayOfWeek(); // Monday = 1

@@ -109,7 +109,7 @@ QDateTime Raised::timerRaisedAt(const DueTimer& t) const {
 
 QDateTime Raised::cancellationRaisedAt(const DueCancellation& cc) const {
     QDateTime at = m_cancellations.value(cc.costCentreNr);
-    if (m_earlier.isValid() && cc.timerDate <= m_earlier && (!at.isValid() || m_earlier > at))
+    if (m_earlier.isValid() && cc.reminderDate <= m_earlier && (!at.isValid() || m_earlier > at))
         at = m_earlier;
     return at;
 }

@@ -40,7 +40,7 @@ enum TimerButton { ManageButton = 1, DeactivateButton = 2, CloseButton = 3 };
 struct DueCancellation {
     qint64 costCentreNr = 0;
     QString name; // Beschreibung
-    QDateTime timerDate;
+    QDateTime reminderDate;
 };
 QList<DueCancellation> dueCancellations(Book& book, const QDateTime& now);
 // "Achtung!!!, Kündigungstimer für Kostenstelle:  \"name\"  ist fällig"

@@ -26,48 +26,48 @@ QString nameKey(const QString& name) {
 Company fromRow(const Query& q, const ScramblingKey& key) {
     Company c;
     c.nr = q.integer(QStringLiteral("AdressenNr"));
-    c.firma = q.text(QStringLiteral("Firma"));
-    c.ansprechpartner = q.text(QStringLiteral("Ansprechpartner"));
-    c.strasse = q.text(QStringLiteral("Strasse"));
-    c.adresszusatz = q.text(QStringLiteral("Adresszusatz"));
-    c.postleitzahl = q.text(QStringLiteral("Postleitzahl"));
-    c.ort = q.text(QStringLiteral("Ort"));
-    c.telefon = q.text(QStringLiteral("Telefon"));
-    c.mobilesTelefon = q.text(QStringLiteral("MobilesTelefon"));
-    c.faxnummer = q.text(QStringLiteral("Faxnummer"));
-    c.emailAdresse = q.text(QStringLiteral("EmailAdresse"));
-    c.internet = q.text(QStringLiteral("Internet"));
+    c.companyName = q.text(QStringLiteral("Firma"));
+    c.contactPerson = q.text(QStringLiteral("Ansprechpartner"));
+    c.street = q.text(QStringLiteral("Strasse"));
+    c.addressExtra = q.text(QStringLiteral("Adresszusatz"));
+    c.postcode = q.text(QStringLiteral("Postleitzahl"));
+    c.town = q.text(QStringLiteral("Ort"));
+    c.phone = q.text(QStringLiteral("Telefon"));
+    c.mobilePhone = q.text(QStringLiteral("MobilesTelefon"));
+    c.fax = q.text(QStringLiteral("Faxnummer"));
+    c.email = q.text(QStringLiteral("EmailAdresse"));
+    c.website = q.text(QStringLiteral("Internet"));
     c.bank = q.text(QStringLiteral("Bank"));
-    c.bankleitzahl = q.text(QStringLiteral("Bankleitzahl"));
-    c.kontonummer = q.text(QStringLiteral("Kontonummer"));
-    c.oeffnungszeiten = q.text(QStringLiteral("Oeffnungszeiten"));
-    c.anmerkungen = q.text(QStringLiteral("Anmerkungen"));
-    c.benutzername = q.text(QStringLiteral("Benutzername"));
+    c.bankCode = q.text(QStringLiteral("Bankleitzahl"));
+    c.accountNumber = q.text(QStringLiteral("Kontonummer"));
+    c.openingHours = q.text(QStringLiteral("Oeffnungszeiten"));
+    c.notes = q.text(QStringLiteral("Anmerkungen"));
+    c.userName = q.text(QStringLiteral("Benutzername"));
     const QString scrambled = q.text(QStringLiteral("Pwort"));
-    c.passwort = scrambled.isEmpty() ? QString() : decryptForDisplay(scrambled, key);
+    c.password = scrambled.isEmpty() ? QString() : decryptForDisplay(scrambled, key);
     return c;
 }
 
-void bindFields(Query& q, const Company& c, const QString& firma, const ScramblingKey& key) {
-    q.bind(QStringLiteral("Firma"), firma);
-    q.bind(QStringLiteral("Ansprechpartner"), c.ansprechpartner);
-    q.bind(QStringLiteral("Postleitzahl"), c.postleitzahl);
-    q.bind(QStringLiteral("Ort"), c.ort);
-    q.bind(QStringLiteral("Strasse"), c.strasse);
-    q.bind(QStringLiteral("Adresszusatz"), c.adresszusatz);
-    q.bind(QStringLiteral("Telefon"), c.telefon);
-    q.bind(QStringLiteral("MobilesTelefon"), c.mobilesTelefon);
-    q.bind(QStringLiteral("Faxnummer"), c.faxnummer);
-    q.bind(QStringLiteral("EmailAdresse"), c.emailAdresse);
-    q.bind(QStringLiteral("Internet"), c.internet);
+void bindFields(Query& q, const Company& c, const QString& companyName, const ScramblingKey& key) {
+    q.bind(QStringLiteral("Firma"), companyName);
+    q.bind(QStringLiteral("Ansprechpartner"), c.contactPerson);
+    q.bind(QStringLiteral("Postleitzahl"), c.postcode);
+    q.bind(QStringLiteral("Ort"), c.town);
+    q.bind(QStringLiteral("Strasse"), c.street);
+    q.bind(QStringLiteral("Adresszusatz"), c.addressExtra);
+    q.bind(QStringLiteral("Telefon"), c.phone);
+    q.bind(QStringLiteral("MobilesTelefon"), c.mobilePhone);
+    q.bind(QStringLiteral("Faxnummer"), c.fax);
+    q.bind(QStringLiteral("EmailAdresse"), c.email);
+    q.bind(QStringLiteral("Internet"), c.website);
     q.bind(QStringLiteral("Bank"), c.bank);
-    q.bind(QStringLiteral("Bankleitzahl"), c.bankleitzahl);
-    q.bind(QStringLiteral("Kontonummer"), c.kontonummer);
-    q.bind(QStringLiteral("Oeffnungszeiten"), c.oeffnungszeiten);
-    q.bind(QStringLiteral("Anmerkungen"), c.anmerkungen);
-    q.bind(QStringLiteral("Benutzername"), c.benutzername);
+    q.bind(QStringLiteral("Bankleitzahl"), c.bankCode);
+    q.bind(QStringLiteral("Kontonummer"), c.accountNumber);
+    q.bind(QStringLiteral("Oeffnungszeiten"), c.openingHours);
+    q.bind(QStringLiteral("Anmerkungen"), c.notes);
+    q.bind(QStringLiteral("Benutzername"), c.userName);
     // An empty password is scrambled too, as every stored password is.
-    q.bind(QStringLiteral("Pwort"), encryptStored(c.passwort, key));
+    q.bind(QStringLiteral("Pwort"), encryptStored(c.password, key));
 }
 
 // Names of all companies (placeholder included) with their numbers, keyed without case.
@@ -154,9 +154,9 @@ QString overviewText(int shown, int total) {
     return QStringLiteral("Firmenübersicht  (%1 gezeigt, von %2 Firmen)").arg(shown).arg(total);
 }
 
-std::optional<Company> find(Book& book, const QString& firma, const ScramblingKey& key) {
+std::optional<Company> find(Book& book, const QString& companyName, const ScramblingKey& key) {
     Query q(book, QStringLiteral("select * From Adressen_TB where Firma = :Firma and AdressenNr <> :Nr"));
-    q.bind(QStringLiteral("Firma"), firma);
+    q.bind(QStringLiteral("Firma"), companyName);
     q.bind(QStringLiteral("Nr"), kPlaceholder);
     q.open();
     if (q.isEmpty())
@@ -173,10 +173,10 @@ std::optional<Company> read(Book& book, qint64 nr, const ScramblingKey& key) {
     return fromRow(q, key);
 }
 
-std::optional<qint64> numberOf(Book& book, const QString& firma) {
+std::optional<qint64> numberOf(Book& book, const QString& companyName) {
     Query q(book,
             QStringLiteral("select AdressenNr from Adressen_TB where Firma = :Firma order by AdressenNr"));
-    q.bind(QStringLiteral("Firma"), firma);
+    q.bind(QStringLiteral("Firma"), companyName);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -196,11 +196,11 @@ QString dialogCaption(bool editMode) {
     return editMode ? QStringLiteral("Firma - Daten Ändern") : QStringLiteral("Neu Firma erstellen");
 }
 
-QString freeName(Book& book, const QString& firma) {
+QString freeName(Book& book, const QString& companyName) {
     const auto taken = takenNames(book);
-    QString candidate = firma;
+    QString candidate = companyName;
     for (int n = 2; taken.contains(nameKey(candidate)); ++n)
-        candidate = firma + QLatin1Char('_') + QString::number(n);
+        candidate = companyName + QLatin1Char('_') + QString::number(n);
     return candidate;
 }
 
@@ -217,17 +217,17 @@ QString passwordProblem(const QString& password, const ScramblingKey& key) {
 
 SaveResult create(Book& book, const Company& company, const ScramblingKey& key) {
     SaveResult r;
-    const QString typed = company.firma.trimmed();
+    const QString typed = company.companyName.trimmed();
     if (typed.isEmpty()) {
         r.message = kNoName;
         return r;
     }
-    if (const QString p = passwordProblem(company.passwort, key); !p.isEmpty()) {
+    if (const QString p = passwordProblem(company.password, key); !p.isEmpty()) {
         r.message = p;
         return r;
     }
     try {
-        Operation op(book, QStringLiteral("Firma %1 angelegt").arg(company.firma.trimmed()),
+        Operation op(book, QStringLiteral("Firma %1 angelegt").arg(company.companyName.trimmed()),
                      OperationKind::Company);
         r.name = freeName(book, typed);
         if (r.name != typed)
@@ -256,7 +256,7 @@ SaveResult create(Book& book, const Company& company, const ScramblingKey& key) 
 }
 
 QString updateRefusal(Book& book, qint64 nr, const Company& company, const ScramblingKey& key) {
-    const QString typed = company.firma.trimmed();
+    const QString typed = company.companyName.trimmed();
     if (typed.isEmpty())
         return kNoName;
     if (nr == kPlaceholder || !read(book, nr, key))
@@ -265,7 +265,7 @@ QString updateRefusal(Book& book, qint64 nr, const Company& company, const Scram
     const auto it = taken.constFind(nameKey(typed));
     if (it != taken.constEnd() && *it != nr)
         return QStringLiteral("Es gibt schon eine Firma, mit dem gleichen \" Name \" !");
-    return passwordProblem(company.passwort, key);
+    return passwordProblem(company.password, key);
 }
 
 QString updateQuestion(const QString& oldName) {
@@ -276,12 +276,12 @@ QString updateQuestion(const QString& oldName) {
 SaveResult update(Book& book, qint64 nr, const Company& company, const ScramblingKey& key) {
     SaveResult r;
     try {
-        Operation op(book, QStringLiteral("Firma %1 geändert").arg(company.firma.trimmed()),
+        Operation op(book, QStringLiteral("Firma %1 geändert").arg(company.companyName.trimmed()),
                      OperationKind::Company);
         r.message = updateRefusal(book, nr, company, key);
         if (!r.message.isEmpty())
             return r;
-        r.name = company.firma.trimmed();
+        r.name = company.companyName.trimmed();
         Query q(book);
         q.add(QStringLiteral("update Adressen_TB set Firma = :Firma, Ansprechpartner= :Ansprechpartner "
                              ",Postleitzahl = :Postleitzahl, "));
@@ -355,14 +355,14 @@ ContractList contracts(Book& book, qint64 nr, const QString& name, bool activeOn
     q.open();
     for (q.first(); !q.eof(); q.next()) {
         Contract c;
-        c.kundenNr = q.integer(QStringLiteral("KundenNr"));
-        c.einnahmen = q.boolean(QStringLiteral("Einnahmen"));
-        c.beschreibung = q.text(QStringLiteral("Beschreibung"));
-        c.kundennummer = q.text(QStringLiteral("Kundennummer"));
-        c.vertragsbeginn = q.date(QStringLiteral("Vertragsbeginn"));
-        c.vertragsende = q.date(QStringLiteral("Vertragsende"));
-        c.ersterzahltag = q.date(QStringLiteral("Ersterzahltag"));
-        c.inaktiv = q.boolean(QStringLiteral("inaktiv"));
+        c.costCentreNr = q.integer(QStringLiteral("KundenNr"));
+        c.income = q.boolean(QStringLiteral("Einnahmen"));
+        c.name = q.text(QStringLiteral("Beschreibung"));
+        c.customerNumber = q.text(QStringLiteral("Kundennummer"));
+        c.contractStart = q.date(QStringLiteral("Vertragsbeginn"));
+        c.contractEnd = q.date(QStringLiteral("Vertragsende"));
+        c.firstPaymentDay = q.date(QStringLiteral("Ersterzahltag"));
+        c.inactive = q.boolean(QStringLiteral("inaktiv"));
         list.rows.append(c);
     }
     list.footer =
@@ -415,8 +415,8 @@ QString mailtoAddress(const QString& email) {
     return QStringLiteral("mailto:") + t;
 }
 
-QString homepageAddress(const QString& internet) {
-    const QString t = internet.trimmed();
+QString homepageAddress(const QString& website) {
+    const QString t = website.trimmed();
     if (t.isEmpty())
         return QString();
     // Only what names a web host: no paths on this computer, no other schemes, and no user

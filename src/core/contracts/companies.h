@@ -23,24 +23,24 @@ QString placeholderName(); // "Keine Angabe"
 // One company as the dialog and the tab show it; the password in clear text.
 struct Company {
     qint64 nr = 0; // AdressenNr; 0 for a company not yet stored
-    QString firma;
-    QString ansprechpartner;
-    QString strasse;
-    QString adresszusatz;
-    QString postleitzahl;
-    QString ort;
-    QString telefon;
-    QString mobilesTelefon;
-    QString faxnummer;
-    QString emailAdresse;
-    QString internet;
+    QString companyName;
+    QString contactPerson;
+    QString street;
+    QString addressExtra;
+    QString postcode;
+    QString town;
+    QString phone;
+    QString mobilePhone;
+    QString fax;
+    QString email;
+    QString website;
     QString bank;
-    QString bankleitzahl;
-    QString kontonummer;
-    QString oeffnungszeiten;
-    QString anmerkungen;
-    QString benutzername;
-    QString passwort;
+    QString bankCode;
+    QString accountNumber;
+    QString openingHours;
+    QString notes;
+    QString userName;
+    QString password;
 };
 
 // --- the list and the letter index --------------------------------------------------
@@ -66,12 +66,12 @@ QString overviewText(int shown, int total);
 
 // The login password comes unscrambled with key (the settings' key set), as every function
 // here that reads or writes it takes it.
-std::optional<Company> find(Book& book, const QString& firma, const ScramblingKey& key);
+std::optional<Company> find(Book& book, const QString& companyName, const ScramblingKey& key);
 std::optional<Company> read(Book& book, qint64 nr, const ScramblingKey& key);
 
 // Name → number and back. Nothing when there is no such company; DbError when the book
 // cannot be read, never the placeholder in its place.
-std::optional<qint64> numberOf(Book& book, const QString& firma);
+std::optional<qint64> numberOf(Book& book, const QString& companyName);
 std::optional<QString> nameOf(Book& book, qint64 nr);
 
 // --- the dialog --------------------------------------------------------------------------
@@ -87,7 +87,7 @@ struct SaveResult {
 };
 
 // A free name for a new company: the name itself, else name_2, name_3, …
-QString freeName(Book& book, const QString& firma);
+QString freeName(Book& book, const QString& companyName);
 // New mode: an empty name or a password that cannot be stored is refused; a taken name
 // gets the next free suffix (one notice); a failing insert gives the save error.
 SaveResult create(Book& book, const Company& company, const ScramblingKey& key);
@@ -111,14 +111,14 @@ QString remove(Book& book, qint64 nr);
 // --- contracts of a company ------------------------------------------------------------
 
 struct Contract {
-    qint64 kundenNr = 0;
-    bool einnahmen = false;
-    QString beschreibung;
-    QString kundennummer;
-    QDate vertragsbeginn;
-    QDate vertragsende;
-    QDate ersterzahltag;
-    bool inaktiv = false;
+    qint64 costCentreNr = 0;
+    bool income = false;
+    QString name;
+    QString customerNumber;
+    QDate contractStart;
+    QDate contractEnd;
+    QDate firstPaymentDay;
+    bool inactive = false;
 };
 struct ContractList {
     QVector<Contract> rows; // by contract start
@@ -157,7 +157,7 @@ ClipboardText loginForClipboard(Book& book, qint64 nr, LoginPart part, bool unlo
 QString mailtoAddress(const QString& email);
 // What a click in the homepage field opens: a web address only ("www.x.de" becomes
 // "http://www.x.de"); empty for an empty field and for files or other kinds of address.
-QString homepageAddress(const QString& internet);
+QString homepageAddress(const QString& website);
 // Shown when the field holds something that is not opened.
 QString badMailAddress();
 QString badHomepageAddress();

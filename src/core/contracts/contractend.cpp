@@ -22,7 +22,7 @@ void writeEnd(Book& book, qint64 nr, const QDate& end) {
 } // namespace
 
 QDate endDialogStart(const CostCentre& c, const QDate& today) {
-    return c.vertragsbeginn.isValid() && today < c.vertragsbeginn ? c.vertragsbeginn : today;
+    return c.contractStart.isValid() && today < c.contractStart ? c.contractStart : today;
 }
 
 QString endDialogCaption(const QString& name) {
@@ -43,7 +43,7 @@ QString setEnd(Book& book, qint64 nr, const QDate& end) {
     const auto c = read(book, nr);
     if (!c || nr == kPlaceholder)
         return CostCentreTable::notFoundText();
-    if (!end.isValid() || (c->vertragsbeginn.isValid() && end < c->vertragsbeginn))
+    if (!end.isValid() || (c->contractStart.isValid() && end < c->contractStart))
         return QStringLiteral("Das Vertragsende darf nicht vor dem Vertragsbeginn liegen!");
     Operation op(book, QStringLiteral("Vertragsende %1 gesetzt").arg(CostCentreTable::dateText(end)),
                  OperationKind::Contract);

@@ -6,11 +6,11 @@
 
 namespace CostCentres {
 
-std::optional<CostCentre> find(Book& book, const QString& beschreibung) {
+std::optional<CostCentre> find(Book& book, const QString& name) {
     Query q(book, CostCentreTable::selectWithNames() +
                       QStringLiteral("where k.Beschreibung = :Beschreibung and k.KundenNr <> :Platzhalter "
                                      "order by k.KundenNr"));
-    q.bind(QStringLiteral("Beschreibung"), beschreibung);
+    q.bind(QStringLiteral("Beschreibung"), name);
     q.bind(QStringLiteral("Platzhalter"), kPlaceholder);
     q.open();
     if (q.isEmpty())
@@ -27,10 +27,10 @@ std::optional<CostCentre> read(Book& book, qint64 nr) {
     return CostCentreTable::fromRow(q);
 }
 
-std::optional<qint64> numberOf(Book& book, const QString& beschreibung) {
+std::optional<qint64> numberOf(Book& book, const QString& name) {
     Query q(book, QStringLiteral("select KundenNr from Kundennummer_TB where Beschreibung = :Beschreibung "
                                  "order by KundenNr"));
-    q.bind(QStringLiteral("Beschreibung"), beschreibung);
+    q.bind(QStringLiteral("Beschreibung"), name);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -47,21 +47,21 @@ std::optional<QString> nameOf(Book& book, qint64 nr) {
 }
 
 QString cancellationText(const CostCentre& c) {
-    if (c.kuendigmonat == 0 && c.kuendigjahr == 0)
+    if (c.cancellationMonth == 0 && c.cancellationYear == 0)
         return notAvailable();
-    return QString::number(c.kuendigmonat) + QStringLiteral(" / ") + QString::number(c.kuendigjahr);
+    return QString::number(c.cancellationMonth) + QStringLiteral(" / ") + QString::number(c.cancellationYear);
 }
 
 QString stateText(const CostCentre& c) {
-    return c.inaktiv ? QStringLiteral("inaktiv") : QStringLiteral("aktiv");
+    return c.inactive ? QStringLiteral("inaktiv") : QStringLiteral("aktiv");
 }
 
-QString bookingsCaption(bool einnahmen) {
-    return einnahmen ? QStringLiteral("Eingetragene Einnahmen") : QStringLiteral("Eingetragene Ausgaben");
+QString bookingsCaption(bool income) {
+    return income ? QStringLiteral("Eingetragene Einnahmen") : QStringLiteral("Eingetragene Ausgaben");
 }
 
-QString amountCaption(bool einnahmen) {
-    return einnahmen ? QStringLiteral("Einnahme:") : QStringLiteral("Ausgabe:");
+QString amountCaption(bool income) {
+    return income ? QStringLiteral("Einnahme:") : QStringLiteral("Ausgabe:");
 }
 
 QString noCostCentreSelected() {

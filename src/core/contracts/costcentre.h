@@ -23,50 +23,50 @@ constexpr qint64 kPlaceholder = 1;
 
 struct CostCentre {
     qint64 nr = 0; // KundenNr
-    qint64 adressenId = 1;
-    QString kundennummer;
-    QString beschreibung;
-    bool einnahmen = false;
-    QString infos;
-    QDate vertragsbeginn;
-    QDate vertragsende; // invalid while endlos
-    QDate ersterzahltag;
-    QDate timerdatum; // invalid when no reminder is set
-    bool endlos = false;
-    qint64 hauptkatId = 0;
-    qint64 unterkatId = 1;
-    qint64 fristId = 2;
-    bool inaktiv = false;
-    bool steuerrelevant = false;
-    qint64 ordnung = 0;
+    qint64 company = 1;
+    QString customerNumber;
+    QString name;
+    bool income = false;
+    QString info;
+    QDate contractStart;
+    QDate contractEnd; // invalid while endless
+    QDate firstPaymentDay;
+    QDate reminderDate; // invalid when no reminder is set
+    bool endless = false;
+    qint64 category = 0;
+    qint64 subcategory = 1;
+    qint64 interval = 2;
+    bool inactive = false;
+    bool taxRelevant = false;
+    qint64 position = 0;
     qint64 registerId = 0;
-    QString dokumentname;
-    bool ueberwachen = false;
-    QDate fruehstkuendigung; // invalid when not entered
-    QString laufzeittxt;
-    int kuendigmonat = 0; // 0 when not entered
-    int kuendigjahr = 0;
-    qint64 merkzettelId = 0;
+    QString documentName;
+    bool watched = false;
+    QDate earliestCancellation; // invalid when not entered
+    QString termText;
+    int cancellationMonth = 0; // 0 when not entered
+    int cancellationYear = 0;
+    qint64 noteSheet = 0;
     // Names of what the numbers point to (empty where a reference does not resolve).
-    QString firma;
-    QString hauptkategorie;
-    QString unterkategorie;
-    QString zahlungsweise;
+    QString companyName;
+    QString categoryName;
+    QString subcategoryName;
+    QString intervalName;
 };
 
-std::optional<CostCentre> find(Book& book, const QString& beschreibung);
+std::optional<CostCentre> find(Book& book, const QString& name);
 std::optional<CostCentre> read(Book& book, qint64 nr);
 
 // Name → number and back. Nothing when there is no such cost centre; DbError when the
 // book cannot be read, never the placeholder in its place.
-std::optional<qint64> numberOf(Book& book, const QString& beschreibung);
+std::optional<qint64> numberOf(Book& book, const QString& name);
 std::optional<QString> nameOf(Book& book, qint64 nr);
 
 // Texts of the detail panel.
 QString cancellationText(const CostCentre& c); // "3 / 2027", "n.v." when both are empty
 QString stateText(const CostCentre& c);        // "aktiv" / "inaktiv"
-QString bookingsCaption(bool einnahmen);       // "Eingetragene Einnahmen" / "… Ausgaben"
-QString amountCaption(bool einnahmen);         // "Einnahme:" / "Ausgabe:"
+QString bookingsCaption(bool income);          // "Eingetragene Einnahmen" / "… Ausgaben"
+QString amountCaption(bool income);            // "Einnahme:" / "Ausgabe:"
 QString noCostCentreSelected();                // "Es wurde keine Kostenstelle ausgewählt! "
 
 } // namespace CostCentres

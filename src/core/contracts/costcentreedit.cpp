@@ -9,7 +9,7 @@ namespace CostCentres {
 namespace {
 
 void updateRow(Book& book, qint64 nr, const Edit& e) {
-    const bool noDate = e.noCancellationDate || !e.fruehstkuendigung.isValid();
+    const bool noDate = e.noCancellationDate || !e.earliestCancellation.isValid();
     const QVariant none = CostCentreTable::nullInt();
     Query q(book);
     q.add(QStringLiteral("update Kundennummer_TB set Beschreibung = :Beschreibung, Adressen_id = "
@@ -19,20 +19,20 @@ void updateRow(Book& book, qint64 nr, const Edit& e) {
     q.add(QStringLiteral("hauptkat_id = :hauptkat_id, unterkat_id = :unterkat_id, inaktiv = :inaktiv, "
                          "Laufzeittxt = :Laufzeittxt,kuendigmonat = :kuendigmonat,kuendigjahr = "
                          ":kuendigjahr,Merkzettel_ID = :Merkzettel_ID where KundenNr = :KundenNr"));
-    q.bind(QStringLiteral("Beschreibung"), e.beschreibung.trimmed());
-    q.bind(QStringLiteral("Adressen_id"), e.adressenId);
-    q.bind(QStringLiteral("Kundennummer"), e.kundennummer.trimmed());
-    q.bind(QStringLiteral("steuerrelevant"), e.steuerrelevant);
-    q.bind(QStringLiteral("ueberwachen"), e.ueberwachen);
-    q.bind(QStringLiteral("fruehstkuendigung"), noDate ? QDate() : e.fruehstkuendigung);
-    q.bind(QStringLiteral("Vertragsbeginn"), e.vertragsbeginn);
-    q.bind(QStringLiteral("hauptkat_id"), e.hauptkatId);
-    q.bind(QStringLiteral("unterkat_id"), e.unterkatId);
-    q.bind(QStringLiteral("inaktiv"), e.inaktiv);
-    q.bind(QStringLiteral("Laufzeittxt"), e.laufzeittxt);
-    q.bind(QStringLiteral("kuendigmonat"), noDate ? none : QVariant(e.fruehstkuendigung.month()));
-    q.bind(QStringLiteral("kuendigjahr"), noDate ? none : QVariant(e.fruehstkuendigung.year()));
-    q.bind(QStringLiteral("Merkzettel_ID"), e.merkzettelId);
+    q.bind(QStringLiteral("Beschreibung"), e.name.trimmed());
+    q.bind(QStringLiteral("Adressen_id"), e.company);
+    q.bind(QStringLiteral("Kundennummer"), e.customerNumber.trimmed());
+    q.bind(QStringLiteral("steuerrelevant"), e.taxRelevant);
+    q.bind(QStringLiteral("ueberwachen"), e.watched);
+    q.bind(QStringLiteral("fruehstkuendigung"), noDate ? QDate() : e.earliestCancellation);
+    q.bind(QStringLiteral("Vertragsbeginn"), e.contractStart);
+    q.bind(QStringLiteral("hauptkat_id"), e.category);
+    q.bind(QStringLiteral("unterkat_id"), e.subcategory);
+    q.bind(QStringLiteral("inaktiv"), e.inactive);
+    q.bind(QStringLiteral("Laufzeittxt"), e.termText);
+    q.bind(QStringLiteral("kuendigmonat"), noDate ? none : QVariant(e.earliestCancellation.month()));
+    q.bind(QStringLiteral("kuendigjahr"), noDate ? none : QVariant(e.earliestCancellation.year()));
+    q.bind(QStringLiteral("Merkzettel_ID"), e.noteSheet);
     q.bind(QStringLiteral("KundenNr"), nr);
     q.exec();
     book.noteChanged(BookChange::CostCentres);
@@ -45,8 +45,8 @@ void moveBookingsToCategories(Book& book, qint64 nr, const Edit& e) {
                                         {{QStringLiteral("Kundennummer_id"), nr}});
     Query b(book, QStringLiteral("update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where "
                                  "Kundennummer_id = :Kundennummer_id"));
-    b.bind(QStringLiteral("Kat_id"), e.hauptkatId);
-    b.bind(QStringLiteral("Unterkat_id"), e.unterkatId);
+    b.bind(QStringLiteral("Kat_id"), e.category);
+    b.bind(QStringLiteral("Unterkat_id"), e.subcategory);
     b.bind(QStringLiteral("Kundennummer_id"), nr);
     b.exec();
     if (!moved.isEmpty())
@@ -57,40 +57,39 @@ void moveBookingsToCategories(Book& book, qint64 nr, const Edit& e) {
 
 Edit editFrom(const CostCentre& c) {
     Edit e;
-    e.beschreibung = c.beschreibung;
-    e.kundennummer = c.kundennummer;
-    e.adressenId = c.adressenId;
-    e.steuerrelevant = c.steuerrelevant;
-    e.hauptkatId = c.hauptkatId;
-    e.unterkatId = c.unterkatId;
-    e.vertragsbeginn = c.vertragsbeginn;
-    e.noCancellationDate = !c.fruehstkuendigung.isValid();
-    e.fruehstkuendigung = c.fruehstkuendigung;
-    e.ueberwachen = c.ueberwachen;
-    e.laufzeittxt = c.laufzeittxt;
-    e.merkzettelId = c.merkzettelId;
-    e.inaktiv = c.inaktiv;
+    e.name = c.name;
+    e.customerNumber = c.customerNumber;
+    e.company = c.company;
+    e.taxRelevant = c.taxRelevant;
+    e.category = c.category;
+    e.subcategory = c.subcategory;
+    e.contractStart = c.contractStart;
+    e.noCancellationDate = !c.earliestCancellation.isValid();
+    e.earliestCancellation = c.earliestCancellation;
+    e.watched = c.watched;
+    e.termText = c.termText;
+    e.noteSheet = c.noteSheet;
+    e.inactive = c.inactive;
     return e;
 }
 
 QString editRefusal(Book& book, qint64 nr, const Edit& e) {
     using CostCentreTable::foldedKey;
-    if (e.beschreibung.trimmed().isEmpty() || e.kundennummer.trimmed().isEmpty())
+    if (e.name.trimmed().isEmpty() || e.customerNumber.trimmed().isEmpty())
         return CostCentreTable::emptyFieldsText();
     if (nr == kPlaceholder || !read(book, nr))
         return CostCentreTable::notFoundText();
     const CostCentreTable::Taken t = CostCentreTable::taken(book);
-    if (const auto it = t.names.constFind(foldedKey(e.beschreibung.trimmed()));
-        it != t.names.constEnd() && *it != nr)
+    if (const auto it = t.names.constFind(foldedKey(e.name.trimmed())); it != t.names.constEnd() && *it != nr)
         return QStringLiteral("Es besteht schon eine Kostenstelle, mit der gleichen \" Beschreibung \" !");
-    if (const auto it = t.numbers.constFind(foldedKey(e.kundennummer.trimmed()));
+    if (const auto it = t.numbers.constFind(foldedKey(e.customerNumber.trimmed()));
         it != t.numbers.constEnd() && *it != nr)
         return QStringLiteral("Diese \" Kundennummer \" ist schon vergeben!");
-    if (!CostCentreTable::companyExists(book, e.adressenId))
+    if (!CostCentreTable::companyExists(book, e.company))
         return CostCentreTable::noCompanyText();
-    if (const QString c = CostCentreTable::categoryRefusal(book, e.hauptkatId, e.unterkatId); !c.isEmpty())
+    if (const QString c = CostCentreTable::categoryRefusal(book, e.category, e.subcategory); !c.isEmpty())
         return c;
-    if (!e.vertragsbeginn.isValid() || (!e.noCancellationDate && !e.fruehstkuendigung.isValid()))
+    if (!e.contractStart.isValid() || (!e.noCancellationDate && !e.earliestCancellation.isValid()))
         return QStringLiteral("Bitte gültige Daten für Vertragsbeginn und Kündigung angeben!");
     return QString();
 }
@@ -110,15 +109,15 @@ QString update(Book& book, qint64 nr, const Edit& e) {
     return QString();
 }
 
-void setInactive(Book& book, qint64 nr, bool inaktiv) {
+void setInactive(Book& book, qint64 nr, bool inactive) {
     if (nr == kPlaceholder)
         return;
     Operation op(book,
-                 inaktiv ? QStringLiteral("Kostenstelle inaktiv gesetzt")
-                         : QStringLiteral("Kostenstelle aktiv gesetzt"),
+                 inactive ? QStringLiteral("Kostenstelle inaktiv gesetzt")
+                          : QStringLiteral("Kostenstelle aktiv gesetzt"),
                  OperationKind::Contract);
     Query q(book, QStringLiteral("update Kundennummer_TB set inaktiv = :inaktiv where KundenNr = :KundenNr"));
-    q.bind(QStringLiteral("inaktiv"), inaktiv);
+    q.bind(QStringLiteral("inaktiv"), inactive);
     q.bind(QStringLiteral("KundenNr"), nr);
     const bool changed = q.exec() > 0;
     op.commit();

@@ -10,19 +10,19 @@
 namespace CostCentres {
 
 struct Edit {
-    QString beschreibung;
-    QString kundennummer;
-    qint64 adressenId = 1;
-    bool steuerrelevant = false;
-    qint64 hauptkatId = 0;
-    qint64 unterkatId = 1;
-    QDate vertragsbeginn;
+    QString name;
+    QString customerNumber;
+    qint64 company = 1;
+    bool taxRelevant = false;
+    qint64 category = 0;
+    qint64 subcategory = 1;
+    QDate contractStart;
     bool noCancellationDate = false; // "Noch kein Datum eingetragen"
-    QDate fruehstkuendigung;
-    bool ueberwachen = false;
-    QString laufzeittxt;
-    qint64 merkzettelId = 0;
-    bool inaktiv = false;
+    QDate earliestCancellation;
+    bool watched = false;
+    QString termText;
+    qint64 noteSheet = 0;
+    bool inactive = false;
 };
 Edit editFrom(const CostCentre& c);
 // Empty name or number, a name or number another cost centre has, an unknown company or
@@ -32,6 +32,6 @@ QString editRefusal(Book& book, qint64 nr, const Edit& e);
 // the refusal (nothing written) or empty.
 QString update(Book& book, qint64 nr, const Edit& e);
 // Switches a cost centre inactive or back.
-void setInactive(Book& book, qint64 nr, bool inaktiv);
+void setInactive(Book& book, qint64 nr, bool inactive);
 
 } // namespace CostCentres

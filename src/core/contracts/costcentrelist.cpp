@@ -19,7 +19,7 @@ std::optional<ListFilter> filterForFilterNode(Book& book, ListFilter f, const QS
         f.kind = ListFilter::Kind::TaxRelevant;
     else if (const auto nr = Intervals::numberOf(book, text)) {
         f.kind = ListFilter::Kind::Interval;
-        f.fristId = *nr;
+        f.interval = *nr;
     } else {
         return std::nullopt;
     }
@@ -78,7 +78,7 @@ std::optional<ListFilter> filterForNode(Book& book, CategoryNode::Kind kind, con
     case K::Main:
         if (const auto nr = Categories::mainNumber(book, text)) {
             f.kind = ListFilter::Kind::MainCategory;
-            f.hauptkatId = *nr;
+            f.category = *nr;
             return f;
         }
         return std::nullopt;
@@ -88,8 +88,8 @@ std::optional<ListFilter> filterForNode(Book& book, CategoryNode::Kind kind, con
         if (!sub)
             return std::nullopt;
         f.kind = ListFilter::Kind::SubCategory;
-        f.hauptkatId = *main;
-        f.unterkatId = *sub;
+        f.category = *main;
+        f.subcategory = *sub;
         return f;
     }
     }
@@ -102,13 +102,13 @@ QStringList names(Book& book, const ListFilter& f) {
                       whereFor(f) + QStringLiteral(" order by Beschreibung collate GERMAN"));
     q.bind(QStringLiteral("Platzhalter"), kPlaceholder);
     if (f.kind == K::Interval)
-        q.bind(QStringLiteral("Frist_id"), f.fristId);
+        q.bind(QStringLiteral("Frist_id"), f.interval);
     if (f.kind == K::MainCategory || f.kind == K::SubCategory)
-        q.bind(QStringLiteral("hauptkat_id"), f.hauptkatId);
+        q.bind(QStringLiteral("hauptkat_id"), f.category);
     if (f.kind == K::SubCategory)
-        q.bind(QStringLiteral("unterkat_id"), f.unterkatId);
+        q.bind(QStringLiteral("unterkat_id"), f.subcategory);
     if (f.kind == K::Company)
-        q.bind(QStringLiteral("Adressen_id"), f.adressenId);
+        q.bind(QStringLiteral("Adressen_id"), f.company);
     q.open();
     QStringList out;
     for (q.first(); !q.eof(); q.next())

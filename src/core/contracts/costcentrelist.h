@@ -24,10 +24,10 @@ struct ListFilter {
     };
     Kind kind = Kind::All;
     bool hideInactive = false; // "inaktive ausblenden"
-    qint64 fristId = 0;
-    qint64 hauptkatId = 0;
-    qint64 unterkatId = 0;
-    qint64 adressenId = 0;
+    qint64 interval = 0;
+    qint64 category = 0;
+    qint64 subcategory = 0;
+    qint64 company = 0;
 };
 // The filter a node of the cost-centre tree stands for; parentText is the main category
 // of a sub-category node. Nothing for a blank node or an unknown name.

@@ -10,15 +10,15 @@ namespace CostCentres {
 
 using CostCentreTable::dateText;
 
-Payments payments(Book& book, qint64 nr, int month, int year, std::optional<qint64> adressenId) {
-    Query q(book, adressenId
+Payments payments(Book& book, qint64 nr, int month, int year, std::optional<qint64> company) {
+    Query q(book, company
                       ? QStringLiteral("select * from Zahlungen_TB where Kundennummer_id = :Kundennummer_id "
                                        "and Adressen_id = :Adressen_id order by Zahlungsdatum, Nr")
                       : QStringLiteral("select * from Zahlungen_TB where Kundennummer_id = "
                                        ":Kundennummer_id order by Zahlungsdatum, Nr"));
     q.bind(QStringLiteral("Kundennummer_id"), nr);
-    if (adressenId)
-        q.bind(QStringLiteral("Adressen_id"), *adressenId);
+    if (company)
+        q.bind(QStringLiteral("Adressen_id"), *company);
     q.open();
     Payments p;
     for (q.first(); !q.eof(); q.next()) {
@@ -26,7 +26,7 @@ Payments payments(Book& book, qint64 nr, int month, int year, std::optional<qint
         row.nr = q.integer(QStringLiteral("Nr"));
         row.date = q.date(QStringLiteral("Zahlungsdatum"));
         row.amount = q.money(QStringLiteral("Zahlungsbetrag"));
-        row.adressenId = q.integer(QStringLiteral("Adressen_id"));
+        row.company = q.integer(QStringLiteral("Adressen_id"));
         p.total += row.amount;
         p.rows.append(row);
     }
@@ -64,18 +64,18 @@ QVector<QPair<qint64, QString>> bookingCompanies(Book& book, qint64 nr) {
     return out;
 }
 
-QString reassignQuestion(const Payment& p, const QString& firma) {
+QString reassignQuestion(const Payment& p, const QString& companyName) {
     return QStringLiteral("Soll die Rechnung vom \"") + dateText(p.date) + QStringLiteral(" über ") +
-           p.amount.toCurrency() + QStringLiteral("\" wirklich der Firma \"") + firma +
+           p.amount.toCurrency() + QStringLiteral("\" wirklich der Firma \"") + companyName +
            QStringLiteral("\" zugeordnet werden ?");
 }
 
-void reassignBooking(Book& book, qint64 bookingNr, qint64 adressenId) {
+void reassignBooking(Book& book, qint64 bookingNr, qint64 company) {
     Operation op(book, QStringLiteral("Firma der Buchung geändert"), OperationKind::Booking);
-    if (!Companies::nameOf(book, adressenId))
+    if (!Companies::nameOf(book, company))
         throw DbError(QStringLiteral("Die Firma wurde nicht gefunden!"));
     Query q(book, QStringLiteral("update Zahlungen_TB set  Adressen_id = :Adressen_id where Nr = :Nr"));
-    q.bind(QStringLiteral("Adressen_id"), adressenId);
+    q.bind(QStringLiteral("Adressen_id"), company);
     q.bind(QStringLiteral("Nr"), bookingNr);
     const bool changed = q.exec() > 0;
     op.commit();

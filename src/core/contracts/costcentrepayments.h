@@ -18,7 +18,7 @@ struct Payment {
     qint64 nr = 0;
     QDate date;
     Money amount; // signed
-    qint64 adressenId = 1;
+    qint64 company = 1;
 };
 struct Payments {
     QVector<Payment> rows; // by date
@@ -30,16 +30,16 @@ struct Payments {
 };
 // All bookings of the cost centre, or those of one company ("Nur die Rechnungen von
 // dieser Firma zeigen"); the cursor on the first booking of month/year.
-Payments payments(Book& book, qint64 nr, int month, int year, std::optional<qint64> adressenId = {});
+Payments payments(Book& book, qint64 nr, int month, int year, std::optional<qint64> company = {});
 // The first booking of the selected month, or of a later year, or the row count.
 int initialCursor(const QVector<Payment>& rows, int month, int year);
 QString filterButtonCaption(bool filtered); // "Nur die Rechnungen …" / "Alle Rechnungen …"
 // Companies of the cost centre's bookings, highest number first.
 QVector<QPair<qint64, QString>> bookingCompanies(Book& book, qint64 nr);
 // Gives one booking another company.
-QString reassignQuestion(const Payment& p, const QString& firma);
+QString reassignQuestion(const Payment& p, const QString& companyName);
 // DbError when the company does not exist.
-void reassignBooking(Book& book, qint64 bookingNr, qint64 adressenId);
+void reassignBooking(Book& book, qint64 bookingNr, qint64 company);
 // "Löschen ab: ": deletes the bookings on and after from; returns their numbers.
 QString deleteFromQuestion(const QDate& from);
 QString deleteFromMenuText(const QDate& date); // "Löschen ab: D  (inkl.D)"

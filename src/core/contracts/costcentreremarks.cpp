@@ -5,10 +5,10 @@
 
 namespace CostCentres {
 
-void setRemarks(Book& book, qint64 nr, const QString& infos) {
+void setRemarks(Book& book, qint64 nr, const QString& info) {
     Operation op(book, QStringLiteral("Infos der Kostenstelle geändert"), OperationKind::Contract);
     Query q(book, QStringLiteral("update Kundennummer_TB set Infos = :Infos where KundenNr = :KundenNr"));
-    q.bind(QStringLiteral("Infos"), infos);
+    q.bind(QStringLiteral("Infos"), info);
     q.bind(QStringLiteral("KundenNr"), nr);
     const bool changed = q.exec() > 0;
     op.commit();

@@ -40,34 +40,34 @@ CostCentres::CostCentre fromRow(const Query& q) {
         return q.hasField(n) ? q.date(n) : QDate();
     };
     c.nr = integer("KundenNr");
-    c.adressenId = integer("Adressen_id");
-    c.kundennummer = text("Kundennummer");
-    c.beschreibung = text("Beschreibung");
-    c.einnahmen = boolean("Einnahmen");
-    c.infos = text("Infos");
-    c.vertragsbeginn = date("Vertragsbeginn");
-    c.vertragsende = date("Vertragsende");
-    c.ersterzahltag = date("Ersterzahltag");
-    c.timerdatum = date("Timerdatum");
-    c.endlos = boolean("endlos");
-    c.hauptkatId = integer("hauptkat_id");
-    c.unterkatId = integer("unterkat_id");
-    c.fristId = integer("Frist_id");
-    c.inaktiv = boolean("inaktiv");
-    c.steuerrelevant = boolean("steuerrelevant");
-    c.ordnung = integer("Ordnung");
+    c.company = integer("Adressen_id");
+    c.customerNumber = text("Kundennummer");
+    c.name = text("Beschreibung");
+    c.income = boolean("Einnahmen");
+    c.info = text("Infos");
+    c.contractStart = date("Vertragsbeginn");
+    c.contractEnd = date("Vertragsende");
+    c.firstPaymentDay = date("Ersterzahltag");
+    c.reminderDate = date("Timerdatum");
+    c.endless = boolean("endlos");
+    c.category = integer("hauptkat_id");
+    c.subcategory = integer("unterkat_id");
+    c.interval = integer("Frist_id");
+    c.inactive = boolean("inaktiv");
+    c.taxRelevant = boolean("steuerrelevant");
+    c.position = integer("Ordnung");
     c.registerId = integer("Register_ID");
-    c.dokumentname = text("Dokumentname");
-    c.ueberwachen = boolean("ueberwachen");
-    c.fruehstkuendigung = date("fruehstkuendigung");
-    c.laufzeittxt = text("Laufzeittxt");
-    c.kuendigmonat = int(integer("kuendigmonat"));
-    c.kuendigjahr = int(integer("kuendigjahr"));
-    c.merkzettelId = integer("Merkzettel_ID");
-    c.firma = text("Firma");
-    c.hauptkategorie = text("Hauptkategorie");
-    c.unterkategorie = text("Unterkategorie");
-    c.zahlungsweise = text("Zahlungsweise");
+    c.documentName = text("Dokumentname");
+    c.watched = boolean("ueberwachen");
+    c.earliestCancellation = date("fruehstkuendigung");
+    c.termText = text("Laufzeittxt");
+    c.cancellationMonth = int(integer("kuendigmonat"));
+    c.cancellationYear = int(integer("kuendigjahr"));
+    c.noteSheet = integer("Merkzettel_ID");
+    c.companyName = text("Firma");
+    c.categoryName = text("Hauptkategorie");
+    c.subcategoryName = text("Unterkategorie");
+    c.intervalName = text("Zahlungsweise");
     return c;
 }
 
@@ -108,13 +108,13 @@ bool companyExists(Book& book, qint64 nr) {
                   {{QStringLiteral("n"), nr}});
 }
 
-QString categoryRefusal(Book& book, qint64 hauptkatId, qint64 unterkatId) {
+QString categoryRefusal(Book& book, qint64 category, qint64 subcategory) {
     if (!exists(book, QStringLiteral("select KategorieNr from Hauptkat where KategorieNr = :n"),
-                {{QStringLiteral("n"), hauptkatId}}))
+                {{QStringLiteral("n"), category}}))
         return QStringLiteral("Es wurde noch keine Hauptkategorie angegeben!");
-    if (unterkatId != 1 &&
+    if (subcategory != 1 &&
         !exists(book, QStringLiteral("select Nr from Unterkat where Nr = :n and KategorieNr = :k"),
-                {{QStringLiteral("n"), unterkatId}, {QStringLiteral("k"), hauptkatId}}))
+                {{QStringLiteral("n"), subcategory}, {QStringLiteral("k"), category}}))
         return QStringLiteral("Die Unterkategorie gehört nicht zur gewählten Hauptkategorie!");
     return QString();
 }

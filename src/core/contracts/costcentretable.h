@@ -36,7 +36,7 @@ bool exists(Book& book, const QString& sql, const QVariantHash& params);
 // A real company (not the placeholder) with this number.
 bool companyExists(Book& book, qint64 nr);
 // The category pair must exist; "Ohne" (1) stands for no sub-category. Empty when it does.
-QString categoryRefusal(Book& book, qint64 hauptkatId, qint64 unterkatId);
+QString categoryRefusal(Book& book, qint64 category, qint64 subcategory);
 
 // Numbers of the bookings matching where (a condition on Zahlungen_TB).
 QList<qint64> bookingNumbers(Book& book, const QString& where, const QVariantHash& params);

@@ -28,28 +28,28 @@ qint64 insertCostCentre(Book& book, const NewCostCentre& n, const Prepared& p) {
                          ":unterkat_id, :Frist_id,:steuerrelevant,:Ordnung, :Register_ID,"));
     q.add(QStringLiteral(" :ueberwachen, :fruehstkuendigung, :Laufzeittxt, :kuendigmonat, :kuendigjahr, "
                          ":Merkzettel_ID)"));
-    q.bind(QStringLiteral("Kundennummer"), p.kundennummer);
-    q.bind(QStringLiteral("Beschreibung"), p.beschreibung);
-    q.bind(QStringLiteral("Adressen_id"), n.adressenId);
-    q.bind(QStringLiteral("Infos"), n.infos);
-    q.bind(QStringLiteral("Einnahmen"), n.einnahme);
-    q.bind(QStringLiteral("Vertragsbeginn"), n.vertragsbeginn);
-    q.bind(QStringLiteral("Vertragsende"), n.endlos ? QDate() : n.vertragsende);
-    q.bind(QStringLiteral("Ersterzahltag"), n.ersterzahltag);
-    q.bind(QStringLiteral("endlos"), n.endlos);
-    q.bind(QStringLiteral("hauptkat_id"), n.hauptkatId);
-    q.bind(QStringLiteral("unterkat_id"), n.unterkatId);
-    q.bind(QStringLiteral("Frist_id"), n.fristId);
-    q.bind(QStringLiteral("steuerrelevant"), n.steuerrelevant);
+    q.bind(QStringLiteral("Kundennummer"), p.customerNumber);
+    q.bind(QStringLiteral("Beschreibung"), p.name);
+    q.bind(QStringLiteral("Adressen_id"), n.company);
+    q.bind(QStringLiteral("Infos"), n.info);
+    q.bind(QStringLiteral("Einnahmen"), n.income);
+    q.bind(QStringLiteral("Vertragsbeginn"), n.contractStart);
+    q.bind(QStringLiteral("Vertragsende"), n.endless ? QDate() : n.contractEnd);
+    q.bind(QStringLiteral("Ersterzahltag"), n.firstPaymentDay);
+    q.bind(QStringLiteral("endlos"), n.endless);
+    q.bind(QStringLiteral("hauptkat_id"), n.category);
+    q.bind(QStringLiteral("unterkat_id"), n.subcategory);
+    q.bind(QStringLiteral("Frist_id"), n.interval);
+    q.bind(QStringLiteral("steuerrelevant"), n.taxRelevant);
     q.bind(QStringLiteral("Ordnung"), 0);
     q.bind(QStringLiteral("Register_ID"), 0);
-    q.bind(QStringLiteral("ueberwachen"), n.ueberwachen);
-    q.bind(QStringLiteral("fruehstkuendigung"), n.fruehstkuendigung);
-    q.bind(QStringLiteral("Laufzeittxt"), n.laufzeittxt);
-    const bool cancellation = n.fruehstkuendigung.isValid();
+    q.bind(QStringLiteral("ueberwachen"), n.watched);
+    q.bind(QStringLiteral("fruehstkuendigung"), n.earliestCancellation);
+    q.bind(QStringLiteral("Laufzeittxt"), n.termText);
+    const bool cancellation = n.earliestCancellation.isValid();
     const QVariant none = CostCentreTable::nullInt();
-    q.bind(QStringLiteral("kuendigmonat"), cancellation ? QVariant(n.fruehstkuendigung.month()) : none);
-    q.bind(QStringLiteral("kuendigjahr"), cancellation ? QVariant(n.fruehstkuendigung.year()) : none);
+    q.bind(QStringLiteral("kuendigmonat"), cancellation ? QVariant(n.earliestCancellation.month()) : none);
+    q.bind(QStringLiteral("kuendigjahr"), cancellation ? QVariant(n.earliestCancellation.year()) : none);
     q.bind(QStringLiteral("Merkzettel_ID"), 0);
     q.exec();
     return q.lastInsertId();
@@ -57,16 +57,16 @@ qint64 insertCostCentre(Book& book, const NewCostCentre& n, const Prepared& p) {
 
 FixedCosts::Series seriesOf(const NewCostCentre& n, qint64 nr, Money amount) {
     FixedCosts::Series s;
-    s.endless = n.endlos;
-    s.income = n.einnahme;
+    s.endless = n.endless;
+    s.income = n.income;
     s.amount = amount;
-    s.kundenNr = nr;
-    s.adressenNr = n.adressenId;
-    s.unterkatId = n.unterkatId;
-    s.hauptkatId = n.hauptkatId;
-    s.fristId = n.fristId;
-    s.end = n.vertragsende;
-    s.first = n.ersterzahltag;
+    s.costCentreNr = nr;
+    s.companyNr = n.company;
+    s.subcategory = n.subcategory;
+    s.category = n.category;
+    s.interval = n.interval;
+    s.end = n.contractEnd;
+    s.first = n.firstPaymentDay;
     return s;
 }
 
@@ -89,27 +89,28 @@ WizardDefaults wizardDefaults(const QDate& today) {
 
 WizardDefaults afterStartChanged(const WizardDefaults& d, const QDate& start) {
     WizardDefaults out = d;
-    out.vertragsbeginn = start;
-    out.ersterzahltag = start;
-    out.vertragsende = start.addDays(728);
+    out.contractStart = start;
+    out.firstPaymentDay = start;
+    out.contractEnd = start.addDays(728);
     return out;
 }
 
 QString wizardRefusal(Book& book, const NewCostCentre& n) {
-    if (n.beschreibung.trimmed().isEmpty() || n.kundennummer.trimmed().isEmpty())
+    if (n.name.trimmed().isEmpty() || n.customerNumber.trimmed().isEmpty())
         return CostCentreTable::emptyFieldsText();
     if (n.amount.trimmed().isEmpty())
         return QStringLiteral("Es wurde noch keine Summe angegeben!");
-    if (!CostCentreTable::companyExists(book, n.adressenId))
+    if (!CostCentreTable::companyExists(book, n.company))
         return CostCentreTable::noCompanyText();
     QString error;
-    if (!FixedCosts::amountFromText(n.amount, n.einnahme, &error))
+    if (!FixedCosts::amountFromText(n.amount, n.income, &error))
         return error;
-    if (Intervals::monthStep(n.fristId) <= 0 || !Intervals::nameOf(book, n.fristId))
+    if (Intervals::monthStep(n.interval) <= 0 || !Intervals::nameOf(book, n.interval))
         return QStringLiteral("Es wurde noch kein Zahlungszyklus angegeben!");
-    if (const QString c = CostCentreTable::categoryRefusal(book, n.hauptkatId, n.unterkatId); !c.isEmpty())
+    if (const QString c = CostCentreTable::categoryRefusal(book, n.category, n.subcategory); !c.isEmpty())
         return c;
-    if (!n.vertragsbeginn.isValid() || !n.ersterzahltag.isValid() || (!n.endlos && !n.vertragsende.isValid()))
+    if (!n.contractStart.isValid() || !n.firstPaymentDay.isValid() ||
+        (!n.endless && !n.contractEnd.isValid()))
         return QStringLiteral(
             "Bitte gültige Daten für Vertragsbeginn, Vertragsende und erste Zahlung angeben!");
     return QString();
@@ -118,38 +119,38 @@ QString wizardRefusal(Book& book, const NewCostCentre& n) {
 Prepared prepare(Book& book, const NewCostCentre& n) {
     const CostCentreTable::Taken t = CostCentreTable::taken(book);
     Prepared p;
-    const QString name = n.beschreibung.trimmed();
-    const QString number = n.kundennummer.trimmed();
-    p.beschreibung = CostCentreTable::freeText(t.names, name);
-    p.kundennummer = CostCentreTable::freeText(t.numbers, number);
-    if (p.beschreibung != name)
+    const QString name = n.name.trimmed();
+    const QString number = n.customerNumber.trimmed();
+    p.name = CostCentreTable::freeText(t.names, name);
+    p.customerNumber = CostCentreTable::freeText(t.numbers, number);
+    if (p.name != name)
         p.notices << QStringLiteral("Die Beschreibung wird automatisch umbenannt!");
-    if (p.kundennummer != number)
+    if (p.customerNumber != number)
         p.notices << QStringLiteral("Die Kundennummer wird automatisch umbenannt!");
     return p;
 }
 
 QVector<QPair<QString, QString>> summaryRows(Book& book, const NewCostCentre& n, const Prepared& p) {
     const QPair<QString, QString> blank;
-    const auto amount = FixedCosts::amountFromText(n.amount, n.einnahme);
+    const auto amount = FixedCosts::amountFromText(n.amount, n.income);
     const QString amountText =
         (amount ? amount->abs().toCurrency() : notAvailable()) +
-        (n.einnahme ? QStringLiteral("        (Einnahme)") : QStringLiteral("        (Ausgabe)"));
+        (n.income ? QStringLiteral("        (Einnahme)") : QStringLiteral("        (Ausgabe)"));
     return {
-        {QStringLiteral("Name der Kostenstelle:"), p.beschreibung},
-        {QStringLiteral("Kundennummer:"), p.kundennummer},
+        {QStringLiteral("Name der Kostenstelle:"), p.name},
+        {QStringLiteral("Kundennummer:"), p.customerNumber},
         blank,
         {QStringLiteral("Name der zugehörigen Firma:"),
-         Companies::nameOf(book, n.adressenId).value_or(QString())},
+         Companies::nameOf(book, n.company).value_or(QString())},
         blank,
-        {QStringLiteral("Hauptkategorie:"), Categories::mainNameOf(book, n.hauptkatId)},
-        {QStringLiteral("Unterkategorie:"), Categories::subNameOf(book, n.hauptkatId, n.unterkatId)},
+        {QStringLiteral("Hauptkategorie:"), Categories::mainNameOf(book, n.category)},
+        {QStringLiteral("Unterkategorie:"), Categories::subNameOf(book, n.category, n.subcategory)},
         blank,
-        {QStringLiteral("Vertragsbeginn: "), dateText(n.vertragsbeginn)},
-        {QStringLiteral("Vertragsende: "), n.endlos ? QStringLiteral("-") : dateText(n.vertragsende)},
+        {QStringLiteral("Vertragsbeginn: "), dateText(n.contractStart)},
+        {QStringLiteral("Vertragsende: "), n.endless ? QStringLiteral("-") : dateText(n.contractEnd)},
         blank,
-        {QStringLiteral("Erste Zahlung am: "), dateText(n.ersterzahltag)},
-        {QStringLiteral("Zahlungszyklus:"), Intervals::nameOf(book, n.fristId).value_or(QString())},
+        {QStringLiteral("Erste Zahlung am: "), dateText(n.firstPaymentDay)},
+        {QStringLiteral("Zahlungszyklus:"), Intervals::nameOf(book, n.interval).value_or(QString())},
         {QStringLiteral("Summe:"), amountText},
     };
 }
@@ -163,8 +164,8 @@ CreateResult create(Book& book, const NewCostCentre& n) {
             return r;
         const Prepared p = prepare(book, n);
         r.notices = p.notices;
-        r.beschreibung = p.beschreibung;
-        const Money amount = *FixedCosts::amountFromText(n.amount, n.einnahme);
+        r.name = p.name;
+        const Money amount = *FixedCosts::amountFromText(n.amount, n.income);
         r.nr = insertCostCentre(book, n, p);
         book.noteChanged(BookChange::CostCentres);
         r.bookings = FixedCosts::enterSeries(book, seriesOf(n, r.nr, amount));

@@ -22,29 +22,29 @@ WizardBlock wizardBlock(Book& book);
 
 // Start values of the wizard for a day.
 struct WizardDefaults {
-    QDate vertragsbeginn, vertragsende, ersterzahltag, fruehstkuendigung;
+    QDate contractStart, contractEnd, firstPaymentDay, earliestCancellation;
 };
 WizardDefaults wizardDefaults(const QDate& today);
 // A new contract start moves the first payment to it and the end 728 days after it.
 WizardDefaults afterStartChanged(const WizardDefaults& d, const QDate& start);
 
 struct NewCostCentre {
-    QString beschreibung;
-    QString kundennummer;
-    qint64 adressenId = 0; // 0: "noch keine Firma gewählt"
-    bool steuerrelevant = false;
-    qint64 hauptkatId = 0;
-    qint64 unterkatId = 1;
-    qint64 fristId = 2;
-    QDate vertragsbeginn;
-    bool endlos = true; // "nicht bestimmt"
-    QDate vertragsende;
-    QDate fruehstkuendigung;
-    bool ueberwachen = false;
-    QString laufzeittxt;
-    QString infos;
-    bool einnahme = false;
-    QDate ersterzahltag;
+    QString name;
+    QString customerNumber;
+    qint64 company = 0; // 0: "noch keine Firma gewählt"
+    bool taxRelevant = false;
+    qint64 category = 0;
+    qint64 subcategory = 1;
+    qint64 interval = 2;
+    QDate contractStart;
+    bool endless = true; // "nicht bestimmt"
+    QDate contractEnd;
+    QDate earliestCancellation;
+    bool watched = false;
+    QString termText;
+    QString info;
+    bool income = false;
+    QDate firstPaymentDay;
     QString amount; // as typed
 };
 
@@ -56,8 +56,8 @@ QString wizardRefusal(Book& book, const NewCostCentre& n);
 // The name and number the cost centre will get (a taken one gets _2, _3, …) with one
 // notice for each that was changed.
 struct Prepared {
-    QString beschreibung;
-    QString kundennummer;
+    QString name;
+    QString customerNumber;
     QStringList notices;
 };
 Prepared prepare(Book& book, const NewCostCentre& n);
@@ -70,7 +70,7 @@ struct CreateResult {
     QString message;     // refusal or save error
     QStringList notices; // renaming notices
     qint64 nr = 0;
-    QString beschreibung; // the name stored, the new current cost centre
+    QString name; // the name stored, the new current cost centre
     QVector<qint64> bookings;
 };
 // Checks, renames, inserts the row and enters its payments (up to the contract end, or

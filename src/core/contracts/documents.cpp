@@ -53,13 +53,13 @@ Owner ownerOf(const Query& q) {
 
 } // namespace
 
-Owner forCostCentre(qint64 kundenNr) {
-    return Owner{0, kundenNr > 1 ? kundenNr : 0};
+Owner forCostCentre(qint64 costCentreNr) {
+    return Owner{0, costCentreNr > 1 ? costCentreNr : 0};
 }
 
-Owner forBooking(qint64 nr, bool oneOff, qint64 kundenNr) {
-    if (!oneOff && kundenNr > 1)
-        return Owner{0, kundenNr};
+Owner forBooking(qint64 nr, bool oneOff, qint64 costCentreNr) {
+    if (!oneOff && costCentreNr > 1)
+        return Owner{0, costCentreNr};
     return Owner{nr > 0 ? nr : 0, 0};
 }
 
@@ -132,7 +132,8 @@ AddResult add(Book& book, const Owner& owner, const QString& path) {
     if (!r.message.isEmpty())
         return r;
 
-    Operation op(book, QStringLiteral("Dokument %1 verknüpft").arg(fileNamePart(path)), OperationKind::Contract);
+    Operation op(book, QStringLiteral("Dokument %1 verknüpft").arg(fileNamePart(path)),
+                 OperationKind::Contract);
     qint64 position = 1;
     if (owner.isContract()) {
         // Newest first: the others move down one place, in their order.

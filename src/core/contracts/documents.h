@@ -24,11 +24,11 @@ struct Owner {
     bool isContract() const { return idFestNr > 0; }
     bool operator==(const Owner&) const = default;
 };
-Owner forCostCentre(qint64 kundenNr);
+Owner forCostCentre(qint64 costCentreNr);
 // A single booking (the one-off interval) has receipts of its own; a fixed-cost booking
 // works on the documents of its cost centre. A fixed-cost booking without a real cost
 // centre keeps its own receipts.
-Owner forBooking(qint64 nr, bool oneOff, qint64 kundenNr);
+Owner forBooking(qint64 nr, bool oneOff, qint64 costCentreNr);
 
 struct Document {
     qint64 id = 0;

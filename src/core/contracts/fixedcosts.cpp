@@ -38,26 +38,26 @@ qint64 insertPayment(Book& book, const Series& s, const QDate& date, Money amoun
     q.bind(QStringLiteral("Zahlungsdatum"), date);
     q.bind(QStringLiteral("Zahlungsbetrag"), amount);
     q.bind(QStringLiteral("Einnahme"), s.income);
-    q.bind(QStringLiteral("Fristen_id"), s.fristId);
-    q.bind(QStringLiteral("Kat_id"), s.hauptkatId);
-    q.bind(QStringLiteral("Unterkat_id"), s.unterkatId);
-    q.bind(QStringLiteral("Adressen_id"), s.adressenNr);
-    q.bind(QStringLiteral("Kundennummer_id"), s.kundenNr);
+    q.bind(QStringLiteral("Fristen_id"), s.interval);
+    q.bind(QStringLiteral("Kat_id"), s.category);
+    q.bind(QStringLiteral("Unterkat_id"), s.subcategory);
+    q.bind(QStringLiteral("Adressen_id"), s.companyNr);
+    q.bind(QStringLiteral("Kundennummer_id"), s.costCentreNr);
     q.exec();
     return q.lastInsertId();
 }
 
 Series seriesOf(const CostCentres::CostCentre& c) {
     Series s;
-    s.endless = c.endlos;
-    s.income = c.einnahmen;
-    s.kundenNr = c.nr;
-    s.adressenNr = c.adressenId;
-    s.unterkatId = c.unterkatId;
-    s.hauptkatId = c.hauptkatId;
-    s.fristId = c.fristId;
-    s.end = c.vertragsende;
-    s.first = c.ersterzahltag;
+    s.endless = c.endless;
+    s.income = c.income;
+    s.costCentreNr = c.nr;
+    s.companyNr = c.company;
+    s.subcategory = c.subcategory;
+    s.category = c.category;
+    s.interval = c.interval;
+    s.end = c.contractEnd;
+    s.first = c.firstPaymentDay;
     return s;
 }
 
@@ -74,7 +74,7 @@ QStringList namesOf(Book& book, const QString& sql) {
 } // namespace
 
 QVector<QDate> seriesDates(const Series& s) {
-    const int step = Intervals::monthStep(s.fristId);
+    const int step = Intervals::monthStep(s.interval);
     if (step <= 0 || !s.first.isValid())
         return {};
     const QDate end = s.endless ? s.first.addMonths(kHorizonMonths) : s.end;
@@ -113,14 +113,15 @@ std::optional<Money> amountFromText(const QString& text, bool income, QString* e
     return BookingEntry::signedAmount(text, income, error);
 }
 
-ChangeDialog changeDialog(Book& book, qint64 kundenNr, std::optional<qint64> bookingNr, const QDate& today) {
+ChangeDialog changeDialog(Book& book, qint64 costCentreNr, std::optional<qint64> bookingNr,
+                          const QDate& today) {
     ChangeDialog d;
-    const auto c = CostCentres::read(book, kundenNr);
+    const auto c = CostCentres::read(book, costCentreNr);
     if (!c)
         return d;
     d.found = true;
-    d.caption = QStringLiteral("Datum / Summe ändern: ") + c->beschreibung;
-    d.interval = c->zahlungsweise.isEmpty() ? Intervals::stepLabel(c->fristId) : c->zahlungsweise;
+    d.caption = QStringLiteral("Datum / Summe ändern: ") + c->name;
+    d.interval = c->intervalName.isEmpty() ? Intervals::stepLabel(c->interval) : c->intervalName;
     d.oldDate = notAvailable();
     d.oldAmount = notAvailable();
     d.start = today;
@@ -128,7 +129,7 @@ ChangeDialog changeDialog(Book& book, qint64 kundenNr, std::optional<qint64> boo
         Query q(book, QStringLiteral("select * from Zahlungen_TB where Nr = :Nr and Kundennummer_id = "
                                      ":Kundennummer_id"));
         q.bind(QStringLiteral("Nr"), *bookingNr);
-        q.bind(QStringLiteral("Kundennummer_id"), kundenNr);
+        q.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
         q.open();
         if (!q.isEmpty()) {
             d.hasPayment = true;
@@ -164,21 +165,21 @@ QString changeMenuText(const QDate& date) {
     return QStringLiteral("Summe/Datum ab: ") + d + QStringLiteral(" ändern (inkl.") + d + QLatin1Char(')');
 }
 
-ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldDate, const QDate& newDate,
+ChangeResult changeSeries(Book& book, qint64 costCentreNr, std::optional<QDate> oldDate, const QDate& newDate,
                           const QString& amountText, const QDate& today) {
     ChangeResult r;
-    const auto c = CostCentres::read(book, kundenNr);
-    if (!c || kundenNr == CostCentres::kPlaceholder) {
+    const auto c = CostCentres::read(book, costCentreNr);
+    if (!c || costCentreNr == CostCentres::kPlaceholder) {
         r.message = QStringLiteral("Die Kostenstelle wurde nicht gefunden!");
         return r;
     }
     QString error;
-    const auto amount = amountFromText(amountText, c->einnahmen, &error);
+    const auto amount = amountFromText(amountText, c->income, &error);
     if (!amount) {
         r.message = error;
         return r;
     }
-    if (Intervals::monthStep(c->fristId) <= 0 || !newDate.isValid()) {
+    if (Intervals::monthStep(c->interval) <= 0 || !newDate.isValid()) {
         r.message = QStringLiteral("Für diese Kostenstelle kann keine Zahlungsreihe eingetragen werden!");
         return r;
     }
@@ -187,19 +188,19 @@ ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldD
     Series s = seriesOf(*c);
     s.amount = *amount;
     s.first = newDate;
-    Operation op(book, QStringLiteral("Festkosten %1 ab %2 geändert").arg(c->beschreibung, dateText(newDate)),
+    Operation op(book, QStringLiteral("Festkosten %1 ab %2 geändert").arg(c->name, dateText(newDate)),
                  OperationKind::FixedCost);
     Query list(book, QStringLiteral("select Nr from Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and "
                                     "Kundennummer_id = :Kundennummer_id"));
     list.bind(QStringLiteral("Zahlungsdatum"), from);
-    list.bind(QStringLiteral("Kundennummer_id"), kundenNr);
+    list.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
     list.open();
     for (list.first(); !list.eof(); list.next())
         r.deleted.append(list.integer(QStringLiteral("Nr")));
     Query del(book, QStringLiteral("delete From Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and "
                                    "Kundennummer_id = :Kundennummer_id"));
     del.bind(QStringLiteral("Zahlungsdatum"), from);
-    del.bind(QStringLiteral("Kundennummer_id"), kundenNr);
+    del.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
     del.exec();
     if (!r.deleted.isEmpty())
         book.noteChanged(BookChange::Bookings, QList<qint64>(r.deleted.begin(), r.deleted.end()));
@@ -215,11 +216,11 @@ namespace {
 Series contractSeries(const Query& cc) {
     Series s;
     s.income = cc.boolean(QStringLiteral("Einnahmen"));
-    s.kundenNr = cc.integer(QStringLiteral("KundenNr"));
-    s.adressenNr = cc.integer(QStringLiteral("Adressen_id"));
-    s.hauptkatId = cc.integer(QStringLiteral("hauptkat_id"));
-    s.unterkatId = cc.integer(QStringLiteral("unterkat_id"));
-    s.fristId = cc.integer(QStringLiteral("Frist_id"));
+    s.costCentreNr = cc.integer(QStringLiteral("KundenNr"));
+    s.companyNr = cc.integer(QStringLiteral("Adressen_id"));
+    s.category = cc.integer(QStringLiteral("hauptkat_id"));
+    s.subcategory = cc.integer(QStringLiteral("unterkat_id"));
+    s.interval = cc.integer(QStringLiteral("Frist_id"));
     return s;
 }
 
@@ -241,14 +242,14 @@ public:
     // the amount of the latest. False when there is nothing to continue from (no payment,
     // or an interval without step).
     bool extend(const Series& s, const QString& name, const QDate& horizon, Extension& e) {
-        const int step = Intervals::monthStep(s.fristId);
-        const QVector<QDate> dates = paymentDates(s.kundenNr);
+        const int step = Intervals::monthStep(s.interval);
+        const QVector<QDate> dates = paymentDates(s.costCentreNr);
         if (dates.isEmpty() || step <= 0)
             return false;
-        const Money amount = latestAmount(s.kundenNr);
+        const Money amount = latestAmount(s.costCentreNr);
         const QDate last = dates.last();
         const int day = Intervals::anchorDay(dates, step);
-        const QString interval = Intervals::stepLabel(s.fristId);
+        const QString interval = Intervals::stepLabel(s.interval);
         // The first new payment must lie before the horizon, later ones may fall on it.
         if (Intervals::stepFrom(last, day, step, 1) >= horizon)
             return true;
@@ -266,10 +267,10 @@ public:
     const QList<qint64>& entered() const { return m_entered; }
 
 private:
-    QVector<QDate> paymentDates(qint64 kundenNr) {
+    QVector<QDate> paymentDates(qint64 costCentreNr) {
         QVector<QDate> dates;
         m_datesOf.reset();
-        m_datesOf.bind(1, kundenNr);
+        m_datesOf.bind(1, costCentreNr);
         while (m_datesOf.step()) {
             const QDate d = storedDate(m_datesOf.text(0));
             if (d.isValid())
@@ -278,9 +279,9 @@ private:
         return dates;
     }
 
-    Money latestAmount(qint64 kundenNr) {
+    Money latestAmount(qint64 costCentreNr) {
         m_latest.reset();
-        m_latest.bind(1, kundenNr);
+        m_latest.bind(1, costCentreNr);
         return m_latest.step() ? Money::fromDouble(m_latest.real(0)) : Money();
     }
 
@@ -289,11 +290,11 @@ private:
         m_insert.bind(1, d.toString(Qt::ISODate).toLatin1());
         sqlite3_bind_double(m_insert.get(), 2, amount.toDouble());
         m_insert.bind(3, s.income ? qint64(-1) : qint64(0));
-        m_insert.bind(4, s.fristId);
-        m_insert.bind(5, s.hauptkatId);
-        m_insert.bind(6, s.unterkatId);
-        m_insert.bind(7, s.adressenNr);
-        m_insert.bind(8, s.kundenNr);
+        m_insert.bind(4, s.interval);
+        m_insert.bind(5, s.category);
+        m_insert.bind(6, s.subcategory);
+        m_insert.bind(7, s.companyNr);
+        m_insert.bind(8, s.costCentreNr);
         m_insert.step();
         return sqlite3_last_insert_rowid(m_book.handle());
     }

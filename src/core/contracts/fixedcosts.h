@@ -24,11 +24,11 @@ struct Series {
     bool endless = false;
     bool income = false;
     Money amount; // the sign is set from income
-    qint64 kundenNr = 1;
-    qint64 adressenNr = 1;
-    qint64 unterkatId = 1;
-    qint64 hauptkatId = 0;
-    qint64 fristId = 2;
+    qint64 costCentreNr = 1;
+    qint64 companyNr = 1;
+    qint64 subcategory = 1;
+    qint64 category = 0;
+    qint64 interval = 2;
     QDate end;   // ignored for an endless series
     QDate first; // the first payment day; every later date is counted from it
 };
@@ -57,7 +57,8 @@ struct ChangeDialog {
     QDate start;       // the date picker starts here: the old date, or today
 };
 // The dialog for the payment under the grid's cursor (none: the cost centre has none).
-ChangeDialog changeDialog(Book& book, qint64 kundenNr, std::optional<qint64> bookingNr, const QDate& today);
+ChangeDialog changeDialog(Book& book, qint64 costCentreNr, std::optional<qint64> bookingNr,
+                          const QDate& today);
 // "Summe:" for the typed amount: the currency text, negative for an expense contract,
 // "0,00 €" while empty.
 QString newAmountText(const QString& typed, bool income);
@@ -77,7 +78,7 @@ struct ChangeResult {
 // Deletes the payments from the earlier of the old and the new date on and enters the
 // series anew from newDate with the new amount, in one transaction. oldDate is the
 // payment the change starts from (none: today).
-ChangeResult changeSeries(Book& book, qint64 kundenNr, std::optional<QDate> oldDate, const QDate& newDate,
+ChangeResult changeSeries(Book& book, qint64 costCentreNr, std::optional<QDate> oldDate, const QDate& newDate,
                           const QString& amountText, const QDate& today);
 
 // --- the extension at program end ------------------------------------------------------

@@ -4,8 +4,8 @@
 
 namespace Intervals {
 
-int monthStep(qint64 fristId) {
-    switch (fristId) {
+int monthStep(qint64 interval) {
+    switch (interval) {
     case 2:
         return 1;
     case 3:
@@ -17,12 +17,12 @@ int monthStep(qint64 fristId) {
     case 6:
         return 12;
     default:
-        return fristId > 6 ? 24 : 0;
+        return interval > 6 ? 24 : 0;
     }
 }
 
-QString stepLabel(qint64 fristId) {
-    switch (monthStep(fristId)) {
+QString stepLabel(qint64 interval) {
+    switch (monthStep(interval)) {
     case 1:
         return QStringLiteral("monatlich");
     case 2:

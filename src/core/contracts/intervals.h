@@ -21,10 +21,10 @@ struct Interval {
 
 // Months between two payments: 2 → 1, 3 → 2, 4 → 3, 5 → 6, 6 → 12, above 6 → 24;
 // 0 for the one-off interval and any number below it (no series).
-int monthStep(qint64 fristId);
+int monthStep(qint64 interval);
 // The fixed name of an interval by its step, as the summaries show it ("monatlich" …
 // "alle 2 Jahre"); empty for an interval without step.
-QString stepLabel(qint64 fristId);
+QString stepLabel(qint64 interval);
 
 // All rows in number order.
 QVector<Interval> all(Book& book);

@@ -12,19 +12,19 @@ QString takenText() {
     return QStringLiteral("Es gibt schon eine Register, mit dem gleichen \" Name \" !");
 }
 
-void setMembership(Book& book, qint64 kundenNr, qint64 registerNr, qint64 ordnung) {
+void setMembership(Book& book, qint64 costCentreNr, qint64 registerNr, qint64 position) {
     Query q(book, QStringLiteral("update Kundennummer_TB set Register_ID = :Register_ID, Ordnung = :Ordnung "
                                  "where KundenNr = :KundenNr"));
     q.bind(QStringLiteral("Register_ID"), registerNr);
-    q.bind(QStringLiteral("Ordnung"), ordnung);
-    q.bind(QStringLiteral("KundenNr"), kundenNr);
+    q.bind(QStringLiteral("Ordnung"), position);
+    q.bind(QStringLiteral("KundenNr"), costCentreNr);
     q.exec();
 }
 
 struct Member {
-    qint64 kundenNr = 0;
-    qint64 ordnung = 0;
-    bool inaktiv = false;
+    qint64 costCentreNr = 0;
+    qint64 position = 0;
+    bool inactive = false;
 };
 // Every cost centre of the register in its order; equal positions by number.
 QVector<Member> members(Book& book, qint64 registerNr) {
@@ -40,18 +40,18 @@ QVector<Member> members(Book& book, qint64 registerNr) {
     return out;
 }
 
-void setOrder(Book& book, qint64 kundenNr, qint64 ordnung) {
+void setOrder(Book& book, qint64 costCentreNr, qint64 position) {
     Query q(book,
             QStringLiteral("update Kundennummer_TB set Ordnung = :Ordnung where(KundenNR = :KundenNR)"));
-    q.bind(QStringLiteral("Ordnung"), ordnung);
-    q.bind(QStringLiteral("KundenNR"), kundenNr);
+    q.bind(QStringLiteral("Ordnung"), position);
+    q.bind(QStringLiteral("KundenNR"), costCentreNr);
     q.exec();
 }
 
 // The register a cost centre is in (0 for none); nothing when there is no such cost centre.
-std::optional<qint64> registerOf(Book& book, qint64 kundenNr) {
+std::optional<qint64> registerOf(Book& book, qint64 costCentreNr) {
     Query q(book, QStringLiteral("select Register_ID from Kundennummer_TB where KundenNr = :KundenNr"));
-    q.bind(QStringLiteral("KundenNr"), kundenNr);
+    q.bind(QStringLiteral("KundenNr"), costCentreNr);
     q.open();
     if (q.isEmpty())
         return std::nullopt;
@@ -118,27 +118,27 @@ QVector<Entry> entries(Book& book, qint64 registerNr, bool onlyActive, const QDa
                                    "Zahlungsdatum, Nr"));
     for (q.first(); !q.eof(); q.next()) {
         Entry e;
-        e.kundenNr = q.integer(QStringLiteral("KundenNr"));
-        e.ordnung = q.integer(QStringLiteral("Ordnung"));
-        e.inaktiv = q.boolean(QStringLiteral("inaktiv"));
-        e.beschreibung = q.text(QStringLiteral("Beschreibung"));
-        e.kundennummer = q.text(QStringLiteral("Kundennummer"));
-        e.frist = q.text(QStringLiteral("Zahlungsweise"));
-        e.firma = q.text(QStringLiteral("Firma"));
-        e.vertragsende = q.date(QStringLiteral("Vertragsende"));
-        pay.bind(QStringLiteral("Kundennummer_id"), e.kundenNr);
+        e.costCentreNr = q.integer(QStringLiteral("KundenNr"));
+        e.position = q.integer(QStringLiteral("Ordnung"));
+        e.inactive = q.boolean(QStringLiteral("inaktiv"));
+        e.name = q.text(QStringLiteral("Beschreibung"));
+        e.customerNumber = q.text(QStringLiteral("Kundennummer"));
+        e.intervalName = q.text(QStringLiteral("Zahlungsweise"));
+        e.companyName = q.text(QStringLiteral("Firma"));
+        e.contractEnd = q.date(QStringLiteral("Vertragsende"));
+        pay.bind(QStringLiteral("Kundennummer_id"), e.costCentreNr);
         pay.bind(QStringLiteral("von"), today);
         pay.bind(QStringLiteral("bis"), today.addMonths(12));
         pay.open();
         if (!pay.isEmpty())
-            e.summe = pay.money(QStringLiteral("Zahlungsbetrag"));
+            e.nextAmount = pay.money(QStringLiteral("Zahlungsbetrag"));
         out << e;
     }
     return out;
 }
 
 QString endText(const Entry& e) {
-    return e.vertragsende.isValid() ? e.vertragsende.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    return e.contractEnd.isValid() ? e.contractEnd.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
 
 QString newCaption() {
@@ -223,12 +223,12 @@ QString remove(Book& book, const QString& name) {
     return QString();
 }
 
-QString file(Book& book, const QString& registerName, qint64 kundenNr) {
+QString file(Book& book, const QString& registerName, qint64 costCentreNr) {
     const std::optional<qint64> nr = numberOf(book, registerName);
     if (!nr)
         return noActiveRegister();
     const std::optional<qint64> old =
-        kundenNr > CostCentres::kPlaceholder ? registerOf(book, kundenNr) : std::nullopt;
+        costCentreNr > CostCentres::kPlaceholder ? registerOf(book, costCentreNr) : std::nullopt;
     if (!old)
         return CostCentres::noCostCentreSelected();
     if (*old == *nr)
@@ -237,8 +237,8 @@ QString file(Book& book, const QString& registerName, qint64 kundenNr) {
                  OperationKind::Register);
     qint64 last = 0;
     for (const Member& m : members(book, *nr))
-        last = std::max(last, m.ordnung);
-    setMembership(book, kundenNr, *nr, last + 1);
+        last = std::max(last, m.position);
+    setMembership(book, costCentreNr, *nr, last + 1);
     if (*old != 0)
         renumber(book, *old);
     book.noteChanged(BookChange::Registers | BookChange::CostCentres);
@@ -246,20 +246,20 @@ QString file(Book& book, const QString& registerName, qint64 kundenNr) {
     return QString();
 }
 
-QString unfileQuestion(const QString& beschreibung) {
-    return QStringLiteral("Soll der Datensatz \" ") + beschreibung +
+QString unfileQuestion(const QString& name) {
+    return QStringLiteral("Soll der Datensatz \" ") + name +
            QStringLiteral(" \" aus dem Register entfernt werden?");
 }
 
-QString unfile(Book& book, qint64 kundenNr) {
+QString unfile(Book& book, qint64 costCentreNr) {
     const std::optional<qint64> old =
-        kundenNr > CostCentres::kPlaceholder ? registerOf(book, kundenNr) : std::nullopt;
+        costCentreNr > CostCentres::kPlaceholder ? registerOf(book, costCentreNr) : std::nullopt;
     if (!old)
         return CostCentres::noCostCentreSelected();
     if (*old == 0)
         return QString();
     Operation op(book, QStringLiteral("Kostenstelle aus dem Register entfernt"), OperationKind::Register);
-    setMembership(book, kundenNr, 0, 0);
+    setMembership(book, costCentreNr, 0, 0);
     renumber(book, *old);
     book.noteChanged(BookChange::Registers | BookChange::CostCentres);
     op.commit();
@@ -270,8 +270,8 @@ void renumber(Book& book, qint64 registerNr) {
     Operation op(book, QStringLiteral("Sortierung des Registers repariert"), OperationKind::Register);
     const QVector<Member> all = members(book, registerNr);
     for (qsizetype i = 0; i < all.size(); ++i)
-        if (all[i].ordnung != i + 1)
-            setOrder(book, all[i].kundenNr, i + 1);
+        if (all[i].position != i + 1)
+            setOrder(book, all[i].costCentreNr, i + 1);
     book.noteChanged(BookChange::Registers | BookChange::CostCentres);
     op.commit();
 }
@@ -280,20 +280,20 @@ QString repairedText() {
     return QStringLiteral("Die Sortierung wurde erfolgreich repariert!");
 }
 
-bool move(Book& book, qint64 kundenNr, bool up, bool onlyActive) {
-    const std::optional<qint64> reg = registerOf(book, kundenNr);
+bool move(Book& book, qint64 costCentreNr, bool up, bool onlyActive) {
+    const std::optional<qint64> reg = registerOf(book, costCentreNr);
     if (!reg || *reg == 0)
         return false;
     const QVector<Member> all = members(book, *reg);
     // The neighbour is the next row the grid shows.
     qsizetype at = -1, other = -1;
     for (qsizetype i = 0; i < all.size(); ++i)
-        if (all[i].kundenNr == kundenNr)
+        if (all[i].costCentreNr == costCentreNr)
             at = i;
     if (at < 0)
         return false;
     for (qsizetype i = at + (up ? -1 : 1); i >= 0 && i < all.size(); i += up ? -1 : 1)
-        if (!onlyActive || !all[i].inaktiv) {
+        if (!onlyActive || !all[i].inactive) {
             other = i;
             break;
         }
@@ -306,8 +306,8 @@ bool move(Book& book, qint64 kundenNr, bool up, bool onlyActive) {
             position = other + 1;
         else if (i == other)
             position = at + 1;
-        if (all[i].ordnung != position)
-            setOrder(book, all[i].kundenNr, position);
+        if (all[i].position != position)
+            setOrder(book, all[i].costCentreNr, position);
     }
     book.noteChanged(BookChange::Registers | BookChange::CostCentres);
     op.commit();

@@ -27,22 +27,22 @@ QString noRegisterEntry(); // "Noch keine Register angelegt"
 
 // Cost centres in no register (active and inactive), by name; the placeholder is left out.
 struct CostCentreName {
-    qint64 kundenNr = 0;
-    QString beschreibung;
+    qint64 costCentreNr = 0;
+    QString name;
 };
 QVector<CostCentreName> unfiled(Book& book);
 
 // One line of the register grid and of the register sheet.
 struct Entry {
-    qint64 kundenNr = 0;
-    qint64 ordnung = 0;
-    bool inaktiv = false;
-    QString beschreibung;
-    QString kundennummer;
-    QString frist;      // the interval's Zahlungsweise
-    QString firma;      // Firmaanzeige
-    Money summe;        // the next payment within a year from today; 0 without one
-    QDate vertragsende; // invalid for a contract without end
+    qint64 costCentreNr = 0;
+    qint64 position = 0;
+    bool inactive = false;
+    QString name;
+    QString customerNumber;
+    QString intervalName; // the interval's Zahlungsweise
+    QString companyName;  // Firmaanzeige
+    Money nextAmount;     // the next payment within a year from today; 0 without one
+    QDate contractEnd;    // invalid for a contract without end
 };
 // The register's cost centres in their order (only the active ones when asked).
 QVector<Entry> entries(Book& book, qint64 registerNr, bool onlyActive, const QDate& today);
@@ -70,16 +70,16 @@ QString deleteQuestion(const QString& name);
 QString remove(Book& book, const QString& name);
 
 // Files a registerless cost centre at the end of the register.
-QString file(Book& book, const QString& registerName, qint64 kundenNr);
-QString unfileQuestion(const QString& beschreibung);
+QString file(Book& book, const QString& registerName, qint64 costCentreNr);
+QString unfileQuestion(const QString& name);
 // Takes a cost centre out of its register and renumbers the rest.
-QString unfile(Book& book, qint64 kundenNr);
+QString unfile(Book& book, qint64 costCentreNr);
 // Positions 1, 2, 3, … in the register's order.
 void renumber(Book& book, qint64 registerNr);
 QString repairedText(); // "Die Sortierung wurde erfolgreich repariert!"
 // Moves a cost centre one place up or down among those shown (onlyActive as the grid).
 // The register is renumbered first, so equal positions move too. False at the ends.
-bool move(Book& book, qint64 kundenNr, bool up, bool onlyActive);
+bool move(Book& book, qint64 costCentreNr, bool up, bool onlyActive);
 
 } // namespace Registers
 

@@ -22,17 +22,17 @@ std::optional<WatchFilter> watchFilterForNode(CategoryNode::Kind kind, const QSt
             f.kind = WatchFilter::Kind::WithoutTimer;
         else {
             f.kind = WatchFilter::Kind::Interval;
-            f.zahlungsweise = text;
+            f.intervalName = text;
         }
         return f;
     case K::Main:
         f.kind = WatchFilter::Kind::MainCategory;
-        f.hauptkategorie = text;
+        f.categoryName = text;
         return f;
     case K::Sub:
         f.kind = WatchFilter::Kind::SubCategory;
-        f.hauptkategorie = parentText;
-        f.unterkategorie = text;
+        f.categoryName = parentText;
+        f.subcategoryName = text;
         return f;
     }
     return std::nullopt;
@@ -64,11 +64,11 @@ QVector<CostCentre> watched(Book& book, const WatchFilter& f) {
             sql + QStringLiteral("and KundenNr <> :Platzhalter order by fruehstkuendigung, Beschreibung"));
     q.bind(QStringLiteral("Platzhalter"), kPlaceholder);
     if (f.kind == K::Interval)
-        q.bind(QStringLiteral("Zahlungsweise"), f.zahlungsweise);
+        q.bind(QStringLiteral("Zahlungsweise"), f.intervalName);
     if (f.kind == K::MainCategory || f.kind == K::SubCategory)
-        q.bind(QStringLiteral("Hauptkategorie"), f.hauptkategorie);
+        q.bind(QStringLiteral("Hauptkategorie"), f.categoryName);
     if (f.kind == K::SubCategory)
-        q.bind(QStringLiteral("Unterkategorie"), f.unterkategorie);
+        q.bind(QStringLiteral("Unterkategorie"), f.subcategoryName);
     q.open();
     QVector<CostCentre> out;
     for (q.first(); !q.eof(); q.next())
@@ -83,12 +83,12 @@ QPair<QString, QString> watchCaptions(const WatchFilter& f) {
     case K::All:
         return {QStringLiteral("Select:   Alle überwachten"), plainFooter};
     case K::Interval:
-        return {QStringLiteral("Select:   Zahlungs-Zyklus"), f.zahlungsweise};
+        return {QStringLiteral("Select:   Zahlungs-Zyklus"), f.intervalName};
     case K::MainCategory:
-        return {QStringLiteral("Select:   Hauptkategorie"), f.hauptkategorie};
+        return {QStringLiteral("Select:   Hauptkategorie"), f.categoryName};
     case K::SubCategory:
         return {QStringLiteral("Select:  Hauptkategorie / Unterkategorie"),
-                f.hauptkategorie + QStringLiteral(" / ") + f.unterkategorie};
+                f.categoryName + QStringLiteral(" / ") + f.subcategoryName};
     case K::WithTimer:
     case K::WithoutTimer:
         break;
@@ -97,13 +97,13 @@ QPair<QString, QString> watchCaptions(const WatchFilter& f) {
 }
 
 QDate watchCalendarDate(const CostCentre& c) {
-    if (c.timerdatum.isValid())
-        return c.timerdatum;
-    return c.vertragsbeginn.isValid() ? c.vertragsbeginn.addYears(1) : QDate();
+    if (c.reminderDate.isValid())
+        return c.reminderDate;
+    return c.contractStart.isValid() ? c.contractStart.addYears(1) : QDate();
 }
 
 QString timerButtonCaption(const CostCentre& c) {
-    return c.timerdatum.isValid() ? QStringLiteral("Timer löschen") : QStringLiteral("Timer setzen");
+    return c.reminderDate.isValid() ? QStringLiteral("Timer löschen") : QStringLiteral("Timer setzen");
 }
 
 QString noWatchData() {

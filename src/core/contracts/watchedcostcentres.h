@@ -16,9 +16,9 @@ namespace CostCentres {
 struct WatchFilter {
     enum class Kind { All, Interval, MainCategory, SubCategory, WithTimer, WithoutTimer };
     Kind kind = Kind::All;
-    QString zahlungsweise;
-    QString hauptkategorie;
-    QString unterkategorie;
+    QString intervalName;
+    QString categoryName;
+    QString subcategoryName;
 };
 // The selection a node of the watch tree stands for; nothing for a blank node.
 std::optional<WatchFilter> watchFilterForNode(CategoryNode::Kind kind, const QString& text,

@@ -45,15 +45,15 @@ template <typename T> RowField rowField(T Values::*member, const char* column, c
 
 const std::vector<RowField>& rowFields() {
     static const std::vector<RowField> fields = {
-        rowField(&Values::infokopfzeile, "infokopfzeile", "Zusatzinfo Kopfzeile"),
-        rowField(&Values::letzterAutoeintrag, "letzter_autoeintrag", "letzte automatische Buchung"),
-        rowField(&Values::auswertungsjahr, "Auswertungsjahr", "kleinstes Jahr der Jahres-Summen"),
+        rowField(&Values::infoHeader, "infokopfzeile", "Zusatzinfo Kopfzeile"),
+        rowField(&Values::lastAutoBooking, "letzter_autoeintrag", "letzte automatische Buchung"),
+        rowField(&Values::firstSumsYear, "Auswertungsjahr", "kleinstes Jahr der Jahres-Summen"),
         rowField(&Values::cashSum, "Bargeldsumme", "Mein Bargeld"),
         rowField(&Values::furtherAmount, "nochhaben", "weiterer Betrag"),
         rowField(&Values::furtherName, "Nochhabenname", "Name des weiteren Betrags"),
         rowField(&Values::extra, "extra", "Vorschau"),
-        rowField(&Values::letzteauswahl, "letzteauswahl", "gespeicherter Zeitraum"),
-        rowField(&Values::startjahr, "startjahr", "Startjahr"),
+        rowField(&Values::savedPeriodKind, "letzteauswahl", "gespeicherter Zeitraum"),
+        rowField(&Values::startYear, "startjahr", "Startjahr"),
     };
     return fields;
 }
@@ -191,7 +191,7 @@ void BookSession::readBookState() {
     const QDate today = Clock::today();
     m_view.year = today.year();
     m_view.month = today.month();
-    m_view.periodKind = std::clamp(m_row.letzteauswahl, 0, 2);
+    m_view.periodKind = std::clamp(m_row.savedPeriodKind, 0, 2);
     try {
         m_seenVersion = dataVersion(*m_book);
     } catch (const DbError&) {
@@ -233,7 +233,7 @@ void BookSession::close() {
 bool BookSession::setInfoHeader(const QString& text) {
     if (!isOpen() || !m_row.found)
         return false;
-    m_row.infokopfzeile = text;
+    m_row.infoHeader = text;
     return writeRowFields({QStringLiteral("infokopfzeile")});
 }
 
@@ -307,7 +307,7 @@ void BookSession::setExtra(bool on) {
 }
 
 void BookSession::setEvaluationYear(int year) {
-    m_row.auswertungsjahr = year;
+    m_row.firstSumsYear = year;
 }
 
 void BookSession::reloadSettingsRow() {

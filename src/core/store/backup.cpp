@@ -2,6 +2,7 @@
 
 #include "app/clock.h"
 #include "app/home.h"
+#include "app/monthname.h"
 #include "app/settings.h"
 #include "app/textfile.h"
 #include "book.h"
@@ -61,7 +62,7 @@ bool isMountPoint(const QString& path) {
 bool makeDatedFolder(const QString& folder, const QDate& day, QString* made, QStringList* created) {
     QString path = QDir::cleanPath(folder);
     QStringList missing;
-    for (const QString& part : {QString(), QString::number(day.year()), Backup::monthName(day.month())}) {
+    for (const QString& part : {QString(), QString::number(day.year()), monthName(day.month())}) {
         if (!part.isEmpty())
             path += QLatin1Char('/') + part;
         if (!QFileInfo::exists(path))
@@ -130,14 +131,6 @@ bool Backup::backedUpThisRun() {
 
 void Backup::setBackedUpThisRun(bool value) {
     backedUp = value;
-}
-
-QString Backup::monthName(int month) {
-    static const char* const names[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                        "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-    if (month < 1 || month > 12)
-        return QString();
-    return QString::fromUtf8(names[month - 1]);
 }
 
 QList<Backup::RemovableRoot> Backup::standardRemovableRoots() {

@@ -74,9 +74,6 @@ public:
     static bool backedUpThisRun();
     static void setBackedUpThisRun(bool value);
 
-    // "Januar" ... "Dezember".
-    static QString monthName(int month);
-
     struct Drive {
         QString path; // mount point, or the medium's folder that is not mounted
         bool available = false;

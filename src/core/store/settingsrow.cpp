@@ -19,17 +19,17 @@ Values read(Book& book) {
         const QString f = QLatin1String(field);
         return z.hasField(f) ? z.text(f) : QString();
     };
-    v.letzterAutoeintrag = text("letzter_autoeintrag");
-    v.infokopfzeile = text("infokopfzeile");
+    v.lastAutoBooking = text("letzter_autoeintrag");
+    v.infoHeader = text("infokopfzeile");
     if (z.hasField(QStringLiteral("Auswertungsjahr")))
-        v.auswertungsjahr = int(z.integer(QStringLiteral("Auswertungsjahr")));
+        v.firstSumsYear = int(z.integer(QStringLiteral("Auswertungsjahr")));
     v.cashSum = text("Bargeldsumme");
     v.furtherAmount = text("nochhaben");
     v.furtherName = text("Nochhabenname");
     v.extra = z.hasField(QStringLiteral("extra")) && z.boolean(QStringLiteral("extra"));
     if (z.hasField(QStringLiteral("letzteauswahl")))
-        v.letzteauswahl = int(z.integer(QStringLiteral("letzteauswahl")));
-    v.startjahr = text("startjahr");
+        v.savedPeriodKind = int(z.integer(QStringLiteral("letzteauswahl")));
+    v.startYear = text("startjahr");
     return v;
 }
 

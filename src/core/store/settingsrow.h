@@ -13,17 +13,17 @@ namespace SettingsRow {
 
 struct Values {
     bool found = false;
-    QString letzterAutoeintrag;
-    QString infokopfzeile;
-    int auswertungsjahr = 2020;
+    QString lastAutoBooking;
+    QString infoHeader;
+    int firstSumsYear = 2020;
     // The cash fields of the sums panel.
     QString cashSum;
     QString furtherAmount = QStringLiteral("0");
     QString furtherName = QStringLiteral("???:");
     bool extra = false;
     // The period kind and start year saved by "Save Zeitraum".
-    int letzteauswahl = 0;
-    QString startjahr;
+    int savedPeriodKind = 0;
+    QString startYear;
 
     bool operator==(const Values&) const = default;
 };

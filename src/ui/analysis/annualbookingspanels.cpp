@@ -108,7 +108,7 @@ void AnnualBookingsPanels::bookOpened() {
     if (CategoryPanel* tree = m_context ? m_context->categoryPanel() : nullptr)
         tree->annualSumsAction()->setEnabled(book() != nullptr);
     if (book())
-        m_sums->setFirstYear(clampFirstYear(m_session->settingsRow().auswertungsjahr, Clock::today()));
+        m_sums->setFirstYear(clampFirstYear(m_session->settingsRow().firstSumsYear, Clock::today()));
 }
 
 void AnnualBookingsPanels::bookClosing() {

@@ -1,5 +1,6 @@
 #include "annualgrid.h"
 
+#include "app/monthname.h"
 #include "app/notavailable.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
@@ -205,7 +206,7 @@ QVariant AnnualOverviewModel::headerData(int section, Qt::Orientation o, int rol
         if (section == ColYear)
             return QStringLiteral("Jährlich");
         if (section >= ColJanuary && section < ColumnCount)
-            return Bookings::monthName(section - ColJanuary + 1);
+            return monthName(section - ColJanuary + 1);
         return QString();
     }
     if (role == Qt::ToolTipRole && section >= ColJanuary)

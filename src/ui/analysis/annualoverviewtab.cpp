@@ -1,6 +1,7 @@
 #include "annualoverviewtab.h"
 
 #include "annualreport.h"
+#include "app/monthname.h"
 #include "ui/common/reportprinter.h"
 
 #include "annualchartview.h"
@@ -107,7 +108,7 @@ void AnnualOverviewTab::buildPages() {
     m_chart = AnnualChartView::makeChart();
     m_monthAxis = new QBarCategoryAxis(m_chart);
     for (int m = 1; m <= 12; ++m)
-        m_monthAxis->append(Bookings::monthName(m));
+        m_monthAxis->append(monthName(m));
     m_monthAxis->setTruncateLabels(false);
     m_chart->addAxis(m_monthAxis, Qt::AlignBottom);
     m_valueAxis = new QValueAxis(m_chart);

@@ -1,5 +1,6 @@
 #include "annualreport.h"
 
+#include "app/monthname.h"
 #include "bookings/bookingfilter.h"
 #include "ui/common/chartprint.h"
 #include "ui/common/reportpages.h"
@@ -17,7 +18,7 @@ Report make(const AnnualOverview& overview, QChartView* chart) {
     table.columns << Column{QStringLiteral("Kostenstellen"), 50, Qt::AlignLeft}
                   << Column{QStringLiteral("Jährlich"), 18, Qt::AlignRight};
     for (int m = 1; m <= 12; ++m)
-        table.columns << Column{Bookings::monthName(m), 17, Qt::AlignRight};
+        table.columns << Column{monthName(m), 17, Qt::AlignRight};
     table.rows = int(overview.rows.size());
     table.cells = [rows = overview.rows](int r) {
         const OverviewRow& row = rows.at(r);

@@ -1,5 +1,6 @@
 #include "budgetdialog.h"
 
+#include "app/monthname.h"
 #include "bookings/bookingfilter.h"
 #include "categories/categories.h"
 #include "store/book.h"
@@ -75,7 +76,7 @@ QFormLayout* BudgetDialog::buildBudgetKeyForm() {
     m_fromMonth = new QComboBox(this);
     m_fromMonth->setObjectName(QStringLiteral("ComboAbMonat"));
     for (int m = 1; m <= 12; ++m)
-        m_fromMonth->addItem(Bookings::monthName(m), m);
+        m_fromMonth->addItem(monthName(m), m);
     m_fromYear = new QSpinBox(this);
     m_fromYear->setObjectName(QStringLiteral("SpinAbJahr"));
     m_fromYear->setRange(1990, 2200);
@@ -130,7 +131,7 @@ QGroupBox* BudgetDialog::buildAmountBox() {
     grid->addWidget(new QLabel(QStringLiteral("€"), amounts), 0, 4);
     grid->addWidget(m_perMonth, 1, 0, 1, 6);
     for (int m = 1; m <= 12; ++m) {
-        auto* label = new QLabel(Bookings::monthName(m) + QLatin1Char(':'), amounts);
+        auto* label = new QLabel(monthName(m) + QLatin1Char(':'), amounts);
         auto* edit = new QLineEdit(amounts);
         edit->setObjectName(QStringLiteral("EditBetrag%1").arg(m));
         edit->setAlignment(Qt::AlignRight);
@@ -209,7 +210,7 @@ void BudgetDialog::fillAmounts() {
     m_existing->setText(
         QStringLiteral("Bisher gilt ab %1 %2: %3. Ein Budget ab einem späteren Monat gilt von "
                        "dort an; die Monate davor behalten ihren Plan.")
-            .arg(Bookings::monthName(current->fromMonth))
+            .arg(monthName(current->fromMonth))
             .arg(current->fromYear)
             .arg(current->everyMonth ? current->amounts[0].toCurrency() + QStringLiteral(" je Monat")
                                      : QStringLiteral("Beträge je Monat")));

@@ -2,6 +2,7 @@
 
 #include "annualchartview.h"
 #include "app/clock.h"
+#include "app/monthname.h"
 #include "bookings/bookingfilter.h"
 #include "budgetdialog.h"
 #include "budgetmodel.h"
@@ -177,7 +178,7 @@ TreeUse BudgetTab::treeUse() const {
 QString BudgetTab::statusTitle() const {
     if (!m_session)
         return QString();
-    return QStringLiteral("Budget / ") + Bookings::monthName(m_session->view().month) + QLatin1Char(' ') +
+    return QStringLiteral("Budget / ") + monthName(m_session->view().month) + QLatin1Char(' ') +
            QString::number(m_session->view().year);
 }
 
@@ -347,8 +348,7 @@ void BudgetTab::refreshNow() {
         return;
     }
     const int year = m_session->view().year, month = std::clamp(m_session->view().month, 1, 12);
-    m_title->setText(QStringLiteral("Budget ") + Bookings::monthName(month) + QLatin1Char(' ') +
-                     QString::number(year));
+    m_title->setText(QStringLiteral("Budget ") + monthName(month) + QLatin1Char(' ') + QString::number(year));
     bool ok = false;
     const Budgets::Actuals actuals = actualsOf(year, year, &ok);
     if (!ok) {
@@ -535,10 +535,9 @@ Report BudgetTab::report() const {
     table.bold = [bold](int row) { return bold.at(row); };
 
     ReportPages::Frame frame;
-    frame.title =
-        QStringLiteral("Budget ") + Bookings::monthName(r.month) + QLatin1Char(' ') + QString::number(r.year);
+    frame.title = QStringLiteral("Budget ") + monthName(r.month) + QLatin1Char(' ') + QString::number(r.year);
     frame.lines << QStringLiteral("Plan und Ist im Monat und im Jahr bis einschließlich ") +
-                       Bookings::monthName(r.month) + QStringLiteral(" · Beträge in Euro");
+                       monthName(r.month) + QStringLiteral(" · Beträge in Euro");
     frame.lines << QString::fromUtf8(kRules);
     frame.stamp = ReportPages::stamp();
 

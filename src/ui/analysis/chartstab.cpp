@@ -8,6 +8,7 @@
 #include "yearchartpanel.h"
 
 #include "app/clock.h"
+#include "app/monthname.h"
 #include "bookings/bookingfilter.h"
 #include "ui/common/appearance.h"
 #include "ui/common/ontop.h"
@@ -171,8 +172,8 @@ void ChartsTab::scheduleRefresh() {
 QString ChartsTab::periodText(bool shortMonth) const {
     const ViewState& v = m_session->view();
     if (v.periodKind == 0)
-        return (shortMonth ? Charts::shortMonthName(v.month) : Bookings::monthName(v.month)) +
-               QLatin1Char(' ') + QString::number(v.year);
+        return (shortMonth ? Charts::shortMonthName(v.month) : monthName(v.month)) + QLatin1Char(' ') +
+               QString::number(v.year);
     return QStringLiteral("Jahr ") + QString::number(v.year);
 }
 
@@ -308,13 +309,12 @@ void ChartsTab::showList(bool income) {
     m_options->levelBackButton()->setEnabled(shown.drilled);
     // The months the pies cover.
     const ViewState& v = m_session->view();
-    m_options->showPeriod(
-        periodText(false),
-        v.periodKind == 0
-            ? QStringLiteral("(") + Bookings::monthName(v.month) + QLatin1Char(')')
-            : QStringLiteral("(Jan. – ") +
-                  Charts::shortMonthName(m_options->upToMonthBox()->isChecked() ? v.month : 12) +
-                  QLatin1Char(')'));
+    m_options->showPeriod(periodText(false),
+                          v.periodKind == 0 ? QStringLiteral("(") + monthName(v.month) + QLatin1Char(')')
+                                            : QStringLiteral("(Jan. – ") +
+                                                  Charts::shortMonthName(
+                                                      m_options->upToMonthBox()->isChecked() ? v.month : 12) +
+                                                  QLatin1Char(')'));
 }
 
 void ChartsTab::showTotals() {

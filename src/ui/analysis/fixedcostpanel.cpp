@@ -2,6 +2,7 @@
 
 #include "annualchartview.h"
 #include "annualgrid.h"
+#include "app/monthname.h"
 #include "app/notavailable.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
@@ -75,7 +76,7 @@ QVariant EvaluationMonthsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         if (col == 0)
-            return QStringLiteral("   ") + Bookings::monthName(m);
+            return QStringLiteral("   ") + monthName(m);
         if (col == 1)
             return !m_shown              ? QString()
                    : m_e.error.isEmpty() ? m_e.months[size_t(m - 1)].toCurrency()
@@ -376,10 +377,9 @@ void FixedCostPanel::showEvaluation(const FixedCostEvaluation& e) {
     auto money = [ok](Money m) { return ok ? m.toCurrency() : notAvailable(); };
     m_average->setText(money(e.average));
     m_total->setText(money(e.total));
-    m_highest->setText(ok ? Bookings::monthName(e.highestMonth) + QStringLiteral("   ") +
-                                e.highest.toCurrency()
+    m_highest->setText(ok ? monthName(e.highestMonth) + QStringLiteral("   ") + e.highest.toCurrency()
                           : notAvailable());
-    m_lowest->setText(ok ? Bookings::monthName(e.lowestMonth) + QStringLiteral("   ") + e.lowest.toCurrency()
+    m_lowest->setText(ok ? monthName(e.lowestMonth) + QStringLiteral("   ") + e.lowest.toCurrency()
                          : notAvailable());
     const QColor colour = e.valueColour == FixedCostEvaluation::Colour::Income    ? kLightGreen
                           : e.valueColour == FixedCostEvaluation::Colour::Expense ? kLightRed

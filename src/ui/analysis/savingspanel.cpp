@@ -1,6 +1,7 @@
 #include "savingspanel.h"
 
 #include "app/clock.h"
+#include "app/monthname.h"
 #include "app/notavailable.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
@@ -131,8 +132,8 @@ void SavingsPanel::showConfiguration() {
 void SavingsPanel::showMonth() {
     if (!m_session)
         return;
-    m_monthLabel->setText(QStringLiteral("derzeitige Sparsumme (") +
-                          Bookings::monthName(m_session->view().month) + QLatin1Char(')'));
+    m_monthLabel->setText(QStringLiteral("derzeitige Sparsumme (") + monthName(m_session->view().month) +
+                          QLatin1Char(')'));
 }
 
 void SavingsPanel::refresh() {

@@ -1,4 +1,5 @@
 #include "yearchartpanel.h"
+#include "app/monthname.h"
 #include "chartparts.h"
 #include "sumbarchart.h"
 
@@ -193,8 +194,8 @@ void YearChartPanel::clearChart() {
     const QString toText = m_toYear->text();
     if (isYear(toText)) {
         const QString month = toText.toInt() == today.year() && today.month() != 1
-                                  ? Bookings::monthName(today.month() - 1)
-                                  : QStringLiteral("Dezember");
+                                  ? monthName(today.month() - 1)
+                                  : monthName(12);
         m_range->setText(toText + QStringLiteral(" bis einschließlich ") + month);
     } else {
         m_range->clear();

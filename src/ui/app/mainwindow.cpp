@@ -325,8 +325,8 @@ void MainWindow::addOpenAndCloseSteps() {
         showBookStatus();
         m_autoBookingMenu->setEnabled(m_session.hasCompanies());
         // The date of the last automatic booking from the book replaces the settings' one.
-        if (!m_session.settingsRow().letzterAutoeintrag.isEmpty())
-            Settings::instance().letztercheck = m_session.settingsRow().letzterAutoeintrag;
+        if (!m_session.settingsRow().lastAutoBooking.isEmpty())
+            Settings::instance().letztercheck = m_session.settingsRow().lastAutoBooking;
     });
     m_session.addOpenStep(BookSession::StepTitle, [this] { updateTitle(); });
     m_session.addOpenStep(BookSession::StepTree, [this] { m_categoryPanel->showTreeFor(currentPart()); });
@@ -491,7 +491,7 @@ void MainWindow::editInfoHeader() {
         return;
     OnTopSuspend guard;
     m_session.checkExternalChanges();
-    m_infoHeaderDialog->setText(m_session.settingsRow().infokopfzeile);
+    m_infoHeaderDialog->setText(m_session.settingsRow().infoHeader);
     if (m_infoHeaderDialog->exec() != QDialog::Accepted)
         return;
     m_session.setInfoHeader(m_infoHeaderDialog->text());
@@ -501,7 +501,7 @@ void MainWindow::editInfoHeader() {
 void MainWindow::updateTitle() {
     QString t = m_titleText + QStringLiteral("  -     ***   ") + withoutMdb(currentBookName()) +
                 QStringLiteral("   ***     Heute: ") + shortDate(Clock::today());
-    const QString header = m_session.settingsRow().infokopfzeile;
+    const QString header = m_session.settingsRow().infoHeader;
     if (m_session.isOpen() && !header.isEmpty())
         t += QStringLiteral("   /   ") + header;
     setWindowTitle(t);
@@ -590,7 +590,7 @@ void MainWindow::endProgram() {
     Settings& s = Settings::instance();
     OnTopSuspend::setStayOnTop(false);
     // Automatic booking: with no date known, today becomes the date.
-    if (s.letztercheck.isEmpty() && m_session.settingsRow().letzterAutoeintrag.isEmpty())
+    if (s.letztercheck.isEmpty() && m_session.settingsRow().lastAutoBooking.isEmpty())
         s.letztercheck = shortDate(Clock::today());
     // The parts' end-of-run work, in order.
     std::stable_sort(m_exitSteps.begin(), m_exitSteps.end(),

@@ -86,9 +86,11 @@ void BookingsGridMenu::addGoToEntries(QMenu& menu, const GridRow& row, Book* boo
     const auto contract = costCentre && book ? CostCentres::read(*book, row.costCentreNr) : std::nullopt;
     QAction* changeSeries = menu.addAction(costCentre ? FixedCosts::changeMenuText(row.date)
                                                       : QStringLiteral("Summe/Datum ab: DATUM ändern"));
-    changeSeries->setEnabled(contract && !contract->inaktiv);
+    changeSeries->setEnabled(contract && !contract->inactive);
     connect(changeSeries, &QAction::triggered, this,
-            [this, kundenNr = costCentre ? row.costCentreNr : 0] { Q_EMIT seriesChangeChosen(kundenNr); });
+            [this, costCentreNr = costCentre ? row.costCentreNr : 0] {
+                Q_EMIT seriesChangeChosen(costCentreNr);
+            });
 }
 
 void BookingsGridMenu::addOutputEntries(QMenu& menu, const GridRow& row) {

@@ -34,7 +34,7 @@ Q_SIGNALS:
     void receiptToggleChosen();
     void costCentreChosen(const QString& name); // empty for a booking without one
     void companyChosen(const QString& name);
-    void seriesChangeChosen(qint64 kundenNr);
+    void seriesChangeChosen(qint64 costCentreNr);
     void exportChosen(bool excel);
     void printChosen();
 

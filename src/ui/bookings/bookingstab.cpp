@@ -174,9 +174,9 @@ void BookingsTab::connectMenu() {
         rememberCurrent();
         Q_EMIT goToCompany(name);
     });
-    connect(m_menu, &BookingsGridMenu::seriesChangeChosen, this, [this](qint64 kundenNr) {
+    connect(m_menu, &BookingsGridMenu::seriesChangeChosen, this, [this](qint64 costCentreNr) {
         rememberCurrent();
-        Q_EMIT changeSeriesRequested(kundenNr, m_rememberedNr);
+        Q_EMIT changeSeriesRequested(costCentreNr, m_rememberedNr);
     });
     connect(m_menu, &BookingsGridMenu::exportChosen, this, &BookingsTab::exportRows);
     connect(m_menu, &BookingsGridMenu::printChosen, this, &BookingsTab::printRows);
@@ -352,7 +352,7 @@ QString BookingsTab::statusTitle() const {
     if (!m_session || !m_session->isOpen())
         return QString();
     return m_session->hasCompanies() ? QStringLiteral("feste Buchungen zuletzt aktualisiert am:    ") +
-                                           m_session->settingsRow().letzterAutoeintrag
+                                           m_session->settingsRow().lastAutoBooking
                                      : QStringLiteral("Diese Datenbank hat keine festen Buchungen !");
 }
 

@@ -132,7 +132,7 @@ Q_SIGNALS:
     void goToCostCentre(const QString& name); // empty for "Keine Angabe"
     void goToCompany(const QString& name);
     // "Summe/Datum ab: ": the series of the booking's cost centre from this booking on.
-    void changeSeriesRequested(qint64 kundenNr, qint64 bookingNr);
+    void changeSeriesRequested(qint64 costCentreNr, qint64 bookingNr);
     void openHomepage(const QString& address);
     void amountClicked(const QString& amountWithoutSign); // for the calculator when open
     void watchConfigureRequested(int slot);

@@ -1,6 +1,7 @@
 #include "periodbar.h"
 
 #include "app/clock.h"
+#include "app/monthname.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingstore.h"
@@ -154,8 +155,8 @@ Book* PeriodBar::book() const {
 
 void PeriodBar::bookOpened() {
     const SettingsRow::Values& row = m_session.settingsRow();
-    fillYearList(row.startjahr);
-    updateResetCaption(std::clamp(row.letzteauswahl, 0, 2));
+    fillYearList(row.startYear);
+    updateResetCaption(std::clamp(row.savedPeriodKind, 0, 2));
     showPeriod();
     showKind();
 }
@@ -185,10 +186,10 @@ bool PeriodBar::includeSortInReset() const {
     return m_withSortBox->isChecked();
 }
 
-void PeriodBar::fillYearList(const QString& startjahr) {
+void PeriodBar::fillYearList(const QString& startYear) {
     const int thisYear = Clock::today().year();
     bool ok = false;
-    int from = startjahr.trimmed().toInt(&ok);
+    int from = startYear.trimmed().toInt(&ok);
     if (!ok || from < 1900 || from > thisYear + 2)
         from = thisYear;
     m_yearFrom = from;
@@ -203,7 +204,7 @@ void PeriodBar::fillYears(int from, int to) {
 }
 
 void PeriodBar::showPeriod() {
-    m_monthField->setText(Bookings::monthName(vs().month));
+    m_monthField->setText(monthName(vs().month));
     m_yearField->setText(QString::number(vs().year));
     m_monthList->setCurrentIndex(vs().month - 1);
     // A year outside the saved range (stepped back before the start year) joins the list,
@@ -289,7 +290,7 @@ void PeriodBar::tabShown(PeriodUse use) {
 int PeriodBar::storedKind() const {
     if (!book())
         return vs().periodKind;
-    return std::clamp(m_session.settingsRow().letzteauswahl, 0, 2);
+    return std::clamp(m_session.settingsRow().savedPeriodKind, 0, 2);
 }
 
 void PeriodBar::updateResetCaption(int kind) {

@@ -73,7 +73,7 @@ private:
     void addKindChoice(QHBoxLayout* row);
     // "Save Zeitraum", the reset with its sort option, and "Ausw.-Festk." at the end.
     void addSaveAndReset(QHBoxLayout* row);
-    void fillYearList(const QString& startjahr);
+    void fillYearList(const QString& startYear);
     void fillYears(int from, int to);
     void showPeriod();
     void showKind();

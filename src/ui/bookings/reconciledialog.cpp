@@ -1,5 +1,6 @@
 #include "reconciledialog.h"
 
+#include "app/monthname.h"
 #include "bookingsgrid.h"
 #include "ui_reconciledialog.h"
 
@@ -273,7 +274,7 @@ void ReconcileDialog::setPeriod(int month, int year) {
 }
 
 QString ReconcileDialog::monthText() const {
-    return Bookings::monthName(m_month) + QLatin1Char(' ') + QString::number(m_year);
+    return monthName(m_month) + QLatin1Char(' ') + QString::number(m_year);
 }
 
 int ReconcileDialog::showReconciliation() {
@@ -330,7 +331,7 @@ void ReconcileDialog::prepare() {
     QString header;
     if (m_book && m_book->isOpen()) {
         try {
-            header = SettingsRow::read(*m_book).infokopfzeile;
+            header = SettingsRow::read(*m_book).infoHeader;
         } catch (const DbError&) {
         }
     }

@@ -294,7 +294,7 @@ void CompaniesTab::goToCompany(const QString& name) {
 }
 
 QString CompaniesTab::currentCompany() const {
-    return m_shown ? m_shown->firma : QString();
+    return m_shown ? m_shown->companyName : QString();
 }
 
 void CompaniesTab::showFields(const std::optional<Companies::Company>& c) {
@@ -302,14 +302,14 @@ void CompaniesTab::showFields(const std::optional<Companies::Company>& c) {
     const Companies::Company empty;
     const Companies::Company& shown = c ? *c : empty;
     m_fields->showCompany(shown);
-    m_login->showLogin(shown.benutzername, shown.passwort);
+    m_login->showLogin(shown.userName, shown.password);
     m_editAction->setEnabled(m_list->count() > 0);
     m_deleteAction->setEnabled(m_list->count() > 0);
     showContracts();
 }
 
 void CompaniesTab::showContracts() {
-    const QString name = m_shown ? m_shown->firma : QString();
+    const QString name = m_shown ? m_shown->companyName : QString();
     if (!m_shown || !book()) {
         m_contracts->clearRows();
         m_contracts->setHeaderText(ColEinnahmen, QStringLiteral("Anzahl"));
@@ -318,14 +318,14 @@ void CompaniesTab::showContracts() {
         return;
     }
     const Companies::ContractList list =
-        Companies::contracts(*book(), m_shown->nr, m_shown->firma, m_activeOnly->isChecked());
+        Companies::contracts(*book(), m_shown->nr, m_shown->companyName, m_activeOnly->isChecked());
     QVector<QStringList> rows;
     QVector<QVariant> names;
     for (const Companies::Contract& c : list.rows) {
-        rows.append({c.einnahmen ? QStringLiteral("Ja") : QStringLiteral("Nein"), c.beschreibung,
-                     c.kundennummer, ContractWidgets::dateText(c.vertragsbeginn),
-                     ContractWidgets::dateText(c.vertragsende), ContractWidgets::dateText(c.ersterzahltag)});
-        names.append(c.beschreibung);
+        rows.append({c.income ? QStringLiteral("Ja") : QStringLiteral("Nein"), c.name, c.customerNumber,
+                     ContractWidgets::dateText(c.contractStart), ContractWidgets::dateText(c.contractEnd),
+                     ContractWidgets::dateText(c.firstPaymentDay)});
+        names.append(c.name);
     }
     m_contracts->setRows(rows, names);
     m_contracts->setHeaderText(ColEinnahmen, list.countHeader);

@@ -111,12 +111,12 @@ void CompanyDialog::prepareNew() {
 void CompanyDialog::prepareEdit(const Companies::Company& company, const QString& mainPassword) {
     m_edit = true;
     m_nr = company.nr;
-    m_oldName = company.firma;
+    m_oldName = company.companyName;
     m_savedName.clear();
     setWindowTitle(Companies::dialogCaption(true));
     m_form->showCompany(company);
-    m_user->setText(company.benutzername);
-    m_password->setText(company.passwort);
+    m_user->setText(company.userName);
+    m_password->setText(company.password);
     m_mainPassword->setEnabled(true);
     m_mainPasswordLabel->setEnabled(true);
     m_lock->setText(mainPassword);
@@ -128,8 +128,8 @@ Companies::Company CompanyDialog::company() const {
     Companies::Company c;
     c.nr = m_nr;
     m_form->readInto(c);
-    c.benutzername = m_user->text();
-    c.passwort = m_password->text();
+    c.userName = m_user->text();
+    c.password = m_password->text();
     return c;
 }
 

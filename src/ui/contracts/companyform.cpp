@@ -30,22 +30,22 @@ struct CompanyField {
 const std::vector<CompanyField>& companyFields() {
     using C = Companies::Company;
     static const std::vector<CompanyField> fields = {
-        {QStringLiteral("Firma:   "), QStringLiteral("Firma"), &C::firma},
-        {QStringLiteral("Ansprechpartner:"), QStringLiteral("Ansprechpartner"), &C::ansprechpartner},
-        {QStringLiteral("Strasse / Haus-Nr.:"), QStringLiteral("Strasse"), &C::strasse},
-        {QStringLiteral("Adresszusatz:"), QStringLiteral("Adresszusatz"), &C::adresszusatz},
-        {QStringLiteral("Postleitzahl:"), QStringLiteral("Postleitzahl"), &C::postleitzahl},
-        {QStringLiteral("Firmensitz / Ort:"), QStringLiteral("Ort"), &C::ort},
-        {QStringLiteral("Telefonnummer:"), QStringLiteral("Telefon"), &C::telefon},
-        {QStringLiteral("Handynummer:"), QStringLiteral("MobilesTelefon"), &C::mobilesTelefon},
-        {QStringLiteral("Faxnummer:"), QStringLiteral("Faxnummer"), &C::faxnummer},
-        {QStringLiteral("e-mail:"), QStringLiteral("EmailAdresse"), &C::emailAdresse},
-        {QStringLiteral("Hompage:"), QStringLiteral("Internet"), &C::internet},
+        {QStringLiteral("Firma:   "), QStringLiteral("Firma"), &C::companyName},
+        {QStringLiteral("Ansprechpartner:"), QStringLiteral("Ansprechpartner"), &C::contactPerson},
+        {QStringLiteral("Strasse / Haus-Nr.:"), QStringLiteral("Strasse"), &C::street},
+        {QStringLiteral("Adresszusatz:"), QStringLiteral("Adresszusatz"), &C::addressExtra},
+        {QStringLiteral("Postleitzahl:"), QStringLiteral("Postleitzahl"), &C::postcode},
+        {QStringLiteral("Firmensitz / Ort:"), QStringLiteral("Ort"), &C::town},
+        {QStringLiteral("Telefonnummer:"), QStringLiteral("Telefon"), &C::phone},
+        {QStringLiteral("Handynummer:"), QStringLiteral("MobilesTelefon"), &C::mobilePhone},
+        {QStringLiteral("Faxnummer:"), QStringLiteral("Faxnummer"), &C::fax},
+        {QStringLiteral("e-mail:"), QStringLiteral("EmailAdresse"), &C::email},
+        {QStringLiteral("Hompage:"), QStringLiteral("Internet"), &C::website},
         {QStringLiteral("Bank:"), QStringLiteral("Bank"), &C::bank},
-        {QStringLiteral("Bankleitzahl:"), QStringLiteral("Bankleitzahl"), &C::bankleitzahl},
-        {QStringLiteral("Kontonummer:"), QStringLiteral("Kontonummer"), &C::kontonummer},
-        {QStringLiteral("Öffnungszeiten:"), QStringLiteral("Oeffnungszeiten"), &C::oeffnungszeiten, true},
-        {QStringLiteral("Infos / Bemerkungen:"), QStringLiteral("Anmerkungen"), &C::anmerkungen, true},
+        {QStringLiteral("Bankleitzahl:"), QStringLiteral("Bankleitzahl"), &C::bankCode},
+        {QStringLiteral("Kontonummer:"), QStringLiteral("Kontonummer"), &C::accountNumber},
+        {QStringLiteral("Öffnungszeiten:"), QStringLiteral("Oeffnungszeiten"), &C::openingHours, true},
+        {QStringLiteral("Infos / Bemerkungen:"), QStringLiteral("Anmerkungen"), &C::notes, true},
     };
     return fields;
 }

@@ -31,9 +31,9 @@ ContractEndDialog::ContractEndDialog(QWidget* parent) : QDialog(parent) {
 
 void ContractEndDialog::prepare(const CostCentres::CostCentre& c, const QDate& today) {
     m_nr = c.nr;
-    m_name = c.beschreibung;
-    setWindowTitle(CostCentres::endDialogCaption(c.beschreibung));
-    m_date->setMinimumDate(c.vertragsbeginn.isValid() ? c.vertragsbeginn : QDate(1900, 1, 1));
+    m_name = c.name;
+    setWindowTitle(CostCentres::endDialogCaption(c.name));
+    m_date->setMinimumDate(c.contractStart.isValid() ? c.contractStart : QDate(1900, 1, 1));
     m_date->setDate(CostCentres::endDialogStart(c, today));
 }
 

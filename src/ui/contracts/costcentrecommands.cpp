@@ -46,7 +46,7 @@ std::optional<QString> CostCentreCommands::createNew() {
     OnTopSuspend guard;
     if (m_wizard->exec() != QDialog::Accepted)
         return std::nullopt;
-    return m_wizard->result().beschreibung;
+    return m_wizard->result().name;
 }
 
 std::optional<QString> CostCentreCommands::edit(qint64 nr) {
@@ -70,7 +70,7 @@ bool CostCentreCommands::remove(const CostCentres::CostCentre& c) {
         Messages::information(refusal);
         return false;
     }
-    if (!Messages::confirm(CostCentres::deleteQuestion(c.beschreibung)))
+    if (!Messages::confirm(CostCentres::deleteQuestion(c.name)))
         return false;
     if (const QString refusal = CostCentres::remove(*book(), c.nr); !refusal.isEmpty()) {
         Messages::information(refusal);
@@ -85,23 +85,23 @@ bool CostCentreCommands::toggleContractEnd(qint64 nr) {
     const auto c = CostCentres::read(*book(), nr);
     if (!c)
         return false;
-    if (c->endlos) {
+    if (c->endless) {
         m_endDialog->setBook(book());
         m_endDialog->prepare(*c, Clock::today());
         OnTopSuspend guard;
         return m_endDialog->exec() == QDialog::Accepted;
     }
-    if (!Messages::confirm(CostCentres::liftEndQuestion(c->beschreibung)))
+    if (!Messages::confirm(CostCentres::liftEndQuestion(c->name)))
         return false;
     CostCentres::liftEnd(*book(), c->nr);
     return true;
 }
 
-bool CostCentreCommands::changeSeries(qint64 kundenNr, qint64 bookingNr) {
+bool CostCentreCommands::changeSeries(qint64 costCentreNr, qint64 bookingNr) {
     if (!book())
         return false;
     m_seriesDialog->setBook(book());
-    if (m_seriesDialog->prepare(kundenNr, bookingNr ? std::optional<qint64>(bookingNr) : std::nullopt,
+    if (m_seriesDialog->prepare(costCentreNr, bookingNr ? std::optional<qint64>(bookingNr) : std::nullopt,
                                 Clock::today())) {
         OnTopSuspend guard;
         m_seriesDialog->exec();

@@ -27,9 +27,9 @@ public:
     // Opens the end dialog for a contract without end, else asks to lift the end; true
     // when the contract changed.
     bool toggleContractEnd(qint64 nr);
-    // The series of cost centre kundenNr from booking bookingNr on (0: none chosen); true
+    // The series of cost centre costCentreNr from booking bookingNr on (0: none chosen); true
     // when the last change of a series went through.
-    bool changeSeries(qint64 kundenNr, qint64 bookingNr);
+    bool changeSeries(qint64 costCentreNr, qint64 bookingNr);
 
     NewCostCentreDialog* wizard() const { return m_wizard; }
     CostCentreEditDialog* editDialog() const { return m_editDialog; }

@@ -97,35 +97,35 @@ void CostCentreDetailsPanel::setSession(BookSession* session) {
 void CostCentreDetailsPanel::showCostCentre(const std::optional<CostCentres::CostCentre>& c) {
     const CostCentres::CostCentre empty;
     const CostCentres::CostCentre& s = c ? *c : empty;
-    m_fields.value(QStringLiteral("Beschreibung"))->setText(s.beschreibung);
-    m_fields.value(QStringLiteral("Kundennummer"))->setText(s.kundennummer);
-    m_fields.value(QStringLiteral("Firma"))->setText(s.firma);
-    m_fields.value(QStringLiteral("Hauptkategorie"))->setText(s.hauptkategorie);
-    m_fields.value(QStringLiteral("Unterkategorie"))->setText(s.unterkategorie);
-    m_fields.value(QStringLiteral("Zahlungsweise"))->setText(s.zahlungsweise);
-    m_fields.value(QStringLiteral("Vertragsbeginn"))->setText(dateText(s.vertragsbeginn));
-    m_fields.value(QStringLiteral("Vertragsende"))->setText(dateText(s.vertragsende));
-    m_fields.value(QStringLiteral("fruehstkuendigung"))->setText(dateText(s.fruehstkuendigung));
-    m_fields.value(QStringLiteral("Laufzeittxt"))->setText(s.laufzeittxt);
+    m_fields.value(QStringLiteral("Beschreibung"))->setText(s.name);
+    m_fields.value(QStringLiteral("Kundennummer"))->setText(s.customerNumber);
+    m_fields.value(QStringLiteral("Firma"))->setText(s.companyName);
+    m_fields.value(QStringLiteral("Hauptkategorie"))->setText(s.categoryName);
+    m_fields.value(QStringLiteral("Unterkategorie"))->setText(s.subcategoryName);
+    m_fields.value(QStringLiteral("Zahlungsweise"))->setText(s.intervalName);
+    m_fields.value(QStringLiteral("Vertragsbeginn"))->setText(dateText(s.contractStart));
+    m_fields.value(QStringLiteral("Vertragsende"))->setText(dateText(s.contractEnd));
+    m_fields.value(QStringLiteral("fruehstkuendigung"))->setText(dateText(s.earliestCancellation));
+    m_fields.value(QStringLiteral("Laufzeittxt"))->setText(s.termText);
     m_fields.value(QStringLiteral("kuendig"))->setText(CostCentres::cancellationText(s));
     for (QLineEdit* l : std::as_const(m_fields))
         l->setCursorPosition(0);
-    m_goCompany->setEnabled(c.has_value() && !s.firma.isEmpty());
+    m_goCompany->setEnabled(c.has_value() && !s.companyName.isEmpty());
     if (!c || !m_session || !m_session->isOpen()) {
         clear();
         return;
     }
-    const QString sheet = CostCentres::noteSheetName(m_session->book(), s.merkzettelId);
-    m_sheetId = s.merkzettelId;
+    const QString sheet = CostCentres::noteSheetName(m_session->book(), s.noteSheet);
+    m_sheetId = s.noteSheet;
     m_noteButton->setText(CostCentres::noteButtonCaption(sheet));
-    m_noteButton->setEnabled(s.merkzettelId > 0 && !sheet.isEmpty());
+    m_noteButton->setEnabled(s.noteSheet > 0 && !sheet.isEmpty());
     m_documentsBox->setOwner(Documents::forCostCentre(s.nr));
-    const QColor colour = directionColour(s.einnahmen);
+    const QColor colour = directionColour(s.income);
     setBackground(m_fields.value(QStringLiteral("Zahlungsweise")), colour);
     m_state->setText(CostCentres::stateText(s));
-    setBackground(m_state, s.inaktiv ? QColor(192, 192, 192) : colour);
+    setBackground(m_state, s.inactive ? QColor(192, 192, 192) : colour);
     for (QLineEdit* l : std::as_const(m_fields))
-        l->setEnabled(!s.inaktiv);
+        l->setEnabled(!s.inactive);
 }
 
 void CostCentreDetailsPanel::clear() {

@@ -46,21 +46,21 @@ void CostCentreEditDialog::setBook(Book* book) {
 
 void CostCentreEditDialog::prepare(const CostCentres::CostCentre& c) {
     m_nr = c.nr;
-    m_merkzettelId = c.merkzettelId;
+    m_merkzettelId = c.noteSheet;
     m_savedName.clear();
-    nameEdit()->setText(c.beschreibung);
-    numberEdit()->setText(c.kundennummer);
-    m_form->fillCompanies(c.adressenId);
-    m_form->taxBox()->setChecked(c.steuerrelevant);
-    m_form->fillCategories(c.hauptkatId, c.unterkatId);
+    nameEdit()->setText(c.name);
+    numberEdit()->setText(c.customerNumber);
+    m_form->fillCompanies(c.company);
+    m_form->taxBox()->setChecked(c.taxRelevant);
+    m_form->fillCategories(c.category, c.subcategory);
     DateField* start = m_form->startEdit();
-    start->setDate(c.vertragsbeginn.isValid() ? c.vertragsbeginn : Clock::today());
-    noDateBox()->setChecked(!c.fruehstkuendigung.isValid());
-    cancellationEdit()->setDate(c.fruehstkuendigung.isValid() ? c.fruehstkuendigung
-                                                              : start->date().addDays(730));
-    m_form->setCancellationEnabled(c.fruehstkuendigung.isValid());
-    m_form->watchBox()->setChecked(c.ueberwachen);
-    m_form->noticeEdit()->setText(c.laufzeittxt);
+    start->setDate(c.contractStart.isValid() ? c.contractStart : Clock::today());
+    noDateBox()->setChecked(!c.earliestCancellation.isValid());
+    cancellationEdit()->setDate(c.earliestCancellation.isValid() ? c.earliestCancellation
+                                                                 : start->date().addDays(730));
+    m_form->setCancellationEnabled(c.earliestCancellation.isValid());
+    m_form->watchBox()->setChecked(c.watched);
+    m_form->noticeEdit()->setText(c.termText);
     // "kein Merkzettel" first, then every sheet; the link is kept by the sheet's ID.
     QComboBox* sheets = noteSheetBox();
     sheets->clear();
@@ -68,28 +68,28 @@ void CostCentreEditDialog::prepare(const CostCentres::CostCentre& c) {
     if (m_book)
         for (const auto& [id, name] : CostCentres::noteSheets(*m_book))
             sheets->addItem(name, id);
-    const int at = sheets->findData(c.merkzettelId);
+    const int at = sheets->findData(c.noteSheet);
     sheets->setCurrentIndex(at >= 0 ? at : 0);
-    m_inactive->setChecked(c.inaktiv);
+    m_inactive->setChecked(c.inactive);
     nameEdit()->setFocus();
 }
 
 CostCentres::Edit CostCentreEditDialog::edit() const {
     CostCentres::Edit e;
-    e.beschreibung = nameEdit()->text();
-    e.kundennummer = numberEdit()->text();
-    e.adressenId = companyBox()->currentData().toLongLong();
-    e.steuerrelevant = m_form->taxBox()->isChecked();
-    e.hauptkatId = mainBox()->currentData().toLongLong();
-    e.unterkatId = m_form->chosenSub();
-    e.vertragsbeginn = m_form->startEdit()->date();
+    e.name = nameEdit()->text();
+    e.customerNumber = numberEdit()->text();
+    e.company = companyBox()->currentData().toLongLong();
+    e.taxRelevant = m_form->taxBox()->isChecked();
+    e.category = mainBox()->currentData().toLongLong();
+    e.subcategory = m_form->chosenSub();
+    e.contractStart = m_form->startEdit()->date();
     e.noCancellationDate = noDateBox()->isChecked();
-    e.fruehstkuendigung = cancellationEdit()->date();
-    e.ueberwachen = m_form->watchBox()->isChecked();
-    e.laufzeittxt = m_form->noticeEdit()->text();
+    e.earliestCancellation = cancellationEdit()->date();
+    e.watched = m_form->watchBox()->isChecked();
+    e.termText = m_form->noticeEdit()->text();
     QComboBox* sheets = noteSheetBox();
-    e.merkzettelId = sheets->currentIndex() >= 0 ? sheets->currentData().toLongLong() : m_merkzettelId;
-    e.inaktiv = m_inactive->isChecked();
+    e.noteSheet = sheets->currentIndex() >= 0 ? sheets->currentData().toLongLong() : m_merkzettelId;
+    e.inactive = m_inactive->isChecked();
     return e;
 }
 
@@ -101,6 +101,6 @@ void CostCentreEditDialog::save() {
         Messages::information(refusal);
         return;
     }
-    m_savedName = e.beschreibung.trimmed();
+    m_savedName = e.name.trimmed();
     accept();
 }

@@ -112,17 +112,17 @@ void CostCentrePaymentsPanel::showCostCentre(const std::optional<CostCentres::Co
     for (const auto& [nr, name] : CostCentres::bookingCompanies(*book(), c->nr))
         m_companyBox->addItem(name, nr);
     m_companyBox->setCurrentIndex(m_companyBox->count() > 0 ? 0 : -1);
-    m_caption->setText(CostCentres::bookingsCaption(c->einnahmen));
-    m_reassignAmountCaption->setText(CostCentres::amountCaption(c->einnahmen));
+    m_caption->setText(CostCentres::bookingsCaption(c->income));
+    m_reassignAmountCaption->setText(CostCentres::amountCaption(c->income));
     showPayments(std::nullopt);
 }
 
-void CostCentrePaymentsPanel::showPayments(std::optional<qint64> adressenId, qint64 keepBooking) {
+void CostCentrePaymentsPanel::showPayments(std::optional<qint64> company, qint64 keepBooking) {
     if (!m_shown || !book())
         return;
     const ViewState& view = m_session->view();
     const CostCentres::Payments p =
-        CostCentres::payments(*book(), m_shown->nr, view.month, view.year, adressenId);
+        CostCentres::payments(*book(), m_shown->nr, view.month, view.year, company);
     m_rows = p.rows;
     QVector<QStringList> rows;
     QVector<QVariant> nrs;
@@ -155,7 +155,7 @@ void CostCentrePaymentsPanel::paymentRowChanged() {
 
 QMenu* CostCentrePaymentsPanel::gridMenu() {
     const CostCentres::Payment* p = currentPayment();
-    const bool active = m_shown && !m_shown->inaktiv;
+    const bool active = m_shown && !m_shown->inactive;
     m_changeAction->setText(p ? FixedCosts::changeMenuText(p->date)
                               : QStringLiteral("Summe/Datum ab: DATUM ändern"));
     m_deleteFromAction->setText(p ? CostCentres::deleteFromMenuText(p->date)
@@ -168,7 +168,7 @@ QMenu* CostCentrePaymentsPanel::gridMenu() {
 
 void CostCentrePaymentsPanel::deleteFromCursor() {
     const CostCentres::Payment* p = currentPayment();
-    if (!book() || !m_shown || m_shown->inaktiv || !p)
+    if (!book() || !m_shown || m_shown->inactive || !p)
         return;
     if (!Messages::confirm(CostCentres::deleteFromQuestion(p->date)))
         return;
@@ -207,13 +207,13 @@ void CostCentrePaymentsPanel::companyChosen(int index) {
         return;
     }
     const CostCentres::Payment payment = *p;
-    const qint64 adressenId = m_companyBox->itemData(index).toLongLong();
+    const qint64 company = m_companyBox->itemData(index).toLongLong();
     m_asking = true;
     const bool ok = Messages::confirm(CostCentres::reassignQuestion(payment, m_companyBox->itemText(index)));
     m_asking = false;
     m_reassign->setChecked(false);
     if (!ok)
         return;
-    CostCentres::reassignBooking(*book(), payment.nr, adressenId);
+    CostCentres::reassignBooking(*book(), payment.nr, company);
     Q_EMIT reloadRequested(payment.nr);
 }

@@ -29,7 +29,7 @@ public:
     void showCostCentre(const std::optional<CostCentres::CostCentre>& c);
     // Refills the grid with the bookings of one company or of all; keeps the booking
     // keepBooking current where it is listed, else the first one of the period's month.
-    void showPayments(std::optional<qint64> adressenId, qint64 keepBooking = 0);
+    void showPayments(std::optional<qint64> company, qint64 keepBooking = 0);
     const CostCentres::Payment* currentPayment() const;
     bool hasPayments() const { return !m_rows.isEmpty(); }
 

@@ -85,7 +85,7 @@ void CostCentreRemarksEditor::end(bool reload) {
     m_saveButton->hide();
     if (reload && m_nr != 0 && m_session && m_session->isOpen())
         if (const auto c = CostCentres::read(m_session->book(), m_nr))
-            m_memo->setPlainText(c->infos);
+            m_memo->setPlainText(c->info);
 }
 
 void CostCentreRemarksEditor::save() {

@@ -59,7 +59,7 @@ CostCentresTab::CostCentresTab(QWidget* parent) : MainPart(parent) {
             [this] { m_list->setFocus(); });
     connect(m_remarks, &CostCentreRemarksEditor::saved, this, [this](const QString& text) {
         if (m_shown)
-            m_shown->infos = text;
+            m_shown->info = text;
     });
     connect(m_payments, &CostCentrePaymentsPanel::changeSeriesRequested, this,
             &CostCentresTab::changeSeriesFromCursor);
@@ -125,8 +125,8 @@ void CostCentresTab::buildListMenu() {
     });
     connect(m_watchAction, &QAction::triggered, this, &CostCentresTab::openWatchView);
     connect(m_noteAction, &QAction::triggered, this, [this] {
-        if (m_shown && m_shown->merkzettelId > 0)
-            Q_EMIT noteSheetRequested(m_shown->merkzettelId);
+        if (m_shown && m_shown->noteSheet > 0)
+            Q_EMIT noteSheetRequested(m_shown->noteSheet);
     });
     connect(m_newAction, &QAction::triggered, this, &CostCentresTab::newCostCentre);
     connect(m_editAction, &QAction::triggered, this, &CostCentresTab::editCostCentre);
@@ -327,7 +327,7 @@ void CostCentresTab::goToCostCentre(const QString& name) {
 }
 
 QString CostCentresTab::currentCostCentre() const {
-    return m_shown ? m_shown->beschreibung : QString();
+    return m_shown ? m_shown->name : QString();
 }
 
 void CostCentresTab::setHideInactive(bool on) {
@@ -347,12 +347,12 @@ QMenu* CostCentresTab::listMenu() {
     m_editAction->setEnabled(shown);
     m_deleteAction->setEnabled(shown);
     m_endAction->setEnabled(shown);
-    m_endAction->setText(shown && !m_shown->endlos ? QStringLiteral("Vertragsende aufheben")
-                                                   : QStringLiteral("Vertragsende setzen"));
+    m_endAction->setText(shown && !m_shown->endless ? QStringLiteral("Vertragsende aufheben")
+                                                    : QStringLiteral("Vertragsende setzen"));
     const QString sheet =
-        shown && book() ? CostCentres::noteSheetName(*book(), m_shown->merkzettelId) : QString();
+        shown && book() ? CostCentres::noteSheetName(*book(), m_shown->noteSheet) : QString();
     m_noteAction->setText(CostCentres::noteMenuText(sheet));
-    m_noteAction->setEnabled(shown && m_shown->merkzettelId > 0 && !sheet.isEmpty());
+    m_noteAction->setEnabled(shown && m_shown->noteSheet > 0 && !sheet.isEmpty());
     m_watchAction->setEnabled(book() != nullptr);
     return m_listMenu;
 }
@@ -362,15 +362,15 @@ QMenu* CostCentresTab::listMenu() {
 void CostCentresTab::showDetails(const std::optional<CostCentres::CostCentre>& c) {
     m_shown = c;
     m_details->showCostCentre(c);
-    m_remarks->showRemarks(c ? c->nr : 0, c ? c->beschreibung : QString(), c ? c->infos : QString(),
-                           !c || !book() || !c->inaktiv, m_list->count() > 0);
+    m_remarks->showRemarks(c ? c->nr : 0, c ? c->name : QString(), c ? c->info : QString(),
+                           !c || !book() || !c->inactive, m_list->count() > 0);
     m_payments->showCostCentre(c);
 }
 
 void CostCentresTab::reloadShown(qint64 keepBooking) {
     if (!m_shown)
         return;
-    showCostCentre(m_shown->beschreibung);
+    showCostCentre(m_shown->name);
     if (keepBooking)
         m_payments->showPayments(std::nullopt, keepBooking);
 }
@@ -424,17 +424,17 @@ void CostCentresTab::toggleContractEnd() {
         fillList();
 }
 
-void CostCentresTab::changeSeries(qint64 kundenNr, qint64 bookingNr) {
+void CostCentresTab::changeSeries(qint64 costCentreNr, qint64 bookingNr) {
     if (m_commands)
-        m_commands->changeSeries(kundenNr, bookingNr);
+        m_commands->changeSeries(costCentreNr, bookingNr);
 }
 
 void CostCentresTab::changeSeriesFromCursor() {
-    if (!m_commands || !m_shown || m_shown->inaktiv)
+    if (!m_commands || !m_shown || m_shown->inactive)
         return;
     const CostCentres::Payment* p = m_payments->currentPayment();
     if (m_commands->changeSeries(m_shown->nr, p ? p->nr : 0))
-        showCostCentre(m_shown->beschreibung);
+        showCostCentre(m_shown->name);
 }
 
 void CostCentresTab::deleteFromCursor() {
@@ -453,7 +453,7 @@ void CostCentresTab::goToCompany() {
     if (!m_shown || !m_context)
         return;
     if (auto* companies = qobject_cast<CompaniesTab*>(m_context->part(QStringLiteral("TabFirmen"))))
-        companies->goToCompany(m_shown->firma);
+        companies->goToCompany(m_shown->companyName);
 }
 
 // ---- remarks ---------------------------------------------------------------------------------

@@ -79,7 +79,7 @@ public:
     void setHideInactive(bool on);
     void navigate(ListNavigation::Move how);
     // Changes the series of a cost centre from one booking on (0: none chosen).
-    void changeSeries(qint64 kundenNr, qint64 bookingNr);
+    void changeSeries(qint64 costCentreNr, qint64 bookingNr);
     void changeSeriesFromCursor();
     void deleteFromCursor();
     void toggleCompanyFilter();

@@ -98,11 +98,11 @@ void NewCostCentreDialog::prepare(const QString& company, const QDate& today) {
     interval->setCurrentIndex(0);
     m_defaults = CostCentres::wizardDefaults(today);
     m_preparing = true;
-    startEdit()->setDate(m_defaults.vertragsbeginn);
+    startEdit()->setDate(m_defaults.contractStart);
     m_preparing = false;
-    endEdit()->setDate(m_defaults.vertragsende);
-    m_first->setDate(m_defaults.ersterzahltag);
-    cancellationEdit()->setDate(m_defaults.fruehstkuendigung);
+    endEdit()->setDate(m_defaults.contractEnd);
+    m_first->setDate(m_defaults.firstPaymentDay);
+    cancellationEdit()->setDate(m_defaults.earliestCancellation);
     endlessBox()->setChecked(true);
     endEdit()->setEnabled(false);
     watchBox()->setChecked(false);
@@ -116,8 +116,8 @@ void NewCostCentreDialog::prepare(const QString& company, const QDate& today) {
 
 void NewCostCentreDialog::startChanged(const QDate& start) {
     m_defaults = CostCentres::afterStartChanged(m_defaults, start);
-    m_first->setDate(m_defaults.ersterzahltag);
-    endEdit()->setDate(m_defaults.vertragsende);
+    m_first->setDate(m_defaults.firstPaymentDay);
+    endEdit()->setDate(m_defaults.contractEnd);
 }
 
 void NewCostCentreDialog::directionChanged() {
@@ -126,22 +126,22 @@ void NewCostCentreDialog::directionChanged() {
 
 CostCentres::NewCostCentre NewCostCentreDialog::input() const {
     CostCentres::NewCostCentre n;
-    n.beschreibung = nameEdit()->text();
-    n.kundennummer = numberEdit()->text();
-    n.adressenId = companyBox()->currentData().toLongLong();
-    n.steuerrelevant = taxBox()->isChecked();
-    n.hauptkatId = mainBox()->currentData().toLongLong();
-    n.unterkatId = m_form->chosenSub();
-    n.fristId = intervalBox()->currentData().toLongLong();
-    n.vertragsbeginn = startEdit()->date();
-    n.endlos = endlessBox()->isChecked();
-    n.vertragsende = endEdit()->date();
-    n.fruehstkuendigung = cancellationEdit()->date();
-    n.ueberwachen = watchBox()->isChecked();
-    n.laufzeittxt = noticeEdit()->text();
-    n.infos = remarksEdit()->toPlainText();
-    n.einnahme = m_income->isChecked();
-    n.ersterzahltag = m_first->date();
+    n.name = nameEdit()->text();
+    n.customerNumber = numberEdit()->text();
+    n.company = companyBox()->currentData().toLongLong();
+    n.taxRelevant = taxBox()->isChecked();
+    n.category = mainBox()->currentData().toLongLong();
+    n.subcategory = m_form->chosenSub();
+    n.interval = intervalBox()->currentData().toLongLong();
+    n.contractStart = startEdit()->date();
+    n.endless = endlessBox()->isChecked();
+    n.contractEnd = endEdit()->date();
+    n.earliestCancellation = cancellationEdit()->date();
+    n.watched = watchBox()->isChecked();
+    n.termText = noticeEdit()->text();
+    n.info = remarksEdit()->toPlainText();
+    n.income = m_income->isChecked();
+    n.firstPaymentDay = m_first->date();
     n.amount = m_amount->text();
     return n;
 }

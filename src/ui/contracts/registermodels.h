@@ -45,7 +45,7 @@ public:
             return {};
         const Registers::Entry& e = m_rows[index.row()];
         if (role == Qt::CheckStateRole && index.column() == ColInaktiv)
-            return e.inaktiv ? Qt::Checked : Qt::Unchecked;
+            return e.inactive ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::TextAlignmentRole) {
             if (index.column() == ColSumme)
                 return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -57,17 +57,17 @@ public:
             return {};
         switch (index.column()) {
         case ColNr:
-            return QString::number(e.ordnung);
+            return QString::number(e.position);
         case ColInaktiv:
-            return e.inaktiv ? QStringLiteral("Ja") : QStringLiteral("Nein");
+            return e.inactive ? QStringLiteral("Ja") : QStringLiteral("Nein");
         case ColBeschreibung:
-            return e.beschreibung;
+            return e.name;
         case ColKundennummer:
-            return e.kundennummer;
+            return e.customerNumber;
         case ColFrist:
-            return e.frist;
+            return e.intervalName;
         case ColSumme:
-            return e.summe.toCurrency();
+            return e.nextAmount.toCurrency();
         case ColVertragsende:
             return Registers::endText(e);
         }

@@ -95,17 +95,17 @@ Report registerSheet(const QString& registerName, const QVector<Registers::Entry
             const QFontMetricsF metrics(bodyFont, &device);
             const double nameWidth = x[1] - x[0] - 2 * pad;
             p.drawText(cell(0, y + pad, line), Qt::AlignLeft | Qt::AlignVCenter,
-                       boldMetrics.elidedText(e.beschreibung + QStringLiteral(" / ") + e.kundennummer,
+                       boldMetrics.elidedText(e.name + QStringLiteral(" / ") + e.customerNumber,
                                               Qt::ElideRight, nameWidth));
             p.setFont(bodyFont);
             p.drawText(cell(0, y + pad + line, line), Qt::AlignLeft | Qt::AlignVCenter,
-                       metrics.elidedText(e.firma, Qt::ElideRight, nameWidth));
+                       metrics.elidedText(e.companyName, Qt::ElideRight, nameWidth));
             p.drawText(cell(1, y, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       metrics.elidedText(e.frist, Qt::ElideRight, x[2] - x[1] - 2 * pad));
-            p.drawText(cell(2, y, rowHeight), Qt::AlignRight | Qt::AlignVCenter, e.summe.toCurrency());
+                       metrics.elidedText(e.intervalName, Qt::ElideRight, x[2] - x[1] - 2 * pad));
+            p.drawText(cell(2, y, rowHeight), Qt::AlignRight | Qt::AlignVCenter, e.nextAmount.toCurrency());
             p.drawText(cell(3, y, rowHeight), Qt::AlignHCenter | Qt::AlignVCenter, end);
             p.drawText(cell(4, y, rowHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-                       QString::number(e.ordnung));
+                       QString::number(e.position));
             y += rowHeight;
             p.setPen(QPen(kRule, 0.15 * mm));
             p.drawLine(QPointF(0, y), QPointF(width, y));

@@ -281,8 +281,8 @@ void RegistersTab::fillView() {
     try {
         m_unfiled->clear();
         for (const Registers::CostCentreName& c : Registers::unfiled(*b)) {
-            auto* item = new QListWidgetItem(c.beschreibung, m_unfiled);
-            item->setData(Qt::UserRole, c.kundenNr);
+            auto* item = new QListWidgetItem(c.name, m_unfiled);
+            item->setData(Qt::UserRole, c.costCentreNr);
         }
         m_registers->clear();
         const QStringList names = Registers::names(*b);
@@ -333,13 +333,13 @@ void RegistersTab::setOnlyActive(bool on) {
 
 qint64 RegistersTab::currentEntry() const {
     const int row = m_entries->currentIndex().row();
-    return row >= 0 && row < m_entriesModel->rows().size() ? m_entriesModel->rows()[row].kundenNr : 0;
+    return row >= 0 && row < m_entriesModel->rows().size() ? m_entriesModel->rows()[row].costCentreNr : 0;
 }
 
-void RegistersTab::setCurrentEntry(qint64 kundenNr) {
+void RegistersTab::setCurrentEntry(qint64 costCentreNr) {
     const auto& rows = m_entriesModel->rows();
     for (int i = 0; i < rows.size(); ++i)
-        if (rows[i].kundenNr == kundenNr)
+        if (rows[i].costCentreNr == costCentreNr)
             m_entries->selectRow(i);
 }
 
@@ -412,16 +412,16 @@ void RegistersTab::fileSelected() {
         Messages::information(CostCentres::noCostCentreSelected());
         return;
     }
-    const qint64 kundenNr = item->data(Qt::UserRole).toLongLong();
+    const qint64 costCentreNr = item->data(Qt::UserRole).toLongLong();
     try {
-        const QString refusal = Registers::file(*b, currentRegister(), kundenNr);
+        const QString refusal = Registers::file(*b, currentRegister(), costCentreNr);
         if (!refusal.isEmpty())
             Messages::information(refusal);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Kostenstelle konnte nicht eingeordnet werden: ") + e.message());
     }
     fillView();
-    setCurrentEntry(kundenNr);
+    setCurrentEntry(costCentreNr);
 }
 
 void RegistersTab::unfileCurrent() {
@@ -430,10 +430,10 @@ void RegistersTab::unfileCurrent() {
     if (!b || row < 0 || row >= m_entriesModel->rows().size())
         return;
     const Registers::Entry e = m_entriesModel->rows()[row];
-    if (!Messages::confirm(Registers::unfileQuestion(e.beschreibung)))
+    if (!Messages::confirm(Registers::unfileQuestion(e.name)))
         return;
     try {
-        Registers::unfile(*b, e.kundenNr);
+        Registers::unfile(*b, e.costCentreNr);
     } catch (const DbError& err) {
         Messages::error(QStringLiteral("Die Kostenstelle konnte nicht entfernt werden: ") + err.message());
     }
@@ -442,15 +442,15 @@ void RegistersTab::unfileCurrent() {
 
 void RegistersTab::moveCurrent(bool up) {
     Book* b = book();
-    const qint64 kundenNr = currentEntry();
-    if (!b || !kundenNr)
+    const qint64 costCentreNr = currentEntry();
+    if (!b || !costCentreNr)
         return;
     try {
-        Registers::move(*b, kundenNr, up, m_onlyActive->isChecked());
+        Registers::move(*b, costCentreNr, up, m_onlyActive->isChecked());
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Reihenfolge konnte nicht gespeichert werden: ") + e.message());
     }
-    refreshEntries(kundenNr);
+    refreshEntries(costCentreNr);
 }
 
 void RegistersTab::repairOrder() {
@@ -458,14 +458,14 @@ void RegistersTab::repairOrder() {
     const auto nr = registerNumber();
     if (!b || !nr)
         return;
-    const qint64 kundenNr = currentEntry();
+    const qint64 costCentreNr = currentEntry();
     try {
         Registers::renumber(*b, *nr);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Reihenfolge konnte nicht gespeichert werden: ") + e.message());
         return;
     }
-    refreshEntries(kundenNr);
+    refreshEntries(costCentreNr);
     Messages::information(Registers::repairedText());
 }
 

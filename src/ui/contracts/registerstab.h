@@ -79,7 +79,7 @@ public:
     SpineLabelDialog* labelDialog() const { return m_labelDialog; }
     // The cost centre of the grid's current row (0 with none) and the current folder.
     qint64 currentEntry() const;
-    void setCurrentEntry(qint64 kundenNr);
+    void setCurrentEntry(qint64 costCentreNr);
     qint64 currentFolder() const;
     void setCurrentFolder(qint64 nr);
 

@@ -76,16 +76,16 @@ SeriesChangeDialog::SeriesChangeDialog(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(420);
 }
 
-bool SeriesChangeDialog::prepare(qint64 kundenNr, std::optional<qint64> bookingNr, const QDate& today) {
+bool SeriesChangeDialog::prepare(qint64 costCentreNr, std::optional<qint64> bookingNr, const QDate& today) {
     m_result = FixedCosts::ChangeResult();
     if (!m_book)
         return false;
-    m_info = FixedCosts::changeDialog(*m_book, kundenNr, bookingNr, today);
+    m_info = FixedCosts::changeDialog(*m_book, costCentreNr, bookingNr, today);
     if (!m_info.found)
         return false;
-    const auto c = CostCentres::read(*m_book, kundenNr);
-    m_kundenNr = kundenNr;
-    m_income = c && c->einnahmen;
+    const auto c = CostCentres::read(*m_book, costCentreNr);
+    m_kundenNr = costCentreNr;
+    m_income = c && c->income;
     m_today = today;
     m_changeFrom = m_info.hasPayment ? std::optional<QDate>(m_info.start) : std::nullopt;
     setWindowTitle(m_info.caption);

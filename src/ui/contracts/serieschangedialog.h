@@ -19,7 +19,7 @@ public:
     void setBook(Book* book) { m_book = book; }
     // The payment under the grid's cursor (none: the cost centre has none). False when
     // the cost centre does not exist.
-    bool prepare(qint64 kundenNr, std::optional<qint64> bookingNr, const QDate& today);
+    bool prepare(qint64 costCentreNr, std::optional<qint64> bookingNr, const QDate& today);
     // OK: checks, asks, changes the series.
     void save();
     const FixedCosts::ChangeResult& result() const { return m_result; }

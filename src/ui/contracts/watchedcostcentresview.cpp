@@ -80,8 +80,8 @@ QWidget* WatchedCostCentresView::buildDetails() {
     m_noteButton->setObjectName(QStringLiteral("ButtonUeberwachtMerkzettel"));
     m_noteButton->setEnabled(false);
     connect(m_noteButton, &QPushButton::clicked, this, [this] {
-        if (const CostCentres::CostCentre* c = currentRow(); c && c->merkzettelId > 0)
-            Q_EMIT noteSheetRequested(c->merkzettelId);
+        if (const CostCentres::CostCentre* c = currentRow(); c && c->noteSheet > 0)
+            Q_EMIT noteSheetRequested(c->noteSheet);
     });
     ig->addWidget(m_noteButton, r, 0, 1, 2);
     ig->setRowStretch(r + 1, 1);
@@ -149,10 +149,10 @@ void WatchedCostCentresView::fill(qint64 keepNr) {
     QVector<QStringList> rows;
     QVector<QVariant> nrs;
     for (const CostCentres::CostCentre& c : m_rows) {
-        rows.append({dateText(c.vertragsbeginn), dateText(c.vertragsende), dateText(c.fruehstkuendigung),
-                     c.kuendigmonat ? QString::number(c.kuendigmonat) : QString(),
-                     c.kuendigjahr ? QString::number(c.kuendigjahr) : QString(), dateText(c.timerdatum),
-                     c.beschreibung, c.kundennummer, c.zahlungsweise, c.firma});
+        rows.append({dateText(c.contractStart), dateText(c.contractEnd), dateText(c.earliestCancellation),
+                     c.cancellationMonth ? QString::number(c.cancellationMonth) : QString(),
+                     c.cancellationYear ? QString::number(c.cancellationYear) : QString(),
+                     dateText(c.reminderDate), c.name, c.customerNumber, c.intervalName, c.companyName});
         nrs.append(c.nr);
     }
     const auto captions = CostCentres::watchCaptions(m_filter);
@@ -174,15 +174,15 @@ void WatchedCostCentresView::rowChanged(int row) {
     const bool has = row >= 0 && row < m_rows.size();
     const CostCentres::CostCentre empty;
     const CostCentres::CostCentre& c = has ? m_rows.at(row) : empty;
-    m_fields.value(QStringLiteral("Beschreibung"))->setText(c.beschreibung);
-    m_fields.value(QStringLiteral("Hauptkategorie"))->setText(c.hauptkategorie);
-    m_fields.value(QStringLiteral("Unterkategorie"))->setText(c.unterkategorie);
-    m_fields.value(QStringLiteral("Laufzeittxt"))->setText(c.laufzeittxt);
+    m_fields.value(QStringLiteral("Beschreibung"))->setText(c.name);
+    m_fields.value(QStringLiteral("Hauptkategorie"))->setText(c.categoryName);
+    m_fields.value(QStringLiteral("Unterkategorie"))->setText(c.subcategoryName);
+    m_fields.value(QStringLiteral("Laufzeittxt"))->setText(c.termText);
     const bool open = m_session && m_session->isOpen();
     const QString sheet =
-        has && open ? CostCentres::noteSheetName(m_session->book(), c.merkzettelId) : QString();
+        has && open ? CostCentres::noteSheetName(m_session->book(), c.noteSheet) : QString();
     m_noteButton->setText(QStringLiteral("Zum Merkzettel: ") + (sheet.isEmpty() ? notAvailable() : sheet));
-    m_noteButton->setEnabled(has && c.merkzettelId > 0 && !sheet.isEmpty());
+    m_noteButton->setEnabled(has && c.noteSheet > 0 && !sheet.isEmpty());
     if (has) {
         const QDate d = CostCentres::watchCalendarDate(c);
         if (d.isValid())
@@ -210,10 +210,10 @@ void WatchedCostCentresView::toggleTimer() {
         return;
     }
     const CostCentres::CostCentre c = *row;
-    const bool set = !c.timerdatum.isValid();
+    const bool set = !c.reminderDate.isValid();
     const QDate date = m_calendar->selectedDate();
-    const QString question = set ? CostCentres::setTimerQuestion(c.beschreibung, date)
-                                 : CostCentres::clearTimerQuestion(c.beschreibung);
+    const QString question =
+        set ? CostCentres::setTimerQuestion(c.name, date) : CostCentres::clearTimerQuestion(c.name);
     if (!Messages::confirm(question))
         return;
     CostCentres::setTimer(m_session->book(), c.nr, set ? date : QDate());

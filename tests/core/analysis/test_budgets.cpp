@@ -172,7 +172,7 @@ private slots:
     void rulesOfWhatCounts() {
         TestHome home;
         BookingFixture fx(home.file("a.mdb"));
-        auto add = [&](const QDate& d, double amount, bool ohnewertung, int fristen, const QString& infos) {
+        auto add = [&](const QDate& d, double amount, bool ohnewertung, int fristen, const QString& info) {
             TestBooking b;
             b.date = d;
             b.amount = amount;
@@ -180,7 +180,7 @@ private slots:
             b.subcategory = 7;
             b.excludedFromEvaluation = ohnewertung;
             b.interval = fristen;
-            b.info = infos;
+            b.info = info;
             fx.add(b);
         };
         add(QDate(2026, 10, 2), -100, false, 1, "Markt");

@@ -33,17 +33,17 @@ qint64 insertSub(Book& book, qint64 main, const QString& name) {
     return q.lastInsertId();
 }
 
-qint64 insertCostCentre(Book& book, const QString& firma, const QString& beschreibung, qint64 kat,
+qint64 insertCostCentre(Book& book, const QString& companyName, const QString& name, qint64 kat,
                         qint64 unterkat, int frist, bool income) {
     Query a(book, "insert into Adressen_TB (Firma) values (:f)");
-    a.bind("f", firma);
+    a.bind("f", companyName);
     a.exec();
     Query k(book, "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, "
                   "hauptkat_id, unterkat_id, Frist_id, Ordnung, Register_ID, ueberwachen, Merkzettel_ID) "
                   "values (:a, :kn, :b, :e, :k, :u, :f, 0, 0, 0, 0)");
     k.bind("a", a.lastInsertId());
     k.bind("kn", "KD-" + QString::number(a.lastInsertId() * 7));
-    k.bind("b", beschreibung);
+    k.bind("b", name);
     k.bind("e", income);
     k.bind("k", kat);
     k.bind("u", unterkat);
@@ -107,10 +107,10 @@ Names generate(Book& book, unsigned seed, int singles = 1500, int contractCopies
         int frist, day;
         double amount;
     };
-    auto contract = [&](const char* firma, const char* was, qint64 kat, qint64 sub, int frist, int day,
+    auto contract = [&](const char* companyName, const char* was, qint64 kat, qint64 sub, int frist, int day,
                         double amount) {
-        const qint64 kunde = insertCostCentre(book, QString::fromUtf8(firma), QString::fromUtf8(was), kat,
-                                              sub, frist, amount > 0);
+        const qint64 kunde = insertCostCentre(book, QString::fromUtf8(companyName), QString::fromUtf8(was),
+                                              kat, sub, frist, amount > 0);
         const qint64 adresse =
             Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :k", {{"k", kunde}})
                 .toLongLong();

@@ -14,9 +14,10 @@ qint64 raw(double euro) {
     return qRound64(euro * 10000);
 }
 
-qint64 company(Book& b, const QString& firma, const QString& description, const QString& number, int kat) {
+qint64 company(Book& b, const QString& companyName, const QString& description, const QString& number,
+               int kat) {
     Query a(b, "insert into Adressen_TB (Firma) values (:f)");
-    a.bind("f", firma);
+    a.bind("f", companyName);
     a.exec();
     const qint64 adr = a.lastInsertId();
     Query k(b,

@@ -25,14 +25,14 @@ qint64 addTimer(Book& book, const QDate& date, int lead, const QString& reason, 
     return *nr;
 }
 
-void addCostCentre(Book& book, const QString& name, const QVariant& timerDate, bool watched = true,
+void addCostCentre(Book& book, const QString& name, const QVariant& reminderDate, bool watched = true,
                    bool inactive = false) {
     Query q(book, "insert into Kundennummer_TB (Adressen_id, Beschreibung, ueberwachen, inaktiv, Timerdatum, "
                   "Frist_id) values (1, :b, :u, :i, :t, 2)");
     q.bind("b", name);
     q.bind("u", watched);
     q.bind("i", inactive);
-    q.bind("t", timerDate);
+    q.bind("t", reminderDate);
     q.exec();
 }
 

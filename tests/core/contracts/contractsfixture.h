@@ -20,7 +20,7 @@ struct ContractsFixture {
 
     qint64 company(const QString& name) {
         Companies::Company c;
-        c.firma = name;
+        c.companyName = name;
         const auto r = Companies::create(book, c, settingsKey());
         if (!r.ok)
             qFatal("%s", qPrintable(r.message));
@@ -30,16 +30,16 @@ struct ContractsFixture {
     // A valid wizard input: a monthly expense of 10 € without end from first on.
     CostCentres::NewCostCentre contract(const QString& name, qint64 company, const QDate& first) {
         CostCentres::NewCostCentre n;
-        n.beschreibung = name;
-        n.kundennummer = QStringLiteral("K-") + name;
-        n.adressenId = company;
-        n.hauptkatId = 1;
-        n.unterkatId = 2;
-        n.fristId = 2;
-        n.vertragsbeginn = first;
-        n.ersterzahltag = first;
-        n.vertragsende = first;
-        n.fruehstkuendigung = first.addDays(730);
+        n.name = name;
+        n.customerNumber = QStringLiteral("K-") + name;
+        n.company = company;
+        n.category = 1;
+        n.subcategory = 2;
+        n.interval = 2;
+        n.contractStart = first;
+        n.firstPaymentDay = first;
+        n.contractEnd = first;
+        n.earliestCancellation = first.addDays(730);
         n.amount = QStringLiteral("10");
         return n;
     }
@@ -52,10 +52,10 @@ struct ContractsFixture {
     }
 
     // Dates of the bookings of a cost centre, oldest first.
-    QList<QDate> dates(qint64 kundenNr) {
+    QList<QDate> dates(qint64 costCentreNr) {
         Query q(book, "select Zahlungsdatum from Zahlungen_TB where Kundennummer_id = :k order by "
                       "Zahlungsdatum, Nr");
-        q.bind("k", kundenNr);
+        q.bind("k", costCentreNr);
         q.open();
         QList<QDate> out;
         for (q.first(); !q.eof(); q.next())

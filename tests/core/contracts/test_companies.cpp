@@ -12,7 +12,7 @@ private Q_SLOTS:
     void duplicateNamesGetASuffixWithOneNotice() {
         ContractsFixture f;
         Company c;
-        c.firma = "Muster";
+        c.companyName = "Muster";
         auto first = create(f.book, c, settingsKey());
         QVERIFY(first.ok);
         QCOMPARE(first.name, QString("Muster"));
@@ -22,7 +22,7 @@ private Q_SLOTS:
         QCOMPARE(second.name, QString("Muster_2"));
         QCOMPARE(second.notice, QString("Der Name der Firma wird automatisch umbenannt!"));
         // Names differing only in case are the same name, as they were for the old engine.
-        c.firma = "  muster ";
+        c.companyName = "  muster ";
         auto third = create(f.book, c, settingsKey());
         QCOMPARE(third.name, QString("muster_3"));
         QCOMPARE(names(f.book), (QStringList{"Muster", "Muster_2", "muster_3"}));
@@ -33,11 +33,11 @@ private Q_SLOTS:
     void emptyOrOverlongNamesAreRefused() {
         ContractsFixture f;
         Company c;
-        c.firma = "   ";
+        c.companyName = "   ";
         auto r = create(f.book, c, settingsKey());
         QVERIFY(!r.ok);
         QCOMPARE(r.message, QString("Es wurde noch kein Firmenname angegeben!"));
-        c.firma = QString(51, 'x');
+        c.companyName = QString(51, 'x');
         r = create(f.book, c, settingsKey());
         QVERIFY(!r.ok);
         QCOMPARE(r.message,
@@ -50,22 +50,22 @@ private Q_SLOTS:
         const qint64 a = f.company("Alpha");
         f.company("Beta");
         auto c = *read(f.book, a, settingsKey());
-        c.ort = "Bonn";
+        c.town = "Bonn";
         QVERIFY(updateRefusal(f.book, a, c, settingsKey()).isEmpty());
         QVERIFY(update(f.book, a, c, settingsKey()).ok);
-        c.firma = "ALPHA"; // only the case changes: still its own name
+        c.companyName = "ALPHA"; // only the case changes: still its own name
         QVERIFY(update(f.book, a, c, settingsKey()).ok);
-        QCOMPARE(read(f.book, a, settingsKey())->firma, QString("ALPHA"));
-        QCOMPARE(read(f.book, a, settingsKey())->ort, QString("Bonn"));
-        c.firma = "Beta";
+        QCOMPARE(read(f.book, a, settingsKey())->companyName, QString("ALPHA"));
+        QCOMPARE(read(f.book, a, settingsKey())->town, QString("Bonn"));
+        c.companyName = "Beta";
         const QString taken = "Es gibt schon eine Firma, mit dem gleichen \" Name \" !";
         QCOMPARE(updateRefusal(f.book, a, c, settingsKey()), taken);
         auto r = update(f.book, a, c, settingsKey());
         QVERIFY(!r.ok);
         QCOMPARE(r.message, taken);
-        QCOMPARE(read(f.book, a, settingsKey())->firma, QString("ALPHA"));
+        QCOMPARE(read(f.book, a, settingsKey())->companyName, QString("ALPHA"));
         // The placeholder's name is taken too.
-        c.firma = "Keine Angabe";
+        c.companyName = "Keine Angabe";
         QCOMPARE(updateRefusal(f.book, a, c, settingsKey()), taken);
         QCOMPARE(updateQuestion("Alpha"),
                  QString("Sollen die gemachten Änderungen zur Firma :  \"  Alpha  \" übernehmen werden ?"));
@@ -134,13 +134,13 @@ private Q_SLOTS:
     void aNameWithAQuoteRoundTrips() {
         ContractsFixture f;
         Company c;
-        c.firma = "O'Neil's Pub";
-        c.anmerkungen = "Bar; 'x' -- \"y\"";
+        c.companyName = "O'Neil's Pub";
+        c.notes = "Bar; 'x' -- \"y\"";
         const auto r = create(f.book, c, settingsKey());
         QVERIFY(r.ok);
         const auto back = find(f.book, "O'Neil's Pub", settingsKey());
         QVERIFY(back);
-        QCOMPARE(back->anmerkungen, c.anmerkungen);
+        QCOMPARE(back->notes, c.notes);
         QCOMPARE(numberOf(f.book, "O'Neil's Pub"), std::optional<qint64>(r.nr));
         QCOMPARE(names(f.book, "O"), QStringList{"O'Neil's Pub"});
         auto again = create(f.book, c, settingsKey());
@@ -162,9 +162,9 @@ private Q_SLOTS:
     void loginPasswordIsScrambledAndComesBack() {
         ContractsFixture f;
         Company c;
-        c.firma = "Bank";
-        c.benutzername = "max";
-        c.passwort = QString::fromUtf8(" Gehe1m!§äß ");
+        c.companyName = "Bank";
+        c.userName = "max";
+        c.password = QString::fromUtf8(" Gehe1m!§äß ");
         const auto r = create(f.book, c, settingsKey());
         QVERIFY(r.ok);
         const QString stored =
@@ -172,7 +172,7 @@ private Q_SLOTS:
                 .toString();
         QVERIFY(!stored.isEmpty());
         QVERIFY(!stored.contains("Gehe1m"));
-        QCOMPARE(read(f.book, r.nr, settingsKey())->passwort, c.passwort);
+        QCOMPARE(read(f.book, r.nr, settingsKey())->password, c.password);
 
         auto locked = loginForClipboard(f.book, r.nr, LoginPart::Password, false, settingsKey());
         QVERIFY(!locked.ok);
@@ -191,39 +191,39 @@ private Q_SLOTS:
                  QString("Es wurde noch kein PW eingetragen!"));
         QCOMPARE(loginForClipboard(f.book, empty, LoginPart::User, true, settingsKey()).message,
                  QString("Es wurde noch kein Benutzer eingetragen!"));
-        QCOMPARE(read(f.book, empty, settingsKey())->passwort, QString());
+        QCOMPARE(read(f.book, empty, settingsKey())->password, QString());
     }
 
     void aPasswordThatCannotBeStoredIsRefused() {
         ContractsFixture f;
         const qint64 nr = f.company("Portal");
         auto c = *read(f.book, nr, settingsKey());
-        c.passwort = "alt";
+        c.password = "alt";
         QVERIFY(update(f.book, nr, c, settingsKey()).ok);
         const QString before =
             Query::scalar(f.book, "select Pwort from Adressen_TB where AdressenNr = :n", {{"n", nr}})
                 .toString();
         for (const QString& bad : {QString::fromUtf8("密码密码"), QString(kMaxPassword + 1, 'a')}) {
-            c.passwort = bad;
+            c.password = bad;
             const QString problem = passwordProblem(bad, settingsKey());
             QVERIFY(!problem.isEmpty());
             const auto r = update(f.book, nr, c, settingsKey());
             QVERIFY(!r.ok);
             QCOMPARE(r.message, problem);
             Company fresh;
-            fresh.firma = "Neu";
-            fresh.passwort = bad;
+            fresh.companyName = "Neu";
+            fresh.password = bad;
             QCOMPARE(create(f.book, fresh, settingsKey()).message, problem);
         }
         QCOMPARE(Query::scalar(f.book, "select Pwort from Adressen_TB where AdressenNr = :n", {{"n", nr}})
                      .toString(),
                  before);
-        QCOMPARE(read(f.book, nr, settingsKey())->passwort, QString("alt"));
+        QCOMPARE(read(f.book, nr, settingsKey())->password, QString("alt"));
         QVERIFY(!find(f.book, "Neu", settingsKey()));
         // The longest one that fits the column is kept whole.
-        c.passwort = QString(kMaxPassword, 'z');
+        c.password = QString(kMaxPassword, 'z');
         QVERIFY(update(f.book, nr, c, settingsKey()).ok);
-        QCOMPARE(read(f.book, nr, settingsKey())->passwort, c.passwort);
+        QCOMPARE(read(f.book, nr, settingsKey())->password, c.password);
     }
 
     void contractsOfACompany() {
@@ -234,12 +234,12 @@ private Q_SLOTS:
         CostCentres::setInactive(f.book, gas, true);
         auto active = contracts(f.book, nr, "Stadtwerke", true);
         QCOMPARE(active.rows.size(), 1);
-        QCOMPARE(active.rows.at(0).beschreibung, QString("Wasser"));
+        QCOMPARE(active.rows.at(0).name, QString("Wasser"));
         QCOMPARE(active.footer, QString("1 aktive Verträge"));
         QCOMPARE(active.title, QString("Laufende Verträge: Stadtwerke"));
         auto all = contracts(f.book, nr, "Stadtwerke", false);
         QCOMPARE(all.rows.size(), 2);
-        QCOMPARE(all.rows.at(0).beschreibung, QString("Gas")); // by contract start
+        QCOMPARE(all.rows.at(0).name, QString("Gas")); // by contract start
         QCOMPARE(all.footer, QString("2 aktive + inaktive Verträge"));
     }
 

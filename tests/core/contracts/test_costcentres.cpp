@@ -46,17 +46,17 @@ private Q_SLOTS:
         ContractsFixture f;
         auto n = f.contract("Miete", f.company("Vermieter"), d(1, 1, 2024));
         if (field == "beschreibung")
-            n.beschreibung = value;
+            n.name = value;
         else if (field == "kundennummer")
-            n.kundennummer = value;
+            n.customerNumber = value;
         else if (field == "amount")
             n.amount = value;
         else if (field == "company")
-            n.adressenId = value.toLongLong();
+            n.company = value.toLongLong();
         else if (field == "frist")
-            n.fristId = value.toLongLong();
+            n.interval = value.toLongLong();
         else if (field == "unterkat")
-            n.unterkatId = value.toLongLong();
+            n.subcategory = value.toLongLong();
         QCOMPARE(wizardRefusal(f.book, n), message);
         const auto r = create(f.book, n);
         QVERIFY(!r.ok);
@@ -99,12 +99,12 @@ private Q_SLOTS:
         const qint64 miete = f.create(f.contract("Miete", firm, d(1, 1, 2024)));
         f.create(f.contract("Strom", firm, d(1, 1, 2024)));
         Edit e = editFrom(*read(f.book, miete));
-        e.beschreibung = name;
-        e.kundennummer = number;
+        e.name = name;
+        e.customerNumber = number;
         QCOMPARE(editRefusal(f.book, miete, e), message);
         QCOMPARE(update(f.book, miete, e), message);
         const auto back = read(f.book, miete);
-        QCOMPARE(back->beschreibung, message.isEmpty() ? name : QString("Miete"));
+        QCOMPARE(back->name, message.isEmpty() ? name : QString("Miete"));
     }
 
     void creationRenamesAndEntersTheSeries() {
@@ -112,13 +112,13 @@ private Q_SLOTS:
         const qint64 firm = f.company("Versicherer");
         f.create(f.contract("Haftpflicht", firm, d(15, 3, 2024)));
         auto n = f.contract("Haftpflicht", firm, d(15, 3, 2024));
-        n.kundennummer = "K-Haftpflicht";
-        n.einnahme = true;
+        n.customerNumber = "K-Haftpflicht";
+        n.income = true;
         n.amount = "-12,345";
-        n.laufzeittxt = "3 Monate zum Jahresende";
+        n.termText = "3 Monate zum Jahresende";
         const Prepared p = prepare(f.book, n);
-        QCOMPARE(p.beschreibung, QString("Haftpflicht_2"));
-        QCOMPARE(p.kundennummer, QString("K-Haftpflicht_2"));
+        QCOMPARE(p.name, QString("Haftpflicht_2"));
+        QCOMPARE(p.customerNumber, QString("K-Haftpflicht_2"));
         QCOMPARE(p.notices, (QStringList{"Die Beschreibung wird automatisch umbenannt!",
                                          "Die Kundennummer wird automatisch umbenannt!"}));
         const auto rows = summaryRows(f.book, n, p);
@@ -130,14 +130,14 @@ private Q_SLOTS:
 
         const auto r = create(f.book, n);
         QVERIFY(r.ok);
-        QCOMPARE(r.beschreibung, QString("Haftpflicht_2"));
+        QCOMPARE(r.name, QString("Haftpflicht_2"));
         QCOMPARE(r.bookings.size(), 25); // months 0 to 24
         const auto c = read(f.book, r.nr);
-        QVERIFY(c->endlos);
-        QVERIFY(!c->vertragsende.isValid());
-        QCOMPARE(c->firma, QString("Versicherer"));
-        QCOMPARE(c->kuendigmonat, 3);
-        QCOMPARE(c->kuendigjahr, 2026);
+        QVERIFY(c->endless);
+        QVERIFY(!c->contractEnd.isValid());
+        QCOMPARE(c->companyName, QString("Versicherer"));
+        QCOMPARE(c->cancellationMonth, 3);
+        QCOMPARE(c->cancellationYear, 2026);
         QCOMPARE(cancellationText(*c), QString("3 / 2026"));
         // An income is stored positive whatever was typed, rounded to four places.
         const auto pay = payments(f.book, r.nr, 3, 2024);
@@ -152,24 +152,24 @@ private Q_SLOTS:
         const qint64 other = f.company("Post");
         const qint64 handy = f.create(f.contract("Handy", firm, d(1, 1, 2024)));
         auto dsl = f.contract("DSL", firm, d(1, 1, 2024));
-        dsl.endlos = false;
-        dsl.vertragsende = d(31, 12, 2024);
-        dsl.fristId = 4;
-        dsl.steuerrelevant = true;
+        dsl.endless = false;
+        dsl.contractEnd = d(31, 12, 2024);
+        dsl.interval = 4;
+        dsl.taxRelevant = true;
         f.create(dsl);
         auto porto = f.contract("Porto", other, d(1, 1, 2024));
-        porto.hauptkatId = 3;
-        porto.unterkatId = 9;
+        porto.category = 3;
+        porto.subcategory = 9;
         f.create(porto);
 
         auto list = [&](ListFilter::Kind kind, bool hide = false) {
             ListFilter lf;
             lf.kind = kind;
             lf.hideInactive = hide;
-            lf.fristId = 4;
-            lf.hauptkatId = 3;
-            lf.unterkatId = 9;
-            lf.adressenId = firm;
+            lf.interval = 4;
+            lf.category = 3;
+            lf.subcategory = 9;
+            lf.company = firm;
             return names(f.book, lf);
         };
         using K = ListFilter::Kind;
@@ -191,7 +191,7 @@ private Q_SLOTS:
         // Tree nodes turn into the same filters.
         auto node = filterForNode(f.book, CategoryNode::Kind::Filter, "alle 3 Monate", QString(), true);
         QVERIFY(node);
-        QCOMPARE(node->fristId, 4);
+        QCOMPARE(node->interval, 4);
         QCOMPARE(names(f.book, *node), QStringList{"DSL"});
         node = filterForNode(f.book, CategoryNode::Kind::Sub, "Ulmo", "Gehalt", false);
         QCOMPARE(names(f.book, *node), QStringList{"Porto"});
@@ -217,11 +217,11 @@ private Q_SLOTS:
         QCOMPARE(f.dates(nr).size(), 6);
         QCOMPARE(f.dates(nr).last(), d(1, 6, 2024));
         auto c = read(f.book, nr);
-        QVERIFY(!c->endlos);
-        QCOMPARE(c->vertragsende, d(1, 6, 2024));
+        QVERIFY(!c->endless);
+        QCOMPARE(c->contractEnd, d(1, 6, 2024));
         liftEnd(f.book, nr);
         QCOMPARE(f.dates(nr).size(), 6);
-        QVERIFY(read(f.book, nr)->endlos);
+        QVERIFY(read(f.book, nr)->endless);
 
         // "Löschen ab" on the first payment clears the way for deleting.
         QCOMPARE(deleteFromQuestion(d(1, 1, 2024)), QString("alle Zahlungen ab \"  01.01.2024 löschen?"));
@@ -237,9 +237,9 @@ private Q_SLOTS:
         const qint64 other = f.company("Neuer Arbeitgeber");
         const qint64 nr = f.create(f.contract("Lohn", firm, d(1, 1, 2024)));
         Edit e = editFrom(*read(f.book, nr));
-        e.hauptkatId = 3;
-        e.unterkatId = 9;
-        e.adressenId = other;
+        e.category = 3;
+        e.subcategory = 9;
+        e.company = other;
         e.noCancellationDate = true;
         QVERIFY(update(f.book, nr, e).isEmpty());
         QCOMPARE(
@@ -252,8 +252,8 @@ private Q_SLOTS:
                 .toInt(),
             25);
         const auto c = read(f.book, nr);
-        QCOMPARE(c->adressenId, other);
-        QVERIFY(!c->fruehstkuendigung.isValid());
+        QCOMPARE(c->company, other);
+        QVERIFY(!c->earliestCancellation.isValid());
         QCOMPARE(cancellationText(*c), QString("n.v."));
         QCOMPARE(bookingCompanies(f.book, nr), (QVector<QPair<qint64, QString>>{{firm, "Arbeitgeber"}}));
     }
@@ -263,7 +263,7 @@ private Q_SLOTS:
         const qint64 firm = f.company("Stadtwerke");
         const qint64 other = f.company("Inkasso");
         auto n = f.contract("Strom", firm, d(15, 11, 2023));
-        n.fristId = 4; // every three months: 15.11.2023, 15.02.2024, 15.05.2024 …
+        n.interval = 4; // every three months: 15.11.2023, 15.02.2024, 15.05.2024 …
         const qint64 nr = f.create(n);
         // The cursor stands on the selected month's booking, or the first of a later year.
         QCOMPARE(payments(f.book, nr, 2, 2024).cursor, 1);
@@ -288,19 +288,19 @@ private Q_SLOTS:
         ContractsFixture f;
         const qint64 firm = f.company("Versicherer");
         auto n = f.contract("Kasko", firm, d(29, 2, 2024));
-        n.ueberwachen = true;
-        n.fristId = 6;
+        n.watched = true;
+        n.interval = 6;
         const qint64 kasko = f.create(n);
         auto m = f.contract("Hausrat", firm, d(1, 1, 2024));
-        m.ueberwachen = true;
-        m.fruehstkuendigung = d(1, 1, 2025);
+        m.watched = true;
+        m.earliestCancellation = d(1, 1, 2025);
         const qint64 hausrat = f.create(m);
         f.create(f.contract("Unbewacht", firm, d(1, 1, 2024)));
 
         WatchFilter all;
         auto rows = watched(f.book, all);
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(0).beschreibung, QString("Hausrat")); // by earliest cancellation
+        QCOMPARE(rows.at(0).name, QString("Hausrat")); // by earliest cancellation
         // A calendar year on, not 365 days: 29.02.2024 → 28.02.2025.
         QCOMPARE(watchCalendarDate(*read(f.book, kasko)), d(28, 2, 2025));
         QCOMPARE(timerButtonCaption(*read(f.book, kasko)), QString("Timer setzen"));

@@ -11,12 +11,12 @@ namespace {
 
 Series series(qint64 frist, const QDate& first, bool endless, const QDate& end = QDate()) {
     Series s;
-    s.fristId = frist;
+    s.interval = frist;
     s.first = first;
     s.endless = endless;
     s.end = end;
     s.amount = Money::fromCents(1000);
-    s.hauptkatId = 1;
+    s.category = 1;
     return s;
 }
 
@@ -79,8 +79,8 @@ private Q_SLOTS:
     void changingToAnEarlierDateBooksNothingTwice() {
         ContractsFixture f;
         auto n = f.contract("Strom", f.company("Stadtwerke"), d(15, 1, 2024));
-        n.endlos = false;
-        n.vertragsende = d(31, 12, 2024);
+        n.endless = false;
+        n.contractEnd = d(31, 12, 2024);
         const qint64 nr = f.create(n);
         QCOMPARE(f.dates(nr).size(), 12);
         // From the payment of 15.05. on, start again on 01.04. with 25 €.
@@ -175,7 +175,7 @@ private Q_SLOTS:
         // Entered on 31.01.2024 up to 31.01.2026; three months later the horizon is 30.04.2026.
         const qint64 miete = f.create(f.contract("Miete", firm, d(31, 1, 2024)));
         auto q = f.contract("Zeitung", firm, d(1, 1, 2024));
-        q.fristId = 4;
+        q.interval = 4;
         const qint64 zeitung = f.create(q);
         const QDate today = d(30, 4, 2024);
         QList<QPair<int, int>> progress;
@@ -204,7 +204,7 @@ private Q_SLOTS:
         const qint64 firm = f.company("Vermieter");
         const qint64 miete = f.create(f.contract("Miete", firm, d(31, 1, 2024)));
         auto y = f.contract("Kasko", firm, d(29, 2, 2024));
-        y.fristId = 6;
+        y.interval = 6;
         const qint64 kasko = f.create(y);
         // The latest payments fall in February: the series must return to the 31st and the 29th.
         CostCentres::deleteFrom(f.book, miete, d(1, 3, 2024));
@@ -244,8 +244,8 @@ private Q_SLOTS:
         const qint64 leer = f.create(f.contract("Leer", firm, d(1, 1, 2024)));
         const qint64 ruhend = f.create(f.contract("Ruhend", firm, d(1, 1, 2024)));
         auto fest = f.contract("Fest", firm, d(1, 1, 2024));
-        fest.endlos = false;
-        fest.vertragsende = d(1, 3, 2024);
+        fest.endless = false;
+        fest.contractEnd = d(1, 3, 2024);
         f.create(fest);
         CostCentres::deleteFrom(f.book, leer, d(1, 1, 2000));
         CostCentres::setInactive(f.book, ruhend, true);

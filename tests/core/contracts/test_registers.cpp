@@ -8,12 +8,12 @@ namespace {
 
 // A book with a company, three cost centres and one register "Versicherungen".
 struct RegisterFixture : ContractsFixture {
-    qint64 firma = 0, haftpflicht = 0, hausrat = 0, kfz = 0;
+    qint64 companyName = 0, haftpflicht = 0, hausrat = 0, kfz = 0;
     RegisterFixture() {
-        firma = company("Allianz");
-        haftpflicht = create(contract("Haftpflicht", firma, d(1, 1, 2024)));
-        hausrat = create(contract("Hausrat", firma, d(1, 1, 2024)));
-        kfz = create(contract("Kfz", firma, d(1, 1, 2024)));
+        companyName = company("Allianz");
+        haftpflicht = create(contract("Haftpflicht", companyName, d(1, 1, 2024)));
+        hausrat = create(contract("Hausrat", companyName, d(1, 1, 2024)));
+        kfz = create(contract("Kfz", companyName, d(1, 1, 2024)));
         if (!Registers::create(book, "Versicherungen").isEmpty())
             qFatal("register");
     }
@@ -30,9 +30,9 @@ struct RegisterFixture : ContractsFixture {
             out << q.text("Beschreibung") + ":" + QString::number(q.integer("Ordnung"));
         return out.join(' ');
     }
-    void setOrdnung(qint64 nr, qint64 ordnung) {
+    void setOrdnung(qint64 nr, qint64 position) {
         Query q(book, "update Kundennummer_TB set Ordnung = :o where KundenNr = :k");
-        q.bind("o", ordnung);
+        q.bind("o", position);
         q.bind("k", nr);
         q.exec();
     }
@@ -121,7 +121,7 @@ private Q_SLOTS:
     void filingAndOrder() {
         RegisterFixture f;
         QCOMPARE(unfiled(f.book).size(), 3);
-        QCOMPARE(unfiled(f.book).first().beschreibung, QString("Haftpflicht"));
+        QCOMPARE(unfiled(f.book).first().name, QString("Haftpflicht"));
         for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
             QCOMPARE(file(f.book, "Versicherungen", k), QString());
         QCOMPARE(f.content("Versicherungen"), QString("Kfz:1 Hausrat:2 Haftpflicht:3"));
@@ -190,15 +190,15 @@ private Q_SLOTS:
         addTestBooking(f.book, early);
         const QVector<Entry> lines = entries(f.book, f.reg("Versicherungen"), true, d(15, 2, 2024));
         QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[1].beschreibung, QString("Hausrat"));
-        QCOMPARE(lines[1].kundennummer, QString("K-Hausrat"));
-        QCOMPARE(lines[1].firma, QString("Allianz"));
-        QCOMPARE(lines[1].frist, QString("monatlich"));
-        QCOMPARE(lines[1].summe, Money::fromCents(-2540));
+        QCOMPARE(lines[1].name, QString("Hausrat"));
+        QCOMPARE(lines[1].customerNumber, QString("K-Hausrat"));
+        QCOMPARE(lines[1].companyName, QString("Allianz"));
+        QCOMPARE(lines[1].intervalName, QString("monatlich"));
+        QCOMPARE(lines[1].nextAmount, Money::fromCents(-2540));
         QCOMPARE(endText(lines[1]), QString());
         // Nothing due within the year: 0.
         const QVector<Entry> later = entries(f.book, f.reg("Versicherungen"), true, d(1, 1, 2031));
-        QVERIFY(later[0].summe.isZero());
+        QVERIFY(later[0].nextAmount.isZero());
     }
 
     void receiptFolders() {

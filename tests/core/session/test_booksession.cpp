@@ -191,7 +191,7 @@ private Q_SLOTS:
         BookSession session;
         session.setPasswordSettings(settingsPasswords());
         QVERIFY(session.open(path));
-        QCOMPARE(session.settingsRow().infokopfzeile, QString("Haushalt"));
+        QCOMPARE(session.settingsRow().infoHeader, QString("Haushalt"));
         QCOMPARE(session.settingsRow().cashSum, QString("12,50"));
         QCOMPARE(session.oneOffLabel(), QString("*"));
         QVERIFY(session.hasCompanies());
@@ -298,7 +298,7 @@ private Q_SLOTS:
         seen.clear();
         QVERIFY(SettingsRow::write(book, {{"infokopfzeile", "Neu"}, {"Bargeldsumme", "9,99"}}));
         QCOMPARE(seen, QStringList{"settings row"});
-        QCOMPARE(session.settingsRow().infokopfzeile, QString("Neu"));
+        QCOMPARE(session.settingsRow().infoHeader, QString("Neu"));
         QCOMPARE(session.settingsRow().cashSum, QString("5,00"));
 
         // Companies and intervals: the flag and the label follow.
@@ -359,7 +359,7 @@ private Q_SLOTS:
         QVERIFY(!mine.checkExternalChanges());
         QCOMPARE(heard, 1);
         QCOMPARE(rowHeard, 1);
-        QCOMPARE(mine.settingsRow().infokopfzeile, QString("Dort"));
+        QCOMPARE(mine.settingsRow().infoHeader, QString("Dort"));
         QCOMPARE(mine.settingsRow().cashSum, QString("15,00"));
 
         // A value changed here stays over the other's change of another value.
@@ -417,7 +417,7 @@ private Q_SLOTS:
         mine.close();
         QCOMPARE(storedCashFields(path).first(), cash);
         QVERIFY(theirs.open(path));
-        QCOMPARE(theirs.settingsRow().infokopfzeile, header);
+        QCOMPARE(theirs.settingsRow().infoHeader, header);
         QCOMPARE(asked.size(), 2);
         QCOMPARE(asked.at(0).captions, (QStringList{"Meine behalten", "Andere übernehmen"}));
         QCOMPARE(asked.at(0).caption, QString("Einstellungen der Datenbank"));
@@ -445,8 +445,8 @@ private Q_SLOTS:
         QVERIFY(second.open(home.file("b.mdb")));
         QCOMPARE(first.oneOffLabel(), QString("einmalig"));
         QCOMPARE(second.oneOffLabel(), QString("-"));
-        QCOMPARE(second.settingsRow().infokopfzeile, QString("Zweitbuch"));
-        QVERIFY(first.settingsRow().infokopfzeile.isEmpty());
+        QCOMPARE(second.settingsRow().infoHeader, QString("Zweitbuch"));
+        QVERIFY(first.settingsRow().infoHeader.isEmpty());
 
         int firstHeard = 0;
         int secondHeard = 0;

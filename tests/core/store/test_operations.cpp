@@ -120,7 +120,7 @@ const std::map<QString, Case>& cases() {
          {"Firma Bäcker angelegt",
           [](Book& b) {
               Companies::Company c;
-              c.firma = "Bäcker";
+              c.companyName = "Bäcker";
               QVERIFY(Companies::create(b, c, settingsKey()).ok);
           }}},
         {"company removed",

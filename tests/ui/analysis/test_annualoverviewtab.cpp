@@ -489,7 +489,7 @@ private Q_SLOTS:
         for (int i = 0; i < 12; ++i)
             s->stepFirstYear(-1);
         QCOMPARE(s->firstYear(), 2016);
-        QCOMPARE(p.w->session().settingsRow().auswertungsjahr, 2016);
+        QCOMPARE(p.w->session().settingsRow().firstSumsYear, 2016);
         for (int i = 0; i < 12; ++i)
             s->stepFirstYear(1);
         QCOMPARE(s->firstYear(), 2025);

@@ -44,11 +44,11 @@ qint64 addTimer(Book& book, const QDate& date, int lead, const QString& reason, 
     return *nr;
 }
 
-void addCostCentre(Book& book, const QString& name, const QDateTime& timerDate) {
+void addCostCentre(Book& book, const QString& name, const QDateTime& reminderDate) {
     Query q(book, "insert into Kundennummer_TB (Adressen_id, Beschreibung, ueberwachen, inaktiv, Timerdatum, "
                   "Frist_id) values (1, :b, true, false, :t, 2)");
     q.bind("b", name);
-    q.bind("t", timerDate);
+    q.bind("t", reminderDate);
     q.exec();
 }
 

@@ -18,7 +18,7 @@ struct Screen {
     TestHome home;
     BookingFixture fx{home.file("d.mdb")};
     std::shared_ptr<RecordingShell> shell = std::make_shared<RecordingShell>();
-    qint64 kundenNr = fx.addCostCentre("Allianz", "Hausrat", 1, 2);
+    qint64 costCentreNr = fx.addCostCentre("Allianz", "Hausrat", 1, 2);
     QStringList chosen; // answers of the file dialog, in order
 
     Screen() { Shell::install(shell); }
@@ -47,7 +47,7 @@ private Q_SLOTS:
         Screen s;
         DocumentBox box(DocumentBox::Kind::CostCentre);
         s.attach(box);
-        box.setOwner(Documents::forCostCentre(s.kundenNr));
+        box.setOwner(Documents::forCostCentre(s.costCentreNr));
         QCOMPARE(box.entries(), QStringList{" Unterlagen hinzufügen (pdf, jpg...)"});
         QCOMPARE(box.positionText(), QString("0 von 0"));
         const QString old = s.file("Belege/2023/Rechnung.pdf");
@@ -92,10 +92,10 @@ private Q_SLOTS:
         Screen s;
         const QString gone = s.home.file("alt/Vertrag.pdf");
         const QString moved = s.file("neu/Vertrag.pdf");
-        Documents::add(s.fx.book, Documents::forCostCentre(s.kundenNr), gone);
+        Documents::add(s.fx.book, Documents::forCostCentre(s.costCentreNr), gone);
         DocumentBox box(DocumentBox::Kind::CostCentre);
         s.attach(box);
-        box.setOwner(Documents::forCostCentre(s.kundenNr));
+        box.setOwner(Documents::forCostCentre(s.costCentreNr));
 
         s.home.messages().queueAnswer(Messages::Answer::Cancel);
         box.openCurrent();
@@ -135,8 +135,8 @@ private Q_SLOTS:
         DocumentBox contract(DocumentBox::Kind::CostCentre);
         s.attach(fixed);
         s.attach(contract);
-        fixed.setOwner(Documents::forBooking(nr + 1, false, s.kundenNr));
-        contract.setOwner(Documents::forCostCentre(s.kundenNr));
+        fixed.setOwner(Documents::forBooking(nr + 1, false, s.costCentreNr));
+        contract.setOwner(Documents::forCostCentre(s.costCentreNr));
         s.chosen = {s.file("Police.pdf")};
         fixed.addDocument();
         QCOMPARE(fixed.caption(), QString("Unterlagen (1):"));
@@ -153,7 +153,7 @@ private Q_SLOTS:
 
     void sortingDialog() {
         Screen s;
-        const Documents::Owner owner = Documents::forCostCentre(s.kundenNr);
+        const Documents::Owner owner = Documents::forCostCentre(s.costCentreNr);
         for (const char* n : {"A.pdf", "B.pdf", "C.pdf"})
             Documents::add(s.fx.book, owner, s.home.file(n)); // newest first: C, B, A
         // Equal positions as an older book may hold them.

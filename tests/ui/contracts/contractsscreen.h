@@ -89,9 +89,9 @@ struct ContractsScreen {
     qint64 company(const QString& name, const QString& user = QString(),
                    const QString& password = QString()) {
         Companies::Company c;
-        c.firma = name;
-        c.benutzername = user;
-        c.passwort = password;
+        c.companyName = name;
+        c.userName = user;
+        c.password = password;
         const auto r = Companies::create(book(), c, settingsKey());
         if (!r.ok)
             qFatal("%s", qPrintable(r.message));
@@ -100,16 +100,16 @@ struct ContractsScreen {
     // A monthly expense of 10 € without end from first on.
     qint64 contract(const QString& name, qint64 company, const QDate& first, int frist = 2) {
         CostCentres::NewCostCentre n;
-        n.beschreibung = name;
-        n.kundennummer = QStringLiteral("K-") + name;
-        n.adressenId = company;
-        n.hauptkatId = 1;
-        n.unterkatId = 2;
-        n.fristId = frist;
-        n.vertragsbeginn = first;
-        n.ersterzahltag = first;
-        n.vertragsende = first;
-        n.fruehstkuendigung = first.addDays(730);
+        n.name = name;
+        n.customerNumber = QStringLiteral("K-") + name;
+        n.company = company;
+        n.category = 1;
+        n.subcategory = 2;
+        n.interval = frist;
+        n.contractStart = first;
+        n.firstPaymentDay = first;
+        n.contractEnd = first;
+        n.earliestCancellation = first.addDays(730);
         n.amount = QStringLiteral("10");
         const auto r = CostCentres::create(book(), n);
         if (!r.ok)

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(
             s.messages().texts(),
             QStringList{"Sollen die gemachten Änderungen zur Firma :  \"  Muster  \" übernehmen werden ?"});
-        QCOMPARE(Companies::find(s.book(), "Muster", settingsKey())->ort, QString("Nordhafen"));
+        QCOMPARE(Companies::find(s.book(), "Muster", settingsKey())->town, QString("Nordhafen"));
         QCOMPARE(s.companies->field("Ort")->text(), QString("Nordhafen"));
 
         // Cancel on the question closes without saving.
@@ -409,13 +409,13 @@ private Q_SLOTS:
     void mailAndHomepageOpenThroughTheShell() {
         ContractsScreen s;
         Companies::Company c;
-        c.firma = "Web";
-        c.emailAdresse = "info@web.de";
-        c.internet = "www.web.de";
+        c.companyName = "Web";
+        c.email = "info@web.de";
+        c.website = "www.web.de";
         Companies::create(s.book(), c, settingsKey());
-        c.firma = "Kaputt";
-        c.emailAdresse = "a@b.de?attach=/etc/passwd";
-        c.internet = "file:///etc/passwd";
+        c.companyName = "Kaputt";
+        c.email = "a@b.de?attach=/etc/passwd";
+        c.website = "file:///etc/passwd";
         Companies::create(s.book(), c, settingsKey());
         s.company("Leer");
         s.showTab("TabFirmen");

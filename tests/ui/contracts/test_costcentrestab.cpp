@@ -206,9 +206,9 @@ private Q_SLOTS:
 
     void contractEndKeepsItsDayAndTheFiltersFollowTheState() {
         ContractsScreen s;
-        const qint64 firma = s.company("Stadtwerke");
-        const qint64 nr = s.contract("Strom", firma, QDate(2026, 1, 15));
-        s.contract("Wasser", firma, QDate(2026, 1, 1));
+        const qint64 companyName = s.company("Stadtwerke");
+        const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 15));
+        s.contract("Wasser", companyName, QDate(2026, 1, 1));
         Settings::instance().kostenstelle = "Strom";
         s.showTab("TabKostenstellen");
         QCOMPARE(s.costCentres->currentCostCentre(), QString("Strom"));
@@ -250,8 +250,8 @@ private Q_SLOTS:
             edit->save();
         });
         s.costCentres->editCostCentre();
-        QVERIFY(CostCentres::read(s.book(), nr)->inaktiv);
-        QCOMPARE(CostCentres::read(s.book(), nr)->merkzettelId, sheet);
+        QVERIFY(CostCentres::read(s.book(), nr)->inactive);
+        QCOMPARE(CostCentres::read(s.book(), nr)->noteSheet, sheet);
         QCOMPARE(s.costCentres->stateLabel()->text(), QString("inaktiv"));
         QVERIFY(!s.costCentres->field("Kundennummer")->isEnabled());
         QMenu* grid = s.costCentres->gridMenu();
@@ -267,9 +267,9 @@ private Q_SLOTS:
 
     void editRefusesTakenNamesAndMovesTheBookingsToTheNewCategory() {
         ContractsScreen s;
-        const qint64 firma = s.company("Stadtwerke");
-        const qint64 nr = s.contract("Strom", firma, QDate(2026, 1, 1));
-        s.contract("Wasser", firma, QDate(2026, 1, 1));
+        const qint64 companyName = s.company("Stadtwerke");
+        const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 1));
+        s.contract("Wasser", companyName, QDate(2026, 1, 1));
         Settings::instance().kostenstelle = "Strom";
         s.showTab("TabKostenstellen");
         const struct {
@@ -313,8 +313,8 @@ private Q_SLOTS:
 
     void seriesChangeFromABookingOn() {
         ContractsScreen s;
-        const qint64 firma = s.company("Stadtwerke");
-        const qint64 nr = s.contract("Strom", firma, QDate(2026, 1, 31));
+        const qint64 companyName = s.company("Stadtwerke");
+        const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 31));
         Settings::instance().kostenstelle = "Strom";
         s.showTab("TabKostenstellen");
         ContractGrid* grid = s.costCentres->bookingsGrid();
@@ -364,8 +364,8 @@ private Q_SLOTS:
 
     void deletingFromTheFirstBookingFreesTheCostCentre() {
         ContractsScreen s;
-        const qint64 firma = s.company("Stadtwerke");
-        s.contract("Strom", firma, QDate(2026, 1, 1));
+        const qint64 companyName = s.company("Stadtwerke");
+        s.contract("Strom", companyName, QDate(2026, 1, 1));
         Settings::instance().kostenstelle = "Strom";
         s.showTab("TabKostenstellen");
         s.costCentres->deleteCostCentre();
@@ -428,9 +428,9 @@ private Q_SLOTS:
 
     void remarksAreWrittenAfterAClickAndSaved() {
         ContractsScreen s;
-        const qint64 firma = s.company("Stadtwerke");
-        s.contract("Strom", firma, QDate(2026, 1, 1));
-        s.contract("Wasser", firma, QDate(2026, 1, 1));
+        const qint64 companyName = s.company("Stadtwerke");
+        s.contract("Strom", companyName, QDate(2026, 1, 1));
+        s.contract("Wasser", companyName, QDate(2026, 1, 1));
         Settings::instance().kostenstelle = "Strom";
         s.showTab("TabKostenstellen");
         QPlainTextEdit* memo = s.costCentres->remarks();
@@ -441,7 +441,7 @@ private Q_SLOTS:
         memo->setPlainText("Kündigung per Einschreiben");
         s.costCentres->saveRemarks();
         QVERIFY(memo->isReadOnly());
-        QCOMPARE(CostCentres::find(s.book(), "Strom")->infos, QString("Kündigung per Einschreiben"));
+        QCOMPARE(CostCentres::find(s.book(), "Strom")->info, QString("Kündigung per Einschreiben"));
         // Undo reloads what is stored.
         QTest::mouseClick(memo->viewport(), Qt::LeftButton);
         memo->setPlainText("verworfen");
@@ -463,15 +463,15 @@ private Q_SLOTS:
                 s.messages().texts(),
                 QStringList{"Sollen die Änderungen der Bemerkungen zu \"  Strom \" gespeichert werden ?"});
             QCOMPARE(s.costCentres->currentCostCentre(), QString("Wasser"));
-            QCOMPARE(CostCentres::find(s.book(), "Strom")->infos, QString::fromUtf8(c.stored));
+            QCOMPARE(CostCentres::find(s.book(), "Strom")->info, QString::fromUtf8(c.stored));
         }
     }
 
     void watchedViewSetsAndClearsTheReminder() {
         ContractsScreen s;
-        const qint64 firma = s.company("Stadtwerke");
-        const qint64 nr = s.contract("Strom", firma, QDate(2026, 1, 1));
-        s.contract("Wasser", firma, QDate(2026, 1, 1));
+        const qint64 companyName = s.company("Stadtwerke");
+        const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 1));
+        s.contract("Wasser", companyName, QDate(2026, 1, 1));
         Query(s.book(), QString("update Kundennummer_TB set ueberwachen = -1 where KundenNr = %1").arg(nr))
             .exec();
         s.showTab("TabKostenstellen");
@@ -490,7 +490,7 @@ private Q_SLOTS:
         s.costCentres->toggleTimer();
         QCOMPARE(s.messages().texts(),
                  QStringList{"Soll für  \"Strom\"  ein Timer zum  \"01.02.2027\"  gesetzt werden ?"});
-        QCOMPARE(CostCentres::read(s.book(), nr)->timerdatum, QDate(2027, 2, 1));
+        QCOMPARE(CostCentres::read(s.book(), nr)->reminderDate, QDate(2027, 2, 1));
         QCOMPARE(grid->text(0, 5), QString("01.02.2027"));
         QCOMPARE(s.costCentres->timerButton()->text(), QString("Timer löschen"));
         s.chooseNode("Nur ohne Kündigungs-Timer");
@@ -503,7 +503,7 @@ private Q_SLOTS:
         s.messages().clear();
         s.costCentres->toggleTimer();
         QCOMPARE(s.messages().texts(), QStringList{"Soll für  \"Strom\"  der Timer gelöscht werden ?"});
-        QVERIFY(!CostCentres::read(s.book(), nr)->timerdatum.isValid());
+        QVERIFY(!CostCentres::read(s.book(), nr)->reminderDate.isValid());
 
         s.costCentres->closeWatchView();
         QVERIFY(!s.costCentres->watchViewOpen());
@@ -513,8 +513,8 @@ private Q_SLOTS:
 
     void extensionAtProgramEndRunsOnce() {
         ContractsScreen s(QDate(2026, 3, 10));
-        const qint64 firma = s.company("Stadtwerke");
-        const qint64 nr = s.contract("Strom", firma, QDate(2026, 1, 1));
+        const qint64 companyName = s.company("Stadtwerke");
+        const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 1));
         QVERIFY(s.window->menuBar()->findChild<QMenu*>("MenuAutoBuchungen")->isEnabled());
         // The last extension was three months ago; two years on from then were booked.
         SettingsRow::write(s.book(), {{"letzter_autoeintrag", "01.12.2025"}});

@@ -31,16 +31,17 @@ QSizeF pageSizeMm(const QString& path, int* pages = nullptr) {
     return QSizeF(size.captured(1).toDouble() * mmPerPt, size.captured(2).toDouble() * mmPerPt);
 }
 
-Registers::Entry entry(const QString& name, const QString& firma, qint64 cents, const QDate& end, int nr) {
+Registers::Entry entry(const QString& name, const QString& companyName, qint64 cents, const QDate& end,
+                       int nr) {
     Registers::Entry e;
-    e.kundenNr = nr + 1;
-    e.ordnung = nr;
-    e.beschreibung = name;
-    e.kundennummer = "K-" + name;
-    e.firma = firma;
-    e.frist = "monatlich";
-    e.summe = Money::fromCents(cents);
-    e.vertragsende = end;
+    e.costCentreNr = nr + 1;
+    e.position = nr;
+    e.name = name;
+    e.customerNumber = "K-" + name;
+    e.companyName = companyName;
+    e.intervalName = "monatlich";
+    e.nextAmount = Money::fromCents(cents);
+    e.contractEnd = end;
     return e;
 }
 
