@@ -13,8 +13,8 @@ class Book;
 QString eventCodeOn(Book& book, const QDate& date);
 
 struct EventColours {
-    int background = 1; // background, $00BBGGRR
-    int text = 1;       // text colour
+    int background = 1; // $00BBGGRR
+    int textColour = 1;
 };
 // The colours of the same event; 1 and 1 when the day has none.
 EventColours eventColoursOn(Book& book, const QDate& date);

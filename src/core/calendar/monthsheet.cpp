@@ -124,7 +124,7 @@ MonthSheet::Colours MonthSheet::colours(int row, int column, const Settings& s, 
         return {s.feierfarbe, s.feierschrift};
     if (c.mark == Mark::Event && eventColours) {
         const EventColours e = eventColours(c.date);
-        return {e.background, e.text};
+        return {e.background, e.textColour};
     }
     if (column <= 5)
         return {s.wofarbe, s.woschrift};

@@ -142,7 +142,7 @@ void TestEvents::threeDaysInMarksAndList() {
     const auto marks = eventMarks(b, QDate(2026, 3, 1), QDate(2026, 4, 30));
     QCOMPARE(marks.size(), 3);
     QCOMPARE(marks.value(QDate(2026, 4, 1)).code, QString("-U"));
-    QCOMPARE(marks.value(QDate(2026, 4, 1)).colours.text, 0);
+    QCOMPARE(marks.value(QDate(2026, 4, 1)).colours.textColour, 0);
 
     // A single-day event on the middle day wins the marker there.
     Events::Event one = single(QDate(2026, 3, 31), "Zahnarzt");

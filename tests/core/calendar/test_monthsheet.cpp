@@ -317,7 +317,7 @@ void TestMonthSheet::eventsFromBook() {
     const QDate day(2026, 5, 20);
     QCOMPARE(eventCodeOn(book, day), QString());
     QCOMPARE(eventColoursOn(book, day).background, 1);
-    QCOMPARE(eventColoursOn(book, day).text, 1);
+    QCOMPARE(eventColoursOn(book, day).textColour, 1);
     QVERIFY(!hasEventsFromMonth(book, 2026, 5));
 
     // One multi-day row: it is the day's event.
@@ -332,7 +332,7 @@ void TestMonthSheet::eventsFromBook() {
     QCOMPARE(eventCodeOn(book, day), QStringLiteral("-S"));
     const EventColours f = eventColoursOn(book, day);
     QCOMPARE(f.background, 14);
-    QCOMPARE(f.text, 15);
+    QCOMPARE(f.textColour, 15);
     QCOMPARE(eventCodeOn(book, day.addDays(1)), QString());
 
     // The month's list runs from the 1st on, without an upper bound.
