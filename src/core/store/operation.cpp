@@ -10,8 +10,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QSysInfo>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <strings.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +90,11 @@ ProgramInstance ProgramInstance::current() {
         QString user = qEnvironmentVariable("USER");
         if (user.isEmpty())
             user = qEnvironmentVariable("LOGNAME");
+        if (user.isEmpty()) {
+            // Started without a login shell: the account's own name.
+            if (const passwd* account = getpwuid(getuid()))
+                user = QString::fromLocal8Bit(account->pw_name);
+        }
         ProgramInstance p;
         p.id =
             QString::fromLatin1(QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex().left(16));
@@ -153,7 +160,6 @@ Operation::Operation(Book& book, QString name, OperationKind kind)
     }
     m_book.m_operation = this;
 }
-
 
 void Operation::recordAttached(const QString& schema, const QString& name) {
     if (m_plain)

@@ -192,6 +192,12 @@ void NotesTab::build(MainWindowContext& context) {
         if (bookOpen() && m_context && m_context->isCurrentTab(this))
             loadList(!isModified());
     });
+    // The sheets changed in this program without this page (a save or a new sheet taken back
+    // or done again): the list follows, and so does the page unless it holds edits.
+    connect(m_session, &BookSession::changed, this, [this](BookChanges what) {
+        if (what.testFlag(BookChange::Notes) && bookOpen() && m_context && m_context->isCurrentTab(this))
+            loadList(!isModified() && m_sheet->differsFromBook());
+    });
     // "Standard Wiederherstellen" with presets: the two switches follow at once.
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
         const Settings& s = Settings::instance();

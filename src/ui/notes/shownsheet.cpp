@@ -26,6 +26,18 @@ bool ShownSheet::isModified() const {
     return m_id != 0 && m_editor->document()->isModified();
 }
 
+bool ShownSheet::differsFromBook() const {
+    if (!bookOpen() || m_id == 0)
+        return false;
+    try {
+        const std::optional<NoteSheets::Sheet> stored = NoteSheets::load(m_session->book(), m_id);
+        return !stored || stored->content != m_base.content || stored->colour != m_base.colour ||
+               stored->name != m_base.name;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
 void ShownSheet::display(const NoteSheets::Sheet& sheet) {
     m_position = sheet.position;
     Settings::instance().letztesblatt = m_position;

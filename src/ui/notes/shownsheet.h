@@ -30,6 +30,9 @@ public:
     QString name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }
     bool isModified() const;
+    // Whether the book holds another page, colour or name for the shown sheet than the one
+    // last read or stored here (another program's write, or a save taken back).
+    bool differsFromBook() const;
 
     void display(const NoteSheets::Sheet& sheet);
     void showNone();

@@ -109,6 +109,17 @@ void TodoPanel::build(MainWindowContext& context) {
         if (!m_unsaved)
             reload();
     });
+    // A stored list taken back or done again shows at once; the list's own saves change nothing.
+    connect(m_session, &BookSession::changed, this, [this](BookChanges what) {
+        if (!what.testFlag(BookChange::SettingsRow) || m_unsaved || !m_session->isOpen())
+            return;
+        try {
+            if (TodoList::read(m_session->book()).value_or(QString()) != m_base)
+                reload();
+        } catch (const DbError&) {
+            // The next look at the book tells.
+        }
+    });
     m_menuAction = context.menuAction(QStringLiteral("MenuToDoAuto"));
     if (m_menuAction) {
         m_menuAction->setEnabled(true);

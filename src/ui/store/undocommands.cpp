@@ -108,9 +108,13 @@ bool UndoCommands::run(bool redo) {
         refresh();
         return false;
     }
-    if (!outcome.done && !outcome.refusal.isEmpty())
+    if (!outcome.done && !outcome.refusal.isEmpty()) {
+        // The change that stands in the way may come from another program: the views show
+        // it before the user reads why.
+        m_session->checkExternalChanges();
         Messages::warning(outcome.refusal,
                           redo ? QStringLiteral("Wiederholen") : QStringLiteral("Rückgängig"));
+    }
     refresh();
     return outcome.done;
 }

@@ -792,6 +792,36 @@ private Q_SLOTS:
         QVERIFY(!f.notes->isModified());
     }
 
+    // A stored page and a stored to-do list taken back with "Rückgängig" and done again
+    // show at once what the book holds.
+    void undoneSavesShowAtOnce() {
+        Fixture f;
+        f.addSheet("Einkauf", "<p>eins</p>");
+        f.choose("Einkauf");
+        type(f.notes->editor(), " zwei");
+        f.notes->saveSheet();
+        QCOMPARE(storedText(f.book(), "Einkauf"), QString("eins zwei"));
+        QAction* undo = f.w->findChild<QAction*>("MenuRueckgaengig");
+        QAction* redo = f.w->findChild<QAction*>("MenuWiederholen");
+        QVERIFY(undo && redo);
+        undo->trigger();
+        QCOMPARE(storedText(f.book(), "Einkauf"), QString("eins"));
+        QCOMPARE(f.notes->editor()->toPlainText(), QString("eins"));
+        QVERIFY(!f.notes->isModified());
+        redo->trigger();
+        QCOMPARE(f.notes->editor()->toPlainText(), QString("eins zwei"));
+
+        typeTodo(f.todo->memo(), "Milch");
+        f.todo->post();
+        QCOMPARE(todoStored(f.book()), QString("Milch"));
+        undo->trigger();
+        QCOMPARE(f.todo->memo()->toPlainText(), todoStored(f.book()));
+        QVERIFY(!f.todo->memo()->toPlainText().contains("Milch"));
+        redo->trigger();
+        QCOMPARE(f.todo->memo()->toPlainText(), QString("Milch"));
+        QVERIFY(!f.todo->isUnsaved());
+    }
+
     // A sheet of one paragraph (typed, or imported RTF with or without a paragraph mark)
     // shows its text after another sheet was shown: the page is laid out, not only filled.
     void oneParagraphSheetShowsAfterSwitching_data() {

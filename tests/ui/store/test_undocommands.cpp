@@ -171,9 +171,11 @@ private Q_SLOTS:
                 .exec();
             op.commit();
         }
-        o.window->session().checkExternalChanges();
+        // Refused because of the other program's change: the views show that change at once.
+        QSignalSpy external(&o.window->session(), &BookSession::changedExternally);
         o.home.messages().clear();
         o.entry("MenuRueckgaengig")->trigger();
+        QCOMPARE(external.size(), 1);
         QCOMPARE(o.home.messages().shown.size(), 1);
         const ScriptedMessages::Shown shown = o.home.messages().shown.at(0);
         QCOMPARE(shown.kind, Messages::Kind::Warning);
