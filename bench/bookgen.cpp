@@ -17,11 +17,11 @@ namespace BookGen {
 namespace {
 
 struct Contract {
-    const char* firma;
-    const char* beschreibung;
+    const char* companyName;
+    const char* description;
     const char* main;
     const char* sub; // nullptr: "Ohne"
-    int frist;       // 2 monthly … 6 yearly
+    int interval;    // 2 monthly … 6 yearly
     double amount;
     bool income;
 };
@@ -76,8 +76,8 @@ const SingleKind kSingles[] = {
 
 const char* const kShops[] = {"Aldi", "Netto (Rot)", "Kaufland", "Rossmann", "Lidel", "Edeka", "Hornbach"};
 
-int monthStep(int frist) {
-    switch (frist) {
+int monthStep(int interval) {
+    switch (interval) {
     case 2:
         return 1;
     case 3:
@@ -143,26 +143,27 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
                   "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
                   "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
                   -1, &ins, nullptr));
-    auto insert = [&](const QDate& d, double amount, int frist, int kat, int unterkat, int adr, int kunde,
-                      const char* infos, bool ow, bool karte, bool kassenbon) {
+    auto insert = [&](const QDate& d, double amount, int interval, int category, int subcategory, int company,
+                      int costCentre, const char* info, bool excludedFromEvaluation, bool card,
+                      bool receipt) {
         const QByteArray date = d.toString(Qt::ISODate).toUtf8();
         sqlite3_bind_text(ins, 1, date.constData(), int(date.size()), SQLITE_TRANSIENT);
         sqlite3_bind_double(ins, 2, amount);
         sqlite3_bind_int(ins, 3, amount > 0 ? -1 : 0);
-        sqlite3_bind_int(ins, 4, kassenbon ? -1 : 0);
-        sqlite3_bind_int(ins, 5, frist);
-        sqlite3_bind_int(ins, 6, kat);
-        sqlite3_bind_int(ins, 7, unterkat);
-        sqlite3_bind_int(ins, 8, adr);
-        sqlite3_bind_int(ins, 9, kunde);
-        if (infos)
-            sqlite3_bind_text(ins, 10, infos, -1, SQLITE_STATIC);
+        sqlite3_bind_int(ins, 4, receipt ? -1 : 0);
+        sqlite3_bind_int(ins, 5, interval);
+        sqlite3_bind_int(ins, 6, category);
+        sqlite3_bind_int(ins, 7, subcategory);
+        sqlite3_bind_int(ins, 8, company);
+        sqlite3_bind_int(ins, 9, costCentre);
+        if (info)
+            sqlite3_bind_text(ins, 10, info, -1, SQLITE_STATIC);
         else
             sqlite3_bind_null(ins, 10);
-        sqlite3_bind_int(ins, 11, ow ? -1 : 0);
+        sqlite3_bind_int(ins, 11, excludedFromEvaluation ? -1 : 0);
         // Bookings up to two weeks ago are reconciled with the bank statement.
         sqlite3_bind_int(ins, 12, d < today.addDays(-14) ? -1 : 0);
-        sqlite3_bind_int(ins, 13, karte ? -1 : 0);
+        sqlite3_bind_int(ins, 13, card ? -1 : 0);
         check(db, sqlite3_step(ins));
         sqlite3_reset(ins);
     };
@@ -171,7 +172,7 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
     // fixed costs stay a realistic share (a business book has many more).
     const int contractSets = std::max(1, bookings / 20000);
     struct Live {
-        int kunde, adr, kat, unterkat, frist;
+        int costCentre, company, category, subcategory, interval;
         double amount;
         int day;
     };
@@ -183,38 +184,40 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
                     QStringLiteral(
                         "insert into Adressen_TB (Firma, Internet, Oeffnungszeiten, Anmerkungen) values "
                         "(:Firma, :Internet, :Oeffnungszeiten, :Anmerkungen)"));
-            a.bind(QStringLiteral("Firma"), QString::fromUtf8(c.firma) + suffix);
+            a.bind(QStringLiteral("Firma"), QString::fromUtf8(c.companyName) + suffix);
             a.bind(QStringLiteral("Internet"), QStringLiteral("https://www.example.org/"));
             a.bind(QStringLiteral("Oeffnungszeiten"),
                    QStringLiteral("Mo - Fr 8:00 - 18:00\nSa 9:00 - 13:00"));
             a.bind(QStringLiteral("Anmerkungen"), QStringLiteral("Kundenservice über das Online-Portal"));
             a.exec();
-            const int adr = int(a.lastInsertId());
-            const int kat = mainNr.value(QString::fromUtf8(c.main), 1);
-            const int unterkat = sub(kat, c.sub);
+            const int company = int(a.lastInsertId());
+            const int category = mainNr.value(QString::fromUtf8(c.main), 1);
+            const int subcategory = sub(category, c.sub);
             Query k(book,
                     QStringLiteral(
                         "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, "
                         "Infos, Vertragsbeginn, Ersterzahltag, endlos, hauptkat_id, unterkat_id, Frist_id, "
                         "inaktiv, steuerrelevant, Ordnung, Register_ID, ueberwachen, Merkzettel_ID) values "
                         "(:a, :kn, :b, :e, :i, :vb, :vb, -1, :k, :u, :f, 0, 0, 0, 0, 0, 0)"));
-            k.bind(QStringLiteral("a"), adr);
-            k.bind(QStringLiteral("kn"), QStringLiteral("KD-%1").arg(100230 + adr * 7));
-            k.bind(QStringLiteral("b"), QString::fromUtf8(c.beschreibung) + suffix);
+            k.bind(QStringLiteral("a"), company);
+            k.bind(QStringLiteral("kn"), QStringLiteral("KD-%1").arg(100230 + company * 7));
+            k.bind(QStringLiteral("b"), QString::fromUtf8(c.description) + suffix);
             k.bind(QStringLiteral("e"), c.income);
             k.bind(QStringLiteral("i"),
                    QStringLiteral("Vertrag vom %1, Kündigung 3 Monate zum Jahresende").arg(first.year()));
             k.bind(QStringLiteral("vb"), first);
-            k.bind(QStringLiteral("k"), kat);
-            k.bind(QStringLiteral("u"), unterkat);
-            k.bind(QStringLiteral("f"), c.frist);
+            k.bind(QStringLiteral("k"), category);
+            k.bind(QStringLiteral("u"), subcategory);
+            k.bind(QStringLiteral("f"), c.interval);
             k.exec();
-            live.append({int(k.lastInsertId()), adr, kat, unterkat, c.frist, c.amount, 1 + int(rng() % 28)});
+            live.append({int(k.lastInsertId()), company, category, subcategory, c.interval, c.amount,
+                         1 + int(rng() % 28)});
         }
     }
     for (const Live& l : std::as_const(live)) {
-        for (QDate d(first.year(), first.month(), l.day); d <= last; d = d.addMonths(monthStep(l.frist))) {
-            insert(d, l.amount, l.frist, l.kat, l.unterkat, l.adr, l.kunde, nullptr, false, false, false);
+        for (QDate d(first.year(), first.month(), l.day); d <= last; d = d.addMonths(monthStep(l.interval))) {
+            insert(d, l.amount, l.interval, l.category, l.subcategory, l.company, l.costCentre, nullptr,
+                   false, false, false);
             ++stats.fixed;
         }
     }
@@ -239,9 +242,9 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
         }
         const double raw = kind->low + (kind->high - kind->low) * unit(rng) * unit(rng);
         const double amount = std::round(raw * 100.0) / 100.0 * (kind->income ? 1 : -1);
-        const int kat = mainNr.value(QString::fromUtf8(kind->main), 1);
-        const char* infos = (rng() % 5 == 0) ? kShops[rng() % 7] : nullptr;
-        insert(d, amount, 1, kat, sub(kat, kind->sub), 1, 1, infos, rng() % 40 == 0, rng() % 3 == 0,
+        const int category = mainNr.value(QString::fromUtf8(kind->main), 1);
+        const char* info = (rng() % 5 == 0) ? kShops[rng() % 7] : nullptr;
+        insert(d, amount, 1, category, sub(category, kind->sub), 1, 1, info, rng() % 40 == 0, rng() % 3 == 0,
                rng() % 2 == 0);
         ++stats.single;
     }

@@ -39,34 +39,35 @@ struct BookingFixture {
         return nr;
     }
 
-    qint64 add(const QDate& d, double amount, bool abgleich = false, bool ohnewertung = false, int kat = 1) {
+    qint64 add(const QDate& d, double amount, bool reconciled = false, bool excludedFromEvaluation = false,
+               int category = 1) {
         Row r;
         r.date = d;
         r.amount = amount;
-        r.reconciled = abgleich;
-        r.excludedFromEvaluation = ohnewertung;
-        r.category = kat;
+        r.reconciled = reconciled;
+        r.excludedFromEvaluation = excludedFromEvaluation;
+        r.category = category;
         return add(r);
     }
 
     // A company and a cost centre with the given interval; returns the cost centre's number.
-    qint64 addCostCentre(const QString& companyName, const QString& name, int kat, int frist,
+    qint64 addCostCentre(const QString& companyName, const QString& name, int category, int interval,
                          bool income = false) {
         Query a(book, "insert into Adressen_TB (Firma, Oeffnungszeiten, Anmerkungen) values (:f, 'Mo-Fr "
                       "8-18', 'Hotline')");
         a.bind("f", companyName);
         a.exec();
-        const qint64 adr = a.lastInsertId();
+        const qint64 company = a.lastInsertId();
         Query k(book, "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, "
                       "Infos, hauptkat_id, "
                       "unterkat_id, Frist_id, Ordnung, Register_ID, ueberwachen, Merkzettel_ID) values (:a, "
                       "'K-1', :b, :e, "
                       "'Vertrag', :k, 1, :f, 0, 0, 0, 0)");
-        k.bind("a", adr);
+        k.bind("a", company);
         k.bind("b", name);
         k.bind("e", income);
-        k.bind("k", kat);
-        k.bind("f", frist);
+        k.bind("k", category);
+        k.bind("f", interval);
         k.exec();
         book.noteChanged(BookChange::Companies | BookChange::CostCentres);
         return k.lastInsertId();

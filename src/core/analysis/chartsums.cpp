@@ -262,14 +262,4 @@ Money divided(Money m, int n) {
     return Money::fromRaw(q);
 }
 
-QStringList shortMonthNames() {
-    return {QStringLiteral("Jan."),  QStringLiteral("Feb."), QStringLiteral("März"), QStringLiteral("April"),
-            QStringLiteral("Mai"),   QStringLiteral("Juni"), QStringLiteral("Juli"), QStringLiteral("Aug."),
-            QStringLiteral("Sept."), QStringLiteral("Okt."), QStringLiteral("Nov."), QStringLiteral("Dez.")};
-}
-
-QString shortMonthName(int month) {
-    return shortMonthNames().value(month - 1);
-}
-
 } // namespace Charts

@@ -121,8 +121,4 @@ QPair<int, int> initialYears(const Source& source, const QDate& today);
 // Money divided into n equal parts, rounded to the nearest ten-thousandth.
 Money divided(Money m, int n);
 
-// "Jan.", "Feb.", "März", … "Dez." (month 1 … 12).
-QString shortMonthName(int month);
-QStringList shortMonthNames();
-
 } // namespace Charts

@@ -125,18 +125,6 @@ BuiltQuery buildBookingsQuery(const BookingFilter& f) {
     return q;
 }
 
-QString monthShortList(int month) {
-    static const char* const names[] = {"Jan.", "Feb.", "Mrz.", "Apr.", "Mai",  "Juni",
-                                        "Juli", "Aug.", "Sep.", "Okt.", "Nov.", "Dez."};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
-}
-
-QString monthShortTitle(int month) {
-    static const char* const names[] = {"Jan.", "Feb.", "März",  "April", "Mai",  "Juni",
-                                        "Juli", "Aug.", "Sept.", "Okt.",  "Nov.", "Dez."};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
-}
-
 QString shortDate(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }

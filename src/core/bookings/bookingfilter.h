@@ -75,8 +75,6 @@ QString categoryTitle(const BookingFilter& filter);
 // category.
 QString filterDescription(const BookingFilter& filter);
 
-QString monthShortList(int month);    // "Jan.", "Feb.", "Mrz." … as in the month list
-QString monthShortTitle(int month);   // "Jan.", "Feb.", "März" … as in the preview titles
 QString shortDate(const QDate& date); // dd.MM.yyyy
 
 } // namespace Bookings

@@ -209,7 +209,7 @@ Preview assemblePreview(const Checked<QVector<WatchSlot>>& watch, const Category
     Preview p;
     const int thisYear = today.year();
     p.previousYearTitle = QStringLiteral("Ø - ") + QString::number(y - 1);
-    p.monthTitle = QStringLiteral("ges. ") + monthShortTitle(m) + QLatin1Char(' ') + QString::number(y);
+    p.monthTitle = QStringLiteral("ges. ") + shortMonthName(m) + QLatin1Char(' ') + QString::number(y);
     p.otherYear = y != thisYear;
     p.previousYearValid = y <= thisYear;
     p.previousYearTitleHighlighted = p.previousYearValid;

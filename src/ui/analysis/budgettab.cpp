@@ -3,7 +3,6 @@
 #include "annualchartview.h"
 #include "app/clock.h"
 #include "app/monthname.h"
-#include "bookings/bookingfilter.h"
 #include "budgetdialog.h"
 #include "budgetmodel.h"
 #include "categories/categories.h"
@@ -154,7 +153,7 @@ void BudgetTab::buildChart(QWidget* parent) {
     m_chart = AnnualChartView::makeChart();
     m_monthAxis = new QBarCategoryAxis(m_chart);
     for (int m = 1; m <= 12; ++m)
-        m_monthAxis->append(Bookings::monthShortList(m));
+        m_monthAxis->append(shortMonthName(m, ShortMonth::Compact));
     m_chart->addAxis(m_monthAxis, Qt::AlignBottom);
     m_valueAxis = new QValueAxis(m_chart);
     m_valueAxis->setLabelFormat(QStringLiteral("%.0f €"));

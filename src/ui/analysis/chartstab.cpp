@@ -172,7 +172,7 @@ void ChartsTab::scheduleRefresh() {
 QString ChartsTab::periodText(bool shortMonth) const {
     const ViewState& v = m_session->view();
     if (v.periodKind == 0)
-        return (shortMonth ? Charts::shortMonthName(v.month) : monthName(v.month)) + QLatin1Char(' ') +
+        return (shortMonth ? shortMonthName(v.month) : monthName(v.month)) + QLatin1Char(' ') +
                QString::number(v.year);
     return QStringLiteral("Jahr ") + QString::number(v.year);
 }
@@ -310,11 +310,11 @@ void ChartsTab::showList(bool income) {
     // The months the pies cover.
     const ViewState& v = m_session->view();
     m_options->showPeriod(periodText(false),
-                          v.periodKind == 0 ? QStringLiteral("(") + monthName(v.month) + QLatin1Char(')')
-                                            : QStringLiteral("(Jan. – ") +
-                                                  Charts::shortMonthName(
-                                                      m_options->upToMonthBox()->isChecked() ? v.month : 12) +
-                                                  QLatin1Char(')'));
+                          v.periodKind == 0
+                              ? QStringLiteral("(") + monthName(v.month) + QLatin1Char(')')
+                              : QStringLiteral("(Jan. – ") +
+                                    shortMonthName(m_options->upToMonthBox()->isChecked() ? v.month : 12) +
+                                    QLatin1Char(')'));
 }
 
 void ChartsTab::showTotals() {

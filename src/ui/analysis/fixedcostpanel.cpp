@@ -5,7 +5,6 @@
 #include "app/monthname.h"
 #include "app/notavailable.h"
 #include "app/settings.h"
-#include "bookings/bookingfilter.h"
 #include "ui/common/appearance.h"
 
 #include <QBarCategoryAxis>
@@ -250,7 +249,7 @@ QVBoxLayout* FixedCostPanel::buildCharts() {
     m_monthChart = AnnualChartView::makeChart();
     m_monthAxis = new QBarCategoryAxis(m_monthChart);
     for (int m = 1; m <= 12; ++m)
-        m_monthAxis->append(Bookings::monthShortList(m));
+        m_monthAxis->append(shortMonthName(m, ShortMonth::Compact));
     m_monthChart->addAxis(m_monthAxis, Qt::AlignBottom);
     m_monthValues = valueAxis(m_monthChart, Qt::AlignLeft);
     m_monthView = new AnnualChartView(m_monthChart, this);

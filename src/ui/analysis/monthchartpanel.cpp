@@ -2,6 +2,7 @@
 #include "chartparts.h"
 #include "sumbarchart.h"
 
+#include "app/monthname.h"
 #include "app/notavailable.h"
 
 #include <QBarSet>
@@ -65,7 +66,7 @@ void MonthChartPanel::buildChart() {
     m_chart = new SumBarChart(m_averageLine, this);
     connect(m_chart->bars(), &QBarSet::hovered, this, [this](bool on, int i) {
         m_chart->setToolTip(on && i >= 0 && i < m_data.bars.size()
-                                ? Charts::shortMonthName(i + 1) + QStringLiteral(":  ") +
+                                ? shortMonthName(i + 1) + QStringLiteral(":  ") +
                                       m_data.bars.at(i).toCurrency()
                                 : QString());
     });
@@ -107,7 +108,7 @@ bool MonthChartPanel::showChart(const Charts::Source& src, const Charts::Filter&
     for (const Money& m : m_data.bars)
         sums << m.toDouble();
     const bool positive = m_data.total.raw() > 0;
-    m_chart->showBars(Charts::shortMonthNames().mid(0, n), sums, positive);
+    m_chart->showBars(shortMonthNames().mid(0, n), sums, positive);
     m_averageLine->setVisible(m_showAverage->isChecked() && m_data.hasAverage());
     showAverage();
     for (QWidget* w : std::initializer_list<QWidget*>{m_main, m_sub, m_averageCaption})

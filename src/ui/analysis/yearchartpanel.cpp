@@ -230,7 +230,7 @@ void YearChartPanel::drawChart() {
     m_first->setText(c.firstMonth > 0
                          ? QStringLiteral("(") + QString::number(from) + QStringLiteral(" / ") +
                                QString::number(12 - (c.firstMonth - 1)) + QStringLiteral(" Monate / ab ") +
-                               Charts::shortMonthName(c.firstMonth) + QLatin1Char(')')
+                               shortMonthName(c.firstMonth) + QLatin1Char(')')
                          : QStringLiteral("(") + QString::number(from) + QStringLiteral(" / 0 Monate)"));
     const bool invert = m_invertBox->isChecked();
     const auto shown = [invert](Money m) { return invert && m.isNegative() ? -m.toDouble() : m.toDouble(); };

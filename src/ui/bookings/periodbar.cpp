@@ -106,7 +106,7 @@ void PeriodBar::addPeriodLists(QHBoxLayout* row) {
     m_monthList = new QComboBox(this);
     m_monthList->setObjectName(QStringLiteral("ComboBoxMonat"));
     for (int m = 1; m <= 12; ++m)
-        m_monthList->addItem(Bookings::monthShortList(m), m);
+        m_monthList->addItem(shortMonthName(m, ShortMonth::Compact), m);
     m_yearList = new QComboBox(this);
     m_yearList->setObjectName(QStringLiteral("ComboBoxJahr"));
     fillYearList(QString());

@@ -42,14 +42,14 @@ struct YearFixture {
         alt = fx.addCostCentre("Altfirma", "Alt", 2, 2);
         leer = fx.addCostCentre("Leerfirma", "Leer", 2, 2);
         Query(fx.book, "update Kundennummer_TB set inaktiv = -1 where Beschreibung = 'Alt'").exec();
-        auto book = [&](qint64 kunde, int kat, const QDate& d, double amount) {
+        auto book = [&](qint64 costCentre, int category, const QDate& d, double amount) {
             TestBooking r;
             r.date = d;
             r.amount = amount;
-            r.category = kat;
+            r.category = category;
             r.interval = 2;
-            r.costCentre = int(kunde);
-            r.company = int(fx.addressOf(kunde));
+            r.costCentre = int(costCentre);
+            r.company = int(fx.addressOf(costCentre));
             fx.add(r);
         };
         book(strom, 1, QDate(2024, 1, 15), -80);
@@ -226,13 +226,13 @@ private Q_SLOTS:
                              "values (:n, -1, -1, 0)");
             q.bind("n", QString("K%1").arg(i, 2, 10, QChar('0')));
             q.exec();
-            const int kat = int(q.lastInsertId());
+            const int category = int(q.lastInsertId());
             TestBooking r;
             r.date = QDate(2024, 5, 1);
             r.amount = -10;
-            r.category = kat;
+            r.category = category;
             r.interval = 2;
-            r.costCentre = int(fx.addCostCentre(QString("F%1").arg(i), "V", kat, 2));
+            r.costCentre = int(fx.addCostCentre(QString("F%1").arg(i), "V", category, 2));
             r.company = int(fx.addressOf(r.costCentre));
             fx.add(r);
         }
@@ -300,11 +300,11 @@ private Q_SLOTS:
         QFETCH(bool, fromIndex);
         TestHome home;
         BookingFixture fx(home.file("y.mdb"));
-        auto add = [&](const QDate& d, double amount, int kat, int sub) {
+        auto add = [&](const QDate& d, double amount, int category, int sub) {
             TestBooking r;
             r.date = d;
             r.amount = amount;
-            r.category = kat;
+            r.category = category;
             r.subcategory = sub;
             fx.add(r);
         };

@@ -172,14 +172,15 @@ private slots:
     void rulesOfWhatCounts() {
         TestHome home;
         BookingFixture fx(home.file("a.mdb"));
-        auto add = [&](const QDate& d, double amount, bool ohnewertung, int fristen, const QString& info) {
+        auto add = [&](const QDate& d, double amount, bool excludedFromEvaluation, int interval,
+                       const QString& info) {
             TestBooking b;
             b.date = d;
             b.amount = amount;
             b.category = 2;
             b.subcategory = 7;
-            b.excludedFromEvaluation = ohnewertung;
-            b.interval = fristen;
+            b.excludedFromEvaluation = excludedFromEvaluation;
+            b.interval = interval;
             b.info = info;
             fx.add(b);
         };

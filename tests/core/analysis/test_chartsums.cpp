@@ -20,13 +20,13 @@ struct ChartBook {
 
     ChartBook() {
         openNewBook(book, home.file("c.mdb"));
-        auto add = [&](QDate d, double amount, int kat, int sub, int fristen = 1) {
+        auto add = [&](QDate d, double amount, int category, int sub, int interval = 1) {
             TestBooking b;
             b.date = d;
             b.amount = amount;
-            b.category = kat;
+            b.category = category;
             b.subcategory = sub;
-            b.interval = fristen;
+            b.interval = interval;
             addTestBooking(book, b);
         };
         add({2025, 1, 10}, -50, 1, 2);       // Auto / Tanken

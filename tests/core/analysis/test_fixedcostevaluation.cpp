@@ -42,21 +42,21 @@ struct EvalFixture {
         const qint64 gehalt = fx.addCostCentre("Ulmo", "Gehalt", 3, 2, true);   // Gehalt
         Query(fx.book, "update Kundennummer_TB set unterkat_id = 5 where KundenNr = " + QString::number(kfz))
             .exec();
-        auto fixed = [&](qint64 kunde, int kat, int sub, const QDate& d, double amount) {
+        auto fixed = [&](qint64 costCentre, int category, int sub, const QDate& d, double amount) {
             TestBooking r;
             r.date = d;
             r.amount = amount;
-            r.category = kat;
+            r.category = category;
             r.subcategory = sub;
             r.interval = 2;
-            r.costCentre = int(kunde);
+            r.costCentre = int(costCentre);
             fx.add(r);
         };
-        auto single = [&](int kat, int sub, const QDate& d, double amount) {
+        auto single = [&](int category, int sub, const QDate& d, double amount) {
             TestBooking r;
             r.date = d;
             r.amount = amount;
-            r.category = kat;
+            r.category = category;
             r.subcategory = sub;
             fx.add(r);
         };

@@ -33,8 +33,8 @@ qint64 insertSub(Book& book, qint64 main, const QString& name) {
     return q.lastInsertId();
 }
 
-qint64 insertCostCentre(Book& book, const QString& companyName, const QString& name, qint64 kat,
-                        qint64 unterkat, int frist, bool income) {
+qint64 insertCostCentre(Book& book, const QString& companyName, const QString& name, qint64 category,
+                        qint64 subcategory, int interval, bool income) {
     Query a(book, "insert into Adressen_TB (Firma) values (:f)");
     a.bind("f", companyName);
     a.exec();
@@ -45,9 +45,9 @@ qint64 insertCostCentre(Book& book, const QString& companyName, const QString& n
     k.bind("kn", "KD-" + QString::number(a.lastInsertId() * 7));
     k.bind("b", name);
     k.bind("e", income);
-    k.bind("k", kat);
-    k.bind("u", unterkat);
-    k.bind("f", frist);
+    k.bind("k", category);
+    k.bind("u", subcategory);
+    k.bind("f", interval);
     k.exec();
     return k.lastInsertId();
 }
@@ -103,18 +103,20 @@ Names generate(Book& book, unsigned seed, int singles = 1500, int contractCopies
     n.apfel = insertSub(book, n.arzt, "apfel");
 
     struct Contract {
-        qint64 kunde, adresse, category, subcategory;
-        int frist, day;
+        qint64 costCentre, company, category, subcategory;
+        int interval, day;
         double amount;
     };
-    auto contract = [&](const char* companyName, const char* was, qint64 kat, qint64 sub, int frist, int day,
-                        double amount) {
-        const qint64 kunde = insertCostCentre(book, QString::fromUtf8(companyName), QString::fromUtf8(was),
-                                              kat, sub, frist, amount > 0);
-        const qint64 adresse =
-            Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :k", {{"k", kunde}})
+    auto contract = [&](const char* companyName, const char* description, qint64 category, qint64 sub,
+                        int interval, int day, double amount) {
+        const qint64 costCentre =
+            insertCostCentre(book, QString::fromUtf8(companyName), QString::fromUtf8(description), category,
+                             sub, interval, amount > 0);
+        const qint64 company =
+            Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :k",
+                          {{"k", costCentre}})
                 .toLongLong();
-        return Contract{kunde, adresse, kat, sub, frist, day, amount};
+        return Contract{costCentre, company, category, sub, interval, day, amount};
     };
     QList<Contract> contracts;
     for (int copy = 0; copy < contractCopies; ++copy) {
@@ -131,17 +133,17 @@ Names generate(Book& book, unsigned seed, int singles = 1500, int contractCopies
     auto chance = [&](int percent) { return int(rng() % 100) < percent; };
     const int steps[] = {0, 0, 1, 2, 3, 6, 12, 24};
     for (const Contract& c : contracts) {
-        for (QDate m(2022, 1, 1); m.year() <= 2025; m = m.addMonths(steps[c.frist])) {
+        for (QDate m(2022, 1, 1); m.year() <= 2025; m = m.addMonths(steps[c.interval])) {
             const QDate d(m.year(), m.month(), std::min(c.day, m.daysInMonth()));
             Raw r;
             r.date = d;
             r.amount = c.amount + (chance(20) ? 1.25 : 0);
             r.income = c.amount > 0 ? -1 : 0;
-            r.interval = c.frist;
+            r.interval = c.interval;
             r.category = c.category;
             r.subcategory = c.subcategory;
-            r.company = c.adresse;
-            r.costCentre = c.kunde;
+            r.company = c.company;
+            r.costCentre = c.costCentre;
             r.reconciled = d < today ? -1 : 0;
             insertRaw(book, r);
         }

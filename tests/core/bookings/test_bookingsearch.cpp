@@ -15,18 +15,18 @@ qint64 raw(double euro) {
 }
 
 qint64 company(Book& b, const QString& companyName, const QString& description, const QString& number,
-               int kat) {
+               int category) {
     Query a(b, "insert into Adressen_TB (Firma) values (:f)");
     a.bind("f", companyName);
     a.exec();
-    const qint64 adr = a.lastInsertId();
+    const qint64 companyNr = a.lastInsertId();
     Query k(b,
             "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, hauptkat_id, "
             "unterkat_id, Frist_id) values (:a, :n, :b, 0, :k, 1, 2)");
-    k.bind("a", adr);
+    k.bind("a", companyNr);
     k.bind("n", number);
     k.bind("b", description);
-    k.bind("k", kat);
+    k.bind("k", category);
     k.exec();
     return k.lastInsertId();
 }

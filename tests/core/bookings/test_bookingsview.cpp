@@ -74,9 +74,9 @@ private Q_SLOTS:
         QCOMPARE(s.incomeTotal().toCurrency(), QString::fromUtf8("1.000,00\u00a0€"));
 
         // "OW" down: only the unrated booking is listed, and now it counts.
-        BookingFilter ow = month(2024, 3);
-        ow.onlyUnrated = true;
-        l = BookingList::load(fx.book, ow);
+        BookingFilter unrated = month(2024, 3);
+        unrated.onlyUnrated = true;
+        l = BookingList::load(fx.book, unrated);
         s = computeSums(l, true);
         QCOMPARE(s.rows, 1);
         QCOMPARE(s.balance(), eur(-50));

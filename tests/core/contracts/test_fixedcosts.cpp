@@ -9,9 +9,9 @@ using namespace FixedCosts;
 
 namespace {
 
-Series series(qint64 frist, const QDate& first, bool endless, const QDate& end = QDate()) {
+Series series(qint64 interval, const QDate& first, bool endless, const QDate& end = QDate()) {
     Series s;
-    s.interval = frist;
+    s.interval = interval;
     s.first = first;
     s.endless = endless;
     s.end = end;
@@ -42,7 +42,7 @@ private Q_SLOTS:
     }
 
     void seriesDatesPerInterval_data() {
-        QTest::addColumn<qint64>("frist");
+        QTest::addColumn<qint64>("interval");
         QTest::addColumn<QDate>("first");
         QTest::addColumn<bool>("endless");
         QTest::addColumn<QDate>("end");
@@ -65,12 +65,12 @@ private Q_SLOTS:
             << qint64(0) << d(1, 6, 2024) << true << QDate() << QList<QDate>();
     }
     void seriesDatesPerInterval() {
-        QFETCH(qint64, frist);
+        QFETCH(qint64, interval);
         QFETCH(QDate, first);
         QFETCH(bool, endless);
         QFETCH(QDate, end);
         QFETCH(QList<QDate>, expected);
-        const QVector<QDate> got = seriesDates(series(frist, first, endless, end));
+        const QVector<QDate> got = seriesDates(series(interval, first, endless, end));
         QCOMPARE(QList<QDate>(got.begin(), got.end()), expected);
         // A monthly endless series holds 25 payments.
         QCOMPARE(seriesDates(series(2, first, true)).size(), 25);

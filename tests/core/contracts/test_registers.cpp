@@ -30,7 +30,7 @@ struct RegisterFixture : ContractsFixture {
             out << q.text("Beschreibung") + ":" + QString::number(q.integer("Ordnung"));
         return out.join(' ');
     }
-    void setOrdnung(qint64 nr, qint64 position) {
+    void setPosition(qint64 nr, qint64 position) {
         Query q(book, "update Kundennummer_TB set Ordnung = :o where KundenNr = :k");
         q.bind("o", position);
         q.bind("k", nr);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
             file(f.book, "Versicherungen", k);
         for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
-            f.setOrdnung(k, 4);
+            f.setPosition(k, 4);
         // Equal positions show in the order the cost centres were made.
         QVERIFY(move(f.book, f.kfz, true, false));
         QCOMPARE(f.content("Versicherungen"), QString("Haftpflicht:1 Kfz:2 Hausrat:3"));

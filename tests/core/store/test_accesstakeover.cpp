@@ -291,10 +291,10 @@ void TestAccessTakeOver::refusesBadFiles() {
     if (kind == QLatin1String("zeroed")) {
         // The last page holds rows of the catalog's own table; a page of bookings further
         // up is lost instead: find the first data page that names Zahlungen_TB's definition.
-        const int zahlungenDef = 3 + int(bookTables().indexOf(QStringLiteral("Zahlungen_TB")));
+        const int bookingsTableDef = 3 + int(bookTables().indexOf(QStringLiteral("Zahlungen_TB")));
         for (int p = 3; p * 4096 < bytes.size(); ++p) {
             const char* page = bytes.constData() + p * 4096;
-            if (page[0] == 0x01 && quint8(page[4]) == zahlungenDef && page[5] == 0) {
+            if (page[0] == 0x01 && quint8(page[4]) == bookingsTableDef && page[5] == 0) {
                 std::fill(bytes.begin() + p * 4096, bytes.begin() + (p + 1) * 4096, '\0');
                 break;
             }

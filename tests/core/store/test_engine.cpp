@@ -48,16 +48,16 @@ private Q_SLOTS:
         const struct {
             const char* name;
             bool flag;
-            double betrag;
-            QDate datum;
+            double amount;
+            QDate date;
         } rows[] = {{"Anna", true, -12.5, {2026, 3, 31}},
                     {"Bert", false, 7.25, {2025, 12, 1}},
                     {"Cäsar", true, 1, {2026, 1, 15}}};
         for (const auto& r : rows) {
             ins.bind("Name", QString::fromUtf8(r.name));
             ins.bind("Flag", r.flag);
-            ins.bind("Betrag", r.betrag);
-            ins.bind("Datum", r.datum);
+            ins.bind("Betrag", r.amount);
+            ins.bind("Datum", r.date);
             ins.bind("Zahl", 3);
             QCOMPARE(ins.exec(), 1);
         }

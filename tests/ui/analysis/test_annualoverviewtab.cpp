@@ -41,20 +41,21 @@ QString eur(const char* amount) {
     return QString::fromUtf8(amount) + QChar(0x00A0) + QChar(0x20AC);
 }
 
-void book(Book& b, const QDate& d, double amount, int kat, int sub, int fristen, qint64 kunde) {
+void book(Book& b, const QDate& d, double amount, int category, int sub, int interval, qint64 costCentreNr) {
     Query q(b, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                "Unterkat_id, Adressen_id, Kundennummer_id) values (:d, :a, :e, :f, :k, :u, 1, :n)");
     q.bind("d", d);
     q.bind("a", amount);
     q.bind("e", amount > 0);
-    q.bind("f", fristen);
-    q.bind("k", kat);
+    q.bind("f", interval);
+    q.bind("k", category);
     q.bind("u", sub);
-    q.bind("n", kunde);
+    q.bind("n", costCentreNr);
     q.exec();
 }
 
-qint64 costCentre(Book& b, const QString& name, int kat, bool income, bool inactive = false, int sub = 1) {
+qint64 costCentre(Book& b, const QString& name, int category, bool income, bool inactive = false,
+                  int sub = 1) {
     Query q(b,
             "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, hauptkat_id, "
             "unterkat_id, Frist_id, inaktiv) values (1, :k, :b, :e, :h, :u, 2, :i)");
@@ -62,7 +63,7 @@ qint64 costCentre(Book& b, const QString& name, int kat, bool income, bool inact
     q.bind("k", name);
     q.bind("b", name);
     q.bind("e", income);
-    q.bind("h", kat);
+    q.bind("h", category);
     q.bind("i", inactive);
     q.exec();
     return q.lastInsertId();

@@ -37,13 +37,14 @@ QString eur(const char* amount) {
     return QString::fromUtf8(amount) + QChar(0x00A0) + QChar(0x20AC);
 }
 
-void book(Book& b, const QDate& d, double amount, int kat, int sub, bool ohnewertung = false) {
+void book(Book& b, const QDate& d, double amount, int category, int sub,
+          bool excludedFromEvaluation = false) {
     TestBooking t;
     t.date = d;
     t.amount = amount;
-    t.category = kat;
+    t.category = category;
     t.subcategory = sub;
-    t.excludedFromEvaluation = ohnewertung;
+    t.excludedFromEvaluation = excludedFromEvaluation;
     addTestBooking(b, t);
 }
 

@@ -62,13 +62,13 @@ private Q_SLOTS:
             openNewBook(b, path);
             // Standard categories: 1 Auto (2 Tanken, 3 Wartung), 2 Einkauf (7 Drogerie),
             // 3 Gehalt (9 Ulmo, 10 Nuvia), 4 Gesundheit (11 Apotheke).
-            auto add = [&](QDate d, double amount, int kat, int sub, int fristen = 1) {
+            auto add = [&](QDate d, double amount, int category, int sub, int interval = 1) {
                 TestBooking t;
                 t.date = d;
                 t.amount = amount;
-                t.category = kat;
+                t.category = category;
                 t.subcategory = sub;
-                t.interval = fristen;
+                t.interval = interval;
                 addTestBooking(b, t);
             };
             add({2025, 1, 10}, -50, 1, 2);

@@ -27,14 +27,15 @@
 namespace {
 
 // A booking row: date, amount, main and sub-category, interval, reconciled.
-TestBooking row(const QDate& date, double amount, int kat, int unterkat, int fristen, bool abgleich) {
+TestBooking row(const QDate& date, double amount, int category, int subcategory, int interval,
+                bool reconciled) {
     TestBooking t;
     t.date = date;
     t.amount = amount;
-    t.category = kat;
-    t.subcategory = unterkat;
-    t.interval = fristen;
-    t.reconciled = abgleich;
+    t.category = category;
+    t.subcategory = subcategory;
+    t.interval = interval;
+    t.reconciled = reconciled;
     return t;
 }
 

@@ -362,7 +362,7 @@ private Q_SLOTS:
         QCOMPARE(threshold->text(), QString("25"));
     }
 
-    void shiftClickInOw() {
+    void shiftClickInUnratedColumn() {
         Screen s;
         s.fx.add(QDate(2024, 3, 1), -10);
         const qint64 nr = s.fx.add(QDate(2024, 3, 2), -20);
@@ -449,13 +449,13 @@ private Q_SLOTS:
 
     void costCentreRemarkAndReceipt() {
         Screen s;
-        const int kunde = int(s.fx.addCostCentre("Stadtwerke", "Strom", 1, 2));
+        const int costCentre = int(s.fx.addCostCentre("Stadtwerke", "Strom", 1, 2));
         BookingFixture::Row r;
         r.date = QDate(2024, 3, 15);
         r.amount = -80;
         r.interval = 2;
-        r.costCentre = kunde;
-        r.company = int(s.fx.addressOf(kunde));
+        r.costCentre = costCentre;
+        r.company = int(s.fx.addressOf(costCentre));
         s.fx.add(r);
         const qint64 single = s.fx.add(QDate(2024, 3, 16), -5);
         s.open();
@@ -471,7 +471,7 @@ private Q_SLOTS:
         d->remarkArea()->setPlainText("Mo-Sa 7-20");
         QVERIFY(d->saveRemark());
         QCOMPARE(Query::scalar(s.fx.book, "select Oeffnungszeiten from Adressen_TB where AdressenNr = :a",
-                               {{"a", s.fx.addressOf(kunde)}})
+                               {{"a", s.fx.addressOf(costCentre)}})
                      .toString(),
                  QString("Mo-Sa 7-20"));
 

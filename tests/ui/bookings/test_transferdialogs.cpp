@@ -32,15 +32,15 @@ void newBook(Book& book, const QString& path, bool categories = true) {
     openNewBook(book, path, categories);
 }
 
-qint64 addBooking(Book& book, const QDate& d, double amount, bool abgleich = false, bool karte = false,
-                  int fristen = 1, int kat = 1, int unterkat = 2) {
+qint64 addBooking(Book& book, const QDate& d, double amount, bool reconciled = false, bool card = false,
+                  int interval = 1, int category = 1, int subcategory = 2) {
     return addTestBooking(book, {.date = d,
                                  .amount = amount,
-                                 .category = kat,
-                                 .subcategory = unterkat,
-                                 .interval = fristen,
-                                 .reconciled = abgleich,
-                                 .card = karte,
+                                 .category = category,
+                                 .subcategory = subcategory,
+                                 .interval = interval,
+                                 .reconciled = reconciled,
+                                 .card = card,
                                  .info = QStringLiteral("")});
 }
 

@@ -98,14 +98,14 @@ struct ContractsScreen {
         return r.nr;
     }
     // A monthly expense of 10 € without end from first on.
-    qint64 contract(const QString& name, qint64 company, const QDate& first, int frist = 2) {
+    qint64 contract(const QString& name, qint64 company, const QDate& first, int interval = 2) {
         CostCentres::NewCostCentre n;
         n.name = name;
         n.customerNumber = QStringLiteral("K-") + name;
         n.company = company;
         n.category = 1;
         n.subcategory = 2;
-        n.interval = frist;
+        n.interval = interval;
         n.contractStart = first;
         n.firstPaymentDay = first;
         n.contractEnd = first;

@@ -390,13 +390,13 @@ private Q_SLOTS:
 
     void aBookingMovesToAnotherCompanyOfTheContract() {
         ContractsScreen s;
-        const qint64 alt = s.company("Altwerke");
-        const qint64 neu = s.company("Neuwerke");
-        const qint64 nr = s.contract("Strom", alt, QDate(2026, 1, 1));
+        const qint64 oldCompany = s.company("Altwerke");
+        const qint64 newCompany = s.company("Neuwerke");
+        const qint64 nr = s.contract("Strom", oldCompany, QDate(2026, 1, 1));
         // The last payments already go to the new company.
         Query q(s.book(), "update Zahlungen_TB set Adressen_id = :a where Kundennummer_id = :k and "
                           "Zahlungsdatum >= '2027-01-01'");
-        q.bind("a", neu);
+        q.bind("a", newCompany);
         q.bind("k", nr);
         q.exec();
         Settings::instance().kostenstelle = "Strom";
@@ -423,7 +423,8 @@ private Q_SLOTS:
         QVERIFY(!s.costCentres->reassignBox()->isChecked());
         QCOMPARE(s.costCentres->bookingsGrid()->text(s.costCentres->bookingsGrid()->currentRow(), 0),
                  QString("01.03.2026"));
-        QCOMPARE(s.rows(QString("select count(*) from Zahlungen_TB where Adressen_id = %1").arg(neu)), 14);
+        QCOMPARE(s.rows(QString("select count(*) from Zahlungen_TB where Adressen_id = %1").arg(newCompany)),
+                 14);
     }
 
     void remarksAreWrittenAfterAClickAndSaved() {

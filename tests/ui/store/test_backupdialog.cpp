@@ -137,7 +137,7 @@ private Q_SLOTS:
     }
 
     // "Sichern" closes the book, backs up, closes the dialog and opens the book again.
-    void sichernClosesBacksUpAndReopens() {
+    void backUpClosesBacksUpAndReopens() {
         TestHome home;
         makeBookAndList(home);
         Settings::instance().sicherungspfad = home.file("Sicherung");
@@ -246,7 +246,7 @@ private Q_SLOTS:
         Backup::setBackedUpThisRun(true);
     }
 
-    void sichernWithoutFolderStaysOpen() {
+    void backUpWithoutFolderStaysOpen() {
         TestHome home;
         makeBookAndList(home);
         Settings::instance().letztesicherung = "01.12.2026";
