@@ -33,14 +33,14 @@ QStringList cells(const OverviewRow& r) {
 struct YearFixture {
     TestHome home;
     BookingFixture fx{home.file("a.mdb")};
-    qint64 strom = 0, versicherung = 0, gehalt = 0, alt = 0, leer = 0;
+    qint64 electricity = 0, insurance = 0, salary = 0, retired = 0, previousYearOnly = 0;
 
     YearFixture() {
-        strom = fx.addCostCentre("Stadtwerke", "Strom", 1, 2);
-        versicherung = fx.addCostCentre("Hansa", "Versicherung", 1, 6);
-        gehalt = fx.addCostCentre("Ulmo", "Gehalt", 3, 2, true);
-        alt = fx.addCostCentre("Altfirma", "Alt", 2, 2);
-        leer = fx.addCostCentre("Leerfirma", "Leer", 2, 2);
+        electricity = fx.addCostCentre("Stadtwerke", "Strom", 1, 2);
+        insurance = fx.addCostCentre("Hansa", "Versicherung", 1, 6);
+        salary = fx.addCostCentre("Ulmo", "Gehalt", 3, 2, true);
+        retired = fx.addCostCentre("Altfirma", "Alt", 2, 2);
+        previousYearOnly = fx.addCostCentre("Leerfirma", "Leer", 2, 2);
         Query(fx.book, "update Kundennummer_TB set inaktiv = -1 where Beschreibung = 'Alt'").exec();
         auto book = [&](qint64 costCentre, int category, const QDate& d, double amount) {
             TestBooking r;
@@ -52,22 +52,22 @@ struct YearFixture {
             r.company = int(fx.addressOf(costCentre));
             fx.add(r);
         };
-        book(strom, 1, QDate(2024, 1, 15), -80);
-        book(strom, 1, QDate(2024, 2, 15), -80);
-        book(strom, 1, QDate(2024, 3, 15), -85.5);
-        book(strom, 1, QDate(2024, 3, 20), 20);
-        book(strom, 1, QDate(2023, 12, 15), -80);
-        book(strom, 1, QDate(2025, 1, 15), -80);
-        book(versicherung, 1, QDate(2024, 6, 1), -500);
-        book(versicherung, 1, QDate(2024, 6, 30), 600);
-        book(gehalt, 3, QDate(2024, 1, 31), 3000);
-        book(gehalt, 3, QDate(2024, 2, 29), 3000.123);
+        book(electricity, 1, QDate(2024, 1, 15), -80);
+        book(electricity, 1, QDate(2024, 2, 15), -80);
+        book(electricity, 1, QDate(2024, 3, 15), -85.5);
+        book(electricity, 1, QDate(2024, 3, 20), 20);
+        book(electricity, 1, QDate(2023, 12, 15), -80);
+        book(electricity, 1, QDate(2025, 1, 15), -80);
+        book(insurance, 1, QDate(2024, 6, 1), -500);
+        book(insurance, 1, QDate(2024, 6, 30), 600);
+        book(salary, 3, QDate(2024, 1, 31), 3000);
+        book(salary, 3, QDate(2024, 2, 29), 3000.123);
         Query q(fx.book,
                 "update Zahlungen_TB set Zahlungsdatum = '2024-02-29 18:30:00' where Zahlungsdatum = "
                 "'2024-02-29'");
         q.exec();
-        book(alt, 2, QDate(2024, 5, 1), -40);
-        book(leer, 2, QDate(2023, 5, 1), -40);
+        book(retired, 2, QDate(2024, 5, 1), -40);
+        book(previousYearOnly, 2, QDate(2023, 5, 1), -40);
         fx.add(QDate(2024, 4, 2), -12.5, false, false, 2);
         fx.add(QDate(2024, 4, 3), 99, false, false, 3);
     }
@@ -172,9 +172,9 @@ private Q_SLOTS:
     // category whose only contract is inactive is not offered.
     void inactiveCostCentresAreLeftOut() {
         YearFixture y;
-        const AnnualOverview einkauf = computeOverview(y.fx.book, nullptr, "Einkauf", 2024);
-        QCOMPARE(einkauf.costCentreRows, 0);
-        QVERIFY(einkauf.hasExpense); // "Leer" is active, without bookings this year
+        const AnnualOverview shopping = computeOverview(y.fx.book, nullptr, "Einkauf", 2024);
+        QCOMPARE(shopping.costCentreRows, 0);
+        QVERIFY(shopping.hasExpense); // "Leer" is active, without bookings this year
         for (const OverviewRow& r : computeOverview(y.fx.book, nullptr, allScope(), 2024).rows)
             QVERIFY(r.name != "Alt");
         const QVector<OverviewCostCentre> all = overviewCostCentres(y.fx.book, allScope());

@@ -15,10 +15,10 @@ namespace {
 
 // Standard categories: 1 Auto (5 Versicherung), 2 Einkauf (7 Drogerie, 8 Essen / Trinken),
 // 3 Gehalt (9 Ulmo, 10 Nuvia).
-const Key kEinkauf{2, 0, false};
-const Key kDrogerie{2, 7, false};
-const Key kVersicherung{1, 5, false};
-const Key kGehalt{3, 0, true};
+const Key kShopping{2, 0, false};
+const Key kChemist{2, 7, false};
+const Key kInsurance{1, 5, false};
+const Key kSalary{3, 0, true};
 
 Input everyMonth(const Key& key, int year, int month, const QString& amount) {
     Input in;
@@ -102,13 +102,13 @@ private slots:
             b.interval = next(4) == 0 ? 2 : 1; // fixed costs, some booked ahead of today
             fx.add(b);
         }
-        setBudget(fx.book, everyMonth(kEinkauf, 2025, 3, "400"));
+        setBudget(fx.book, everyMonth(kShopping, 2025, 3, "400"));
         setBudget(fx.book,
-                  perMonth(kDrogerie, 2025, 1,
+                  perMonth(kChemist, 2025, 1,
                            {"10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110", "1.120,50"}));
-        setBudget(fx.book, everyMonth(kDrogerie, 2026, 6, "80"));
-        setBudget(fx.book, perMonth(kVersicherung, 2025, 1, {"", "", "600"}));
-        setBudget(fx.book, everyMonth(kGehalt, 2025, 1, "3.000"));
+        setBudget(fx.book, everyMonth(kChemist, 2026, 6, "80"));
+        setBudget(fx.book, perMonth(kInsurance, 2025, 1, {"", "", "600"}));
+        setBudget(fx.book, everyMonth(kSalary, 2025, 1, "3.000"));
         const QList<Budget> budgets = all(fx.book);
         QCOMPARE(budgets.size(), 5);
 
@@ -116,11 +116,11 @@ private slots:
         const Actuals fromBook = actualsFromBook(fx.book, 2025, 2026);
         auto plan = [](const Key& k, int year, int month) -> std::optional<qint64> {
             const qint64 euro = 10000;
-            if (k == kEinkauf)
+            if (k == kShopping)
                 return year * 12 + month >= 2025 * 12 + 3 ? std::optional<qint64>(400 * euro) : std::nullopt;
-            if (k == kDrogerie)
+            if (k == kChemist)
                 return year == 2026 && month >= 6 ? 80 * euro : month == 12 ? 11205000 : month * 10 * euro;
-            if (k == kVersicherung)
+            if (k == kInsurance)
                 return month == 3 ? 600 * euro : 0;
             return 3000 * euro;
         };
@@ -163,8 +163,8 @@ private slots:
         // The year to date stops at the month shown.
         const Report june =
             makeReport(budgets, fromIndex, 2026, 6, namesFromIndex(fx.session.bookingIndex()));
-        const Line& gehalt = june.lines.back();
-        QCOMPARE(gehalt.planUpTo(june.month), Money::fromCents(6 * 300000));
+        const Line& salary = june.lines.back();
+        QCOMPARE(salary.planUpTo(june.month), Money::fromCents(6 * 300000));
     }
 
     // What counts: the month of the booking's date (a fixed cost booked ahead too), never a
@@ -189,14 +189,14 @@ private slots:
         add(QDate(2026, 11, 1), -30, false, 2, "Vertrag, im Voraus gebucht");
         add(QDate(2026, 10, 20), -20, false, 1, "Umbuchung von Haushalt.mdb");
         add(QDate(2026, 9, 30), -7, false, 1, "Vormonat");
-        setBudget(fx.book, everyMonth(kEinkauf, 2026, 1, "400"));
+        setBudget(fx.book, everyMonth(kShopping, 2026, 1, "400"));
         const Actuals a = actualsFromIndex(fx.session.bookingIndex(), 2026, 2026);
         const Report r = makeReport(all(fx.book), a, 2026, 10, namesFromIndex(fx.session.bookingIndex()));
         QCOMPARE(r.lines.front().actual[9], Money::fromCents(12000));
         QCOMPARE(r.lines.front().actual[10], Money::fromCents(3000));
         QCOMPARE(r.lines.front().actualUpTo(10), Money::fromCents(12700));
         QCOMPARE(r.lines.front().planUpTo(10), Money::fromCents(400000));
-        QCOMPARE(actualsFromBook(fx.book, 2026, 2026).at(kEinkauf, 2026, 10), Money::fromCents(12000));
+        QCOMPARE(actualsFromBook(fx.book, 2026, 2026).at(kShopping, 2026, 10), Money::fromCents(12000));
     }
 
     void states_data() {
@@ -295,16 +295,16 @@ private slots:
         TestHome home;
         Book book;
         openNewBook(book, home.file("a.mdb"));
-        setBudget(book, everyMonth(kEinkauf, 2026, 1, "300"));
-        setBudget(book, everyMonth(kEinkauf, 2026, 1, "350"));
-        setBudget(book, everyMonth(kEinkauf, 2026, 7, "1.234,50"));
-        const QList<Budget> versions = versionsOf(all(book), kEinkauf);
+        setBudget(book, everyMonth(kShopping, 2026, 1, "300"));
+        setBudget(book, everyMonth(kShopping, 2026, 1, "350"));
+        setBudget(book, everyMonth(kShopping, 2026, 7, "1.234,50"));
+        const QList<Budget> versions = versionsOf(all(book), kShopping);
         QCOMPARE(versions.size(), 2);
         QVERIFY(!versionIn(versions, 2025, 12));
         QCOMPARE(versionIn(versions, 2026, 6)->amounts[5], Money::fromCents(35000));
         QCOMPARE(versionIn(versions, 2027, 2)->amounts[1], Money::fromCents(123450));
 
-        const Outcome removed = remove(book, kEinkauf);
+        const Outcome removed = remove(book, kShopping);
         QVERIFY(removed.ok);
         QCOMPARE(Query::scalar(book, "select count(*) from Budget_TB").toInt(), 0);
         QStringList names;
@@ -315,8 +315,8 @@ private slots:
         QCOMPARE(names, (QStringList{"Budget Einkauf festgelegt", "Budget Einkauf festgelegt",
                                      "Budget Einkauf festgelegt", "Budget Einkauf gelöscht"}));
         QVERIFY(Journal::undo(book).done);
-        QCOMPARE(versionsOf(all(book), kEinkauf).size(), 2);
-        QCOMPARE(remove(book, kDrogerie).refusal, QString("Für diese Kategorie ist kein Budget festgelegt."));
+        QCOMPARE(versionsOf(all(book), kShopping).size(), 2);
+        QCOMPARE(remove(book, kChemist).refusal, QString("Für diese Kategorie ist kein Budget festgelegt."));
     }
 
     // An expense budget's month is told when it goes over its plan, once; again only after
@@ -324,8 +324,8 @@ private slots:
     void overrunIsToldOnce() {
         TestHome home;
         BookingFixture fx(home.file("a.mdb"));
-        setBudget(fx.book, everyMonth(kEinkauf, 2026, 1, "400"));
-        setBudget(fx.book, everyMonth(kGehalt, 2026, 1, "10"));
+        setBudget(fx.book, everyMonth(kShopping, 2026, 1, "400"));
+        setBudget(fx.book, everyMonth(kSalary, 2026, 1, "10"));
         fx.add(QDate(2026, 11, 3), -500, false, false, 2); // over before the watch starts
         fx.add(QDate(2026, 11, 4), 500.0, false, false, 3);
         OverrunWatch watch;

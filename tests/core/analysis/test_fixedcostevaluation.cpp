@@ -37,10 +37,10 @@ struct EvalFixture {
     BookingFixture fx{home.file("e.mdb")};
 
     EvalFixture() {
-        const qint64 strom = fx.addCostCentre("Stadtwerke", "Strom", 2, 2);     // Einkauf
-        const qint64 kfz = fx.addCostCentre("Hansa", "KFZ-Versicherung", 1, 6); // Auto
-        const qint64 gehalt = fx.addCostCentre("Ulmo", "Gehalt", 3, 2, true);   // Gehalt
-        Query(fx.book, "update Kundennummer_TB set unterkat_id = 5 where KundenNr = " + QString::number(kfz))
+        const qint64 electricity = fx.addCostCentre("Stadtwerke", "Strom", 2, 2); // Einkauf
+        const qint64 car = fx.addCostCentre("Hansa", "KFZ-Versicherung", 1, 6);   // Auto
+        const qint64 salary = fx.addCostCentre("Ulmo", "Gehalt", 3, 2, true);     // Gehalt
+        Query(fx.book, "update Kundennummer_TB set unterkat_id = 5 where KundenNr = " + QString::number(car))
             .exec();
         auto fixed = [&](qint64 costCentre, int category, int sub, const QDate& d, double amount) {
             TestBooking r;
@@ -60,13 +60,13 @@ struct EvalFixture {
             r.subcategory = sub;
             fx.add(r);
         };
-        fixed(strom, 2, 1, QDate(2024, 1, 5), -80);
-        fixed(strom, 2, 1, QDate(2024, 2, 5), -90);
-        fixed(strom, 2, 1, QDate(2024, 2, 20), 15); // a refund, still a booking of the contract
-        fixed(kfz, 1, 5, QDate(2024, 3, 1), -500);
-        fixed(kfz, 1, 5, QDate(2023, 3, 1), -480);
-        fixed(gehalt, 3, 9, QDate(2024, 1, 31), 3000);
-        fixed(gehalt, 3, 9, QDate(2024, 2, 29), 3100);
+        fixed(electricity, 2, 1, QDate(2024, 1, 5), -80);
+        fixed(electricity, 2, 1, QDate(2024, 2, 5), -90);
+        fixed(electricity, 2, 1, QDate(2024, 2, 20), 15); // a refund, still a booking of the contract
+        fixed(car, 1, 5, QDate(2024, 3, 1), -500);
+        fixed(car, 1, 5, QDate(2023, 3, 1), -480);
+        fixed(salary, 3, 9, QDate(2024, 1, 31), 3000);
+        fixed(salary, 3, 9, QDate(2024, 2, 29), 3100);
         single(1, 2, QDate(2024, 1, 10), -60);   // Auto / Tanken
         single(1, 2, QDate(2024, 1, 11), 100);   // Auto / Tanken, money back
         single(1, 3, QDate(2024, 4, 1), -250);   // Auto / Wartung
@@ -170,7 +170,7 @@ private Q_SLOTS:
     void highestAndLowestWithEveryMonthNegative() {
         TestHome home;
         BookingFixture fx(home.file("n.mdb"));
-        const qint64 gehalt = fx.addCostCentre("Ulmo", "Gehalt", 3, 2, true);
+        const qint64 salary = fx.addCostCentre("Ulmo", "Gehalt", 3, 2, true);
         const double amounts[12] = {-50, -20, -70, -20, -90, -90, -30, -40, -60, -10.5, -80, -10.5};
         for (int m = 1; m <= 12; ++m) {
             TestBooking r;
@@ -178,7 +178,7 @@ private Q_SLOTS:
             r.amount = amounts[m - 1];
             r.category = 3;
             r.interval = 2;
-            r.costCentre = int(gehalt);
+            r.costCentre = int(salary);
             const qint64 nr = fx.add(r);
             // Money given back on an income contract is still a booking of it.
             Query q(fx.book, "update Zahlungen_TB set Einnahme = -1 where Nr = :n");

@@ -41,25 +41,25 @@ struct TwoBooks {
         {
             Book b;
             openNewBook(b, household);
-            const int gehalt = int(Categories::mainNumberOf(b, "Gehalt"));
-            const int sparen = int(Categories::mainNumberOf(b, "Sparen"));
-            const int extra = int(Categories::subNumberOf(b, "ExtraKonto", sparen));
+            const int salary = int(Categories::mainNumberOf(b, "Gehalt"));
+            const int savingsCategory = int(Categories::mainNumberOf(b, "Sparen"));
+            const int extra = int(Categories::subNumberOf(b, "ExtraKonto", savingsCategory));
             addTestBooking(b, row(QDate(2026, 3, 1), -50, 1, 2, 1, true));
-            addTestBooking(b, row(QDate(2026, 3, 2), 2000, gehalt, 1, 1, true));
+            addTestBooking(b, row(QDate(2026, 3, 2), 2000, salary, 1, 1, true));
             addTestBooking(b, row(QDate(2026, 3, 5), -20, 1, 1, 1, false));
-            addTestBooking(b, row(QDate(2026, 5, 1), 100, sparen, extra, 4, true)); // ahead
+            addTestBooking(b, row(QDate(2026, 5, 1), 100, savingsCategory, extra, 4, true)); // ahead
         }
         Book b;
         openNewBook(b, savings);
-        const int sparen = int(Categories::mainNumberOf(b, "Sparen"));
-        const int extra = int(Categories::subNumberOf(b, "ExtraKonto", sparen));
-        const int c24 = int(Categories::subNumberOf(b, "C24-Konto", sparen));
-        addTestBooking(b, row(QDate(2026, 1, 10), 300.1, sparen, extra, 1, true));
-        addTestBooking(b, row(QDate(2026, 2, 10), 200.2, sparen, c24, 1, false));
-        addTestBooking(b, row(QDate(2026, 2, 11), 1000, sparen, 1, 1, true));
+        const int savingsCategory = int(Categories::mainNumberOf(b, "Sparen"));
+        const int extra = int(Categories::subNumberOf(b, "ExtraKonto", savingsCategory));
+        const int c24 = int(Categories::subNumberOf(b, "C24-Konto", savingsCategory));
+        addTestBooking(b, row(QDate(2026, 1, 10), 300.1, savingsCategory, extra, 1, true));
+        addTestBooking(b, row(QDate(2026, 2, 10), 200.2, savingsCategory, c24, 1, false));
+        addTestBooking(b, row(QDate(2026, 2, 11), 1000, savingsCategory, 1, 1, true));
         addTestBooking(b, row(QDate(2026, 2, 12), -40, 1, 1, 1, true));
-        addTestBooking(b, row(kToday, 100, sparen, extra, 1, false));
-        addTestBooking(b, row(kToday.addDays(1), 999, sparen, extra, 1, true));
+        addTestBooking(b, row(kToday, 100, savingsCategory, extra, 1, false));
+        addTestBooking(b, row(kToday.addDays(1), 999, savingsCategory, extra, 1, true));
     }
 
     QStringList lines(QString text) const {

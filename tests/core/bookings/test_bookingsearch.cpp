@@ -154,8 +154,9 @@ private Q_SLOTS:
         TestHome home;
         Book book;
         openNewBook(book, home.file("suche.mdb"));
-        const qint64 feger = company(book, "Schornsteinfeger Kühn", "Kehrbezirk", "SF-2025-17", 4);
-        const qint64 waschen = company(book, QString::fromUtf8("Elektro Müller"), "Waschmaschine", "K-12", 5);
+        const qint64 chimneySweep = company(book, "Schornsteinfeger Kühn", "Kehrbezirk", "SF-2025-17", 4);
+        const qint64 washingMachine =
+            company(book, QString::fromUtf8("Elektro Müller"), "Waschmaschine", "K-12", 5);
         const QStringList remarks = {QString(),
                                      QString(),
                                      QString::fromUtf8("Gebühr für den Schornstein"),
@@ -176,7 +177,7 @@ private Q_SLOTS:
                 b.subcategory = 1 + int(rng() % 10);
                 b.info = remarks.at(int(rng() % remarks.size()));
                 if (rng() % 10 == 0) {
-                    b.costCentre = int(rng() % 2 ? feger : waschen);
+                    b.costCentre = int(rng() % 2 ? chimneySweep : washingMachine);
                     b.company =
                         int(Query::scalar(book, "select Adressen_id from Kundennummer_TB where KundenNr = :k",
                                           {{"k", b.costCentre}})

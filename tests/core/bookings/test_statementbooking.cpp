@@ -18,10 +18,10 @@ namespace {
 
 // Standard categories: 1 "Auto" (2 "Tanken"), 2 "Einkauf" (8 "Essen / Trinken"), 3 "Gehalt"
 // (9 "Ulmo"), 8 "Steuern" (29 "Grundstück"), 5 "Multimedia" (18 "Streaming").
-const Target kTanken{1, 2, 1};
-const Target kEssen{2, 8, 1};
-const Target kGehalt{3, 9, 1};
-const Target kGrundstueck{8, 29, 1};
+const Target kFuel{1, 2, 1};
+const Target kFood{2, 8, 1};
+const Target kSalary{3, 9, 1};
+const Target kProperty{8, 29, 1};
 const Target kStreaming{5, 18, 1};
 
 QByteArray fixture(const QString& name) {
@@ -109,7 +109,7 @@ private Q_SLOTS:
         QVERIFY(!first.lines.empty());
         QCOMPARE(first.count(Match::New), int(first.lines.size()));
         QCOMPARE(first.taken(), int(first.lines.size()));
-        const ImportResult r = fx.importAll(first, kTanken);
+        const ImportResult r = fx.importAll(first, kFuel);
         QVERIFY2(r.ok, qPrintable(r.error));
         QCOMPARE(r.bookings.size(), qsizetype(first.lines.size()));
         QCOMPARE(noted, r.bookings);
@@ -139,7 +139,7 @@ private Q_SLOTS:
         QCOMPARE(second.taken(), 0);
         for (const PreviewLine& l : second.lines) {
             QVERIFY(!l.canTake());
-            QCOMPARE(l.chosen, kTanken);
+            QCOMPARE(l.chosen, kFuel);
         }
         const ImportResult again = writeImport(fx.book, second);
         QVERIFY(!again.ok);
@@ -153,8 +153,8 @@ private Q_SLOTS:
         Fixture fx;
         Preview a = fx.preview("ing.csv");
         Preview b = fx.preview("ing.csv");
-        QVERIFY(fx.importAll(a, kEssen).ok);
-        const ImportResult r = fx.importAll(b, kEssen);
+        QVERIFY(fx.importAll(a, kFood).ok);
+        const ImportResult r = fx.importAll(b, kFood);
         QVERIFY(!r.ok);
         QCOMPARE(r.error, QString("Alle ausgewählten Zeilen sind inzwischen schon im Buch."));
         QCOMPARE(count(fx.book, "Zahlungen_TB"), 4);
@@ -221,9 +221,9 @@ private Q_SLOTS:
         QCOMPARE(feb.lines[0].line.counterparty, QString("Stadtwerke Mühlheim"));
         for (const PreviewLine& l : feb.lines)
             QCOMPARE(int(l.source), int(ProposalSource::None));
-        feb.lines[0].chosen = kGrundstueck;
-        feb.lines[1].chosen = kGehalt;
-        const ImportResult r = fx.importAll(feb, kEssen);
+        feb.lines[0].chosen = kProperty;
+        feb.lines[1].chosen = kSalary;
+        const ImportResult r = fx.importAll(feb, kFood);
         QVERIFY(r.ok);
         auto rules = [&] {
             return column(fx.book,
@@ -245,7 +245,7 @@ private Q_SLOTS:
         QCOMPARE(camt.lines[0].match, Match::Similar);
         QVERIFY(!camt.lines[0].take);
         QCOMPARE(int(camt.lines[0].source), int(ProposalSource::Rule));
-        QCOMPARE(camt.lines[0].chosen, kGrundstueck);
+        QCOMPARE(camt.lines[0].chosen, kProperty);
 
         // March: proposed as learned, the rest has no proposal.
         auto month = [](const char* date, const char* name) {
@@ -260,12 +260,12 @@ private Q_SLOTS:
         Preview mar = fx.preview(month("05.03.24", "M\xe4rz"), "sparkasse.csv");
         QCOMPARE(matches(mar), QString("NNN"));
         QCOMPARE(int(mar.lines[0].source), int(ProposalSource::Rule));
-        QCOMPARE(mar.lines[0].chosen, kGrundstueck);
-        QCOMPARE(mar.lines[1].chosen, kGehalt);
-        QCOMPARE(mar.lines[2].chosen, kEssen);
+        QCOMPARE(mar.lines[0].chosen, kProperty);
+        QCOMPARE(mar.lines[1].chosen, kSalary);
+        QCOMPARE(mar.lines[2].chosen, kFood);
 
         // The user corrects it: the old rule loses, the new one is proposed next time.
-        mar.lines[0].chosen = kTanken;
+        mar.lines[0].chosen = kFuel;
         const ImportResult march = fx.importAll(mar, kStreaming);
         QVERIFY(march.ok);
         // Taken back, the rules are as February left them; imported again, as before.
@@ -273,7 +273,7 @@ private Q_SLOTS:
         QVERIFY(undoImport(fx.book, march.importNr));
         QCOMPARE(rules(), learnedInFebruary);
         mar = fx.preview(month("05.03.24", "M\xe4rz"), "sparkasse.csv");
-        mar.lines[0].chosen = kTanken;
+        mar.lines[0].chosen = kFuel;
         QVERIFY(fx.importAll(mar, kStreaming).ok);
         QCOMPARE(rules().mid(0, 2), learnedInMarch.mid(0, 2));
         QCOMPARE(count(fx.book, "Importregelstand_TB"), 3);
@@ -286,7 +286,7 @@ private Q_SLOTS:
                  QStringList{"gehalt 2"});
         const Preview apr = fx.preview(month("05.04.24", "April"), "sparkasse.csv");
         QCOMPARE(matches(apr), QString("NNN"));
-        QCOMPARE(apr.lines[0].chosen, kTanken);
+        QCOMPARE(apr.lines[0].chosen, kFuel);
         QCOMPARE(int(apr.lines[0].source), int(ProposalSource::Rule));
     }
 
@@ -296,7 +296,7 @@ private Q_SLOTS:
         Fixture fx;
         Preview p = fx.preview("camt053_reversal.xml");
         QVERIFY(p.ownerKeys.contains("erika mustermann"));
-        QVERIFY(fx.importAll(p, kTanken).ok);
+        QVERIFY(fx.importAll(p, kFuel).ok);
         QCOMPARE(column(fx.book, "select Infos from Zahlungen_TB where Zahlungsdatum = '2024-04-05'"),
                  QStringList{"Stadtwerke Mühlheim: Erstattung SEPA-Lastschrift Abschlag Strom April"});
         QCOMPARE(column(fx.book, "select Gegenpartei from Importregeln_TB order by Gegenpartei"),
@@ -309,7 +309,7 @@ private Q_SLOTS:
         Preview p = fx.preview("mt940.sta");
         QVERIFY(p.lines[2].line.counterparty.isEmpty());
         p.lines[2].chosen = {1, 5, 1};
-        QVERIFY(fx.importAll(p, kEssen).ok);
+        QVERIFY(fx.importAll(p, kFood).ok);
 
         QByteArray next = fixture("mt940.sta");
         next.replace("Versicherungsbeitrag Januar", "Versicherungsbeitrag Februar");
@@ -370,7 +370,7 @@ private Q_SLOTS:
         QCOMPARE(int(p.lines[1].source), int(ProposalSource::None));
         QVERIFY(!p.lines[1].chosen.isSet());
         QCOMPARE(int(p.lines[2].source), int(ProposalSource::Remarks));
-        QCOMPARE(p.lines[2].chosen, kEssen);
+        QCOMPARE(p.lines[2].chosen, kFood);
 
         // A deleted category is never proposed.
         fx.book.exec("update Zahlungen_TB set Unterkat_id = 99 where Adressen_id = " +
@@ -383,20 +383,20 @@ private Q_SLOTS:
     void spreadingAChoice() {
         Fixture fx;
         Preview p = fx.preview("ing.csv");
-        p.lines[1].chosen = kEssen;
+        p.lines[1].chosen = kFood;
         QCOMPARE(spreadTarget(p, 1), QList<int>{2});
-        QCOMPARE(p.lines[2].chosen, kEssen);
+        QCOMPARE(p.lines[2].chosen, kFood);
         QVERIFY(!p.lines[0].chosen.isSet());
-        p.lines[1].chosen = kTanken; // a line chosen already keeps its choice
+        p.lines[1].chosen = kFuel; // a line chosen already keeps its choice
         QCOMPARE(spreadTarget(p, 1), QList<int>{});
-        QCOMPARE(p.lines[2].chosen, kEssen);
+        QCOMPARE(p.lines[2].chosen, kFood);
     }
 
     void refusedImportsWriteNothing() {
         Fixture fx;
         Preview p = fx.preview("sparkasse.csv");
-        p.lines[0].chosen = kTanken;
-        p.lines[2].chosen = kEssen;
+        p.lines[0].chosen = kFuel;
+        p.lines[2].chosen = kFood;
         // A line taken without category.
         ImportResult r = writeImport(fx.book, p);
         QVERIFY(!r.ok);
@@ -416,11 +416,11 @@ private Q_SLOTS:
     void anImportIsOneOperation() {
         Fixture fx;
         Preview earlier = fx.preview("dkb.csv");
-        QVERIFY(fx.importAll(earlier, kEssen).ok);
+        QVERIFY(fx.importAll(earlier, kFood).ok);
         Operation::setOutsideWritesRefused(true);
         const QStringList before = bookRows(fx.book);
         Preview p = fx.preview("sparkasse.csv");
-        QVERIFY(fx.importAll(p, kTanken).ok);
+        QVERIFY(fx.importAll(p, kFuel).ok);
         const QStringList after = bookRows(fx.book);
         const auto entry = Journal::nextUndo(fx.book);
         QVERIFY(entry);
@@ -436,9 +436,9 @@ private Q_SLOTS:
         Fixture fx;
         // A rule from an earlier import stays; the rules this import made go with it.
         Preview earlier = fx.preview("dkb.csv");
-        QVERIFY(fx.importAll(earlier, kEssen).ok);
+        QVERIFY(fx.importAll(earlier, kFood).ok);
         Preview p = fx.preview("sparkasse.csv");
-        const ImportResult r = fx.importAll(p, kTanken);
+        const ImportResult r = fx.importAll(p, kFuel);
         QVERIFY(r.ok);
         QCOMPARE(count(fx.book, "Importregeln_TB"), 6);
 

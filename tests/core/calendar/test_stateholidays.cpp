@@ -10,10 +10,10 @@
 
 namespace {
 
-HolidayTable::Options withState(FederalState state, bool mariae = false, bool augsburg = false) {
+HolidayTable::Options withState(FederalState state, bool assumption = false, bool augsburg = false) {
     HolidayTable::Options o;
     o.state = state;
-    o.assumption = mariae;
+    o.assumption = assumption;
     o.augsburg = augsburg;
     return o;
 }
@@ -182,7 +182,7 @@ void TestStateHolidays::everyStateListed() {
 void TestStateHolidays::names_data() {
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("year");
-    QTest::addColumn<bool>("mariae");
+    QTest::addColumn<bool>("assumption");
     QTest::addColumn<bool>("augsburg");
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("Augsburg 2026") << int(FederalState::BY) << 2026 << true << true
@@ -254,10 +254,10 @@ void TestStateHolidays::names_data() {
 void TestStateHolidays::names() {
     QFETCH(int, state);
     QFETCH(int, year);
-    QFETCH(bool, mariae);
+    QFETCH(bool, assumption);
     QFETCH(bool, augsburg);
     QFETCH(QStringList, rows);
-    QCOMPARE(tableRows(builtTable(year, withState(FederalState(state), mariae, augsburg))), rows);
+    QCOMPARE(tableRows(builtTable(year, withState(FederalState(state), assumption, augsburg))), rows);
 }
 
 // Holidays at the edges of the years in which they apply.
@@ -296,20 +296,20 @@ void TestStateHolidays::yearLimits() {
 
 // Mariä Himmelfahrt and the Friedensfest are community holidays of Bavaria only.
 void TestStateHolidays::bavarianSwitches() {
-    const QDate friedensfest(2026, 8, 8), mariae(2026, 8, 15);
+    const QDate peaceFestival(2026, 8, 8), assumption(2026, 8, 15);
     const struct {
         FederalState state;
-        bool mariaeOn, augsburgOn;
-        bool friedensfestHoliday, mariaeHoliday;
+        bool assumptionOn, augsburgOn;
+        bool peaceFestivalHoliday, assumptionHoliday;
     } cases[] = {
         {FederalState::BY, false, false, false, false}, {FederalState::BY, true, false, false, true},
         {FederalState::BY, false, true, true, false},   {FederalState::BW, true, true, false, false},
         {FederalState::SL, false, true, false, true},   {FederalState::NoState, true, true, false, false},
     };
     for (const auto& c : cases) {
-        const HolidayTable t = builtTable(2026, withState(c.state, c.mariaeOn, c.augsburgOn));
-        QCOMPARE(t.isHoliday(friedensfest), c.friedensfestHoliday);
-        QCOMPARE(t.isHoliday(mariae), c.mariaeHoliday);
+        const HolidayTable t = builtTable(2026, withState(c.state, c.assumptionOn, c.augsburgOn));
+        QCOMPARE(t.isHoliday(peaceFestival), c.peaceFestivalHoliday);
+        QCOMPARE(t.isHoliday(assumption), c.assumptionHoliday);
     }
 }
 

@@ -96,14 +96,14 @@ private Q_SLOTS:
         QFETCH(QString, message);
         ContractsFixture f;
         const qint64 firm = f.company("Vermieter");
-        const qint64 miete = f.create(f.contract("Miete", firm, d(1, 1, 2024)));
+        const qint64 rent = f.create(f.contract("Miete", firm, d(1, 1, 2024)));
         f.create(f.contract("Strom", firm, d(1, 1, 2024)));
-        Edit e = editFrom(*read(f.book, miete));
+        Edit e = editFrom(*read(f.book, rent));
         e.name = name;
         e.customerNumber = number;
-        QCOMPARE(editRefusal(f.book, miete, e), message);
-        QCOMPARE(update(f.book, miete, e), message);
-        const auto back = read(f.book, miete);
+        QCOMPARE(editRefusal(f.book, rent, e), message);
+        QCOMPARE(update(f.book, rent, e), message);
+        const auto back = read(f.book, rent);
         QCOMPARE(back->name, message.isEmpty() ? name : QString("Miete"));
     }
 
@@ -150,7 +150,7 @@ private Q_SLOTS:
         ContractsFixture f;
         const qint64 firm = f.company("Telekom");
         const qint64 other = f.company("Post");
-        const qint64 handy = f.create(f.contract("Handy", firm, d(1, 1, 2024)));
+        const qint64 mobilePhone = f.create(f.contract("Handy", firm, d(1, 1, 2024)));
         auto dsl = f.contract("DSL", firm, d(1, 1, 2024));
         dsl.endless = false;
         dsl.contractEnd = d(31, 12, 2024);
@@ -181,12 +181,12 @@ private Q_SLOTS:
         QCOMPARE(list(K::SubCategory), QStringList{"Porto"});
         QCOMPARE(list(K::Company), (QStringList{"DSL", "Handy"}));
 
-        setInactive(f.book, handy, true);
+        setInactive(f.book, mobilePhone, true);
         QCOMPARE(list(K::All, true), (QStringList{"DSL", "Porto"}));
         QCOMPARE(list(K::Company, true), QStringList{"DSL"});
         QCOMPARE(list(K::All, false), (QStringList{"DSL", "Handy", "Porto"}));
         QCOMPARE(list(K::Inactive), QStringList{"Handy"});
-        QCOMPARE(stateText(*read(f.book, handy)), QString("inaktiv"));
+        QCOMPARE(stateText(*read(f.book, mobilePhone)), QString("inaktiv"));
 
         // Tree nodes turn into the same filters.
         auto node = filterForNode(f.book, CategoryNode::Kind::Filter, "alle 3 Monate", QString(), true);
@@ -290,11 +290,11 @@ private Q_SLOTS:
         auto n = f.contract("Kasko", firm, d(29, 2, 2024));
         n.watched = true;
         n.interval = 6;
-        const qint64 kasko = f.create(n);
+        const qint64 comprehensiveCover = f.create(n);
         auto m = f.contract("Hausrat", firm, d(1, 1, 2024));
         m.watched = true;
         m.earliestCancellation = d(1, 1, 2025);
-        const qint64 hausrat = f.create(m);
+        const qint64 contentsInsurance = f.create(m);
         f.create(f.contract("Unbewacht", firm, d(1, 1, 2024)));
 
         WatchFilter all;
@@ -302,10 +302,10 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).name, QString("Hausrat")); // by earliest cancellation
         // A calendar year on, not 365 days: 29.02.2024 → 28.02.2025.
-        QCOMPARE(watchCalendarDate(*read(f.book, kasko)), d(28, 2, 2025));
-        QCOMPARE(timerButtonCaption(*read(f.book, kasko)), QString("Timer setzen"));
+        QCOMPARE(watchCalendarDate(*read(f.book, comprehensiveCover)), d(28, 2, 2025));
+        QCOMPARE(timerButtonCaption(*read(f.book, comprehensiveCover)), QString("Timer setzen"));
 
-        setTimer(f.book, kasko, d(1, 12, 2025));
+        setTimer(f.book, comprehensiveCover, d(1, 12, 2025));
         // The filters as the tree's nodes give them.
         const WatchFilter with = *watchFilterForNode(CategoryNode::Kind::Filter,
                                                      QString::fromUtf8("Nur mit Kündigungs-Timer"), {});
@@ -314,20 +314,20 @@ private Q_SLOTS:
         QCOMPARE(with.kind, WatchFilter::Kind::WithTimer);
         QCOMPARE(without.kind, WatchFilter::Kind::WithoutTimer);
         QCOMPARE(watched(f.book, with).size(), 1);
-        QCOMPARE(watched(f.book, with).at(0).nr, kasko);
-        QCOMPARE(watched(f.book, without).at(0).nr, hausrat);
-        QCOMPARE(watchCalendarDate(*read(f.book, kasko)), d(1, 12, 2025));
-        QCOMPARE(timerButtonCaption(*read(f.book, kasko)), QString("Timer löschen"));
+        QCOMPARE(watched(f.book, with).at(0).nr, comprehensiveCover);
+        QCOMPARE(watched(f.book, without).at(0).nr, contentsInsurance);
+        QCOMPARE(watchCalendarDate(*read(f.book, comprehensiveCover)), d(1, 12, 2025));
+        QCOMPARE(timerButtonCaption(*read(f.book, comprehensiveCover)), QString("Timer löschen"));
         auto byInterval = watchFilterForNode(CategoryNode::Kind::Filter, QString::fromUtf8("jährlich"), {});
         QCOMPARE(watched(f.book, *byInterval).size(), 1);
         QCOMPARE(watchCaptions(*byInterval),
                  (QPair<QString, QString>("Select:   Zahlungs-Zyklus", QString::fromUtf8("jährlich"))));
         auto bySub = watchFilterForNode(CategoryNode::Kind::Sub, "Tanken", "Auto");
         QCOMPARE(watched(f.book, *bySub).size(), 2);
-        setTimer(f.book, kasko, QDate());
+        setTimer(f.book, comprehensiveCover, QDate());
         QVERIFY(watched(f.book, with).isEmpty());
         // Inactive ones are not watched.
-        setInactive(f.book, hausrat, true);
+        setInactive(f.book, contentsInsurance, true);
         QCOMPARE(watched(f.book, all).size(), 1);
     }
 

@@ -173,10 +173,10 @@ private Q_SLOTS:
         ContractsFixture f;
         const qint64 firm = f.company("Vermieter");
         // Entered on 31.01.2024 up to 31.01.2026; three months later the horizon is 30.04.2026.
-        const qint64 miete = f.create(f.contract("Miete", firm, d(31, 1, 2024)));
+        const qint64 rent = f.create(f.contract("Miete", firm, d(31, 1, 2024)));
         auto q = f.contract("Zeitung", firm, d(1, 1, 2024));
         q.interval = 4;
-        const qint64 zeitung = f.create(q);
+        const qint64 newspaper = f.create(q);
         const QDate today = d(30, 4, 2024);
         QList<QPair<int, int>> progress;
         const auto e = extendContracts(f.book, today, [&](int done, int total) {
@@ -184,9 +184,9 @@ private Q_SLOTS:
         });
         QVERIFY(e.hadContracts);
         QCOMPARE(progress, (QList<QPair<int, int>>{{0, 2}, {1, 2}, {2, 2}})); // contract by contract
-        QCOMPARE(f.dates(miete).mid(24),
+        QCOMPARE(f.dates(rent).mid(24),
                  list({d(31, 1, 2026), d(28, 2, 2026), d(31, 3, 2026), d(30, 4, 2026)}));
-        QCOMPARE(f.dates(zeitung).mid(8), list({d(1, 1, 2026), d(1, 4, 2026)}));
+        QCOMPARE(f.dates(newspaper).mid(8), list({d(1, 1, 2026), d(1, 4, 2026)}));
         QCOMPARE(e.rows.size(), 4);
         QCOMPARE(e.rows.at(0).name, QString("Miete"));
         QCOMPARE(e.rows.at(0).interval, QString("monatlich"));
@@ -202,19 +202,19 @@ private Q_SLOTS:
     void extensionKeepsTheAnchorDayOfTheSeries() {
         ContractsFixture f;
         const qint64 firm = f.company("Vermieter");
-        const qint64 miete = f.create(f.contract("Miete", firm, d(31, 1, 2024)));
+        const qint64 rent = f.create(f.contract("Miete", firm, d(31, 1, 2024)));
         auto y = f.contract("Kasko", firm, d(29, 2, 2024));
         y.interval = 6;
-        const qint64 kasko = f.create(y);
+        const qint64 comprehensiveCover = f.create(y);
         // The latest payments fall in February: the series must return to the 31st and the 29th.
-        CostCentres::deleteFrom(f.book, miete, d(1, 3, 2024));
-        CostCentres::deleteFrom(f.book, kasko, d(1, 3, 2025));
+        CostCentres::deleteFrom(f.book, rent, d(1, 3, 2024));
+        CostCentres::deleteFrom(f.book, comprehensiveCover, d(1, 3, 2025));
         extendContracts(f.book, d(1, 3, 2024));
-        QCOMPARE(f.dates(miete).mid(0, 5),
+        QCOMPARE(f.dates(rent).mid(0, 5),
                  list({d(31, 1, 2024), d(29, 2, 2024), d(31, 3, 2024), d(30, 4, 2024), d(31, 5, 2024)}));
-        QCOMPARE(f.dates(miete).last(), d(28, 2, 2026));
+        QCOMPARE(f.dates(rent).last(), d(28, 2, 2026));
         extendContracts(f.book, d(1, 3, 2026));
-        QCOMPARE(f.dates(kasko),
+        QCOMPARE(f.dates(comprehensiveCover),
                  list({d(29, 2, 2024), d(28, 2, 2025), d(28, 2, 2026), d(28, 2, 2027), d(29, 2, 2028)}));
     }
 
@@ -241,14 +241,14 @@ private Q_SLOTS:
     void extensionSkipsWhatItCannotContinue() {
         ContractsFixture f;
         const qint64 firm = f.company("Vermieter");
-        const qint64 leer = f.create(f.contract("Leer", firm, d(1, 1, 2024)));
-        const qint64 ruhend = f.create(f.contract("Ruhend", firm, d(1, 1, 2024)));
+        const qint64 emptyContract = f.create(f.contract("Leer", firm, d(1, 1, 2024)));
+        const qint64 dormant = f.create(f.contract("Ruhend", firm, d(1, 1, 2024)));
         auto fest = f.contract("Fest", firm, d(1, 1, 2024));
         fest.endless = false;
         fest.contractEnd = d(1, 3, 2024);
         f.create(fest);
-        CostCentres::deleteFrom(f.book, leer, d(1, 1, 2000));
-        CostCentres::setInactive(f.book, ruhend, true);
+        CostCentres::deleteFrom(f.book, emptyContract, d(1, 1, 2000));
+        CostCentres::setInactive(f.book, dormant, true);
         const int before = f.rows("Zahlungen_TB");
         const auto e = extendContracts(f.book, d(1, 1, 2025));
         QVERIFY(e.hadContracts);
@@ -264,9 +264,9 @@ private Q_SLOTS:
         QCOMPARE(s.gridCaption, QString("Automatisch durchgeführte Buchungen (0)"));
         // A contract without end whose interval has no step is skipped, not looped over.
         Query z(f.book, "update Kundennummer_TB set Frist_id = 1 where KundenNr = :k");
-        z.bind("k", ruhend);
+        z.bind("k", dormant);
         z.exec();
-        CostCentres::setInactive(f.book, ruhend, false);
+        CostCentres::setInactive(f.book, dormant, false);
         QCOMPARE(extendContracts(f.book, d(1, 1, 2025)).failed, (QStringList{"Leer", "Ruhend"}));
     }
 

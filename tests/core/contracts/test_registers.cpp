@@ -8,12 +8,12 @@ namespace {
 
 // A book with a company, three cost centres and one register "Versicherungen".
 struct RegisterFixture : ContractsFixture {
-    qint64 companyName = 0, haftpflicht = 0, hausrat = 0, kfz = 0;
+    qint64 companyName = 0, liabilityInsurance = 0, contentsInsurance = 0, car = 0;
     RegisterFixture() {
         companyName = company("Allianz");
-        haftpflicht = create(contract("Haftpflicht", companyName, d(1, 1, 2024)));
-        hausrat = create(contract("Hausrat", companyName, d(1, 1, 2024)));
-        kfz = create(contract("Kfz", companyName, d(1, 1, 2024)));
+        liabilityInsurance = create(contract("Haftpflicht", companyName, d(1, 1, 2024)));
+        contentsInsurance = create(contract("Hausrat", companyName, d(1, 1, 2024)));
+        car = create(contract("Kfz", companyName, d(1, 1, 2024)));
         if (!Registers::create(book, "Versicherungen").isEmpty())
             qFatal("register");
     }
@@ -82,7 +82,7 @@ private Q_SLOTS:
         QVERIFY(Registers::create(f.book, "Wohnung").isEmpty());
         QVERIFY(Registers::create(f.book, "Alt").isEmpty());
         QVERIFY(remove(f.book, "Alt").isEmpty());
-        QVERIFY(file(f.book, "Versicherungen", f.hausrat).isEmpty());
+        QVERIFY(file(f.book, "Versicherungen", f.contentsInsurance).isEmpty());
         const QString before = f.content("Versicherungen");
         const QStringList regs = names(f.book);
 
@@ -90,7 +90,7 @@ private Q_SLOTS:
         const QString arg = action.section(' ', 1);
         QString got;
         if (verb == "file" && arg == "gone")
-            got = file(f.book, "Alt", f.kfz);
+            got = file(f.book, "Alt", f.car);
         else if (verb == "file")
             got = file(f.book, "Versicherungen", arg.toLongLong());
         else if (verb == "create")
@@ -122,17 +122,17 @@ private Q_SLOTS:
         RegisterFixture f;
         QCOMPARE(unfiled(f.book).size(), 3);
         QCOMPARE(unfiled(f.book).first().name, QString("Haftpflicht"));
-        for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
+        for (qint64 k : {f.car, f.contentsInsurance, f.liabilityInsurance})
             QCOMPARE(file(f.book, "Versicherungen", k), QString());
         QCOMPARE(f.content("Versicherungen"), QString("Kfz:1 Hausrat:2 Haftpflicht:3"));
         QVERIFY(unfiled(f.book).isEmpty());
 
-        QVERIFY(move(f.book, f.haftpflicht, true, false));
+        QVERIFY(move(f.book, f.liabilityInsurance, true, false));
         QCOMPARE(f.content("Versicherungen"), QString("Kfz:1 Haftpflicht:2 Hausrat:3"));
-        QVERIFY(!move(f.book, f.kfz, true, false));
-        QVERIFY(!move(f.book, f.hausrat, false, false));
+        QVERIFY(!move(f.book, f.car, true, false));
+        QVERIFY(!move(f.book, f.contentsInsurance, false, false));
 
-        QCOMPARE(unfile(f.book, f.kfz), QString());
+        QCOMPARE(unfile(f.book, f.car), QString());
         QCOMPARE(f.content("Versicherungen"), QString("Haftpflicht:1 Hausrat:2"));
         QCOMPARE(unfiled(f.book).size(), 1);
     }
@@ -140,12 +140,12 @@ private Q_SLOTS:
     // Equal positions are renumbered before the swap, so the entry really moves.
     void moveOnEqualPositions() {
         RegisterFixture f;
-        for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
+        for (qint64 k : {f.car, f.contentsInsurance, f.liabilityInsurance})
             file(f.book, "Versicherungen", k);
-        for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
+        for (qint64 k : {f.car, f.contentsInsurance, f.liabilityInsurance})
             f.setPosition(k, 4);
         // Equal positions show in the order the cost centres were made.
-        QVERIFY(move(f.book, f.kfz, true, false));
+        QVERIFY(move(f.book, f.car, true, false));
         QCOMPARE(f.content("Versicherungen"), QString("Haftpflicht:1 Kfz:2 Hausrat:3"));
     }
 
@@ -153,10 +153,10 @@ private Q_SLOTS:
     // their places.
     void moveOverAHiddenEntry() {
         RegisterFixture f;
-        for (qint64 k : {f.kfz, f.hausrat, f.haftpflicht})
+        for (qint64 k : {f.car, f.contentsInsurance, f.liabilityInsurance})
             file(f.book, "Versicherungen", k);
-        CostCentres::setInactive(f.book, f.hausrat, true);
-        QVERIFY(move(f.book, f.kfz, false, true));
+        CostCentres::setInactive(f.book, f.contentsInsurance, true);
+        QVERIFY(move(f.book, f.car, false, true));
         QCOMPARE(f.content("Versicherungen"), QString("Haftpflicht:1 Hausrat:2 Kfz:3"));
         QCOMPARE(entries(f.book, f.reg("Versicherungen"), true, d(1, 1, 2024)).size(), 2);
         QCOMPARE(entries(f.book, f.reg("Versicherungen"), false, d(1, 1, 2024)).size(), 3);
@@ -164,9 +164,9 @@ private Q_SLOTS:
 
     void deletingReleasesInactiveToo() {
         RegisterFixture f;
-        file(f.book, "Versicherungen", f.kfz);
-        file(f.book, "Versicherungen", f.hausrat);
-        CostCentres::setInactive(f.book, f.hausrat, true);
+        file(f.book, "Versicherungen", f.car);
+        file(f.book, "Versicherungen", f.contentsInsurance);
+        CostCentres::setInactive(f.book, f.contentsInsurance, true);
         QCOMPARE(remove(f.book, "Versicherungen"), QString());
         QVERIFY(names(f.book).isEmpty());
         QCOMPARE(unfiled(f.book).size(), 3);
@@ -177,8 +177,8 @@ private Q_SLOTS:
     // has no end text.
     void sheetLines() {
         RegisterFixture f;
-        file(f.book, "Versicherungen", f.kfz);
-        file(f.book, "Versicherungen", f.hausrat);
+        file(f.book, "Versicherungen", f.car);
+        file(f.book, "Versicherungen", f.contentsInsurance);
         // Written last (highest number) but due first: the payment of 16.02. is the next one,
         // before the monthly one of 01.03. written earlier.
         TestBooking early;
@@ -186,7 +186,7 @@ private Q_SLOTS:
         early.amount = -25.4;
         early.subcategory = 2;
         early.interval = 2;
-        early.costCentre = int(f.hausrat);
+        early.costCentre = int(f.contentsInsurance);
         addTestBooking(f.book, early);
         const QVector<Entry> lines = entries(f.book, f.reg("Versicherungen"), true, d(15, 2, 2024));
         QCOMPARE(lines.size(), 2);

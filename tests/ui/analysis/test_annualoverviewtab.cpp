@@ -83,16 +83,16 @@ struct Program {
         {
             Book b;
             openNewBook(b, path);
-            const qint64 strom = costCentre(b, "Strom", 2, false);
-            const qint64 gehalt = costCentre(b, "Gehalt", 3, true);
-            const qint64 kfz = costCentre(b, "KFZ", 1, false, false, 5);
-            const qint64 alt = costCentre(b, "Alt", 1, false, true);
+            const qint64 electricity = costCentre(b, "Strom", 2, false);
+            const qint64 salary = costCentre(b, "Gehalt", 3, true);
+            const qint64 car = costCentre(b, "KFZ", 1, false, false, 5);
+            const qint64 retired = costCentre(b, "Alt", 1, false, true);
             for (int m = 1; m <= 3; ++m)
-                book(b, QDate(2026, m, 5), -80, 2, 1, 2, strom);
-            book(b, QDate(2026, 1, 31), 3000, 3, 9, 2, gehalt);
-            book(b, QDate(2026, 2, 28), 3000, 3, 9, 2, gehalt);
-            book(b, QDate(2026, 3, 1), -500, 1, 5, 6, kfz);
-            book(b, QDate(2026, 1, 10), -10, 1, 1, 2, alt);
+                book(b, QDate(2026, m, 5), -80, 2, 1, 2, electricity);
+            book(b, QDate(2026, 1, 31), 3000, 3, 9, 2, salary);
+            book(b, QDate(2026, 2, 28), 3000, 3, 9, 2, salary);
+            book(b, QDate(2026, 3, 1), -500, 1, 5, 6, car);
+            book(b, QDate(2026, 1, 10), -10, 1, 1, 2, retired);
             book(b, QDate(2026, 1, 12), -60, 1, 2, 1, 1);
             book(b, QDate(2026, 2, 12), -40, 1, 2, 1, 1);
             book(b, QDate(2026, 3, 12), -25, 1, 2, 1, 1);

@@ -61,10 +61,10 @@ struct Fixture {
         {
             Book b;
             openNewBook(b, savings);
-            const int sparen = int(Categories::mainNumberOf(b, "Sparen"));
-            const int extra = int(Categories::subNumberOf(b, "ExtraKonto", sparen));
-            addTestBooking(b, row(QDate(2026, 1, 10), 300, sparen, extra, 1, true));
-            addTestBooking(b, row(QDate(2026, 2, 10), 25.5, sparen, 1, 1, true));
+            const int savingsCategory = int(Categories::mainNumberOf(b, "Sparen"));
+            const int extra = int(Categories::subNumberOf(b, "ExtraKonto", savingsCategory));
+            addTestBooking(b, row(QDate(2026, 1, 10), 300, savingsCategory, extra, 1, true));
+            addTestBooking(b, row(QDate(2026, 2, 10), 25.5, savingsCategory, 1, 1, true));
         }
         BookList list;
         list.add(household);

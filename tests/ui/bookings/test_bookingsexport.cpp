@@ -63,13 +63,13 @@ private Q_SLOTS:
     // company, cost centre, contract number and remark beside them.
     void exportsTheListedRows() {
         Screen s;
-        const qint64 kunden = s.fx.addCostCentre("Stadtwerke", "Strom", 1, 2);
+        const qint64 costCentre = s.fx.addCostCentre("Stadtwerke", "Strom", 1, 2);
         TestBooking contract;
         contract.date = QDate(2024, 3, 5);
         contract.amount = -80.5;
         contract.interval = 2;
-        contract.costCentre = int(kunden);
-        contract.company = int(s.fx.addressOf(kunden));
+        contract.costCentre = int(costCentre);
+        contract.company = int(s.fx.addressOf(costCentre));
         contract.reconciled = true;
         s.fx.add(contract);
         TestBooking single;

@@ -50,7 +50,7 @@ private Q_SLOTS:
     void extensionRunsBesideTheWindow() {
         TestHome home;
         const QString path = home.file("Datenbank/A.mdb");
-        qint64 miete = 0;
+        qint64 rent = 0;
         int before = 0;
         {
             Book b;
@@ -72,7 +72,7 @@ private Q_SLOTS:
             n.amount = "500";
             const auto created = CostCentres::create(b, n);
             QVERIFY2(created.ok, qPrintable(created.message));
-            miete = created.nr;
+            rent = created.nr;
             before = Query::scalar(b, "select count(*) from Zahlungen_TB").toInt();
             // A main password of its own: the start asks nothing.
             MainPassword password;
@@ -97,7 +97,7 @@ private Q_SLOTS:
             shownRows = summary->grid()->table()->rowCount();
             const qint64 newest =
                 Query::scalar(w.book(), "select max(Nr) from Zahlungen_TB where Kundennummer_id = :k",
-                              {{"k", miete}})
+                              {{"k", rent}})
                     .toLongLong();
             followed = w.session().bookingIndex().findNr(newest) != nullptr;
             readAgain = w.session().bookingIndex().changedExternally(w.book());

@@ -34,9 +34,9 @@ struct Screen {
     TestHome home;
     BookingFixture fx{home.file("r.mdb")};
     RegistersTab tab;
-    qint64 hausrat = fx.addCostCentre("Allianz", "Hausrat", 1, 2);
-    qint64 kfz = fx.addCostCentre("HUK", "Kfz", 1, 6);
-    qint64 strom = fx.addCostCentre("Stadtwerke", "Strom", 1, 2);
+    qint64 contentsInsurance = fx.addCostCentre("Allianz", "Hausrat", 1, 2);
+    qint64 car = fx.addCostCentre("HUK", "Kfz", 1, 6);
+    qint64 electricity = fx.addCostCentre("Stadtwerke", "Strom", 1, 2);
     QList<Report> printed;
 
     Screen() {
@@ -115,13 +115,13 @@ private Q_SLOTS:
         }
         QCOMPARE(s.gridNames(), (QStringList{"1 Strom", "2 Hausrat"}));
         QCOMPARE(s.listTexts(s.tab.unfiledList()), QStringList{"Kfz"});
-        QCOMPARE(s.tab.currentEntry(), s.hausrat);
+        QCOMPARE(s.tab.currentEntry(), s.contentsInsurance);
         s.tab.moveCurrent(true);
         QCOMPARE(s.gridNames(), (QStringList{"1 Hausrat", "2 Strom"}));
-        QCOMPARE(s.tab.currentEntry(), s.hausrat);
+        QCOMPARE(s.tab.currentEntry(), s.contentsInsurance);
 
         // "nur aktive zeigen" hides an inactive contract.
-        CostCentres::setInactive(s.fx.book, s.strom, true);
+        CostCentres::setInactive(s.fx.book, s.electricity, true);
         QCOMPARE(s.gridNames(), QStringList{"1 Hausrat"});
         s.tab.onlyActiveBox()->setChecked(false);
         QCOMPARE(s.gridNames(), (QStringList{"1 Hausrat", "2 Strom"}));
