@@ -458,11 +458,11 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
                    BookingsModel::plainTitle(col) + (d ? QStringLiteral(" ab") : QStringLiteral(" auf")),
                    median(ms[d]), c.rows());
     }
-    if (bool d = false; sortedColumn(&d) != ColDatum || d) {
-        clickHeader(header, ColDatum);
+    if (bool d = false; sortedColumn(&d) != ColDate || d) {
+        clickHeader(header, ColDate);
         c.settle();
-        if (sortedColumn(&d) == ColDatum && d)
-            clickHeader(header, ColDatum);
+        if (sortedColumn(&d) == ColDate && d)
+            clickHeader(header, ColDate);
         c.settle();
     }
 

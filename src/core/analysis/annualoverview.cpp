@@ -8,6 +8,7 @@
 #include "store/engineerror.h"
 #include "store/query.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Analysis {
@@ -78,12 +79,12 @@ QString overviewName(const QString& name) {
     return name.size() > 36 ? name.left(34) + QStringLiteral("...") : name;
 }
 
-AnnualOverview assembleOverview(const QVector<OverviewCostCentre>& centres,
-                                const QHash<qint64, MonthSums>& sums, const QString& scope, int year,
-                                const Progress& progress) {
-    AnnualOverview o;
-    o.year = year;
-    o.scope = scope;
+namespace {
+
+// One row per cost centre with a month that is not zero, coloured by the alternating main
+// categories; the months are summed into the overview's income and expense.
+void addCostCentreRows(AnnualOverview& o, const QVector<OverviewCostCentre>& centres,
+                       const QHash<qint64, MonthSums>& sums, const Progress& progress) {
     const int count = int(centres.size());
     const bool counted = progress && count > 4;
     // The bar advances in steps of about 5 %, so that a long list does not spend its
@@ -133,7 +134,26 @@ AnnualOverview assembleOverview(const QVector<OverviewCostCentre>& centres,
             progress(i + 1, count);
     }
     o.costCentreRows = int(o.rows.size());
+}
 
+// A row of sums below the cost centres; a month shows where shown says so.
+OverviewRow sumRow(OverviewRow::Kind kind, const QString& name, const MonthSums& months, Money total,
+                   bool (*shown)(Money)) {
+    OverviewRow r;
+    r.kind = kind;
+    r.name = name;
+    for (int m = 0; m < 12; ++m) {
+        r.months[size_t(m)] = months[size_t(m)];
+        r.shown[size_t(m)] = shown(months[size_t(m)]);
+    }
+    r.total = total;
+    r.totalShown = true;
+    return r;
+}
+
+// After a blank row: the income, the expenses and, where there are both, their difference;
+// with the average lines of the chart.
+void addSumRows(AnnualOverview& o) {
     for (int m = 0; m < 12; ++m) {
         o.incomeTotal += o.income[size_t(m)];
         o.expenseTotal += o.expense[size_t(m)];
@@ -144,48 +164,31 @@ AnnualOverview assembleOverview(const QVector<OverviewCostCentre>& centres,
         o.rows.append(blank);
     }
     if (o.hasIncome) {
-        OverviewRow r;
-        r.kind = OverviewRow::Kind::Income;
-        r.name = QStringLiteral("jährl./monatl. Einnahmen ges.");
-        for (int m = 0; m < 12; ++m) {
-            r.months[size_t(m)] = o.income[size_t(m)];
-            r.shown[size_t(m)] = o.income[size_t(m)] > Money();
-        }
-        r.total = o.incomeTotal;
-        r.totalShown = true;
-        o.rows.append(r);
+        o.rows.append(sumRow(OverviewRow::Kind::Income, QStringLiteral("jährl./monatl. Einnahmen ges."),
+                             o.income, o.incomeTotal, [](Money v) { return v > Money(); }));
         o.incomeLine = QStringLiteral("Einnahmenschnitt (monatlich) ") +
                        Bookings::divided(o.incomeTotal, 12).toCurrency();
     }
     if (o.hasExpense) {
-        OverviewRow r;
-        r.kind = OverviewRow::Kind::Expense;
-        r.name = QStringLiteral("jährl./monatl. Ausgaben ges.");
-        for (int m = 0; m < 12; ++m) {
-            r.months[size_t(m)] = o.expense[size_t(m)];
-            r.shown[size_t(m)] = o.expense[size_t(m)].isNegative();
-        }
-        r.total = o.expenseTotal;
-        r.totalShown = true;
-        o.rows.append(r);
+        o.rows.append(sumRow(OverviewRow::Kind::Expense, QStringLiteral("jährl./monatl. Ausgaben ges."),
+                             o.expense, o.expenseTotal, [](Money v) { return v.isNegative(); }));
         o.expenseLine = QStringLiteral("Ausgabenschnitt (monatlich) ") +
                         Bookings::divided(o.expenseTotal, 12).toCurrency();
     }
     if (o.hasIncome && o.hasExpense) {
-        OverviewRow r;
-        r.kind = OverviewRow::Kind::Difference;
-        r.name = QStringLiteral("Differenz Einnahmen/Ausgaben");
-        for (int m = 0; m < 12; ++m) {
-            r.months[size_t(m)] = o.income[size_t(m)] + o.expense[size_t(m)];
-            r.shown[size_t(m)] = !r.months[size_t(m)].isZero();
-        }
-        r.total = o.incomeTotal + o.expenseTotal;
-        r.totalShown = true;
-        o.rows.append(r);
+        MonthSums difference{};
+        for (int m = 0; m < 12; ++m)
+            difference[size_t(m)] = o.income[size_t(m)] + o.expense[size_t(m)];
+        o.rows.append(sumRow(OverviewRow::Kind::Difference, QStringLiteral("Differenz Einnahmen/Ausgaben"),
+                             difference, o.incomeTotal + o.expenseTotal,
+                             [](Money v) { return !v.isZero(); }));
     }
+}
 
+// The status line, the chart's title and its series.
+void describeForChart(AnnualOverview& o) {
     o.statusText = QStringLiteral("Jahresübersicht / ") + QString::number(o.costCentreRows) +
-                   QStringLiteral(" aktive Kostenstellen ") + QString::number(year);
+                   QStringLiteral(" aktive Kostenstellen ") + QString::number(o.year);
     if (!o.incomeLine.isEmpty() && !o.expenseLine.isEmpty())
         o.chartTitle = o.incomeLine + QStringLiteral("   /   ") + o.expenseLine +
                        QStringLiteral("   /   Guthabenschnitt (monatlich) = ") +
@@ -204,7 +207,20 @@ AnnualOverview assembleOverview(const QVector<OverviewCostCentre>& centres,
         if (!in.isZero() && !out.isZero())
             o.differenceLine.append({m + 1, in + out});
     }
-    if (counted)
+}
+
+} // namespace
+
+AnnualOverview assembleOverview(const QVector<OverviewCostCentre>& centres,
+                                const QHash<qint64, MonthSums>& sums, const QString& scope, int year,
+                                const Progress& progress) {
+    AnnualOverview o;
+    o.year = year;
+    o.scope = scope;
+    addCostCentreRows(o, centres, sums, progress);
+    addSumRows(o);
+    describeForChart(o);
+    if (progress && centres.size() > 4)
         progress(0, 0);
     return o;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace Analysis {
 
@@ -186,13 +187,9 @@ QHash<qint64, QString> names(Book& book, const Filter& f) {
     return out;
 }
 
-} // namespace
-
-FixedCostEvaluation computeEvaluation(Book& book, const Bookings::BookingIndex* index,
-                                      const EvaluationMode& mode, const EvaluationScope& scope, int year) {
-    FixedCostEvaluation e;
-    e.year = year;
-    const QString yearText = QString::number(year);
+// The caption and the labels of the figures, by what is evaluated.
+void describe(FixedCostEvaluation& e, const EvaluationMode& mode, const EvaluationScope& scope) {
+    const QString yearText = QString::number(e.year);
     const QString scopeText = scope.text();
     if (!mode.fixed) {
         // One-off bookings of every category are the expenses alone; one category nets
@@ -219,65 +216,89 @@ FixedCostEvaluation computeEvaluation(Book& book, const Bookings::BookingIndex* 
         e.lowestLabel = QStringLiteral("Min. monatliche Festkosten:");
         e.valueColour = FixedCostEvaluation::Colour::Expense;
     }
+}
+
+// A sum as the evaluation shows it: one-off bookings without sign, expenses as positive.
+Money adjusted(const EvaluationMode& mode, Money sum) {
+    if (!mode.fixed)
+        return sum.abs();
+    return mode.income ? sum : -sum;
+}
+
+// The filter for the scope's categories; none when a category of it is gone.
+std::optional<Filter> filterFor(Book& book, const EvaluationMode& mode, const EvaluationScope& scope) {
+    Filter f;
+    f.mode = mode;
+    f.all = scope.all();
+    if (f.all)
+        return f;
+    const std::optional<qint64> main = mainNumber(book, scope.main);
+    if (!main)
+        return std::nullopt;
+    f.main = *main;
+    if (!scope.sub.isEmpty()) {
+        const std::optional<qint64> sub = subNumber(book, scope.sub, *main);
+        if (!sub)
+            return std::nullopt;
+        f.bySub = true;
+        f.sub = *sub;
+    }
+    return f;
+}
+
+// The months with their total, average, highest and lowest.
+void addMonths(FixedCostEvaluation& e, const EvaluationMode& mode, const Totals& t) {
+    for (int m = 0; m < 12; ++m) {
+        e.months[size_t(m)] = adjusted(mode, t.months[size_t(m)]);
+        e.total += e.months[size_t(m)];
+    }
+    e.average = Bookings::divided(e.total, 12);
+    // Highest and lowest start from January, so that a year of negative months has
+    // its highest month too.
+    e.highest = e.lowest = e.months[0];
+    for (int m = 1; m < 12; ++m) {
+        if (e.months[size_t(m)] > e.highest) {
+            e.highest = e.months[size_t(m)];
+            e.highestMonth = m + 1;
+        }
+        if (e.months[size_t(m)] < e.lowest) {
+            e.lowest = e.months[size_t(m)];
+            e.lowestMonth = m + 1;
+        }
+    }
+}
+
+// One bar per category (or sub-category) with a sum above zero.
+void addDetails(FixedCostEvaluation& e, Book& book, const Filter& f, const Totals& t) {
+    const QHash<qint64, QString> known = names(book, f);
+    for (qint64 key : detailKeys(book, f, t)) {
+        const auto it = t.byKey.find(key);
+        const Money value = it == t.byKey.end() ? Money() : adjusted(f.mode, it->second);
+        if (!(value > Money()))
+            continue;
+        const QString name = known.contains(key) ? known.value(key)
+                             : f.all             ? QStringLiteral("Fehler")
+                                                 : QString();
+        e.details.append({detailName(name), value});
+    }
+}
+
+} // namespace
+
+FixedCostEvaluation computeEvaluation(Book& book, const Bookings::BookingIndex* index,
+                                      const EvaluationMode& mode, const EvaluationScope& scope, int year) {
+    FixedCostEvaluation e;
+    e.year = year;
+    describe(e, mode, scope);
     e.detailsAvailable = scope.sub.isEmpty();
-
-    auto adjusted = [&](Money sum) {
-        if (!mode.fixed)
-            return sum.abs();
-        return mode.income ? sum : -sum;
-    };
-
     try {
-        Filter f;
-        f.mode = mode;
-        f.all = scope.all();
-        if (!f.all) {
-            const std::optional<qint64> main = mainNumber(book, scope.main);
-            if (!main)
-                return e; // a category that is gone has no bookings
-            f.main = *main;
-            if (!scope.sub.isEmpty()) {
-                const std::optional<qint64> sub = subNumber(book, scope.sub, *main);
-                if (!sub)
-                    return e;
-                f.bySub = true;
-                f.sub = *sub;
-            }
-        }
-        const Totals t = index && index->isReady() ? fromIndex(*index, f, year) : fromBook(book, f, year);
-
-        for (int m = 0; m < 12; ++m) {
-            e.months[size_t(m)] = adjusted(t.months[size_t(m)]);
-            e.total += e.months[size_t(m)];
-        }
-        e.average = Bookings::divided(e.total, 12);
-        // Highest and lowest start from January, so that a year of negative months has
-        // its highest month too.
-        e.highest = e.lowest = e.months[0];
-        for (int m = 1; m < 12; ++m) {
-            if (e.months[size_t(m)] > e.highest) {
-                e.highest = e.months[size_t(m)];
-                e.highestMonth = m + 1;
-            }
-            if (e.months[size_t(m)] < e.lowest) {
-                e.lowest = e.months[size_t(m)];
-                e.lowestMonth = m + 1;
-            }
-        }
-
-        if (!f.bySub) {
-            const QHash<qint64, QString> known = names(book, f);
-            for (qint64 key : detailKeys(book, f, t)) {
-                const auto it = t.byKey.find(key);
-                const Money value = it == t.byKey.end() ? Money() : adjusted(it->second);
-                if (!(value > Money()))
-                    continue;
-                const QString name = known.contains(key) ? known.value(key)
-                                     : f.all             ? QStringLiteral("Fehler")
-                                                         : QString();
-                e.details.append({detailName(name), value});
-            }
-        }
+        const std::optional<Filter> f = filterFor(book, mode, scope);
+        if (!f)
+            return e; // a category that is gone has no bookings
+        const Totals t = index && index->isReady() ? fromIndex(*index, *f, year) : fromBook(book, *f, year);
+        addMonths(e, mode, t);
+        if (!f->bySub)
+            addDetails(e, book, *f, t);
     } catch (const DbError& ex) {
         e.error = ex.message().isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : ex.message();
         e.months = MonthSums{};

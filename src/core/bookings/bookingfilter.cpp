@@ -111,13 +111,13 @@ BuiltQuery buildBookingsQuery(const BookingFilter& f) {
     // The sort column is one of the grid's fields, never text from outside.
     int col = columnOfField(f.sortField);
     if (col < 0)
-        col = ColDatum;
+        col = ColDate;
     // Ties: reconciled first, then the order of the date index the engine reads by (date,
     // then number; both reversed when the date itself is sorted descending). Spelt out so
     // that the order does not hang on the engine's plan.
     const QString desc = f.descending ? QStringLiteral(" DESC") : QString();
     const QString order =
-        col == ColDatum
+        col == ColDate
             ? QStringLiteral("Zahlungsdatum") + desc + QStringLiteral(", abgleich, Nr") + desc
             : QString::fromLatin1(kFields[col]) + desc + QStringLiteral(", abgleich, Zahlungsdatum, Nr");
     q.sql = QStringLiteral("select ") + listColumns() + QStringLiteral(" from Abfrage2 where ") + where +

@@ -19,7 +19,17 @@ enum class KindFilter { All, Fixed, Single };    // " F / S", "Fest", " Singel"
 enum class AmountFilter { None, Above, AtMost }; // " + >", " - <"
 
 // The grid's columns, left to right, by the field each shows.
-enum Column { ColDatum, ColZyklus, ColSumme, ColKarte, ColA, ColHaupt, ColUnter, ColOW, ColumnCount };
+enum Column {
+    ColDate,                   // "Datum"
+    ColInterval,               // "Zyklus"
+    ColAmount,                 // "Summe"
+    ColCard,                   // "Karte"
+    ColReconciled,             // "A"
+    ColCategory,               // "Hauptkategorie"
+    ColSubcategory,            // "Unterkategorie"
+    ColExcludedFromEvaluation, // "OW"
+    ColumnCount
+};
 QString columnField(int column);
 QString columnTitle(int column);         // "Datum", "Zyklus", "Summe" … without the sort mark
 int columnOfField(const QString& field); // -1 when the grid has no such column

@@ -192,8 +192,8 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
 
     int col = columnOfField(f.sortField);
     if (col < 0)
-        col = ColDatum;
-    if (col == ColDatum) {
+        col = ColDate;
+    if (col == ColDate) {
         if (f.descending)
             reverseByDate(rows, m_rows);
     } else if (rows.size() >= 2) {
@@ -207,9 +207,9 @@ std::vector<qint32> BookingIndex::nameRanks(int col) const {
     std::vector<qint32> rank(m_keys.size());
     for (size_t id = 0; id < m_keys.size(); ++id) {
         const RowKeys& k = m_keys.at(quint32(id));
-        rank[id] = col == ColZyklus  ? m_intervals.rankAt(std::max(0, m_intervals.slotOf(k.interval)))
-                   : col == ColHaupt ? m_mains.rankAt(std::max(0, m_mains.slotOf(k.category)))
-                                     : m_subs.rankAt(std::max(0, m_subs.slotOf(k.subcategory)));
+        rank[id] = col == ColInterval   ? m_intervals.rankAt(std::max(0, m_intervals.slotOf(k.interval)))
+                   : col == ColCategory ? m_mains.rankAt(std::max(0, m_mains.slotOf(k.category)))
+                                        : m_subs.rankAt(std::max(0, m_subs.slotOf(k.subcategory)));
     }
     return rank;
 }
@@ -218,17 +218,17 @@ std::vector<qint32> BookingIndex::nameRanks(int col) const {
 void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descending) const {
     const size_t n = rows.size();
     std::vector<qint32> rank;
-    if (col == ColZyklus || col == ColHaupt || col == ColUnter)
+    if (col == ColInterval || col == ColCategory || col == ColSubcategory)
         rank = nameRanks(col);
     auto primary = [&](const IndexRow& r) -> quint64 {
         switch (col) {
-        case ColSumme:
+        case ColAmount:
             return r.amountEmpty() ? 0 : quint64(amount(r) + Money::kMaxRaw * 2) + 1;
-        case ColKarte:
+        case ColCard:
             return quint64(r.stored(IndexRow::Card));
-        case ColA:
+        case ColReconciled:
             return quint64(r.stored(IndexRow::Reconciled));
-        case ColOW:
+        case ColExcludedFromEvaluation:
             return quint64(r.stored(IndexRow::ExcludedFromEvaluation));
         default:
             return quint64(rank[r.keys]);

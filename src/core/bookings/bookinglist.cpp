@@ -107,10 +107,10 @@ BookingList BookingList::load(Book& book, const BookingFilter& filter) {
     // Names sort in German alphabetical order (umlauts with their letters, case ignored),
     // as the desktop engine did; the engine's byte order is only the first pass.
     const int col = columnOfField(filter.sortField);
-    if (col == ColZyklus || col == ColHaupt || col == ColUnter) {
+    if (col == ColInterval || col == ColCategory || col == ColSubcategory) {
         const QVector<int> rank = list.pool.germanRanks();
         auto key = [&](const BookingRow& r) {
-            return rank[int(col == ColZyklus ? r.interval : col == ColHaupt ? r.main : r.sub)];
+            return rank[int(col == ColInterval ? r.interval : col == ColCategory ? r.main : r.sub)];
         };
         // Equal ranks are equal names, which the engine has already put in the order of
         // the remaining sort keys (reconciled first, date, number).

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 namespace Bookings {
 
@@ -287,6 +288,64 @@ std::vector<bool> namesHolding(const NameTable& table, const QString& word,
     return out;
 }
 
+// One word of the search: looked for once in the names (per key combination, as rows
+// share them) and once in the remarks (as a set of numbers).
+class WordCheck {
+public:
+    WordCheck(const BookingIndex& index, const QString& word,
+              const std::vector<std::pair<qint32, QString>>& remarks, size_t numbers)
+        : m_index(&index), m_remark(numbers) {
+        const auto name = [](const NameTable& t) { return [&t](int s) { return t.at(s).name; }; };
+        m_main = namesHolding(index.mains(), word, name(index.mains()));
+        m_sub = namesHolding(index.subs(), word, name(index.subs()));
+        m_company = namesHolding(index.companies(), word, name(index.companies()));
+        const NameTable& centres = index.costCentres();
+        m_costCentre = namesHolding(centres, word, [&](int s) {
+            return centres.at(s).name + QLatin1Char('\n') + index.customerNumber(centres.at(s).key);
+        });
+        for (const auto& [nr, text] : remarks)
+            if (nr >= 0 && size_t(nr) < m_remark.size() && text.contains(word))
+                m_remark[size_t(nr)] = true;
+    }
+
+    bool holds(const IndexRow& r) {
+        if (m_remark[size_t(r.nr)])
+            return true;
+        if (r.keys >= m_combination.size())
+            m_combination.resize(size_t(r.keys) + 64, qint8(-1));
+        qint8& known = m_combination[r.keys];
+        if (known < 0) {
+            const RowKeys& k = m_index->keys(r);
+            known = slotHolds(m_main, m_index->mains(), k.category) ||
+                    slotHolds(m_sub, m_index->subs(), k.subcategory) ||
+                    slotHolds(m_company, m_index->companies(), k.company) ||
+                    slotHolds(m_costCentre, m_index->costCentres(), k.costCentre);
+        }
+        return known == 1;
+    }
+
+private:
+    static bool slotHolds(const std::vector<bool>& bySlot, const NameTable& table, qint32 key) {
+        const int s = table.slotOf(key);
+        return s >= 0 && bySlot[size_t(s)];
+    }
+
+    const BookingIndex* m_index;
+    std::vector<bool> m_main, m_sub, m_company, m_costCentre;
+    std::vector<qint8> m_combination; // -1 not yet known
+    std::vector<bool> m_remark;       // by number
+};
+
+// A date term as its range of Julian days.
+std::pair<qint64, qint64> dayRange(const SearchTerm& t) {
+    if (!t.day.isValid())
+        return {0, 0};
+    const QDate last = t.kind == SearchTerm::Kind::Day     ? t.day
+                       : t.kind == SearchTerm::Kind::Month ? t.day.addMonths(1).addDays(-1)
+                                                           : t.day.addYears(1).addDays(-1);
+    return {t.day.toJulianDay(), last.toJulianDay()};
+}
+
 } // namespace
 
 std::shared_ptr<const SearchHits> BookingSearch::find(const BookingIndex& index,
@@ -300,61 +359,14 @@ std::shared_ptr<const SearchHits> BookingSearch::find(const BookingIndex& index,
     if (query.isEmpty())
         return std::make_shared<SearchHits>(std::move(hits), 0);
 
-    // Each word is looked for once in the names (per key combination, as rows share
-    // them) and once in the remarks (as a set of numbers).
-    struct WordCheck {
-        std::vector<bool> main, sub, company, costCentre;
-        std::vector<qint8> combination; // -1 not yet known
-        std::vector<bool> remark;       // by number
-    };
-    std::vector<WordCheck> checks(size_t(query.terms.size()));
-    const auto name = [](const NameTable& t) { return [&t](int s) { return t.at(s).name; }; };
-    for (int i = 0; i < query.terms.size(); ++i) {
-        const SearchTerm& t = query.terms.at(i);
-        if (t.kind != SearchTerm::Kind::Word && t.kind != SearchTerm::Kind::NumberOrWord)
-            continue;
-        WordCheck& c = checks[size_t(i)];
-        c.main = namesHolding(index.mains(), t.word, name(index.mains()));
-        c.sub = namesHolding(index.subs(), t.word, name(index.subs()));
-        c.company = namesHolding(index.companies(), t.word, name(index.companies()));
-        const NameTable& centres = index.costCentres();
-        c.costCentre = namesHolding(centres, t.word, [&](int s) {
-            return centres.at(s).name + QLatin1Char('\n') + index.customerNumber(centres.at(s).key);
-        });
-        c.remark.resize(hits.size());
-        for (const auto& [nr, text] : m_remarks)
-            if (nr >= 0 && size_t(nr) < c.remark.size() && text.contains(t.word))
-                c.remark[size_t(nr)] = true;
-    }
-    const auto slotHolds = [](const std::vector<bool>& bySlot, const NameTable& table, qint32 key) {
-        const int s = table.slotOf(key);
-        return s >= 0 && bySlot[size_t(s)];
-    };
-    const auto wordIn = [&](WordCheck& c, const IndexRow& r) {
-        if (c.remark[size_t(r.nr)])
-            return true;
-        if (r.keys >= c.combination.size())
-            c.combination.resize(size_t(r.keys) + 64, qint8(-1));
-        qint8& known = c.combination[r.keys];
-        if (known < 0) {
-            const RowKeys& k = index.keys(r);
-            known = slotHolds(c.main, index.mains(), k.category) ||
-                    slotHolds(c.sub, index.subs(), k.subcategory) ||
-                    slotHolds(c.company, index.companies(), k.company) ||
-                    slotHolds(c.costCentre, index.costCentres(), k.costCentre);
-        }
-        return known == 1;
-    };
-
-    // Date terms as ranges of Julian days.
+    // Per term: the check of its word, the range of its days.
+    std::vector<std::optional<WordCheck>> words(size_t(query.terms.size()));
     std::vector<std::pair<qint64, qint64>> days(size_t(query.terms.size()));
     for (int i = 0; i < query.terms.size(); ++i) {
         const SearchTerm& t = query.terms.at(i);
-        const QDate last = t.kind == SearchTerm::Kind::Day     ? t.day
-                           : t.kind == SearchTerm::Kind::Month ? t.day.addMonths(1).addDays(-1)
-                                                               : t.day.addYears(1).addDays(-1);
-        if (t.day.isValid())
-            days[size_t(i)] = {t.day.toJulianDay(), last.toJulianDay()};
+        if (t.kind == SearchTerm::Kind::Word || t.kind == SearchTerm::Kind::NumberOrWord)
+            words[size_t(i)].emplace(index, t.word, m_remarks, hits.size());
+        days[size_t(i)] = dayRange(t);
     }
 
     for (const IndexRow& r : rows) {
@@ -363,10 +375,10 @@ std::shared_ptr<const SearchHits> BookingSearch::find(const BookingIndex& index,
             const SearchTerm& t = query.terms.at(i);
             switch (t.kind) {
             case SearchTerm::Kind::Word:
-                ok = wordIn(checks[size_t(i)], r);
+                ok = words[size_t(i)]->holds(r);
                 break;
             case SearchTerm::Kind::NumberOrWord:
-                ok = (!r.amountEmpty() && t.matchesAmount(index.amount(r))) || wordIn(checks[size_t(i)], r);
+                ok = (!r.amountEmpty() && t.matchesAmount(index.amount(r))) || words[size_t(i)]->holds(r);
                 break;
             case SearchTerm::Kind::Amount:
                 ok = !r.amountEmpty() && t.matchesAmount(index.amount(r));

@@ -55,14 +55,14 @@ QVector<TableExport::Column> columns() {
     using TableExport::Kind;
     using namespace Bookings;
     QVector<TableExport::Column> c = {
-        {columnTitle(ColDatum), Kind::Date, 11},
-        {columnTitle(ColZyklus), Kind::Text, 12},
-        {columnTitle(ColSumme), Kind::Money, 15},
-        {columnTitle(ColKarte), Kind::Text, 10, false, true},
-        {columnTitle(ColA), Kind::Text, 4, false, true},
-        {columnTitle(ColHaupt), Kind::Text, 22},
-        {columnTitle(ColUnter), Kind::Text, 22},
-        {columnTitle(ColOW), Kind::Text, 5, false, true},
+        {columnTitle(ColDate), Kind::Date, 11},
+        {columnTitle(ColInterval), Kind::Text, 12},
+        {columnTitle(ColAmount), Kind::Money, 15},
+        {columnTitle(ColCard), Kind::Text, 10, false, true},
+        {columnTitle(ColReconciled), Kind::Text, 4, false, true},
+        {columnTitle(ColCategory), Kind::Text, 22},
+        {columnTitle(ColSubcategory), Kind::Text, 22},
+        {columnTitle(ColExcludedFromEvaluation), Kind::Text, 5, false, true},
         {QStringLiteral("Firma"), Kind::Text, 24},
         {QStringLiteral("Kostenstelle"), Kind::Text, 24},
         {QStringLiteral("Kundennummer"), Kind::Text, 16},

@@ -21,19 +21,19 @@ Document fromRow(const Query& q) {
     d.id = q.integer(QStringLiteral("ID"));
     d.path = q.text(QStringLiteral("Kassenzettelpfad"));
     d.name = fileNamePart(d.path);
-    d.sortierung = q.integer(QStringLiteral("Sortierung"));
+    d.position = q.integer(QStringLiteral("Sortierung"));
     return d;
 }
 
 void bindOwner(Query& q, const Owner& owner) {
-    q.bind(QStringLiteral("ID_Nr"), owner.idNr);
-    q.bind(QStringLiteral("ID_Fest_Nr"), owner.idFestNr);
+    q.bind(QStringLiteral("ID_Nr"), owner.bookingNr);
+    q.bind(QStringLiteral("ID_Fest_Nr"), owner.costCentreNr);
 }
 
-void setPosition(Book& book, qint64 id, qint64 sortierung) {
+void setPosition(Book& book, qint64 id, qint64 position) {
     Query q(book,
             QStringLiteral("update Kassenzettelpdf_Tabelle set Sortierung = :Sortierung where ID = :ID"));
-    q.bind(QStringLiteral("Sortierung"), sortierung);
+    q.bind(QStringLiteral("Sortierung"), position);
     q.bind(QStringLiteral("ID"), id);
     q.exec();
 }
@@ -139,7 +139,7 @@ AddResult add(Book& book, const Owner& owner, const QString& path) {
         // Newest first: the others move down one place, in their order.
         const QVector<Document> docs = list(book, owner);
         for (int i = 0; i < docs.size(); ++i)
-            if (docs[i].sortierung != i + 2)
+            if (docs[i].position != i + 2)
                 setPosition(book, docs[i].id, i + 2);
     } else {
         Query m(book, QStringLiteral("select max (Sortierung) as Nummer from Kassenzettelpdf_Tabelle where "
@@ -236,7 +236,7 @@ MoveResult move(Book& book, qint64 id, bool up) {
             position = other + 1;
         else if (i == other)
             position = at + 1;
-        if (docs[i].sortierung != position)
+        if (docs[i].position != position)
             setPosition(book, docs[i].id, position);
     }
     book.noteChanged(BookChange::Documents);

@@ -14,14 +14,14 @@
 // read; writes check first and return the German refusal, and note BookChange::Documents.
 namespace Documents {
 
-// Whose links a list holds: a booking's receipts (idNr = the booking's Nr) or a cost
-// centre's contract documents (idFestNr = its KundenNr). Exactly one is non-zero.
+// Whose links a list holds: a booking's receipts (bookingNr = the booking's Nr) or a cost
+// centre's contract documents (costCentreNr = its KundenNr). Exactly one is non-zero.
 struct Owner {
-    qint64 idNr = 0;
-    qint64 idFestNr = 0;
+    qint64 bookingNr = 0;
+    qint64 costCentreNr = 0;
 
-    bool isValid() const { return (idNr > 0) != (idFestNr > 0); }
-    bool isContract() const { return idFestNr > 0; }
+    bool isValid() const { return (bookingNr > 0) != (costCentreNr > 0); }
+    bool isContract() const { return costCentreNr > 0; }
     bool operator==(const Owner&) const = default;
 };
 Owner forCostCentre(qint64 costCentreNr);
@@ -34,7 +34,7 @@ struct Document {
     qint64 id = 0;
     QString path; // Kassenzettelpfad
     QString name; // Dokname: the file-name part of the path
-    qint64 sortierung = 0;
+    qint64 position = 0;
 };
 
 // The file-name part of a stored path: after the last slash or backslash, else after a

@@ -402,8 +402,8 @@ void Run::write(Result& r) {
         }
         // The views as the current schema has them; the upgrade steps that rebuild them
         // find them there.
-        book.exec(BookSchema::abfrage2Sql());
-        book.exec(BookSchema::kostenstellenabfrageSql());
+        book.exec(BookSchema::bookingsViewSql());
+        book.exec(BookSchema::costCentresViewSql());
         tx.commit();
     } catch (const DbError& e) {
         // A full disk as well as a value the new book refuses (a number twice).

@@ -200,7 +200,7 @@ const std::vector<Step>& upgradeSteps() {
              b.exec(QStringLiteral("ALTER table Mekzetteltabelle Add Kostenstelle_ID long "));
              b.exec(QStringLiteral("update Mekzetteltabelle set Kostenstelle_ID = 0"));
              b.exec(QStringLiteral("drop view Kostenstellenabfrage "));
-             b.exec(BookSchema::kostenstellenabfrageSql());
+             b.exec(BookSchema::costCentresViewSql());
          }},
         {"2.9", "3.0",
          [](Book& b, const PasswordSettings&) {
@@ -222,7 +222,7 @@ const std::vector<Step>& upgradeSteps() {
         {"3.3", "3.4",
          [](Book& b, const PasswordSettings&) {
              b.exec(QStringLiteral("drop view Abfrage2"));
-             b.exec(BookSchema::abfrage2Sql());
+             b.exec(BookSchema::bookingsViewSql());
              b.exec(QStringLiteral("ALTER table Kassenzettelpdf_Tabelle Add ID_Fest_Nr long"));
              b.exec(QStringLiteral("update Kassenzettelpdf_Tabelle set ID_Fest_Nr = 0"));
          }},
@@ -322,7 +322,7 @@ QString freeBackupName(const QString& bookPath, const QString& version) {
 
 } // namespace
 
-QString BookSchema::abfrage2Sql() {
+QString BookSchema::bookingsViewSql() {
     return QStringLiteral(
         "create view Abfrage2 as select Zahlungsdatum, Zahlungsbetrag, Zahlungsweise, FristenNr, "
         "Hauptkategorie, "
@@ -338,7 +338,7 @@ QString BookSchema::abfrage2Sql() {
         "Zahlungen_TB.Kundennummer_id");
 }
 
-QString BookSchema::kostenstellenabfrageSql() {
+QString BookSchema::costCentresViewSql() {
     return QStringLiteral(
         "create view Kostenstellenabfrage as select  KundenNr, Dokumentname, Adressen_id, Kundennummer, "
         "Beschreibung, "
@@ -538,8 +538,8 @@ void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings
     keyImportRuleStates(b);
     Journal::createTables(b);
     createBudgetTable(b);
-    b.exec(abfrage2Sql());
-    b.exec(kostenstellenabfrageSql());
+    b.exec(bookingsViewSql());
+    b.exec(costCentresViewSql());
 
     if (standardCategories)
         insertStandardCategories(b);

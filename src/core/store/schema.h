@@ -56,7 +56,7 @@ public:
     // "4.3" gives 43: the first and the third character.
     static int versionNumber(const QString& versionText);
 
-    // The statements creating the two views.
-    static QString abfrage2Sql();
-    static QString kostenstellenabfrageSql();
+    // The statements creating the two views, Abfrage2 and Kostenstellenabfrage.
+    static QString bookingsViewSql();
+    static QString costCentresViewSql();
 };

@@ -1,22 +1,17 @@
 #include "monthchartpanel.h"
 #include "chartparts.h"
-#include "chartsview.h"
+#include "sumbarchart.h"
 
 #include "app/monthname.h"
 #include "app/notavailable.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
-#include <QChart>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QVBoxLayout>
-#include <QValueAxis>
-#include <algorithm>
 
 using namespace ChartParts;
 
@@ -62,57 +57,34 @@ void MonthChartPanel::buildHead() {
 }
 
 void MonthChartPanel::buildChart() {
-    QChart* chart = plainChart();
-    auto* bars = new QBarSeries;
-    m_bars = new QBarSet(QStringLiteral("Summe"));
-    bars->append(m_bars);
-    bars->setBarWidth(0.6);
-    chart->addSeries(bars);
     m_averageLine = new QLineSeries;
     m_averageLine->setName(QStringLiteral("Durchschnitt"));
     QPen pen(kAverageLine);
     pen.setWidth(2);
     pen.setStyle(Qt::DashLine);
     m_averageLine->setPen(pen);
-    chart->addSeries(m_averageLine);
-    auto* months = new QBarCategoryAxis;
-    auto* values = new QValueAxis;
-    values->setTitleText(QStringLiteral("Summe"));
-    values->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(months, Qt::AlignBottom);
-    chart->addAxis(values, Qt::AlignLeft);
-    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{bars, m_averageLine}) {
-        s->attachAxis(months);
-        s->attachAxis(values);
-    }
-    connect(m_bars, &QBarSet::hovered, this, [this](bool on, int i) {
-        m_view->setToolTip(on && i >= 0 && i < m_data.bars.size()
-                               ? shortMonthName(i + 1) + QStringLiteral(":  ") +
-                                     m_data.bars.at(i).toCurrency()
-                               : QString());
+    m_chart = new SumBarChart(m_averageLine, this);
+    connect(m_chart->bars(), &QBarSet::hovered, this, [this](bool on, int i) {
+        m_chart->setToolTip(on && i >= 0 && i < m_data.bars.size()
+                                ? shortMonthName(i + 1) + QStringLiteral(":  ") +
+                                      m_data.bars.at(i).toCurrency()
+                                : QString());
     });
-    m_view = new ChartsView(chart, this);
-    m_view->setMinimumHeight(200);
-    static_cast<QVBoxLayout*>(layout())->addWidget(m_view, 1);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_chart, 1);
 }
 
 void MonthChartPanel::clearChart(const Target& target) {
     m_data = Charts::MonthChart();
-    m_bars->remove(0, m_bars->count());
-    m_averageLine->clear();
+    m_chart->clear();
     m_main->setText(target.main);
     m_sub->setText(target.sub);
 }
 
 bool MonthChartPanel::showChart(const Charts::Source& src, const Charts::Filter& f, const Target& target) {
     clearChart(target);
-    auto* axis = qobject_cast<QBarCategoryAxis*>(m_view->chart()->axes(Qt::Horizontal).value(0));
-    auto* values = qobject_cast<QValueAxis*>(m_view->chart()->axes(Qt::Vertical).value(0));
     const qint64 mainKey = target.valid ? src.mainNumber(target.main) : 0;
     if (mainKey == 0) {
         // No category, or a favourite whose category is gone.
-        axis->clear();
-        fitAxis(values, 0, 1);
         m_caption->setText(QString());
         m_averageCaption->setText(target.valid ? QStringLiteral("Die Kategorie \"") + target.main +
                                                      QStringLiteral("\" gibt es nicht (mehr).")
@@ -127,26 +99,17 @@ bool MonthChartPanel::showChart(const Charts::Source& src, const Charts::Filter&
     m_data = Charts::monthChart(src, f, mainKey, subKey, target.income);
     const int n = int(m_data.bars.size());
     m_caption->setText(QString::number(n) + QStringLiteral(" Monate vom Jahr ") + QString::number(f.year));
-    axis->clear();
-    axis->append(shortMonthNames().mid(0, n));
-    double low = 0, high = 0;
-    for (const Money& m : m_data.bars) {
-        m_bars->append(m.toDouble());
-        low = std::min(low, m.toDouble());
-        high = std::max(high, m.toDouble());
-    }
-    const bool positive = m_data.total.raw() > 0;
-    m_bars->setColor(positive ? kIncomeBar : kExpenseBar);
-    m_bars->setBorderColor(positive ? kIncomeBar.darker(120) : kExpenseBar.darker(120));
     if (m_data.hasAverage()) {
         const double avg = m_data.average.toDouble();
         m_averageLine->append(-0.5, avg);
         m_averageLine->append(n - 0.5, avg);
-        low = std::min(low, avg);
-        high = std::max(high, avg);
     }
+    QList<double> sums;
+    for (const Money& m : m_data.bars)
+        sums << m.toDouble();
+    const bool positive = m_data.total.raw() > 0;
+    m_chart->showBars(shortMonthNames().mid(0, n), sums, positive);
     m_averageLine->setVisible(m_showAverage->isChecked() && m_data.hasAverage());
-    fitAxis(values, low, high);
     showAverage();
     for (QWidget* w : std::initializer_list<QWidget*>{m_main, m_sub, m_averageCaption})
         paint(w, positive ? kLightGreen : kLightRed);
@@ -178,7 +141,7 @@ void MonthChartPanel::setShowAverage(bool on) {
 }
 
 void MonthChartPanel::showFailure(const QString& reason) {
-    m_bars->remove(0, m_bars->count());
+    m_chart->bars()->remove(0, m_chart->bars()->count());
     m_averageLine->clear();
     m_averageCaption->setText(notAvailable() + QStringLiteral("  (") + reason + QLatin1Char(')'));
 }
@@ -189,6 +152,10 @@ ChartPrint::Page MonthChartPanel::page(const QString& filterLine) const {
     if (!m_sub->text().isEmpty())
         page.title += QStringLiteral(" / ") + m_sub->text();
     page.lines << m_averageCaption->text() << filterLine;
-    page.view = m_view;
+    page.view = m_chart;
     return page;
+}
+
+QBarSet* MonthChartPanel::bars() const {
+    return m_chart->bars();
 }

@@ -6,7 +6,7 @@
 #include <QFrame>
 #include <optional>
 
-class ChartsView;
+class SumBarChart;
 class QBarSet;
 class QCheckBox;
 class QLabel;
@@ -33,7 +33,7 @@ public:
 
     ChartPrint::Page page(const QString& filterLine) const;
 
-    QBarSet* bars() const { return m_bars; }
+    QBarSet* bars() const;
     QLineSeries* averageLine() const { return m_averageLine; }
     QLabel* caption() const { return m_caption; }
     QLabel* averageCaption() const { return m_averageCaption; }
@@ -47,9 +47,8 @@ private:
     void showAverage();
 
     Charts::MonthChart m_data;
-    QBarSet* m_bars;
+    SumBarChart* m_chart;
     QLineSeries* m_averageLine;
-    ChartsView* m_view;
     QLabel* m_caption;
     QLabel* m_averageCaption;
     QLineEdit* m_main;

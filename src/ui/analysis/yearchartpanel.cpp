@@ -1,17 +1,14 @@
 #include "yearchartpanel.h"
 #include "app/monthname.h"
 #include "chartparts.h"
-#include "chartsview.h"
+#include "sumbarchart.h"
 
 #include "app/clock.h"
 #include "app/notavailable.h"
 #include "bookings/bookingfilter.h"
 #include "session/booksession.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
 #include <QBarSet>
-#include <QChart>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +17,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 
 using namespace ChartParts;
@@ -123,31 +119,13 @@ void YearChartPanel::buildCategoryRow() {
 }
 
 void YearChartPanel::buildChart() {
-    QChart* chart = plainChart();
-    auto* bars = new QBarSeries;
-    m_bars = new QBarSet(QStringLiteral("Summe"));
-    bars->append(m_bars);
-    bars->setBarWidth(0.6);
-    chart->addSeries(bars);
     m_average = new QLineSeries;
     QPen pen(kAverageLine);
     pen.setWidth(2);
     m_average->setPen(pen);
     m_average->setPointsVisible(true);
-    chart->addSeries(m_average);
-    auto* yearsAxis = new QBarCategoryAxis;
-    auto* values = new QValueAxis;
-    values->setTitleText(QStringLiteral("Summe"));
-    values->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(yearsAxis, Qt::AlignBottom);
-    chart->addAxis(values, Qt::AlignLeft);
-    for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{bars, m_average}) {
-        s->attachAxis(yearsAxis);
-        s->attachAxis(values);
-    }
-    m_view = new ChartsView(chart, this);
-    m_view->setMinimumHeight(200);
-    static_cast<QVBoxLayout*>(layout())->addWidget(m_view, 1);
+    m_chart = new SumBarChart(m_average, this);
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_chart, 1);
 }
 
 bool YearChartPanel::ready() const {
@@ -211,10 +189,7 @@ void YearChartPanel::setCategory(const QString& main, const QString& sub) {
 }
 
 void YearChartPanel::clearChart() {
-    m_bars->remove(0, m_bars->count());
-    m_average->clear();
-    qobject_cast<QBarCategoryAxis*>(m_view->chart()->axes(Qt::Horizontal).value(0))->clear();
-    fitAxis(qobject_cast<QValueAxis*>(m_view->chart()->axes(Qt::Vertical).value(0)), 0, 1);
+    m_chart->clear();
     const QDate today = Clock::today();
     const QString toText = m_toYear->text();
     if (isYear(toText)) {
@@ -260,26 +235,16 @@ void YearChartPanel::drawChart() {
     const bool invert = m_invertBox->isChecked();
     const auto shown = [invert](Money m) { return invert && m.isNegative() ? -m.toDouble() : m.toDouble(); };
     QStringList years;
-    double low = 0, high = 0;
+    QList<double> sums;
     for (int i = 0; i < c.points.size(); ++i) {
         const Charts::YearPoint& p = c.points.at(i);
         years << QString::number(p.year);
-        const double v = shown(p.sum);
-        m_bars->append(v);
-        low = std::min(low, v);
-        high = std::max(high, v);
-        if (m_averageBox->isChecked() && p.perMonth) {
-            const double a = shown(*p.perMonth);
-            m_average->append(i, a);
-            low = std::min(low, a);
-            high = std::max(high, a);
-        }
+        sums << shown(p.sum);
+        if (m_averageBox->isChecked() && p.perMonth)
+            m_average->append(i, shown(*p.perMonth));
     }
-    qobject_cast<QBarCategoryAxis*>(m_view->chart()->axes(Qt::Horizontal).value(0))->append(years);
-    fitAxis(qobject_cast<QValueAxis*>(m_view->chart()->axes(Qt::Vertical).value(0)), low, high);
     const bool income = !c.total.isNegative();
-    m_bars->setColor(income ? kIncomeBar : kExpenseBar);
-    m_bars->setBorderColor(income ? kIncomeBar.darker(120) : kExpenseBar.darker(120));
+    m_chart->showBars(years, sums, income);
     m_total->setText((income ? QStringLiteral("Einnahmen / ges. ") : QStringLiteral("Ausgaben / ges. ")) +
                      c.total.toCurrency());
     for (QWidget* w : {static_cast<QWidget*>(m_main), static_cast<QWidget*>(m_sub)})
@@ -293,6 +258,10 @@ ChartPrint::Page YearChartPanel::page() const {
     if (!m_sub->text().isEmpty())
         page.title += QStringLiteral(" / ") + m_sub->text();
     page.lines << m_range->text() + QStringLiteral("  ") + m_first->text() << m_total->text();
-    page.view = m_view;
+    page.view = m_chart;
     return page;
+}
+
+QBarSet* YearChartPanel::bars() const {
+    return m_chart->bars();
 }

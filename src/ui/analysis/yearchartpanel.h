@@ -5,7 +5,7 @@
 #include <QFrame>
 
 class BookSession;
-class ChartsView;
+class SumBarChart;
 class QBarSet;
 class QCheckBox;
 class QLabel;
@@ -34,7 +34,7 @@ public:
 
     QLineEdit* fromYearField() const { return m_fromYear; }
     QLineEdit* toYearField() const { return m_toYear; }
-    QBarSet* bars() const { return m_bars; }
+    QBarSet* bars() const;
     QLineSeries* averageLine() const { return m_average; }
     QLabel* rangeLabel() const { return m_range; }
     QLabel* firstLabel() const { return m_first; }
@@ -65,7 +65,6 @@ private:
     QLabel* m_total;
     QCheckBox* m_averageBox;
     QCheckBox* m_invertBox;
-    QBarSet* m_bars;
+    SumBarChart* m_chart;
     QLineSeries* m_average;
-    ChartsView* m_view;
 };

@@ -10,11 +10,127 @@
 #include <QDir>
 #include <QLocale>
 #include <QProgressDialog>
+#include <optional>
 
 namespace {
 
 // Lists from this length on show their progress.
 constexpr int kProgressFrom = 20000;
+
+// The file chosen and, for CSV, its character set.
+struct Target {
+    QString path;
+    bool windows1252 = false;
+};
+
+// An empty list and one too long for a workbook are refused with a word why.
+bool exportable(int rows, bool csv) {
+    if (rows == 0) {
+        Messages::information(
+            QStringLiteral("Die Liste enthält keine Buchungen, es gibt nichts zu exportieren."));
+        return false;
+    }
+    if (!csv && rows > TableExport::kMaxXlsxRows) {
+        Messages::information(
+            QStringLiteral("Die Liste hat %1 Buchungen, eine Excel-Tabelle fasst höchstens %2. "
+                           "Bitte den Zeitraum eingrenzen oder als CSV exportieren.")
+                .arg(QLocale(QLocale::German).toString(rows),
+                     QLocale(QLocale::German).toString(TableExport::kMaxXlsxRows)));
+        return false;
+    }
+    return true;
+}
+
+// The save dialog in the remembered folder with the suggested name; the suffix is added
+// when it was left off.
+std::optional<Target> chooseTarget(BookingsExporter::Format format, QWidget* parent, const QString& title) {
+    const bool csv = format == BookingsExporter::Format::Csv;
+    const bool was1252 = ExportFiles::csvWindows1252();
+    const QStringList filters =
+        csv ? QStringList{BookingsExporter::csvFilter(false), BookingsExporter::csvFilter(true)}
+            : QStringList{BookingsExporter::xlsxFilter()};
+    QString filter = csv ? BookingsExporter::csvFilter(was1252) : BookingsExporter::xlsxFilter();
+    QString path = ExportFiles::choose(
+        parent,
+        csv ? QStringLiteral("Buchungen exportieren als CSV")
+            : QStringLiteral("Buchungen exportieren als Excel"),
+        QDir(ExportFiles::folder()).filePath(BookingsExporter::suggestedName(title, format)), filters,
+        &filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    const QString suffix = csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    return Target{path, csv && filter == BookingsExporter::csvFilter(true)};
+}
+
+// The rows as they stand now, with their remarks from the book; the grid may change while
+// the file is written.
+std::optional<TableExport::Table> listedTable(Book& book, const BookingsModel& model, int rows,
+                                              const QString& title) {
+    QVector<BookingsExport::Line> lines;
+    lines.reserve(rows);
+    QVector<qint64> nrs;
+    nrs.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        lines.append(model.line(r));
+        nrs.append(lines.last().nr);
+    }
+    BookingsExport::BookTexts texts;
+    try {
+        texts = BookingsExport::readTexts(book, nrs);
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Die Bemerkungen der Buchungen ließen sich nicht lesen: ") +
+                        e.message());
+        return std::nullopt;
+    }
+    // The table reads its rows later: it keeps the lines (shared, not copied).
+    return BookingsExport::table(
+        title, rows, [lines](int r) { return lines.at(r); }, std::move(texts));
+}
+
+// Writes the file; a long list shows its progress and can be cancelled.
+TableExport::Result writeTable(const TableExport::Table& table, const Target& target, bool csv, int rows,
+                               QWidget* parent) {
+    std::unique_ptr<QProgressDialog> progressDialog;
+    TableExport::Progress progress;
+    if (rows >= kProgressFrom) {
+        progressDialog =
+            std::make_unique<QProgressDialog>(QStringLiteral("Die Buchungen werden exportiert ..."),
+                                              QStringLiteral("Abbrechen"), 0, rows, parent);
+        progressDialog->setWindowTitle(QStringLiteral("Export"));
+        progressDialog->setWindowModality(Qt::WindowModal);
+        progressDialog->setMinimumDuration(300);
+        progress = [&progressDialog](int done, int) {
+            progressDialog->setValue(done);
+            return !progressDialog->wasCanceled();
+        };
+    }
+    return csv ? TableExport::writeCsv(table, target.path,
+                                       target.windows1252 ? TableExport::Encoding::Windows1252
+                                                          : TableExport::Encoding::Utf8,
+                                       progress)
+               : TableExport::writeXlsx(table, target.path, progress);
+}
+
+// What was written where, and what did not fit as it was.
+QString writtenText(int rows, const QString& path, const TableExport::Result& result) {
+    QString text =
+        (rows == 1 ? QStringLiteral("1 Buchung wurde")
+                   : QLocale(QLocale::German).toString(rows) + QStringLiteral(" Buchungen wurden")) +
+        QStringLiteral(" exportiert nach\n") + QDir::toNativeSeparators(path);
+    if (result.replaced > 0)
+        text +=
+            QStringLiteral("\n\n%1 Zeichen gibt es in Windows-1252 nicht, sie stehen als \"?\" in der Datei.")
+                .arg(result.replaced);
+    if (result.cut > 0)
+        text +=
+            QStringLiteral("\n\n%1 Bemerkungen waren länger als die %2 Zeichen einer Excel-Zelle und wurden "
+                           "gekürzt.")
+                .arg(result.cut)
+                .arg(QLocale(QLocale::German).toString(TableExport::kMaxCellText));
+    return text;
+}
 
 } // namespace
 
@@ -34,77 +150,16 @@ QString BookingsExporter::suggestedName(const QString& title, Format format) {
 bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const BookingsModel& model,
                            const QString& title) {
     const int rows = model.totalRows(); // every row listed, not the grid's window
-    if (rows == 0) {
-        Messages::information(
-            QStringLiteral("Die Liste enthält keine Buchungen, es gibt nichts zu exportieren."));
-        return false;
-    }
     const bool csv = format == Format::Csv;
-    if (!csv && rows > TableExport::kMaxXlsxRows) {
-        Messages::information(
-            QStringLiteral("Die Liste hat %1 Buchungen, eine Excel-Tabelle fasst höchstens %2. "
-                           "Bitte den Zeitraum eingrenzen oder als CSV exportieren.")
-                .arg(QLocale(QLocale::German).toString(rows),
-                     QLocale(QLocale::German).toString(TableExport::kMaxXlsxRows)));
+    if (!exportable(rows, csv))
         return false;
-    }
-
-    const bool was1252 = ExportFiles::csvWindows1252();
-    const QStringList filters =
-        csv ? QStringList{csvFilter(false), csvFilter(true)} : QStringList{xlsxFilter()};
-    QString filter = csv ? csvFilter(was1252) : xlsxFilter();
-    QString path = ExportFiles::choose(parent,
-                                       csv ? QStringLiteral("Buchungen exportieren als CSV")
-                                           : QStringLiteral("Buchungen exportieren als Excel"),
-                                       QDir(ExportFiles::folder()).filePath(suggestedName(title, format)),
-                                       filters, &filter);
-    if (path.isEmpty())
+    const std::optional<Target> target = chooseTarget(format, parent, title);
+    if (!target)
         return false;
-    const QString suffix = csv ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
-    if (!path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
-    const bool windows1252 = csv && filter == csvFilter(true);
-
-    // The rows as they stand now; the grid may change while the file is written.
-    QVector<BookingsExport::Line> lines;
-    lines.reserve(rows);
-    QVector<qint64> nrs;
-    nrs.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-        lines.append(model.line(r));
-        nrs.append(lines.last().nr);
-    }
-    BookingsExport::BookTexts texts;
-    try {
-        texts = BookingsExport::readTexts(book, nrs);
-    } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Die Bemerkungen der Buchungen ließen sich nicht lesen: ") +
-                        e.message());
+    std::optional<TableExport::Table> table = listedTable(book, model, rows, title);
+    if (!table)
         return false;
-    }
-    const TableExport::Table table = BookingsExport::table(
-        title, rows, [&lines](int r) { return lines.at(r); }, std::move(texts));
-
-    std::unique_ptr<QProgressDialog> progressDialog;
-    TableExport::Progress progress;
-    if (rows >= kProgressFrom) {
-        progressDialog =
-            std::make_unique<QProgressDialog>(QStringLiteral("Die Buchungen werden exportiert ..."),
-                                              QStringLiteral("Abbrechen"), 0, rows, parent);
-        progressDialog->setWindowTitle(QStringLiteral("Export"));
-        progressDialog->setWindowModality(Qt::WindowModal);
-        progressDialog->setMinimumDuration(300);
-        progress = [&progressDialog](int done, int) {
-            progressDialog->setValue(done);
-            return !progressDialog->wasCanceled();
-        };
-    }
-    const TableExport::Result result =
-        csv ? TableExport::writeCsv(
-                  table, path, windows1252 ? TableExport::Encoding::Windows1252 : TableExport::Encoding::Utf8,
-                  progress)
-            : TableExport::writeXlsx(table, path, progress);
-    progressDialog.reset();
+    const TableExport::Result result = writeTable(*table, *target, csv, rows, parent);
     if (result.cancelled)
         return false;
     if (!result.ok) {
@@ -113,23 +168,9 @@ bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const Boo
     }
     if (csv)
         Settings::instance().exportzeichensatz =
-            windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
-    ExportFiles::rememberFolder(path, csv ? QStringList{QStringLiteral("CSV-Zeichensatz")} : QStringList());
-
-    QString text =
-        (rows == 1 ? QStringLiteral("1 Buchung wurde")
-                   : QLocale(QLocale::German).toString(rows) + QStringLiteral(" Buchungen wurden")) +
-        QStringLiteral(" exportiert nach\n") + QDir::toNativeSeparators(path);
-    if (result.replaced > 0)
-        text +=
-            QStringLiteral("\n\n%1 Zeichen gibt es in Windows-1252 nicht, sie stehen als \"?\" in der Datei.")
-                .arg(result.replaced);
-    if (result.cut > 0)
-        text +=
-            QStringLiteral("\n\n%1 Bemerkungen waren länger als die %2 Zeichen einer Excel-Zelle und wurden "
-                           "gekürzt.")
-                .arg(result.cut)
-                .arg(QLocale(QLocale::German).toString(TableExport::kMaxCellText));
-    ExportFiles::tellWritten(path, text);
+            target->windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
+    ExportFiles::rememberFolder(target->path,
+                                csv ? QStringList{QStringLiteral("CSV-Zeichensatz")} : QStringList());
+    ExportFiles::tellWritten(target->path, writtenText(rows, target->path, result));
     return true;
 }

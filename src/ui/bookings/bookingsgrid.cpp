@@ -75,7 +75,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     const QRect rect = option.rect;
     p->save();
     switch (index.column()) {
-    case ColDatum: {
+    case ColDate: {
         const int dow = r->date.dayOfWeek();
         if (!selected && s.wochentagfaerben && (dow == 6 || dow == 7)) {
             p->fillRect(rect, dow == 7 ? kSunday : kSaturday);
@@ -88,7 +88,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         QStyledItemDelegate::paint(p, option, index);
         break;
     }
-    case ColOW:
+    case ColExcludedFromEvaluation:
         if (r->excludedFromEvaluation) {
             p->fillRect(rect, kLightRed);
             drawCentred(p, rect, QStringLiteral("x"), Qt::black);
@@ -96,7 +96,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
             QStyledItemDelegate::paint(p, option, index);
         }
         break;
-    case ColSumme: {
+    case ColAmount: {
         const bool single = m_model->isSingle(m_model->rowOf(index));
         const auto [bg, fg] =
             amountColours(selected, single, r->income, fromColourNumber(s.hintergrundfarbe));
@@ -112,7 +112,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
                     r->amount.toCurrency());
         break;
     }
-    case ColKarte:
+    case ColCard:
         if (r->card) {
             p->fillRect(rect, selected ? hotLight() : kCardBlue);
             drawCentred(p, rect, QStringLiteral("EC / Visa"),
@@ -121,7 +121,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
             QStyledItemDelegate::paint(p, option, index);
         }
         break;
-    case ColA:
+    case ColReconciled:
         if (r->reconciled) {
             p->fillRect(rect, selected ? kLime : kReconciled);
             drawCentred(p, rect, QStringLiteral("x"), Qt::black);
@@ -220,7 +220,7 @@ BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(p
     });
     setAlternatingRowColors(Settings::instance().gitterlinien);
     m_footer = new GridFooter(this, this, GridFooter::Look{.headerSections = true});
-    m_footer->setAlignment(ColSumme, Qt::AlignRight);
+    m_footer->setAlignment(ColAmount, Qt::AlignRight);
     connect(m_header, &QHeaderView::sectionClicked, this, &BookingsGrid::sortClicked);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -233,32 +233,32 @@ BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(p
     for (int c = 0; c < ColumnCount; ++c)
         setColumnWidth(c, widths[c]);
     m_header->setStretchLastSection(false);
-    m_header->setSectionResizeMode(ColHaupt, QHeaderView::Stretch);
-    m_header->setSectionResizeMode(ColUnter, QHeaderView::Stretch);
+    m_header->setSectionResizeMode(ColCategory, QHeaderView::Stretch);
+    m_header->setSectionResizeMode(ColSubcategory, QHeaderView::Stretch);
 }
 
 void BookingsGrid::showTotals(const BookingSums& sums) {
-    m_header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
-    m_footer->setText(ColDatum, QString::number(sums.rows));
-    m_header->setHeaderText(ColSumme, QStringLiteral("ges. Summe"));
-    m_footer->setText(ColSumme, sums.listedTotal.toCurrency());
-    m_header->setHeaderText(ColHaupt, QLatin1Char(' ') + QString::number(sums.reconciled) +
-                                          QStringLiteral(" - Abgeglichen"));
-    m_footer->setText(ColHaupt, QLatin1Char(' ') + QString::number(sums.rows - sums.reconciled) +
-                                    QStringLiteral(" - ohne Abgleich"));
-    m_footer->setMark(ColHaupt, stateMark(sums.reconciled == sums.rows));
-    m_header->setHeaderText(ColUnter, QString());
-    m_footer->setText(ColUnter, QString());
+    m_header->setHeaderText(ColDate, QStringLiteral("Buchungen"));
+    m_footer->setText(ColDate, QString::number(sums.rows));
+    m_header->setHeaderText(ColAmount, QStringLiteral("ges. Summe"));
+    m_footer->setText(ColAmount, sums.listedTotal.toCurrency());
+    m_header->setHeaderText(ColCategory, QLatin1Char(' ') + QString::number(sums.reconciled) +
+                                             QStringLiteral(" - Abgeglichen"));
+    m_footer->setText(ColCategory, QLatin1Char(' ') + QString::number(sums.rows - sums.reconciled) +
+                                       QStringLiteral(" - ohne Abgleich"));
+    m_footer->setMark(ColCategory, stateMark(sums.reconciled == sums.rows));
+    m_header->setHeaderText(ColSubcategory, QString());
+    m_footer->setText(ColSubcategory, QString());
 }
 
 void BookingsGrid::showTotalsPending() {
-    for (int col : {int(ColDatum), int(ColSumme), int(ColHaupt), int(ColUnter)}) {
+    for (int col : {int(ColDate), int(ColAmount), int(ColCategory), int(ColSubcategory)}) {
         m_header->setHeaderText(col, QString());
         m_footer->setText(col, QString());
     }
-    m_footer->setMark(ColHaupt, stateMark(false));
-    m_header->setHeaderText(ColDatum, QStringLiteral("Buchungen"));
-    m_footer->setText(ColDatum, QStringLiteral("…"));
+    m_footer->setMark(ColCategory, stateMark(false));
+    m_header->setHeaderText(ColDate, QStringLiteral("Buchungen"));
+    m_footer->setText(ColDate, QStringLiteral("…"));
 }
 
 int BookingsGrid::currentRow() const {
@@ -345,13 +345,13 @@ QString BookingsGrid::hintAt(const QPoint& pos) const {
     const int col = columnAt(pos.x());
     if (row < 0)
         return QString();
-    if (col == ColA)
+    if (col == ColReconciled)
         return QStringLiteral("Abgleich Ein/Aus");
-    if (col == ColHaupt)
+    if (col == ColCategory)
         return QStringLiteral("Dbl.Klick - nur \" HAUPTKATEGORIE \" einblenden");
-    if (col == ColUnter)
+    if (col == ColSubcategory)
         return QStringLiteral("Dbl.Klick - nur \" UNTERKATEGORIE \" einblenden");
-    if (col == ColOW)
+    if (col == ColExcludedFromEvaluation)
         return QString();
     return QStringLiteral("Dbl.Klick - alle Kategorien einblenden");
 }
@@ -363,7 +363,7 @@ void BookingsGrid::updateCursor(const QPoint& pos, Qt::KeyboardModifiers mods) {
         viewport()->unsetCursor();
         return;
     }
-    if (col == ColA || col == ColOW)
+    if (col == ColReconciled || col == ColExcludedFromEvaluation)
         viewport()->setCursor((mods & Qt::ShiftModifier) ? Qt::DragMoveCursor : Qt::ForbiddenCursor);
     else
         viewport()->setCursor(Qt::PointingHandCursor);
@@ -404,11 +404,11 @@ void BookingsGrid::mouseReleaseEvent(QMouseEvent* e) {
         return;
     m_lastReleaseColumn = col;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
-    if (col == ColA && shift)
+    if (col == ColReconciled && shift)
         Q_EMIT reconcileClicked(row);
-    else if (col == ColOW)
+    else if (col == ColExcludedFromEvaluation)
         Q_EMIT unratedClicked(row, shift);
-    else if (col == ColSumme)
+    else if (col == ColAmount)
         Q_EMIT amountClicked(row);
 }
 

@@ -137,11 +137,11 @@ QString BookingsModel::title(int column) const {
     QString t = columnTitle(column);
     if (column != m_sortColumn)
         return t;
-    if (column == ColOW)
+    if (column == ColExcludedFromEvaluation)
         t += m_descending ? QStringLiteral(" ▼") : QStringLiteral(" ▲");
     else
         t += m_descending ? QStringLiteral("  ▼") : QStringLiteral("  ▲");
-    if (column == ColHaupt || column == ColUnter)
+    if (column == ColCategory || column == ColSubcategory)
         t += m_descending ? QStringLiteral("  (Z..A)") : QStringLiteral(" (A..Z)");
     return t;
 }
@@ -160,22 +160,22 @@ QVariant BookingsModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole) {
         const GridRow r = row(rowOf(index));
         switch (index.column()) {
-        case ColDatum:
+        case ColDate:
             return shortDate(r.date);
-        case ColZyklus:
+        case ColInterval:
             return r.interval;
-        case ColHaupt:
+        case ColCategory:
             return r.main;
-        case ColUnter:
+        case ColSubcategory:
             return r.sub;
-        case ColOW:
+        case ColExcludedFromEvaluation:
             return r.excludedFromEvaluation ? QStringLiteral("x") : QString();
         default:
             return QVariant(); // drawn by the delegate
         }
     }
     if (role == Qt::TextAlignmentRole) {
-        if (index.column() == ColOW)
+        if (index.column() == ColExcludedFromEvaluation)
             return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -189,7 +189,7 @@ QVariant BookingsModel::headerData(int section, Qt::Orientation orientation, int
         return QVariant();
     if (role == Qt::DisplayRole)
         return title(section);
-    if (role == Qt::ToolTipRole && section == ColA)
+    if (role == Qt::ToolTipRole && section == ColReconciled)
         return QStringLiteral("Abgleich Ein/Aus");
     return QVariant();
 }

@@ -43,9 +43,10 @@ Report make(const Content& content) {
     const double widths[ColumnCount] = {20, 22, 30, 17, 5, 40, 40, 10};
     for (int col = 0; col < ColumnCount; ++col)
         table.columns << Column{content.titles.value(col), widths[col],
-                                col == ColSumme                                  ? Qt::AlignRight
-                                : col == ColKarte || col == ColA || col == ColOW ? centre
-                                                                                 : Qt::AlignLeft};
+                                col == ColAmount ? Qt::AlignRight
+                                : col == ColCard || col == ColReconciled || col == ColExcludedFromEvaluation
+                                    ? centre
+                                    : Qt::AlignLeft};
     table.columns << Column{QStringLiteral("Bemerkung"), 94, Qt::AlignLeft};
     table.header = content.header + QStringList{QString()};
     table.footer = content.footer + QStringList{QString()};

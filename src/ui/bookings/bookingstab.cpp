@@ -602,9 +602,9 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
     if (vs().subcategoriesHidden && m_tree)
         m_tree->toggleSubcategories();
     // The tree shows the new selection and the view follows it.
-    if (column == ColHaupt) {
+    if (column == ColCategory) {
         m_session->setSelection(CategorySelection{1, false, r.main, QString()});
-    } else if (column == ColUnter) {
+    } else if (column == ColSubcategory) {
         if (r.sub == QLatin1String("Ohne")) {
             Messages::information(QStringLiteral("Diese Unterkategorie kann nicht selectiert werden!"));
             rebuild(); // the tree stays; the reset buttons take effect

@@ -66,7 +66,7 @@ void SortDocumentsDialog::load(qint64 current) {
     }
     m_grid->setRowCount(int(m_docs.size()));
     for (int i = 0; i < m_docs.size(); ++i) {
-        auto* nr = new QTableWidgetItem(QString::number(m_docs[i].sortierung));
+        auto* nr = new QTableWidgetItem(QString::number(m_docs[i].position));
         nr->setTextAlignment(Qt::AlignCenter);
         m_grid->setItem(i, 0, nr);
         m_grid->setItem(i, 1, new QTableWidgetItem(m_docs[i].name));

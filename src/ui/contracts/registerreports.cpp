@@ -21,6 +21,112 @@ QFont pointFont(double points, bool bold = false) {
     return Report::searchable(f);
 }
 
+// Paints the register sheet: a heading on every page and two lines per cost centre.
+class RegisterSheetPainter {
+public:
+    RegisterSheetPainter(QPainter& p, QPagedPaintDevice& device, const QString& registerName,
+                         const QDate& printDate)
+        : m_p(p), m_device(device), m_registerName(registerName), m_printDate(printDate),
+          m_mm(device.logicalDpiX() / 25.4), m_width(device.width()), m_height(device.height()),
+          m_titleFont(pointFont(16, true)), m_headFont(pointFont(9, true)), m_bodyFont(pointFont(9)),
+          m_boldBody(pointFont(9, true)), m_line(QFontMetricsF(m_bodyFont, &device).height()),
+          m_pad(1.5 * m_mm), m_rowHeight(2 * m_line + 2 * m_pad) {
+        // Columns: name and company, interval, sum, contract end, position.
+        const double widths[] = {88, 30, 28, 28, 16};
+        for (int i = 0; i < 5; ++i)
+            m_x[i + 1] = m_x[i] + widths[i] * m_mm;
+        const double scale = m_width / m_x[5];
+        for (double& v : m_x)
+            v *= scale;
+    }
+
+    void paint(const QVector<Registers::Entry>& lines) {
+        heading();
+        for (const Registers::Entry& e : lines) {
+            if (m_y + m_rowHeight > m_height) {
+                m_device.newPage();
+                heading();
+            }
+            row(e);
+        }
+    }
+
+private:
+    QRectF cell(int c, double top, double h) const {
+        return QRectF(m_x[c] + m_pad, top, m_x[c + 1] - m_x[c] - 2 * m_pad, h);
+    }
+
+    // The register's name and the date, then the column heads.
+    void heading() {
+        m_p.setPen(Qt::black);
+        m_p.setFont(m_titleFont);
+        const QFontMetricsF titleMetrics(m_titleFont, &m_device);
+        const double titleHeight = titleMetrics.height();
+        m_p.drawText(QRectF(0, 0, m_width * 0.75, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(m_registerName, Qt::ElideRight, m_width * 0.75));
+        m_p.setFont(m_bodyFont);
+        m_p.drawText(QRectF(m_width * 0.75, 0, m_width * 0.25, titleHeight),
+                     Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("Stand: ") + m_printDate.toString(QStringLiteral("dd.MM.yyyy")));
+        m_y = titleHeight + 3 * m_mm;
+        const double h = 2 * m_line + 2 * m_pad;
+        m_p.fillRect(QRectF(0, m_y, m_width, h), kHeaderFill);
+        m_p.setFont(m_headFont);
+        m_p.drawText(cell(0, m_y + m_pad, m_line), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Beschreibung / Kundennummer"));
+        m_p.drawText(cell(0, m_y + m_pad + m_line, m_line), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Firma"));
+        m_p.drawText(cell(1, m_y, h), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zahlungsfrist"));
+        m_p.drawText(cell(2, m_y, h), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Summe"));
+        m_p.drawText(cell(3, m_y, h), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Vertragsende"));
+        m_p.drawText(cell(4, m_y, h), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Nr."));
+        m_y += h;
+        m_p.setPen(QPen(kRule, 0.3 * m_mm));
+        m_p.drawLine(QPointF(0, m_y), QPointF(m_width, m_y));
+    }
+
+    // A contract without an end has its end cell marked.
+    void row(const Registers::Entry& e) {
+        const QString end = Registers::endText(e);
+        if (end.size() < 3)
+            m_p.fillRect(QRectF(m_x[3], m_y, m_x[4] - m_x[3], m_rowHeight), kNoEndFill);
+        m_p.setPen(Qt::black);
+        m_p.setFont(m_boldBody);
+        const QFontMetricsF boldMetrics(m_boldBody, &m_device);
+        const QFontMetricsF metrics(m_bodyFont, &m_device);
+        const double nameWidth = m_x[1] - m_x[0] - 2 * m_pad;
+        m_p.drawText(cell(0, m_y + m_pad, m_line), Qt::AlignLeft | Qt::AlignVCenter,
+                     boldMetrics.elidedText(e.name + QStringLiteral(" / ") + e.customerNumber, Qt::ElideRight,
+                                            nameWidth));
+        m_p.setFont(m_bodyFont);
+        m_p.drawText(cell(0, m_y + m_pad + m_line, m_line), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(e.companyName, Qt::ElideRight, nameWidth));
+        m_p.drawText(cell(1, m_y, m_rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(e.intervalName, Qt::ElideRight, m_x[2] - m_x[1] - 2 * m_pad));
+        m_p.drawText(cell(2, m_y, m_rowHeight), Qt::AlignRight | Qt::AlignVCenter, e.nextAmount.toCurrency());
+        m_p.drawText(cell(3, m_y, m_rowHeight), Qt::AlignHCenter | Qt::AlignVCenter, end);
+        m_p.drawText(cell(4, m_y, m_rowHeight), Qt::AlignHCenter | Qt::AlignVCenter,
+                     QString::number(e.position));
+        m_y += m_rowHeight;
+        m_p.setPen(QPen(kRule, 0.15 * m_mm));
+        m_p.drawLine(QPointF(0, m_y), QPointF(m_width, m_y));
+    }
+
+    QPainter& m_p;
+    QPagedPaintDevice& m_device;
+    const QString& m_registerName;
+    const QDate& m_printDate;
+    const double m_mm;
+    const double m_width;
+    const double m_height;
+    const QFont m_titleFont, m_headFont, m_bodyFont, m_boldBody;
+    const double m_line;
+    const double m_pad;
+    const double m_rowHeight;
+    double m_x[6] = {0};
+    double m_y = 0;
+};
+
 } // namespace
 
 Report registerSheet(const QString& registerName, const QVector<Registers::Entry>& lines,
@@ -29,87 +135,7 @@ Report registerSheet(const QString& registerName, const QVector<Registers::Entry
     r.title = registerName;
     r.layout = Report::a4(10);
     r.paint = [registerName, lines, printDate](QPainter& p, QPagedPaintDevice& device) {
-        const double mm = device.logicalDpiX() / 25.4;
-        const double width = device.width();
-        const double height = device.height();
-        const QFont titleFont = pointFont(16, true);
-        const QFont headFont = pointFont(9, true);
-        const QFont bodyFont = pointFont(9);
-        const QFont boldBody = pointFont(9, true);
-        const double line = QFontMetricsF(bodyFont, &device).height();
-        const double pad = 1.5 * mm;
-
-        // Columns: name and company, interval, sum, contract end, position.
-        const double widths[] = {88, 30, 28, 28, 16};
-        double x[6] = {0};
-        for (int i = 0; i < 5; ++i)
-            x[i + 1] = x[i] + widths[i] * mm;
-        const double scale = width / x[5];
-        for (double& v : x)
-            v *= scale;
-        auto cell = [&](int c, double top, double h) {
-            return QRectF(x[c] + pad, top, x[c + 1] - x[c] - 2 * pad, h);
-        };
-
-        double y = 0;
-        auto heading = [&] {
-            p.setPen(Qt::black);
-            p.setFont(titleFont);
-            const double titleHeight = QFontMetricsF(titleFont, &device).height();
-            p.drawText(
-                QRectF(0, 0, width * 0.75, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                QFontMetricsF(titleFont, &device).elidedText(registerName, Qt::ElideRight, width * 0.75));
-            p.setFont(bodyFont);
-            p.drawText(QRectF(width * 0.75, 0, width * 0.25, titleHeight), Qt::AlignRight | Qt::AlignVCenter,
-                       QStringLiteral("Stand: ") + printDate.toString(QStringLiteral("dd.MM.yyyy")));
-            y = titleHeight + 3 * mm;
-            const double h = 2 * line + 2 * pad;
-            p.fillRect(QRectF(0, y, width, h), kHeaderFill);
-            p.setFont(headFont);
-            p.drawText(cell(0, y + pad, line), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("Beschreibung / Kundennummer"));
-            p.drawText(cell(0, y + pad + line, line), Qt::AlignLeft | Qt::AlignVCenter,
-                       QStringLiteral("Firma"));
-            p.drawText(cell(1, y, h), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Zahlungsfrist"));
-            p.drawText(cell(2, y, h), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Summe"));
-            p.drawText(cell(3, y, h), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Vertragsende"));
-            p.drawText(cell(4, y, h), Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Nr."));
-            y += h;
-            p.setPen(QPen(kRule, 0.3 * mm));
-            p.drawLine(QPointF(0, y), QPointF(width, y));
-        };
-
-        heading();
-        const double rowHeight = 2 * line + 2 * pad;
-        for (const Registers::Entry& e : lines) {
-            if (y + rowHeight > height) {
-                device.newPage();
-                heading();
-            }
-            const QString end = Registers::endText(e);
-            if (end.size() < 3)
-                p.fillRect(QRectF(x[3], y, x[4] - x[3], rowHeight), kNoEndFill);
-            p.setPen(Qt::black);
-            p.setFont(boldBody);
-            const QFontMetricsF boldMetrics(boldBody, &device);
-            const QFontMetricsF metrics(bodyFont, &device);
-            const double nameWidth = x[1] - x[0] - 2 * pad;
-            p.drawText(cell(0, y + pad, line), Qt::AlignLeft | Qt::AlignVCenter,
-                       boldMetrics.elidedText(e.name + QStringLiteral(" / ") + e.customerNumber,
-                                              Qt::ElideRight, nameWidth));
-            p.setFont(bodyFont);
-            p.drawText(cell(0, y + pad + line, line), Qt::AlignLeft | Qt::AlignVCenter,
-                       metrics.elidedText(e.companyName, Qt::ElideRight, nameWidth));
-            p.drawText(cell(1, y, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                       metrics.elidedText(e.intervalName, Qt::ElideRight, x[2] - x[1] - 2 * pad));
-            p.drawText(cell(2, y, rowHeight), Qt::AlignRight | Qt::AlignVCenter, e.nextAmount.toCurrency());
-            p.drawText(cell(3, y, rowHeight), Qt::AlignHCenter | Qt::AlignVCenter, end);
-            p.drawText(cell(4, y, rowHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-                       QString::number(e.position));
-            y += rowHeight;
-            p.setPen(QPen(kRule, 0.15 * mm));
-            p.drawLine(QPointF(0, y), QPointF(width, y));
-        }
+        RegisterSheetPainter(p, device, registerName, printDate).paint(lines);
     };
     return r;
 }

@@ -6,13 +6,13 @@ using namespace Documents;
 namespace {
 
 // A link as an older book may hold it (positions with gaps or repeated).
-qint64 link(Book& book, const QString& path, qint64 idNr, qint64 idFestNr, qint64 sortierung) {
+qint64 link(Book& book, const QString& path, qint64 bookingNr, qint64 costCentreNr, qint64 position) {
     Query q(book, "insert into Kassenzettelpdf_Tabelle (Kassenzettelpfad,ID_Nr,ID_Fest_Nr,Sortierung) Values "
                   "(:p,:n,:f,:s)");
     q.bind("p", path);
-    q.bind("n", idNr);
-    q.bind("f", idFestNr);
-    q.bind("s", sortierung);
+    q.bind("n", bookingNr);
+    q.bind("f", costCentreNr);
+    q.bind("s", position);
     q.exec();
     return q.lastInsertId();
 }
@@ -27,7 +27,7 @@ QStringList paths(Book& book, const Owner& owner) {
 QList<qint64> positions(Book& book, const Owner& owner) {
     QList<qint64> out;
     for (const Document& d : list(book, owner))
-        out << d.sortierung;
+        out << d.position;
     return out;
 }
 
@@ -90,8 +90,8 @@ private Q_SLOTS:
     }
 
     void addRefusals_data() {
-        QTest::addColumn<qint64>("idNr");
-        QTest::addColumn<qint64>("idFestNr");
+        QTest::addColumn<qint64>("bookingNr");
+        QTest::addColumn<qint64>("costCentreNr");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("message");
         QTest::newRow("no owner") << qint64(0) << qint64(0) << "/x.pdf"
@@ -106,13 +106,13 @@ private Q_SLOTS:
             << "Der Pfad der Datei ist zu lang (höchstens 255 Zeichen):\r\n" + longPath;
     }
     void addRefusals() {
-        QFETCH(qint64, idNr);
-        QFETCH(qint64, idFestNr);
+        QFETCH(qint64, bookingNr);
+        QFETCH(qint64, costCentreNr);
         QFETCH(QString, path);
         QFETCH(QString, message);
         ContractsFixture f;
         link(f.book, "/a/eins.pdf", 0, 4, 1);
-        const AddResult r = add(f.book, Owner{idNr, idFestNr}, path);
+        const AddResult r = add(f.book, Owner{bookingNr, costCentreNr}, path);
         QVERIFY(!r.ok);
         QCOMPARE(r.message, message);
         QCOMPARE(f.rows("Kassenzettelpdf_Tabelle"), 1);

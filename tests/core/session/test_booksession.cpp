@@ -27,8 +27,8 @@ void makeOldBook(const QString& path) {
     b.exec("drop view Kostenstellenabfrage");
     stripImportSchema(b);
     b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
-    b.exec(BookSchema::abfrage2Sql());
-    b.exec(BookSchema::kostenstellenabfrageSql());
+    b.exec(BookSchema::bookingsViewSql());
+    b.exec(BookSchema::costCentresViewSql());
 }
 
 // The settings row's cash fields as stored, read through a book of its own.

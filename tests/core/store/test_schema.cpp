@@ -141,8 +141,8 @@ void stripTo28(Book& b) {
     for (const auto& d : drops)
         for (const QString& c : d.columns)
             b.exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(d.table, c));
-    b.exec(BookSchema::abfrage2Sql());
-    QString old = BookSchema::kostenstellenabfrageSql();
+    b.exec(BookSchema::bookingsViewSql());
+    QString old = BookSchema::costCentresViewSql();
     old.replace(",Merkzettel_ID", "");
     b.exec(old);
 }
@@ -198,8 +198,8 @@ class TestSchema : public QObject {
                 b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
             }
             if (from != "2.8") {
-                b.exec(BookSchema::abfrage2Sql());
-                b.exec(BookSchema::kostenstellenabfrageSql());
+                b.exec(BookSchema::bookingsViewSql());
+                b.exec(BookSchema::costCentresViewSql());
             }
             if (from > "3.8")
                 b.exec("insert into Hauptkat (Hauptkategorie) values ('Auto')");
@@ -438,8 +438,8 @@ private:
             // without its row number makes the step fail after the column was added.
             b.exec("drop table Zusatztabelle");
             b.exec("create table Zusatztabelle (Nummer integer primary key, Bargeldsumme text)");
-            b.exec(BookSchema::abfrage2Sql());
-            b.exec(BookSchema::kostenstellenabfrageSql());
+            b.exec(BookSchema::bookingsViewSql());
+            b.exec(BookSchema::costCentresViewSql());
         }
         Book b;
         QVERIFY(b.open(path));

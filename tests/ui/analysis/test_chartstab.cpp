@@ -13,6 +13,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
 
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChartView>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QValueAxis>
 #include <QtTest>
 #include <memory>
 
@@ -353,6 +355,34 @@ private Q_SLOTS:
 
         m_tab->closeYearChart();
         QVERIFY(!m_tab->yearChartOpen());
+    }
+
+    // Each chart labels its bars and fits the value axis to them; emptied, it keeps no
+    // labels of what it showed before.
+    void chartAxesFollowWhatIsShown() {
+        const auto labels = [](QChartView* v) {
+            return qobject_cast<QBarCategoryAxis*>(v->chart()->axes(Qt::Horizontal).value(0))->categories();
+        };
+        const auto range = [](QChartView* v) {
+            auto* axis = qobject_cast<QValueAxis*>(v->chart()->axes(Qt::Vertical).value(0));
+            return std::make_pair(axis->min(), axis->max());
+        };
+        m_tab->shown();
+        QPieSeries* expenses = m_tab->pie(false)->series();
+        Q_EMIT expenses->clicked(expenses->slices().at(0)); // "Auto"
+        QChartView* month = m_tab->monthChart()->page(QString()).view;
+        QCOMPARE(labels(month), (QStringList{"Jan.", "Feb.", "März"}));
+        QVERIFY(range(month).first <= -50 && range(month).second >= 0);
+
+        m_tab->openYearChart();
+        QChartView* year = m_tab->yearChart()->page().view;
+        m_tab->setYearCategory("Auto", QString());
+        m_tab->yearChart()->invertBox()->setChecked(true);
+        QCOMPARE(labels(year), (QStringList{"2024", "2025"}));
+        QVERIFY(range(year).first == 0 && range(year).second >= 1000);
+        m_tab->setYearCategory(QString(), QString());
+        QVERIFY(labels(year).isEmpty());
+        QCOMPARE(range(year), std::make_pair(0.0, 1.0));
     }
 
     void treeFillsTheYearChart() {

@@ -349,8 +349,8 @@ private Q_SLOTS:
             b.exec("drop view Kostenstellenabfrage");
             stripImportSchema(b);
             b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
-            b.exec(BookSchema::abfrage2Sql());
-            b.exec(BookSchema::kostenstellenabfrageSql());
+            b.exec(BookSchema::bookingsViewSql());
+            b.exec(BookSchema::costCentresViewSql());
             b.exec("update Versioninfo set Version = '4.2'");
         }
         IniFile ini(Home::settingsFile());

@@ -84,8 +84,8 @@ private Q_SLOTS:
         s.fx.add(QDate(2024, 2, 1), -1); // another month
         s.open();
         // Sorted by amount, descending.
-        s.tab->grid()->sortClicked(ColSumme);
-        s.tab->grid()->sortClicked(ColSumme);
+        s.tab->grid()->sortClicked(ColAmount);
+        s.tab->grid()->sortClicked(ColAmount);
         QCOMPARE(s.tab->model()->rowCount(), 3);
 
         QDir(s.home.path()).mkdir("export");
@@ -106,11 +106,11 @@ private Q_SLOTS:
         QStringList dates;
         for (int r = 1; r < records.size(); ++r)
             dates << records.at(r).at(0);
-        QCOMPARE(dates, s.gridColumn(ColDatum));
-        const QStringList sub = s.gridColumn(ColUnter);
-        QCOMPARE(records.at(1), QStringList({"01.03.2024", s.gridColumn(ColZyklus).at(0), "2500,00", "", "x",
-                                             "Gehalt", sub.at(0), "", "", "", "", ""}));
-        QCOMPARE(records.at(2), QStringList({"09.03.2024", s.gridColumn(ColZyklus).at(1), "-12,50",
+        QCOMPARE(dates, s.gridColumn(ColDate));
+        const QStringList sub = s.gridColumn(ColSubcategory);
+        QCOMPARE(records.at(1), QStringList({"01.03.2024", s.gridColumn(ColInterval).at(0), "2500,00", "",
+                                             "x", "Gehalt", sub.at(0), "", "", "", "", ""}));
+        QCOMPARE(records.at(2), QStringList({"09.03.2024", s.gridColumn(ColInterval).at(1), "-12,50",
                                              "EC / Visa", "", "Auto", "Tanken", "x", "", "", "", kRemark}));
         QCOMPARE(records.at(3).mid(2, 3), QStringList({"-80,50", "", "x"}));
         QCOMPARE(records.at(3).mid(8), QStringList({"Stadtwerke", "Strom", "K-1", ""}));
@@ -191,7 +191,7 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(text.contains("1.234.567,50 €"));
         // The footer texts of the grid follow the last row.
-        const QString lastFooter = s.tab->grid()->footer()->text(ColSumme);
+        const QString lastFooter = s.tab->grid()->footer()->text(ColAmount);
         QVERIFY2(text.contains(QString(lastFooter).replace(QChar(0x00A0), ' ')), qPrintable(lastFooter));
     }
 

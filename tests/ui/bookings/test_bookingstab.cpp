@@ -73,7 +73,7 @@ private Q_SLOTS:
         };
         search("schornstein");
         QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 1 Buchung"));
-        QCOMPARE(s.tab->model()->index(0, ColDatum).data().toString(), QString("01.06.2015"));
+        QCOMPARE(s.tab->model()->index(0, ColDate).data().toString(), QString("01.06.2015"));
         QTest::keyClick(field, Qt::Key_Escape);
         QCOMPARE(s.child<QLabel>("PanelTitel")->text(), period);
         QVERIFY(field->text().isEmpty());
@@ -121,10 +121,10 @@ private Q_SLOTS:
         QCOMPARE(s.tab->titleText(), QString("März 2024 / Alle Kategorien"));
         QCOMPARE(s.tab->kindButtonText(1), QString("  Fest (0)"));
         QCOMPARE(s.tab->kindButtonText(2), QString("  Singel (3)"));
-        QCOMPARE(s.grid()->header()->headerText(ColHaupt), QString(" 1 - Abgeglichen"));
-        QCOMPARE(s.grid()->footer()->text(ColHaupt), QString(" 2 - ohne Abgleich"));
-        QCOMPARE(s.grid()->footer()->text(ColDatum), QString("3"));
-        QCOMPARE(s.grid()->footer()->text(ColSumme), eurText("760,00"));
+        QCOMPARE(s.grid()->header()->headerText(ColCategory), QString(" 1 - Abgeglichen"));
+        QCOMPARE(s.grid()->footer()->text(ColCategory), QString(" 2 - ohne Abgleich"));
+        QCOMPARE(s.grid()->footer()->text(ColDate), QString("3"));
+        QCOMPARE(s.grid()->footer()->text(ColAmount), eurText("760,00"));
         QCOMPARE(s.field("EditEinnahmenSumme"), eurText("1.000,00"));
         QCOMPARE(s.field("EditAusgabenSumme"), eurText("-200,00"));
         QCOMPARE(s.field("EditSaldo"), eurText("800,00"));
@@ -238,17 +238,17 @@ private Q_SLOTS:
         s.fx.add(QDate(2024, 3, 5), -2);
         s.open();
         BookingsModel* m = s.tab->model();
-        QCOMPARE(m->headerData(ColDatum, Qt::Horizontal).toString(), QString("Datum  ▲"));
-        s.grid()->header()->sectionClicked(ColDatum);
-        QCOMPARE(m->headerData(ColDatum, Qt::Horizontal).toString(), QString("Datum  ▼"));
+        QCOMPARE(m->headerData(ColDate, Qt::Horizontal).toString(), QString("Datum  ▲"));
+        s.grid()->header()->sectionClicked(ColDate);
+        QCOMPARE(m->headerData(ColDate, Qt::Horizontal).toString(), QString("Datum  ▼"));
         QCOMPARE(m->row(0).date, QDate(2024, 3, 5));
-        s.grid()->header()->sectionClicked(ColHaupt); // direction kept
-        QCOMPARE(m->headerData(ColHaupt, Qt::Horizontal).toString(), QString("Hauptkategorie  ▼  (Z..A)"));
-        QCOMPARE(m->headerData(ColDatum, Qt::Horizontal).toString(), QString("Datum"));
-        s.grid()->header()->sectionClicked(ColHaupt);
-        QCOMPARE(m->headerData(ColHaupt, Qt::Horizontal).toString(), QString("Hauptkategorie  ▲ (A..Z)"));
-        s.grid()->header()->sectionClicked(ColOW);
-        QCOMPARE(m->headerData(ColOW, Qt::Horizontal).toString(), QString("OW ▲"));
+        s.grid()->header()->sectionClicked(ColCategory); // direction kept
+        QCOMPARE(m->headerData(ColCategory, Qt::Horizontal).toString(), QString("Hauptkategorie  ▼  (Z..A)"));
+        QCOMPARE(m->headerData(ColDate, Qt::Horizontal).toString(), QString("Datum"));
+        s.grid()->header()->sectionClicked(ColCategory);
+        QCOMPARE(m->headerData(ColCategory, Qt::Horizontal).toString(), QString("Hauptkategorie  ▲ (A..Z)"));
+        s.grid()->header()->sectionClicked(ColExcludedFromEvaluation);
+        QCOMPARE(m->headerData(ColExcludedFromEvaluation, Qt::Horizontal).toString(), QString("OW ▲"));
     }
 
     void cursorLandsOnLastBookingUpToTomorrow() {
@@ -283,7 +283,7 @@ private Q_SLOTS:
         QCOMPARE(s.grid()->currentRow(), 2999);
         QVERIFY(m->windowStart() > 0);
         QCOMPARE(s.tab->currentNr(), m->nrAt(2999));
-        const QModelIndex last = m->index(2999 - m->windowStart(), ColDatum);
+        const QModelIndex last = m->index(2999 - m->windowStart(), ColDate);
         QVERIFY(s.grid()->viewport()->rect().contains(s.grid()->visualRect(last).center()));
         QCOMPARE(m->data(last).toString(), m->row(2999).date.toString("dd.MM.yyyy"));
 
@@ -295,7 +295,7 @@ private Q_SLOTS:
 
         s.grid()->rowScrollBar()->setValue(2000);
         QCOMPARE(s.grid()->topRow(), 2000);
-        const QRect third = s.grid()->visualRect(m->index(2002 - m->windowStart(), ColZyklus));
+        const QRect third = s.grid()->visualRect(m->index(2002 - m->windowStart(), ColInterval));
         QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {}, third.center());
         QCOMPARE(s.grid()->currentRow(), 2002);
         QCOMPARE(s.tab->currentNr(), m->nrAt(2002));
@@ -369,13 +369,15 @@ private Q_SLOTS:
         s.fx.add(QDate(2024, 3, 3), -30);
         s.open();
         const int row = 1;
-        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(row, ColOW));
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          s.cell(row, ColExcludedFromEvaluation));
         QCOMPARE(s.home.messages().texts().last(),
                  QString("Shift gedrückt halten, zum ändern des Parameters \"Ohne Wertung\" (ja/nein)"));
         QCOMPARE(Query::scalar(s.fx.book, "select Ohnewertung from Zahlungen_TB where Nr = :n", {{"n", nr}})
                      .toInt(),
                  0);
-        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier, s.cell(row, ColOW));
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          s.cell(row, ColExcludedFromEvaluation));
         QCOMPARE(Query::scalar(s.fx.book, "select Ohnewertung from Zahlungen_TB where Nr = :n", {{"n", nr}})
                      .toInt(),
                  -1);
@@ -384,7 +386,7 @@ private Q_SLOTS:
         QCOMPARE(s.field("EditAusgabenSumme"), eurText("-40,00"));
         // Shift + click in "A" hands the booking to the reconciliation.
         QSignalSpy reconcile(s.tab, &BookingsTab::reconcileRequested);
-        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier, s.cell(0, ColA));
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, Qt::ShiftModifier, s.cell(0, ColReconciled));
         QCOMPARE(reconcile.count(), 1);
     }
 
@@ -402,20 +404,20 @@ private Q_SLOTS:
         s.fx.add(QDate(2024, 3, 5), -3, false, false, 2);
         s.open();
         QSignalSpy tree(&s.fx.session, &BookSession::viewChanged);
-        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColUnter));
+        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColSubcategory));
         QCOMPARE(s.home.messages().texts().last(),
                  QString("Diese Unterkategorie kann nicht selectiert werden!"));
         QCOMPARE(tree.count(), 0);
-        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(1, ColUnter));
+        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(1, ColSubcategory));
         QCOMPARE(tree.count(), 1);
         QCOMPARE(s.fx.session.view().selection.main, QString("Auto"));
         QCOMPARE(s.fx.session.view().selection.sub, QString("Tanken"));
         QCOMPARE(s.tab->titleText(), QString("März 2024 / Auto / Tanken"));
         QCOMPARE(s.tab->model()->rowCount(), 1);
-        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColDatum));
+        QTest::mouseDClick(s.grid()->viewport(), Qt::LeftButton, Qt::NoModifier, s.cell(0, ColDate));
         QVERIFY(s.fx.session.view().selection.all);
         QCOMPARE(s.tab->model()->rowCount(), 3);
-        QCOMPARE(s.grid()->hintAt(s.cell(0, ColHaupt)),
+        QCOMPARE(s.grid()->hintAt(s.cell(0, ColCategory)),
                  QString("Dbl.Klick - nur \" HAUPTKATEGORIE \" einblenden"));
     }
 
