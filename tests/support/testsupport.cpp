@@ -93,10 +93,10 @@ void openNewBook(Book& book, const QString& path, bool standardCategories) {
     BookSchema::create(book, standardCategories, settingsPasswords());
 }
 
-QStringList bookRows(Book& b) {
+QStringList bookRows(Book& b, bool withJournal) {
     QStringList out;
     for (const QString& t : b.tables()) {
-        if (t.startsWith("Protokoll"))
+        if (!withJournal && t.startsWith("Protokoll"))
             continue;
         Query q(b, QString("select * from [%1] order by 1").arg(t));
         q.open();
@@ -114,7 +114,12 @@ void stripBudgetSchema(Book& b) {
     b.exec("drop table if exists Budget_TB");
 }
 
+void dropJournalLinks(Book& b) {
+    b.exec("drop table if exists Protokoll_Gegenbuch");
+}
+
 void useEarlierJournalShape(Book& b) {
+    dropJournalLinks(b);
     b.exec("Create TABLE Protokoll_Frueher (ProtokollNr Counter PRIMARY KEY, Zeit datetime, Name memo, "
            "Betreff memo, Art TEXT(20), Instanz TEXT(40), Benutzer memo, Rueckgaengig_Nr long, "
            "Wiederholt_Nr long, Zeilen long, Aenderungen oleobject)");
@@ -164,6 +169,7 @@ void stripJournalSchema(Book& b) {
     b.exec("drop table if exists Protokoll_TB");
     b.exec("drop table if exists Protokoll_Instanzen");
     b.exec("drop table if exists Protokoll_Buchungen");
+    dropJournalLinks(b);
     b.exec("create table Importregelstand_alt as select * from Importregelstand_TB");
     b.exec("drop table Importregelstand_TB");
     b.exec(

@@ -30,7 +30,7 @@ void openNewBook(Book& book, const QString& path, bool standardCategories = true
 void stripImportSchema(Book& book);
 // Every table of the book but the journal's own, row for row as text ("Hauptkat: 1|Auto|..."),
 // to compare a book with an earlier state of itself.
-QStringList bookRows(Book& book);
+QStringList bookRows(Book& book, bool withJournal = false);
 
 // Takes the change journal out of a current book, as a book of 4.5 was.
 void stripJournalSchema(Book& book);
@@ -39,6 +39,8 @@ void stripBudgetSchema(Book& book);
 // Gives the change journal of a current book the shape of 4.6 and 4.7, entries and all:
 // times as text, the instance and its user in every entry, changesets as the engine wrote them.
 void useEarlierJournalShape(Book& book);
+// The journal as 4.8 had it: its entries do not name the other book of a transfer.
+void dropJournalLinks(Book& book);
 
 // One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
 // With the standard categories category 1 is "Auto" and subcategory 2 "Tanken".

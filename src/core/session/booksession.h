@@ -125,6 +125,9 @@ public:
     // since the last look, the settings row is read anew and changedExternally() tells the
     // views. Returns whether there was such a change.
     bool checkExternalChanges();
+    // Another book was written in the same transaction as this one (the other side of a
+    // transfer taken back or done again): the views that read other books read them anew.
+    void noteOtherBookChanged(const QString& path) { Q_EMIT otherBookChanged(path); }
 
     // The label of the one-off interval (Fristen_TB row 1): "einmalig", "-", "*" or "#".
     QString oneOffLabel() const { return m_oneOffLabel; }
@@ -183,6 +186,8 @@ Q_SIGNALS:
     // Another program has written the book; views read what they show anew, keeping edits
     // not stored yet.
     void changedExternally();
+    // See noteOtherBookChanged().
+    void otherBookChanged(const QString& path);
 
 private:
     struct Step {

@@ -7,6 +7,7 @@
 #include "query.h"
 #include "rawstatement.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <sqlite3.h>
@@ -39,8 +40,14 @@ JournalEntry readEntry(const RawStatement& st) {
     return e;
 }
 
-std::optional<JournalEntry> firstEntry(Book& book, const QByteArray& where, const QList<QVariant>& params) {
-    const QByteArray sql = QByteArray("select ") + entryColumns + where;
+// The statement over the journal of an attached book (prefix "schema.") or of the book itself.
+QByteArray qualified(QByteArray sql, const QByteArray& prefix) {
+    return prefix.isEmpty() ? sql : sql.replace("Protokoll_", prefix + "Protokoll_");
+}
+
+std::optional<JournalEntry> firstEntry(Book& book, const QByteArray& where, const QList<QVariant>& params,
+                                       const QByteArray& prefix = QByteArray()) {
+    const QByteArray sql = qualified(QByteArray("select ") + entryColumns + where, prefix);
     RawStatement st(book, sql.constData());
     for (int i = 0; i < params.size(); ++i)
         st.bind(i + 1, params.at(i));
@@ -49,8 +56,9 @@ std::optional<JournalEntry> firstEntry(Book& book, const QByteArray& where, cons
     return readEntry(st);
 }
 
-QByteArray storedChanges(Book& book, qint64 id) {
-    RawStatement st(book, "select Aenderungen from Protokoll_TB where ProtokollNr = ?");
+QByteArray storedChanges(Book& book, qint64 id, const QByteArray& prefix = QByteArray()) {
+    RawStatement st(
+        book, qualified("select Aenderungen from Protokoll_TB where ProtokollNr = ?", prefix).constData());
     st.bind(1, id);
     if (!st.step() || st.isNull(0))
         return QByteArray();
@@ -141,19 +149,23 @@ void noteChanges(Book& book, const QByteArray& changes) {
 
 // Whether an entry after `after` that still stands touched one of the rows of `changes`. Pairs
 // that cancel out (an entry and its undo, both later) do not count.
-QString laterChange(Book& book, qint64 after, const QByteArray& changes) {
+QString laterChange(Book& book, qint64 after, const QByteArray& changes,
+                    const QByteArray& prefix = QByteArray()) {
     QHash<QString, QList<QVariant>> rows;
     QString table;
     JournalStore::forEachRow(changes, [&](const ChangedRow& row) {
         rows.insert(rowKey(row.table, row.key), row.key);
         return true;
     });
-    RawStatement later(book, "select p.ProtokollNr, p.Name, p.Zeit, i.Benutzer, p.Aenderungen "
-                             "from Protokoll_TB p left join Protokoll_Instanzen i on i.InstanzNr = "
-                             "p.InstanzNr where p.ProtokollNr > ? and p.Aenderungen is not null "
-                             "and not exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = "
-                             "p.ProtokollNr) and not coalesce(p.Rueckgaengig_Nr > ?, 0) "
-                             "order by p.ProtokollNr");
+    RawStatement later(book,
+                       qualified("select p.ProtokollNr, p.Name, p.Zeit, i.Benutzer, p.Aenderungen "
+                                 "from Protokoll_TB p left join Protokoll_Instanzen i on i.InstanzNr = "
+                                 "p.InstanzNr where p.ProtokollNr > ? and p.Aenderungen is not null "
+                                 "and not exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = "
+                                 "p.ProtokollNr) and not coalesce(p.Rueckgaengig_Nr > ?, 0) "
+                                 "order by p.ProtokollNr",
+                                 prefix)
+                           .constData());
     later.bind(1, after);
     later.bind(2, after);
     while (later.step()) {
@@ -181,6 +193,19 @@ struct ApplyState {
     QString reason;
 };
 
+QString conflictReason(int conflict, const QString& row) {
+    switch (conflict) {
+    case SQLITE_CHANGESET_DATA:
+        return QStringLiteral("%1 wurde inzwischen anders geändert.").arg(row);
+    case SQLITE_CHANGESET_NOTFOUND:
+        return QStringLiteral("%1 ist nicht mehr vorhanden.").arg(row);
+    case SQLITE_CHANGESET_CONFLICT:
+        return QStringLiteral("%1 besteht bereits wieder.").arg(row);
+    default:
+        return QStringLiteral("%1 widerspricht einer Bedingung der Datenbank.").arg(row);
+    }
+}
+
 int onConflict(void* context, int conflict, sqlite3_changeset_iter* it) {
     auto* state = static_cast<ApplyState*>(context);
     const char* table = nullptr;
@@ -201,28 +226,14 @@ int onConflict(void* context, int conflict, sqlite3_changeset_iter* it) {
         key << (v ? QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))))
                   : QVariant());
     }
-    const QString row = describeRow(QString::fromUtf8(table), key);
-    switch (conflict) {
-    case SQLITE_CHANGESET_DATA:
-        state->reason = QStringLiteral("%1 wurde inzwischen anders geändert.").arg(row);
-        break;
-    case SQLITE_CHANGESET_NOTFOUND:
-        state->reason = QStringLiteral("%1 ist nicht mehr vorhanden.").arg(row);
-        break;
-    case SQLITE_CHANGESET_CONFLICT:
-        state->reason = QStringLiteral("%1 besteht bereits wieder.").arg(row);
-        break;
-    default:
-        state->reason = QStringLiteral("%1 widerspricht einer Bedingung der Datenbank.").arg(row);
-        break;
-    }
+    state->reason = conflictReason(conflict, describeRow(QString::fromUtf8(table), key));
     return SQLITE_CHANGESET_ABORT;
 }
 
 // Whether every table of `changes` still has the columns and the key it had then. The engine
 // would pass over a table that lost a column without a word; one that gained columns at its end
 // (an upgrade step adding them) takes the change with their default values.
-QString changedShape(Book& book, const QByteArray& changes) {
+QString changedShape(Book& book, const QByteArray& changes, const QString& schema = QStringLiteral("main")) {
     sqlite3_changeset_iter* it = nullptr;
     int rc = sqlite3changeset_start(&it, int(changes.size()), const_cast<char*>(changes.constData()));
     if (rc != SQLITE_OK)
@@ -241,8 +252,9 @@ QString changedShape(Book& book, const QByteArray& changes) {
         unsigned char* pk = nullptr;
         int pkColumns = 0;
         sqlite3changeset_pk(it, &pk, &pkColumns);
-        RawStatement info(book, "select pk from pragma_table_info(?) order by cid");
+        RawStatement info(book, "select pk from pragma_table_info(?, ?) order by cid");
         info.bind(1, name.toUtf8());
+        info.bind(2, schema.toUtf8());
         int c = 0;
         bool sameKey = true;
         for (; info.step(); ++c)
@@ -276,6 +288,143 @@ QString applyInverse(Book& book, const QByteArray& changes) {
     if (rc != SQLITE_OK)
         throw DbError(EngineError::german(rc, QString::fromUtf8(sqlite3_errmsg(book.handle()))));
     return QString();
+}
+
+// The engine applies a changeset to "main" only: the inverse for an attached book is written
+// row by row, with the engine's checks (a row to remove or change must still hold the values it
+// had, a row to restore must not exist again).
+QString applyInverseAttached(Book& book, const QString& schema, const QByteArray& changes) {
+    if (const QString reason = changedShape(book, changes, schema); !reason.isEmpty())
+        return reason;
+    int size = 0;
+    void* inverse = nullptr;
+    int rc = sqlite3changeset_invert(int(changes.size()), changes.constData(), &size, &inverse);
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
+                          .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+    const QByteArray inverted(static_cast<const char*>(inverse), size);
+    sqlite3_free(inverse);
+    sqlite3_changeset_iter* it = nullptr;
+    rc = sqlite3changeset_start(&it, int(inverted.size()), const_cast<char*>(inverted.constData()));
+    if (rc != SQLITE_OK)
+        throw DbError(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc))));
+    const QByteArray prefix = schema.toUtf8() + '.';
+    QHash<QString, QList<QByteArray>> columnNames;
+    QString reason;
+    try {
+        while (reason.isEmpty() && sqlite3changeset_next(it) == SQLITE_ROW) {
+            const char* tableName = nullptr;
+            int columns = 0, op = 0, indirect = 0;
+            sqlite3changeset_op(it, &tableName, &columns, &op, &indirect);
+            unsigned char* pk = nullptr;
+            int pkColumns = 0;
+            sqlite3changeset_pk(it, &pk, &pkColumns);
+            const QString table = QString::fromUtf8(tableName);
+            auto names = columnNames.find(table);
+            if (names == columnNames.end()) {
+                QList<QByteArray> list;
+                RawStatement info(book, "select name from pragma_table_info(?, ?) order by cid");
+                info.bind(1, table.toUtf8());
+                info.bind(2, schema.toUtf8());
+                while (info.step())
+                    list << '"' + info.text(0).toUtf8().replace('"', "\"\"") + '"';
+                names = columnNames.insert(table, list);
+            }
+            const QByteArray target = prefix + '"' + QByteArray(tableName).replace('"', "\"\"") + '"';
+            // The key and, for a row that must still be as it was, its recorded values.
+            QByteArrayList keyTerms, oldTerms, setTerms;
+            QList<sqlite3_value*> keyValues, oldValues, newValues;
+            QList<QVariant> key;
+            for (int c = 0; c < columns; ++c) {
+                sqlite3_value* before = nullptr;
+                sqlite3_value* after = nullptr;
+                if (op != SQLITE_INSERT)
+                    sqlite3changeset_old(it, c, &before);
+                if (op != SQLITE_DELETE)
+                    sqlite3changeset_new(it, c, &after);
+                const QByteArray& column = names->at(c);
+                if (pk[c]) {
+                    sqlite3_value* k = op == SQLITE_INSERT ? after : before;
+                    keyTerms << column + " IS ?";
+                    keyValues << k;
+                    key << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(k))));
+                } else {
+                    if (before) {
+                        oldTerms << column + " IS ?";
+                        oldValues << before;
+                    }
+                    if (after && op == SQLITE_UPDATE) {
+                        setTerms << column + " = ?";
+                        newValues << after;
+                    }
+                }
+                if (op == SQLITE_INSERT)
+                    newValues << after;
+            }
+            auto bindAll = [](RawStatement& st, int first, const QList<sqlite3_value*>& values) {
+                for (int i = 0; i < values.size(); ++i)
+                    sqlite3_bind_value(st.get(), first + i, values.at(i));
+            };
+            auto count = [&](const QByteArrayList& terms, const QList<sqlite3_value*>& values) {
+                RawStatement st(
+                    book, ("select count(*) from " + target + " where " + terms.join(" and ")).constData());
+                bindAll(st, 1, values);
+                st.step();
+                return st.integer(0);
+            };
+            const QString row = describeRow(table, key);
+            const bool exists = count(keyTerms, keyValues) > 0;
+            if (op == SQLITE_INSERT) {
+                if (exists) {
+                    reason = conflictReason(SQLITE_CHANGESET_CONFLICT, row);
+                    break;
+                }
+                QByteArrayList marks;
+                for (int c = 0; c < columns; ++c)
+                    marks << "?";
+                RawStatement insert(book,
+                                    ("insert into " + target + " (" + names->mid(0, columns).join(", ") +
+                                     ") values (" + marks.join(", ") + ")")
+                                        .constData());
+                bindAll(insert, 1, newValues);
+                insert.step();
+                continue;
+            }
+            if (!exists) {
+                reason = conflictReason(SQLITE_CHANGESET_NOTFOUND, row);
+                break;
+            }
+            if (!oldTerms.isEmpty() && count(keyTerms + oldTerms, keyValues + oldValues) == 0) {
+                reason = conflictReason(SQLITE_CHANGESET_DATA, row);
+                break;
+            }
+            if (op == SQLITE_DELETE) {
+                RawStatement remove(
+                    book, ("delete from " + target + " where " + keyTerms.join(" and ")).constData());
+                bindAll(remove, 1, keyValues);
+                remove.step();
+            } else if (!setTerms.isEmpty()) {
+                RawStatement update(book, ("update " + target + " set " + setTerms.join(", ") + " where " +
+                                           keyTerms.join(" and "))
+                                              .constData());
+                bindAll(update, 1, newValues);
+                bindAll(update, 1 + int(newValues.size()), keyValues);
+                update.step();
+            }
+        }
+    } catch (...) {
+        sqlite3changeset_finalize(it);
+        throw;
+    }
+    sqlite3changeset_finalize(it);
+    return reason;
+}
+
+UndoOutcome refused(const QString& name, const QString& refusal) {
+    UndoOutcome out;
+    out.name = name;
+    out.refusal = refusal;
+    return out;
 }
 
 QString undoRefusal(const QString& name, const QString& reason) {
@@ -317,6 +466,7 @@ void Journal::createTables(Book& book) {
     createEntryTables(book);
     book.exec(QStringLiteral("CREATE TABLE Protokoll_Buchungen (Nr INTEGER NOT NULL, ProtokollNr INTEGER NOT "
                              "NULL, PRIMARY KEY (Nr, ProtokollNr)) WITHOUT ROWID"));
+    JournalStore::createLinkTable(book);
 }
 
 void Journal::compactTables(Book& book, const std::function<bool(const QByteArray&)>& leaveOut) {
@@ -470,63 +620,149 @@ std::optional<JournalEntry> Journal::nextRedo(Book& book) {
 UndoOutcome Journal::undo(Book& book) {
     const auto next = nextUndo(book);
     if (!next)
-        return {false, QString(), QStringLiteral("Es gibt nichts, das rückgängig gemacht werden kann.")};
+        return refused(QString(), QStringLiteral("Es gibt nichts, das rückgängig gemacht werden kann."));
     return undoEntry(book, next->id);
 }
+
+namespace {
+
+// The schema name the other book of a linked entry is attached under while it is taken back.
+const QString kOtherBook = QStringLiteral("gegenbuch");
+
+// The other book of a linked entry, attached for the length of an undo or redo.
+class OtherBook {
+public:
+    explicit OtherBook(Book& book) : m_book(book) {}
+    ~OtherBook() {
+        if (!m_attached)
+            return;
+        try {
+            m_book.exec(QStringLiteral("DETACH DATABASE %1").arg(kOtherBook));
+        } catch (const DbError&) {
+            // A failed detach leaves only a harmless attachment on the connection.
+        }
+    }
+    OtherBook(const OtherBook&) = delete;
+    OtherBook& operator=(const OtherBook&) = delete;
+
+    // Attaches the file, when it is there and holds the journal; false when it cannot.
+    bool attach(const QString& path) {
+        if (!QFileInfo(path).isFile())
+            return false;
+        try {
+            Query attach(m_book, QStringLiteral("ATTACH DATABASE :Pfad AS %1").arg(kOtherBook));
+            attach.bind(QStringLiteral("Pfad"), path);
+            attach.exec();
+            m_attached = true;
+            m_book.exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(kOtherBook));
+            RawStatement has(m_book,
+                             "select count(*) from gegenbuch.sqlite_master where name = 'Protokoll_TB'");
+            return has.step() && has.integer(0) > 0;
+        } catch (const DbError&) {
+            return false;
+        }
+    }
+
+private:
+    Book& m_book;
+    bool m_attached = false;
+};
+
+// Takes back the changes of one entry: for an undo the entry itself, for a redo the undo it
+// does again. An entry of an operation over two books takes back the other book's side in the
+// same transaction, or nothing at all.
+UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
+    UndoOutcome out;
+    out.name = e.subject;
+    auto refuse = [&](const QString& reason) {
+        out.refusal = redo ? redoRefusal(e.subject, reason) : undoRefusal(e.subject, reason);
+        return out;
+    };
+    const QByteArray changes = storedChanges(book, e.id);
+    const auto other = JournalStore::counterpart(book, e.id);
+    // Declared before the operation: detached only after its transaction ended.
+    OtherBook otherBook(book);
+    std::optional<JournalEntry> otherEntry;
+    QByteArray otherChanges;
+    const QByteArray otherPrefix = kOtherBook.toUtf8() + '.';
+    QString otherName;
+    if (other) {
+        otherName = QFileInfo(other->path).completeBaseName();
+        const QString unreachable =
+            QStringLiteral("Das Buch \"%1\" (%2) ist nicht erreichbar.").arg(otherName, other->path);
+        if (!otherBook.attach(other->path))
+            return refuse(unreachable);
+        // A different file at that place (a copy put there since) does not hold this entry's side.
+        const auto back = JournalStore::counterpart(book, other->entry, kOtherBook);
+        if (!back || back->entry != e.id)
+            return refuse(unreachable);
+        otherEntry = firstEntry(book, "where p.ProtokollNr = ?", {other->entry}, otherPrefix);
+        if (!otherEntry)
+            return refuse(unreachable);
+        if (!redo && otherEntry->undoneBy)
+            return refuse(
+                QStringLiteral("Im Buch \"%1\" wurde es bereits rückgängig gemacht.").arg(otherName));
+        if (redo && otherEntry->redoneBy)
+            return refuse(QStringLiteral("Im Buch \"%1\" wurde es bereits wiederholt.").arg(otherName));
+        otherChanges = storedChanges(book, other->entry, otherPrefix);
+    }
+    // One transaction from the check to the entries, so that no other writer slips in between.
+    const QString verb = redo ? QStringLiteral("Wiederholen: %1") : QStringLiteral("Rückgängig: %1");
+    Operation op(book, verb.arg(e.subject), redo ? OperationKind::Redo : OperationKind::Undo);
+    op.setSubject(e.subject);
+    if (redo)
+        op.setRedoes(e.id);
+    else
+        op.setUndoes(e.id);
+    if (otherEntry) {
+        Operation::AttachedEntry side;
+        side.subject = otherEntry->subject;
+        (redo ? side.redoes : side.undoes) = otherEntry->id;
+        op.recordAttached(kOtherBook, verb.arg(otherEntry->subject), side);
+    }
+    QString reason = laterChange(book, e.id, changes);
+    if (reason.isEmpty())
+        reason = applyInverse(book, changes);
+    if (reason.isEmpty() && otherEntry) {
+        QString otherReason = laterChange(book, otherEntry->id, otherChanges, otherPrefix);
+        if (otherReason.isEmpty())
+            otherReason = applyInverseAttached(book, kOtherBook, otherChanges);
+        if (!otherReason.isEmpty())
+            reason = QStringLiteral("Im Buch \"%1\": %2").arg(otherName, otherReason);
+    }
+    if (!reason.isEmpty())
+        return refuse(reason);
+    noteChanges(book, changes);
+    op.commit();
+    out.done = true;
+    if (other)
+        out.otherBook = other->path;
+    return out;
+}
+
+} // namespace
 
 UndoOutcome Journal::undoEntry(Book& book, qint64 entryId) {
     const auto e = entry(book, entryId);
     if (!e)
-        return {false, QString(),
-                QStringLiteral("Der Eintrag %1 des Änderungsprotokolls besteht nicht mehr.").arg(entryId)};
-    UndoOutcome out{false, e->subject, QString()};
-    if (e->undoneBy) {
-        out.refusal = undoRefusal(e->subject, QStringLiteral("Es wurde bereits rückgängig gemacht."));
-        return out;
-    }
-    const QByteArray changes = storedChanges(book, entryId);
+        return refused(
+            QString(),
+            QStringLiteral("Der Eintrag %1 des Änderungsprotokolls besteht nicht mehr.").arg(entryId));
+    if (e->undoneBy)
+        return refused(e->subject,
+                       undoRefusal(e->subject, QStringLiteral("Es wurde bereits rückgängig gemacht.")));
     if (e->kind == OperationKind::Undo || e->kind == OperationKind::Journal ||
-        e->kind == OperationKind::View || changes.isEmpty()) {
-        out.refusal = undoRefusal(e->name, QStringLiteral("Dieser Eintrag ändert keine Daten des Buchs."));
-        return out;
-    }
-    // One transaction from the check to the entry, so that no other writer slips in between.
-    Operation op(book, QStringLiteral("Rückgängig: %1").arg(e->subject), OperationKind::Undo);
-    op.setSubject(e->subject);
-    op.setUndoes(entryId);
-    QString reason = laterChange(book, entryId, changes);
-    if (reason.isEmpty())
-        reason = applyInverse(book, changes);
-    if (!reason.isEmpty()) {
-        out.refusal = undoRefusal(e->subject, reason);
-        return out;
-    }
-    noteChanges(book, changes);
-    op.commit();
-    out.done = true;
-    return out;
+        e->kind == OperationKind::View || storedChanges(book, entryId).isEmpty())
+        return refused(e->subject,
+                       undoRefusal(e->name, QStringLiteral("Dieser Eintrag ändert keine Daten des Buchs.")));
+    return takeBack(book, *e, false);
 }
 
 UndoOutcome Journal::redo(Book& book) {
     const auto next = nextRedo(book);
     if (!next)
-        return {false, QString(), QStringLiteral("Es gibt nichts, das wiederholt werden kann.")};
-    UndoOutcome out{false, next->subject, QString()};
-    const QByteArray changes = storedChanges(book, next->id);
-    Operation op(book, QStringLiteral("Wiederholen: %1").arg(next->subject), OperationKind::Redo);
-    op.setSubject(next->subject);
-    op.setRedoes(next->id);
-    QString reason = laterChange(book, next->id, changes);
-    if (reason.isEmpty())
-        reason = applyInverse(book, changes);
-    if (!reason.isEmpty()) {
-        out.refusal = redoRefusal(next->subject, reason);
-        return out;
-    }
-    noteChanges(book, changes);
-    op.commit();
-    out.done = true;
-    return out;
+        return refused(QString(), QStringLiteral("Es gibt nichts, das wiederholt werden kann."));
+    return takeBack(book, *next, true);
 }
 
 int Journal::purgeUntil(Book& book, const QDate& until) {

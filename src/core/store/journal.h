@@ -46,8 +46,9 @@ struct JournalFilter {
 
 struct UndoOutcome {
     bool done = false;
-    QString name;    // the operation taken back or done again
-    QString refusal; // why not, in German
+    QString name;      // the operation taken back or done again
+    QString refusal;   // why not, in German
+    QString otherBook; // the other book it changed too (a transfer's other side), when done
 };
 
 // The change journal of a book: what every operation changed, and taking operations back.

@@ -5,6 +5,7 @@
 #include "engineerror.h"
 #include "rawstatement.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -315,6 +316,59 @@ qint64 write(Book& book, const Record& r, const QString& schema) {
         }
     }
     return id;
+}
+
+namespace {
+
+bool hasLinkTable(Book& book, const QByteArray& prefix) {
+    RawStatement has(book, QByteArray("select count(*) from " + prefix +
+                                      "sqlite_master where name = 'Protokoll_Gegenbuch'")
+                               .constData());
+    return has.step() && has.integer(0) > 0;
+}
+
+} // namespace
+
+void createLinkTable(Book& book) {
+    book.exec(QStringLiteral(
+        "CREATE TABLE Protokoll_Gegenbuch (ProtokollNr INTEGER PRIMARY KEY, Pfad memo, GegenNr long)"));
+}
+
+QString schemaFile(Book& book, const QString& schema) {
+    RawStatement list(book, "select file from pragma_database_list where name = ?");
+    bindText(list, 1, schema);
+    return list.step() ? QFileInfo(list.text(0)).absoluteFilePath() : QString();
+}
+
+void link(Book& book, qint64 entry, const QString& schema, qint64 otherEntry) {
+    const QByteArray prefix = schema.toUtf8() + '.';
+    if (!hasLinkTable(book, QByteArray()) || !hasLinkTable(book, prefix))
+        return;
+    auto write = [&](const QByteArray& into, qint64 nr, const QString& path, qint64 other) {
+        RawStatement insert(book,
+                            QByteArray("insert or replace into " + into +
+                                       "Protokoll_Gegenbuch (ProtokollNr, Pfad, GegenNr) values (?, ?, ?)")
+                                .constData());
+        insert.bind(1, nr);
+        bindText(insert, 2, path);
+        insert.bind(3, other);
+        insert.step();
+    };
+    write(QByteArray(), entry, schemaFile(book, schema), otherEntry);
+    write(prefix, otherEntry, schemaFile(book, QStringLiteral("main")), entry);
+}
+
+std::optional<Counterpart> counterpart(Book& book, qint64 entry, const QString& schema) {
+    const QByteArray prefix = schema.isEmpty() ? QByteArray() : schema.toUtf8() + '.';
+    if (!hasLinkTable(book, prefix))
+        return std::nullopt;
+    RawStatement find(
+        book, QByteArray("select Pfad, GegenNr from " + prefix + "Protokoll_Gegenbuch where ProtokollNr = ?")
+                  .constData());
+    find.bind(1, entry);
+    if (!find.step())
+        return std::nullopt;
+    return Counterpart{find.text(0), find.integer(1)};
 }
 
 } // namespace JournalStore

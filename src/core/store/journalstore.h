@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 // The stored form of the change journal: the entries in Protokoll_TB with each operation's
 // changeset (the engine's record of the rows before and after, deflated), Protokoll_Instanzen,
@@ -32,6 +33,21 @@ struct Record {
 // Writes one entry (inside the operation's transaction); returns its number. With a schema:
 // into the journal of that attached book, when it has one (else nothing, 0).
 qint64 write(Book& book, const Record& record, const QString& schema = QString());
+
+// The entries of one operation over two books (a transfer, its undo and redo) name each other in
+// Protokoll_Gegenbuch: the other book's file and entry. Written only when the attached book has
+// that table too (a book not opened since its last upgrade has not), else neither side is linked.
+void link(Book& book, qint64 entry, const QString& schema, qint64 otherEntry);
+struct Counterpart {
+    QString path;
+    qint64 entry = 0;
+};
+// The other side of an entry; with a schema: of an entry in that attached book.
+std::optional<Counterpart> counterpart(Book& book, qint64 entry, const QString& schema = QString());
+// The file of a schema on the book's connection ("main" or an attached one), absolute.
+QString schemaFile(Book& book, const QString& schema);
+// Creates Protokoll_Gegenbuch.
+void createLinkTable(Book& book);
 
 // One row of a changeset as the journal reads it.
 struct ChangedRow {

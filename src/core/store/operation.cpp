@@ -161,14 +161,14 @@ Operation::Operation(Book& book, QString name, OperationKind kind)
     m_book.m_operation = this;
 }
 
-void Operation::recordAttached(const QString& schema, const QString& name) {
+void Operation::recordAttached(const QString& schema, const QString& name, const AttachedEntry& entry) {
     if (m_plain)
         return;
     if (m_outer) {
-        m_outer->recordAttached(schema, name);
+        m_outer->recordAttached(schema, name, entry);
         return;
     }
-    m_attached.push_back({schema, name, startSession(m_book.handle(), schema.toUtf8(), name)});
+    m_attached.push_back({schema, name, entry, startSession(m_book.handle(), schema.toUtf8(), name)});
 }
 
 Operation::~Operation() {
@@ -219,14 +219,20 @@ void Operation::commit() {
     for (Attached& a : m_attached) {
         JournalStore::Record r;
         r.time = Clock::now();
-        r.name = r.subject = a.name;
+        r.name = a.name;
+        r.subject = a.entry.subject.isEmpty() ? a.name : a.entry.subject;
         r.kind = m_kind;
         r.instance = m_book.programInstance();
+        r.undoes = a.entry.undoes;
+        r.redoes = a.entry.redoes;
         r.changes = takeChangeset(a.session, a.name);
         sqlite3session_delete(a.session);
         a.session = nullptr;
-        if (!r.changes.isEmpty())
-            JournalStore::write(m_book, r, a.schema);
+        if (r.changes.isEmpty())
+            continue;
+        const qint64 other = JournalStore::write(m_book, r, a.schema);
+        if (m_entryId > 0 && other > 0)
+            JournalStore::link(m_book, m_entryId, a.schema, other);
     }
     m_attached.clear();
     m_book.m_operation = nullptr;

@@ -62,8 +62,19 @@ public:
     void setRedoes(qint64 entry) { m_redoes = entry; }
     void setSubject(QString subject) { m_subject = std::move(subject); }
     // Also records what the operation writes into an attached book (schema: its name on this
-    // connection) and journals it there under its own name, when that book has a journal.
-    void recordAttached(const QString& schema, const QString& name);
+    // connection) and journals it there under its own name, when that book has a journal. The
+    // two entries name each other (Protokoll_Gegenbuch), so that taking back either side takes
+    // back both. For an undo or redo in both books: the subject and the other book's entry it
+    // takes back or does again.
+    struct AttachedEntry {
+        QString subject;
+        qint64 undoes = 0;
+        qint64 redoes = 0;
+    };
+    void recordAttached(const QString& schema, const QString& name, const AttachedEntry& entry);
+    void recordAttached(const QString& schema, const QString& name) {
+        recordAttached(schema, name, AttachedEntry());
+    }
     // For an operation on the journal itself, which records no rows: the count it reports.
     void setRowCount(int rows) { m_rowCount = rows; }
 
@@ -88,6 +99,7 @@ private:
     struct Attached {
         QString schema;
         QString name;
+        AttachedEntry entry;
         sqlite3_session* session = nullptr;
     };
     std::vector<Attached> m_attached;

@@ -296,6 +296,7 @@ const std::vector<Step>& upgradeSteps() {
                  return isMainPasswordRehash(changes, adminpw, passwords.key);
              });
          }},
+        {"4.8", "4.9", [](Book& b, const PasswordSettings&) { JournalStore::createLinkTable(b); }},
     };
     return steps;
 }

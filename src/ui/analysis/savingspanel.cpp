@@ -84,6 +84,8 @@ void SavingsPanel::build(MainWindowContext& context) {
             setConfiguration(m_dialog->configuration());
         Q_EMIT calendarFocusRequested();
     });
+    // The total reads other books too: one changed along with this one.
+    connect(m_session, &BookSession::otherBookChanged, this, &SavingsPanel::refresh);
     connect(m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
         if (what & ViewChange::Period)
             showMonth();

@@ -13,8 +13,8 @@ class SavingsDialog;
 // The savings total at the foot of the book panel: the label "derzeitige Sparsumme
 // (<month>)", the field "Spar-Summe ges.:" (LabelSparsumme) with its hint and popup, and the
 // buttons "1" and "2" with their markers that choose which of the book's two lists is
-// summed. The total is computed when a book opens, by the buttons, by "Refresh" and after
-// the list was saved.
+// summed. The total is computed when a book opens, by the buttons, by "Refresh", after
+// the list was saved and after an undo or redo changed another book as well.
 class SavingsPanel : public MainPart {
     Q_OBJECT
 public:

@@ -115,6 +115,8 @@ bool UndoCommands::run(bool redo) {
         Messages::warning(outcome.refusal,
                           redo ? QStringLiteral("Wiederholen") : QStringLiteral("Rückgängig"));
     }
+    if (outcome.done && !outcome.otherBook.isEmpty())
+        m_session->noteOtherBookChanged(outcome.otherBook);
     refresh();
     return outcome.done;
 }

@@ -8,7 +8,9 @@
 #include "store/schema.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 namespace {
@@ -111,7 +113,7 @@ private Q_SLOTS:
     }
 
     // Each book journals its own side of the one transaction; taking back the target's side
-    // leaves the source's booking.
+    // takes back the source's booking too.
     void eachBookJournalsItsSide() {
         TestHome home;
         TestBook a(home.file("A.mdb"));
@@ -130,7 +132,159 @@ private Q_SLOTS:
         QCOMPARE(Journal::entries(b.book, ofBooking).size(), 1);
         QVERIFY(Journal::undo(b.book).done);
         QCOMPARE(b.count(), 0);
-        QCOMPARE(a.count(), 1);
+        QCOMPARE(a.count(), 0);
+    }
+
+    // Undo and redo from either book take back and do again both sides, each book journalling
+    // its own "Rückgängig" and "Wiederholen" entry; neither book offers its side twice.
+    void undoAndRedoChangeBothBooks_data() {
+        QTest::addColumn<bool>("fromTarget");
+        QTest::newRow("from the source") << false;
+        QTest::newRow("from the target") << true;
+    }
+    void undoAndRedoChangeBothBooks() {
+        QFETCH(bool, fromTarget);
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        TestBook b(home.file("B.mdb"));
+        a.add(QDate(2025, 3, 1), -10);
+        b.add(QDate(2025, 3, 2), -20);
+        Operation::setOutsideWritesRefused(true);
+        const QStringList beforeA = bookRows(a.book), beforeB = bookRows(b.book);
+        QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
+        const QStringList afterA = bookRows(a.book), afterB = bookRows(b.book);
+        Book& here = fromTarget ? b.book : a.book;
+        Book& there = fromTarget ? a.book : b.book;
+        const QString subject = fromTarget ? "Umbuchung von A" : "Umbuchung nach B";
+        const QString otherSubject = fromTarget ? "Umbuchung nach B" : "Umbuchung von A";
+
+        const UndoOutcome undone = Journal::undo(here);
+        QVERIFY2(undone.done, qPrintable(undone.refusal));
+        QCOMPARE(bookRows(a.book), beforeA);
+        QCOMPARE(bookRows(b.book), beforeB);
+        QCOMPARE(Journal::entries(there).last().name, "Rückgängig: " + otherSubject);
+        const auto thereNext = Journal::nextUndo(there);
+        QVERIFY(!thereNext || thereNext->subject != otherSubject);
+        QCOMPARE(Journal::nextRedo(there)->subject, otherSubject);
+
+        const UndoOutcome redone = Journal::redo(here);
+        QVERIFY2(redone.done, qPrintable(redone.refusal));
+        QCOMPARE(redone.name, subject);
+        QCOMPARE(bookRows(a.book), afterA);
+        QCOMPARE(bookRows(b.book), afterB);
+        QCOMPARE(Journal::entries(there).last().name, "Wiederholen: " + otherSubject);
+        // Done again from the other book this time: the pair stays linked.
+        QVERIFY(Journal::undo(there).done);
+        QCOMPARE(bookRows(a.book), beforeA);
+        QCOMPARE(bookRows(b.book), beforeB);
+    }
+
+    // A later change of either side, in either book, refuses the undo; nothing changes in
+    // either book. A change that left no entry (a program without the journal) is caught by the
+    // row check itself.
+    void laterChangeOfEitherSideRefuses_data() {
+        QTest::addColumn<bool>("changeTarget");
+        QTest::addColumn<bool>("journalled");
+        QTest::addColumn<bool>("fromTarget");
+        QTest::addColumn<QString>("reason");
+        const QString later = "Die Buchung Nr. 2 wurde danach geändert (\"Infos geändert\"";
+        QTest::newRow("target changed, undo in the source")
+            << true << true << false << "Im Buch \"B\": " + later;
+        QTest::newRow("source changed, undo in the target")
+            << false << true << true << "Im Buch \"A\": " + later;
+        QTest::newRow("target changed, undo in the target") << true << true << true << later;
+        QTest::newRow("target changed without entry, undo in the source")
+            << true << false << false << "Im Buch \"B\": Die Buchung Nr. 2 wurde inzwischen anders geändert.";
+        QTest::newRow("source changed without entry, undo in the source")
+            << false << false << false << "Die Buchung Nr. 2 wurde inzwischen anders geändert.";
+    }
+    void laterChangeOfEitherSideRefuses() {
+        QFETCH(bool, changeTarget);
+        QFETCH(bool, journalled);
+        QFETCH(bool, fromTarget);
+        QFETCH(QString, reason);
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        TestBook b(home.file("B.mdb"));
+        a.add(QDate(2025, 3, 1), -10);
+        b.add(QDate(2025, 3, 2), -20);
+        QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
+        {
+            Book& changed = changeTarget ? b.book : a.book;
+            std::optional<Operation> op;
+            if (journalled)
+                op.emplace(changed, "Infos geändert", OperationKind::Booking);
+            changed.exec("update Zahlungen_TB set Infos = 'anders' where Nr = 2");
+            if (op)
+                op->commit();
+        }
+        const QStringList beforeA = bookRows(a.book, true), beforeB = bookRows(b.book, true);
+        Book& here = fromTarget ? b.book : a.book;
+        qint64 transfer = 0;
+        for (const JournalEntry& e : Journal::entries(here))
+            if (e.kind == OperationKind::Transfer)
+                transfer = e.id;
+        const UndoOutcome r = Journal::undoEntry(here, transfer);
+        QVERIFY(!r.done);
+        QVERIFY2(r.refusal.contains(reason), qPrintable(r.refusal));
+        QCOMPARE(bookRows(a.book, true), beforeA);
+        QCOMPARE(bookRows(b.book, true), beforeB);
+    }
+
+    // The other book moved away: refused naming it, nothing changed; back in place, it works.
+    void otherBookOutOfReachRefuses() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        QVERIFY(QDir().mkpath(home.file("weg")));
+        {
+            TestBook b(home.file("B.mdb"));
+            QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
+        }
+        QVERIFY(QFile::rename(home.file("B.mdb"), home.file("weg/B.mdb")));
+        const QStringList before = bookRows(a.book, true);
+        const UndoOutcome r = Journal::undo(a.book);
+        QVERIFY(!r.done);
+        QCOMPARE(r.refusal,
+                 QString("\"Umbuchung nach B\" kann nicht rückgängig gemacht werden. Das Buch \"B\" "
+                         "(%1) ist nicht erreichbar.")
+                     .arg(QFileInfo(home.file("B.mdb")).absoluteFilePath()));
+        QCOMPARE(bookRows(a.book, true), before);
+        QVERIFY(!QFile::exists(home.file("B.mdb"))); // not created empty by the attempt
+        QVERIFY(QFile::rename(home.file("weg/B.mdb"), home.file("B.mdb")));
+        QVERIFY(Journal::undo(a.book).done);
+        QCOMPARE(a.count(), 0);
+        Book b;
+        QVERIFY(b.open(home.file("B.mdb")));
+        QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toInt(), 0);
+    }
+
+    // A target still at 4.8 links nothing: the source's undo keeps today's one-sided behaviour,
+    // and after its upgrade the target keeps its entry and takes it back on its own.
+    void targetBeforeLinksIsTakenBackOnItsOwn() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        {
+            TestBook old(home.file("B.mdb"));
+            dropJournalLinks(old.book);
+            old.book.exec("update Versioninfo set Version = '4.8'");
+        }
+        Book b;
+        QVERIFY(b.open(home.file("B.mdb")));
+        QVERIFY(Transfer::execute(a.book, b, request50()).ok);
+        QCOMPARE(Query::scalar(a.book, "select count(*) from Protokoll_Gegenbuch").toInt(), 0);
+        QCOMPARE(int(BookSchema::ensure(b, false, settingsPasswords()).outcome),
+                 int(BookSchema::Outcome::Upgraded));
+        QVERIFY(b.reopen());
+        QCOMPARE(Journal::entries(b).first().name, QString("Umbuchung von A"));
+        QVERIFY(Journal::undo(a.book).done);
+        QCOMPARE(a.count(), 0);
+        QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toInt(), 1);
+        QVERIFY(Journal::undo(b).done);
+        QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toInt(), 0);
+        // Transfers after the upgrade are linked.
+        QVERIFY(Transfer::execute(a.book, b, request50()).ok);
+        QVERIFY(Journal::undo(b).done);
+        QCOMPARE(a.count(), 0);
     }
 
     // A target book not opened since its journal had the shape of 4.7 gets its entry in that

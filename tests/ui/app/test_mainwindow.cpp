@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(w.currentBookName(), QString("Talerwerk.mdb"));
         const QStringList texts = home.messages().texts();
-        QVERIFY(texts.contains("Datenbank (Version 4.8), neu erstellt!"));
+        QVERIFY(texts.contains("Datenbank (Version 4.9), neu erstellt!"));
         QCOMPARE(texts.last(), QString("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
         QVERIFY(texts.contains(
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
@@ -126,7 +126,7 @@ private Q_SLOTS:
                  QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
         QVERIFY(w.statusText(StatusPanel::Book)
                     .startsWith(" DB-Pfad = " + path +
-                                " / V4.8 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+                                " / V4.9 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
     }
 
     void firstStartInAHomeNotYetThere() {
@@ -368,6 +368,7 @@ private Q_SLOTS:
         QCOMPARE(texts.count("Datenbankupdate 4.6 erfolgreich"), 2);
         QCOMPARE(texts.count("Datenbankupdate 4.7 erfolgreich"), 2);
         QCOMPARE(texts.count("Datenbankupdate 4.8 erfolgreich"), 2);
+        QCOMPARE(texts.count("Datenbankupdate 4.9 erfolgreich"), 2);
         QCOMPARE(texts.last(),
                  QString("Bei  2  Datenbanken, Updates ausgeführt. Programm , bitte manuell neu starten!"));
         QCOMPARE(w.book().path(), home.file("Datenbank/A.mdb"));

@@ -1,12 +1,16 @@
+#include "analysis/savings.h"
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/inifile.h"
+#include "app/money.h"
+#include "bookings/transfer.h"
 #include "categories/categories.h"
 #include "store/booklist.h"
 #include "store/journal.h"
 #include "store/operation.h"
 #include "store/query.h"
 #include "testsupport.h"
+#include "ui/analysis/savingspanel.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingscommands.h"
 #include "ui/bookings/bookingsgrid.h"
@@ -184,6 +188,39 @@ private Q_SLOTS:
                                "select Zahlungsbetrag from Zahlungen_TB where Nr = " + QString::number(nr))
                      .toDouble(),
                  -77.0);
+    }
+
+    // Taking back a transfer takes back the other book's side too, and the savings total,
+    // which sums that book, follows at once.
+    void transferTakenBackRefreshesTheSavingsTotal() {
+        OpenWindow o;
+        const QString savings = o.home.file("Datenbank/Sparbuch.mdb");
+        {
+            Book b;
+            openNewBook(b, savings);
+        }
+        QVERIFY(Savings::save(Savings::listFile("A.mdb", 1), savings, "", false));
+        auto* panel = o.window->findChild<SavingsPanel*>();
+        QVERIFY(panel);
+        Book target;
+        QVERIFY(target.open(savings));
+        Transfer::Request r;
+        r.date = QDate(2026, 12, 10);
+        r.amountText = "25";
+        r.sourceMain = r.targetMain = "Auto";
+        r.sourceSub = r.targetSub = "Tanken";
+        QVERIFY(Transfer::execute(o.window->book(), target, r).ok);
+        panel->refresh();
+        QCOMPARE(panel->totalField()->text(), Money::fromCents(25'00).toCurrency());
+        QCOMPARE(o.plain(o.entry("MenuRueckgaengig")), QString("Rückgängig: Umbuchung nach Sparbuch"));
+        o.home.messages().clear();
+        o.entry("MenuRueckgaengig")->trigger();
+        QVERIFY2(o.home.messages().shown.isEmpty(), qPrintable(o.home.messages().texts().join('\n')));
+        QCOMPARE(Query::scalar(target, "select count(*) from Zahlungen_TB").toInt(), 0);
+        QCOMPARE(panel->totalField()->text(), Money::fromCents(0).toCurrency());
+        o.entry("MenuWiederholen")->trigger();
+        QCOMPARE(Query::scalar(target, "select count(*) from Zahlungen_TB").toInt(), 1);
+        QCOMPARE(panel->totalField()->text(), Money::fromCents(25'00).toCurrency());
     }
 
     // In a text field the keys undo the typing, not the book.
