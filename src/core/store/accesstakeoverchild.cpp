@@ -45,6 +45,91 @@ void removeLeftovers(const QString& target, bool withTarget) {
 
 } // namespace
 
+namespace {
+
+// The other process: reads and writes, reports each step as one line, and ends without
+// running this program's exit handlers.
+[[noreturn]] void runAsChild(int out, const QString& accessPath, const QString& target,
+                             const PasswordSettings& passwords) {
+    const Result r =
+        run(accessPath, target, passwords, [out](const QString& table, qint64 done, qint64 total) {
+            writeAll(out, "P " + field(table) + ' ' + QByteArray::number(done) + ' ' +
+                              QByteArray::number(total) + '\n');
+            return true;
+        });
+    QByteArray end = "R " + QByteArray::number(int(r.problem)) + ' ' + field(r.version) + ' ' +
+                     field(r.reached) + ' ' + field(r.message) + '\n';
+    for (const TableCount& c : r.tables)
+        end += "T " + field(c.table) + ' ' + QByteArray::number(c.read) + ' ' +
+               QByteArray::number(c.written) + '\n';
+    for (const QString& t : r.leftOut)
+        end += "L " + field(t) + '\n';
+    end += "E\n";
+    writeAll(out, end);
+    ::close(out);
+    ::_exit(0);
+}
+
+// What the parent has heard from the child so far, line by line.
+struct ChildReport {
+    Result result;
+    bool ended = false;
+    QString table;
+    qint64 done = 0, total = 0;
+
+    void take(const QByteArray& line) {
+        const QList<QByteArray> parts = line.split(' ');
+        const QByteArray kind = parts.value(0);
+        if (kind == "P" && parts.size() == 4) {
+            table = unfield(parts.at(1));
+            done = parts.at(2).toLongLong();
+            total = parts.at(3).toLongLong();
+        } else if (kind == "R" && parts.size() == 5) {
+            result.problem = Problem(parts.at(1).toInt());
+            result.version = unfield(parts.at(2));
+            result.reached = unfield(parts.at(3));
+            result.message = unfield(parts.at(4));
+        } else if (kind == "T" && parts.size() == 4) {
+            result.tables << TableCount{unfield(parts.at(1)), parts.at(2).toLongLong(),
+                                        parts.at(3).toLongLong()};
+        } else if (kind == "L" && parts.size() == 2) {
+            result.leftOut << unfield(parts.at(1));
+        } else if (kind == "E") {
+            ended = true;
+        }
+    }
+};
+
+// Reads the child's lines until the pipe closes; false when the user stopped the run (the
+// child is killed then).
+bool listenToChild(int in, pid_t pid, ChildReport& report, const Progress& progress) {
+    QByteArray pending;
+    for (;;) {
+        pollfd p{in, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready > 0) {
+            char buf[4096];
+            const ssize_t n = ::read(in, buf, sizeof buf);
+            if (n <= 0)
+                return true;
+            pending.append(buf, int(n));
+            qsizetype nl;
+            while ((nl = pending.indexOf('\n')) >= 0) {
+                report.take(pending.left(nl));
+                pending.remove(0, nl + 1);
+            }
+        } else if (ready < 0 && errno != EINTR) {
+            return true;
+        }
+        if (progress && !report.ended && !progress(report.table, report.done, report.total)) {
+            ::kill(pid, SIGKILL);
+            return false;
+        }
+    }
+}
+
+} // namespace
+
 Result runSeparately(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
                      const Progress& progress) {
     int fds[2];
@@ -60,75 +145,12 @@ Result runSeparately(const QString& accessPath, const QString& target, const Pas
         return run(accessPath, target, passwords, progress);
     }
     if (pid == 0) {
-        // The other process: reads and writes, reports each step as one line, and ends
-        // without running this program's exit handlers.
         ::close(fds[0]);
-        const int out = fds[1];
-        const Result r =
-            run(accessPath, target, passwords, [out](const QString& table, qint64 done, qint64 total) {
-                writeAll(out, "P " + field(table) + ' ' + QByteArray::number(done) + ' ' +
-                                  QByteArray::number(total) + '\n');
-                return true;
-            });
-        QByteArray end = "R " + QByteArray::number(int(r.problem)) + ' ' + field(r.version) + ' ' +
-                         field(r.reached) + ' ' + field(r.message) + '\n';
-        for (const TableCount& c : r.tables)
-            end += "T " + field(c.table) + ' ' + QByteArray::number(c.read) + ' ' +
-                   QByteArray::number(c.written) + '\n';
-        for (const QString& t : r.leftOut)
-            end += "L " + field(t) + '\n';
-        end += "E\n";
-        writeAll(out, end);
-        ::close(out);
-        ::_exit(0);
+        runAsChild(fds[1], accessPath, target, passwords);
     }
     ::close(fds[1]);
-    Result r;
-    bool ended = false, stopped = false;
-    QString table;
-    qint64 done = 0, total = 0;
-    QByteArray pending;
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, 50);
-        if (ready > 0) {
-            char buf[4096];
-            const ssize_t n = ::read(fds[0], buf, sizeof buf);
-            if (n <= 0)
-                break;
-            pending.append(buf, int(n));
-            qsizetype nl;
-            while ((nl = pending.indexOf('\n')) >= 0) {
-                const QList<QByteArray> parts = pending.left(nl).split(' ');
-                pending.remove(0, nl + 1);
-                const QByteArray kind = parts.value(0);
-                if (kind == "P" && parts.size() == 4) {
-                    table = unfield(parts.at(1));
-                    done = parts.at(2).toLongLong();
-                    total = parts.at(3).toLongLong();
-                } else if (kind == "R" && parts.size() == 5) {
-                    r.problem = Problem(parts.at(1).toInt());
-                    r.version = unfield(parts.at(2));
-                    r.reached = unfield(parts.at(3));
-                    r.message = unfield(parts.at(4));
-                } else if (kind == "T" && parts.size() == 4) {
-                    r.tables << TableCount{unfield(parts.at(1)), parts.at(2).toLongLong(),
-                                           parts.at(3).toLongLong()};
-                } else if (kind == "L" && parts.size() == 2) {
-                    r.leftOut << unfield(parts.at(1));
-                } else if (kind == "E") {
-                    ended = true;
-                }
-            }
-        } else if (ready < 0 && errno != EINTR) {
-            break;
-        }
-        if (progress && !ended && !progress(table, done, total)) {
-            stopped = true;
-            ::kill(pid, SIGKILL);
-            break;
-        }
-    }
+    ChildReport report;
+    const bool stopped = !listenToChild(fds[0], pid, report, progress);
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -140,7 +162,7 @@ Result runSeparately(const QString& accessPath, const QString& target, const Pas
         c.message = QStringLiteral("Die Übernahme wurde abgebrochen. Es wurde nichts übernommen.");
         return c;
     }
-    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!report.ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         removeLeftovers(target, !targetExisted);
         Result d;
         d.problem = Problem::Damaged;
@@ -150,7 +172,7 @@ Result runSeparately(const QString& accessPath, const QString& target, const Pas
                         .arg(quoted(accessPath));
         return d;
     }
-    return r;
+    return report.result;
 }
 
 } // namespace AccessTakeOver

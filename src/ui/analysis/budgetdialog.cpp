@@ -125,7 +125,10 @@ QGroupBox* BudgetDialog::buildAmountBox() {
     m_amount->setObjectName(QStringLiteral("EditBetrag"));
     m_amount->setPlaceholderText(QStringLiteral("z.B. 1.234,50"));
     m_amount->setAlignment(Qt::AlignRight);
-    m_amount->setMinimumWidth(m_amount->fontMetrics().horizontalAdvance(m_amount->placeholderText()) + 24);
+    // Room for the hint with the frame and the padding of the wider styles, also while the
+    // field has the focus.
+    m_amount->setMinimumWidth(
+        m_amount->fontMetrics().horizontalAdvance(m_amount->placeholderText() + QStringLiteral("000")) + 24);
     grid->addWidget(m_everyMonth, 0, 0, 1, 2);
     grid->addWidget(m_amount, 0, 2, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("€"), amounts), 0, 4);

@@ -31,7 +31,14 @@
 #include <QVBoxLayout>
 
 namespace {
-enum ContractColumn { ColEinnahmen, ColBeschreibung, ColKundennummer, ColBeginn, ColEnde, ColErsterzahltag };
+enum ContractColumn {
+    ColIncome,
+    ColName,
+    ColCustomerNumber,
+    ColContractStart,
+    ColContractEnd,
+    ColFirstPaymentDay
+};
 }
 
 CompaniesTab::CompaniesTab(QWidget* parent) : MainPart(parent) {
@@ -110,7 +117,7 @@ QLayout* CompaniesTab::buildContractsArea() {
                                    this);
     m_contracts->setObjectName(QStringLiteral("GridVertraege"));
     m_contracts->setColumnWidths({90, 300, 190, 120, 120, 120});
-    m_contracts->setColumnAlignment(ColEinnahmen, Qt::AlignHCenter);
+    m_contracts->setColumnAlignment(ColIncome, Qt::AlignHCenter);
     contracts->addWidget(m_contracts, 1);
 
     connect(m_activeOnly, &QCheckBox::toggled, this, &CompaniesTab::setActiveOnly);
@@ -312,8 +319,8 @@ void CompaniesTab::showContracts() {
     const QString name = m_shown ? m_shown->companyName : QString();
     if (!m_shown || !book()) {
         m_contracts->clearRows();
-        m_contracts->setHeaderText(ColEinnahmen, QStringLiteral("Anzahl"));
-        m_contracts->setFooterText(ColEinnahmen, QString());
+        m_contracts->setHeaderText(ColIncome, QStringLiteral("Anzahl"));
+        m_contracts->setFooterText(ColIncome, QString());
         m_contractsTitle->setText(QStringLiteral("Laufende Verträge: ") + name);
         return;
     }
@@ -328,8 +335,8 @@ void CompaniesTab::showContracts() {
         names.append(c.name);
     }
     m_contracts->setRows(rows, names);
-    m_contracts->setHeaderText(ColEinnahmen, list.countHeader);
-    m_contracts->setFooterText(ColEinnahmen, list.footer);
+    m_contracts->setHeaderText(ColIncome, list.countHeader);
+    m_contracts->setFooterText(ColIncome, list.footer);
     m_contractsTitle->setText(list.title);
 }
 

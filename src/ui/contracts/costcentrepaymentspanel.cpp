@@ -22,7 +22,7 @@
 using namespace ContractWidgets;
 
 namespace {
-enum PaymentColumn { ColDatum, ColSumme };
+enum PaymentColumn { ColDate, ColAmount };
 }
 
 CostCentrePaymentsPanel::CostCentrePaymentsPanel(QWidget* parent) : QWidget(parent) {
@@ -37,9 +37,9 @@ CostCentrePaymentsPanel::CostCentrePaymentsPanel(QWidget* parent) : QWidget(pare
     gridColumn->addWidget(m_caption);
     m_grid = new ContractGrid({QStringLiteral("Zahlungsdatum"), QStringLiteral("Summe")}, this);
     m_grid->setObjectName(QStringLiteral("GridZahlungen"));
-    m_grid->setHeaderText(ColDatum, CostCentres::Payments::countHeader());
-    m_grid->setHeaderText(ColSumme, CostCentres::Payments::totalHeader());
-    m_grid->setColumnAlignment(ColSumme, Qt::AlignRight);
+    m_grid->setHeaderText(ColDate, CostCentres::Payments::countHeader());
+    m_grid->setHeaderText(ColAmount, CostCentres::Payments::totalHeader());
+    m_grid->setColumnAlignment(ColAmount, Qt::AlignRight);
     m_grid->setColumnWidths({150, 160});
     m_grid->setFixedWidth(340);
     gridColumn->addWidget(m_grid, 1);
@@ -105,8 +105,8 @@ void CostCentrePaymentsPanel::showCostCentre(const std::optional<CostCentres::Co
     if (!c || !book()) {
         m_rows.clear();
         m_grid->clearRows();
-        m_grid->setFooterText(ColDatum, QString());
-        m_grid->setFooterText(ColSumme, QString());
+        m_grid->setFooterText(ColDate, QString());
+        m_grid->setFooterText(ColAmount, QString());
         return;
     }
     for (const auto& [nr, name] : CostCentres::bookingCompanies(*book(), c->nr))
@@ -131,8 +131,8 @@ void CostCentrePaymentsPanel::showPayments(std::optional<qint64> company, qint64
         nrs.append(row.nr);
     }
     m_grid->setRows(rows, nrs);
-    m_grid->setFooterText(ColDatum, QString::number(p.rows.size()));
-    m_grid->setFooterText(ColSumme, p.total.toCurrency());
+    m_grid->setFooterText(ColDate, QString::number(p.rows.size()));
+    m_grid->setFooterText(ColAmount, p.total.toCurrency());
     const int keep = keepBooking ? m_grid->findRow(keepBooking) : -1;
     m_grid->setCurrentRow(keep >= 0 ? keep : p.cursor);
 }

@@ -12,12 +12,12 @@ class RegisterEntriesModel : public QAbstractTableModel {
 public:
     enum Column {
         ColNr,
-        ColInaktiv,
-        ColBeschreibung,
-        ColKundennummer,
-        ColFrist,
-        ColSumme,
-        ColVertragsende,
+        ColInactive,
+        ColName,
+        ColCustomerNumber,
+        ColInterval,
+        ColNextAmount,
+        ColContractEnd,
         ColCount
     };
     using QAbstractTableModel::QAbstractTableModel;
@@ -44,12 +44,12 @@ public:
         if (!index.isValid() || index.row() >= m_rows.size())
             return {};
         const Registers::Entry& e = m_rows[index.row()];
-        if (role == Qt::CheckStateRole && index.column() == ColInaktiv)
+        if (role == Qt::CheckStateRole && index.column() == ColInactive)
             return e.inactive ? Qt::Checked : Qt::Unchecked;
         if (role == Qt::TextAlignmentRole) {
-            if (index.column() == ColSumme)
+            if (index.column() == ColNextAmount)
                 return int(Qt::AlignRight | Qt::AlignVCenter);
-            if (index.column() == ColNr || index.column() == ColVertragsende)
+            if (index.column() == ColNr || index.column() == ColContractEnd)
                 return int(Qt::AlignCenter);
             return {};
         }
@@ -58,17 +58,17 @@ public:
         switch (index.column()) {
         case ColNr:
             return QString::number(e.position);
-        case ColInaktiv:
+        case ColInactive:
             return e.inactive ? QStringLiteral("Ja") : QStringLiteral("Nein");
-        case ColBeschreibung:
+        case ColName:
             return e.name;
-        case ColKundennummer:
+        case ColCustomerNumber:
             return e.customerNumber;
-        case ColFrist:
+        case ColInterval:
             return e.intervalName;
-        case ColSumme:
+        case ColNextAmount:
             return e.nextAmount.toCurrency();
-        case ColVertragsende:
+        case ColContractEnd:
             return Registers::endText(e);
         }
         return {};

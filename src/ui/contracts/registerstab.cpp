@@ -79,7 +79,7 @@ RegistersTab::RegistersTab(QWidget* parent) : MainPart(parent) {
     for (int c = 0; c < RegisterEntriesModel::ColCount; ++c)
         if (widths[c] > 0)
             m_entries->setColumnWidth(c, widths[c]);
-    h->setSectionResizeMode(RegisterEntriesModel::ColBeschreibung, QHeaderView::Stretch);
+    h->setSectionResizeMode(RegisterEntriesModel::ColName, QHeaderView::Stretch);
     right->addWidget(m_entries, 3);
     m_onlyActive = new QCheckBox(QStringLiteral("nur aktive zeigen"), this);
     m_onlyActive->setObjectName(QStringLiteral("CheckNurAktive"));

@@ -20,7 +20,18 @@
 using namespace ContractWidgets;
 
 namespace {
-enum WatchColumn { WBegin, WEnde, WKuendigung, WMonat, WJahr, WTimer, WName, WNummer, WZyklus, WFirma };
+enum WatchColumn {
+    WStart,
+    WEnd,
+    WCancellation,
+    WMonth,
+    WYear,
+    WReminder,
+    WName,
+    WCustomerNumber,
+    WInterval,
+    WCompany
+};
 }
 
 WatchedCostCentresView::WatchedCostCentresView(QWidget* parent) : QWidget(parent) {
@@ -36,9 +47,9 @@ WatchedCostCentresView::WatchedCostCentresView(QWidget* parent) : QWidget(parent
                               this);
     m_grid->setObjectName(QStringLiteral("GridUeberwachte"));
     m_grid->setWrapTitles(true);
-    m_grid->setHeaderText(WBegin, QStringLiteral("Anzahl"));
-    m_grid->setHeaderText(WNummer, QStringLiteral("(Selectierung im TreeView)"));
-    for (int c : {WMonat, WJahr})
+    m_grid->setHeaderText(WStart, QStringLiteral("Anzahl"));
+    m_grid->setHeaderText(WCustomerNumber, QStringLiteral("(Selectierung im TreeView)"));
+    for (int c : {WMonth, WYear})
         m_grid->setColumnAlignment(c, Qt::AlignHCenter);
     column->addWidget(m_grid, 1);
     auto* below = new QHBoxLayout;
@@ -158,9 +169,9 @@ void WatchedCostCentresView::fill(qint64 keepNr) {
     const auto captions = CostCentres::watchCaptions(m_filter);
     m_grid->setHeaderText(WName, captions.first);
     m_grid->setRows(rows, nrs);
-    m_grid->setFooterText(WBegin, QString::number(rows.size()));
+    m_grid->setFooterText(WStart, QString::number(rows.size()));
     m_grid->fitColumns();
-    m_grid->setFooterText(WNummer, captions.second);
+    m_grid->setFooterText(WCustomerNumber, captions.second);
     const int keep = keepNr ? m_grid->findRow(keepNr) : -1;
     m_grid->setCurrentRow(keep >= 0 ? keep : (rows.isEmpty() ? -1 : 0));
 }
