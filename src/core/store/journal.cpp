@@ -692,12 +692,17 @@ UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
             QStringLiteral("Das Buch \"%1\" (%2) ist nicht erreichbar.").arg(otherName, other->path);
         if (!otherBook.attach(other->path))
             return refuse(unreachable);
+        // Its side may have gone with "Protokoll bereinigen" there; taking back this side alone
+        // would leave the books apart.
+        otherEntry = firstEntry(book, "where p.ProtokollNr = ?", {other->entry}, otherPrefix);
+        if (!otherEntry)
+            return refuse(
+                QStringLiteral("Die Gegenseite im Buch \"%1\" steht nicht mehr im Änderungsprotokoll "
+                               "(Protokoll bereinigt).")
+                    .arg(otherName));
         // A different file at that place (a copy put there since) does not hold this entry's side.
         const auto back = JournalStore::counterpart(book, other->entry, kOtherBook);
         if (!back || back->entry != e.id)
-            return refuse(unreachable);
-        otherEntry = firstEntry(book, "where p.ProtokollNr = ?", {other->entry}, otherPrefix);
-        if (!otherEntry)
             return refuse(unreachable);
         if (!redo && otherEntry->undoneBy)
             return refuse(
@@ -775,6 +780,10 @@ int Journal::purgeUntil(Book& book, const QDate& until) {
                          "Protokoll_TB where Zeit < ?)");
     touched.bind(1, end);
     touched.step();
+    RawStatement links(book, "delete from Protokoll_Gegenbuch where ProtokollNr in (select ProtokollNr from "
+                             "Protokoll_TB where Zeit < ?)");
+    links.bind(1, end);
+    links.step();
     RawStatement entries(book, "delete from Protokoll_TB where Zeit < ?");
     entries.bind(1, end);
     entries.step();

@@ -1,3 +1,4 @@
+#include "app/clock.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingtemplates.h"
 #include "bookings/moving.h"
@@ -256,6 +257,26 @@ private Q_SLOTS:
         Book b;
         QVERIFY(b.open(home.file("B.mdb")));
         QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toInt(), 0);
+    }
+
+    // The other side purged from its book's journal: refused, nothing changed in either book.
+    void otherSidePurgedRefuses() {
+        TestHome home;
+        TestBook a(home.file("A.mdb"));
+        TestBook b(home.file("B.mdb"));
+        Clock::setFixed(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
+        QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
+        Clock::setFixed(QDateTime(QDate(2026, 12, 5), QTime(9, 0)));
+        QCOMPARE(Journal::purgeUntil(b.book, QDate(2026, 12, 2)), 1);
+        QCOMPARE(Query::scalar(b.book, "select count(*) from Protokoll_Gegenbuch").toInt(), 0);
+        const QStringList beforeA = bookRows(a.book, true), beforeB = bookRows(b.book, true);
+        const UndoOutcome r = Journal::undo(a.book);
+        Clock::reset();
+        QCOMPARE(r.refusal,
+                 QString("\"Umbuchung nach B\" kann nicht rückgängig gemacht werden. Die Gegenseite im "
+                         "Buch \"B\" steht nicht mehr im Änderungsprotokoll (Protokoll bereinigt)."));
+        QCOMPARE(bookRows(a.book, true), beforeA);
+        QCOMPARE(bookRows(b.book, true), beforeB);
     }
 
     // A target still at 4.8 links nothing: the source's undo keeps today's one-sided behaviour,
