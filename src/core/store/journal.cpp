@@ -270,19 +270,28 @@ QString changedShape(Book& book, const QByteArray& changes, const QString& schem
     return reason;
 }
 
+// The changeset that takes `changes` back.
+QByteArray inverted(const QByteArray& changes) {
+    int size = 0;
+    void* inverse = nullptr;
+    const int rc = sqlite3changeset_invert(int(changes.size()), changes.constData(), &size, &inverse);
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
+                          .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+    QByteArray out(static_cast<const char*>(inverse), size);
+    sqlite3_free(inverse);
+    return out;
+}
+
 // Writes the inverse of `changes` into the book; the reason when a row is not as expected.
 QString applyInverse(Book& book, const QByteArray& changes) {
     if (const QString reason = changedShape(book, changes); !reason.isEmpty())
         return reason;
-    int size = 0;
-    void* inverse = nullptr;
-    int rc = sqlite3changeset_invert(int(changes.size()), changes.constData(), &size, &inverse);
-    if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
-                          .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
+    const QByteArray inverse = inverted(changes);
     ApplyState state;
-    rc = sqlite3changeset_apply(book.handle(), size, inverse, nullptr, &onConflict, &state);
-    sqlite3_free(inverse);
+    const int rc =
+        sqlite3changeset_apply(book.handle(), int(inverse.size()), const_cast<char*>(inverse.constData()),
+                               nullptr, &onConflict, &state);
     if (!state.reason.isEmpty())
         return state.reason;
     if (rc != SQLITE_OK)
@@ -296,16 +305,9 @@ QString applyInverse(Book& book, const QByteArray& changes) {
 QString applyInverseAttached(Book& book, const QString& schema, const QByteArray& changes) {
     if (const QString reason = changedShape(book, changes, schema); !reason.isEmpty())
         return reason;
-    int size = 0;
-    void* inverse = nullptr;
-    int rc = sqlite3changeset_invert(int(changes.size()), changes.constData(), &size, &inverse);
-    if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
-                          .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
-    const QByteArray inverted(static_cast<const char*>(inverse), size);
-    sqlite3_free(inverse);
+    const QByteArray inverse = inverted(changes);
     sqlite3_changeset_iter* it = nullptr;
-    rc = sqlite3changeset_start(&it, int(inverted.size()), const_cast<char*>(inverted.constData()));
+    int rc = sqlite3changeset_start(&it, int(inverse.size()), const_cast<char*>(inverse.constData()));
     if (rc != SQLITE_OK)
         throw DbError(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc))));
     const QByteArray prefix = schema.toUtf8() + '.';
