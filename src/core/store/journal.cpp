@@ -299,121 +299,149 @@ QString applyInverse(Book& book, const QByteArray& changes) {
     return QString();
 }
 
+// One changed row of a changeset, as the terms of the statements that check and write it.
+struct RowTerms {
+    int op = 0;
+    QByteArrayList keyTerms, oldTerms, setTerms;
+    QList<sqlite3_value*> keyValues, oldValues, newValues;
+    QList<QVariant> key;
+};
+
+// Writes rows of a changeset into an attached book, with the engine's checks: a row to remove
+// or change must still hold the values it had, a row to restore must not exist again.
+class AttachedRowWriter {
+public:
+    AttachedRowWriter(Book& book, const QString& schema) : m_book(book), m_schema(schema) {}
+
+    // The reason when the row is not as expected; empty when it was written.
+    QString write(sqlite3_changeset_iter* it) {
+        const char* tableName = nullptr;
+        int columns = 0, op = 0, indirect = 0;
+        sqlite3changeset_op(it, &tableName, &columns, &op, &indirect);
+        const QString table = QString::fromUtf8(tableName);
+        const QList<QByteArray>& names = columnNames(table);
+        const RowTerms row = termsOf(it, names, columns, op);
+        const QByteArray target =
+            m_schema.toUtf8() + '.' + '"' + QByteArray(tableName).replace('"', "\"\"") + '"';
+        const QString described = describeRow(table, row.key);
+        const bool exists = count(target, row.keyTerms, row.keyValues) > 0;
+        if (op == SQLITE_INSERT) {
+            if (exists)
+                return conflictReason(SQLITE_CHANGESET_CONFLICT, described);
+            QByteArrayList marks;
+            for (int c = 0; c < columns; ++c)
+                marks << "?";
+            run("insert into " + target + " (" + names.mid(0, columns).join(", ") + ") values (" +
+                    marks.join(", ") + ")",
+                {row.newValues});
+            return QString();
+        }
+        if (!exists)
+            return conflictReason(SQLITE_CHANGESET_NOTFOUND, described);
+        if (!row.oldTerms.isEmpty() &&
+            count(target, row.keyTerms + row.oldTerms, row.keyValues + row.oldValues) == 0)
+            return conflictReason(SQLITE_CHANGESET_DATA, described);
+        if (op == SQLITE_DELETE)
+            run("delete from " + target + " where " + row.keyTerms.join(" and "), {row.keyValues});
+        else if (!row.setTerms.isEmpty())
+            run("update " + target + " set " + row.setTerms.join(", ") + " where " +
+                    row.keyTerms.join(" and "),
+                {row.newValues, row.keyValues});
+        return QString();
+    }
+
+private:
+    const QList<QByteArray>& columnNames(const QString& table) {
+        auto names = m_columnNames.find(table);
+        if (names == m_columnNames.end()) {
+            QList<QByteArray> list;
+            RawStatement info(m_book, "select name from pragma_table_info(?, ?) order by cid");
+            info.bind(1, table.toUtf8());
+            info.bind(2, m_schema.toUtf8());
+            while (info.step())
+                list << '"' + info.text(0).toUtf8().replace('"', "\"\"") + '"';
+            names = m_columnNames.insert(table, list);
+        }
+        return *names;
+    }
+
+    // The key and, for a row that must still be as it was, its recorded values.
+    static RowTerms termsOf(sqlite3_changeset_iter* it, const QList<QByteArray>& names, int columns, int op) {
+        unsigned char* pk = nullptr;
+        int pkColumns = 0;
+        sqlite3changeset_pk(it, &pk, &pkColumns);
+        RowTerms row;
+        row.op = op;
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_value* before = nullptr;
+            sqlite3_value* after = nullptr;
+            if (op != SQLITE_INSERT)
+                sqlite3changeset_old(it, c, &before);
+            if (op != SQLITE_DELETE)
+                sqlite3changeset_new(it, c, &after);
+            const QByteArray& column = names.at(c);
+            if (pk[c]) {
+                sqlite3_value* k = op == SQLITE_INSERT ? after : before;
+                row.keyTerms << column + " IS ?";
+                row.keyValues << k;
+                row.key << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(k))));
+            } else {
+                if (before) {
+                    row.oldTerms << column + " IS ?";
+                    row.oldValues << before;
+                }
+                if (after && op == SQLITE_UPDATE) {
+                    row.setTerms << column + " = ?";
+                    row.newValues << after;
+                }
+            }
+            if (op == SQLITE_INSERT)
+                row.newValues << after;
+        }
+        return row;
+    }
+
+    qint64 count(const QByteArray& target, const QByteArrayList& terms, const QList<sqlite3_value*>& values) {
+        RawStatement st(m_book,
+                        ("select count(*) from " + target + " where " + terms.join(" and ")).constData());
+        bind(st, {values});
+        st.step();
+        return st.integer(0);
+    }
+
+    void run(const QByteArray& sql, const QList<QList<sqlite3_value*>>& values) {
+        RawStatement st(m_book, sql.constData());
+        bind(st, values);
+        st.step();
+    }
+
+    static void bind(RawStatement& st, const QList<QList<sqlite3_value*>>& groups) {
+        int i = 1;
+        for (const QList<sqlite3_value*>& values : groups)
+            for (sqlite3_value* v : values)
+                sqlite3_bind_value(st.get(), i++, v);
+    }
+
+    Book& m_book;
+    const QString m_schema;
+    QHash<QString, QList<QByteArray>> m_columnNames;
+};
+
 // The engine applies a changeset to "main" only: the inverse for an attached book is written
-// row by row, with the engine's checks (a row to remove or change must still hold the values it
-// had, a row to restore must not exist again).
+// row by row.
 QString applyInverseAttached(Book& book, const QString& schema, const QByteArray& changes) {
     if (const QString reason = changedShape(book, changes, schema); !reason.isEmpty())
         return reason;
     const QByteArray inverse = inverted(changes);
     sqlite3_changeset_iter* it = nullptr;
-    int rc = sqlite3changeset_start(&it, int(inverse.size()), const_cast<char*>(inverse.constData()));
+    const int rc = sqlite3changeset_start(&it, int(inverse.size()), const_cast<char*>(inverse.constData()));
     if (rc != SQLITE_OK)
         throw DbError(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc))));
-    const QByteArray prefix = schema.toUtf8() + '.';
-    QHash<QString, QList<QByteArray>> columnNames;
+    AttachedRowWriter writer(book, schema);
     QString reason;
     try {
-        while (reason.isEmpty() && sqlite3changeset_next(it) == SQLITE_ROW) {
-            const char* tableName = nullptr;
-            int columns = 0, op = 0, indirect = 0;
-            sqlite3changeset_op(it, &tableName, &columns, &op, &indirect);
-            unsigned char* pk = nullptr;
-            int pkColumns = 0;
-            sqlite3changeset_pk(it, &pk, &pkColumns);
-            const QString table = QString::fromUtf8(tableName);
-            auto names = columnNames.find(table);
-            if (names == columnNames.end()) {
-                QList<QByteArray> list;
-                RawStatement info(book, "select name from pragma_table_info(?, ?) order by cid");
-                info.bind(1, table.toUtf8());
-                info.bind(2, schema.toUtf8());
-                while (info.step())
-                    list << '"' + info.text(0).toUtf8().replace('"', "\"\"") + '"';
-                names = columnNames.insert(table, list);
-            }
-            const QByteArray target = prefix + '"' + QByteArray(tableName).replace('"', "\"\"") + '"';
-            // The key and, for a row that must still be as it was, its recorded values.
-            QByteArrayList keyTerms, oldTerms, setTerms;
-            QList<sqlite3_value*> keyValues, oldValues, newValues;
-            QList<QVariant> key;
-            for (int c = 0; c < columns; ++c) {
-                sqlite3_value* before = nullptr;
-                sqlite3_value* after = nullptr;
-                if (op != SQLITE_INSERT)
-                    sqlite3changeset_old(it, c, &before);
-                if (op != SQLITE_DELETE)
-                    sqlite3changeset_new(it, c, &after);
-                const QByteArray& column = names->at(c);
-                if (pk[c]) {
-                    sqlite3_value* k = op == SQLITE_INSERT ? after : before;
-                    keyTerms << column + " IS ?";
-                    keyValues << k;
-                    key << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(k))));
-                } else {
-                    if (before) {
-                        oldTerms << column + " IS ?";
-                        oldValues << before;
-                    }
-                    if (after && op == SQLITE_UPDATE) {
-                        setTerms << column + " = ?";
-                        newValues << after;
-                    }
-                }
-                if (op == SQLITE_INSERT)
-                    newValues << after;
-            }
-            auto bindAll = [](RawStatement& st, int first, const QList<sqlite3_value*>& values) {
-                for (int i = 0; i < values.size(); ++i)
-                    sqlite3_bind_value(st.get(), first + i, values.at(i));
-            };
-            auto count = [&](const QByteArrayList& terms, const QList<sqlite3_value*>& values) {
-                RawStatement st(
-                    book, ("select count(*) from " + target + " where " + terms.join(" and ")).constData());
-                bindAll(st, 1, values);
-                st.step();
-                return st.integer(0);
-            };
-            const QString row = describeRow(table, key);
-            const bool exists = count(keyTerms, keyValues) > 0;
-            if (op == SQLITE_INSERT) {
-                if (exists) {
-                    reason = conflictReason(SQLITE_CHANGESET_CONFLICT, row);
-                    break;
-                }
-                QByteArrayList marks;
-                for (int c = 0; c < columns; ++c)
-                    marks << "?";
-                RawStatement insert(book,
-                                    ("insert into " + target + " (" + names->mid(0, columns).join(", ") +
-                                     ") values (" + marks.join(", ") + ")")
-                                        .constData());
-                bindAll(insert, 1, newValues);
-                insert.step();
-                continue;
-            }
-            if (!exists) {
-                reason = conflictReason(SQLITE_CHANGESET_NOTFOUND, row);
-                break;
-            }
-            if (!oldTerms.isEmpty() && count(keyTerms + oldTerms, keyValues + oldValues) == 0) {
-                reason = conflictReason(SQLITE_CHANGESET_DATA, row);
-                break;
-            }
-            if (op == SQLITE_DELETE) {
-                RawStatement remove(
-                    book, ("delete from " + target + " where " + keyTerms.join(" and ")).constData());
-                bindAll(remove, 1, keyValues);
-                remove.step();
-            } else if (!setTerms.isEmpty()) {
-                RawStatement update(book, ("update " + target + " set " + setTerms.join(", ") + " where " +
-                                           keyTerms.join(" and "))
-                                              .constData());
-                bindAll(update, 1, newValues);
-                bindAll(update, 1 + int(newValues.size()), keyValues);
-                update.step();
-            }
-        }
+        while (reason.isEmpty() && sqlite3changeset_next(it) == SQLITE_ROW)
+            reason = writer.write(it);
     } catch (...) {
         sqlite3changeset_finalize(it);
         throw;
