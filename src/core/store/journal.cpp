@@ -3,6 +3,7 @@
 #include "journal.h"
 
 #include "engineerror.h"
+#include "journalapply.h"
 #include "journalstore.h"
 #include "query.h"
 #include "rawstatement.h"
@@ -12,6 +13,9 @@
 #include <QSet>
 #include <sqlite3.h>
 
+using JournalApply::applyInverse;
+using JournalApply::applyInverseAttached;
+using JournalApply::describeRow;
 using JournalStore::ChangedRow;
 
 namespace {
@@ -68,31 +72,6 @@ QByteArray storedChanges(Book& book, qint64 id, const QByteArray& prefix = QByte
 
 QString rowKey(const QString& table, const QList<QVariant>& key) {
     return table.toLower() + QLatin1Char('\x1f') + JournalStore::keyText(key);
-}
-
-// "Die Buchung Nr. 17", as the user knows the row.
-QString describeRow(const QString& table, const QList<QVariant>& key) {
-    static const QHash<QString, QString> names = {
-        {QStringLiteral("zahlungen_tb"), QStringLiteral("Die Buchung Nr. %1")},
-        {QStringLiteral("hauptkat"), QStringLiteral("Die Kategorie Nr. %1")},
-        {QStringLiteral("unterkat"), QStringLiteral("Die Unterkategorie Nr. %1")},
-        {QStringLiteral("adressen_tb"), QStringLiteral("Die Firma Nr. %1")},
-        {QStringLiteral("kundennummer_tb"), QStringLiteral("Die Kostenstelle Nr. %1")},
-        {QStringLiteral("zusatztabelle"), QStringLiteral("Die Einstellungen der Datenbank")},
-        {QStringLiteral("mekzetteltabelle"), QStringLiteral("Das Notizblatt Nr. %1")},
-        {QStringLiteral("event_tabelle"), QStringLiteral("Der Termin Nr. %1")},
-        {QStringLiteral("timertabelle"), QStringLiteral("Der Timer Nr. %1")},
-        {QStringLiteral("registertabelle"), QStringLiteral("Das Register Nr. %1")},
-        {QStringLiteral("tblladen"), QStringLiteral("Der Laden Nr. %1")},
-        {QStringLiteral("fav_tabelle"), QStringLiteral("Der Favorit Nr. %1")},
-        {QStringLiteral("importe_tb"), QStringLiteral("Der Import Nr. %1")},
-        {QStringLiteral("budget_tb"), QStringLiteral("Das Budget Nr. %1")},
-    };
-    const QString k = JournalStore::keyText(key);
-    const auto it = names.constFind(table.toLower());
-    if (it != names.constEnd())
-        return it->contains(QLatin1String("%1")) ? it->arg(k) : *it;
-    return QStringLiteral("Der Eintrag %1 der Tabelle %2").arg(k, table);
 }
 
 // What a change of each table means for the views over the book.
@@ -187,239 +166,6 @@ QString laterChange(Book& book, qint64 after, const QByteArray& changes,
         }
     }
     return QString();
-}
-
-struct ApplyState {
-    QString reason;
-};
-
-QString conflictReason(int conflict, const QString& row) {
-    switch (conflict) {
-    case SQLITE_CHANGESET_DATA:
-        return QStringLiteral("%1 wurde inzwischen anders geändert.").arg(row);
-    case SQLITE_CHANGESET_NOTFOUND:
-        return QStringLiteral("%1 ist nicht mehr vorhanden.").arg(row);
-    case SQLITE_CHANGESET_CONFLICT:
-        return QStringLiteral("%1 besteht bereits wieder.").arg(row);
-    default:
-        return QStringLiteral("%1 widerspricht einer Bedingung der Datenbank.").arg(row);
-    }
-}
-
-int onConflict(void* context, int conflict, sqlite3_changeset_iter* it) {
-    auto* state = static_cast<ApplyState*>(context);
-    const char* table = nullptr;
-    int columns = 0, op = 0, indirect = 0;
-    sqlite3changeset_op(it, &table, &columns, &op, &indirect);
-    unsigned char* pk = nullptr;
-    int pkColumns = 0;
-    sqlite3changeset_pk(it, &pk, &pkColumns);
-    QList<QVariant> key;
-    for (int c = 0; c < columns; ++c) {
-        if (!pk[c])
-            continue;
-        sqlite3_value* v = nullptr;
-        if (op == SQLITE_INSERT)
-            sqlite3changeset_new(it, c, &v);
-        else
-            sqlite3changeset_old(it, c, &v);
-        key << (v ? QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v))))
-                  : QVariant());
-    }
-    state->reason = conflictReason(conflict, describeRow(QString::fromUtf8(table), key));
-    return SQLITE_CHANGESET_ABORT;
-}
-
-// Whether every table of `changes` still has the columns and the key it had then. The engine
-// would pass over a table that lost a column without a word; one that gained columns at its end
-// (an upgrade step adding them) takes the change with their default values.
-QString changedShape(Book& book, const QByteArray& changes, const QString& schema = QStringLiteral("main")) {
-    sqlite3_changeset_iter* it = nullptr;
-    int rc = sqlite3changeset_start(&it, int(changes.size()), const_cast<char*>(changes.constData()));
-    if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
-                          .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
-    QSet<QString> seen;
-    QString reason;
-    while (reason.isEmpty() && sqlite3changeset_next(it) == SQLITE_ROW) {
-        const char* table = nullptr;
-        int columns = 0, op = 0, indirect = 0;
-        sqlite3changeset_op(it, &table, &columns, &op, &indirect);
-        const QString name = QString::fromUtf8(table);
-        if (seen.contains(name))
-            continue;
-        seen.insert(name);
-        unsigned char* pk = nullptr;
-        int pkColumns = 0;
-        sqlite3changeset_pk(it, &pk, &pkColumns);
-        RawStatement info(book, "select pk from pragma_table_info(?, ?) order by cid");
-        info.bind(1, name.toUtf8());
-        info.bind(2, schema.toUtf8());
-        int c = 0;
-        bool sameKey = true;
-        for (; info.step(); ++c)
-            sameKey =
-                sameKey && (c >= columns ? info.integer(0) == 0 : (info.integer(0) > 0) == (pk[c] != 0));
-        if (c < columns || !sameKey)
-            reason =
-                QStringLiteral("Die Tabelle \"%1\" der Datenbank hat seit dieser Änderung eine andere Form "
-                               "(Datenbankupdate).")
-                    .arg(name);
-    }
-    sqlite3changeset_finalize(it);
-    return reason;
-}
-
-// The changeset that takes `changes` back.
-QByteArray inverted(const QByteArray& changes) {
-    int size = 0;
-    void* inverse = nullptr;
-    const int rc = sqlite3changeset_invert(int(changes.size()), changes.constData(), &size, &inverse);
-    if (rc != SQLITE_OK)
-        throw DbError(QStringLiteral("Ein Eintrag des Änderungsprotokolls ist beschädigt: %1")
-                          .arg(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc)))));
-    QByteArray out(static_cast<const char*>(inverse), size);
-    sqlite3_free(inverse);
-    return out;
-}
-
-// Writes the inverse of `changes` into the book; the reason when a row is not as expected.
-QString applyInverse(Book& book, const QByteArray& changes) {
-    if (const QString reason = changedShape(book, changes); !reason.isEmpty())
-        return reason;
-    const QByteArray inverse = inverted(changes);
-    ApplyState state;
-    const int rc =
-        sqlite3changeset_apply(book.handle(), int(inverse.size()), const_cast<char*>(inverse.constData()),
-                               nullptr, &onConflict, &state);
-    if (!state.reason.isEmpty())
-        return state.reason;
-    if (rc != SQLITE_OK)
-        throw DbError(EngineError::german(rc, QString::fromUtf8(sqlite3_errmsg(book.handle()))));
-    return QString();
-}
-
-// The engine applies a changeset to "main" only: the inverse for an attached book is written
-// row by row, with the engine's checks (a row to remove or change must still hold the values it
-// had, a row to restore must not exist again).
-QString applyInverseAttached(Book& book, const QString& schema, const QByteArray& changes) {
-    if (const QString reason = changedShape(book, changes, schema); !reason.isEmpty())
-        return reason;
-    const QByteArray inverse = inverted(changes);
-    sqlite3_changeset_iter* it = nullptr;
-    int rc = sqlite3changeset_start(&it, int(inverse.size()), const_cast<char*>(inverse.constData()));
-    if (rc != SQLITE_OK)
-        throw DbError(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc))));
-    const QByteArray prefix = schema.toUtf8() + '.';
-    QHash<QString, QList<QByteArray>> columnNames;
-    QString reason;
-    try {
-        while (reason.isEmpty() && sqlite3changeset_next(it) == SQLITE_ROW) {
-            const char* tableName = nullptr;
-            int columns = 0, op = 0, indirect = 0;
-            sqlite3changeset_op(it, &tableName, &columns, &op, &indirect);
-            unsigned char* pk = nullptr;
-            int pkColumns = 0;
-            sqlite3changeset_pk(it, &pk, &pkColumns);
-            const QString table = QString::fromUtf8(tableName);
-            auto names = columnNames.find(table);
-            if (names == columnNames.end()) {
-                QList<QByteArray> list;
-                RawStatement info(book, "select name from pragma_table_info(?, ?) order by cid");
-                info.bind(1, table.toUtf8());
-                info.bind(2, schema.toUtf8());
-                while (info.step())
-                    list << '"' + info.text(0).toUtf8().replace('"', "\"\"") + '"';
-                names = columnNames.insert(table, list);
-            }
-            const QByteArray target = prefix + '"' + QByteArray(tableName).replace('"', "\"\"") + '"';
-            // The key and, for a row that must still be as it was, its recorded values.
-            QByteArrayList keyTerms, oldTerms, setTerms;
-            QList<sqlite3_value*> keyValues, oldValues, newValues;
-            QList<QVariant> key;
-            for (int c = 0; c < columns; ++c) {
-                sqlite3_value* before = nullptr;
-                sqlite3_value* after = nullptr;
-                if (op != SQLITE_INSERT)
-                    sqlite3changeset_old(it, c, &before);
-                if (op != SQLITE_DELETE)
-                    sqlite3changeset_new(it, c, &after);
-                const QByteArray& column = names->at(c);
-                if (pk[c]) {
-                    sqlite3_value* k = op == SQLITE_INSERT ? after : before;
-                    keyTerms << column + " IS ?";
-                    keyValues << k;
-                    key << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(k))));
-                } else {
-                    if (before) {
-                        oldTerms << column + " IS ?";
-                        oldValues << before;
-                    }
-                    if (after && op == SQLITE_UPDATE) {
-                        setTerms << column + " = ?";
-                        newValues << after;
-                    }
-                }
-                if (op == SQLITE_INSERT)
-                    newValues << after;
-            }
-            auto bindAll = [](RawStatement& st, int first, const QList<sqlite3_value*>& values) {
-                for (int i = 0; i < values.size(); ++i)
-                    sqlite3_bind_value(st.get(), first + i, values.at(i));
-            };
-            auto count = [&](const QByteArrayList& terms, const QList<sqlite3_value*>& values) {
-                RawStatement st(
-                    book, ("select count(*) from " + target + " where " + terms.join(" and ")).constData());
-                bindAll(st, 1, values);
-                st.step();
-                return st.integer(0);
-            };
-            const QString row = describeRow(table, key);
-            const bool exists = count(keyTerms, keyValues) > 0;
-            if (op == SQLITE_INSERT) {
-                if (exists) {
-                    reason = conflictReason(SQLITE_CHANGESET_CONFLICT, row);
-                    break;
-                }
-                QByteArrayList marks;
-                for (int c = 0; c < columns; ++c)
-                    marks << "?";
-                RawStatement insert(book,
-                                    ("insert into " + target + " (" + names->mid(0, columns).join(", ") +
-                                     ") values (" + marks.join(", ") + ")")
-                                        .constData());
-                bindAll(insert, 1, newValues);
-                insert.step();
-                continue;
-            }
-            if (!exists) {
-                reason = conflictReason(SQLITE_CHANGESET_NOTFOUND, row);
-                break;
-            }
-            if (!oldTerms.isEmpty() && count(keyTerms + oldTerms, keyValues + oldValues) == 0) {
-                reason = conflictReason(SQLITE_CHANGESET_DATA, row);
-                break;
-            }
-            if (op == SQLITE_DELETE) {
-                RawStatement remove(
-                    book, ("delete from " + target + " where " + keyTerms.join(" and ")).constData());
-                bindAll(remove, 1, keyValues);
-                remove.step();
-            } else if (!setTerms.isEmpty()) {
-                RawStatement update(book, ("update " + target + " set " + setTerms.join(", ") + " where " +
-                                           keyTerms.join(" and "))
-                                              .constData());
-                bindAll(update, 1, newValues);
-                bindAll(update, 1 + int(newValues.size()), keyValues);
-                update.step();
-            }
-        }
-    } catch (...) {
-        sqlite3changeset_finalize(it);
-        throw;
-    }
-    sqlite3changeset_finalize(it);
-    return reason;
 }
 
 UndoOutcome refused(const QString& name, const QString& refusal) {
