@@ -58,7 +58,10 @@ void BookingsCommands::createDialogs(QWidget* main) {
     m_bookingDialog->mainWindow = main;
     connect(m_bookingDialog, &BookingDialog::booked, this, [this](qint64 nr) { Q_EMIT written(nr, true); });
     m_transferDialog = new TransferDialog(main);
-    connect(m_transferDialog, &TransferDialog::booked, this, [this] { Q_EMIT written(0, true); });
+    connect(m_transferDialog, &TransferDialog::booked, this, [this](const QString& target) {
+        m_session->noteOtherBookChanged(target);
+        Q_EMIT written(0, true);
+    });
     m_moveDialog = new MoveBookingsDialog(main);
     connect(m_moveDialog, &QDialog::finished, this, [this] { Q_EMIT written(0, false); });
     m_reconcileDialog = new ReconcileDialog(main);

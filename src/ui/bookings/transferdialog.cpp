@@ -474,7 +474,7 @@ void TransferDialog::bookTransfer() {
         Messages::warning(result.message);
         return;
     }
-    Q_EMIT booked();
+    Q_EMIT booked(m_target.path());
     accept();
 }
 

@@ -61,8 +61,9 @@ public:
     void reject() override;
 
 Q_SIGNALS:
-    // A transfer was booked: the view is rebuilt for all categories.
-    void booked();
+    // A transfer was booked into the book at targetPath: the view is rebuilt for all
+    // categories, and what sums the other books follows.
+    void booked(const QString& targetPath);
 
 public:
     void done(int result) override;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +61,7 @@ struct TransferFixture {
     Book a, b, c;
     TransferDialog form;
     int booked = 0;
+    QString bookedInto;
     TransferFixture(bool cWithCategories = true) {
         Clock::setFixed(QDateTime(QDate(2025, 3, 14), QTime(9, 0)));
         newBook(a, home.file("Datenbank/A.mdb"));
@@ -70,7 +72,10 @@ struct TransferFixture {
             list.add(home.file(QString("Datenbank/%1.mdb").arg(n)));
         form.setBook(&a);
         form.setSourceEntry("  A");
-        QObject::connect(&form, &TransferDialog::booked, [this] { ++booked; });
+        QObject::connect(&form, &TransferDialog::booked, [this](const QString& target) {
+            ++booked;
+            bookedInto = target;
+        });
     }
     ~TransferFixture() { Clock::reset(); }
     void choose(QComboBox* box, const QString& text) {
@@ -152,6 +157,8 @@ private Q_SLOTS:
         f.form.bookTransfer();
         QVERIFY(!f.form.isVisible());
         QCOMPARE(f.booked, 1);
+        // The other book is named, so that what sums it (the savings total) follows.
+        QCOMPARE(QFileInfo(f.bookedInto).canonicalFilePath(), QFileInfo(f.b.path()).canonicalFilePath());
         QCOMPARE(column(f.a, "Zahlungsbetrag, Einnahme, abgleich, Infos"),
                  (QVariantList{-50.5, 0, -1, "Umbuchung nach:   B / Sparen/ExtraKonto"}));
         QCOMPARE(column(f.b, "Zahlungsbetrag, Einnahme, abgleich, Infos"),
