@@ -15,6 +15,7 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/settings.h"
+#include "benchcontext.h"
 #include "benchtools.h"
 #include "bookgen.h"
 #include "bookings/bookingindex.h"
@@ -41,26 +42,6 @@ using namespace Analysis;
 using namespace BenchTools;
 
 namespace {
-
-// What the tab needs of a main window, without one.
-class BenchContext : public MainWindowContext {
-public:
-    BookSession& session() override { return m_session; }
-    QWidget* window() override { return nullptr; }
-    CategoryPanel* categoryPanel() override { return nullptr; }
-    QAction* menuAction(const QString&) override { return nullptr; }
-    QMenu* menu(const QString&) override { return nullptr; }
-    PeriodBar* periodBar() override { return nullptr; }
-    QList<MainPart*> parts() const override { return {}; }
-    MainPart* showTab(const QString&) override { return nullptr; }
-    QString currentTab() const override { return QStringLiteral("TabJahresuebersicht"); }
-    void setStatusText(StatusPanel, const QString&) override {}
-    void showProgress(int, int) override {}
-    void addExitStep(int, std::function<void()>) override {}
-
-private:
-    BookSession m_session;
-};
 
 struct Row {
     QString size, name, index, sql, note;
@@ -147,7 +128,7 @@ int main(int argc, char** argv) {
 
         // The tab end to end: overview, totals, grid columns and chart, from the session.
         {
-            BenchContext context;
+            BenchContext context(QStringLiteral("TabJahresuebersicht"));
             QString error;
             if (!context.session().open(path, &error)) {
                 std::fprintf(stderr, "%s\n", qPrintable(error));

@@ -14,6 +14,7 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/settings.h"
+#include "benchcontext.h"
 #include "benchtools.h"
 #include "bookgen.h"
 #include "bookings/bookingindex.h"
@@ -33,29 +34,6 @@
 #include <cstdio>
 
 using namespace BenchTools;
-
-namespace {
-
-class BenchContext : public MainWindowContext {
-public:
-    BookSession& session() override { return m_session; }
-    QWidget* window() override { return nullptr; }
-    CategoryPanel* categoryPanel() override { return nullptr; }
-    QAction* menuAction(const QString&) override { return nullptr; }
-    QMenu* menu(const QString&) override { return nullptr; }
-    PeriodBar* periodBar() override { return nullptr; }
-    QList<MainPart*> parts() const override { return {}; }
-    MainPart* showTab(const QString&) override { return nullptr; }
-    QString currentTab() const override { return QStringLiteral("TabBudget"); }
-    void setStatusText(StatusPanel, const QString&) override {}
-    void showProgress(int, int) override {}
-    void addExitStep(int, std::function<void()>) override {}
-
-private:
-    BookSession m_session;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -90,7 +68,7 @@ int main(int argc, char** argv) {
         }
         const QString label = de.toString(size);
 
-        BenchContext context;
+        BenchContext context(QStringLiteral("TabBudget"));
         BookSession& session = context.session();
         QString error;
         if (!session.open(path, &error) || !waitFor([&] { return session.isIndexReady(); })) {

@@ -2,10 +2,12 @@
 
 #include "app/clock.h"
 #include "app/home.h"
+#include "app/inifile.h"
 #include "app/settings.h"
 #include "session/booksession.h"
 #include "store/backup.h"
 #include "store/book.h"
+#include "store/booklist.h"
 #include "store/journalstore.h"
 #include "store/operation.h"
 #include "store/query.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 #include <sys/resource.h>
@@ -267,4 +270,13 @@ bool waitForBookings(BookSession& session, int timeoutMs) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+void openAtNextStart(const QString& path) {
+    BookList list;
+    list.add(path);
+    IniFile ini(Home::settingsFile());
+    ini.setValue("Datenbank", "letzte Datenbank", QFileInfo(path).fileName());
+    if (!ini.save())
+        qFatal("settings not written");
 }

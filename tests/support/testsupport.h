@@ -25,6 +25,10 @@ ScramblingKey settingsKey();
 // leaves it open in book.
 void openNewBook(Book& book, const QString& path, bool standardCategories = true);
 
+// Lists the book and makes it the last one open, so that the main window opens it as at
+// program start.
+void openAtNextStart(const QString& path);
+
 // Takes a current book back to the tables of version 4.3 (without the statement imports).
 // The views must be dropped before, since SQLite checks them again on DROP COLUMN.
 void stripImportSchema(Book& book);

@@ -99,12 +99,7 @@ struct Program {
             book(b, QDate(2025, 6, 12), -120, 1, 2, 1, 1);
             book(b, QDate(2024, 6, 12), -90, 1, 2, 1, 1);
         }
-        BookList list;
-        list.add(path);
-        IniFile ini(Home::settingsFile());
-        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
-        if (!ini.save())
-            qFatal("settings not written");
+        openAtNextStart(path);
         // Shown, the window opens the last book as at program start.
         w = std::make_unique<MainWindow>();
         w->show();

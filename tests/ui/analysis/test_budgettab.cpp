@@ -84,12 +84,7 @@ struct Program {
             budget(b, 5, 18, false, "50");
             budget(b, 3, 0, true, "3.000");
         }
-        BookList list;
-        list.add(path);
-        IniFile ini(Home::settingsFile());
-        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
-        if (!ini.save())
-            qFatal("settings not written");
+        openAtNextStart(path);
         w = std::make_unique<MainWindow>();
         w->resize(1840, 960);
         w->show();

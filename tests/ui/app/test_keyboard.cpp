@@ -59,11 +59,7 @@ struct OpenWindow {
                 addTestBooking(b, r);
             }
         }
-        BookList list;
-        list.add(path);
-        IniFile ini(Home::settingsFile());
-        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
-        ini.save();
+        openAtNextStart(path);
         window = std::make_unique<MainWindow>();
         window->show();
         QTRY_COMPARE(window->currentBookName(), QString("A.mdb"));
