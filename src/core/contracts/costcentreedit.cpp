@@ -112,17 +112,9 @@ QString update(Book& book, qint64 nr, const Edit& e) {
 void setInactive(Book& book, qint64 nr, bool inactive) {
     if (nr == kPlaceholder)
         return;
-    Operation op(book,
-                 inactive ? QStringLiteral("Kostenstelle inaktiv gesetzt")
-                          : QStringLiteral("Kostenstelle aktiv gesetzt"),
-                 OperationKind::Contract);
-    Query q(book, QStringLiteral("update Kundennummer_TB set inaktiv = :inaktiv where KundenNr = :KundenNr"));
-    q.bind(QStringLiteral("inaktiv"), inactive);
-    q.bind(QStringLiteral("KundenNr"), nr);
-    const bool changed = q.exec() > 0;
-    op.commit();
-    if (changed)
-        book.noteChanged(BookChange::CostCentres);
+    CostCentreTable::setColumn(book, nr, QStringLiteral("inaktiv"), inactive,
+                               inactive ? QStringLiteral("Kostenstelle inaktiv gesetzt")
+                                        : QStringLiteral("Kostenstelle aktiv gesetzt"));
 }
 
 } // namespace CostCentres

@@ -1,6 +1,7 @@
 #include "costcentretable.h"
 
 #include "companies.h"
+#include "store/operation.h"
 #include "store/query.h"
 
 namespace CostCentreTable {
@@ -159,6 +160,18 @@ QString noCompanyText() {
 
 QString saveFailedText(const QString& reason) {
     return QStringLiteral("Die Kostenstelle konnte nicht gespeichert werden: ") + reason;
+}
+
+void setColumn(Book& book, qint64 nr, const QString& column, const QVariant& value, const QString& name) {
+    Operation op(book, name, OperationKind::Contract);
+    Query q(book,
+            QStringLiteral("update Kundennummer_TB set %1 = :wert where KundenNr = :KundenNr").arg(column));
+    q.bind(QStringLiteral("wert"), value);
+    q.bind(QStringLiteral("KundenNr"), nr);
+    const bool changed = q.exec() > 0;
+    op.commit();
+    if (changed)
+        book.noteChanged(BookChange::CostCentres);
 }
 
 } // namespace CostCentreTable

@@ -50,4 +50,8 @@ QString noCompanyText();   // "Es wurde noch keine Firma angegeben!"
 // "Die Kostenstelle konnte nicht gespeichert werden: " and the engine's reason
 QString saveFailedText(const QString& reason);
 
+// Sets one column of the cost centre nr as the operation `name`; the views follow when the
+// row was there. `column` is one of this program's column names, never outside input.
+void setColumn(Book& book, qint64 nr, const QString& column, const QVariant& value, const QString& name);
+
 } // namespace CostCentreTable

@@ -120,18 +120,9 @@ QString clearTimerQuestion(const QString& name) {
 }
 
 void setTimer(Book& book, qint64 nr, const QDate& date) {
-    Operation op(book,
-                 date.isValid() ? QStringLiteral("Timer der Kostenstelle gesetzt")
-                                : QStringLiteral("Timer der Kostenstelle gelöscht"),
-                 OperationKind::Contract);
-    Query q(book,
-            QStringLiteral("update Kundennummer_TB set Timerdatum = :Timerdatum where KundenNr = :KundenNr"));
-    q.bind(QStringLiteral("Timerdatum"), date);
-    q.bind(QStringLiteral("KundenNr"), nr);
-    const bool changed = q.exec() > 0;
-    op.commit();
-    if (changed)
-        book.noteChanged(BookChange::CostCentres);
+    CostCentreTable::setColumn(book, nr, QStringLiteral("Timerdatum"), date,
+                               date.isValid() ? QStringLiteral("Timer der Kostenstelle gesetzt")
+                                              : QStringLiteral("Timer der Kostenstelle gelöscht"));
 }
 
 } // namespace CostCentres
