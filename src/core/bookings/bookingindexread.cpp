@@ -21,7 +21,7 @@ qint64 dataVersion(sqlite3* db) {
 
 const char* const kRowColumns =
     "select Nr, Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
-    "Unterkat_id, Adressen_id, Kundennummer_id, Ohnewertung, abgleich, Karte "
+    "Unterkat_id, Adressen_id, Kundennummer_id, Ohnewertung, abgleich, Karte, Infos "
     "from Zahlungen_TB";
 
 namespace {
@@ -84,6 +84,7 @@ struct RowsPart {
     std::vector<IndexRow> rows;
     KeyCombinations keys;
     std::unordered_map<qint32, qint64> big;
+    RemarkTexts remarks;
     std::map<qint64, QString> odd;
 };
 
@@ -114,6 +115,7 @@ void readRows(sqlite3* db, qint64 from, qint64 to, RowsPart& part, const std::at
                 r.row.keys = part.keys.intern(r.keys);
                 putAmount(r.row, r.amount, part.big);
                 part.rows.push_back(r.row);
+                readRemark(st.get(), r.row.nr, part.remarks);
             } else {
                 part.odd.emplace(after, why);
             }
@@ -136,6 +138,7 @@ void merge(RowsPart& into, RowsPart&& other) {
         into.rows.push_back(r);
     }
     other.rows = std::vector<IndexRow>();
+    into.remarks.append(std::move(other.remarks));
     into.big.merge(other.big);
     into.odd.merge(other.odd);
 }
@@ -274,6 +277,12 @@ bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
     return false;
 }
 
+void readRemark(sqlite3_stmt* st, qint32 nr, RemarkTexts& remarks) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, kRemarkColumn));
+    if (text)
+        remarks.add(nr, text, sqlite3_column_bytes(st, kRemarkColumn));
+}
+
 // An amount kept in the row, or in the side table by its number.
 void putAmount(IndexRow& r, qint64 amount, std::unordered_map<qint32, qint64>& big) {
     if (amount >= std::numeric_limits<qint32>::min() && amount <= std::numeric_limits<qint32>::max()) {
@@ -349,6 +358,8 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::ato
     s->rows = std::move(low.rows);
     s->keys = std::move(low.keys);
     s->big = std::move(low.big);
+    s->remarks = std::move(low.remarks);
+    s->remarks.shrink();
     s->odd = std::move(low.odd);
     {
         ReadTransaction read(db);
