@@ -44,7 +44,7 @@ void addRemarks(Book& book, int every) {
         "Hotel am See\nZimmer %1, 2 Nächte",
         "Rückruf unter +49 170 %1",
         "Kd-Nr. %1 / Rechnung vom Vormonat",
-        "Geschenk für Oma\nKarte und Blumen",
+        "Geschenk für Oma (%1)\nKarte und Blumen",
         "Werkstatt: Inspektion, Ölwechsel\nKm-Stand %1",
         "Arzt Dr. Müller – Zuzahlung\nBeleg liegt im Ordner %1",
         "Pfand zurück (%1 Flaschen)",
@@ -113,8 +113,8 @@ int main(int argc, char** argv) {
     index.load(book);
     const RemarkTexts& remarks = index.remarks();
     out << "Buchungen: " << index.size() << ", davon mit Bemerkung: " << remarks.count() << "\n";
-    out << "Bemerkungen für die Suche: " << fmt(remarks.bytes() / 1048576.0) << " MB (Ziel: höchstens "
-        << fmt(15.0 * size / 1e6) << " MB)\n";
+    out << "Bemerkungen für die Suche: " << fmt(remarks.bytes() / 1048576.0)
+        << " MB (Ziel: höchstens 15 MB bei 1.000.000 Buchungen)\n";
     out << "Kopie im Speicher gesamt: " << fmt(index.bytes() / 1048576.0) << " MB, Spitzen-RSS "
         << fmt(MemoryUse::peakResidentKb() / 1024.0) << " MB\n\n";
 

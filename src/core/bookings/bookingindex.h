@@ -200,6 +200,10 @@ public:
     // amount buttons compare in ten-thousandths (the threshold rounded like an amount).
     // room: the memory of a view no longer shown, used again.
     IndexView query(const BookingFilter& filter, std::vector<qint32> room = {}) const;
+    // The same rows in another order, as query() would give them: a click on a column title
+    // sorts what is shown without filtering and summing it again. False when the view is
+    // out of date (query again).
+    bool sortView(IndexView& view, const QString& sortField, bool descending) const;
 
     int size() const { return int(m_rows.size()); }
     const std::vector<IndexRow>& rows() const { return m_rows; }
@@ -256,6 +260,8 @@ private:
     std::vector<quint8> shownCombinations(const BookingFilter& f) const;
     std::vector<qint32> nameRanks(int col) const;
     void sortByColumn(std::vector<qint32>& rows, int col, bool descending) const;
+    // Rows in date order into the order of the sort column.
+    void order(std::vector<qint32>& rows, const QString& sortField, bool descending) const;
 
     std::vector<IndexRow> m_rows;
     KeyCombinations m_keys;

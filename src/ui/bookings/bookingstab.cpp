@@ -587,6 +587,15 @@ void BookingsTab::sortClicked(int column) {
         m_sortField = field;
     m_model->setSort(column, m_descending);
     rememberCurrent();
+    // The rows shown, in the new order: their filter and sums stay as they are.
+    if (!m_blocked && !m_rebuilding && book() && m_model->fromIndex() && m_session &&
+        m_session->isIndexReady() && m_model->bookingIndex() == &m_session->bookingIndex() &&
+        !m_session->refreshIfChangedExternally() && m_model->resort(m_sortField, m_descending)) {
+        m_shownFilter.sortField = m_sortField;
+        m_shownFilter.descending = m_descending;
+        landOnRow(vs().periodKind == int(PeriodKind::Month));
+        return;
+    }
     rebuild();
 }
 

@@ -496,6 +496,22 @@ private Q_SLOTS:
                 }
             }
         }
+        // A click on a column title sorts the rows shown, from whatever order they were in,
+        // as a fresh view in that order would.
+        for (const BookingFilter& base : {all[3], all[6]}) {
+            BookingFilter from = base;
+            for (int col = 0; col < ColumnCount; ++col) {
+                for (bool desc : {false, true}) {
+                    BookingFilter f = base;
+                    f.sortField = columnField(col);
+                    f.descending = desc;
+                    IndexView v = m_index.query(from);
+                    QVERIFY(m_index.sortView(v, f.sortField, f.descending));
+                    QVERIFY2(v.rows == m_index.query(f).rows, qPrintable(describe(from) + " -> " + describe(f)));
+                    from = f;
+                }
+            }
+        }
         // Names sort in German order: "Ärzte" and "arzt" with the a's, before "Auto".
         BookingFilter f = all[6];
         f.sortField = "Hauptkategorie";
