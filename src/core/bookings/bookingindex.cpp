@@ -188,7 +188,8 @@ void BookingIndex::load(Book& book) {
     m_loaded = false;
     ++m_generation;
     const qint64 version = dataVersion(db);
-    std::unique_ptr<Snapshot> s = readSnapshot(db);
+    // A big book is read in two halves at once here too.
+    std::unique_ptr<Snapshot> s = readSnapshot(db, nullptr, QFile::encodeName(book.path()));
     s->dataVersion = version;
     adopt(std::move(*s));
 }

@@ -126,16 +126,27 @@ void readRows(sqlite3* db, qint64 from, qint64 to, RowsPart& part, const std::at
     }
 }
 
-// Takes the rows of another part over, with their key combinations numbered anew.
+// Takes over the rows of another part, with their key combinations numbered anew. Both
+// parts are in date order (each sorted in its own thread); they are merged from the back,
+// where the room for the other part's rows is, so that no row is held twice.
 void merge(RowsPart& into, RowsPart&& other) {
     std::vector<quint32> id(other.keys.size());
     for (size_t i = 0; i < id.size(); ++i)
         id[i] = into.keys.intern(other.keys.at(quint32(i)));
-    if (into.rows.size() + other.rows.size() > into.rows.capacity())
-        into.rows.reserve(headroom(into.rows.size() + other.rows.size()));
-    for (IndexRow r : other.rows) {
+    const size_t a = into.rows.size(), b = other.rows.size();
+    if (a + b > into.rows.capacity())
+        into.rows.reserve(headroom(a + b));
+    into.rows.resize(a + b);
+    size_t i = a, j = b, k = a + b;
+    while (j > 0) {
+        IndexRow r = other.rows[j - 1];
         r.keys = id[r.keys];
-        into.rows.push_back(r);
+        if (i > 0 && baseLess(r, into.rows[i - 1])) {
+            into.rows[--k] = into.rows[--i];
+        } else {
+            into.rows[--k] = r;
+            --j;
+        }
     }
     other.rows = std::vector<IndexRow>();
     into.remarks.append(std::move(other.remarks));
@@ -373,6 +384,7 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::ato
                 sqlite3_busy_timeout(own, 5000);
                 high.rows.reserve(size_t(highest - middle) + 1);
                 readRows(own, middle + 1, std::numeric_limits<qint64>::max(), high, cancel);
+                sortRows(high.rows);
             } catch (...) {
                 highError = std::current_exception();
             }
@@ -380,6 +392,7 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::ato
         });
         try {
             readRows(db, std::numeric_limits<qint64>::min(), middle, low, cancel);
+            sortRows(low.rows);
         } catch (...) {
             second.join();
             throw;
@@ -390,6 +403,7 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::ato
         merge(low, std::move(high));
     } else {
         readRows(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), low, cancel);
+        sortRows(low.rows);
     }
     s->rows = std::move(low.rows);
     s->keys = std::move(low.keys);
@@ -401,7 +415,6 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::ato
         ReadTransaction read(db);
         readNameTables(db, ~BookChanges(), *s);
     }
-    sortRows(s->rows);
     return s;
 }
 
