@@ -441,6 +441,13 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
         }
         return -1;
     };
+    struct SortFigure {
+        int col;
+        bool descending;
+        double ms;
+        int rows;
+    };
+    QVector<SortFigure> sorts;
     for (int col = 0; col < ColumnCount; ++col) {
         bool descending = false;
         if (sortedColumn(&descending) != col) {
@@ -456,15 +463,10 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
             if (r >= 2)
                 ms[descending ? 1 : 0] << one;
         }
-        // Beside its floor in the same run: std::sort of the same keys over every booking.
-        const double floor = Floors::stdSortMs(session.bookingIndex(), col, runs);
+        // Their floors come at the end of the run (std::sort's keys would count into the
+        // memory of the program).
         for (int d = 0; d < 2; ++d)
-            c.line("sort",
-                   BookingsModel::plainTitle(col) + (d ? QStringLiteral(" ab") : QStringLiteral(" auf")) +
-                       QStringLiteral(" (std::sort derselben Schlüssel %1 ms, Verhältnis %2)")
-                           .arg(floor, 0, 'f', 1)
-                           .arg(median(ms[d]) / std::max(0.1, floor), 0, 'f', 2),
-                   median(ms[d]), c.rows());
+            sorts.push_back({col, d == 1, median(ms[d]), c.rows()});
     }
     if (bool d = false; sortedColumn(&d) != ColDate || d) {
         clickHeader(header, ColDate);
@@ -533,6 +535,20 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
     searchesTabsAndJournal(c, window);
     c.out << "rss\t" << size << '\t' << MemoryUse::peakResidentKb() << '\n';
     c.out.flush();
+    // Each sort beside its floor in the same run: std::sort of the same keys over every
+    // booking, and the ratio.
+    std::map<int, double> floors;
+    for (const SortFigure& f : sorts) {
+        if (!floors.count(f.col))
+            floors[f.col] = Floors::stdSortMs(session.bookingIndex(), f.col, runs);
+        const double floor = floors[f.col];
+        c.line("sort",
+               BookingsModel::plainTitle(f.col) + (f.descending ? QStringLiteral(" ab") : QStringLiteral(" auf")) +
+                   QStringLiteral(" (std::sort derselben Schlüssel %1 ms, Verhältnis %2)")
+                       .arg(floor, 0, 'f', 1)
+                       .arg(f.ms / std::max(0.1, floor), 0, 'f', 2),
+               f.ms, f.rows);
+    }
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <sqlite3.h>
 #include <vector>
 
@@ -42,51 +43,44 @@ double engineReadMs(const QString& path, int runs) {
 
 double stdSortMs(const BookingIndex& index, int col, int runs) {
     const std::vector<IndexRow>& rows = index.rows();
-    std::vector<quint64> primaries(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const IndexRow& r = rows[i];
+    auto primary = [&](const IndexRow& r) -> quint64 {
         const RowKeys& k = index.keys(r);
-        quint64 primary = 0;
         switch (col) {
         case ColAmount:
-            primary = quint64(index.amount(r) + Money::kMaxRaw * 2) + 1;
-            break;
+            return quint64(index.amount(r) + Money::kMaxRaw * 2) + 1;
         case ColCard:
-            primary = quint64(r.stored(IndexRow::Card));
-            break;
+            return quint64(r.stored(IndexRow::Card));
         case ColReconciled:
-            primary = quint64(r.stored(IndexRow::Reconciled));
-            break;
+            return quint64(r.stored(IndexRow::Reconciled));
         case ColExcludedFromEvaluation:
-            primary = quint64(r.stored(IndexRow::ExcludedFromEvaluation));
-            break;
+            return quint64(r.stored(IndexRow::ExcludedFromEvaluation));
         case ColInterval:
-            primary = quint64(index.intervals().rank(k.interval));
-            break;
+            return quint64(index.intervals().rank(k.interval));
         case ColCategory:
-            primary = quint64(index.mains().rank(k.category));
-            break;
+            return quint64(index.mains().rank(k.category));
         case ColSubcategory:
-            primary = quint64(index.subs().rank(k.subcategory));
-            break;
+            return quint64(index.subs().rank(k.subcategory));
         default:
-            primary = quint64(r.dateKey() - rows.front().dateKey());
-            break;
+            return quint64(r.dateKey() - rows.front().dateKey());
         }
-        primaries[i] = primary;
-    }
-    const quint64 lowest = primaries.empty() ? 0 : *std::min_element(primaries.begin(), primaries.end());
-    // Key, flag and place in one word, as a plain program would sort them.
+    };
+    quint64 lowest = std::numeric_limits<quint64>::max();
+    for (const IndexRow& r : rows)
+        lowest = std::min(lowest, primary(r));
+    // Key, flag and place in one word, as a plain program would sort them; made anew before
+    // each run, so that only one copy is held.
     std::vector<quint64> keys(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        keys[i] = ((((primaries[i] - lowest) << 2) | quint64(rows[i].stored(IndexRow::Reconciled))) << 22) |
-                  (i & 0x3FFFFF);
+    auto makeKeys = [&] {
+        for (size_t i = 0; i < rows.size(); ++i)
+            keys[i] = ((((primary(rows[i]) - lowest) << 2) | quint64(rows[i].stored(IndexRow::Reconciled))) << 22) |
+                      (i & 0x3FFFFF);
+    };
     QVector<double> ms;
     for (int r = 0; r <= runs; ++r) {
-        std::vector<quint64> work = keys;
+        makeKeys();
         QElapsedTimer t;
         t.start();
-        std::sort(work.begin(), work.end());
+        std::sort(keys.begin(), keys.end());
         if (r > 0)
             ms << t.nsecsElapsed() / 1e6;
     }

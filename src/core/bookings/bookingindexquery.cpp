@@ -267,16 +267,20 @@ void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descend
         const quint64 p = primary(r);
         return ((descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Reconciled));
     };
-    // Few keys (a flag, a name): a stable counting sort, two passes and no comparison.
+    // Few keys (a flag, a name): a stable counting sort, no comparison. Each row's bucket is
+    // taken once into a small array, so that the rows themselves are read only once more.
     if (const quint64 buckets = ((highest - lowest) << 2) + 4; buckets <= 65536) {
+        std::vector<quint16> bucket(n);
         std::vector<quint32> start(size_t(buckets) + 1);
-        for (qint32 pos : rows)
-            ++start[size_t(keyOf(pos)) + 1];
+        for (size_t i = 0; i < n; ++i) {
+            bucket[i] = quint16(keyOf(rows[i]));
+            ++start[size_t(bucket[i]) + 1];
+        }
         for (size_t b = 1; b < start.size(); ++b)
             start[b] += start[b - 1];
         std::vector<qint32> sorted(n);
-        for (qint32 pos : rows)
-            sorted[start[size_t(keyOf(pos))]++] = pos;
+        for (size_t i = 0; i < n; ++i)
+            sorted[start[bucket[i]]++] = rows[i];
         rows.swap(sorted);
         return;
     }
