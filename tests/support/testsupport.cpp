@@ -100,6 +100,11 @@ FixtureWrites::FixtureWrites(Book& book)
 
 FixtureWrites::~FixtureWrites() = default;
 
+void fixtureExec(Book& book, const QString& sql) {
+    FixtureWrites fixture(book);
+    book.exec(sql);
+}
+
 void writeBehindTheProgram(const QString& path, const QStringList& statements) {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)

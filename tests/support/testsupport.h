@@ -39,6 +39,9 @@ private:
     std::unique_ptr<class UnjournalledWrites> m_scope;
 };
 
+// One statement of a fixture (see FixtureWrites).
+void fixtureExec(Book& book, const QString& sql);
+
 // Runs statements on a book file through a connection of its own, as another program (a
 // database tool) would: the program's journal knows nothing of them. Fails the process on an
 // error.

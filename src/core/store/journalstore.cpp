@@ -7,6 +7,7 @@
 #include "rawstatement.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QHash>
 #include <sqlite3.h>
 #include <zlib.h>
@@ -344,8 +345,13 @@ Summary summarize(Book& book, const QByteArray& changes) {
         }
     }
     sqlite3changeset_finalize(it);
-    if (everyBooking)
+    if (everyBooking) {
         out.bookings.clear();
+    } else {
+        // The engine records rows in no particular order.
+        std::sort(out.bookings.begin(), out.bookings.end());
+        out.bookings.erase(std::unique(out.bookings.begin(), out.bookings.end()), out.bookings.end());
+    }
     return out;
 }
 

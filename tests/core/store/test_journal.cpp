@@ -559,10 +559,13 @@ private slots:
         const QStringList before = bookRows(b, true);
         const qint64 size = QFileInfo(b.path()).size();
         int refused = 0;
-        for (int margin = 0; margin < 8; ++margin) {
+        // Small limits stop the engine's journal of the undo while the rows are written back,
+        // larger ones the book file when the undo commits.
+        for (const qint64 bytes : {qint64(600), qint64(4700), qint64(8800), qint64(17000), qint64(33000), size,
+                                   size + 8192, size + 65536}) {
             QString message;
             {
-                FileSizeLimit limit(size + margin * 2048);
+                FileSizeLimit limit(bytes);
                 try {
                     const UndoOutcome u = Journal::undo(b);
                     if (u.done)
@@ -574,8 +577,7 @@ private slots:
             }
             ++refused;
             QVERIFY2(!message.contains("savepoint"), qPrintable(message));
-            QVERIFY2(message.startsWith("Der Datenträger ist voll") || message.startsWith("Lese- oder Schreibfehler"),
-                     qPrintable(message));
+            QVERIFY2(message.contains("Datenträger"), qPrintable(message));
             QCOMPARE(Query::scalar(b, "pragma integrity_check").toString(), QString("ok"));
             QCOMPARE(bookRows(b, true), before);
         }

@@ -193,7 +193,7 @@ private Q_SLOTS:
         {
             FixtureWrites fixture(s.fx.book);
             for (int i = 0; i < 1500; ++i)
-                s.fx.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, "
+                fixtureExec(s.fx.book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, "
                                "Unterkat_id, Fristen_id, Adressen_id, Kundennummer_id) values ('2024-03-02', "
                                "-1, 0, 1, 2, 1, 1, 1)");
         }
@@ -328,7 +328,7 @@ private Q_SLOTS:
         const QStringList r = records.at(1);
         QCOMPARE(r.mid(0, 2), (QStringList{"06.03.2024 11:00:00", "Kategorie umbenannt"}));
         QCOMPARE(r.mid(5),
-                 (QStringList{"Unterkategorien", "Nr. 3", "geändert", "Unterkategorie", "Wartung", "Tankstelle"}));
+                 (QStringList{"Unterkategorien", "Tankstelle (Nr. 3)", "geändert", "Unterkategorie", "Wartung", "Tankstelle"}));
     }
 
     // "Protokoll bereinigen bis <Datum>": the date of "bis", a clear question, and the

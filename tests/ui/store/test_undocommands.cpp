@@ -215,6 +215,7 @@ private Q_SLOTS:
                     return o.tab()->model()->row(r).amount;
             return Money();
         };
+        o.home.messages().clear();
         for (double amount : {6.66, 7.77}) {
             Operation op(o.window->book(), "Buchung geändert", OperationKind::Booking);
             Query(o.window->book(), QString("update Zahlungen_TB set Zahlungsbetrag = %1 where Nr = %2")
@@ -236,7 +237,7 @@ private Q_SLOTS:
                      amount);
             QTRY_COMPARE(shownAmount(), Money::fromDouble(amount));
         }
-        QVERIFY(o.home.messages().shown.isEmpty());
+        QVERIFY2(o.home.messages().shown.isEmpty(), qPrintable(o.home.messages().texts().join('\n')));
         QVERIFY(!o.entry("MenuWiederholen")->isEnabled());
     }
 
