@@ -112,7 +112,8 @@ bool prepareHome(const QString& home, const QString& source, const QDate& lastEx
             password.setBook(&book, Settings().scramblingKey());
             if (password.isDefault(Settings::instance().standardAdminpw))
                 password.change(QStringLiteral("Bank-Messung-2024"));
-            Operation op(book, QStringLiteral("Datum der festen Buchungen gesetzt"), OperationKind::FixedCost);
+            Operation op(book, QStringLiteral("Datum der festen Buchungen gesetzt"),
+                         OperationKind::FixedCost);
             Query(book, QStringLiteral("update Zusatztabelle set letzter_autoeintrag = '%1'")
                             .arg(dateText(lastExtension)))
                 .exec();

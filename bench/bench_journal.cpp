@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("journal.mdb"));
     if (!QFile::exists(source)) {
-        const int size = BenchTools::arg(app.arguments(), QStringLiteral("--generate"), QStringLiteral("1000000")).toInt();
+        const int size =
+            BenchTools::arg(app.arguments(), QStringLiteral("--generate"), QStringLiteral("1000000")).toInt();
         std::printf("generating a book of %d bookings\n", size);
         BookGen::generate(path, size);
     } else if (!QFile::copy(source, path)) {
@@ -172,20 +173,24 @@ int main(int argc, char** argv) {
     for (const JournalEntry& e : Journal::newestEntries(book, JournalFilter(), 0, 10))
         if (e.name.contains(QLatin1String("verschoben")))
             moveEntry = e.id;
-    report("journal window: first 200 rows of the move, worded", BenchTools::timeIt(5, [&] {
-               JournalRowReader rows(book, moveEntry);
-               JournalTexts::Reader texts(book);
-               for (const JournalRow& row : rows.next(200))
-                   texts.lines(row);
-           }),
+    report("journal window: first 200 rows of the move, worded",
+           BenchTools::timeIt(5,
+                              [&] {
+                                  JournalRowReader rows(book, moveEntry);
+                                  JournalTexts::Reader texts(book);
+                                  for (const JournalRow& row : rows.next(200))
+                                      texts.lines(row);
+                              }),
            "ms");
-    report("all 10,000 rows of the move, worded (printing, export)", BenchTools::timeIt(1, [&] {
-               JournalRowReader rows(book, moveEntry);
-               JournalTexts::Reader texts(book);
-               while (!rows.atEnd())
-                   for (const JournalRow& row : rows.next(500))
-                       texts.lines(row);
-           }),
+    report("all 10,000 rows of the move, worded (printing, export)",
+           BenchTools::timeIt(1,
+                              [&] {
+                                  JournalRowReader rows(book, moveEntry);
+                                  JournalTexts::Reader texts(book);
+                                  while (!rows.atEnd())
+                                      for (const JournalRow& row : rows.next(500))
+                                          texts.lines(row);
+                              }),
            "ms");
     report("journal in the book", Journal::storedBytes(book) / 1024.0, "KiB");
     return 0;

@@ -107,7 +107,8 @@ void fixtureExec(Book& book, const QString& sql) {
 
 void writeBehindTheProgram(const QString& path, const QStringList& statements) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
         qFatal("cannot open %s", qPrintable(path));
     sqlite3_busy_timeout(db, 5000);
     for (const QString& sql : statements) {

@@ -312,13 +312,14 @@ int Run::createTable(const SourceTable& t, Book& book) {
     const int counterColumn = keyColumn(t);
     if (counterColumn < 0) {
         const BookTable* known = BookTables::find(t.name);
-        throw Failure(Problem::NotABook,
-                      QStringLiteral("Die Tabelle \"%1\" der Access-Datei %2 hat keine Schlüsselspalte%3. Ohne "
-                                     "sie ließen sich ihre Änderungen nicht im Änderungsprotokoll festhalten. Es "
-                                     "wurde nichts übernommen.")
-                          .arg(t.name, quoted(m_path),
-                               known ? QStringLiteral(" \"%1\"").arg(known->key.join(QStringLiteral(", ")))
-                                     : QString()));
+        throw Failure(
+            Problem::NotABook,
+            QStringLiteral("Die Tabelle \"%1\" der Access-Datei %2 hat keine Schlüsselspalte%3. Ohne "
+                           "sie ließen sich ihre Änderungen nicht im Änderungsprotokoll festhalten. Es "
+                           "wurde nichts übernommen.")
+                .arg(t.name, quoted(m_path),
+                     known ? QStringLiteral(" \"%1\"").arg(known->key.join(QStringLiteral(", ")))
+                           : QString()));
     }
     for (int i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns.at(i);

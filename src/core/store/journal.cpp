@@ -131,11 +131,12 @@ private:
 // undo, or an undo by its redo) does not count while what took it back stands; nor does an entry
 // that takes back one after `after` (the two cancel out); nor what the book remembers of the views.
 QList<qint64> standingAfter(Book& book, qint64 after, const QByteArray& prefix) {
-    RawStatement later(book, qualified("select ProtokollNr, coalesce(Rueckgaengig_Nr, Wiederholt_Nr, 0), Art, "
-                                       "Aenderungen is not null from Protokoll_TB where ProtokollNr > ? "
-                                       "order by ProtokollNr desc",
-                                       prefix)
-                                 .constData());
+    RawStatement later(book,
+                       qualified("select ProtokollNr, coalesce(Rueckgaengig_Nr, Wiederholt_Nr, 0), Art, "
+                                 "Aenderungen is not null from Protokoll_TB where ProtokollNr > ? "
+                                 "order by ProtokollNr desc",
+                                 prefix)
+                           .constData());
     later.bind(1, after);
     const QString view = operationKindKey(OperationKind::View);
     QSet<qint64> takenBack;
@@ -376,7 +377,8 @@ QList<JournalEntry> Journal::entries(Book& book, const JournalFilter& filter) {
     return readEntries(book, sql, params);
 }
 
-QList<JournalEntry> Journal::newestEntries(Book& book, const JournalFilter& filter, qint64 before, int limit) {
+QList<JournalEntry> Journal::newestEntries(Book& book, const JournalFilter& filter, qint64 before,
+                                           int limit) {
     QList<QVariant> params;
     QByteArray where = filterClause(filter, params);
     if (before > 0) {
@@ -615,7 +617,8 @@ UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
     if (reason.isEmpty())
         reason = applyInverse(book, changes);
     if (reason.isEmpty() && otherEntry) {
-        QString otherReason = laterChange(book, otherEntry->id, [&] { return otherChanges; }, otherPrefix);
+        QString otherReason = laterChange(
+            book, otherEntry->id, [&] { return otherChanges; }, otherPrefix);
         if (otherReason.isEmpty())
             otherReason = applyInverseAttached(book, kOtherBook, otherChanges);
         if (!otherReason.isEmpty())

@@ -5,10 +5,10 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <QHash>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -89,7 +89,8 @@ public:
     static QList<JournalEntry> entries(Book& book, const JournalFilter& filter = {});
     // Up to limit entries newest first, older than `before` (0: from the newest), for a list
     // that reads on as it is scrolled.
-    static QList<JournalEntry> newestEntries(Book& book, const JournalFilter& filter, qint64 before, int limit);
+    static QList<JournalEntry> newestEntries(Book& book, const JournalFilter& filter, qint64 before,
+                                             int limit);
     // How many entries the filter lets through.
     static qint64 count(Book& book, const JournalFilter& filter = {});
     static std::optional<JournalEntry> entry(Book& book, qint64 id);

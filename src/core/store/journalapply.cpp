@@ -240,8 +240,8 @@ private:
     }
 
     // The key and, for a row that must still be as it was, its recorded values.
-    static RowTerms termsOf(sqlite3_changeset_iter* it, const QList<QByteArray>& names, const QList<bool>& view,
-                            int columns, int op) {
+    static RowTerms termsOf(sqlite3_changeset_iter* it, const QList<QByteArray>& names,
+                            const QList<bool>& view, int columns, int op) {
         unsigned char* pk = nullptr;
         int pkColumns = 0;
         sqlite3changeset_pk(it, &pk, &pkColumns);

@@ -13,9 +13,10 @@ JournalRecords::Booking JournalRecords::booking(qint64 nr) {
         return *known;
     if (!m_booking)
         m_booking = std::make_unique<RawStatement>(
-            m_book, "select z.Zahlungsdatum, z.Zahlungsbetrag, z.Kat_id, h.Hauptkategorie, u.Unterkategorie "
-                    "from Zahlungen_TB z left join Hauptkat h on h.KategorieNr = z.Kat_id left join Unterkat u "
-                    "on u.Nr = z.Unterkat_id where z.Nr = ?");
+            m_book,
+            "select z.Zahlungsdatum, z.Zahlungsbetrag, z.Kat_id, h.Hauptkategorie, u.Unterkategorie "
+            "from Zahlungen_TB z left join Hauptkat h on h.KategorieNr = z.Kat_id left join Unterkat u "
+            "on u.Nr = z.Unterkat_id where z.Nr = ?");
     m_booking->reset();
     m_booking->bind(1, nr);
     Booking b;

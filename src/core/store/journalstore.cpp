@@ -7,8 +7,8 @@
 #include "rawstatement.h"
 
 #include <QFileInfo>
-#include <algorithm>
 #include <QHash>
+#include <algorithm>
 #include <sqlite3.h>
 #include <zlib.h>
 

@@ -86,7 +86,8 @@ QString keyText(const QList<QVariant>& key);
 
 // Which columns of a table hold what the book remembers of the views, by their place in the
 // rows of a changeset (schema: "main" or an attached book).
-QList<bool> viewStateColumns(Book& book, const QString& table, const QString& schema = QStringLiteral("main"));
+QList<bool> viewStateColumns(Book& book, const QString& table,
+                             const QString& schema = QStringLiteral("main"));
 
 // What a changeset means for the views: the notes of its tables (every note for a table the
 // registry does not know), the bookings it touched (none named: every booking may have

@@ -469,7 +469,8 @@ void TransferDialog::bookTransfer() {
     r.sourceSub = m_sourceSubCombo->currentText();
     r.targetMain = m_targetMainCombo->currentText();
     r.targetSub = m_targetSubCombo->currentText();
-    const Transfer::TargetUpgrade upgrade = Transfer::prepareTarget(m_target, Settings::instance().passwordSettings());
+    const Transfer::TargetUpgrade upgrade =
+        Transfer::prepareTarget(m_target, Settings::instance().passwordSettings());
     if (!upgrade.ok) {
         Messages::warning(upgrade.message);
         return;

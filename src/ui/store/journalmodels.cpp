@@ -19,7 +19,8 @@ QString EntryColumns::text(const Row& e, int column) {
         // What last happened to it: an entry taken back and done again stands again; an undo
         // whose redo stands is undone itself.
         if (!e.inEffect)
-            return e.kind == OperationKind::Undo ? QStringLiteral("wiederholt") : QStringLiteral("rückgängig gemacht");
+            return e.kind == OperationKind::Undo ? QStringLiteral("wiederholt")
+                                                 : QStringLiteral("rückgängig gemacht");
         return e.undoneBy != 0 ? QStringLiteral("wiederholt") : QString();
     case Instance:
         return JournalTexts::programText(e);
@@ -38,7 +39,8 @@ QVariant EntryColumns::tip(const Row& e, int column) {
             lines << QStringLiteral("rückgängig gemacht mit Eintrag %1").arg(e.undoneBy);
         if (e.redoneBy)
             lines << QStringLiteral("wiederholt mit Eintrag %1").arg(e.redoneBy);
-        lines << (e.inEffect ? QStringLiteral("Die Änderung gilt.") : QStringLiteral("Die Änderung gilt nicht mehr."));
+        lines << (e.inEffect ? QStringLiteral("Die Änderung gilt.")
+                             : QStringLiteral("Die Änderung gilt nicht mehr."));
         return lines.join(QLatin1Char('\n'));
     }
     return {};

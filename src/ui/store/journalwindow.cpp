@@ -344,7 +344,8 @@ void JournalWindow::reload() {
     int row = -1;
     if (chosen > 0) {
         // An entry chosen further down the list than the first page is read up to again.
-        while (m_entries->canFetchMore() && !m_entries->rows().isEmpty() && m_entries->rows().last().id > chosen)
+        while (m_entries->canFetchMore() && !m_entries->rows().isEmpty() &&
+               m_entries->rows().last().id > chosen)
             m_entries->fetchMore();
         const QList<JournalEntry>& listed = m_entries->rows();
         const auto at = std::find_if(listed.begin(), listed.end(),
@@ -441,7 +442,8 @@ void JournalWindow::updateFilterTexts() {
             JournalRowReader rows(m_session->book(), m_entries->rows().first().id);
             for (bool found = false; !found && !rows.atEnd();)
                 for (const JournalRow& row : rows.next(kChangePage))
-                    if (!found && row.table.compare(QLatin1String("Zahlungen_TB"), Qt::CaseInsensitive) == 0 &&
+                    if (!found &&
+                        row.table.compare(QLatin1String("Zahlungen_TB"), Qt::CaseInsensitive) == 0 &&
                         row.key == QString::number(m_bookingNr)) {
                         record = reader.record(row);
                         found = true;

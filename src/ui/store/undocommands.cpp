@@ -101,7 +101,8 @@ QString UndoCommands::blockedReason(Book& book, const JournalEntry& entry, bool 
 
 void UndoCommands::show(QAction* action, const QString& verb, const std::optional<JournalEntry>& entry,
                         const QString& blocked) {
-    action->setText(entry ? verb + QStringLiteral(": ") + Keyboard::literalMenuText(JournalTexts::subjectOf(*entry))
+    action->setText(entry ? verb + QStringLiteral(": ") +
+                                Keyboard::literalMenuText(JournalTexts::subjectOf(*entry))
                           : verb);
     action->setEnabled(entry.has_value() && blocked.isEmpty());
     action->setToolTip(blocked.isEmpty() ? action->text() : blocked);

@@ -701,8 +701,9 @@ private Q_SLOTS:
 
         {
             FixtureWrites fixture(other);
-            fixtureExec(other, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
-                       "('Konto', 0, -1, 12)");
+            fixtureExec(other,
+                        "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+                        "('Konto', 0, -1, 12)");
         }
         Transfer::Request t;
         t.date = QDate(2024, 3, 15);

@@ -303,8 +303,9 @@ private Q_SLOTS:
         // Names in German order: umlauts with their letters, case ignored.
         {
             FixtureWrites fixture(fx.book);
-            Query(fx.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
-                           "('Ärzte', -1, -1, 11)")
+            Query(fx.book,
+                  "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+                  "('Ärzte', -1, -1, 11)")
                 .exec();
         }
         fx.add(QDate(2024, 2, 3), -5, false, false, 11); // Ärzte

@@ -374,7 +374,7 @@ private Q_SLOTS:
 
         // A deleted category is never proposed.
         fixtureExec(fx.book, "update Zahlungen_TB set Unterkat_id = 99 where Adressen_id = " +
-                     QString::number(company));
+                                 QString::number(company));
         const Preview q = fx.preview("sparkasse.csv");
         QCOMPARE(int(q.lines[0].source), int(ProposalSource::Company));
         QCOMPARE(q.lines[0].chosen, (Target{0, 1, company}));

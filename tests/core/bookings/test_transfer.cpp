@@ -344,7 +344,8 @@ private Q_SLOTS:
         const auto next = Journal::nextUndo(a.book);
         QVERIFY(next);
         const QString expected =
-            "\"Umbuchung nach B\" kann nicht rückgängig gemacht werden. Das andere Buch der Umbuchung hat seine "
+            "\"Umbuchung nach B\" kann nicht rückgängig gemacht werden. Das andere Buch der Umbuchung hat "
+            "seine "
             "Seite damals nicht im Änderungsprotokoll festgehalten; nur beide Seiten zusammen lassen sich "
             "zurücknehmen. Bitte die Buchung in beiden Büchern von Hand löschen.";
         QCOMPARE(Journal::refusal(a.book, *next, false), expected);

@@ -337,7 +337,8 @@ void TestEvents::writeFailureLeavesBookUnchanged() {
     m_changes = {};
     // A timer table that cannot take the reminder: the event rows must not stay either.
     fixtureExec(b, "drop table Timertabelle");
-    fixtureExec(b, "Create TABLE Timertabelle (Nr Counter PRIMARY KEY, Termin datetime,vorabwarnzeit long, aktiv "
+    fixtureExec(
+        b, "Create TABLE Timertabelle (Nr Counter PRIMARY KEY, Termin datetime,vorabwarnzeit long, aktiv "
            "yesno, Grund Text (5))");
     QVERIFY_THROWS_EXCEPTION(DbError, Events::save(b, withReminder(single(QDate(2026, 6, 9), "neu"), 1), nr));
     const auto rows = Events::all(b, false);

@@ -120,7 +120,8 @@ private Q_SLOTS:
         // Annual overview: only categories with fixed-cost contracts.
         o.mode = CategoryTreeOptions::Mode::Annual;
         QVERIFY(buildCategoryTree(f.book, o).root.children.isEmpty());
-        fixtureExec(f.book, "insert into Kundennummer_TB (Adressen_id, Beschreibung, hauptkat_id, unterkat_id, "
+        fixtureExec(f.book,
+                    "insert into Kundennummer_TB (Adressen_id, Beschreibung, hauptkat_id, unterkat_id, "
                     "Frist_id) values (1, "
                     "'Kfz-Versicherung', 1, 5, 6)");
         QCOMPARE(texts(buildCategoryTree(f.book, o).root), QStringList{"Auto"});

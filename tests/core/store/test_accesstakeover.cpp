@@ -314,8 +314,8 @@ void TestAccessTakeOver::refusesBadFiles_data() {
     QTest::newRow("memo longer than taken over")
         << "toolong" << int(Problem::WriteFailed)
         << "Ein Text der Spalte \"Zettel\" in der Tabelle \"Mekzetteltabelle\" ist länger";
-    QTest::newRow("table without its key") << "nokey" << int(Problem::NotABook)
-                                           << "Die Tabelle \"TblLaden\" der Access-Datei \"";
+    QTest::newRow("table without its key")
+        << "nokey" << int(Problem::NotABook) << "Die Tabelle \"TblLaden\" der Access-Datei \"";
 }
 
 // A German message says what is wrong, and no book is left behind.

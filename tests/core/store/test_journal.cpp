@@ -6,8 +6,8 @@
 #include "contracts/companies.h"
 #include "contracts/costcentrewizard.h"
 #include "contracts/fixedcosts.h"
-#include "notes/todolist.h"
 #include "notes/notesheets.h"
+#include "notes/todolist.h"
 #include "store/book.h"
 #include "store/journal.h"
 #include "store/journalstore.h"
@@ -180,7 +180,8 @@ private slots:
         const qint64 nr = addBooking(b, -12.5);
         run(b, "Buchung gelöscht", OperationKind::Booking,
             {QString("delete from Zahlungen_TB where Nr = %1").arg(nr)});
-        writeBehindTheProgram(b.path(), {QString("insert into Zahlungen_TB (Nr, Zahlungsbetrag) values (%1, 1)").arg(nr)});
+        writeBehindTheProgram(
+            b.path(), {QString("insert into Zahlungen_TB (Nr, Zahlungsbetrag) values (%1, 1)").arg(nr)});
         const UndoOutcome u = Journal::undo(b);
         QVERIFY(!u.done);
         QCOMPARE(u.refusal,
@@ -413,7 +414,8 @@ private slots:
             QCOMPARE(bookRows(b), now);
         } else {
             QVERIFY2(u.done, qPrintable(u.refusal));
-            const QString row = QString("select Zahlungsbetrag || '|' || Infos from Zahlungen_TB where Nr = %1").arg(nr);
+            const QString row =
+                QString("select Zahlungsbetrag || '|' || Infos from Zahlungen_TB where Nr = %1").arg(nr);
             QCOMPARE(Query::scalar(b, row).toString(), QString("-12.5|Tankstelle"));
         }
     }
@@ -524,7 +526,8 @@ private slots:
         QTest::newRow("all the way, three times")
             << "zzyyzzyyzzyy"
             << QList<double>{6.66, -12.5, 6.66, 7.77, 6.66, -12.5, 6.66, 7.77, 6.66, -12.5, 6.66, 7.77};
-        QTest::newRow("undo of a redo, redone") << "zzyzyy" << QList<double>{6.66, -12.5, 6.66, -12.5, 6.66, 7.77};
+        QTest::newRow("undo of a redo, redone")
+            << "zzyzyy" << QList<double>{6.66, -12.5, 6.66, -12.5, 6.66, 7.77};
     }
     void repeatedChangesOfOneRow() {
         QFETCH(QString, steps);
@@ -561,8 +564,8 @@ private slots:
         int refused = 0;
         // Small limits stop the engine's journal of the undo while the rows are written back,
         // larger ones the book file when the undo commits.
-        for (const qint64 bytes : {qint64(600), qint64(4700), qint64(8800), qint64(17000), qint64(33000), size,
-                                   size + 8192, size + 65536}) {
+        for (const qint64 bytes : {qint64(600), qint64(4700), qint64(8800), qint64(17000), qint64(33000),
+                                   size, size + 8192, size + 65536}) {
             QString message;
             {
                 FileSizeLimit limit(bytes);

@@ -206,10 +206,12 @@ class TestSchema : public QObject {
             if (from > "3.8")
                 fixtureExec(b, "insert into Hauptkat (Hauptkategorie) values ('Auto')");
             if (from >= "4.4")
-                fixtureExec(b, QString::fromUtf8("insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei) "
+                fixtureExec(
+                    b, QString::fromUtf8("insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei) "
                                          "values (1, 1, 'Bäcker')"));
             fixtureExec(b, "insert into Unterkat (KategorieNr, Unterkategorie) values (1, 'Tanken')");
-            fixtureExec(b, 
+            fixtureExec(
+                b,
                 "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                 "Unterkat_id, Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, "
                 "1, 1, 'Tanken')");
@@ -345,13 +347,15 @@ private Q_SLOTS:
                 "KundenNr,AdressenNr,Internet,Kundennummer,Einnahme,Beschreibung,Kundennummer_TB.Infos,"
                 "Ansprechpartner,Telefon,Anmerkungen,Zahlungen_TB.Infos,Nr,Oeffnungszeiten,Vertragsbeginn,"
                 "Vertragsende,Kassenbon,Ohnewertung,abgleich,Karte,Dokumentname"));
-        fixtureExec(b, 
+        fixtureExec(
+            b,
             "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
             "Unterkat_id, "
             "Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, 1, 1, 'Tanken')");
-        fixtureExec(b, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-               "Unterkat_id, "
-               "Adressen_id, Kundennummer_id) values ('2026-12-02', -1, 0, 1, 1, 99, 1, 1)");
+        fixtureExec(b,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                    "Unterkat_id, "
+                    "Adressen_id, Kundennummer_id) values ('2026-12-02', -1, 0, 1, 1, 99, 1, 1)");
         v.open();
         QCOMPARE(v.recordCount(), 1);
         QCOMPARE(v.text("Zahlungen_TB.Infos"), QString("Tanken"));

@@ -545,7 +545,8 @@ private Q_SLOTS:
             Book b;
             QVERIFY(b.open(home.file("Datenbank/A.mdb")));
             fixtureExec(b, "insert into Adressen_TB (Firma) values ('Stadtwerke')");
-            fixtureExec(b, 
+            fixtureExec(
+                b,
                 "insert into Kundennummer_TB (Adressen_id, Beschreibung, hauptkat_id, unterkat_id, Frist_id) "
                 "values (2, 'Strom', 1, 1, 2)");
             FixtureWrites fixture(b);

@@ -96,7 +96,8 @@ private Q_SLOTS:
     void placeholderSubcategories() {
         Fixture f;
         // A main category whose first sub-category alphabetically is "Ohne".
-        fixtureExec(f.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+        fixtureExec(f.book,
+                    "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
                     "('Haus', 0, -1, 11)");
         fixtureExec(f.book, "insert into Unterkat (KategorieNr, Unterkategorie) values (11, 'Ohne')");
         fixtureExec(f.book, "insert into Unterkat (KategorieNr, Unterkategorie) values (11, 'Strom')");
@@ -144,11 +145,13 @@ private Q_SLOTS:
     void learningDefaults() {
         Fixture f;
         // Two card bookings and one cash booking this year; the last reconciled one an income.
-        fixtureExec(f.book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, "
                     "Adressen_id, Kundennummer_id, Karte, abgleich) values ('2026-01-01', 5, -1, 1, 3, 10, "
                     "1, 1, -1, -1)");
-        fixtureExec(f.book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, "
                     "Adressen_id, Kundennummer_id, Karte, abgleich) values ('2026-02-01', 5, -1, 1, 3, 10, "
                     "1, 1, -1, 0)");
@@ -191,7 +194,8 @@ private Q_SLOTS:
 
     void editingAFixedCostClearsTheFlags() {
         Fixture f;
-        fixtureExec(f.book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, "
                     "Adressen_id, Kundennummer_id, Kassenbon, Ohnewertung) values ('2026-12-01', -50, 0, 2, "
                     "1, 5, 1, 1, -1, -1)");
@@ -230,7 +234,8 @@ private Q_SLOTS:
     void changingTheCategoryKeepsRemarkAndSwitches() {
         Fixture f;
         // Card bookings of "Auto / Tanken" would teach a new booking "card".
-        fixtureExec(f.book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, Adressen_id, Kundennummer_id, Karte, abgleich, Infos) values "
                     "('2026-01-01', -5, 0, 1, 1, 3, 1, 1, -1, 0, ''), "
                     "('2026-02-01', -5, 0, 1, 1, 3, 1, 1, -1, 0, ''), "

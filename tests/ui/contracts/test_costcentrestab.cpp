@@ -478,7 +478,8 @@ private Q_SLOTS:
         s.contract("Wasser", companyName, QDate(2026, 1, 1));
         {
             FixtureWrites fixture(s.book());
-            Query(s.book(), QString("update Kundennummer_TB set ueberwachen = -1 where KundenNr = %1").arg(nr))
+            Query(s.book(),
+                  QString("update Kundennummer_TB set ueberwachen = -1 where KundenNr = %1").arg(nr))
                 .exec();
         }
         s.showTab("TabKostenstellen");

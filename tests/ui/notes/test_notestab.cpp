@@ -383,7 +383,9 @@ private Q_SLOTS:
         NotesTab& n = *f.notes;
         f.addSheet("B", "<p>Bee</p>");
         // A name from an older program that cannot be a file name.
-        fixtureExec(f.book(), "insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('a/b', 3, 16777215)");
+        fixtureExec(
+            f.book(),
+            "insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('a/b', 3, 16777215)");
         f.choose("noch ohne Name");
         type(n.editor(), "Erste Seite");
         const QString folder = f.home.file("export");

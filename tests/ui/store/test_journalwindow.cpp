@@ -157,7 +157,8 @@ private Q_SLOTS:
         QVERIFY2(company.contains("Firmen | Stadtwerke (Nr. 2) | neu | Login Benutzer |  | (verborgen)"),
                  qPrintable(company.join("\n")));
         for (const char* stored : {"Adressen_TB", "Pwort", "Benutzername", "Zusatztabelle", "passwort"})
-            QVERIFY2(company.filter(stored).isEmpty() && s.journal.entryTexts(0).filter(stored).isEmpty(), stored);
+            QVERIFY2(company.filter(stored).isEmpty() && s.journal.entryTexts(0).filter(stored).isEmpty(),
+                     stored);
     }
 
     // "Stand" tells what last happened to an entry: taken back, or taken back and done again
@@ -193,12 +194,14 @@ private Q_SLOTS:
         {
             FixtureWrites fixture(s.fx.book);
             for (int i = 0; i < 1500; ++i)
-                fixtureExec(s.fx.book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, "
-                               "Unterkat_id, Fristen_id, Adressen_id, Kundennummer_id) values ('2024-03-02', "
-                               "-1, 0, 1, 2, 1, 1, 1)");
+                fixtureExec(s.fx.book,
+                            "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, "
+                            "Unterkat_id, Fristen_id, Adressen_id, Kundennummer_id) values ('2024-03-02', "
+                            "-1, 0, 1, 2, 1, 1, 1)");
         }
         s.open();
-        s.write(at(4, 3), "1500 Buchungen geändert", OperationKind::Booking, "update Zahlungen_TB set Infos = 'neu'");
+        s.write(at(4, 3), "1500 Buchungen geändert", OperationKind::Booking,
+                "update Zahlungen_TB set Infos = 'neu'");
         for (int i = 0; i < 250; ++i)
             s.write(at(5, 3), "Kategorie umbenannt", OperationKind::Category,
                     QString("update Hauptkat set Hauptkategorie = 'Auto %1' where KategorieNr = 1").arg(i));
@@ -215,8 +218,9 @@ private Q_SLOTS:
         QAbstractItemModel* changed = s.journal.changeList()->model();
         QVERIFY(s.journal.changeCount() > 0 && s.journal.changeCount() < 1500);
         QCOMPARE(s.changes().first(),
-                 QString::fromUtf8("Buchungen | Buchung vom 02.03.2024, -1,00\u00a0€, Auto 249 / Tanken | geändert | "
-                                   "Bemerkung |  | neu"));
+                 QString::fromUtf8(
+                     "Buchungen | Buchung vom 02.03.2024, -1,00\u00a0€, Auto 249 / Tanken | geändert | "
+                     "Bemerkung |  | neu"));
         while (changed->canFetchMore(QModelIndex()))
             changed->fetchMore(QModelIndex());
         QCOMPARE(s.journal.changeCount(), 1500);
@@ -327,8 +331,8 @@ private Q_SLOTS:
                                              "Datensatz", "Änderung", "Spalte", "vorher", "nachher"}));
         const QStringList r = records.at(1);
         QCOMPARE(r.mid(0, 2), (QStringList{"06.03.2024 11:00:00", "Kategorie umbenannt"}));
-        QCOMPARE(r.mid(5),
-                 (QStringList{"Unterkategorien", "Tankstelle (Nr. 3)", "geändert", "Unterkategorie", "Wartung", "Tankstelle"}));
+        QCOMPARE(r.mid(5), (QStringList{"Unterkategorien", "Tankstelle (Nr. 3)", "geändert", "Unterkategorie",
+                                        "Wartung", "Tankstelle"}));
     }
 
     // "Protokoll bereinigen bis <Datum>": the date of "bis", a clear question, and the

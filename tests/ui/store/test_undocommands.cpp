@@ -218,21 +218,20 @@ private Q_SLOTS:
         o.home.messages().clear();
         for (double amount : {6.66, 7.77}) {
             Operation op(o.window->book(), "Buchung geändert", OperationKind::Booking);
-            Query(o.window->book(), QString("update Zahlungen_TB set Zahlungsbetrag = %1 where Nr = %2")
-                                        .arg(amount)
-                                        .arg(nr))
+            Query(o.window->book(),
+                  QString("update Zahlungen_TB set Zahlungsbetrag = %1 where Nr = %2").arg(amount).arg(nr))
                 .exec();
             op.commit();
         }
         const QList<QPair<QKeyCombination, double>> steps = {
             {Qt::CTRL | Qt::Key_Z, 6.66}, {Qt::CTRL | Qt::Key_Z, original}, {Qt::CTRL | Qt::Key_Y, 6.66},
-            {Qt::CTRL | Qt::Key_Y, 7.77}, {Qt::CTRL | Qt::Key_Z, 6.66}, {Qt::CTRL | Qt::Key_Y, 7.77}};
+            {Qt::CTRL | Qt::Key_Y, 7.77}, {Qt::CTRL | Qt::Key_Z, 6.66},     {Qt::CTRL | Qt::Key_Y, 7.77}};
         for (const auto& [key, amount] : steps) {
             QAction* entry = o.entry(key.key() == Qt::Key_Z ? "MenuRueckgaengig" : "MenuWiederholen");
             QVERIFY(entry->isEnabled());
             o.press(o.tab()->grid(), key);
-            QCOMPARE(Query::scalar(o.window->book(),
-                                   "select Zahlungsbetrag from Zahlungen_TB where Nr = " + QString::number(nr))
+            QCOMPARE(Query::scalar(o.window->book(), "select Zahlungsbetrag from Zahlungen_TB where Nr = " +
+                                                         QString::number(nr))
                          .toDouble(),
                      amount);
             QTRY_COMPARE(shownAmount(), Money::fromDouble(amount));
