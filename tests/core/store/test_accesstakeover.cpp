@@ -316,6 +316,8 @@ void TestAccessTakeOver::everyTableIsKeyedAsTheBookKeysIt() {
             columns << key.text(QStringLiteral("name"));
         QCOMPARE(columns, t->key);
     }
+}
+
 // Emoji and other characters beyond the basic plane, in texts (plain, and compressed with
 // a stretch of two-byte characters) and in memos kept in the row and over several pages.
 void TestAccessTakeOver::charactersBeyondTheBasicPlaneArrive() {
