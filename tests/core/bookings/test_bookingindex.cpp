@@ -846,6 +846,7 @@ private Q_SLOTS:
         Book book;
         openNewBook(book, home.file("gross.mdb"));
         {
+            FixtureWrites fixture(book);
             Transaction t(book);
             sqlite3* db = book.handle();
             sqlite3_stmt* st = nullptr;

@@ -168,7 +168,7 @@ private Q_SLOTS:
     // category finally chosen: its last reconciled booking's, else the one chosen by hand.
     void theKindFollowsTheCategoryFinallyChosen() {
         Fixture f;
-        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, Adressen_id, Kundennummer_id, abgleich) values "
                     "('2026-11-30', 2500, -1, 1, 3, 10, 1, 1, -1), ('2026-11-02', -40, 0, 1, 2, 7, 1, 1, -1)");
         f.form.prepareNew(QString(), QString());
