@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(lateCheckSequenceVariable, "1");
         child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), QStringList{});
+        child.start(QCoreApplication::applicationFilePath(), {QFileInfo(QStringLiteral(__FILE__)).baseName()});
         QVERIFY(child.waitForFinished(120000));
         const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
@@ -120,7 +121,9 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv) {
+// The test program's main() (tests/support/testmain.cpp) runs this as the test of this file.
+namespace {
+int runWhenModalTests(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     QTEST_SET_MAIN_SOURCE_PATH
@@ -131,5 +134,7 @@ int main(int argc, char** argv) {
     TestWhenModal test;
     return QTest::qExec(&test, argc, argv);
 }
+[[maybe_unused]] const bool whenModalTestsRegistered = TestMain::add(__FILE__, &runWhenModalTests);
+} // namespace
 
 #include "test_whenmodal.moc"
