@@ -7,6 +7,7 @@
 #include "store/operation.h"
 #include "store/rawstatement.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -183,6 +184,13 @@ bool BookSession::open(const QString& path, QString* error) {
     runSteps(m_openSteps);
     Q_EMIT opened();
     return true;
+}
+
+bool BookSession::reopen(const QString& path, QString* error) {
+    const bool before = m_reopening;
+    m_reopening = true;
+    const auto restore = qScopeGuard([&] { m_reopening = before; });
+    return open(path, error);
 }
 
 void BookSession::readBookState() {

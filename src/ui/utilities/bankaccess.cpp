@@ -76,7 +76,9 @@ void BankAccess::setSession(BookSession* session) {
     };
     session->addOpenStep(BookSession::StepPasswordWarning, [this, follow] {
         follow();
-        checkDefaultPassword();
+        // Once per opening by the user; a backup's reopening of the same book stays quiet.
+        if (!m_session->isReopening())
+            checkDefaultPassword();
     });
     connect(session, &BookSession::closed, this, follow);
     follow();
