@@ -7,6 +7,8 @@
 #include "store/operation.h"
 #include "store/rawstatement.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <algorithm>
 
@@ -120,6 +122,14 @@ void BookSession::runSteps(std::vector<Step> steps) {
 
 bool BookSession::open(const QString& path, QString* error) {
     close();
+    // A book file of no bytes lost its content; a new book in its place is made only when
+    // the user asks for one (a new book file is never empty: it has its header).
+    if (Book::fileKind(path) == Book::FileKind::Empty) {
+        m_schema = BookSchema::Result();
+        if (error)
+            *error = emptyFileText(path);
+        return false;
+    }
     if (!m_book->open(path, error))
         return false;
     if (BookSchema::needsUpgrade(*m_book)) {
@@ -191,6 +201,11 @@ bool BookSession::reopen(const QString& path, QString* error) {
     m_reopening = true;
     const auto restore = qScopeGuard([&] { m_reopening = before; });
     return open(path, error);
+}
+
+QString BookSession::emptyFileText(const QString& path) {
+    return QStringLiteral("Die Datenbank \"%1\" ist leer (0 Byte) und enthält keine Daten.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void BookSession::readBookState() {

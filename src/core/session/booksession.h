@@ -86,6 +86,8 @@ public:
     // something once per opening to leave it at the first.
     bool reopen(const QString& path, QString* error = nullptr);
     bool isReopening() const { return m_reopening; }
+    // Why an empty (0-byte) book file is not opened: it is never made a new book unasked.
+    static QString emptyFileText(const QString& path);
     // Runs the close steps, writes the cash fields, closes the book.
     void close();
     // A new book's schema gets the standard categories.
