@@ -782,6 +782,8 @@ private Q_SLOTS:
         const QRect desk(QPoint(0, 0), area);
         w.fitInto(desk);
         QTRY_VERIFY(desk.contains(w.frameGeometry()));
+        // The columns settle in posted layout passes (a scroll bar that comes widens its column).
+        QTest::qWait(200);
         const QMargins frame(w.geometry().left() - w.frameGeometry().left(),
                              w.geometry().top() - w.frameGeometry().top(),
                              w.frameGeometry().right() - w.geometry().right(),
@@ -802,13 +804,14 @@ private Q_SLOTS:
             QVERIFY(c);
             const QByteArray name = c->objectName().isEmpty() ? QByteArray(c->metaObject()->className())
                                                                : c->objectName().toUtf8();
-            // Scrolled into view from the inside out, its far corner first; then it lies whole
-            // in what every scroll area around it shows.
+            // Scrolled into view from the inside out, its far corner first (the point just past
+            // it: ensureVisible() counts a point on the viewport's far edge as shown); then it
+            // lies whole in what every scroll area around it shows.
             QList<QScrollArea*> scrolls;
             for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
                 if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
                     const QPoint at = c->mapTo(scroll->widget(), QPoint(0, 0));
-                    scroll->ensureVisible(at.x() + c->width() - 1, at.y() + c->height() - 1, 0, 0);
+                    scroll->ensureVisible(at.x() + c->width(), at.y() + c->height(), 0, 0);
                     scroll->ensureVisible(at.x(), at.y(), 0, 0);
                     scrolls << scroll;
                 }
