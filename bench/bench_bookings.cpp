@@ -42,7 +42,7 @@
 #include "benchtools.h"
 #include "bookgen.h"
 #include "bookings/bookingentry.h"
-#include "bookings/bookingindexdetail.h"
+#include "floors.h"
 #include "bookings/bookingstore.h"
 #include "screenwatch.h"
 #include "session/booksession.h"
@@ -91,9 +91,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <set>
-#include <sqlite3.h>
 
 using namespace Bookings;
 using namespace BenchTools;
@@ -381,12 +379,13 @@ struct Child {
     }
 
     // One action from its input until the screen has stopped changing.
-    double timed(const std::function<void()>& action) {
+    // A panel that redraws itself on a timer (a clock) gets a shorter quiet time.
+    double timed(const std::function<void()>& action, int quietMs = 0) {
         inputAt = 0;
         const qint64 start = Screen::nowNs();
         action();
         const qint64 from = inputAt ? inputAt : start;
-        const qint64 last = screen->settle(from, g_quietMs);
+        const qint64 last = screen->settle(from, quietMs > 0 ? quietMs : g_quietMs);
         frames = screen->frames(from);
         if (screen->trace) {
             std::fprintf(stderr, "%s: %d frames\n", qPrintable(traceName), frames);
@@ -450,6 +449,9 @@ QString sourceBook(Child& c, const QString& dir) {
     }
     return source;
 }
+
+void searchesTabsAndJournal(Child& c, MainWindow& window);
+
 int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
     QTemporaryDir home;
     Home::set(home.path());
@@ -459,6 +461,8 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
     g_screen = &screen;
     Child c(size, runs);
     c.screen = &screen;
+    // A blinking text cursor would keep the screen from ever being quiet.
+    QApplication::setCursorFlashTime(0);
     const QString source = sourceBook(c, dir);
     const QDate today = Clock::today();
     QString error;
@@ -610,11 +614,14 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
         }
     }
 
+    // The sorts: every column header both ways once here, for the memory they take; their
+    // times at the end of the run, each beside its floor.
+    std::function<void()> sortsBesideFloors;
     if (wants("sort")) {
-        // Every column header, both ways: a click on the sorted column turns its direction.
+        // A click on the sorted column turns its direction.
         BookingsGrid* grid = c.tab->grid();
         QHeaderView* header = grid->horizontalHeader();
-        auto sortedColumn = [&](bool* descending) {
+        auto sortedColumn = [&c](bool* descending) {
             for (int col = 0; col < ColumnCount; ++col) {
                 const QString title = c.tab->model()->title(col);
                 if (title != BookingsModel::plainTitle(col)) {
@@ -624,6 +631,16 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
             }
             return -1;
         };
+        auto toDateOrder = [&c, header, sortedColumn] {
+            if (bool d = false; sortedColumn(&d) != ColDate || d) {
+                c.clickHeader(header, ColDate);
+                c.settle();
+                if (sortedColumn(&d) == ColDate && d)
+                    c.clickHeader(header, ColDate);
+                c.settle();
+            }
+        };
+        std::vector<int> sorting;
         for (int col = 0; col < ColumnCount; ++col) {
             bool descending = false;
             if (sortedColumn(&descending) != col) {
@@ -632,27 +649,34 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
                 if (sortedColumn(&descending) != col)
                     continue; // a column that does not sort
             }
-            QVector<double> ms[2], frames[2];
-            for (int r = 0; r < 2 * (runs + 1); ++r) {
-                const double one = c.timed([&] { c.clickHeader(header, col); });
-                sortedColumn(&descending);
-                if (r >= 2) {
-                    ms[descending ? 1 : 0] << one;
-                    frames[descending ? 1 : 0] << c.frames;
-                }
+            c.clickHeader(header, col);
+            c.settle();
+            sorting.push_back(col);
+        }
+        toDateOrder();
+        // Each click and a std::sort of the same keys over every booking take turns, so that
+        // both see the same machine; the first click of each way warms up.
+        sortsBesideFloors = [&c, &session, header, sortedColumn, toDateOrder, sorting, runs = runs] {
+            for (int col : sorting) {
+                QVector<double> ms[2], frames[2];
+                int round = 0;
+                const double floor = Floors::stdSortMs(session.bookingIndex(), col, 2 * runs + 1, [&] {
+                    const double one = c.timed([&] { c.clickHeader(header, col); });
+                    bool descending = false;
+                    sortedColumn(&descending);
+                    if (round++ >= 2) {
+                        ms[descending ? 1 : 0] << one;
+                        frames[descending ? 1 : 0] << c.frames;
+                    }
+                });
+                c.line("sortfloor", BookingsModel::plainTitle(col), floor, c.rows());
+                for (int d = 0; d < 2; ++d)
+                    c.line("sort",
+                           BookingsModel::plainTitle(col) + (d ? QStringLiteral(" ab") : QStringLiteral(" auf")),
+                           median(ms[d]), c.rows(), int(median(frames[d])));
             }
-            for (int d = 0; d < 2; ++d)
-                c.line("sort",
-                       BookingsModel::plainTitle(col) + (d ? QStringLiteral(" ab") : QStringLiteral(" auf")),
-                       median(ms[d]), c.rows(), int(median(frames[d])));
-        }
-        if (bool d = false; sortedColumn(&d) != ColDate || d) {
-            c.clickHeader(header, ColDate);
-            c.settle();
-            if (sortedColumn(&d) == ColDate && d)
-                c.clickHeader(header, ColDate);
-            c.settle();
-        }
+            toDateOrder();
+        };
     }
 
     if (wants("scroll")) {
@@ -759,10 +783,79 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
         }
     }
 
+    searchesTabsAndJournal(c, window);
     c.out << "rss\t" << size << '\t' << MemoryUse::peakResidentKb() << '\n';
     c.out.flush();
+    if (sortsBesideFloors) {
+        c.clickTab(window.tabs(), QStringLiteral("BookingsTab"));
+        c.settle();
+        c.click(untilEnd);
+        c.settle();
+        toRoot();
+        c.settle();
+        sortsBesideFloors();
+    }
     g_screen = nullptr;
     return 0;
+}
+
+// The rest of a session, for the memory it takes: searches typed into the field (the first
+// with the longest time the window did not answer), every tab once, the journal window.
+void searchesTabsAndJournal(Child& c, MainWindow& window) {
+    c.clickTab(window.tabs(), QStringLiteral("BookingsTab"));
+    c.settle();
+    auto* field = c.find<QLineEdit>("EditSuche");
+    if (!field) {
+        std::fprintf(stderr, "no search field\n");
+        return;
+    }
+    auto search = [&](const QString& text) {
+        field->setFocus();
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    auto leave = [&] {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+    };
+    {
+        StallWatch stall;
+        stall.start();
+        const double ms = c.timed([&] { search(QStringLiteral("aldi")); });
+        c.settle();
+        c.line("search", QStringLiteral("erste Suche \"aldi\""), ms, c.rows());
+        c.line("search", QStringLiteral("erste Suche: längste Zeit ohne Antwort"), stall.stop());
+        leave();
+        c.settle();
+    }
+    for (const char* text : {"aldi", "12", "31.01.", ">100", "\"netto (rot)\"", "Tanken 2021", "nichtda"}) {
+        int rows = 0;
+        const double ms = c.median([&] { search(QString::fromUtf8(text)); },
+                                   [&] {
+                                       rows = c.rows();
+                                       leave();
+                                   });
+        c.line("search", QStringLiteral("Suche ") + QString::fromUtf8(text), ms, rows);
+    }
+    // Every tab once and back, then the journal window.
+    QTabWidget* tabs = window.tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QString name = tabs->widget(i)->objectName();
+        const double ms = c.timed([&] { c.clickTab(tabs, name); }, kHoverQuietMs);
+        c.settle();
+        c.line("tab", QStringLiteral("Tab \"") + tabs->tabText(i) + QLatin1Char('"'), ms);
+    }
+    c.clickTab(tabs, QStringLiteral("BookingsTab"));
+    c.settle();
+    if (QAction* journal = window.findChild<QAction*>(QStringLiteral("MenuAenderungsprotokoll"))) {
+        const double ms = c.timed([&] { journal->trigger(); });
+        c.settle();
+        c.line("tab", QStringLiteral("Fenster \"Änderungsprotokoll\""), ms);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("TAenderungsprotokollform"))
+                w->close();
+        c.settle();
+    }
 }
 
 // The program end with the fixed costs of every contract due: the window is closed as the
@@ -904,103 +997,18 @@ int runFloorWindow(int runs) {
     return 0;
 }
 
-// The floors of a book: sqlite3 reading the columns the copy in memory reads, and a
-// std::sort of each column's keys over every booking (key, then the reconciliation mark,
-// then the place, as the grid sorts), medians of runs.
+// The floor of the copy in memory: sqlite3 reading the columns the copy reads, every
+// booking (the sorts' floors are taken in the book's own run, taking turns with the clicks).
 int runFloors(int size, const QString& dir, int runs) {
-    const QString source = bookPath(dir, size);
-    QTextStream out(stdout);
-    auto line = [&](const char* group, const QString& name, double ms, int rows) {
-        out << group << '\t' << size << '\t' << name << '\t' << QString::number(ms, 'f', 1) << '\t' << rows
-            << "\t\n";
-        out.flush();
-    };
-    {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(source.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            std::fprintf(stderr, "cannot open %s\n", qPrintable(source));
-            sqlite3_close(db);
-            return 1;
-        }
-        int rows = 0;
-        qint64 sink = 0;
-        const double ms = timeIt(runs, [&] {
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(db, Bookings::IndexDetail::kRowColumns, -1, &st, nullptr);
-            rows = 0;
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                ++rows;
-                for (int col = 0; col < sqlite3_column_count(st); ++col) {
-                    if (sqlite3_column_type(st, col) == SQLITE_TEXT)
-                        sink += sqlite3_column_bytes(st, col) + *sqlite3_column_text(st, col);
-                    else
-                        sink += sqlite3_column_int64(st, col);
-                }
-            }
-            sqlite3_finalize(st);
-        });
-        sqlite3_close(db);
-        line("floor", QStringLiteral("sqlite3"), ms, rows + int(sink & 0));
-    }
-
-    QTemporaryDir work;
-    const QString copy = QDir(work.path()).filePath(kBookName);
-    QFile::copy(source, copy);
-    BookSession session;
-    QString error;
-    if (!session.open(copy, &error) || !waitFor([&] { return session.isIndexReady(); })) {
-        std::fprintf(stderr, "the copy in memory of %s was not read: %s\n", qPrintable(source),
-                     qPrintable(error));
+    const double ms = Floors::engineReadMs(bookPath(dir, size), runs);
+    if (ms < 0) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(bookPath(dir, size)));
         return 1;
     }
-    BookingFilter filter;
-    filter.period = PeriodKind::UpToEnd;
-    filter.year = Clock::today().year();
-    filter.month = Clock::today().month();
-    BookingsModel model;
-    model.setIndexView(&session.bookingIndex(), session.bookingIndex().query(filter));
-    const int n = model.totalRows();
-    std::vector<quint64> keys[ColumnCount];
-    std::map<QString, quint64> ranks[ColumnCount];
-    for (auto& k : keys)
-        k.resize(size_t(n));
-    std::vector<GridRow> rows(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        rows[size_t(i)] = model.row(i);
-    for (int col : {int(ColInterval), int(ColCategory), int(ColSubcategory)}) {
-        for (const GridRow& r : rows)
-            ranks[col][col == ColInterval ? r.interval : col == ColCategory ? r.main : r.sub] = 0;
-        quint64 rank = 0;
-        for (auto& [name, value] : ranks[col])
-            value = rank++;
-    }
-    for (int i = 0; i < n; ++i) {
-        const GridRow& r = rows[size_t(i)];
-        const quint64 mark = r.reconciled ? 1 : 0;
-        keys[ColDate][size_t(i)] = (quint64(r.date.toJulianDay()) << 1) | mark;
-        keys[ColInterval][size_t(i)] = (ranks[ColInterval][r.interval] << 1) | mark;
-        keys[ColAmount][size_t(i)] = (quint64(r.amount.raw() + (qint64(1) << 48)) << 1) | mark;
-        keys[ColCard][size_t(i)] = (quint64(r.card) << 1) | mark;
-        keys[ColReconciled][size_t(i)] = mark;
-        keys[ColCategory][size_t(i)] = (ranks[ColCategory][r.main] << 1) | mark;
-        keys[ColSubcategory][size_t(i)] = (ranks[ColSubcategory][r.sub] << 1) | mark;
-        keys[ColExcludedFromEvaluation][size_t(i)] = (quint64(r.excludedFromEvaluation) << 1) | mark;
-    }
-    rows = {};
-    for (int col = 0; col < ColumnCount; ++col) {
-        std::vector<std::pair<quint64, qint32>> words(static_cast<size_t>(n));
-        QVector<double> ms;
-        for (int r = 0; r <= runs; ++r) {
-            for (int i = 0; i < n; ++i)
-                words[size_t(i)] = {keys[col][size_t(i)], i};
-            QElapsedTimer t;
-            t.start();
-            std::sort(words.begin(), words.end());
-            if (r > 0)
-                ms << t.nsecsElapsed() / 1e6;
-        }
-        line("sortfloor", BookingsModel::plainTitle(col), median(ms), n);
-    }
+    QTextStream out(stdout);
+    out << "floor\t" << size << '\t' << QStringLiteral("sqlite3") << '\t' << QString::number(ms, 'f', 1) << '\t'
+        << size << "\t\n";
+    out.flush();
     return 0;
 }
 
@@ -1057,17 +1065,37 @@ QStringList measureStartup(const QString& program, const QString& floorProgram, 
         std::fprintf(stderr, "the start is measured on a display only\n");
         return lines;
     }
+    // shown: the program's month drawn on the screen. The program tells when it has painted
+    // the month (--report-startup); what the screen showed until then (and a few
+    // milliseconds after, for the server to report it) is the month. Its copy in memory
+    // is painted later, and then it ends.
     auto one = [&](const QString& exe, const QStringList& args, double* first, double* settled,
-                   long* peakKb) {
+                   long* peakKb, double* shown = nullptr) {
         QProcess p;
         p.setProcessEnvironment(displayEnvironment());
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.setProcessChannelMode(shown ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
         // The screen left by the run before (a window closed) has settled first.
         screenQuiet(damage, Screen::nowNs(), 300);
         damage.forget();
         const qint64 t0 = Screen::nowNs();
-        p.start(exe, args);
+        p.start(exe, shown ? args + QStringList{QStringLiteral("--report-startup")} : args);
         p.waitForStarted();
+        qint64 usableAt = 0;
+        if (shown) {
+            QByteArray out;
+            while (!usableAt && p.state() == QProcess::Running && Screen::nowNs() - t0 < qint64(60000) * 1000000) {
+                p.waitForReadyRead(1);
+                out += p.readAllStandardOutput();
+                if (out.contains("usable-ms"))
+                    usableAt = Screen::nowNs();
+            }
+            pause(10);
+            qint64 lastBefore = 0;
+            for (const DamageWatch::Damage& d : damage.since(t0))
+                if (d.ns <= usableAt + 10000000)
+                    lastBefore = d.ns;
+            *shown = lastBefore ? (lastBefore - t0) / 1e6 : 0;
+        }
         // A start has pauses without drawing (before the window maps); the screen counts as
         // settled after a second without change.
         const qint64 last = screenQuiet(damage, t0, 1000, &p);
@@ -1079,21 +1107,21 @@ QStringList measureStartup(const QString& program, const QString& floorProgram, 
                              d.height);
         *settled = last ? (last - t0) / 1e6 : 0;
         *peakKb = peakKbOf(p.processId());
-        const bool ok = p.state() == QProcess::Running && last;
+        const bool ok = (shown ? *shown > 0 : p.state() == QProcess::Running) && last;
         p.kill();
         p.waitForFinished();
         return ok;
     };
-    QVector<double> first, settled, peak, floorFirst, floorSettled;
+    QVector<double> first, settled, peak, floorFirst, floorSettled, month;
     for (int r = 0; r <= runs; ++r) {
         QTemporaryDir home;
         if (!prepareHome(home.path(), bookPath(dir, size), Clock::today(), &error)) {
             std::fprintf(stderr, "%s\n", qPrintable(error));
             return lines;
         }
-        double f = 0, s = 0, ff = 0, fs = 0;
+        double f = 0, s = 0, ff = 0, fs = 0, m = 0;
         long kb = 0, floorKb = 0;
-        if (!one(program, {QStringLiteral("--home"), home.path()}, &f, &s, &kb)) {
+        if (!one(program, {QStringLiteral("--home"), home.path()}, &f, &s, &kb, &m)) {
             std::fprintf(stderr, "the program did not show the book\n");
             return lines;
         }
@@ -1102,6 +1130,7 @@ QStringList measureStartup(const QString& program, const QString& floorProgram, 
             continue;
         first << f;
         settled << s;
+        month << m;
         peak << kb;
         floorFirst << ff;
         floorSettled << fs;
@@ -1114,8 +1143,10 @@ QStringList measureStartup(const QString& program, const QString& floorProgram, 
             .arg(ms, 0, 'f', 1);
     };
     lines << fmt("start", QStringLiteral("Start bis zum ersten Bild"), median(first))
-          << fmt("start", QStringLiteral("Start bis der Monat steht (Bildschirm ruhig)"), median(settled))
-          << fmt("startfloor", QStringLiteral("Start bis der Monat steht (Bildschirm ruhig)"),
+          << fmt("start", QStringLiteral("Start bis der Monat gezeichnet ist"), median(month))
+          << fmt("start", QStringLiteral("Start bis die Kopie gezeichnet ist (Bildschirm ruhig)"), median(settled))
+          << fmt("startfloor", QStringLiteral("Start bis der Monat gezeichnet ist"), median(floorSettled))
+          << fmt("startfloor", QStringLiteral("Start bis die Kopie gezeichnet ist (Bildschirm ruhig)"),
                  median(floorSettled))
           << fmt("startfloor", QStringLiteral("Start bis zum ersten Bild"), median(floorFirst))
           << fmt("start", QStringLiteral("Spitzen-RSS beim Start (MB)"), median(peak) / 1024.0);
@@ -1257,13 +1288,17 @@ QString target(const QString& group, const QString& name, int size) {
                    : QStringLiteral("≤ 35");
     if (group == QLatin1String("write"))
         return QStringLiteral("≤ 30");
+    if (group == QLatin1String("search"))
+        return name.contains(QLatin1String("ohne Antwort")) ? QStringLiteral("≤ 100")
+               : huge                                       ? QStringLiteral("≤ 50")
+                                                            : QString();
     if (group == QLatin1String("end") && name.contains(QLatin1String("ohne Antwort")))
         return QStringLiteral("≤ 100");
     if (group == QLatin1String("end") && name.contains(QLatin1String("Zusammenfassung")))
         return QStringLiteral("≤ 2000");
     if (group == QLatin1String("endscreen") && name.contains(QLatin1String("letzten Dialog")))
         return QStringLiteral("≤ 100");
-    if (group == QLatin1String("start") && name.contains(QLatin1String("Monat steht")))
+    if (group == QLatin1String("start") && name.contains(QLatin1String("Monat gezeichnet")))
         return QStringLiteral("≤ 250");
     if (group == QLatin1String("open") && name.contains(QLatin1String("ohne Antwort")))
         return QStringLiteral("≤ 100");

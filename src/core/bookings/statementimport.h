@@ -60,7 +60,8 @@ struct Preview {
     QString accountIban;
     QDate periodFrom, periodTo;
     QList<int> pendingLines;
-    // The account owner's names as the rules compare them: never learned from.
+    // The account owner's names as the rules compare them, their words sorted (nameKey of
+    // the counterparty key), so that "Mustermann, Max" is "Max Mustermann": never learned from.
     QSet<QString> ownerKeys;
     std::vector<PreviewLine> lines;
 

@@ -77,6 +77,13 @@ void PieChartPanel::buildFoot() {
     static_cast<QVBoxLayout*>(layout())->addLayout(foot);
 }
 
+QString PieChartPanel::unratedText() const {
+    if (m_shown.pie.unrated.raw() == 0)
+        return QString();
+    return QStringLiteral("darin Buchungen \"Ohne Wertung\": ") + m_shown.pie.unrated.toCurrency() +
+           QStringLiteral(" (in den Summen unter den Buchungen nicht enthalten)");
+}
+
 void PieChartPanel::showPie(Shown shown) {
     m_shown = std::move(shown);
     m_series->clear();
@@ -128,6 +135,8 @@ ChartPrint::Page PieChartPanel::page(const QString& period, const QString& filte
     page.lines << (m_income ? QStringLiteral("Einnahmen gesamt: ") : QStringLiteral("Ausgaben gesamt: ")) +
                       m_totalField->text()
                << filterLine;
+    if (const QString unrated = unratedText(); !unrated.isEmpty())
+        page.lines.insert(1, unrated);
     page.view = m_view;
     return page;
 }

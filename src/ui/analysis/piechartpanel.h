@@ -42,6 +42,8 @@ public:
     QPieSeries* series() const { return m_series; }
     QLabel* label() const { return m_label; }
     QLineEdit* totalField() const { return m_totalField; }
+    // The part of the total booked "Ohne Wertung", for the page; empty while there is none.
+    QString unratedText() const;
     QPushButton* backButton() const { return m_back; }
 
 Q_SIGNALS:

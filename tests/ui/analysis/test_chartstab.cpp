@@ -188,6 +188,32 @@ private Q_SLOTS:
         QVERIFY(!m_tab->pie(true)->totalField()->autoFillBackground());
     }
 
+    // The pies count bookings "Ohne Wertung", the sums under the bookings do not: the tab
+    // names their part of the totals, and each printed pie its own.
+    void unratedBookingsAreNamed() {
+        m_tab->shown();
+        QVERIFY(m_tab->unratedLabel()->isHidden());
+        TestBooking t;
+        t.date = QDate(2025, 3, 9);
+        t.amount = -15;
+        t.category = 2;
+        t.subcategory = 7;
+        t.excludedFromEvaluation = true;
+        addTestBooking(m_ctx->session().book(), t);
+        QCoreApplication::processEvents();
+        QVERIFY(waitForBookings(m_ctx->session()));
+        m_tab->shown();
+        QCOMPARE(m_tab->pie(false)->totalField()->text(), QString("-105,25\u00a0€"));
+        QVERIFY(!m_tab->unratedLabel()->isHidden());
+        QCOMPARE(m_tab->unratedLabel()->text(),
+                 QString("Die Charts zählen Buchungen \"Ohne Wertung\" mit, die Summen unter den Buchungen "
+                         "nicht. Darin: Ausgaben -15,00\u00a0€"));
+        const QString printed =
+            "darin Buchungen \"Ohne Wertung\": -15,00\u00a0€ (in den Summen unter den Buchungen nicht enthalten)";
+        QVERIFY(m_tab->chartPages().at(1).lines.contains(printed));
+        QVERIFY(m_tab->pie(true)->unratedText().isEmpty());
+    }
+
     void drillDown() {
         m_tab->shown();
         // A left click on the slice, as the chart reports it.
