@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "booklistcontroller.h"
+#include "maintabs.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
@@ -103,7 +104,7 @@ void MainWindow::buildCentre() {
     m_categoryPanel->setMinimumWidth(kTreeWidth);
     m_columns->addWidget(m_categoryPanel);
 
-    m_tabs = new QTabWidget(m_columns);
+    m_tabs = new MainTabs(m_columns);
     m_tabs->setObjectName(QStringLiteral("TabsHauptfenster"));
     m_columns->addWidget(m_tabs);
 

@@ -318,19 +318,22 @@ private Q_SLOTS:
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
             "werden!");
         QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
-        QVERIFY(home.messages().texts().contains(warning));
+        // The check of a hashed password runs beside the window.
+        QTRY_VERIFY(home.messages().texts().contains(warning));
         home.messages().clear();
         Settings::instance().sicherungspfad = home.file("Sicherung");
         whenModal([](QWidget* dlg) { qobject_cast<BackupDialog*>(dlg)->backupButton()->click(); });
         w.openBackupDialog();
         QVERIFY(QFileInfo::exists(home.file("Sicherung/2026/Dezember/12/A.mdb")));
         QVERIFY(w.book().isOpen());
+        QTest::qWait(500); // room for a check beside the window to answer
         QCOMPARE(home.messages().texts().size(), 1);
         QVERIFY(home.messages().texts().first().endsWith("gespeichert!"));
         // Opened by the user again, it warns again.
         home.messages().clear();
         QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
-        QVERIFY(home.messages().texts().contains(warning));
+        // The check of a hashed password runs beside the window.
+        QTRY_VERIFY(home.messages().texts().contains(warning));
     }
 
     void programEndWritesSettingsAndSettingsRow() {
