@@ -41,6 +41,8 @@ void MainPassword::replaceOldForm(const QString& hashed) {
             return;
         t.commit();
         m_stored = hashed;
+        // Not an operation: the write tells the views itself.
+        m_book->noteChanged(BookChange::SettingsRow);
     } catch (const DbError&) {
         // The old value stays; the next check tries again.
     }
