@@ -10,6 +10,7 @@
 // The book is copied first (opening a book may add its indexes).
 
 #include "analysis/annualoverview.h"
+#include "analysis/bookingfigures.h"
 #include "analysis/budgetevaluation.h"
 #include "analysis/chartsums.h"
 #include "analysis/fixedcostevaluation.h"
@@ -23,6 +24,7 @@
 #include "bookings/bookingsums.h"
 #include "categories/categories.h"
 #include "store/book.h"
+#include "store/query.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -40,56 +42,46 @@ namespace {
 
 struct Path {
     Book& book;
-    const Bookings::BookingIndex* copy; // nullptr: SQL
+    Analysis::BookingFigures figures;
+
+    Path(Book& b, const Bookings::BookingIndex* copy) : book(b), figures(b, copy) {}
 
     Bookings::BookingSums viewSums(const Bookings::BookingFilter& f, QList<qint64>* nrs) const {
-        if (copy) {
-            const Bookings::IndexView v = copy->query(f);
-            for (int i = 0; i < v.size(); ++i)
-                nrs->append(copy->rowAt(v, i)->nr);
-            return v.sums;
+        const Analysis::BookingFigures::BookingsView v = figures.bookings(f);
+        if (v.fromCopy) {
+            for (int i = 0; i < v.indexView.size(); ++i)
+                nrs->append(figures.copy()->rowAt(v.indexView, i)->nr);
+        } else {
+            for (const auto& r : v.list.rows)
+                nrs->append(r.nr);
         }
-        const Bookings::BookingList l = Bookings::BookingList::load(book, f);
-        for (const auto& r : l.rows)
-            nrs->append(r.nr);
-        return Bookings::computeSums(l, f.onlyUnrated);
+        return v.sums;
     }
-    Bookings::Checked<Money> nextMonth(int y, int m) const {
-        if (copy)
-            return {copy->nextMonthBalance(y, m), {}};
-        return Bookings::nextMonthBalance(book, y, m);
-    }
-    Bookings::Preview preview(int y, int m, const QDate& today) const {
-        return copy ? copy->preview(y, m, today) : Bookings::computePreview(book, y, m, today);
-    }
+    Bookings::Checked<Money> nextMonth(int y, int m) const { return figures.nextMonthBalance(y, m); }
+    Bookings::Preview preview(int y, int m, const QDate& today) const { return figures.preview(y, m, today); }
     Analysis::AnnualOverview overview(const QString& scope, int year) const {
-        return Analysis::computeOverview(book, copy, scope, year);
+        return figures.annualOverview(scope, year);
     }
     Bookings::Checked<QVector<Bookings::FixedCostRow>> totals(int year) const {
-        return Analysis::fixedCostTotals(book, copy, year);
+        return figures.fixedCostTotals(year);
     }
     Analysis::FixedCostEvaluation evaluation(const Analysis::EvaluationMode& mode,
                                              const Analysis::EvaluationScope& scope, int year) const {
-        return Analysis::computeEvaluation(book, copy, mode, scope, year);
+        return figures.fixedCostEvaluation(mode, scope, year);
     }
     Analysis::YearlySums yearly(const QString& main, const QString& sub, int first, bool without,
                                 const QDate& today) const {
-        return Analysis::computeYearlySums(book, copy, main, sub, first, without, today);
+        return figures.yearlySums(main, sub, first, without, today);
     }
-    Charts::Source charts() const { return Charts::Source(book, copy); }
-    Budgets::Actuals actuals(int first, int last) const {
-        return copy ? Budgets::actualsFromIndex(*copy, first, last) : Budgets::actualsFromBook(book, first, last);
-    }
-    // Empty when this path cannot search.
+    Charts::Source charts() const { return figures.charts(); }
+    Budgets::Actuals actuals(int first, int last) const { return figures.budgetActuals(first, last); }
     QString search(const QString& text) const {
-        if (!copy)
-            return QStringLiteral("(keine Suche)");
-        const auto hits = Bookings::findBookings(*copy, Bookings::SearchQuery::parse(text));
+        const auto hits = figures.search(Bookings::SearchQuery::parse(text));
         QList<qint64> nrs;
-        for (const auto& r : copy->rows())
-            if (hits->contains(r.nr))
-                nrs << r.nr;
-        std::sort(nrs.begin(), nrs.end());
+        Query all(book, QStringLiteral("select Nr from Zahlungen_TB order by Nr"));
+        for (all.open(); !all.eof(); all.next())
+            if (hits->contains(all.value(0).toLongLong()))
+                nrs << all.value(0).toLongLong();
         QByteArray bytes;
         for (qint64 n : nrs)
             bytes += QByteArray::number(n) + ',';
@@ -153,13 +145,16 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
                     f.kind = KindFilter(kind);
                     f.onlyUnrated = flags & 1;
                     f.onlyOpen = flags & 2;
-                    f.amount = flags & 4 ? AmountFilter::Above : flags & 8 ? AmountFilter::AtMost : AmountFilter::None;
+                    f.amount = flags & 4   ? AmountFilter::Above
+                               : flags & 8 ? AmountFilter::AtMost
+                                           : AmountFilter::None;
                     f.threshold = flags & 12 ? QStringLiteral("50") : QStringLiteral("?");
                     if (cat > 0 && !mains.isEmpty()) {
                         f.allCategories = false;
                         f.main = mains.at((flags + kind) % mains.size()).second;
                         if (cat == 2) {
-                            const auto subs = Categories::subEntries(p.book, mains.at((flags + kind) % mains.size()).first);
+                            const auto subs =
+                                Categories::subEntries(p.book, mains.at((flags + kind) % mains.size()).first);
                             f.sub = subs.isEmpty() ? QString() : subs.last().second;
                         }
                     }
@@ -167,8 +162,8 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
                     f.descending = flags & 1;
                     QList<qint64> nrs;
                     const BookingSums s = p.viewSums(f, &nrs);
-                    out << "view " << kind << ' ' << flags << ' ' << period << ' ' << cat << ": " << sumsText(s)
-                        << " order " << hashOf(nrs) << '\n';
+                    out << "view " << kind << ' ' << flags << ' ' << period << ' ' << cat << ": "
+                        << sumsText(s) << " order " << hashOf(nrs) << '\n';
                 }
 
     // Beside the view.
@@ -177,11 +172,12 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
             const Checked<Money> next = p.nextMonth(y, mo);
             const Preview pv = p.preview(y, mo, today);
             out << "next " << y << '-' << mo << ": " << m(next.value) << ' ' << next.ok() << '\n';
-            out << "preview " << y << '-' << mo << ": " << pv.previousYearTitle << " | " << pv.monthTitle << " | "
-                << pv.toDateTitle << " | " << pv.fixedText << " | " << pv.fixedMonthlyText << " | "
+            out << "preview " << y << '-' << mo << ": " << pv.previousYearTitle << " | " << pv.monthTitle
+                << " | " << pv.toDateTitle << " | " << pv.fixedText << " | " << pv.fixedMonthlyText << " | "
                 << Preview::toDateText(pv.slot[0]) << " | " << Preview::toDateText(pv.slot[1]) << " | "
-                << m(pv.slot[0].month) << ' ' << m(pv.slot[1].month) << ' ' << m(pv.slot[0].previousYearAverage)
-                << ' ' << m(pv.slot[1].previousYearAverage) << " | " << pv.error << '\n';
+                << m(pv.slot[0].month) << ' ' << m(pv.slot[1].month) << ' '
+                << m(pv.slot[0].previousYearAverage) << ' ' << m(pv.slot[1].previousYearAverage) << " | "
+                << pv.error << '\n';
         }
 
     // The annual overview and its totals.
@@ -194,8 +190,8 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
             out << "overview " << y << ' ' << scope << ": " << o.statusText << " | " << o.chartTitle << " | "
                 << o.error << '\n';
             for (const Analysis::OverviewRow& r : o.rows)
-                out << "  " << int(r.kind) << ' ' << r.name << ' ' << m(r.total) << ' ' << r.colourGroup << " : "
-                    << months(r.months) << '\n';
+                out << "  " << int(r.kind) << ' ' << r.name << ' ' << m(r.total) << ' ' << r.colourGroup
+                    << " : " << months(r.months) << '\n';
         }
         const auto totals = p.totals(y);
         out << "totals " << y << ": " << totals.error << '\n';
@@ -214,9 +210,9 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
         }
         for (const Analysis::EvaluationScope& sc : evScopes) {
             const Analysis::FixedCostEvaluation e = p.evaluation(em, sc, year);
-            out << "evaluation " << mode << ' ' << sc.text() << ": " << e.caption << " | " << months(e.months) << " | "
-                << m(e.total) << ' ' << m(e.average) << ' ' << e.highestMonth << ' ' << m(e.highest) << ' '
-                << e.lowestMonth << ' ' << m(e.lowest) << " | " << e.error << '\n';
+            out << "evaluation " << mode << ' ' << sc.text() << ": " << e.caption << " | " << months(e.months)
+                << " | " << m(e.total) << ' ' << m(e.average) << ' ' << e.highestMonth << ' ' << m(e.highest)
+                << ' ' << e.lowestMonth << ' ' << m(e.lowest) << " | " << e.error << '\n';
             for (const Analysis::DetailBar& b : e.details)
                 out << "  " << b.name << ' ' << m(b.value) << '\n';
         }
@@ -230,9 +226,10 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
         for (const QString& sub : subs)
             for (int without = 0; without < 2; ++without) {
                 const Analysis::YearlySums s = p.yearly(e.second, sub, today.year() - 10, without, today);
-                out << "yearly " << e.second << '/' << sub << ' ' << without << ": " << s.title << " | " << m(s.currentSum)
-                    << ' ' << m(s.currentAverage) << ' ' << m(s.projection) << ' ' << m(s.monthSum) << ' '
-                    << m(s.rangeTotal) << ' ' << s.previousPositive << s.expense << " | " << s.error;
+                out << "yearly " << e.second << '/' << sub << ' ' << without << ": " << s.title << " | "
+                    << m(s.currentSum) << ' ' << m(s.currentAverage) << ' ' << m(s.projection) << ' '
+                    << m(s.monthSum) << ' ' << m(s.rangeTotal) << ' ' << s.previousPositive << s.expense
+                    << " | " << s.error;
                 for (const auto& py : s.pastYears)
                     out << ' ' << py.year << '=' << m(py.sum) << '/' << m(py.average);
                 out << '\n';
@@ -253,7 +250,8 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
                 f.netting = netting;
                 for (int income = 0; income < 2; ++income) {
                     const Charts::Pie pie = Charts::mainPie(src, f, income);
-                    out << "pie " << kind << mode << netting << income << ": " << m(pie.total) << ' ' << m(pie.unrated);
+                    out << "pie " << kind << mode << netting << income << ": " << m(pie.total) << ' '
+                        << m(pie.unrated);
                     for (const Charts::Slice& s : pie.slices)
                         out << ' ' << s.key << '=' << m(s.sum);
                     out << '\n';
@@ -263,9 +261,9 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
                         for (const Charts::Slice& s : sub.slices)
                             out << ' ' << s.key << '=' << m(s.sum);
                         out << '\n';
-                        const Charts::MonthChart mc = Charts::monthChart(
-                            src, f, e.first, std::nullopt,
-                            netting ? std::nullopt : std::optional<bool>(income != 0));
+                        const Charts::MonthChart mc =
+                            Charts::monthChart(src, f, e.first, std::nullopt,
+                                               netting ? std::nullopt : std::optional<bool>(income != 0));
                         out << "  month " << e.first << ": " << m(mc.total) << ' ' << m(mc.average) << ' '
                             << mc.averageMonths;
                         for (const Money& b : mc.bars)
@@ -278,10 +276,12 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
     const QPair<int, int> span = Charts::initialYears(src, today);
     out << "chart years: " << span.first << ' ' << span.second << '\n';
     for (const auto& e : mains) {
-        const Charts::YearChart yc = Charts::yearChart(src, e.first, std::nullopt, span.first, span.second, today);
+        const Charts::YearChart yc =
+            Charts::yearChart(src, e.first, std::nullopt, span.first, span.second, today);
         out << "yearchart " << e.first << ": " << m(yc.total) << ' ' << yc.firstMonth;
         for (const auto& pt : yc.points)
-            out << ' ' << pt.year << '=' << m(pt.sum) << '/' << (pt.perMonth ? m(*pt.perMonth) : QStringLiteral("-"));
+            out << ' ' << pt.year << '=' << m(pt.sum) << '/'
+                << (pt.perMonth ? m(*pt.perMonth) : QStringLiteral("-"));
         out << '\n';
     }
 
@@ -297,15 +297,15 @@ void dump(const Path& p, QTextStream& out, const QDate& today) {
                 for (int y = year - 2; y <= year + 1; ++y)
                     for (int mo = 1; mo <= 12; ++mo)
                         vals << m(a.at({e.first, sub, income != 0}, y, mo));
-                out << "actuals " << e.first << '/' << sub << ' ' << income << ": " << vals.join(QLatin1Char(' '))
-                    << '\n';
+                out << "actuals " << e.first << '/' << sub << ' ' << income << ": "
+                    << vals.join(QLatin1Char(' ')) << '\n';
             }
     }
 
     // The search.
-    for (const QString& q : {QStringLiteral("Einkauf"), QStringLiteral("12"), QStringLiteral(">100"),
-                             QStringLiteral("3.2024"), QStringLiteral("31.01."), QStringLiteral("ae"),
-                             QStringLiteral("Auto 2023 <50")})
+    for (const QString& q :
+         {QStringLiteral("Einkauf"), QStringLiteral("12"), QStringLiteral(">100"), QStringLiteral("3.2024"),
+          QStringLiteral("31.01."), QStringLiteral("ae"), QStringLiteral("Auto 2023 <50")})
         out << "search " << q << ": " << p.search(q) << '\n';
 }
 
@@ -332,7 +332,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const QString source = arg(args, QStringLiteral("--book"), QString());
     if (source.isEmpty()) {
-        std::fprintf(stderr, "tw_figures --book FILE [--out-copy FILE] [--out-sql FILE] [--today yyyy-MM-dd]\n");
+        std::fprintf(stderr,
+                     "tw_figures --book FILE [--out-copy FILE] [--out-sql FILE] [--today yyyy-MM-dd]\n");
         return 2;
     }
     const QString todayText = arg(args, QStringLiteral("--today"), QString());
@@ -358,8 +359,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the copy cannot serve this book: %s\n", qPrintable(index.unusableReason()));
 
     for (int sql = 0; sql < 2; ++sql) {
-        const QString file = arg(args, sql ? QStringLiteral("--out-sql") : QStringLiteral("--out-copy"),
-                                 sql ? QStringLiteral("figures-sql.txt") : QStringLiteral("figures-copy.txt"));
+        const QString file =
+            arg(args, sql ? QStringLiteral("--out-sql") : QStringLiteral("--out-copy"),
+                sql ? QStringLiteral("figures-sql.txt") : QStringLiteral("figures-copy.txt"));
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
