@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 
@@ -134,6 +135,8 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
     std::mt19937 rng(seed);
     Stats stats;
 
+    // The generated rows are the book as it was made, not changes to journal.
+    UnjournalledWrites creating(book, UnjournalledWrites::Reason::BookCreation);
     Transaction tx(book);
     sqlite3* db = book.handle();
     sqlite3_stmt* ins = nullptr;

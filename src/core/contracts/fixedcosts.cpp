@@ -99,7 +99,6 @@ QVector<qint64> enterSeries(Book& book, const Series& s) {
     Operation op(book, QStringLiteral("Festkosten eingetragen"), OperationKind::FixedCost);
     for (const QDate& d : dates)
         nrs.append(insertPayment(book, s, d, amount));
-    book.noteChanged(BookChange::Bookings, QList<qint64>(nrs.begin(), nrs.end()));
     op.commit();
     return nrs;
 }
@@ -202,8 +201,6 @@ ChangeResult changeSeries(Book& book, qint64 costCentreNr, std::optional<QDate> 
     del.bind(QStringLiteral("Zahlungsdatum"), from);
     del.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
     del.exec();
-    if (!r.deleted.isEmpty())
-        book.noteChanged(BookChange::Bookings, QList<qint64>(r.deleted.begin(), r.deleted.end()));
     r.entered = enterSeries(book, s);
     op.commit();
     r.ok = true;
@@ -332,8 +329,6 @@ Extension extendContracts(Book& book, const QDate& today, const Progress& progre
     }
     if (progress)
         progress(total, total);
-    if (!payments.entered().isEmpty())
-        book.noteChanged(BookChange::Bookings, payments.entered());
     op.commit();
     return e;
 }
@@ -363,9 +358,7 @@ Summary summary(Book& book, const Extension& e, const QDate& lastDate, const QDa
 }
 
 QString lastExtension(Book& book) {
-    Query q(book, QStringLiteral("select letzter_autoeintrag from Zusatztabelle order by Nr"));
-    q.open();
-    return q.isEmpty() ? QString() : q.text(QStringLiteral("letzter_autoeintrag")).trimmed();
+    return SettingsRow::read(book).lastAutoBooking.trimmed();
 }
 
 void setLastExtension(Book& book, const QDate& date) {

@@ -41,6 +41,10 @@ QString operationKindName(OperationKind kind);
 // inside another joins the outer one, whose name counts), records the rows it inserts, changes
 // and deletes, and commit() writes one entry of the change journal in the same transaction.
 // Without commit() everything is rolled back. An operation that changed nothing leaves no entry.
+// commit() also tells the views what changed, once, from the rows recorded (see BookTables);
+// writers do not note their changes themselves. An operation that changed nothing but what the
+// book remembers of the views is journalled as OperationKind::View, whatever kind it was opened
+// with.
 class Operation {
 public:
     Operation(Book& book, QString name, OperationKind kind);
@@ -78,11 +82,6 @@ public:
     // For an operation on the journal itself, which records no rows: the count it reports.
     void setRowCount(int rows) { m_rowCount = rows; }
 
-    // Whether a write outside any operation is refused (on by default in debug builds). The
-    // journal's own tables and the writes inside an UnjournalledWrites scope are never refused.
-    static void setOutsideWritesRefused(bool refused);
-    static bool outsideWritesRefused();
-
 private:
     Book& m_book;
     QString m_name;
@@ -105,10 +104,11 @@ private:
     std::vector<Attached> m_attached;
 };
 
-// The writes that are not journalled, all of them here: the upgrade chain of the schema, the
-// creation of a new book, the Access take-over into a new book and the replacement of a main
-// password still in the old scrambled form by its hash (no change by the user, and the journal
-// must not keep the old form). Inside this scope no operation is needed.
+// A write outside an operation is refused, in every build. The writes that are not journalled,
+// all of them here: the upgrade chain of the schema, the creation of a new book, the Access
+// take-over into a new book and the replacement of a main password still in the old scrambled
+// form by its hash (no change by the user, and the journal must not keep the old form). Inside
+// this scope no operation is needed; the journal's own tables are never refused either.
 class UnjournalledWrites {
 public:
     enum class Reason { SchemaUpgrade, BookCreation, AccessTakeover, PasswordForm };

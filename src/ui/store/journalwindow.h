@@ -74,7 +74,8 @@ public:
     DateField* toField() const { return m_to; }
     QComboBox* kindBox() const { return m_kindBox; }
     QPushButton* purgeButton() const { return m_purgeButton; }
-    // The entries listed and the rows of the one chosen, as the lists show them.
+    // The entries listed and the rows of the one chosen, as the lists show them (as far as
+    // they are read: both lists read on in pages as they are scrolled).
     int entryCount() const;
     QStringList entryTexts(int row) const;
     int changeCount() const;
@@ -106,6 +107,7 @@ private:
     QLabel* m_countLabel = nullptr;
     QPushButton* m_purgeButton = nullptr;
     qint64 m_bookingNr = 0;
+    qint64 m_shownEntry = 0; // whose rows the lower list shows
     QString m_bookingText;
     bool m_stale = false;
 };

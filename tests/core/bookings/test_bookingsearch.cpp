@@ -17,6 +17,7 @@ qint64 raw(double euro) {
 
 qint64 company(Book& b, const QString& companyName, const QString& description, const QString& number,
                int category) {
+    FixtureWrites fixture(b);
     Query a(b, "insert into Adressen_TB (Firma) values (:f)");
     a.bind("f", companyName);
     a.exec();
@@ -310,9 +311,12 @@ private Q_SLOTS:
 
         // A changed remark is found after the copy follows the change.
         const qint64 nr = plain.firstKey();
-        Query change(book, "update Zahlungen_TB set Infos = 'Kaminkehrer' where Nr = :n");
-        change.bind("n", nr);
-        change.exec();
+        {
+            FixtureWrites fixture(book);
+            Query change(book, "update Zahlungen_TB set Infos = 'Kaminkehrer' where Nr = :n");
+            change.bind("n", nr);
+            change.exec();
+        }
         index.apply(book, BookChange::Bookings, {nr}, false);
         QVERIFY(findBookings(index, SearchQuery::parse("kaminkehrer"))->contains(nr));
         QCOMPARE(index.remarks().text(qint32(nr)), QString("kaminkehrer"));
@@ -392,7 +396,7 @@ private Q_SLOTS:
         const qint64 odd = add(QDate(2024, 3, 5), -12.5, "Tanken");
         add(QDate(2024, 3, 6), -20, "Kaminkehrer");
         // A yes/no field the copy does not reproduce keeps it from serving this book.
-        Query(book, "update Zahlungen_TB set Karte = 2 where Nr = " + QString::number(odd)).exec();
+        fixtureExec(book, "update Zahlungen_TB set Karte = 2 where Nr = " + QString::number(odd));
         BookingIndex index;
         index.load(book);
         QVERIFY(!index.isReady());

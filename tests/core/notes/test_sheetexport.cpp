@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
+#include <optional>
 
 using namespace SheetExport;
 
@@ -135,7 +136,8 @@ private Q_SLOTS:
         Fixture f;
         f.sheet("Alpha", "Alpha Text");
         // Names with "/" come from older books; they cannot be created any more.
-        f.book.exec("insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('B/C', 3, 0)");
+        fixtureExec(f.book,
+                    "insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('B/C', 3, 0)");
         f.sheet("Delta", "Delta Text");
         QCOMPARE(NoteSheets::nameAtPosition(f.book, 3), QString("B/C"));
         writeBytes(f.file("Alpha.rtf"), "old");
@@ -178,7 +180,8 @@ private Q_SLOTS:
         Fixture f;
         f.sheet("Alpha", "Alpha Text");
         // An old book may hold two sheets of one name; the second would overwrite the first.
-        f.book.exec("insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('Alpha', 3, 0)");
+        fixtureExec(f.book,
+                    "insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('Alpha', 3, 0)");
         const ExportAllResult r = exportAll(f.book, f.folder, Format::Text, nullptr);
         QVERIFY(!r.cancelled);
         QCOMPARE(r.skipped, 1);
@@ -240,9 +243,54 @@ private Q_SLOTS:
             r = exportAll(f.book, f.folder, Format::Rtf, [](const QStringList&) { return Overwrite::All; });
         }
         QCOMPARE(r.failures.size(), 1);
-        QVERIFY(r.failures[0].contains("Gross.rtf"));
+        QCOMPARE(r.failures[0], QString("Die Datei \"%1\" konnte nicht geschrieben werden (der Datenträger ist "
+                                        "voll oder nimmt keine so große Datei auf).\n\n"
+                                        "Die bisherige Datei bleibt unverändert.")
+                                    .arg(f.file("Gross.rtf")));
         QVERIFY(!r.written.contains(f.file("Gross.rtf")));
         QCOMPARE(readBytes(f.file("Gross.rtf")), QByteArray("old"));
+    }
+
+    // One sheet or the editor's page that cannot be written: the reason in German words and
+    // what became of the target; no file is left behind.
+    void oneFileWriteFailures_data() {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason");
+        for (bool page : {false, true}) {
+            const char* what = page ? "page " : "sheet ";
+            QTest::newRow(qPrintable(QString(what) + "full disk"))
+                << page << "disk" << "der Datenträger ist voll oder nimmt keine so große Datei auf";
+            QTest::newRow(qPrintable(QString(what) + "no folder"))
+                << page << "folder" << "den Ordner gibt es nicht";
+        }
+    }
+    void oneFileWriteFailures() {
+        QFETCH(bool, page);
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        Fixture f;
+        const QString text(20000, 'x');
+        const qint64 id = f.sheet("Gross", text);
+        QTextDocument doc;
+        doc.setPlainText(text);
+        // A file where the folder should be.
+        writeBytes(f.file("kein Ordner"), "x");
+        const QString path = failure == "disk" ? f.file("Gross.rtf") : f.file("kein Ordner/Gross.rtf");
+        QString error;
+        bool ok = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (failure == "disk")
+                limit.emplace(4096);
+            ok = page ? writeDocument(doc, path, Format::Rtf, &error)
+                      : exportSheet(f.book, id, path, Format::Rtf, &error);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(error, QString("Die Datei \"%1\" konnte nicht geschrieben werden (%2).\n\n"
+                                "Es wurde keine Datei angelegt.")
+                            .arg(path, reason));
+        QCOMPARE(QDir(f.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"kein Ordner"});
     }
 };
 

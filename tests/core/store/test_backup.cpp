@@ -22,7 +22,8 @@ void makeBook(const QString& path, int value, int blobBytes = 0) {
     Book b;
     QVERIFY(Book::createEmpty(path));
     QVERIFY(b.open(path));
-    b.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long, Bild oleobject)");
+    fixtureExec(b, "Create TABLE T (Nr Counter PRIMARY KEY, X long, Bild oleobject)");
+    FixtureWrites fixture(b);
     Query ins(b, "insert into T (X, Bild) values (:X, :Bild)");
     ins.bind("X", value);
     ins.bind("Bild", QByteArray(blobBytes, 'x'));
@@ -58,11 +59,14 @@ QString successText(int n, const QString& folder) {
 
 // A whole run on the settings of the program; a copy that would replace one of the same
 // run may do so.
+// What the runs of one test came to, as the program keeps it for its run.
+Backup::RunState runState;
+
 Backup::Result backUp(Book* open = nullptr, const Backup::Progress& progress = {}) {
-    Backup::Plan plan = Backup::prepare(Settings::instance());
+    Backup::Plan plan = Backup::prepare(Settings::instance(), runState);
     for (Backup::Overwrite& o : plan.overwrites)
         o.allowed = true;
-    return Backup::run(plan, Settings::instance(), open, progress);
+    return Backup::run(plan, Settings::instance(), runState, open, progress);
 }
 
 QString iniValue(const QString& key) {
@@ -79,7 +83,7 @@ class TestBackup : public QObject {
 private Q_SLOTS:
     void init() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(18, 30)));
-        Backup::setBackedUpThisRun(false);
+        runState.backedUp = false;
     }
     void cleanup() {
         Clock::reset();
@@ -147,7 +151,7 @@ private Q_SLOTS:
         const QString date = day.toString("dd.MM.yyyy");
         QCOMPARE(Settings::instance().letztesicherung, date);
         QCOMPARE(iniValue("letztesicherung"), date); // written at once, not only at exit
-        QVERIFY(Backup::backedUpThisRun());
+        QVERIFY(runState.backedUp);
     }
 
     // The open book is copied as its last committed state, both while another connection holds
@@ -164,13 +168,13 @@ private Q_SLOTS:
         Book elsewhere;
         QVERIFY(elsewhere.open(a));
         elsewhere.begin();
-        elsewhere.exec("update T set X = 2");
+        fixtureExec(elsewhere, "update T set X = 2");
         const Backup::Result first = backUp(&open);
         elsewhere.rollback();
         QVERIFY(first.success);
 
         open.begin();
-        open.exec("update T set X = 3");
+        fixtureExec(open, "update T set X = 3");
         const Backup::Result second = backUp(&open);
         open.rollback();
         QVERIFY(second.success);
@@ -232,14 +236,14 @@ private Q_SLOTS:
         writeList({"Haushalt.mdb", a, "Haushalt.mdb", b});
         Settings::instance().sicherungspfad = home.file("Sicherung");
 
-        Backup::Plan plan = Backup::prepare(Settings::instance());
+        Backup::Plan plan = Backup::prepare(Settings::instance(), runState);
         QCOMPARE(plan.overwrites.size(), 1);
         QCOMPARE(plan.overwrites[0].book, 1);
         QCOMPARE(plan.overwrites[0].question,
                  "Datei \" " + plan.folder + "/Haushalt.mdb \" ist bereits vorhanden, überschreiben ?");
         QVERIFY(filesBelow(plan.folder).isEmpty()); // nothing copied before the answers
         plan.overwrites[0].allowed = allowed;
-        const Backup::Result r = Backup::run(plan, Settings::instance());
+        const Backup::Result r = Backup::run(plan, Settings::instance(), runState);
         QCOMPARE(valueIn(r.folder + "/Haushalt.mdb"), kept);
         QCOMPARE(r.success, allowed);
         if (!allowed)
@@ -258,7 +262,7 @@ private Q_SLOTS:
         makeBook(big, 2, 2 * 1024 * 1024);
         writeList({"Klein.mdb", small, "Gross.mdb", big});
         Settings::instance().sicherungspfad = home.file("Sicherung");
-        Backup::setBackedUpThisRun(true);
+        runState.backedUp = true;
 
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};
@@ -281,7 +285,7 @@ private Q_SLOTS:
         QVERIFY2(texts[1].contains("unvollständig: 1 von 2 Datenbanken"), qPrintable(texts[1]));
         QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
         QCOMPARE(iniValue("letztesicherung"), QString("n.v."));
-        QVERIFY(!Backup::backedUpThisRun());
+        QVERIFY(!runState.backedUp);
     }
 
     // A run that copies nothing says why, alone, and leaves no empty dated folders behind:
@@ -317,7 +321,7 @@ private Q_SLOTS:
         }
         QCOMPARE(QDir(home.file("Sicherung")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
-        QVERIFY(!Backup::backedUpThisRun());
+        QVERIFY(!runState.backedUp);
     }
 
     // Nothing to start with: a clear message and nothing on disk.
@@ -390,7 +394,7 @@ private Q_SLOTS:
                  QStringList{message.contains("%1") ? message.arg(home.path()) : message});
         QCOMPARE(filesBelow(home.path()), before);
         QVERIFY(!QFileInfo::exists(home.file("media/anna/STICK")));
-        QCOMPARE(Backup::backedUpThisRun(), flag);
+        QCOMPARE(runState.backedUp, flag);
         QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
     }
 
@@ -473,8 +477,8 @@ private Q_SLOTS:
         s.automatisch = automatic;
         s.sicherungspfad = folderSet ? home.file("Sicherung") : QString();
         s.letztesicherung = last;
-        Backup::setBackedUpThisRun(doneThisRun);
-        QCOMPARE(int(Backup::dueAtExit(s)), action);
+        runState.backedUp = doneThisRun;
+        QCOMPARE(int(Backup::dueAtExit(s, runState)), action);
         QCOMPARE(s.letztesicherung, last); // "n.v." stays what it is
     }
 };

@@ -115,7 +115,8 @@ QStringList column(Book& b, const QString& sql) {
 // chain then extends column by column.
 void buildOldBook(Book& b, const QString& version) {
     BookSchema::create(b, false, settingsPasswords());
-    b.exec("delete from Versioninfo");
+    fixtureExec(b, "delete from Versioninfo");
+    FixtureWrites fixture(b);
     Query v(b, "insert into Versioninfo (Version) values (:v)");
     v.bind("v", version);
     v.exec();
@@ -123,12 +124,12 @@ void buildOldBook(Book& b, const QString& version) {
 
 // Strips a current book back to 2.8: tables and columns that the steps add are removed.
 void stripTo28(Book& b) {
-    b.exec("drop view Abfrage2");
-    b.exec("drop view Kostenstellenabfrage");
+    fixtureExec(b, "drop view Abfrage2");
+    fixtureExec(b, "drop view Kostenstellenabfrage");
     stripImportSchema(b);
     for (const char* t :
          {"Kassenzettelpdf_Tabelle", "Ueberwachungstabelle", "Fremdstarttabelle", "Event_Tabelle"})
-        b.exec(QString("drop table %1").arg(t));
+        fixtureExec(b, QString("drop table %1").arg(t));
     const struct {
         const char* table;
         QStringList columns;
@@ -140,7 +141,7 @@ void stripTo28(Book& b) {
         {"Hauptkat", {"geoeffnet", "eingeblendet", "Reihenfolge"}}};
     for (const auto& d : drops)
         for (const QString& c : d.columns)
-            b.exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(d.table, c));
+            fixtureExec(b, QString("ALTER TABLE %1 DROP COLUMN %2").arg(d.table, c));
     b.exec(BookSchema::bookingsViewSql());
     QString old = BookSchema::costCentresViewSql();
     old.replace(",Merkzettel_ID", "");
@@ -166,8 +167,8 @@ class TestSchema : public QObject {
                 stripTo28(b);
             if (from != "2.8") {
                 // SQLite re-checks views on DROP COLUMN; build the old tables without them.
-                b.exec("drop view Abfrage2");
-                b.exec("drop view Kostenstellenabfrage");
+                fixtureExec(b, "drop view Abfrage2");
+                fixtureExec(b, "drop view Kostenstellenabfrage");
                 if (from == "4.8")
                     dropJournalLinks(b);
                 else if (from >= "4.6")
@@ -177,37 +178,40 @@ class TestSchema : public QObject {
                 else if (from >= "4.4" && from < "4.6")
                     stripJournalSchema(b);
                 if (from == "4.4")
-                    b.exec("drop index tw_Zahlungen_Kunde");
+                    fixtureExec(b, "drop index tw_Zahlungen_Kunde");
                 else if (from < "4.4")
                     stripImportSchema(b);
             }
             if (from <= "3.8") {
                 if (from == "3.8") {
-                    b.exec("drop table Event_Tabelle");
+                    fixtureExec(b, "drop table Event_Tabelle");
                     for (const char* c : {"geoeffnet", "eingeblendet", "Reihenfolge"})
-                        b.exec(QString("ALTER TABLE Hauptkat DROP COLUMN %1").arg(c));
+                        fixtureExec(b, QString("ALTER TABLE Hauptkat DROP COLUMN %1").arg(c));
                     for (const char* c : {"letzter_autoeintrag", "startjahr"})
-                        b.exec(QString("ALTER TABLE Zusatztabelle DROP COLUMN %1").arg(c));
+                        fixtureExec(b, QString("ALTER TABLE Zusatztabelle DROP COLUMN %1").arg(c));
                 }
                 for (const char* name : {"Zucker", "auto", "Äpfel", "Bank"}) {
+                    FixtureWrites fixture(b);
                     Query q(b, "insert into Hauptkat (Hauptkategorie) values (:n)");
                     q.bind("n", QString::fromUtf8(name));
                     q.exec();
                 }
             } else if (from == "4.2") {
-                b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
+                fixtureExec(b, "ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
             }
             if (from != "2.8") {
                 b.exec(BookSchema::bookingsViewSql());
                 b.exec(BookSchema::costCentresViewSql());
             }
             if (from > "3.8")
-                b.exec("insert into Hauptkat (Hauptkategorie) values ('Auto')");
+                fixtureExec(b, "insert into Hauptkat (Hauptkategorie) values ('Auto')");
             if (from >= "4.4")
-                b.exec(QString::fromUtf8("insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei) "
+                fixtureExec(
+                    b, QString::fromUtf8("insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei) "
                                          "values (1, 1, 'Bäcker')"));
-            b.exec("insert into Unterkat (KategorieNr, Unterkategorie) values (1, 'Tanken')");
-            b.exec(
+            fixtureExec(b, "insert into Unterkat (KategorieNr, Unterkategorie) values (1, 'Tanken')");
+            fixtureExec(
+                b,
                 "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                 "Unterkat_id, Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, "
                 "1, 1, 'Tanken')");
@@ -343,13 +347,15 @@ private Q_SLOTS:
                 "KundenNr,AdressenNr,Internet,Kundennummer,Einnahme,Beschreibung,Kundennummer_TB.Infos,"
                 "Ansprechpartner,Telefon,Anmerkungen,Zahlungen_TB.Infos,Nr,Oeffnungszeiten,Vertragsbeginn,"
                 "Vertragsende,Kassenbon,Ohnewertung,abgleich,Karte,Dokumentname"));
-        b.exec(
+        fixtureExec(
+            b,
             "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
             "Unterkat_id, "
             "Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, 1, 1, 'Tanken')");
-        b.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-               "Unterkat_id, "
-               "Adressen_id, Kundennummer_id) values ('2026-12-02', -1, 0, 1, 1, 99, 1, 1)");
+        fixtureExec(b,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                    "Unterkat_id, "
+                    "Adressen_id, Kundennummer_id) values ('2026-12-02', -1, 0, 1, 1, 99, 1, 1)");
         v.open();
         QCOMPARE(v.recordCount(), 1);
         QCOMPARE(v.text("Zahlungen_TB.Infos"), QString("Tanken"));
@@ -430,14 +436,14 @@ private:
             Book b;
             QVERIFY(b.open(path));
             buildOldBook(b, "4.0");
-            b.exec("drop view Abfrage2");
-            b.exec("drop view Kostenstellenabfrage");
-            b.exec("ALTER TABLE Event_Tabelle DROP COLUMN Favorit");
+            fixtureExec(b, "drop view Abfrage2");
+            fixtureExec(b, "drop view Kostenstellenabfrage");
+            fixtureExec(b, "ALTER TABLE Event_Tabelle DROP COLUMN Favorit");
             stripImportSchema(b);
             // 4.0 -> 4.1 adds a column and then writes the settings row; a settings table
             // without its row number makes the step fail after the column was added.
-            b.exec("drop table Zusatztabelle");
-            b.exec("create table Zusatztabelle (Nummer integer primary key, Bargeldsumme text)");
+            fixtureExec(b, "drop table Zusatztabelle");
+            fixtureExec(b, "create table Zusatztabelle (Nummer integer primary key, Bargeldsumme text)");
             b.exec(BookSchema::bookingsViewSql());
             b.exec(BookSchema::costCentresViewSql());
         }
@@ -452,9 +458,9 @@ private:
         QCOMPARE(cols.fieldNames(), (QStringList{"Nummer", "Bargeldsumme"}));
 
         // Mended book: the next opening runs the same step again and goes on to the end.
-        b.exec("drop table Zusatztabelle");
-        b.exec("create table Zusatztabelle (Nr integer primary key, Bargeldsumme text)");
-        b.exec("insert into Zusatztabelle (Bargeldsumme) values ('')");
+        fixtureExec(b, "drop table Zusatztabelle");
+        fixtureExec(b, "create table Zusatztabelle (Nr integer primary key, Bargeldsumme text)");
+        fixtureExec(b, "insert into Zusatztabelle (Bargeldsumme) values ('')");
         QVERIFY(b.reopen());
         r = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
@@ -479,7 +485,7 @@ private Q_SLOTS:
             Book b;
             QVERIFY(Book::createEmpty(path));
             QVERIFY(b.open(path));
-            b.exec("create table kontakte (id integer primary key, name text)");
+            fixtureExec(b, "create table kontakte (id integer primary key, name text)");
         }
         const QByteArray before = [&] {
             QFile f(path);

@@ -130,9 +130,12 @@ private Q_SLOTS:
         QCOMPARE(f.column("adminpw"), upgraded); // upgraded once only
 
         // The default check at opening upgrades as well.
-        Query put(f.book, QStringLiteral("update Zusatztabelle set adminpw = :adminpw"));
-        put.bind(QStringLiteral("adminpw"), old);
-        put.exec();
+        {
+            FixtureWrites fixture(f.book);
+            Query put(f.book, QStringLiteral("update Zusatztabelle set adminpw = :adminpw"));
+            put.bind(QStringLiteral("adminpw"), old);
+            put.exec();
+        }
         mp.setBook(&f.book, settingsKey());
         QVERIFY(!PasswordHash::isHash(mp.stored()));
         QVERIFY(mp.isDefault("kulpo"));
@@ -204,7 +207,7 @@ private Q_SLOTS:
 
     void withoutSettingsRowNothingPassesOrChanges() {
         BookFixture f;
-        f.book.exec("delete from Zusatztabelle");
+        fixtureExec(f.book, "delete from Zusatztabelle");
         MainPassword& mp = f.password;
         mp.setBook(&f.book, settingsKey());
         QVERIFY(!mp.isLoaded());
@@ -219,7 +222,7 @@ private Q_SLOTS:
 
     void bankDataRoundTrip() {
         BookFixture f;
-        f.book.exec("update Zusatztabelle set simpel = 0");
+        fixtureExec(f.book, "update Zusatztabelle set simpel = 0");
         BankData d;
         d.bankzugang = "https://banking.example.de/login?x=1&y='2'";
         d.bankuser = "12345678";

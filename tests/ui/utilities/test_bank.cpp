@@ -264,7 +264,7 @@ private Q_SLOTS:
 
     void bankDataDialogWithoutSettingsRow() {
         Fixture f;
-        f.book.exec("delete from Zusatztabelle");
+        fixtureExec(f.book, "delete from Zusatztabelle");
         whenModal([](QWidget* w) {
             auto* dlg = qobject_cast<BankDataDialog*>(w);
             QCOMPARE(dlg->addressField()->text(), QString());
@@ -297,10 +297,11 @@ private Q_SLOTS:
         field.clear();
         QCOMPARE(results, (QList<bool>{true, false}));
         QTest::keyClicks(&field, "kul");
+        QVERIFY(delay.pending());
         delay.flush();
         QCOMPARE(checked, (QStringList{"kulpo", "kul"}));
-        QTest::qWait(100);
-        QCOMPARE(checked.size(), 2);
+        // Nothing is left to run the check a second time.
+        QVERIFY(!delay.pending());
     }
 
     void bankBlockIndicatorAndCompanyField() {
@@ -453,7 +454,7 @@ private Q_SLOTS:
                               "Es wurde noch kein PW eingetragen! (\"Einstellungen/Bank-Daten Login\")"}));
         QCOMPARE(f.clipboard(), QString("leer"));
         // An empty settings table: nothing happens.
-        f.book.exec("delete from Zusatztabelle");
+        fixtureExec(f.book, "delete from Zusatztabelle");
         f.home.messages().clear();
         f.bank->copyUser();
         f.bank->copyPin();
