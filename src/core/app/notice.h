@@ -27,5 +27,5 @@ struct Question {
     int escapeButton = 0;
     bool beep = false;
     bool bold = false;
-    unsigned colour = 0; // $00BBGGRR
+    unsigned colour = 0; // $00BBGGRR; 0 (black) is plain text in the style's text colour
 };

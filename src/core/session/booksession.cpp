@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace {
@@ -193,6 +194,13 @@ bool BookSession::open(const QString& path, QString* error) {
     runSteps(m_openSteps);
     Q_EMIT opened();
     return true;
+}
+
+bool BookSession::reopen(const QString& path, QString* error) {
+    const bool before = m_reopening;
+    m_reopening = true;
+    const auto restore = qScopeGuard([&] { m_reopening = before; });
+    return open(path, error);
 }
 
 QString BookSession::emptyFileText(const QString& path) {

@@ -81,6 +81,11 @@ public:
     // when the file cannot be opened or is no book; what the schema check has to say comes
     // by told() before the open steps run.
     bool open(const QString& path, QString* error = nullptr);
+    // Opens again a book the program itself closed for a while (a backup copies it closed).
+    // The open steps run as at any opening; isReopening() tells those that ask the user
+    // something once per opening to leave it at the first.
+    bool reopen(const QString& path, QString* error = nullptr);
+    bool isReopening() const { return m_reopening; }
     // Why an empty (0-byte) book file is not opened: it is never made a new book unasked.
     static QString emptyFileText(const QString& path);
     // Runs the close steps, writes the cash fields, closes the book.
@@ -207,6 +212,7 @@ private:
     std::unique_ptr<Book> m_book;
     Bookings::BookingIndex m_index;
     bool m_standardCategories = false;
+    bool m_reopening = false;
     PasswordSettings m_passwords;
     BookSchema::Result m_schema;
     SettingsRow::Values m_row;

@@ -7,6 +7,7 @@
 #include "bookings/bookinglist.h"
 #include "booklistcontroller.h"
 #include "infoheaderdialog.h"
+#include "layoutsettler.h"
 #include "store/backup.h"
 #include "store/booklist.h"
 #include "ui/analysis/annualbookingspanels.h"
@@ -67,6 +68,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace {
@@ -179,8 +181,9 @@ MainWindow::MainWindow(QWidget* parent) : MainWindow(standardParts(), parent) {}
 MainWindow::MainWindow(const std::vector<PartFactory>& parts, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm1"));
     OnTopSuspend::setMainWindow(this);
-    setFixedSize(1840, 960);
     m_context = new Context(this);
+    // A click lays out what it changed before the window is painted, so it paints once.
+    new LayoutSettler(this);
     // Long work of the core (an upgrade of a big book) runs beside the window, which shows
     // how far it has come.
     BackgroundTask::installFor(this);
@@ -206,6 +209,7 @@ MainWindow::MainWindow(const std::vector<PartFactory>& parts, QWidget* parent) :
     Keyboard::moveToEndOfTabOrder(m_rightColumn);
 
     m_progressPanel->hide();
+    fitToScreen();
 
     // The title text from the program version.
     m_titleText = QStringLiteral("Talerwerk2 - Version %1.%2.%3")
@@ -429,6 +433,13 @@ void MainWindow::setOnTop(bool on) {
 
 void MainWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
+    if (QWindow* w = windowHandle(); w && m_firstShow)
+        connect(w, &QWindow::screenChanged, this, [this](QScreen* s) {
+            followScreen(s);
+            fitToScreen();
+        });
+    followScreen(screen());
+    fitToScreen();
     if (!m_firstShow)
         return;
     m_firstShow = false;
@@ -459,15 +470,58 @@ void MainWindow::restorePosition() {
         screen = QGuiApplication::primaryScreen();
     if (screen) {
         const QRect area = screen->availableGeometry();
+        const QMargins frame = frameMargins();
         p.setX(std::clamp(p.x(), area.left() - width() + 200, std::max(area.left(), area.right() - 200)));
-        p.setY(std::clamp(p.y(), area.top(), std::max(area.top(), area.bottom() - 80)));
-        // Where the whole window fits on the screen, it is shown whole.
-        if (width() <= area.width())
-            p.setX(std::clamp(p.x(), area.left(), area.right() + 1 - width()));
-        if (height() <= area.height())
-            p.setY(std::min(p.y(), area.bottom() + 1 - height()));
+        p.setY(std::clamp(p.y(), area.top() + frame.top(), std::max(area.top(), area.bottom() - 80)));
+        // Where the whole window fits on the screen, it is shown whole, frame included.
+        if (width() + frame.left() + frame.right() <= area.width())
+            p.setX(std::clamp(p.x(), area.left() + frame.left(), area.right() + 1 - width() - frame.right()));
+        if (height() + frame.top() + frame.bottom() <= area.height())
+            p.setY(std::min(p.y(), area.bottom() + 1 - height() - frame.bottom()));
     }
     setGeometry(QRect(p, size()));
+}
+
+QMargins MainWindow::frameMargins() const {
+    const QRect f = frameGeometry();
+    const QRect g = geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+void MainWindow::fitInto(const QRect& area) {
+    const QMargins frame = frameMargins();
+    m_fittedFrame = frame;
+    const QSize wanted(std::min(kOwnWidth, area.width() - frame.left() - frame.right()),
+                       std::min(kOwnHeight, area.height() - frame.top() - frame.bottom()));
+    if (wanted.isEmpty() || (minimumSize() == wanted && maximumSize() == wanted))
+        return;
+    setFixedSize(wanted);
+    if (!isVisible())
+        return;
+    // A window that now fits is moved onto the area as a whole.
+    QPoint p = geometry().topLeft();
+    p.setX(std::clamp(p.x(), area.left() + frame.left(),
+                      std::max(area.left() + frame.left(), area.right() + 1 - wanted.width() - frame.right())));
+    p.setY(std::clamp(p.y(), area.top() + frame.top(),
+                      std::max(area.top() + frame.top(), area.bottom() + 1 - wanted.height() - frame.bottom())));
+    if (p != geometry().topLeft())
+        setGeometry(QRect(p, wanted));
+}
+
+void MainWindow::fitToScreen() {
+    if (QScreen* s = screen())
+        fitInto(s->availableGeometry());
+}
+
+void MainWindow::followScreen(QScreen* s) {
+    if (s == m_screen)
+        return;
+    if (m_screen)
+        disconnect(m_screen, nullptr, this, nullptr);
+    m_screen = s;
+    // A panel added or removed changes the room the desktop leaves.
+    if (s)
+        connect(s, &QScreen::availableGeometryChanged, this, [this] { fitToScreen(); });
 }
 
 void MainWindow::rememberPosition() {
@@ -575,8 +629,12 @@ void MainWindow::openBackupDialog() {
 
 void MainWindow::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
-    if (isVisible() && !m_ending)
+    if (isVisible() && !m_ending) {
+        // The desktop's frame is known once the window is on screen.
+        if (frameMargins() != m_fittedFrame)
+            fitToScreen();
         rememberPosition();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

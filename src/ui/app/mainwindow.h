@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <functional>
 #include <vector>
 
@@ -23,6 +24,8 @@ class QActionGroup;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QTabWidget;
 class QTreeWidget;
 
@@ -86,10 +89,20 @@ public:
     void updateTitle();
     void showBookStatus();
 
+    // The window's size: its own 1840 x 960 where the desktop's free area (without panels and the
+    // window's frame) has room for it, else that area. The contents scroll where they do
+    // not fit. fitToScreen() takes the area of the window's screen.
+    static constexpr int kOwnWidth = 1840;
+    static constexpr int kOwnHeight = 960;
+    void fitInto(const QRect& area);
+    void fitToScreen();
+    QSplitter* columns() const { return m_columns; }
+
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     class Context;
@@ -103,7 +116,10 @@ private:
     void buildProgramMenu();
     void buildDatabaseMenu();
     void buildCentre();
-    QWidget* buildRightColumn(QWidget* central);
+    QWidget* buildRightColumn(QWidget* parent);
+    void fitRightColumn();
+    QMargins frameMargins() const;
+    void followScreen(QScreen* screen);
     void buildStatusBar();
     QLabel* statusPanel(StatusPanel panel) const;
     void placeMenuEntry(const QString& objectName, QAction* action);
@@ -135,7 +151,11 @@ private:
     BackupDialog* m_backupDialog = nullptr;
     InfoHeaderDialog* m_infoHeaderDialog = nullptr;
 
+    QSplitter* m_columns = nullptr;
+    QScrollArea* m_rightScroll = nullptr;
     QWidget* m_rightColumn = nullptr;
+    QPointer<QScreen> m_screen;
+    QMargins m_fittedFrame; // the frame the size was fitted with
     QWidget* m_calendarHost = nullptr;
     QWidget* m_bankHost = nullptr;
     QWidget* m_quickStartHost = nullptr;

@@ -7,21 +7,18 @@
 #include "ui/common/colours.h"
 #include "ui/common/messages.h"
 
+#include "ui_movebookingsdialog.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 using namespace BookingColours;
 
@@ -55,21 +52,9 @@ public:
     }
 };
 
-QTableWidget* makeList(QWidget* parent, const char* name) {
-    auto* t = new QTableWidget(0, 5, parent);
-    t->setObjectName(QLatin1String(name));
-    t->setTabKeyNavigation(false);
-    t->setHorizontalHeaderLabels({QStringLiteral("Zahlungsdatum"), QStringLiteral("Zahlungsbetrag"),
-                                  QStringLiteral("Zahlungsweise"), QStringLiteral("Info"),
-                                  QStringLiteral("ID")});
-    t->setSelectionBehavior(QAbstractItemView::SelectRows);
-    t->setSelectionMode(QAbstractItemView::SingleSelection);
-    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    t->verticalHeader()->hide();
-    t->verticalHeader()->setDefaultSectionSize(22);
-    t->horizontalHeader()->setHighlightSections(false);
+// The look the form cannot give: the painting of the rows, the grey header and the widths.
+void setUpList(QTableWidget* t) {
     t->setItemDelegate(new MoveListDelegate(t));
-    t->setContextMenuPolicy(Qt::ActionsContextMenu);
     t->horizontalHeader()->setStyleSheet(QStringLiteral(
         "QHeaderView::section { background: rgb(128,128,128); color: white; padding: 3px; border: 0px; "
         "border-right: 1px solid rgb(160,160,160); }"));
@@ -77,107 +62,46 @@ QTableWidget* makeList(QWidget* parent, const char* name) {
     t->setColumnWidth(ColAmount, 120);
     t->setColumnWidth(ColInterval, 110);
     t->setColumnWidth(ColInfo, 300);
-    t->horizontalHeader()->setStretchLastSection(true);
-    t->setMinimumHeight(170);
-    return t;
 }
 
 } // namespace
 
 MoveBookingsDialog::MoveBookingsDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tmultiform"));
-    setWindowTitle(QStringLiteral("Verschieben von Datensätzen in andere  Kategorien (nur Einzelbuchungen)"));
-    resize(780, 640);
-    auto* outer = new QVBoxLayout(this);
-
-    auto* sourceRow = new QHBoxLayout;
-    sourceRow->addWidget(new QLabel(QStringLiteral("  Von:  "), this));
-    m_sourceEdit = new QLineEdit(this);
-    m_sourceEdit->setObjectName(QStringLiteral("EditVon"));
-    m_sourceEdit->setReadOnly(true);
-    m_sourceEdit->setFocusPolicy(Qt::NoFocus);
-    sourceRow->addWidget(m_sourceEdit, 1);
-    m_loadedLabel = new QLabel(this);
-    m_loadedLabel->setObjectName(QStringLiteral("LabelGeladen"));
-    sourceRow->addWidget(m_loadedLabel);
-    outer->addLayout(sourceRow);
-
-    m_upperList = makeList(this, "ListeBleiben");
-    outer->addWidget(m_upperList, 1);
-    auto* upperInfo = new QHBoxLayout;
-    upperInfo->addWidget(new QLabel(QStringLiteral("Doppelklick: Buchung zum Verschieben auswählen"), this));
-    upperInfo->addStretch();
-    m_stayingLabel = new QLabel(this);
-    m_stayingLabel->setObjectName(QStringLiteral("LabelBleiben"));
-    upperInfo->addWidget(m_stayingLabel);
-    outer->addLayout(upperInfo);
-
-    m_lowerList = makeList(this, "ListeVerschieben");
-    outer->addWidget(m_lowerList, 1);
-    auto* lowerInfo = new QHBoxLayout;
-    m_movingLabel = new QLabel(this);
-    m_movingLabel->setObjectName(QStringLiteral("LabelVerschieben"));
-    lowerInfo->addWidget(m_movingLabel);
-    lowerInfo->addStretch();
-    m_movingShareLabel = new QLabel(this);
-    m_movingShareLabel->setObjectName(QStringLiteral("LabelVerschiebenAnteil"));
-    lowerInfo->addWidget(m_movingShareLabel);
-    outer->addLayout(lowerInfo);
-
-    outer->addWidget(buildTarget());
-
-    auto* buttons = new QHBoxLayout;
-    auto* reset = new QPushButton(QStringLiteral("Reset"), this);
-    reset->setAutoDefault(false);
-    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
-    close->setAutoDefault(false);
-    buttons->addWidget(reset);
-    buttons->addStretch();
-    buttons->addWidget(close);
-    outer->addLayout(buttons);
-
+    Ui::MoveBookingsDialog form;
+    form.setupUi(this);
+    m_sourceEdit = form.EditVon;
+    m_loadedLabel = form.LabelGeladen;
+    m_upperList = form.ListeBleiben;
+    m_stayingLabel = form.LabelBleiben;
+    m_lowerList = form.ListeVerschieben;
+    m_movingLabel = form.LabelVerschieben;
+    m_movingShareLabel = form.LabelVerschiebenAnteil;
+    m_targetMainCombo = form.ComboHaupt;
+    m_targetSubCombo = form.ComboUnter;
+    m_moveButton = form.ButtonVerschieben;
+    setUpList(m_upperList);
+    setUpList(m_lowerList);
     addListActions();
+    connectTarget(form.ButtonKategorien);
 
-    connect(reset, &QPushButton::clicked, this, &MoveBookingsDialog::reload);
-    connect(close, &QPushButton::clicked, this, &MoveBookingsDialog::reject);
+    connect(form.ButtonReset, &QPushButton::clicked, this, &MoveBookingsDialog::reload);
+    connect(form.ButtonSchliessen, &QPushButton::clicked, this, &MoveBookingsDialog::reject);
     updateCounters();
 }
 
 // The target categories and the button that moves the chosen bookings there.
-QGroupBox* MoveBookingsDialog::buildTarget() {
-    auto* target = new QGroupBox(QStringLiteral("  Verschieben nach:    "), this);
-    auto* tl = new QGridLayout(target);
-    m_targetMainCombo = new QComboBox(target);
-    m_targetMainCombo->setObjectName(QStringLiteral("ComboHaupt"));
-    m_targetMainCombo->setMinimumWidth(220);
-    m_targetSubCombo = new QComboBox(target);
-    m_targetSubCombo->setObjectName(QStringLiteral("ComboUnter"));
-    m_targetSubCombo->setMinimumWidth(220);
-    auto* cats = new QPushButton(QStringLiteral("Kategorien"), target);
-    cats->setAutoDefault(false);
-    m_moveButton = new QPushButton(target);
-    m_moveButton->setObjectName(QStringLiteral("ButtonVerschieben"));
-    m_moveButton->setAutoDefault(false);
-    tl->addWidget(new QLabel(QStringLiteral("Hauptkategorie:"), target), 0, 0);
-    tl->addWidget(m_targetMainCombo, 0, 1);
-    tl->addWidget(new QLabel(QStringLiteral("Unterkategorie:"), target), 0, 2);
-    tl->addWidget(m_targetSubCombo, 0, 3);
-    tl->addWidget(cats, 0, 4);
-    tl->addWidget(m_moveButton, 1, 0, 1, 5);
-    tl->setColumnStretch(1, 1);
-    tl->setColumnStretch(3, 1);
-
+void MoveBookingsDialog::connectTarget(QPushButton* manageButton) {
     connect(m_moveButton, &QPushButton::clicked, this, &MoveBookingsDialog::moveToTarget);
     connect(m_targetMainCombo, &QComboBox::currentTextChanged, this, [this] {
         fillSubs();
         updateCounters();
     });
     connect(m_targetSubCombo, &QComboBox::currentTextChanged, this, &MoveBookingsDialog::updateCounters);
-    connect(cats, &QPushButton::clicked, this, [this] {
+    connect(manageButton, &QPushButton::clicked, this, [this] {
         Q_EMIT manageCategoriesRequested();
         refillTargets();
     });
-    return target;
 }
 
 // The popup entries of the two lists; a double click does the same as the first of each.

@@ -8,7 +8,6 @@
 
 class QAction;
 class QComboBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -62,7 +61,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    QGroupBox* buildTarget();
+    void connectTarget(QPushButton* manageButton);
     void addListActions();
     void fillSubs();
     void updateCounters();

@@ -7,71 +7,36 @@
 #include "ui/common/datefield.h"
 #include "ui/common/messages.h"
 
+#include "ui_timerdialog.h"
+
 #include <QCheckBox>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QVBoxLayout>
 
 TimerDialog::TimerDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Ttimerform"));
-    setWindowTitle(QStringLiteral("Ein neuen Timer setzen"));
-
-    m_date = new DateField(this);
-    m_date->setObjectName(QStringLiteral("TimerDatum"));
+    Ui::TimerDialog form;
+    form.setupUi(this);
+    m_date = form.TimerDatum;
     m_date->setFieldName(QStringLiteral("Timer Datum"));
     m_date->setCalendarPopup(true);
-    m_lead = new QSpinBox(this);
-    m_lead->setObjectName(QStringLiteral("Vorlauf"));
+    m_lead = form.Vorlauf;
     m_lead->setRange(0, Timers::MaxLeadDays);
-    m_warnFrom = new QLabel(this);
-    m_warnFrom->setObjectName(QStringLiteral("WarnenAb"));
+    m_warnFrom = form.WarnenAb;
+    // Wide enough for any date, so that the row does not move while the lead changes.
     m_warnFrom->setMinimumWidth(
         m_warnFrom->fontMetrics().horizontalAdvance(QStringLiteral("(ab: 00.00.0000)")) + 8);
-    m_active = new QCheckBox(QStringLiteral("aktiv"), this);
-    m_reason = new QLineEdit(this);
-    m_reason->setObjectName(QStringLiteral("TimerGrund"));
+    m_active = form.CheckAktiv;
+    m_reason = form.TimerGrund;
     m_reason->setMaxLength(Timers::MaxReasonLength);
-    m_reason->setMinimumWidth(460);
-
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    grid->setVerticalSpacing(8);
-    grid->addWidget(new QLabel(QStringLiteral("Timer Datum:"), this), 0, 0);
-    grid->addWidget(m_date, 0, 1, Qt::AlignLeft);
-    grid->addWidget(new QLabel(QStringLiteral("Tage vor Timerdatum warnen:"), this), 1, 0);
-    auto* leadRow = new QHBoxLayout;
-    leadRow->addWidget(m_lead);
-    leadRow->addSpacing(8);
-    leadRow->addWidget(m_warnFrom);
-    leadRow->addStretch(1);
-    leadRow->addWidget(m_active);
-    grid->addLayout(leadRow, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Timer Grund:"), this), 2, 0);
-    grid->addWidget(m_reason, 2, 1);
-    grid->setColumnStretch(1, 1);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(8);
-    layout->addLayout(buttons);
+    m_ok = form.ButtonOk;
 
     connect(m_lead, &QSpinBox::valueChanged, this, &TimerDialog::updateWarnFrom);
     connect(m_date, &DateField::dateChanged, this, &TimerDialog::updateWarnFrom);
     connect(m_ok, &QPushButton::clicked, this, &TimerDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(form.ButtonAbbrechen, &QPushButton::clicked, this, &QDialog::reject);
 
     prepareNew();
     setFixedSize(sizeHint());

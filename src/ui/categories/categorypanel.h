@@ -1,28 +1,27 @@
 #pragma once
 
 #include "categories/categorytreedata.h"
+#include "categorytree.h"
+#include "categorytreemenu.h"
 #include "store/book.h"
 #include "ui/common/mainpart.h"
-
-class BookSession;
-class CategoryDialog;
 
 #include <QColor>
 #include <QWidget>
 #include <functional>
 
-class QAction;
-class QHBoxLayout;
-class QLabel;
-class QMenu;
+class BookSession;
+class CategoryDialog;
+class CategoryOrderButtons;
+class OpenStateButtons;
 class QPushButton;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 // The category tree on the left of the main window with its buttons, popup menu and the
 // category dialog. It reads itself from the session's book as the tab it is shown for
 // declares (MainPart::treeUse), puts a choice of the user into the session's view state
 // and shows the selection the session holds; it follows every change of the categories.
+// The tree itself is CategoryTree, the rows of buttons over it OpenStateButtons and
+// CategoryOrderButtons, its popup CategoryTreeMenu.
 class CategoryPanel : public QWidget {
     Q_OBJECT
 public:
@@ -43,9 +42,12 @@ public:
     // Rebuilds the tree for the current tab.
     void readCategoryTree();
 
-    QTreeWidget* tree() const { return m_tree; }
+    CategoryTree* tree() const { return m_tree; }
+    OpenStateButtons* openStateButtons() const { return m_openState; }
+    CategoryOrderButtons* orderButtons() const { return m_order; }
+    CategoryTreeMenu* treeMenu() const { return m_popup; }
     // What a node of the tree stands for (root, main or sub-category, filter, blank).
-    static CategoryNode::Kind nodeKind(const QTreeWidgetItem* item);
+    static CategoryNode::Kind nodeKind(const QTreeWidgetItem* item) { return CategoryTree::nodeKind(item); }
     bool subcategoriesHidden() const;
     int hiddenCount() const { return m_hidden; }
     QString hiddenIndicatorText() const;
@@ -59,34 +61,28 @@ public:
     void setCostCentreOptions(bool watchList, bool hideInactive);
 
     // Actions (buttons and popup entries).
-    void toggleOrder();
     void moveSelected(bool up);
     void toggleSubcategories();
-    void collapseToRoot();
-    void expandEverything();
-    void collapseAllMains();
-    void expandAllMains();
-    void restoreSavedOpenState();
-    void saveOpenState();
-    void toggleShowAll();
-    void toggleSelectedShown();
-    bool selectNode(const QString& mainName, const QString& subName = QString());
+    void toggleSelectedShown() { m_popup->toggleSelectedShown(); }
+    bool selectNode(const QString& mainName, const QString& subName = QString()) {
+        return m_tree->selectNode(mainName, subName);
+    }
     // Selects a node without telling anyone (the caller has set the selection itself);
     // an empty main name selects the root.
     void selectNodeQuietly(const QString& mainName, const QString& subName);
 
     // Entries whose part of the program other windows build; enabled by them.
-    QAction* bookEntryAction() const { return m_bookEntry; }
+    QAction* bookEntryAction() const { return m_popup->bookEntryAction(); }
     // "Kategorien Verwalten" (Ctrl+K): the main menu shows this same action, so the
     // shortcut has one owner.
-    QAction* manageAction() const { return m_manage; }
-    QAction* moveBookingsAction() const { return m_moveBookings; }
-    QAction* annualSumsAction() const { return m_annualSums; }
-    QAction* receiptCategoryAction() const { return m_receiptCategory; }
+    QAction* manageAction() const { return m_popup->manageAction(); }
+    QAction* moveBookingsAction() const { return m_popup->moveBookingsAction(); }
+    QAction* annualSumsAction() const { return m_popup->annualSumsAction(); }
+    QAction* receiptCategoryAction() const { return m_popup->receiptCategoryAction(); }
 
     // A small mark in a colour beside a category of the tree (an invalid colour: none),
     // asked for every main and sub-category whenever the tree is read or refreshMarks() runs.
-    static constexpr int MarkRole = Qt::UserRole + 2; // the colour of a node's mark
+    static constexpr int MarkRole = CategoryTree::MarkRole; // the colour of a node's mark
     using MarkSource = std::function<QColor(const QString& main, const QString& sub)>;
     void setMarkSource(MarkSource source);
     void refreshMarks();
@@ -97,12 +93,8 @@ Q_SIGNALS:
     void bookEntryRequested();
 
 private:
-    // The row of open-state buttons (all closed, all open, the saved view).
-    QHBoxLayout* buildOpenStateRow();
-    // The row of the order button, its labels and the moving arrows.
-    QHBoxLayout* buildOrderRow();
-    // The tree's popup menu and what its entries do.
-    void buildPopupMenu();
+    void buildParts();
+    void followSession();
     void fill(const CategoryTreeData& data);
     void onCurrentChanged(QTreeWidgetItem* current);
     // Selects the node of the session's selection unless it is selected already.
@@ -112,37 +104,21 @@ private:
     // After a change of the categories (also one taken back): the selected category under
     // its name of the moment, or every category when it is gone.
     void followSelection();
-    static CategorySelection selectionAt(const QTreeWidgetItem* item);
-    void updateOrderTexts();
-    void updateOwnOpenIndicator();
+    // The names the remembered numbers have now; false when the category is gone.
+    bool currentNamesOfSelection(QString& main, QString& sub) const;
     void updateSubButton();
-    void preparePopup();
-    QTreeWidgetItem* root() const;
     CategoryTreeOptions options() const;
-    QString selectedMainName() const;
 
     BookSession& m_session;
     CategoryDialog* m_dialog = nullptr;
     // How the tab the tree was read for uses it.
     TreeUse m_use;
     bool m_ownTree = false;
-    QTreeWidget* m_tree;
-    QPushButton* m_orderButton;
-    QLabel* m_orderLabel;
-    QPushButton* m_ownOpenButton;
-    QLabel* m_ownOpenIndicator;
-    QLabel* m_hiddenLabel;
-    QPushButton* m_subButton;
-    QMenu* m_popup;
-    QAction* m_bookEntry;
-    QAction* m_expandAll;
-    QAction* m_collapseAll;
-    QAction* m_manage;
-    QAction* m_moveBookings;
-    QAction* m_hideMain;
-    QAction* m_showAll;
-    QAction* m_receiptCategory;
-    QAction* m_annualSums;
+    CategoryTree* m_tree = nullptr;
+    OpenStateButtons* m_openState = nullptr;
+    CategoryOrderButtons* m_order = nullptr;
+    QPushButton* m_subButton = nullptr;
+    CategoryTreeMenu* m_popup = nullptr;
     bool m_fixedCostEvaluation = false;
     bool m_evalFixed = true, m_evalIncome = false, m_readSubsAlways = false;
     bool m_watchList = false, m_hideInactive = false;

@@ -85,9 +85,12 @@ int ChoiceDialog::ask(int x, int y, bool beep, int escapeIndex, int defaultIndex
     QFont f = label->font();
     f.setWeight(weight);
     label->setFont(f);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, textColour);
-    label->setPalette(pal);
+    // Without a colour of its own the text is the style's, readable on dark styles too.
+    if (textColour.isValid()) {
+        QPalette pal = label->palette();
+        pal.setColor(QPalette::WindowText, textColour);
+        label->setPalette(pal);
+    }
     const int labelLeft = 32 + 14;
     const int labelWidth = clientWidth - 32 - 21;
     const int labelHeight = std::max(32, label->heightForWidth(labelWidth));

@@ -13,7 +13,8 @@ class QWidget;
 // (1-based) reacts to Escape (without one, Escape presses a lone button or closes the
 // dialog, giving 0); the default button (1-based, 0 or out of range means 1)
 // starts the tab order. Returns the 1-based index of the pressed button, 0 when the
-// dialog was closed otherwise. With x or y equal to INT_MAX the dialog is centred.
+// dialog was closed otherwise. With x or y equal to INT_MAX the dialog is centred. An
+// invalid textColour leaves the text in the style's colour.
 namespace ChoiceDialog {
 int ask(int x, int y, bool beep, int escapeIndex, int defaultIndex, QStyle::StandardPixmap icon,
         int lastIndex, const QStringList& captions, QFont::Weight weight, const QColor& textColour,

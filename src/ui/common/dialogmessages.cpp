@@ -76,6 +76,10 @@ Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& 
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
         break;
+    case Buttons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     }
     // A short text makes a narrow box whose title the desktop then cuts ("Wa…ng"): the
     // box is kept wide enough for its caption.
@@ -94,13 +98,15 @@ Messages::Answer DialogMessages::ask(Kind kind, Buttons buttons, const QString& 
     case QMessageBox::No:
         return Answer::No;
     default:
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Cancel;
     }
 }
 
 int DialogMessages::choose(const Choice& choice) {
+    // Black is plain text: it takes the style's text colour, which dark styles make light.
+    const QColor colour = choice.colour == 0 ? QColor() : fromColourNumber(int(choice.colour));
     return ChoiceDialog::ask(INT_MAX, INT_MAX, choice.beep, choice.escapeButton, choice.defaultButton,
                              QStyle::SP_MessageBoxQuestion, int(choice.captions.size()) - 1, choice.captions,
-                             choice.bold ? QFont::Bold : QFont::Normal, fromColourNumber(int(choice.colour)),
+                             choice.bold ? QFont::Bold : QFont::Normal, colour,
                              shownText(choice.text), choice.caption);
 }

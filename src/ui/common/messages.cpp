@@ -16,6 +16,7 @@ public:
         case Buttons::Ok:
             return Answer::Ok;
         case Buttons::YesNo:
+        case Buttons::YesNoDefaultNo:
             return Answer::No;
         case Buttons::OkCancel:
         case Buttons::YesNoCancel:
@@ -74,6 +75,7 @@ Messages::Answer ScriptedMessages::ask(Kind kind, Buttons buttons, const QString
     switch (buttons) {
     case Buttons::YesNo:
     case Buttons::YesNoCancel:
+    case Buttons::YesNoDefaultNo:
         return declineByDefault ? Answer::No : Answer::Yes;
     case Buttons::OkCancel:
         return declineByDefault ? Answer::Cancel : Answer::Ok;

@@ -14,7 +14,9 @@
 class Messages {
 public:
     enum class Kind { Information, Warning, Error, Confirmation };
-    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    // YesNoDefaultNo: a question that comes after the user cancelled; Return must not
+    // start what was just turned down.
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
     enum class Answer { Ok, Cancel, Yes, No };
 
     virtual ~Messages() = default;

@@ -51,6 +51,13 @@ ContractGrid::ContractGrid(const QStringList& titles, QWidget* parent)
     });
 }
 
+void ContractGrid::setTitles(const QStringList& titles) {
+    m_titles = titles;
+    m_alignments = QVector<Qt::Alignment>(titles.size(), Qt::AlignLeft | Qt::AlignVCenter);
+    m_table->setColumnCount(int(titles.size()));
+    updateHeader();
+}
+
 void ContractGrid::setFooterText(int column, const QString& text) {
     m_footer->setText(column, text);
 }

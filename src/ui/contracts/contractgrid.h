@@ -15,6 +15,9 @@ class ContractGrid : public QWidget {
     Q_OBJECT
 public:
     ContractGrid(const QStringList& titles, QWidget* parent = nullptr);
+    // A grid drawn in a Designer form gets its titles afterwards (setTitles).
+    explicit ContractGrid(QWidget* parent) : ContractGrid(QStringList(), parent) {}
+    void setTitles(const QStringList& titles);
 
     QTableWidget* table() const { return m_table; }
     GridFooter* footer() const { return m_footer; }

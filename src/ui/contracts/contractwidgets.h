@@ -9,10 +9,12 @@
 #include <QDate>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTableView>
 #include <algorithm>
 #include <functional>
 
@@ -51,6 +53,29 @@ inline QLabel* boldLabel(const QString& text, QWidget* parent) {
     f.setBold(true);
     l->setFont(f);
     return l;
+}
+
+// A heading in the highlight colour while "Einzelne Faerben" is on.
+inline QLabel* heading(const QString& text, QWidget* parent) {
+    QLabel* l = boldLabel(text, parent);
+    Appearance::instance().addHeading(l);
+    return l;
+}
+
+// A read-only grid of whole rows over a model, striped, with a popup of its own.
+inline QTableView* rowGrid(QAbstractItemModel* model, const QString& objectName, QWidget* parent) {
+    auto* v = new QTableView(parent);
+    v->setObjectName(objectName);
+    v->setTabKeyNavigation(false);
+    v->setModel(model);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->verticalHeader()->hide();
+    v->verticalHeader()->setDefaultSectionSize(v->fontMetrics().height() + 8);
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    Appearance::instance().addStriped(v);
+    return v;
 }
 
 // A field for an amount: digits and the comma only.

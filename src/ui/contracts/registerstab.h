@@ -7,25 +7,25 @@
 //
 // The current register is kept by name in the settings ("aktuellesregister"). The tab
 // follows every change of registers, cost centres and their bookings while it shows.
+// It shows the registers and their cost centres itself; the commands on them are
+// RegisterCommands, the receipt folders ReceiptFoldersPanel, the spine labels
+// SpineLabelPrint.
 
+#include "contracts/registers.h"
 #include "ui/common/mainpart.h"
 #include "ui/common/reportprinter.h"
 
 #include <functional>
 #include <optional>
 
-class GridFooter;
-class QAbstractItemModel;
-class QAction;
 class QCheckBox;
 class QDialog;
-class QHBoxLayout;
 class QListWidget;
 class QTableView;
-class ReceiptFoldersModel;
-class RegisterDialog;
+class ReceiptFoldersPanel;
+class RegisterCommands;
 class RegisterEntriesModel;
-class SpineLabelDialog;
+class SpineLabelPrint;
 
 class RegistersTab : public MainPart {
     Q_OBJECT
@@ -41,47 +41,30 @@ public:
     void bookClosing() override;
 
     void setSession(BookSession* session);
+    Book* book() const;
 
-    // Filling.
+    // Reads the registers, the cost centres in none and those of the current register.
     void fillView();
-    void readFolders(qint64 select = 0);
+    // Reads the current register's cost centres again, on select (0: the first).
+    void refreshEntries(qint64 select = 0);
     QString currentRegister() const;
+    // The number of the current register; none when it does not exist (any more).
+    std::optional<qint64> registerNumber() const;
+    bool hasRegisters() const { return !m_noRegisters; }
     void chooseRegister(const QString& name);
     void setOnlyActive(bool on);
 
-    // Registers.
-    void newRegister();
-    void renameRegister();
-    void deleteRegister();
-    void printRegisterSheet();
-    void printRegisterLabel();
-    void fileSelected();
-    void unfileCurrent();
-    void moveCurrent(bool up);
-    void repairOrder();
-
-    // Receipt folders.
-    void addReceiptFolder(); // the tree's selected category
-    void clearFolder();
-    void moveFolder(bool up);
-    void printFolderRegister();
-    void printFolderLabel();
-
-    // A spine label through the settings dialog.
-    void printSpineLabel(const QString& text);
-
+    RegisterCommands* commands() const { return m_commands; }
+    ReceiptFoldersPanel* folders() const { return m_folders; }
+    SpineLabelPrint* spineLabels() const { return m_labels; }
     QListWidget* registerList() const { return m_registers; }
     QListWidget* unfiledList() const { return m_unfiled; }
     QTableView* entriesView() const { return m_entries; }
-    QTableView* foldersView() const { return m_folders; }
     QCheckBox* onlyActiveBox() const { return m_onlyActive; }
-    RegisterDialog* registerDialog() const { return m_registerDialog; }
-    SpineLabelDialog* labelDialog() const { return m_labelDialog; }
-    // The cost centre of the grid's current row (0 with none) and the current folder.
+    // The cost centre of the grid's current row (0 or none without one).
     qint64 currentEntry() const;
+    const Registers::Entry* currentEntryRow() const;
     void setCurrentEntry(qint64 costCentreNr);
-    qint64 currentFolder() const;
-    void setCurrentFolder(qint64 nr);
 
     // Seams: showing a dialog modally, and the output of a report.
     std::function<int(QDialog& dialog)> execDialog;
@@ -89,22 +72,12 @@ public:
 
 private:
     QWidget* buildRegisterLists();
-    QHBoxLayout* buildFolders();
-
-    Book* book() const;
-    void refreshEntries(qint64 select = 0);
+    QWidget* buildEntries();
+    void followSession();
     void applyColours();
-    void setPreviewOption(bool on);
-    QString selectedCategory() const;
-    std::optional<qint64> registerNumber() const;
-    void showRegisterMenu(const QPoint& pos);
-    void showUnfiledMenu(const QPoint& pos);
-    void showEntriesMenu(const QPoint& pos);
-    void showFoldersMenu(const QPoint& pos);
 
     MainWindowContext* m_context = nullptr;
     BookSession* m_session = nullptr;
-    QAction* m_previewAction = nullptr;
     bool m_filling = false;
     bool m_noRegisters = true;
 
@@ -113,9 +86,7 @@ private:
     QTableView* m_entries = nullptr;
     RegisterEntriesModel* m_entriesModel = nullptr;
     QCheckBox* m_onlyActive = nullptr;
-    QTableView* m_folders = nullptr;
-    ReceiptFoldersModel* m_foldersModel = nullptr;
-    GridFooter* m_foldersFooter = nullptr;
-    RegisterDialog* m_registerDialog = nullptr;
-    SpineLabelDialog* m_labelDialog = nullptr;
+    SpineLabelPrint* m_labels = nullptr;
+    RegisterCommands* m_commands = nullptr;
+    ReceiptFoldersPanel* m_folders = nullptr;
 };

@@ -1,57 +1,25 @@
 #include "spinelabeldialog.h"
+#include "ui_spinelabeldialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 SpineLabelDialog::SpineLabelDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Tschriftform"));
-    setWindowTitle(QStringLiteral("Druckeinstellung"));
-    auto* v = new QVBoxLayout(this);
-    v->setContentsMargins(16, 14, 16, 12);
-    v->setSpacing(8);
-
-    auto* row = new QHBoxLayout;
-    auto* font = new QPushButton(QStringLiteral("Schrift"), this);
-    font->setObjectName(QStringLiteral("ButtonSchrift"));
-    auto* colour = new QPushButton(QStringLiteral("Farbe"), this);
-    colour->setObjectName(QStringLiteral("ButtonFarbe"));
-    for (QPushButton* b : {font, colour}) {
-        b->setAutoDefault(false);
-        row->addWidget(b);
-    }
-    row->addStretch(1);
-    v->addLayout(row);
-    connect(font, &QPushButton::clicked, this, &SpineLabelDialog::chooseFont);
-    connect(colour, &QPushButton::clicked, this, &SpineLabelDialog::chooseColour);
-
-    auto* choice = new QHBoxLayout;
-    m_sample = new QLabel(this);
-    m_sample->setObjectName(QStringLiteral("LabelSchrift"));
-    m_sample->setMinimumWidth(300);
-    m_swatch = new QLabel(this);
-    m_swatch->setObjectName(QStringLiteral("LabelFarbe"));
-    m_swatch->setFixedSize(36, 18);
-    m_swatch->setFrameShape(QFrame::Box);
-    m_swatch->setAutoFillBackground(true);
-    choice->addWidget(m_sample, 1);
-    choice->addWidget(m_swatch);
-    v->addLayout(choice);
-
-    m_preview = new QCheckBox(QStringLiteral("Druckvorschau"), this);
-    m_preview->setObjectName(QStringLiteral("CheckDruckvorschau"));
-    v->addWidget(m_preview);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    v->addWidget(buttons);
+    Ui::SpineLabelDialog form;
+    form.setupUi(this);
+    m_sample = form.LabelSchrift;
+    m_swatch = form.LabelFarbe;
+    m_preview = form.CheckDruckvorschau;
+    form.ButtonLeiste->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    connect(form.ButtonSchrift, &QPushButton::clicked, this, &SpineLabelDialog::chooseFont);
+    connect(form.ButtonFarbe, &QPushButton::clicked, this, &SpineLabelDialog::chooseColour);
+    connect(form.ButtonLeiste, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(form.ButtonLeiste, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     fontDialog = [this](const QFont& current) -> std::optional<QFont> {
         bool ok = false;

@@ -226,7 +226,8 @@ void BackupDialog::finish(int r) {
         // told why, and is not asked to repeat it.
         if (runState().backedUp || m_ran)
             break;
-        if (Messages::current().ask(Messages::Kind::Warning, Messages::Buttons::YesNo,
+        // The user is closing the dialog: Return on the question keeps to that.
+        if (Messages::current().ask(Messages::Kind::Warning, Messages::Buttons::YesNoDefaultNo,
                                     QStringLiteral("Datenbank wurde noch nicht gesichert, jetzt sichern ?"),
                                     QString()) != Messages::Answer::Yes)
             break;
@@ -240,7 +241,7 @@ void BackupDialog::finish(int r) {
         m_bookClosed = false;
         if (m_session && !m_closedPath.isEmpty()) {
             QString error;
-            if (!m_session->open(m_closedPath, &error) && !error.isEmpty())
+            if (!m_session->reopen(m_closedPath, &error) && !error.isEmpty())
                 Messages::error(error);
         }
         m_closedPath.clear();

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -76,6 +77,16 @@ JournalWindow::JournalWindow(QWidget* parent) : MainPart(parent, Qt::Window) {
 }
 
 JournalWindow::~JournalWindow() = default;
+
+void JournalWindow::keyPressEvent(QKeyEvent* e) {
+    // A window of its own, not a dialog: Escape that no control wanted closes it as a
+    // dialog's does.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    MainPart::keyPressEvent(e);
+}
 
 void JournalWindow::buildUi() {
     auto* outer = new QVBoxLayout(this);

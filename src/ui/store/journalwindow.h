@@ -81,6 +81,9 @@ public:
     int changeCount() const;
     QStringList changeTexts(int row) const;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     void buildUi();
     // Period "von" / "bis", the kind, and the booking whose history is shown.

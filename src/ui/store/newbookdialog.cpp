@@ -48,7 +48,8 @@ bool NewBookDialog::standardCategories() const {
 
 void NewBookDialog::done(int result) {
     m_cleaned = BookList::cleanName(m_nameEdit->text());
-    if (!m_standardCategoriesBox->isChecked() &&
+    // Only a book about to be made is worth the warning; Cancel and Escape just close.
+    if (result == QDialog::Accepted && !m_standardCategoriesBox->isChecked() &&
         Messages::confirm(
             QStringLiteral("Achtung es werden keine Standard-Kategorien, inkl. Unterkategorien angelegt!, "
                            "mit \"OK\" zurück zur Auswahl!")))

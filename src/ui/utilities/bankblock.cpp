@@ -9,6 +9,8 @@
 #include "ui/common/colours.h"
 #include "utilities/mainpassword.h"
 
+#include "ui_bankblock.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -16,46 +18,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-BankBlock::BankBlock(QWidget* parent) : QGroupBox(QStringLiteral("Bank"), parent) {
+BankBlock::BankBlock(QWidget* parent) : QGroupBox(parent) {
     setObjectName(QStringLiteral("BankBlock"));
-    m_passwordEdit = new QLineEdit(this);
-    m_passwordEdit->setObjectName(QStringLiteral("EditBankMainPW"));
-    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    Ui::BankBlock form;
+    form.setupUi(this);
+    m_passwordEdit = form.EditBankMainPW;
     maskWithStars(m_passwordEdit);
-    m_passwordEdit->setToolTip(QStringLiteral("Main-Passwort"));
     m_passwordEdit->installEventFilter(this);
-    m_showBox = new QCheckBox(QStringLiteral("Anzeigen"), this);
-    m_showBox->setObjectName(QStringLiteral("CheckBankMainPW"));
-    m_indicator = new QLabel(this);
-    m_indicator->setObjectName(QStringLiteral("PanelBankMainPW"));
-    m_indicator->setFixedSize(22, 22);
-    m_indicator->setAutoFillBackground(true);
-    m_indicator->setFrameShape(QFrame::Panel);
-    m_indicator->setFrameShadow(QFrame::Sunken);
+    m_showBox = form.CheckBankMainPW;
+    m_indicator = form.PanelBankMainPW;
     connect(&Appearance::instance(), &Appearance::switchColourChanged, this, &BankBlock::updateIndicator);
-    m_bankSiteButton = new QPushButton(QStringLiteral("IE - Bank"), this);
-    m_bankSiteButton->setObjectName(QStringLiteral("ButtonIEBank"));
-    m_bankSiteButton->setToolTip(QStringLiteral("Startet Bank-Webseite"));
-    m_userButton = new QPushButton(QStringLiteral("Benutzer"), this);
-    m_userButton->setObjectName(QStringLiteral("ButtonBankBenutzer"));
-    m_pinButton = new QPushButton(QStringLiteral("PW"), this);
-    m_pinButton->setObjectName(QStringLiteral("ButtonBankPW"));
-
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(8, 6, 8, 8);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(5);
-    grid->addWidget(new QLabel(QStringLiteral("Main-Passwort:"), this), 0, 0, 1, 2);
-    grid->addWidget(m_passwordEdit, 1, 0, 1, 2);
-    grid->addWidget(m_indicator, 1, 2);
-    grid->addWidget(m_showBox, 2, 0, 1, 3);
-    grid->addWidget(m_bankSiteButton, 3, 0);
-    grid->addWidget(BrowserChoice::instance().createSwitchButton(this, QStringLiteral("ButtonBrowserBank")),
-                    3, 1, 1, 2);
-    grid->addWidget(m_userButton, 4, 0);
-    grid->addWidget(m_pinButton, 4, 1, 1, 2);
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
+    m_bankSiteButton = form.ButtonIEBank;
+    m_userButton = form.ButtonBankBenutzer;
+    m_pinButton = form.ButtonBankPW;
+    // BrowserChoice makes the switch and keeps its caption with the chosen browser; it is
+    // the last stop of Tab.
+    form.grid->addWidget(
+        BrowserChoice::instance().createSwitchButton(this, QStringLiteral("ButtonBrowserBank")), 3, 1, 1, 2);
 
     m_check = new PasswordCheckDelay(
         m_passwordEdit,

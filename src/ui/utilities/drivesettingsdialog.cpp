@@ -6,83 +6,41 @@
 #include "ui/common/messages.h"
 #include "utilities/icmppinger.h"
 
+#include "ui_drivesettingsdialog.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QVBoxLayout>
-
-namespace {
-
-constexpr int kMaxName = 7;
-
-} // namespace
 
 DriveSettingsDialog::DriveSettingsDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TLWform"));
-    setWindowTitle(QStringLiteral("LW -Namen und Dateipfade / IP-Adressen (NAS)"));
-    auto* v = new QVBoxLayout(this);
-    v->setSpacing(10);
+    Ui::DriveSettingsDialog form;
+    form.setupUi(this);
+    m_name[0] = form.EditLW1Name;
+    m_name[1] = form.EditLW2Name;
+    m_path[0] = form.EditLW1Pfad;
+    m_path[1] = form.EditLW2Pfad;
+    m_ping[0] = form.CheckLW1Ping;
+    m_ping[1] = form.CheckLW2Ping;
     for (int i = 0; i < 2; ++i) {
-        auto* box = new QGroupBox(
-            QStringLiteral("LW-%1 Name / Pfadangabe (Datei) / IP- Adresse (NAS)").arg(i + 1), this);
-        auto* grid = new QGridLayout(box);
-        grid->setHorizontalSpacing(8);
-        m_name[i] = new QLineEdit(box);
-        m_name[i]->setObjectName(QStringLiteral("EditLW%1Name").arg(i + 1));
-        m_name[i]->setMaxLength(kMaxName);
+        // Room for the longest name allowed, in the font of the moment.
         m_name[i]->setFixedWidth(m_name[i]->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWW")) + 16);
-        m_path[i] = new QLineEdit(box);
-        m_path[i]->setObjectName(QStringLiteral("EditLW%1Pfad").arg(i + 1));
-        m_path[i]->setMinimumWidth(420);
         m_path[i]->installEventFilter(this);
-        m_ping[i] = new QCheckBox(
-            QStringLiteral(
-                "Ping-Test (NAS): keinen Dateipfad, sondern die interne IP-Adresse des NAS eintragen"),
-            box);
-        m_ping[i]->setObjectName(QStringLiteral("CheckLW%1Ping").arg(i + 1));
-        grid->addWidget(new QLabel(QStringLiteral("Name:"), box), 0, 0);
-        auto* nameRow = new QHBoxLayout;
-        nameRow->addWidget(m_name[i]);
-        nameRow->addWidget(new QLabel(QStringLiteral("(max.7)"), box));
-        nameRow->addStretch(1);
-        grid->addLayout(nameRow, 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Dateipfad:"), box), 1, 0);
-        grid->addWidget(m_path[i], 1, 1);
-        grid->addWidget(m_ping[i], 2, 1);
-        v->addWidget(box);
         connect(m_ping[i], &QCheckBox::toggled, this, [this, i](bool on) {
             m_path[i]->setToolTip(
                 on ? QStringLiteral("IP-Adresse oder Rechnername des NAS, z. B. 192.168.178.20")
                    : QStringLiteral("Klick: Datei auf dem Laufwerk auswählen"));
         });
     }
-    auto* explanation = new QLabel(
-        QStringLiteral(
-            "(eine beliebige Datei auf dem LW angeben, zur Prüfung, ob diese Datei vorhanden ist = das LW "
-            "ist erreichbar, NAS-Laufwerke, USB-Sticks usw.)"),
-        this);
-    explanation->setWordWrap(true);
-    Appearance::instance().addHint(explanation);
-    v->addWidget(explanation);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    m_save = new QPushButton(QStringLiteral("Speichern"), this);
-    m_save->setObjectName(QStringLiteral("ButtonSpeichern"));
-    m_cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    m_cancel->setObjectName(QStringLiteral("ButtonAbbrechen"));
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_cancel);
-    v->addLayout(buttons);
+    Appearance::instance().addHint(form.LabelErklaerung);
+    m_save = form.ButtonSpeichern;
+    m_cancel = form.ButtonAbbrechen;
     connect(m_save, &QPushButton::clicked, this, [this] {
         if (save())
             accept();

@@ -175,6 +175,35 @@ bool X11WindowSystem::activate(quint64 id) {
     return sent;
 }
 
+std::optional<quint64> X11WindowSystem::keyboardWindow() {
+    XConnection x;
+    if (!x.ok())
+        return std::nullopt;
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(x.c(), xcb_get_input_focus(x.c()), nullptr);
+    if (!r)
+        return std::nullopt;
+    const xcb_window_t focus = r->focus;
+    std::free(r);
+    if (focus == XCB_NONE || focus == xcb_window_t(XCB_INPUT_FOCUS_POINTER_ROOT) || focus == x.root())
+        return 0;
+    // A window manager that takes the keyboard from every window gives it to its own.
+    const QList<uint32_t> own = x.ids(x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (own.contains(focus))
+        return 0;
+    return focus;
+}
+
+bool X11WindowSystem::giveKeyboard(quint64 id) {
+    XConnection x;
+    if (!x.ok())
+        return false;
+    xcb_generic_error_t* e = xcb_request_check(
+        x.c(), xcb_set_input_focus_checked(x.c(), XCB_INPUT_FOCUS_PARENT, xcb_window_t(id), XCB_CURRENT_TIME));
+    const bool given = e == nullptr;
+    std::free(e);
+    return given;
+}
+
 #else
 
 bool X11WindowSystem::available() {
@@ -184,6 +213,12 @@ QList<WindowSystem::Window> X11WindowSystem::windows() {
     return {};
 }
 bool X11WindowSystem::activate(quint64) {
+    return false;
+}
+std::optional<quint64> X11WindowSystem::keyboardWindow() {
+    return std::nullopt;
+}
+bool X11WindowSystem::giveKeyboard(quint64) {
     return false;
 }
 

@@ -9,4 +9,6 @@ public:
     bool available() override;
     QList<Window> windows() override;
     bool activate(quint64 id) override;
+    std::optional<quint64> keyboardWindow() override;
+    bool giveKeyboard(quint64 id) override;
 };

@@ -1,7 +1,11 @@
 #include "testsupport.h"
+#include "ui/common/appearance.h"
 #include "ui/common/choicedialog.h"
+#include "ui/common/dialogmessages.h"
+#include "uitestsupport.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -54,6 +58,43 @@ private Q_SLOTS:
         QFETCH(int, result);
         keysWhenUp(keys);
         QCOMPARE(ask(defaultIndex, escapeIndex), result);
+    }
+
+    // Plain text follows the style, light on the dark ones; a colour of the caller's stays.
+    void textColourFollowsTheStyle_data() {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<unsigned>("colour");
+        QTest::newRow("dark, plain") << "Carbon" << 0u;
+        QTest::newRow("light, plain") << "Light" << 0u;
+        QTest::newRow("dark, red") << "Carbon" << 0x0000FFu;
+    }
+    void textColourFollowsTheStyle() {
+        QFETCH(QString, style);
+        QFETCH(unsigned, colour);
+        TestHome home;
+        QVERIFY(Appearance::instance().applyStyle(style));
+        DialogMessages boxes;
+        Messages::Choice c;
+        c.captions = {"  OK  ", "  Ordner öffnen  "};
+        c.text = "3 Buchungen exportiert nach\n/tmp/a.csv";
+        c.colour = colour;
+        QColor shown, background;
+        whenModal([&](QWidget* w) {
+            for (QLabel* l : w->findChildren<QLabel*>())
+                if (l->text().startsWith("3 Buchungen")) {
+                    shown = l->palette().color(QPalette::WindowText);
+                    background = w->palette().color(QPalette::Window);
+                }
+            QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_Return);
+        });
+        QCOMPARE(boxes.choose(c), 1);
+        QVERIFY(shown.isValid());
+        if (colour == 0) {
+            QCOMPARE(shown, qApp->palette().color(QPalette::WindowText));
+            QVERIFY(std::abs(shown.lightnessF() - background.lightnessF()) > 0.5);
+        } else {
+            QCOMPARE(shown, QColor(Qt::red));
+        }
     }
 };
 

@@ -12,12 +12,14 @@
 #include "ui/app/booklistcontroller.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingstab.h"
+#include "ui/bookings/periodbar.h"
 #include "ui/calendar/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventslist.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/contracts/companiestab.h"
+#include "ui/store/backupdialog.h"
 #include "ui/store/bookpathcleanupdialog.h"
 #include "ui/store/newbookdialog.h"
 #include "ui/utilities/bankaccess.h"
@@ -39,6 +41,9 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -290,6 +295,45 @@ private Q_SLOTS:
         QVERIFY(!w.bookList()->createNewBook(false));
         QCOMPARE(home.messages().texts(), QStringList{"Diese Datenbank existiert schon! "});
         QVERIFY(w.book().isOpen());
+        // Escape with the option off just closes: the warning is for a book about to be made
+        // (declined, it would let the dialog close too, but only after asking).
+        home.messages().clear();
+        home.messages().declineByDefault = true;
+        whenModal([](QWidget* dlg) {
+            QVERIFY(!qobject_cast<NewBookDialog*>(dlg)->optionBox()->isChecked());
+            QTest::keyClick(dlg->focusWidget() ? dlg->focusWidget() : dlg, Qt::Key_Escape);
+        });
+        QVERIFY(!w.bookList()->createNewBook(false));
+        QVERIFY(home.messages().texts().isEmpty());
+        QCOMPARE(w.book().path(), home.file("Datenbank/MeinKonto2.mdb"));
+    }
+
+    // The default-password warning comes at each opening by the user, not again when a
+    // backup reopens the book it closed for the copy.
+    void backupReopensWithoutTheDefaultPasswordWarning() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        MainWindow w;
+        const QString warning = QString::fromUtf8(
+            "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
+            "werden!");
+        QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
+        // The check of a hashed password runs beside the window.
+        QTRY_VERIFY(home.messages().texts().contains(warning));
+        home.messages().clear();
+        Settings::instance().sicherungspfad = home.file("Sicherung");
+        whenModal([](QWidget* dlg) { qobject_cast<BackupDialog*>(dlg)->backupButton()->click(); });
+        w.openBackupDialog();
+        QVERIFY(QFileInfo::exists(home.file("Sicherung/2026/Dezember/12/A.mdb")));
+        QVERIFY(w.book().isOpen());
+        QTest::qWait(500); // room for a check beside the window to answer
+        QCOMPARE(home.messages().texts().size(), 1);
+        QVERIFY(home.messages().texts().first().endsWith("gespeichert!"));
+        // Opened by the user again, it warns again.
+        home.messages().clear();
+        QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
+        // The check of a hashed password runs beside the window.
+        QTRY_VERIFY(home.messages().texts().contains(warning));
     }
 
     void programEndWritesSettingsAndSettingsRow() {
@@ -718,6 +762,79 @@ private Q_SLOTS:
             QCOMPARE(saved, stored);
         else
             QVERIFY(saved != stored);
+    }
+
+    // The window keeps its own size where the desktop has room for it; on a smaller one it
+    // fits the free area, and every control can still be brought into view and used.
+    void windowFitsTheScreen_data() {
+        QTest::addColumn<QSize>("area");
+        QTest::newRow("1920 x 1080") << QSize(1920, 1080);
+        QTest::newRow("1600 x 1000") << QSize(1600, 1000);
+        QTest::newRow("1366 x 768") << QSize(1366, 768);
+        QTest::newRow("1280 x 720") << QSize(1280, 720);
+    }
+    void windowFitsTheScreen() {
+        QFETCH(QSize, area);
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
+        QVERIFY(ini.save());
+        MainWindow w;
+        w.show();
+        QTRY_COMPARE(w.currentBookName(), QString("A.mdb"));
+        // The test screen is 1920 x 1080.
+        QCOMPARE(w.size(), QSize(1840, 960));
+        const QRect desk(QPoint(0, 0), area);
+        w.fitInto(desk);
+        QTRY_VERIFY(desk.contains(w.frameGeometry()));
+        // The columns settle in posted layout passes (a scroll bar that comes widens its column).
+        QTest::qWait(200);
+        const QMargins frame(w.geometry().left() - w.frameGeometry().left(),
+                             w.geometry().top() - w.frameGeometry().top(),
+                             w.frameGeometry().right() - w.geometry().right(),
+                             w.frameGeometry().bottom() - w.geometry().bottom());
+        QCOMPARE(w.size(), QSize(std::min(1840, area.width() - frame.left() - frame.right()),
+                                 std::min(960, area.height() - frame.top() - frame.bottom())));
+
+        QList<QWidget*> controls{w.tree(), w.tabs()->tabBar(), w.calendarPanel()->grid()};
+        for (const char* name : {"ButtonZeitraumReset", "GridBuchungen", "PanelDetails", "PanelAuswertung",
+                                 "EditBargeld", "BankBlock", "DBListBox", "FavButton4",
+                                 "ButtonSchnellstartListe", "PanelDruckvorschau", "ButtonRechner", "StatusPanel6"})
+            controls << w.findChild<QWidget*>(name);
+        for (QPushButton* b : w.periodBar()->findChildren<QPushButton*>())
+            if (b->text() == "Ausw.-Festk.")
+                controls << b;
+        QCOMPARE(controls.size(), 16);
+        for (QWidget* c : controls) {
+            QVERIFY(c);
+            const QByteArray name = c->objectName().isEmpty() ? QByteArray(c->metaObject()->className())
+                                                               : c->objectName().toUtf8();
+            // Scrolled into view from the inside out, its far corner first (the point just past
+            // it: ensureVisible() counts a point on the viewport's far edge as shown); then it
+            // lies whole in what every scroll area around it shows.
+            QList<QScrollArea*> scrolls;
+            for (QWidget* p = c->parentWidget(); p; p = p->parentWidget())
+                if (auto* scroll = qobject_cast<QScrollArea*>(p)) {
+                    const QPoint at = c->mapTo(scroll->widget(), QPoint(0, 0));
+                    scroll->ensureVisible(at.x() + c->width(), at.y() + c->height(), 0, 0);
+                    scroll->ensureVisible(at.x(), at.y(), 0, 0);
+                    scrolls << scroll;
+                }
+            QRect shown = w.rect();
+            for (QScrollArea* scroll : scrolls)
+                shown &= QRect(scroll->viewport()->mapTo(&w, QPoint(0, 0)), scroll->viewport()->size());
+            QVERIFY2(c->isVisible(), name);
+            const QRect inWindow(c->mapTo(&w, QPoint(0, 0)), c->size());
+            QVERIFY2(shown.contains(inWindow),
+                     name + QString(" %1,%2 %3x%4 in %5,%6 %7x%8")
+                                .arg(inWindow.x()).arg(inWindow.y()).arg(inWindow.width()).arg(inWindow.height())
+                                .arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())
+                                .toUtf8());
+            // Not squeezed below the size it needs.
+            const QSize least = c->minimumSizeHint().expandedTo(c->minimumSize());
+            QVERIFY2(c->width() >= least.width() && c->height() >= least.height(), name);
+        }
     }
 
     // Ctrl+K opens the category dialog from the main window: one action, one shortcut.

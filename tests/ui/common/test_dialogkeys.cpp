@@ -196,12 +196,60 @@ private Q_SLOTS:
         QCOMPARE(question(), Messages::Answer::Cancel);
         press(Qt::Key_Return, true);
         QCOMPARE(question(), Messages::Answer::Cancel);
+        // A question that follows a cancel takes No on Return.
+        press(Qt::Key_Return);
+        QCOMPARE(boxes.ask(Messages::Kind::Warning, Messages::Buttons::YesNoDefaultNo, "Jetzt sichern?",
+                           QString()),
+                 Messages::Answer::No);
 
         Messages::Choice c;
         c.captions = {"Schließen"};
         c.text = "Fertig.";
         press(Qt::Key_Escape);
         QCOMPARE(boxes.choose(c), 1);
+    }
+
+    // When the window manager leaves the keyboard with no window, or with the window behind
+    // the open dialog, the dialog takes it back; while another program has it, it stays there.
+    void dialogTakesBackTheKeyboard_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("no window") << "none" << true;
+        QTest::newRow("the window behind") << "behind" << true;
+        QTest::newRow("the dialog") << "dialog" << false;
+        QTest::newRow("another program") << "other" << false;
+    }
+    void dialogTakesBackTheKeyboard() {
+        QFETCH(QString, holder);
+        QFETCH(bool, taken);
+        TestHome home;
+        QWidget main;
+        main.show();
+        QApplication::setActiveWindow(&main);
+        QVERIFY(QTest::qWaitForWindowActive(&main));
+        DialogMessages boxes;
+        QList<quint64> given;
+        quint64 boxId = 0;
+        bool closed = false;
+        whenModal([&](QWidget* box) {
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            boxId = box->winId();
+            home.windows().keyboard = holder == "none"     ? 0
+                                      : holder == "behind" ? main.winId()
+                                      : holder == "dialog" ? boxId
+                                                           : 4711;
+            // The window manager took the keyboard away from the box.
+            QEvent lost(QEvent::WindowDeactivate);
+            QApplication::sendEvent(box, &lost);
+            QTest::qWait(500);
+            given = home.windows().keyboardGiven;
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+            closed = !box->isVisible();
+        });
+        boxes.ask(Messages::Kind::Information, Messages::Buttons::Ok,
+                  "Information !, keine automatische Eintragung", QString());
+        QCOMPARE(given, taken ? QList<quint64>{boxId} : QList<quint64>{});
+        QVERIFY(closed);
     }
 
     // A "!" set apart by a blank never wraps onto a line of its own, however narrow the

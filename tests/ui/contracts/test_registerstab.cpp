@@ -10,9 +10,12 @@
 #include "ui/app/mainwindow.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/messages.h"
+#include "ui/contracts/receiptfolderspanel.h"
+#include "ui/contracts/registercommands.h"
 #include "ui/contracts/registerdialog.h"
 #include "ui/contracts/registerstab.h"
 #include "ui/contracts/spinelabeldialog.h"
+#include "ui/contracts/spinelabelprint.h"
 #include "uitestsupport.h"
 
 #include <QAction>
@@ -94,12 +97,12 @@ private Q_SLOTS:
         QCOMPARE(s.listTexts(s.tab.registerList()), QStringList{"Noch keine Register angelegt"});
         QCOMPARE(s.listTexts(s.tab.unfiledList()), (QStringList{"Hausrat", "Kfz", "Strom"}));
         s.selectUnfiled("Kfz");
-        s.tab.fileSelected();
+        s.tab.commands()->fileSelected();
         QCOMPARE(s.messages(), QStringList{"Es ist kein Register aktiv oder noch kein Register vorhanden!"});
 
         s.typeInto({"Versicherungen"});
-        s.tab.newRegister();
-        QCOMPARE(s.tab.registerDialog()->windowTitle(), QString("Neues Register anlegen"));
+        s.tab.commands()->newRegister();
+        QCOMPARE(s.tab.commands()->registerDialog()->windowTitle(), QString("Neues Register anlegen"));
         QCOMPARE(s.listTexts(s.tab.registerList()), QStringList{"Versicherungen"});
         QCOMPARE(s.tab.registerList()->currentRow(), 0);
         QCOMPARE(Settings::instance().aktuellesregister, QString("Versicherungen"));
@@ -107,16 +110,16 @@ private Q_SLOTS:
         s.home.messages().clear();
         s.tab.unfiledList()->clearSelection();
         s.tab.unfiledList()->setCurrentRow(-1);
-        s.tab.fileSelected();
+        s.tab.commands()->fileSelected();
         QCOMPARE(s.messages(), QStringList{"Es wurde keine Kostenstelle ausgewählt! "});
         for (const char* name : {"Strom", "Hausrat"}) {
             s.selectUnfiled(name);
-            s.tab.fileSelected();
+            s.tab.commands()->fileSelected();
         }
         QCOMPARE(s.gridNames(), (QStringList{"1 Strom", "2 Hausrat"}));
         QCOMPARE(s.listTexts(s.tab.unfiledList()), QStringList{"Kfz"});
         QCOMPARE(s.tab.currentEntry(), s.contentsInsurance);
-        s.tab.moveCurrent(true);
+        s.tab.commands()->moveCurrent(true);
         QCOMPARE(s.gridNames(), (QStringList{"1 Hausrat", "2 Strom"}));
         QCOMPARE(s.tab.currentEntry(), s.contentsInsurance);
 
@@ -127,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(s.gridNames(), (QStringList{"1 Hausrat", "2 Strom"}));
 
         s.printed.clear();
-        s.tab.printRegisterSheet();
+        s.tab.commands()->printRegisterSheet();
         QCOMPARE(s.printed.size(), 1);
         QCOMPARE(s.printed[0].title, QString("Versicherungen"));
     }
@@ -136,7 +139,7 @@ private Q_SLOTS:
     void registerRefusals() {
         Screen s;
         s.typeInto({"Bank"});
-        s.tab.newRegister();
+        s.tab.commands()->newRegister();
         QStringList states;
         s.tab.execDialog = [&](QDialog& d) {
             auto* dialog = static_cast<RegisterDialog*>(&d);
@@ -150,21 +153,21 @@ private Q_SLOTS:
             d.reject();
             return d.result();
         };
-        s.tab.renameRegister();
+        s.tab.commands()->renameRegister();
         QCOMPARE(states, (QStringList{"Register Name ändern: Bank", "open", "open"}));
         QCOMPARE(s.messages(), (QStringList{"Es gibt schon eine Register, mit dem gleichen \" Name \" !",
                                             "Bitte einen Namen für das Register eingeben!"}));
 
         s.home.messages().clear();
-        s.tab.deleteRegister();
+        s.tab.commands()->deleteRegister();
         QCOMPARE(s.messages(), QStringList{"Soll das Register vom  Bank wirklich gelöscht werden ?"});
         QCOMPARE(s.listTexts(s.tab.registerList()), QStringList{"Noch keine Register angelegt"});
         // The deleted name stays current; its commands refuse instead of doing nothing.
         QCOMPARE(Settings::instance().aktuellesregister, QString("Bank"));
         s.home.messages().clear();
-        s.tab.renameRegister();
-        s.tab.printRegisterSheet();
-        s.tab.printRegisterLabel();
+        s.tab.commands()->renameRegister();
+        s.tab.commands()->printRegisterSheet();
+        s.tab.commands()->printRegisterLabel();
         QCOMPARE(s.messages(),
                  QStringList(3, "Es ist kein Register aktiv oder noch kein Register vorhanden!"));
         QVERIFY(s.printed.isEmpty());
@@ -178,27 +181,27 @@ private Q_SLOTS:
         sel.main = "Auto";
         sel.sub = "Tanken";
         s.fx.session.setSelection(sel);
-        s.tab.addReceiptFolder();
+        s.tab.folders()->addReceiptFolder();
         sel.level = 1;
         sel.sub.clear();
         s.fx.session.setSelection(sel);
-        s.tab.addReceiptFolder();
-        s.tab.addReceiptFolder();
+        s.tab.folders()->addReceiptFolder();
+        s.tab.folders()->addReceiptFolder();
         QCOMPARE(s.messages(),
                  (QStringList{"Erfolgreich hinzugefügt als Nr. 1", "Erfolgreich hinzugefügt als Nr. 2",
                               "Diese Kassenzettel-Kategorie besteht bereits! (Nr. 2)"}));
         QCOMPARE(s.home.messages().shown.last().kind, Messages::Kind::Error);
-        QCOMPARE(s.tab.currentFolder(), qint64(2));
-        s.tab.moveFolder(true);
-        QCOMPARE(s.tab.currentFolder(), qint64(1));
-        QCOMPARE(s.tab.foldersView()->model()->index(0, 1).data().toString(), QString("Auto"));
+        QCOMPARE(s.tab.folders()->currentFolder(), qint64(2));
+        s.tab.folders()->moveFolder(true);
+        QCOMPARE(s.tab.folders()->currentFolder(), qint64(1));
+        QCOMPARE(s.tab.folders()->foldersView()->model()->index(0, 1).data().toString(), QString("Auto"));
 
         s.home.messages().clear();
-        s.tab.clearFolder();
+        s.tab.folders()->clearFolder();
         QCOMPARE(s.messages(), QStringList{"Soll \" Auto \" gelöscht werden ? "});
-        QCOMPARE(s.tab.foldersView()->model()->index(0, 1).data().toString(), QString("-"));
+        QCOMPARE(s.tab.folders()->foldersView()->model()->index(0, 1).data().toString(), QString("-"));
 
-        s.tab.printFolderRegister();
+        s.tab.folders()->printFolderRegister();
         QCOMPARE(s.printed.size(), 1);
         QCOMPARE(s.printed[0].title, QString("Kassenzettel-Register"));
     }
@@ -206,7 +209,7 @@ private Q_SLOTS:
     // The label dialog starts at 48 pt with the preview option; its choice becomes the option.
     void spineLabelSettings() {
         Screen s;
-        s.tab.labelDialog()->fontDialog = [](const QFont& f) {
+        s.tab.spineLabels()->dialog()->fontDialog = [](const QFont& f) {
             QFont chosen = f;
             chosen.setItalic(true);
             chosen.setBold(false);
@@ -222,7 +225,7 @@ private Q_SLOTS:
             dialog->previewBox()->setChecked(false);
             return int(QDialog::Accepted);
         };
-        s.tab.printFolderLabel();
+        s.tab.folders()->printFolderLabel();
         QCOMPARE(seenSize, 48);
         QVERIFY(seenPreview);
         QVERIFY(!Settings::instance().druckvorschau);
@@ -230,11 +233,11 @@ private Q_SLOTS:
         QCOMPARE(s.printed[0].title, QString("Kassenzettel"));
         const QSizeF page = s.printed[0].layout.fullRect(QPageLayout::Millimeter).size();
         QCOMPARE(page, QSizeF(65, 180));
-        QVERIFY(s.tab.labelDialog()->labelFont().bold());
-        QVERIFY(s.tab.labelDialog()->labelFont().italic());
+        QVERIFY(s.tab.spineLabels()->dialog()->labelFont().bold());
+        QVERIFY(s.tab.spineLabels()->dialog()->labelFont().italic());
 
         s.tab.execDialog = [](QDialog&) { return int(QDialog::Rejected); };
-        s.tab.printFolderLabel();
+        s.tab.folders()->printFolderLabel();
         QCOMPARE(s.printed.size(), 1);
     }
 
@@ -279,7 +282,7 @@ private Q_SLOTS:
             static_cast<SpineLabelDialog*>(&d)->previewBox()->setChecked(false);
             return int(QDialog::Accepted);
         };
-        tab->printFolderLabel();
+        tab->folders()->printFolderLabel();
         QAction* preview = w.findChild<QAction*>("MenuDruckvorschau");
         QVERIFY(!preview->isChecked());
         QVERIFY(!Settings::instance().druckvorschau);

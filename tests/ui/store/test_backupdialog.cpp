@@ -165,20 +165,23 @@ private Q_SLOTS:
     void closingWithoutBackup_data() {
         QTest::addColumn<bool>("folderSet");
         QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<bool>("escape");
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QStringList>("calls");
         const QString question = "Datenbank wurde noch nicht gesichert, jetzt sichern ?";
-        QTest::newRow("Nein") << true << false << QStringList{question} << QStringList{"status"};
+        QTest::newRow("Nein") << true << false << false << QStringList{question} << QStringList{"status"};
+        QTest::newRow("Escape, Nein") << false << false << true << QStringList{question} << QStringList{"status"};
         QTest::newRow("Ja, ohne Ordner")
-            << false << true
+            << false << true << false
             << QStringList{question, "Der Pfad für die Datenbank Sicherung fehlt, Sicherung nicht möglich!"}
             << QStringList{"status"};
-        QTest::newRow("Ja, mit Ordner") << true << true << QStringList{question, "SUCCESS"}
+        QTest::newRow("Ja, mit Ordner") << true << true << false << QStringList{question, "SUCCESS"}
                                         << QStringList{"status", "close", "status", "reopen", "status"};
     }
     void closingWithoutBackup() {
         QFETCH(bool, folderSet);
         QFETCH(bool, answerYes);
+        QFETCH(bool, escape);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, calls);
         TestHome home;
@@ -196,7 +199,10 @@ private Q_SLOTS:
         QObject::connect(&f, &BackupDialog::statusChanged, [&] { seen << "status"; });
         f.show();
         home.messages().queueAnswer(answerYes ? Messages::Answer::Yes : Messages::Answer::No);
-        f.closeButton()->click();
+        if (escape)
+            QTest::keyClick(&f, Qt::Key_Escape);
+        else
+            f.closeButton()->click();
         QVERIFY(!f.isVisible());
         QCOMPARE(seen, calls);
         QStringList shown = home.messages().texts();
@@ -204,7 +210,8 @@ private Q_SLOTS:
             shown.last() = "SUCCESS";
         QCOMPARE(shown, texts);
         QCOMPARE(home.messages().shown.first().kind, Messages::Kind::Warning);
-        QCOMPARE(home.messages().shown.first().buttons, Messages::Buttons::YesNo);
+        // The user is closing: No is the default.
+        QCOMPARE(home.messages().shown.first().buttons, Messages::Buttons::YesNoDefaultNo);
     }
 
     // A run that fails (a full disk) is reported once; closing does not ask to run it again.

@@ -11,6 +11,7 @@
 #include "ui/store/journalwindow.h"
 #include "uitestsupport.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
@@ -368,6 +369,28 @@ private Q_SLOTS:
         QVERIFY(!s.journal.purge());
         QCOMPARE(s.home.messages().texts(),
                  QStringList{"Das Protokoll lässt sich höchstens bis heute bereinigen."});
+    }
+
+    // Escape closes the window from its list and from its fields, as a dialog closes.
+    void escapeCloses_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("list") << "GridProtokoll";
+        QTest::newRow("date field") << "EditVon";
+        QTest::newRow("kind") << "ComboArt";
+    }
+    void escapeCloses() {
+        QFETCH(QString, focus);
+        Screen s;
+        s.open();
+        writeThree(s);
+        s.journal.showJournal();
+        QApplication::setActiveWindow(&s.journal);
+        QVERIFY(QTest::qWaitForWindowActive(&s.journal));
+        auto* target = s.journal.findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!s.journal.isVisible());
     }
 };
 

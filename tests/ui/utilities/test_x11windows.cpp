@@ -145,6 +145,38 @@ private Q_SLOTS:
         QVERIFY(maximised);
         QVERIFY(activated);
     }
+
+    // Who has the keyboard: a window, or no program's window (nobody, the pointer's window,
+    // the window manager's own); and giving it to a window.
+    void keyboardWindowAndGivingIt() {
+        const xcb_window_t dialog = window();
+        const xcb_window_t wmOwn = window();
+        const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
+        setList(check, XCB_ATOM_WINDOW, {wmOwn});
+        const auto leave = qScopeGuard([&] {
+            xcb_delete_property(m_c, m_root, check);
+            xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_CURRENT_TIME);
+            for (const xcb_window_t w : {dialog, wmOwn})
+                xcb_destroy_window(m_c, w);
+            xcb_flush(m_c);
+        });
+        for (const xcb_window_t w : {dialog, wmOwn})
+            xcb_map_window(m_c, w);
+        auto focusOn = [&](xcb_window_t w) {
+            QVERIFY(!xcb_request_check(m_c, xcb_set_input_focus_checked(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, w,
+                                                                        XCB_CURRENT_TIME)));
+        };
+        xcb_flush(m_c);
+        X11WindowSystem ws;
+        focusOn(XCB_NONE);
+        QCOMPARE(ws.keyboardWindow().value_or(1), quint64(0));
+        focusOn(XCB_INPUT_FOCUS_POINTER_ROOT);
+        QCOMPARE(ws.keyboardWindow().value_or(1), quint64(0));
+        focusOn(wmOwn);
+        QCOMPARE(ws.keyboardWindow().value_or(1), quint64(0));
+        QVERIFY(ws.giveKeyboard(dialog));
+        QCOMPARE(ws.keyboardWindow().value_or(0), quint64(dialog));
+    }
 };
 
 #else
