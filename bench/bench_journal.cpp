@@ -1,7 +1,8 @@
 // The change journal on the benchmark books: a booking saved with its journal entry, the move
-// of 10,000 bookings taken back, the bytes the journal needs per booking changed and per save
-// of a note sheet, what the guard against writes outside an operation costs, and how long the
-// journal window takes for its first page of a long journal and of the move's 10,000 rows.
+// of 10,000 bookings taken back and the menu's check before it offers that, the bytes the
+// journal needs per booking changed and per save of a note sheet, what the guard against writes
+// outside an operation costs, and how long the journal window takes for its first page of a
+// long journal and of the move's 10,000 rows.
 //   tw_bench_journal [--book /work/benchbooks/bench_1000000.mdb] [--generate 1000000]
 // Without the book file, one of --generate bookings is made first.
 #include "benchtools.h"
@@ -158,6 +159,14 @@ int main(int argc, char** argv) {
     report("move of 10,000 bookings with its journal entry", t.nsecsElapsed() / 1e6, "ms");
     report("journal per booking moved", double(Journal::storedBytes(book) - beforeMove) / numbers.size(),
            "bytes");
+    // The menu asks before it offers the undo whether every row still holds what the move left.
+    report("menu's check of the move's undo (10,000 rows)",
+           BenchTools::timeIt(5,
+                              [&] {
+                                  if (const auto next = Journal::nextUndo(book))
+                                      Journal::refusal(book, *next, false);
+                              }),
+           "ms");
     t.restart();
     const UndoOutcome undone = Journal::undo(book);
     report("move of 10,000 bookings taken back", t.nsecsElapsed() / 1e6, "ms");

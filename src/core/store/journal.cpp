@@ -495,8 +495,14 @@ QString Journal::refusal(Book& book, const JournalEntry& entry, bool redo) {
     QString reason;
     if (!redo && entry.kind == OperationKind::Transfer && !JournalStore::counterpart(book, entry.id))
         reason = unlinkedTransfer();
+    QByteArray changes;
+    if (reason.isEmpty()) {
+        changes = storedChanges(book, entry.id);
+        reason = laterChange(book, entry.id, [&] { return changes; });
+    }
+    // A row another program changed since (no entry tells of it) refuses the step as well.
     if (reason.isEmpty())
-        reason = laterChange(book, entry.id, [&] { return storedChanges(book, entry.id); });
+        reason = JournalApply::rowsNotAsLeft(book, changes);
     if (reason.isEmpty())
         return QString();
     return redo ? redoRefusal(entry.subject, reason) : undoRefusal(entry.subject, reason);

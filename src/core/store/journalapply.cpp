@@ -14,6 +14,7 @@
 #include <QSet>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 
 namespace JournalApply {
@@ -187,8 +188,9 @@ public:
     AttachedRowWriter(Book& book, const QString& schema, QHash<QString, QList<bool>> viewColumns)
         : m_book(book), m_schema(schema), m_viewColumns(std::move(viewColumns)) {}
 
-    // The reason when the row is not as expected; empty when it was written.
-    QString write(sqlite3_changeset_iter* it) {
+    // The reason when the row is not as expected; empty when it was written. With checkOnly
+    // nothing is written.
+    QString write(sqlite3_changeset_iter* it, bool checkOnly = false) {
         const char* tableName = nullptr;
         int columns = 0, op = 0, indirect = 0;
         sqlite3changeset_op(it, &tableName, &columns, &op, &indirect);
@@ -197,11 +199,12 @@ public:
         const RowTerms row = termsOf(it, names, m_viewColumns.value(table), columns, op);
         const QByteArray target =
             m_schema.toUtf8() + '.' + '"' + QByteArray(tableName).replace('"', "\"\"") + '"';
-        const QString described = describeRow(table, row.key);
         const bool exists = count(target, row.keyTerms, row.keyValues) > 0;
         if (op == SQLITE_INSERT) {
             if (exists)
-                return conflictReason(SQLITE_CHANGESET_CONFLICT, described);
+                return conflictReason(SQLITE_CHANGESET_CONFLICT, describeRow(table, row.key));
+            if (checkOnly)
+                return QString();
             QByteArrayList marks;
             for (int c = 0; c < columns; ++c)
                 marks << "?";
@@ -211,10 +214,12 @@ public:
             return QString();
         }
         if (!exists)
-            return conflictReason(SQLITE_CHANGESET_NOTFOUND, described);
+            return conflictReason(SQLITE_CHANGESET_NOTFOUND, describeRow(table, row.key));
         if (!row.oldTerms.isEmpty() &&
             count(target, row.keyTerms + row.oldTerms, row.keyValues + row.oldValues) == 0)
-            return conflictReason(SQLITE_CHANGESET_DATA, described);
+            return conflictReason(SQLITE_CHANGESET_DATA, describeRow(table, row.key));
+        if (checkOnly)
+            return QString();
         if (op == SQLITE_DELETE)
             run("delete from " + target + " where " + row.keyTerms.join(" and "), {row.keyValues});
         else if (!row.setTerms.isEmpty())
@@ -277,12 +282,19 @@ private:
         return row;
     }
 
+    // The lookups repeat for every row of a table: each is prepared once.
     qint64 count(const QByteArray& target, const QByteArrayList& terms, const QList<sqlite3_value*>& values) {
-        RawStatement st(m_book,
-                        ("select count(*) from " + target + " where " + terms.join(" and ")).constData());
+        const QByteArray sql = "select count(*) from " + target + " where " + terms.join(" and ");
+        std::shared_ptr<RawStatement>& cached = m_lookups[sql];
+        if (!cached)
+            cached = std::make_shared<RawStatement>(m_book, sql.constData());
+        RawStatement& st = *cached;
+        sqlite3_clear_bindings(st.get());
         bind(st, {values});
         st.step();
-        return st.integer(0);
+        const qint64 n = st.integer(0);
+        st.reset();
+        return n;
     }
 
     void run(const QByteArray& sql, const QList<QList<sqlite3_value*>>& values) {
@@ -302,6 +314,7 @@ private:
     const QString m_schema;
     const QHash<QString, QList<bool>> m_viewColumns;
     QHash<QString, QList<QByteArray>> m_columnNames;
+    QHash<QByteArray, std::shared_ptr<RawStatement>> m_lookups;
 };
 
 } // namespace
@@ -359,6 +372,35 @@ QString applyInverseAttached(Book& book, const QString& schema, const QByteArray
     }
     sqlite3changeset_finalize(it);
     return reason;
+}
+
+// Whether the rows still hold what `changes` left in them, read only. The menu asks before it
+// offers a step: a row another program changed since would refuse it.
+QString rowsNotAsLeft(Book& book, const QByteArray& changes) {
+    try {
+        if (const QString reason = changedShape(book, changes); !reason.isEmpty())
+            return reason;
+        const QByteArray inverse = inverted(changes);
+        sqlite3_changeset_iter* it = nullptr;
+        if (sqlite3changeset_start(&it, int(inverse.size()), const_cast<char*>(inverse.constData())) !=
+            SQLITE_OK)
+            return QString();
+        AttachedRowWriter checker(book, QStringLiteral("main"),
+                                  viewColumnsOf(book, changes, QStringLiteral("main")));
+        QString reason;
+        try {
+            while (reason.isEmpty() && sqlite3changeset_next(it) == SQLITE_ROW)
+                reason = checker.write(it, true);
+        } catch (...) {
+            sqlite3changeset_finalize(it);
+            throw;
+        }
+        sqlite3changeset_finalize(it);
+        return reason;
+    } catch (const DbError&) {
+        // What cannot be read here is told by the step itself.
+        return QString();
+    }
 }
 
 } // namespace JournalApply

@@ -19,4 +19,8 @@ QString applyInverse(Book& book, const QByteArray& changes);
 // The same for the book attached as `schema`, row by row with the engine's checks.
 QString applyInverseAttached(Book& book, const QString& schema, const QByteArray& changes);
 
+// Whether every row still holds what `changes` left in it (read only, for the menu); the reason
+// the step would be refused when not, else empty.
+QString rowsNotAsLeft(Book& book, const QByteArray& changes);
+
 } // namespace JournalApply

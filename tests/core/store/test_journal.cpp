@@ -172,23 +172,50 @@ private slots:
         QCOMPARE(bookRows(b), before);
     }
 
-    // A row changed behind the journal's back (another program, a tool) refuses too.
+    // A row changed behind the journal's back (another program, a tool) refuses too, and the
+    // menu knows it before the step is tried; what the views remember never refuses.
+    void unjournalledChangeRefusesUndo_data() {
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<QString>("behind");
+        QTest::addColumn<QString>("refusal"); // %1: the booking's number
+        QTest::newRow("deleted, then back") << "delete from Zahlungen_TB where Nr = %1"
+                                            << "insert into Zahlungen_TB (Nr, Zahlungsbetrag) values (%1, 1)"
+                                            << "Die Buchung Nr. %1 besteht bereits wieder.";
+        QTest::newRow("changed, then changed again")
+            << "update Zahlungen_TB set Zahlungsbetrag = -7.77 where Nr = %1"
+            << "update Zahlungen_TB set Zahlungsbetrag = -99.99 where Nr = %1"
+            << "Die Buchung Nr. %1 wurde inzwischen anders geändert.";
+        QTest::newRow("changed, then deleted")
+            << "update Zahlungen_TB set Zahlungsbetrag = -7.77 where Nr = %1"
+            << "delete from Zahlungen_TB where Nr = %1"
+            << "Die Buchung Nr. %1 ist nicht mehr vorhanden.";
+        QTest::newRow("the period remembered since") << "update Zusatztabelle set Merklist = 'Milch'"
+                                                     << "update Zusatztabelle set letzteauswahl = 7"
+                                                     << "";
+    }
     void unjournalledChangeRefusesUndo() {
+        QFETCH(QString, done);
+        QFETCH(QString, behind);
+        QFETCH(QString, refusal);
         TestHome home;
         Book b;
         openNewBook(b, home.file("a.mdb"));
         const qint64 nr = addBooking(b, -12.5);
-        run(b, "Buchung gelöscht", OperationKind::Booking,
-            {QString("delete from Zahlungen_TB where Nr = %1").arg(nr)});
-        writeBehindTheProgram(
-            b.path(), {QString("insert into Zahlungen_TB (Nr, Zahlungsbetrag) values (%1, 1)").arg(nr)});
+        const auto withNr = [&](const QString& sql) { return sql.contains("%1") ? sql.arg(nr) : sql; };
+        run(b, "Geändert", OperationKind::Booking, {withNr(done)});
+        writeBehindTheProgram(b.path(), {withNr(behind)});
+        const qint64 entries = Journal::count(b);
+        const auto next = Journal::nextUndo(b);
+        QCOMPARE(next->name, QString("Geändert"));
+        const QString expected =
+            refusal.isEmpty()
+                ? QString()
+                : QString("\"Geändert\" kann nicht rückgängig gemacht werden. ") + refusal.arg(nr);
+        QCOMPARE(Journal::refusal(b, *next, false), expected);
         const UndoOutcome u = Journal::undo(b);
-        QVERIFY(!u.done);
-        QCOMPARE(u.refusal,
-                 QString("\"Buchung gelöscht\" kann nicht rückgängig gemacht werden. Die Buchung Nr. %1 "
-                         "besteht bereits wieder.")
-                     .arg(nr));
-        QCOMPARE(Journal::entries(b).size(), 1);
+        QCOMPARE(u.done, refusal.isEmpty());
+        QCOMPARE(u.refusal, expected);
+        QCOMPARE(Journal::count(b), entries + (u.done ? 1 : 0));
     }
 
     // Purging keeps the later entries and journals itself; it is never offered for undo.
