@@ -117,7 +117,12 @@ void stripBudgetSchema(Book& b) {
     b.exec("drop table if exists Budget_TB");
 }
 
+void stripClosings(Book& b) {
+    b.exec("drop table if exists Abschluss_TB");
+}
+
 void dropJournalLinks(Book& b) {
+    stripClosings(b);
     b.exec("drop table if exists Protokoll_Gegenbuch");
 }
 

@@ -31,6 +31,7 @@ QString describeRow(const QString& table, const QList<QVariant>& key) {
         {QStringLiteral("fav_tabelle"), QStringLiteral("Der Favorit Nr. %1")},
         {QStringLiteral("importe_tb"), QStringLiteral("Der Import Nr. %1")},
         {QStringLiteral("budget_tb"), QStringLiteral("Das Budget Nr. %1")},
+        {QStringLiteral("abschluss_tb"), QStringLiteral("Der Abschluss Nr. %1")},
     };
     const QString k = JournalStore::keyText(key);
     const auto it = names.constFind(table.toLower());

@@ -24,6 +24,7 @@ enum class OperationKind {
     Favourite,
     Settings,
     Budget,
+    Closing, // a period closed: journalled, never undone
     View, // what the book remembers of the views (last period, open branches): journalled, never undone
     Undo,
     Redo,

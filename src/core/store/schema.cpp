@@ -6,6 +6,7 @@
 #include "jetsql.h"
 #include "journal.h"
 #include "journalstore.h"
+#include "periodclosing.h"
 #include "query.h"
 #include "settingsrow.h"
 #include "utilities/passwordhash.h"
@@ -297,6 +298,7 @@ const std::vector<Step>& upgradeSteps() {
              });
          }},
         {"4.8", "4.9", [](Book& b, const PasswordSettings&) { JournalStore::createLinkTable(b); }},
+        {"4.9", "5.0", [](Book& b, const PasswordSettings&) { PeriodClosing::createTable(b); }},
     };
     return steps;
 }
@@ -538,6 +540,7 @@ void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings
     keyImportRuleStates(b);
     Journal::createTables(b);
     createBudgetTable(b);
+    PeriodClosing::createTable(b);
     b.exec(bookingsViewSql());
     b.exec(costCentresViewSql());
 

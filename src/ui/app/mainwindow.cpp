@@ -36,6 +36,7 @@
 #include "ui/notes/notestab.h"
 #include "ui/notes/todopanel.h"
 #include "ui/store/backupdialog.h"
+#include "ui/store/closeperiodcommand.h"
 #include "ui/store/journalwindow.h"
 #include "ui/store/undocommands.h"
 #include "ui/utilities/appearancepanel.h"
@@ -163,6 +164,7 @@ std::vector<MainWindow::PartFactory> MainWindow::standardParts() {
         mainPart<AppearancePanel>(),
         mainPart<UndoCommands>(),
         mainPart<JournalWindow>(),
+        mainPart<ClosePeriodCommand>(),
         // Work without a place of its own.
         feature<ReminderCheck>(),
         feature<DriveWatch>(),

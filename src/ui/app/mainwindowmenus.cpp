@@ -37,6 +37,8 @@ void MainWindow::buildMenus() {
     add(editMenu, QStringLiteral("Wiederholen"), "MenuWiederholen");
     editMenu->addSeparator();
     add(editMenu, QStringLiteral("Änderungsprotokoll ..."), "MenuAenderungsprotokoll");
+    editMenu->addSeparator();
+    add(editMenu, QStringLiteral("Zeitraum abschließen ..."), "MenuZeitraumAbschliessen");
 
     QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("Einstellungen"));
     settingsMenu->setObjectName(QStringLiteral("MenuEinstellungen"));

@@ -1,5 +1,7 @@
 #include "journalmodels.h"
 
+#include <QFont>
+
 namespace JournalModels {
 
 QStringList EntryColumns::titles() {
@@ -29,6 +31,14 @@ QVariant EntryColumns::tip(const Row& e, int column) {
     if (column == Instance)
         return e.user + QStringLiteral("\nProgramm-Kennung ") + e.instance;
     return {};
+}
+
+QVariant EntryColumns::font(const Row& e) {
+    if (e.kind != OperationKind::Closing)
+        return {};
+    QFont bold;
+    bold.setBold(true);
+    return bold;
 }
 
 QStringList ChangeColumns::titles() {

@@ -74,6 +74,8 @@ public:
     DateField* toField() const { return m_to; }
     QComboBox* kindBox() const { return m_kindBox; }
     QPushButton* purgeButton() const { return m_purgeButton; }
+    // How far the book is closed ("Abgeschlossen bis …").
+    QLabel* closingLabel() const { return m_closingLabel; }
     // The entries listed and the rows of the one chosen, as the lists show them.
     int entryCount() const;
     QStringList entryTexts(int row) const;
@@ -91,6 +93,9 @@ private:
     void showChanges();
     void updateFilterTexts();
     QString filterDescription() const;
+    // The closings: the newest for the window, all of them for the print.
+    QString closingText() const;
+    QString closingsDescription() const;
     bool bookOpen() const;
 
     QPointer<BookSession> m_session;
@@ -104,6 +109,7 @@ private:
     QLabel* m_bookingLabel = nullptr;
     QPushButton* m_allButton = nullptr;
     QLabel* m_countLabel = nullptr;
+    QLabel* m_closingLabel = nullptr;
     QPushButton* m_purgeButton = nullptr;
     qint64 m_bookingNr = 0;
     QString m_bookingText;

@@ -105,9 +105,9 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 49);
+        QCOMPARE(session.versionNumber(), 50);
         QVERIFY(stepSawTables);
-        QCOMPARE(told, QStringList{"Datenbank (Version 4.9), neu erstellt!"});
+        QCOMPARE(told, QStringList{"Datenbank (Version 5.0), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
         // The views of the new schema answer on the fresh connection.
         QCOMPARE(Query::scalar(session.book(), "select count(*) from Abfrage2").toInt(), 0);
@@ -127,7 +127,7 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 49);
+        QCOMPARE(session.versionNumber(), 50);
         QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                                     "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
                                     "Datenbankupdate 4.7 erfolgreich", "Datenbankupdate 4.8 erfolgreich",

@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(w.currentBookName(), QString("Talerwerk.mdb"));
         const QStringList texts = home.messages().texts();
-        QVERIFY(texts.contains("Datenbank (Version 4.9), neu erstellt!"));
+        QVERIFY(texts.contains("Datenbank (Version 5.0), neu erstellt!"));
         QCOMPARE(texts.last(), QString("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
         QVERIFY(texts.contains(
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
