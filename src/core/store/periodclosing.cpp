@@ -221,8 +221,6 @@ void close(Book& book, const QDate& until) {
     insert.bind(QStringLiteral("Benutzer"), book.programInstance().user);
     insert.exec();
     op.commit();
-    // The bookings up to the day show as closed from now on.
-    book.noteChanged(BookChange::Bookings);
 }
 
 bool isClosed(const QDate& closedUntil, const QDate& bookingDate) {

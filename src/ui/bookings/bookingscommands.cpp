@@ -143,9 +143,7 @@ void BookingsCommands::openBookingDialog() {
 }
 
 void BookingsCommands::editBooking(qint64 nr) {
-    if (!book() || !m_bookingDialog)
-        return;
-    if (refusedAsClosed(nr, int(PeriodClosing::Write::Change)))
+    if (!book() || refusedAsClosed(nr, int(PeriodClosing::Write::Change)) || !m_bookingDialog)
         return;
     OnTopSuspend guard;
     if (m_bookingDialog->prepareEdit(nr))
