@@ -30,6 +30,7 @@
 #include "benchtools.h"
 #include "bookgen.h"
 #include "bookings/bookingentry.h"
+#include "floors.h"
 #include "bookings/bookingstore.h"
 #include "session/booksession.h"
 #include "store/book.h"
@@ -280,6 +281,8 @@ QString sourceBook(Child& c, const QString& dir) {
     return source;
 }
 
+void searchesTabsAndJournal(Child& c, MainWindow& window);
+
 int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
     QTemporaryDir home;
     Home::set(home.path());
@@ -438,6 +441,13 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
         }
         return -1;
     };
+    struct SortFigure {
+        int col;
+        bool descending;
+        double ms;
+        int rows;
+    };
+    QVector<SortFigure> sorts;
     for (int col = 0; col < ColumnCount; ++col) {
         bool descending = false;
         if (sortedColumn(&descending) != col) {
@@ -453,10 +463,10 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
             if (r >= 2)
                 ms[descending ? 1 : 0] << one;
         }
+        // Their floors come at the end of the run (std::sort's keys would count into the
+        // memory of the program).
         for (int d = 0; d < 2; ++d)
-            c.line("sort",
-                   BookingsModel::plainTitle(col) + (d ? QStringLiteral(" ab") : QStringLiteral(" auf")),
-                   median(ms[d]), c.rows());
+            sorts.push_back({col, d == 1, median(ms[d]), c.rows()});
     }
     if (bool d = false; sortedColumn(&d) != ColDate || d) {
         clickHeader(header, ColDate);
@@ -522,9 +532,83 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
                      [&] { clickTab(window.tabs(), QStringLiteral("BookingsTab")); }, &anyProbe);
         c.line("panel", QStringLiteral("Tab \"Jahresübersicht\""), ms);
     }
+    searchesTabsAndJournal(c, window);
     c.out << "rss\t" << size << '\t' << MemoryUse::peakResidentKb() << '\n';
     c.out.flush();
+    // Each sort beside its floor in the same run: std::sort of the same keys over every
+    // booking, and the ratio.
+    std::map<int, double> floors;
+    for (const SortFigure& f : sorts) {
+        if (!floors.count(f.col))
+            floors[f.col] = Floors::stdSortMs(session.bookingIndex(), f.col, runs);
+        const double floor = floors[f.col];
+        c.line("sort",
+               BookingsModel::plainTitle(f.col) + (f.descending ? QStringLiteral(" ab") : QStringLiteral(" auf")) +
+                   QStringLiteral(" (std::sort derselben Schlüssel %1 ms, Verhältnis %2)")
+                       .arg(floor, 0, 'f', 1)
+                       .arg(f.ms / std::max(0.1, floor), 0, 'f', 2),
+               f.ms, f.rows);
+    }
     return 0;
+}
+
+// The rest of a session, for the memory it takes: searches typed into the field (the first
+// with the longest time the window did not answer), every tab once, the journal window.
+void searchesTabsAndJournal(Child& c, MainWindow& window) {
+    clickTab(window.tabs(), QStringLiteral("BookingsTab"));
+    c.settle();
+    auto* field = c.find<QLineEdit>("EditSuche");
+    if (!field) {
+        std::fprintf(stderr, "no search field\n");
+        return;
+    }
+    auto search = [&](const QString& text) {
+        field->setFocus();
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    auto leave = [&] {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Escape);
+    };
+    {
+        StallWatch stall;
+        stall.start();
+        const double ms = c.timed([&] { search(QStringLiteral("aldi")); });
+        c.settle();
+        c.line("search", QStringLiteral("erste Suche \"aldi\""), ms, c.rows());
+        c.line("search", QStringLiteral("erste Suche: längste Zeit ohne Antwort"), stall.stop());
+        leave();
+        c.settle();
+    }
+    for (const char* text : {"aldi", "12", "31.01.", ">100", "\"netto (rot)\"", "Tanken 2021", "nichtda"}) {
+        int rows = 0;
+        const double ms = c.median([&] { search(QString::fromUtf8(text)); },
+                                   [&] {
+                                       rows = c.rows();
+                                       leave();
+                                   });
+        c.line("search", QStringLiteral("Suche ") + QString::fromUtf8(text), ms, rows);
+    }
+    // Every tab once and back, then the journal window.
+    QTabWidget* tabs = window.tabs();
+    for (int i = 0; i < tabs->count(); ++i) {
+        const QString name = tabs->widget(i)->objectName();
+        const double ms = c.timed([&] { clickTab(tabs, name); }, c.any);
+        c.settle();
+        c.line("tab", QStringLiteral("Tab \"") + tabs->tabText(i) + QLatin1Char('"'), ms);
+    }
+    clickTab(tabs, QStringLiteral("BookingsTab"));
+    c.settle();
+    if (QAction* journal = window.findChild<QAction*>(QStringLiteral("MenuAenderungsprotokoll"))) {
+        const double ms = c.timed([&] { journal->trigger(); }, c.any);
+        c.settle();
+        c.line("tab", QStringLiteral("Fenster \"Änderungsprotokoll\""), ms);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("TAenderungsprotokollform"))
+                w->close();
+        c.settle();
+    }
 }
 
 // The program end with the fixed costs of every contract due: the window is closed as the
@@ -708,6 +792,10 @@ QString target(const QString& group, const QString& name, int size) {
                    : QStringLiteral("≤ 35");
     if (group == QLatin1String("write"))
         return QStringLiteral("≤ 30");
+    if (group == QLatin1String("search"))
+        return name.contains(QLatin1String("ohne Antwort")) ? QStringLiteral("≤ 100")
+               : huge                                       ? QStringLiteral("≤ 50")
+                                                            : QString();
     if (group == QLatin1String("end") && name.contains(QLatin1String("ohne Antwort")))
         return QStringLiteral("≤ 100");
     if (group == QLatin1String("end") && name.contains(QLatin1String("Zusammenfassung")))

@@ -14,6 +14,7 @@
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookgen.h"
+#include "floors.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookinglist.h"
@@ -96,8 +97,18 @@ int runChild(int size, const QString& dir, int runs) {
          start.nsecsElapsed() / 1e6);
     index.finishLoad(book, true);
     line(QStringLiteral("start"), QStringLiteral("Index im Hintergrund fertig"), start.nsecsElapsed() / 1e6);
-    line(QStringLiteral("load"), QStringLiteral("Index laden (synchron)"),
-         timeIt(runs, [&] { index.load(book); }));
+    // The load beside its floor, alternately, so that both see the same machine.
+    QVector<double> loads, floors;
+    for (int r = 0; r < runs; ++r) {
+        floors << Floors::engineReadMs(work, 1);
+        QElapsedTimer t;
+        t.start();
+        index.load(book);
+        loads << t.nsecsElapsed() / 1e6;
+    }
+    const double loadMs = median(loads), floorMs = median(floors);
+    line(QStringLiteral("load"), QStringLiteral("Index laden (synchron)"), loadMs,
+         QStringLiteral("\t\t%1\t%2").arg(floorMs, 0, 'f', 1).arg(loadMs / floorMs, 0, 'f', 2));
     const long afterLoadKb = MemoryUse::residentKb();
 
     struct Period {
@@ -168,9 +179,11 @@ int runChild(int size, const QString& dir, int runs) {
             BookingFilter f = all;
             f.sortField = columnField(col);
             f.descending = desc;
+            const double ms = timeIt(runs, [&] { index.query(f); });
+            const double floor = Floors::stdSortMs(index, col, runs);
             line(QStringLiteral("sort"),
-                 columnField(col) + (desc ? QStringLiteral(" ab") : QStringLiteral(" auf")),
-                 timeIt(runs, [&] { index.query(f); }));
+                 columnField(col) + (desc ? QStringLiteral(" ab") : QStringLiteral(" auf")), ms,
+                 QStringLiteral("\t\t%1\t%2").arg(floor, 0, 'f', 1).arg(ms / std::max(0.1, floor), 0, 'f', 2));
         }
     }
 
@@ -238,9 +251,11 @@ int main(int argc, char** argv) {
     const QStringList sizes =
         arg(args, QStringLiteral("--sizes"), QStringLiteral("10000,100000,1000000")).split(QLatin1Char(','));
     const QLocale de(QLocale::German);
-    QStringList table{
-        QStringLiteral("| Buchungen im Buch | Messung | Index (ms) | Zeilen | SQL heute (ms) |"),
-        QStringLiteral("|---:|---|---:|---:|---:|")};
+    // The floor of a load is the engine reading the same columns, of a sort std::sort of the
+    // same keys, both measured in the same run.
+    QStringList table{QStringLiteral("| Buchungen im Buch | Messung | Index (ms) | Zeilen | SQL heute (ms) | "
+                                     "Untergrenze (ms) | Verhältnis |"),
+                      QStringLiteral("|---:|---|---:|---:|---:|---:|---:|")};
     QStringList memory{
         QStringLiteral("| Buchungen im Buch | RSS nach Laden (MB) | Spitzen-RSS (MB) | Index (MB) |"),
         QStringLiteral("|---:|---:|---:|---:|")};
@@ -264,12 +279,13 @@ int main(int argc, char** argv) {
             } else if (f.size() >= 4) {
                 const bool view = f[0] == QLatin1String("view");
                 const bool side = f[0] == QLatin1String("side");
-                table << QStringLiteral("| %1 | %2 | %3 | %4 | %5 |")
+                table << QStringLiteral("| %1 | %2 | %3 | %4 | %5 | %6 | %7 |")
                              .arg(de.toString(f[1].toInt()), f[2], f[3],
                                   view || f[0] == QLatin1String("filter") ? f.value(4) : QString(),
                                   view   ? f.value(5)
                                   : side ? f.value(4)
-                                         : QString());
+                                         : QString(),
+                                  f.value(6), f.value(7));
             }
         }
         if (child.exitCode() != 0)

@@ -72,17 +72,28 @@ QByteArray ucs2(const QString& s) {
     return out;
 }
 
-// Text of a column: compressed (0xff 0xfe, then one byte per character) when every
-// character fits a byte, else UCS-2.
+// Text of a column: compressed (0xff 0xfe, then one byte per character, a zero byte
+// switching to two bytes per character and back), else UCS-2. A character with a zero
+// byte cannot stand among two-byte characters, so text holding one stays UCS-2.
 QByteArray encodeText(const QString& s, bool compress) {
     bool fits = compress && !s.isEmpty();
     for (QChar c : s)
-        fits = fits && c.unicode() > 0 && c.unicode() < 0x100;
+        fits = fits && c.unicode() != 0 && (c.unicode() < 0x100 || (c.unicode() & 0xff) != 0);
     if (!fits)
         return ucs2(s);
     QByteArray out("\xff\xfe", 2);
-    for (QChar c : s)
-        out.append(char(c.unicode()));
+    bool oneByte = true;
+    for (QChar c : s) {
+        const bool small = c.unicode() < 0x100;
+        if (small != oneByte) {
+            out.append('\0');
+            oneByte = small;
+        }
+        if (small)
+            out.append(char(c.unicode()));
+        else
+            append16(out, c.unicode());
+    }
     return out;
 }
 

@@ -145,9 +145,11 @@ Money Line::planUpTo(int month) const {
 }
 
 Money Line::actualUpTo(int month) const {
+    // Only months with a plan: what was booked before a budget began is no part of it.
     Money m;
     for (int i = 0; i < month; ++i)
-        m += actual[size_t(i)];
+        if (planned[size_t(i)])
+            m += actual[size_t(i)];
     return m;
 }
 
@@ -209,9 +211,11 @@ Report makeReport(const QList<Budget>& budgets, const Actuals& actuals, int year
             continue;
         Line& t = l.key.income ? r.incomes : r.expenses;
         for (size_t m = 0; m < 12; ++m) {
+            if (!l.planned[m])
+                continue;
             t.plan[m] += l.plan[m];
             t.actual[m] += l.actual[m];
-            t.planned[m] = t.planned[m] || l.planned[m];
+            t.planned[m] = true;
         }
     }
     return r;

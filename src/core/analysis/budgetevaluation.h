@@ -61,6 +61,8 @@ struct Line {
     std::array<Money, 12> plan{}, actual{};
     std::array<bool, 12> planned{}; // a budget holds in the month
 
+    // The year up to and including month: the months with a plan only. The sums of all
+    // budgeted categories count a category's actual only in its planned months too.
     Money planUpTo(int month) const;
     Money actualUpTo(int month) const;
     bool plannedUpTo(int month) const;

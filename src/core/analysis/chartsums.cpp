@@ -55,16 +55,16 @@ QPair<QDate, QDate> periodOf(const Filter& f) {
 Pie pieOf(const Source& source, const Filter& f, bool income, std::optional<qint64> mainNumber) {
     const auto [from, to] = periodOf(f);
     const std::optional<bool> side = f.netting ? std::nullopt : std::optional<bool>(income);
-    std::map<qint64, Money> sums;
+    std::map<qint64, Money> sums, unrated;
     source.forEach(from, to, [&](const Row& r) {
         if (!kindMatches(r, f.kind) || !sideMatches(r, side))
             return;
-        if (mainNumber) {
-            if (r.category == *mainNumber)
-                sums[r.subcategory] += r.amount;
-        } else {
-            sums[r.category] += r.amount;
-        }
+        if (mainNumber && r.category != *mainNumber)
+            return;
+        const qint64 key = mainNumber ? r.subcategory : r.category;
+        sums[key] += r.amount;
+        if (r.unrated)
+            unrated[key] += r.amount;
     });
     Pie pie;
     const auto names = mainNumber ? source.subCategories(*mainNumber) : source.mainCategories();
@@ -76,6 +76,8 @@ Pie pieOf(const Source& source, const Filter& f, bool income, std::optional<qint
         if (income ? sum.raw() > 0 : sum.raw() < 0) {
             pie.slices.append({key, name, sum});
             pie.total += sum;
+            if (const auto u = unrated.find(key); u != unrated.end())
+                pie.unrated += u->second;
         }
     }
     return pie;
@@ -106,14 +108,15 @@ void Source::forEach(const QDate& from, const QDate& to, const std::function<voi
             r.interval = k.interval;
             r.direction = directionOf(it->stored(Bookings::IndexRow::Income));
             r.amount = m_index->money(*it);
+            r.unrated = it->excludedFromEvaluation();
             visit(r);
         }
         return;
     }
     // By year, then by the parsed date: stored dates may carry a time of day.
     Query q(m_book, QStringLiteral("select Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-                                   "Unterkat_id from Zahlungen_TB where Year(Zahlungsdatum) between :von "
-                                   "and :bis order by Zahlungsdatum"));
+                                   "Unterkat_id, Ohnewertung from Zahlungen_TB where Year(Zahlungsdatum) "
+                                   "between :von and :bis order by Zahlungsdatum"));
     q.bind(QStringLiteral("von"), from.year());
     q.bind(QStringLiteral("bis"), to.addDays(-1).year());
     q.open();
@@ -134,6 +137,7 @@ void Source::forEach(const QDate& from, const QDate& to, const std::function<voi
         else
             r.direction = q.integer(QStringLiteral("Einnahme")) != 0 ? Direction::Income : Direction::Expense;
         r.amount = q.money(QStringLiteral("Zahlungsbetrag"));
+        r.unrated = q.boolean(QStringLiteral("Ohnewertung"));
         visit(r);
     }
 }

@@ -17,7 +17,9 @@ class BookingIndex;
 // The sums behind the charts tab: income and expense pies by main or sub-category, a
 // category's months of a year with their average, and a category's years. They are
 // computed from the session's copy of the bookings when it is ready, else by SQL; both
-// give the same figures. Money is summed in ten-thousandths throughout.
+// give the same figures. Money is summed in ten-thousandths throughout. Bookings "Ohne
+// Wertung" count like every other (the sums under the bookings leave them out); a pie says
+// how much of its total they make.
 namespace Charts {
 
 // Which bookings count: all, the fixed costs of contracts (interval other than the
@@ -44,6 +46,7 @@ struct Row {
     bool hasInterval = false;
     Direction direction = Direction::Unknown;
     Money amount;
+    bool unrated = false; // "Ohne Wertung"
 };
 
 // Where the bookings come from: the copy in memory when given and ready, else the book.
@@ -77,6 +80,7 @@ struct Slice {
 struct Pie {
     QVector<Slice> slices; // alphabetical; only sums of the pie's sign
     Money total;
+    Money unrated; // the part of total booked "Ohne Wertung"
 };
 
 // The main categories with a positive (income) or negative (expense) sum in the period.

@@ -1,14 +1,17 @@
 #include "tableexport.h"
 
 #include "app/textfile.h"
+#include "app/wholefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include <xlsxwriter.h>
@@ -20,60 +23,6 @@ namespace {
 
 constexpr int kProgressStep = 2000;
 constexpr qint64 kChunk = 1 << 16;
-
-// A file written in one step: a temporary file beside the target, renamed over it at the
-// end. Every write and the flush are checked, since the rename alone would cover a full
-// disk with an empty or short file.
-class WholeFile {
-public:
-    explicit WholeFile(const QString& path)
-        : m_path(path), m_existed(QFileInfo::exists(path)), m_file(path) {}
-
-    bool open() {
-        if (m_file.open(QIODevice::WriteOnly))
-            return true;
-        return fail(m_file.errorString());
-    }
-    bool write(const QByteArray& bytes) {
-        if (m_file.write(bytes) == bytes.size())
-            return true;
-        return fail(writeReason());
-    }
-    bool commit() {
-        if (!m_file.flush() || m_file.error() != QFileDevice::NoError)
-            return fail(writeReason());
-        if (!m_file.commit())
-            return fail(m_file.errorString());
-        return true;
-    }
-    void cancel() { m_file.cancelWriting(); }
-    QString error() const { return m_error; }
-
-    // "Die Datei … konnte nicht geschrieben werden (Grund). …" with what became of the target.
-    static QString message(const QString& path, const QString& reason, bool existed) {
-        return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden (%2).\n\n%3")
-            .arg(path, reason,
-                 existed ? QStringLiteral("Die bisherige Datei bleibt unverändert.")
-                         : QStringLiteral("Es wurde keine Datei angelegt."));
-    }
-
-private:
-    QString writeReason() const {
-        const QString system = m_file.errorString();
-        return system.isEmpty() ? QStringLiteral("Schreibfehler, ist der Datenträger voll?")
-                                : QStringLiteral("Schreibfehler, ist der Datenträger voll? ") + system;
-    }
-    bool fail(const QString& reason) {
-        m_file.cancelWriting();
-        m_error = message(m_path, reason, m_existed);
-        return false;
-    }
-
-    QString m_path;
-    bool m_existed;
-    QSaveFile m_file;
-    QString m_error;
-};
 
 bool tellProgress(const Progress& progress, int done, int total) {
     return !progress || progress(done, total);
@@ -264,9 +213,58 @@ int wrappedLines(const QString& text, double width) {
     return lines;
 }
 
-QString workbookFailure(lxw_error error) {
-    return QStringLiteral("Die Excel-Datei ließ sich nicht erstellen: ") +
-           QString::fromUtf8(lxw_strerror(error));
+// libxlsxwriter does not see failed writes of its temporary parts; after a failure a
+// trial write of a MiB into the same folder shows whether the disk was the reason. Gives
+// the system's error number, 0 when the write went through.
+int trialWrite(const QString& folder) {
+    QFile f(QDir(folder).filePath(QStringLiteral("probe")));
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly))
+        return errno;
+    const QByteArray block(1 << 16, '\0');
+    int error = 0;
+    for (int i = 0; i < 16 && error == 0; ++i) {
+        errno = 0;
+        if (f.write(block) != block.size())
+            error = errno != 0 ? errno : EIO;
+    }
+    errno = 0;
+    if (error == 0 && !f.flush())
+        error = errno != 0 ? errno : EIO;
+    f.close();
+    f.remove();
+    return error;
+}
+
+// Why libxlsxwriter could not build the workbook in its folder (work), in German: the
+// system's reason (a full disk above all), else what the library reports. Its own texts
+// ("Zip generic error ZIP_ERRNO") mean nothing to a user.
+QString workbookFailure(lxw_error error, int systemError, const QString& work) {
+    const QString where = QStringLiteral("beim Zusammenstellen im temporären Ordner \"%1\"")
+                              .arg(QDir::toNativeSeparators(QFileInfo(work).absolutePath()));
+    switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return QStringLiteral("zu wenig Arbeitsspeicher");
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: {
+        // Only an error of writing is taken as the reason; errno may hold anything else.
+        const bool writing = systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG ||
+                             systemError == EROFS || systemError == EIO || systemError == EACCES;
+        const int disk = writing ? systemError : trialWrite(work);
+        return disk != 0 ? WholeFile::reason(disk, QDir(work).filePath(QStringLiteral("mappe.xlsx"))) +
+                               QStringLiteral(", ") + where
+                         : QStringLiteral("die Arbeitsmappe ließ sich nicht zusammenstellen, ") + where;
+    }
+    default:
+        return QStringLiteral("die Excel-Ausgabe meldet den inneren Fehler Nr. %1").arg(int(error));
+    }
 }
 
 // The cell formats of the sheet.
@@ -388,18 +386,21 @@ bool copyOverTarget(const QString& builtPath, const QString& path, bool existed,
         return false;
     };
     QFile source(builtPath);
+    errno = 0;
     if (!source.open(QIODevice::ReadOnly))
-        return fail(source.errorString());
+        return fail(WholeFile::reason(errno, builtPath));
     WholeFile file(path);
     if (!file.open()) {
         result.error = file.error();
         return false;
     }
     while (!source.atEnd()) {
+        errno = 0;
         const QByteArray bytes = source.read(kChunk);
         if (bytes.isEmpty() && source.error() != QFileDevice::NoError) {
+            const int error = errno;
             file.cancel();
-            return fail(source.errorString());
+            return fail(WholeFile::reason(error, builtPath));
         }
         if (!file.write(bytes)) {
             result.error = file.error();
@@ -429,17 +430,21 @@ Result writeXlsx(const Table& table, const QString& path, const Progress& progre
 
     // libxlsxwriter writes to a file of its own; it is built in a private folder and only
     // copied over the target once it is whole.
+    errno = 0;
     QTemporaryDir work;
     if (!work.isValid())
-        return failWith(QStringLiteral("kein temporärer Ordner: ") + work.errorString());
+        return failWith(QStringLiteral("kein temporärer Ordner: ") +
+                        WholeFile::reason(errno, QDir::temp().filePath(QStringLiteral("mappe"))));
     const QByteArray built = QFile::encodeName(work.filePath(QStringLiteral("mappe.xlsx")));
     QByteArray tmpdir = QFile::encodeName(work.path());
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE; // rows go to disk as they are written
     options.tmpdir = tmpdir.data();
+    errno = 0;
     lxw_workbook* book = workbook_new_opt(built.constData(), &options);
+    const QString workFolder = work.path();
     if (!book)
-        return failWith(QStringLiteral("die Arbeitsmappe ließ sich nicht anlegen"));
+        return failWith(workbookFailure(LXW_ERROR_CREATING_XLSX_FILE, errno, workFolder));
 
     const QByteArray title = table.title.toUtf8();
     const QByteArray creator = QByteArrayLiteral("Talerwerk2");
@@ -473,14 +478,16 @@ Result writeXlsx(const Table& table, const QString& path, const Progress& progre
     }
     if (!errors.any())
         finishSheet(sheet, table, errors);
+    errno = 0;
     const lxw_error closed = workbook_close(book);
+    const int systemError = errno;
     if (errors.any())
-        return failWith(workbookFailure(errors.error()));
+        return failWith(workbookFailure(errors.error(), systemError, workFolder));
     if (closed != LXW_NO_ERROR)
-        return failWith(workbookFailure(closed));
+        return failWith(workbookFailure(closed, systemError, workFolder));
     const QString builtPath = QFile::decodeName(built);
     if (!archiveIsWhole(builtPath))
-        return failWith(QStringLiteral("die Arbeitsmappe ist unvollständig, ist der temporäre Ordner voll?"));
+        return failWith(workbookFailure(LXW_ERROR_ZIP_CLOSE, systemError, workFolder));
 
     if (!copyOverTarget(builtPath, path, existed, result))
         return result;

@@ -38,20 +38,28 @@ quint64 hashOf(const RowKeys& k) {
 quint32 KeyCombinations::intern(const RowKeys& k) {
     if (m_last < m_list.size() && m_list[m_last].sameKeys(k))
         return m_last;
-    std::vector<quint32>& ids = m_byHash[hashOf(k)];
+    constexpr size_t kRecent = 4096;
+    if (m_recent.empty())
+        m_recent.assign(kRecent, std::numeric_limits<quint32>::max());
+    const quint64 hash = hashOf(k);
+    quint32& recent = m_recent[size_t(hash) & (kRecent - 1)];
+    if (recent < m_list.size() && m_list[recent].sameKeys(k))
+        return m_last = recent;
+    std::vector<quint32>& ids = m_byHash[hash];
     for (quint32 id : ids)
         if (m_list[id].sameKeys(k))
-            return m_last = id;
+            return m_last = recent = id;
     const quint32 id = quint32(m_list.size());
     m_list.push_back(k);
     m_list.back().listed = false;
     ids.push_back(id);
-    return m_last = id;
+    return m_last = recent = id;
 }
 
 void KeyCombinations::clear() {
     m_list = std::vector<RowKeys>();
     m_byHash.clear();
+    m_recent.clear();
     m_last = std::numeric_limits<quint32>::max();
 }
 
@@ -146,6 +154,7 @@ void BookingIndex::clear() {
     m_rows = std::vector<IndexRow>(); // frees the memory, unlike clear()
     m_keys.clear();
     m_bigAmounts.clear();
+    m_remarks.clear();
     m_odd.clear();
     for (NameTable* t : {&m_mains, &m_subs, &m_intervals, &m_companies, &m_costCentres})
         t->assign({});
@@ -175,10 +184,12 @@ void BookingIndex::load(Book& book) {
     m_rows = std::vector<IndexRow>(); // frees the memory, unlike clear()
     m_keys.clear();
     m_bigAmounts.clear();
+    m_remarks.clear();
     m_loaded = false;
     ++m_generation;
     const qint64 version = dataVersion(db);
-    std::unique_ptr<Snapshot> s = readSnapshot(db);
+    // A big book is read in two halves at once here too.
+    std::unique_ptr<Snapshot> s = readSnapshot(db, nullptr, QFile::encodeName(book.path()));
     s->dataVersion = version;
     adopt(std::move(*s));
 }
@@ -197,6 +208,7 @@ void BookingIndex::beginLoad(Book& book, std::function<void()> onReady, bool sta
         m_rows = std::vector<IndexRow>();
         m_keys.clear();
         m_bigAmounts.clear();
+        m_remarks.clear();
         m_loaded = false;
         ++m_generation;
     }
@@ -249,6 +261,7 @@ bool BookingIndex::finishLoad(Book& book, bool wait) {
     // The old rows go before the new ones are adopted; with a big book both at once
     // would be the peak of the program's memory.
     m_rows = std::vector<IndexRow>();
+    m_remarks.clear();
     adopt(std::move(*s));
     s.reset();
     // What this connection wrote while the worker read may or may not be in its rows.
@@ -268,6 +281,7 @@ void BookingIndex::adopt(Snapshot&& s) {
     m_rows = std::move(s.rows);
     m_keys = std::move(s.keys);
     m_bigAmounts = std::move(s.big);
+    m_remarks = std::move(s.remarks);
     m_odd = std::move(s.odd);
     m_mains.assign(std::move(s.mains));
     m_subs.assign(std::move(s.subs));
@@ -295,6 +309,11 @@ void BookingIndex::markListed() {
                    m_intervals.contains(k.interval) && m_companies.contains(k.company) &&
                    m_costCentres.contains(k.costCentre);
     }
+}
+
+size_t BookingIndex::bytes() const {
+    return m_rows.capacity() * sizeof(IndexRow) + m_keys.size() * sizeof(RowKeys) +
+           m_bigAmounts.size() * (sizeof(qint32) + sizeof(qint64) + 2 * sizeof(void*)) + m_remarks.bytes();
 }
 
 qint64 BookingIndex::bigAmount(qint32 nr) const {
@@ -339,6 +358,9 @@ void BookingIndex::updateRows(Book& book, const QList<qint64>& nrs) {
 
     std::vector<IndexRow> fresh;
     const size_t combinationsBefore = m_keys.size();
+    // A new booking has no remark yet; a changed one's is read again below.
+    if (!wanted.empty() && wanted.front() <= m_highestNr)
+        m_remarks.remove(wanted);
     {
         const QByteArray sql = QByteArray(kRowColumns) + " where Nr = ?";
         RawStatement st(db, sql.constData());
@@ -355,6 +377,7 @@ void BookingIndex::updateRows(Book& book, const QList<qint64>& nrs) {
                 r.row.keys = m_keys.intern(r.keys);
                 putAmount(r.row, r.amount, m_bigAmounts);
                 fresh.push_back(r.row);
+                readRemark(st.get(), r.row.nr, m_remarks);
             } else {
                 m_odd.emplace(nr, why);
             }

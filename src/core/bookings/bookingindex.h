@@ -3,6 +3,7 @@
 #include "app/money.h"
 #include "bookingfilter.h"
 #include "bookingsums.h"
+#include "remarktexts.h"
 #include "store/book.h"
 #include "store/storedvalues.h"
 
@@ -143,6 +144,9 @@ private:
     std::vector<RowKeys> m_list;
     std::unordered_map<quint64, std::vector<quint32>> m_byHash;
     quint32 m_last = std::numeric_limits<quint32>::max(); // bookings in a row often share theirs
+    // The combination last seen per slot of the hash: a read of a million rows rarely needs
+    // the map.
+    std::vector<quint32> m_recent;
 };
 
 // A copy of every booking of an open book in memory, ordered by date: the bookings view,
@@ -196,9 +200,20 @@ public:
     // amount buttons compare in ten-thousandths (the threshold rounded like an amount).
     // room: the memory of a view no longer shown, used again.
     IndexView query(const BookingFilter& filter, std::vector<qint32> room = {}) const;
+    // The same rows in another order, as query() would give them: a click on a column title
+    // sorts what is shown without filtering and summing it again. False when the view is
+    // out of date (query again).
+    bool sortView(IndexView& view, const QString& sortField, bool descending) const;
 
     int size() const { return int(m_rows.size()); }
     const std::vector<IndexRow>& rows() const { return m_rows; }
+    // No row has a higher booking number.
+    qint64 highestNr() const { return m_highestNr; }
+    const KeyCombinations& combinations() const { return m_keys; }
+    // The bookings' remarks as the search reads them.
+    const RemarkTexts& remarks() const { return m_remarks; }
+    // The memory the rows, their side tables and the remarks take.
+    size_t bytes() const;
     quint64 generation() const { return m_generation; }
     // The row at position i of a view; nullptr when the view is out of date (any load or
     // apply() since the query) or i is outside.
@@ -245,10 +260,13 @@ private:
     std::vector<quint8> shownCombinations(const BookingFilter& f) const;
     std::vector<qint32> nameRanks(int col) const;
     void sortByColumn(std::vector<qint32>& rows, int col, bool descending) const;
+    // Rows in date order into the order of the sort column.
+    void order(std::vector<qint32>& rows, const QString& sortField, bool descending) const;
 
     std::vector<IndexRow> m_rows;
     KeyCombinations m_keys;
     std::unordered_map<qint32, qint64> m_bigAmounts; // by booking number
+    RemarkTexts m_remarks;
     qint64 m_highestNr = 0;                          // no row has a higher number
     NameTable m_mains, m_subs, m_intervals, m_companies, m_costCentres;
     std::vector<CostCentreInfo> m_costCentreInfo; // by slot of m_costCentres

@@ -18,6 +18,7 @@ struct BookingIndex::Snapshot {
     std::vector<IndexRow> rows;
     KeyCombinations keys;
     std::unordered_map<qint32, qint64> big;
+    RemarkTexts remarks;
     std::map<qint64, QString> odd;
     std::vector<NameTable::Entry> mains, subs, intervals, companies, costCentres;
     std::vector<CostCentreInfo> costCentreInfo;
@@ -28,8 +29,10 @@ struct BookingIndex::Snapshot {
 
 namespace IndexDetail {
 
-// The columns of a booking the copy holds, in the order readRow() takes them.
+// The columns of a booking the copy holds, in the order readRow() takes them; the remark
+// (kRemarkColumn) last.
 extern const char* const kRowColumns;
+constexpr int kRemarkColumn = 13;
 
 qint64 dataVersion(sqlite3* db);
 
@@ -43,6 +46,8 @@ struct ReadRow {
 // Reads one row of kRowColumns. False (with the reason) when a value has a form the
 // index cannot order or compare exactly as the engine does.
 bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why);
+// The remark of the row just read, into the remarks.
+void readRemark(sqlite3_stmt* st, qint32 nr, RemarkTexts& remarks);
 // An amount kept in the row, or in the side table by its number.
 void putAmount(IndexRow& r, qint64 amount, std::unordered_map<qint32, qint64>& big);
 // The name tables, for the snapshot and for apply().

@@ -189,17 +189,39 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     if (rows.size() < rows.capacity() / 2)
         rows.shrink_to_fit();
     view.sums = sums.sums();
+    order(rows, f.sortField, f.descending);
+    return view;
+}
 
-    int col = columnOfField(f.sortField);
+// The rows come in date order.
+void BookingIndex::order(std::vector<qint32>& rows, const QString& sortField, bool descending) const {
+    int col = columnOfField(sortField);
     if (col < 0)
         col = ColDate;
     if (col == ColDate) {
-        if (f.descending)
+        if (descending)
             reverseByDate(rows, m_rows);
     } else if (rows.size() >= 2) {
-        sortByColumn(rows, col, f.descending);
+        sortByColumn(rows, col, descending);
     }
-    return view;
+}
+
+bool BookingIndex::sortView(IndexView& view, const QString& sortField, bool descending) const {
+    if (view.generation != m_generation)
+        return false;
+    std::vector<qint32>& rows = view.rows;
+    // Back to date order first: the positions, marked in a set of bits, read in turn.
+    if (!std::is_sorted(rows.begin(), rows.end())) {
+        std::vector<quint64> marks((m_rows.size() + 63) / 64);
+        for (qint32 pos : rows)
+            marks[size_t(pos) / 64] |= quint64(1) << (size_t(pos) % 64);
+        size_t i = 0;
+        for (size_t w = 0; w < marks.size(); ++w)
+            for (quint64 bits = marks[w]; bits; bits &= bits - 1)
+                rows[i++] = qint32(w * 64 + size_t(__builtin_ctzll(bits)));
+    }
+    order(rows, sortField, descending);
+    return true;
 }
 
 // The rank of each key combination's name in the column of interval, main or sub-category.
@@ -245,6 +267,23 @@ void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descend
         const quint64 p = primary(r);
         return ((descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Reconciled));
     };
+    // Few keys (a flag, a name): a stable counting sort, no comparison. Each row's bucket is
+    // taken once into a small array, so that the rows themselves are read only once more.
+    if (const quint64 buckets = ((highest - lowest) << 2) + 4; buckets <= 65536) {
+        std::vector<quint16> bucket(n);
+        std::vector<quint32> start(size_t(buckets) + 1);
+        for (size_t i = 0; i < n; ++i) {
+            bucket[i] = quint16(keyOf(rows[i]));
+            ++start[size_t(bucket[i]) + 1];
+        }
+        for (size_t b = 1; b < start.size(); ++b)
+            start[b] += start[b - 1];
+        std::vector<qint32> sorted(n);
+        for (size_t i = 0; i < n; ++i)
+            sorted[start[bucket[i]]++] = rows[i];
+        rows.swap(sorted);
+        return;
+    }
     const int idxBits = std::max(1, bitWidth(quint64(n)));
     const int keyBits = bitWidth(((highest - lowest) << 2) | 3);
     // Key and place in the view share one word, sorted in place and read back; a name or a

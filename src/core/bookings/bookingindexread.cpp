@@ -21,7 +21,7 @@ qint64 dataVersion(sqlite3* db) {
 
 const char* const kRowColumns =
     "select Nr, Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
-    "Unterkat_id, Adressen_id, Kundennummer_id, Ohnewertung, abgleich, Karte "
+    "Unterkat_id, Adressen_id, Kundennummer_id, Ohnewertung, abgleich, Karte, Infos "
     "from Zahlungen_TB";
 
 namespace {
@@ -84,6 +84,7 @@ struct RowsPart {
     std::vector<IndexRow> rows;
     KeyCombinations keys;
     std::unordered_map<qint32, qint64> big;
+    RemarkTexts remarks;
     std::map<qint64, QString> odd;
 };
 
@@ -114,6 +115,7 @@ void readRows(sqlite3* db, qint64 from, qint64 to, RowsPart& part, const std::at
                 r.row.keys = part.keys.intern(r.keys);
                 putAmount(r.row, r.amount, part.big);
                 part.rows.push_back(r.row);
+                readRemark(st.get(), r.row.nr, part.remarks);
             } else {
                 part.odd.emplace(after, why);
             }
@@ -124,18 +126,30 @@ void readRows(sqlite3* db, qint64 from, qint64 to, RowsPart& part, const std::at
     }
 }
 
-// Takes the rows of another part over, with their key combinations numbered anew.
+// Takes over the rows of another part, with their key combinations numbered anew. Both
+// parts are in date order (each sorted in its own thread); they are merged from the back,
+// where the room for the other part's rows is, so that no row is held twice.
 void merge(RowsPart& into, RowsPart&& other) {
     std::vector<quint32> id(other.keys.size());
     for (size_t i = 0; i < id.size(); ++i)
         id[i] = into.keys.intern(other.keys.at(quint32(i)));
-    if (into.rows.size() + other.rows.size() > into.rows.capacity())
-        into.rows.reserve(headroom(into.rows.size() + other.rows.size()));
-    for (IndexRow r : other.rows) {
+    const size_t a = into.rows.size(), b = other.rows.size();
+    if (a + b > into.rows.capacity())
+        into.rows.reserve(headroom(a + b));
+    into.rows.resize(a + b);
+    size_t i = a, j = b, k = a + b;
+    while (j > 0) {
+        IndexRow r = other.rows[j - 1];
         r.keys = id[r.keys];
-        into.rows.push_back(r);
+        if (i > 0 && baseLess(r, into.rows[i - 1])) {
+            into.rows[--k] = into.rows[--i];
+        } else {
+            into.rows[--k] = r;
+            --j;
+        }
     }
     other.rows = std::vector<IndexRow>();
+    into.remarks.append(std::move(other.remarks));
     into.big.merge(other.big);
     into.odd.merge(other.odd);
 }
@@ -144,10 +158,15 @@ void merge(RowsPart& into, RowsPart&& other) {
 
 namespace {
 
+// Each column of a row is fetched once as a value: the statement's column functions each
+// pass the connection's checks, and a million rows of fourteen columns made those checks
+// cost as much as the engine's own reading.
+using Value = sqlite3_value*;
+
 // The date column: "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", the forms the program stores, or
 // empty. Sets the day and the time of day; the fault in words when the value has another form.
-QString decodeDate(sqlite3_stmt* st, int col, IndexRow& r) {
-    switch (sqlite3_column_type(st, col)) {
+QString decodeDate(Value v, IndexRow& r) {
+    switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         return QString();
     case SQLITE_TEXT:
@@ -155,8 +174,8 @@ QString decodeDate(sqlite3_stmt* st, int col, IndexRow& r) {
     default:
         return QStringLiteral("Datum ist kein Text");
     }
-    const auto* s = sqlite3_column_text(st, col);
-    const int n = sqlite3_column_bytes(st, col);
+    const auto* s = sqlite3_value_text(v);
+    const int n = sqlite3_value_bytes(v);
     const std::optional<StoredValues::DateParts> p = StoredValues::dateParts(s, n);
     if ((n != 10 && n != 19) || !p)
         return QStringLiteral("Datum in unerwarteter Form");
@@ -175,21 +194,21 @@ QString decodeDate(sqlite3_stmt* st, int col, IndexRow& r) {
 
 // The amount column in ten-thousandths, or the mark of an empty amount in the row; the
 // fault in words when it is no number or out of range.
-QString decodeAmount(sqlite3_stmt* st, int col, IndexRow& r, qint64& amount) {
+QString decodeAmount(Value value, IndexRow& r, qint64& amount) {
     amount = 0;
-    switch (sqlite3_column_type(st, col)) {
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         r.bits |= 1u << 27;
         return QString();
     case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(st, col);
+        const qint64 v = sqlite3_value_int64(value);
         if (v > 1'000'000'000'000LL || v < -1'000'000'000'000LL)
             return QStringLiteral("Betrag außerhalb des Bereichs");
         amount = v * Money::kScale;
         return QString();
     }
     case SQLITE_FLOAT: {
-        const double v = sqlite3_column_double(st, col);
+        const double v = sqlite3_value_double(value);
         if (!std::isfinite(v) || std::fabs(v) > 1e12)
             return QStringLiteral("Betrag außerhalb des Bereichs");
         amount = Money::fromDouble(v).raw();
@@ -200,38 +219,63 @@ QString decodeAmount(sqlite3_stmt* st, int col, IndexRow& r, qint64& amount) {
     }
 }
 
+// A yes/no column as the engine compares it: empty, -1, 0 or 1 (as a whole or a floating
+// number); anything else the copy cannot reproduce.
+std::optional<StoredFlag> decodeFlag(Value v) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return StoredFlag::Null;
+    case SQLITE_INTEGER: {
+        const qint64 i = sqlite3_value_int64(v);
+        return i == -1 ? std::optional(StoredFlag::MinusOne)
+               : i == 0 ? std::optional(StoredFlag::Zero)
+               : i == 1 ? std::optional(StoredFlag::One)
+                        : std::nullopt;
+    }
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_value_double(v);
+        return d == -1 ? std::optional(StoredFlag::MinusOne)
+               : d == 0 ? std::optional(StoredFlag::Zero)
+               : d == 1 ? std::optional(StoredFlag::One)
+                        : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 // The five yes/no columns into the row's flag bits; false when one holds a value the
 // engine would not compare as a flag.
-bool decodeFlags(sqlite3_stmt* st, IndexRow& r) {
+bool decodeFlags(const Value* v, IndexRow& r) {
     const std::pair<int, IndexRow::Flag> columns[] = {{3, IndexRow::Income},
                                                       {4, IndexRow::Receipt},
                                                       {10, IndexRow::ExcludedFromEvaluation},
                                                       {11, IndexRow::Reconciled},
                                                       {12, IndexRow::Card}};
     for (const auto& [col, f] : columns) {
-        const std::optional<StoredFlag> v = StoredValues::exactFlag(st, col);
-        if (!v)
+        const std::optional<StoredFlag> flag = decodeFlag(v[col]);
+        if (!flag)
             return false;
-        r.bits |= quint32(*v) << (17 + 2 * int(f));
+        r.bits |= quint32(*flag) << (17 + 2 * int(f));
     }
     return true;
 }
 
 // One key column: empty, or a whole number within the range of a key.
-bool decodeKey(sqlite3_stmt* st, int col, qint32& k) {
-    switch (sqlite3_column_type(st, col)) {
+bool decodeKey(Value value, qint32& k) {
+    switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
         k = IndexRow::kNoKey;
         return true;
     case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(st, col);
+        const qint64 v = sqlite3_value_int64(value);
         if (v <= qint64(IndexRow::kNoKey) || v > std::numeric_limits<qint32>::max())
             return false;
         k = qint32(v);
         return true;
     }
     case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(st, col);
+        const double d = sqlite3_value_double(value);
         if (d != std::floor(d) || d <= double(IndexRow::kNoKey) || d > std::numeric_limits<qint32>::max())
             return false;
         k = qint32(d);
@@ -242,9 +286,9 @@ bool decodeKey(sqlite3_stmt* st, int col, qint32& k) {
     }
 }
 
-bool decodeKeys(sqlite3_stmt* st, RowKeys& k) {
-    return decodeKey(st, 5, k.interval) && decodeKey(st, 6, k.category) && decodeKey(st, 7, k.subcategory) &&
-           decodeKey(st, 8, k.company) && decodeKey(st, 9, k.costCentre);
+bool decodeKeys(const Value* v, RowKeys& k) {
+    return decodeKey(v[5], k.interval) && decodeKey(v[6], k.category) && decodeKey(v[7], k.subcategory) &&
+           decodeKey(v[8], k.company) && decodeKey(v[9], k.costCentre);
 }
 
 } // namespace
@@ -252,7 +296,10 @@ bool decodeKeys(sqlite3_stmt* st, RowKeys& k) {
 // Reads one row of kRowColumns. False (with the reason) when a value has a form the
 // index cannot order or compare exactly as the engine does.
 bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
-    const qint64 nr = sqlite3_column_int64(st, 0);
+    Value v[kRemarkColumn];
+    for (int c = 0; c < kRemarkColumn; ++c)
+        v[c] = sqlite3_column_value(st, c);
+    const qint64 nr = sqlite3_value_int64(v[0]);
     if (nr < std::numeric_limits<qint32>::min() || nr > std::numeric_limits<qint32>::max()) {
         why = QStringLiteral("Buchungsnummer %1 außerhalb des Bereichs").arg(nr);
         return false;
@@ -261,17 +308,26 @@ bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
     r = IndexRow();
     r.nr = qint32(nr);
     out.amount = 0;
-    QString fault = decodeDate(st, 1, r);
+    QString fault = decodeDate(v[1], r);
     if (fault.isEmpty())
-        fault = decodeAmount(st, 2, r, out.amount);
-    if (fault.isEmpty() && !decodeFlags(st, r))
+        fault = decodeAmount(v[2], r, out.amount);
+    if (fault.isEmpty() && !decodeFlags(v, r))
         fault = QStringLiteral("Ja/Nein-Feld mit unerwartetem Wert");
-    if (fault.isEmpty() && !decodeKeys(st, out.keys))
+    if (fault.isEmpty() && !decodeKeys(v, out.keys))
         fault = QStringLiteral("Schlüssel mit unerwartetem Wert");
     if (fault.isEmpty())
         return true;
     why = QStringLiteral("Buchung Nr. %1: %2").arg(nr).arg(fault);
     return false;
+}
+
+void readRemark(sqlite3_stmt* st, qint32 nr, RemarkTexts& remarks) {
+    const Value v = sqlite3_column_value(st, kRemarkColumn);
+    if (sqlite3_value_type(v) == SQLITE_NULL)
+        return;
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (text)
+        remarks.add(nr, text, sqlite3_value_bytes(v));
 }
 
 // An amount kept in the row, or in the side table by its number.
@@ -328,6 +384,7 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::ato
                 sqlite3_busy_timeout(own, 5000);
                 high.rows.reserve(size_t(highest - middle) + 1);
                 readRows(own, middle + 1, std::numeric_limits<qint64>::max(), high, cancel);
+                sortRows(high.rows);
             } catch (...) {
                 highError = std::current_exception();
             }
@@ -335,6 +392,7 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::ato
         });
         try {
             readRows(db, std::numeric_limits<qint64>::min(), middle, low, cancel);
+            sortRows(low.rows);
         } catch (...) {
             second.join();
             throw;
@@ -345,16 +403,18 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::ato
         merge(low, std::move(high));
     } else {
         readRows(db, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), low, cancel);
+        sortRows(low.rows);
     }
     s->rows = std::move(low.rows);
     s->keys = std::move(low.keys);
     s->big = std::move(low.big);
+    s->remarks = std::move(low.remarks);
+    s->remarks.shrink();
     s->odd = std::move(low.odd);
     {
         ReadTransaction read(db);
         readNameTables(db, ~BookChanges(), *s);
     }
-    sortRows(s->rows);
     return s;
 }
 

@@ -2,7 +2,6 @@
 
 #include "app/money.h"
 #include "bookingindex.h"
-#include "store/rawstatement.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -11,48 +10,31 @@
 
 namespace Bookings {
 
-QString foldForSearch(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case 0x00E4: // ä
-        case 0x00C4:
-            out += QStringLiteral("ae");
-            continue;
-        case 0x00F6: // ö
-        case 0x00D6:
-            out += QStringLiteral("oe");
-            continue;
-        case 0x00FC: // ü
-        case 0x00DC:
-            out += QStringLiteral("ue");
-            continue;
-        case 0x00DF: // ß
-        case 0x1E9E:
-            out += QStringLiteral("ss");
-            continue;
-        default:
-            break;
-        }
-        if (c.unicode() < 0x80) {
-            out += c.toLower();
-            continue;
-        }
-        // Other letters lose their accents: "é" is "e".
-        const QString decomposed = c.decomposition();
-        const QChar base =
-            decomposed.isEmpty() || c.decompositionTag() != QChar::Canonical ? c : decomposed.at(0);
-        out += base.toLower();
-    }
-    return out;
-}
+namespace {
+constexpr qint64 kNoLimitForRange = std::numeric_limits<qint64>::max() / 4;
+} // namespace
 
 // ---- terms ---------------------------------------------------------------------------------
 
 bool SearchTerm::matchesAmount(qint64 amount) const {
-    const qint64 v = withSign ? amount : std::llabs(amount);
+    qint64 v = withSign ? amount : std::llabs(amount);
+    if (unit > 1) {
+        // As shown: rounded half away from zero.
+        const qint64 size = (std::llabs(v) + unit / 2) / unit * unit;
+        v = v < 0 ? -size : size;
+    }
     return v >= low && v <= high;
+}
+
+std::pair<qint64, qint64> SearchTerm::storedRange() const {
+    if (unit <= 1)
+        return {low, high};
+    const qint64 half = unit / 2;
+    // Half away from zero: from L - half up for a positive bound (L - half + 1 for one at or
+    // below zero), up to H + half - 1 for a bound at or above zero (H + half below it).
+    const qint64 from = low <= -kNoLimitForRange ? low : low - half + (low <= 0 ? 1 : 0);
+    const qint64 to = high >= kNoLimitForRange ? high : high + half - (high >= 0 ? 1 : 0);
+    return {from, to};
 }
 
 bool SearchTerm::matchesDate(const QDate& date) const {
@@ -61,6 +43,8 @@ bool SearchTerm::matchesDate(const QDate& date) const {
     switch (kind) {
     case Kind::Day:
         return date == day;
+    case Kind::DayOfYear:
+        return date.month() == day.month() && date.day() == day.day();
     case Kind::Month:
         return date.year() == day.year() && date.month() == day.month();
     case Kind::Year:
@@ -72,50 +56,95 @@ bool SearchTerm::matchesDate(const QDate& date) const {
 
 namespace {
 
-constexpr qint64 kNoLimit = std::numeric_limits<qint64>::max() / 4;
+constexpr qint64 kNoLimit = kNoLimitForRange;
 
-// "12", "12,5", "1.234,50", "-12,50", "+3": the amount in ten-thousandths.
-bool readAmount(const QString& text, qint64* raw, bool* sign) {
+struct TypedAmount {
+    qint64 raw = 0;
+    bool sign = false; // typed with "+" or "-"
+    qint64 unit = 100; // the precision typed, at least whole cents
+};
+
+// "12", "12,5", "1.234,50", "-12,50", "+3", "12,0001": the amount in ten-thousandths.
+std::optional<TypedAmount> readAmount(const QString& text) {
     static const QRegularExpression re(
         QStringLiteral("^([+-]?)((?:\\d{1,3}(?:\\.\\d{3})+)|\\d+)(?:,(\\d{1,4}))?$"));
     const QRegularExpressionMatch m = re.match(text);
     if (!m.hasMatch())
-        return false;
+        return std::nullopt;
     QString whole = m.captured(2);
     whole.remove(QLatin1Char('.'));
     if (whole.size() > 12)
-        return false;
-    const QString fraction = m.captured(3).leftJustified(4, QLatin1Char('0'));
-    qint64 v = whole.toLongLong() * Money::kScale + fraction.toLongLong();
+        return std::nullopt;
+    const QString fraction = m.captured(3);
+    TypedAmount a;
+    a.raw = whole.toLongLong() * Money::kScale + fraction.leftJustified(4, QLatin1Char('0')).toLongLong();
     if (m.captured(1) == QLatin1String("-"))
-        v = -v;
-    *raw = v;
-    *sign = !m.captured(1).isEmpty();
-    return true;
+        a.raw = -a.raw;
+    a.sign = !m.captured(1).isEmpty();
+    a.unit = fraction.size() == 4 ? 1 : fraction.size() == 3 ? 10 : 100;
+    return a;
 }
 
 QString notUnderstood(const QString& term) {
     return QStringLiteral("\"") + term + QStringLiteral("\" ist als Suchbegriff nicht zu lesen.");
 }
 
-// One term; false with *error when it looks like a date or an amount that is none.
+QString noDate(const QString& term) {
+    return QStringLiteral("\"") + term + QStringLiteral("\" ist kein gültiges Datum.");
+}
+
+// A word, with "*" at either end lifting the rule for whole numbers there.
+void readWord(QString t, SearchTerm* term) {
+    term->kind = SearchTerm::Kind::Word;
+    while (t.startsWith(QLatin1Char('*'))) {
+        term->openStart = true;
+        t.remove(0, 1);
+    }
+    while (t.endsWith(QLatin1Char('*'))) {
+        term->openEnd = true;
+        t.chop(1);
+    }
+    term->word = foldForSearch(t);
+}
+
+// One term; false with *error when it looks like a date, an amount or a range that is none.
 bool readTerm(const QString& t, SearchTerm* term, QString* error) {
     static const QRegularExpression dayRe(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}|\\d{2})$"));
+    static const QRegularExpression dayOfYearRe(QStringLiteral("^(\\d{1,2})\\.(\\d{1,2})\\.$"));
     static const QRegularExpression monthRe(QStringLiteral("^(\\d{1,2})\\.(\\d{4})$"));
     static const QRegularExpression yearRe(QStringLiteral("^(19|20)\\d\\d$"));
-    static const QRegularExpression compareRe(QStringLiteral("^(>=|<=|>|<)(.+)$"));
+    static const QRegularExpression compareRe(QStringLiteral("^(>=|<=|>|<)(.*)$"));
     static const QRegularExpression wholeRe(QStringLiteral("^\\d+$"));
 
+    if (t.startsWith(QLatin1Char('*')) || t.endsWith(QLatin1Char('*'))) {
+        readWord(t, term);
+        if (term->word.isEmpty()) {
+            *error = notUnderstood(t);
+            return false;
+        }
+        return true;
+    }
     if (const auto m = dayRe.match(t); m.hasMatch()) {
         int year = m.captured(3).toInt();
         if (m.captured(3).size() == 2)
             year += 2000;
         const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
         if (!d.isValid()) {
-            *error = QStringLiteral("\"") + t + QStringLiteral("\" ist kein gültiges Datum.");
+            *error = noDate(t);
             return false;
         }
         term->kind = SearchTerm::Kind::Day;
+        term->day = d;
+        return true;
+    }
+    if (const auto m = dayOfYearRe.match(t); m.hasMatch()) {
+        // A leap year, so that "29.02." is a day.
+        const QDate d(2000, m.captured(2).toInt(), m.captured(1).toInt());
+        if (!d.isValid()) {
+            *error = noDate(t);
+            return false;
+        }
+        term->kind = SearchTerm::Kind::DayOfYear;
         term->day = d;
         return true;
     }
@@ -134,39 +163,42 @@ bool readTerm(const QString& t, SearchTerm* term, QString* error) {
         term->day = QDate(t.toInt(), 1, 1);
         return true;
     }
-    if (const int dots = int(t.indexOf(QStringLiteral(".."))); dots > 0) {
-        qint64 a = 0, b = 0;
-        bool signA = false, signB = false;
-        if (!readAmount(t.left(dots), &a, &signA) || !readAmount(t.mid(dots + 2), &b, &signB)) {
+    // A range needs both ends: "50..100"; "50.." and "..100" are refused.
+    if (const int dots = int(t.indexOf(QStringLiteral(".."))); dots >= 0) {
+        const std::optional<TypedAmount> a = readAmount(t.left(dots)), b = readAmount(t.mid(dots + 2));
+        if (!a || !b) {
             *error = notUnderstood(t);
             return false;
         }
         term->kind = SearchTerm::Kind::Amount;
-        term->withSign = signA || signB;
-        term->low = std::min(a, b);
-        term->high = std::max(a, b);
+        term->withSign = a->sign || b->sign;
+        term->unit = std::min(a->unit, b->unit);
+        term->low = std::min(a->raw, b->raw);
+        term->high = std::max(a->raw, b->raw);
         return true;
     }
+    // A comparison needs its amount: ">100"; ">" alone is refused.
     if (const auto m = compareRe.match(t); m.hasMatch()) {
-        qint64 v = 0;
-        bool sign = false;
-        if (!readAmount(m.captured(2), &v, &sign)) {
+        const std::optional<TypedAmount> v = readAmount(m.captured(2));
+        if (!v) {
             *error = notUnderstood(t);
             return false;
         }
         const QString op = m.captured(1);
         term->kind = SearchTerm::Kind::Amount;
-        term->withSign = sign;
-        const qint64 floor = sign ? -kNoLimit : 0;
-        term->low = op == QLatin1String(">") ? v + 1 : op == QLatin1String(">=") ? v : floor;
-        term->high = op == QLatin1String("<") ? v - 1 : op == QLatin1String("<=") ? v : kNoLimit;
+        term->withSign = v->sign;
+        term->unit = v->unit;
+        const qint64 floor = v->sign ? -kNoLimit : 0;
+        term->low = op == QLatin1String(">") ? v->raw + v->unit : op == QLatin1String(">=") ? v->raw : floor;
+        term->high = op == QLatin1String("<") ? v->raw - v->unit : op == QLatin1String("<=") ? v->raw : kNoLimit;
         return true;
     }
-    qint64 v = 0;
-    bool sign = false;
-    if (readAmount(t, &v, &sign)) {
-        term->low = term->high = v;
-        term->withSign = sign;
+    // "0012" is a number of a text, never an amount.
+    const bool leadingZero = t.size() > 1 && t.startsWith(QLatin1Char('0')) && wholeRe.match(t).hasMatch();
+    if (const std::optional<TypedAmount> v = leadingZero ? std::nullopt : readAmount(t)) {
+        term->low = term->high = v->raw;
+        term->withSign = v->sign;
+        term->unit = v->unit;
         if (wholeRe.match(t).hasMatch()) {
             term->kind = SearchTerm::Kind::NumberOrWord;
             term->word = t;
@@ -175,8 +207,7 @@ bool readTerm(const QString& t, SearchTerm* term, QString* error) {
         }
         return true;
     }
-    term->kind = SearchTerm::Kind::Word;
-    term->word = foldForSearch(t);
+    readWord(t, term);
     return true;
 }
 
@@ -218,7 +249,7 @@ SearchQuery SearchQuery::parse(const QString& text) {
     }
     for (const QString& w : quoted) {
         SearchTerm t;
-        t.word = foldForSearch(w.simplified());
+        readWord(w.trimmed(), &t);
         if (!t.word.isEmpty())
             q.terms << t;
     }
@@ -228,23 +259,24 @@ SearchQuery SearchQuery::parse(const QString& text) {
 bool matches(const SearchQuery& query, const SearchFields& b) {
     if (query.isEmpty())
         return false;
-    auto inTexts = [&](const QString& word) {
-        return std::any_of(b.texts.begin(), b.texts.end(),
-                           [&](const QString& t) { return t.contains(word); });
+    auto inTexts = [&](const SearchTerm& t) {
+        const TextPattern p = t.pattern();
+        return std::any_of(b.texts.begin(), b.texts.end(), [&](const QString& text) { return p.in(text); });
     };
     for (const SearchTerm& t : query.terms) {
         bool ok = false;
         switch (t.kind) {
         case SearchTerm::Kind::Word:
-            ok = inTexts(t.word);
+            ok = inTexts(t);
             break;
         case SearchTerm::Kind::NumberOrWord:
-            ok = (!b.amountEmpty && t.matchesAmount(b.amount)) || inTexts(t.word);
+            ok = (!b.amountEmpty && t.matchesAmount(b.amount)) || inTexts(t);
             break;
         case SearchTerm::Kind::Amount:
             ok = !b.amountEmpty && t.matchesAmount(b.amount);
             break;
         case SearchTerm::Kind::Day:
+        case SearchTerm::Kind::DayOfYear:
         case SearchTerm::Kind::Month:
         case SearchTerm::Kind::Year:
             ok = t.matchesDate(b.date);
@@ -258,139 +290,153 @@ bool matches(const SearchQuery& query, const SearchFields& b) {
 
 // ---- the search over the copy ----------------------------------------------------------------
 
-void BookingSearch::prepare(Book& book, const BookingIndex& index) {
-    if (prepared(index))
-        return;
-    std::vector<std::pair<qint32, QString>> remarks;
-    RawStatement st(book, "select Nr, Infos from Zahlungen_TB where Infos is not null and Infos <> ''");
-    while (st.step()) {
-        QString folded = foldForSearch(st.text(1));
-        if (!folded.isEmpty())
-            remarks.emplace_back(qint32(st.integer(0)), std::move(folded));
-    }
-    m_remarks = std::move(remarks);
-    m_generation = index.generation();
-    m_index = &index;
-}
-
-bool BookingSearch::prepared(const BookingIndex& index) const {
-    return m_index == &index && m_generation == index.generation();
-}
-
 namespace {
 
-// Per word: which names of a table hold it, by slot.
-std::vector<bool> namesHolding(const NameTable& table, const QString& word,
-                               const std::function<QString(int slot)>& text) {
+// The reserved rows "Ohne" (sub-category) and "Keine Angabe" (company, cost centre) say
+// that a booking has none: they are no text to be found.
+constexpr qint32 kPlaceholderKey = 1;
+
+// Per slot of a name table: whether its name holds the pattern.
+std::vector<bool> namesHolding(const NameTable& table, const TextPattern& p,
+                               const std::function<QString(int slot)>& text, bool withPlaceholder = false) {
     std::vector<bool> out(size_t(table.size()));
     for (int s = 0; s < table.size(); ++s)
-        out[size_t(s)] = foldForSearch(text(s)).contains(word);
+        out[size_t(s)] = (withPlaceholder || table.at(s).key != kPlaceholderKey) && p.in(foldForSearch(text(s)));
     return out;
 }
 
 // One word of the search: looked for once in the names (per key combination, as rows
 // share them) and once in the remarks (as a set of numbers).
-class WordCheck {
-public:
-    WordCheck(const BookingIndex& index, const QString& word,
-              const std::vector<std::pair<qint32, QString>>& remarks, size_t numbers)
-        : m_index(&index), m_remark(numbers) {
+struct WordCheck {
+    std::vector<quint8> byCombination;
+    std::vector<bool> remarkByNr;
+
+    WordCheck(const BookingIndex& index, const SearchTerm& term, size_t numbers) : remarkByNr(numbers) {
+        const TextPattern p = term.pattern();
         const auto name = [](const NameTable& t) { return [&t](int s) { return t.at(s).name; }; };
-        m_main = namesHolding(index.mains(), word, name(index.mains()));
-        m_sub = namesHolding(index.subs(), word, name(index.subs()));
-        m_company = namesHolding(index.companies(), word, name(index.companies()));
+        // Main categories have no placeholder: number 1 is a category like any other.
+        const std::vector<bool> main = namesHolding(index.mains(), p, name(index.mains()), true);
+        const std::vector<bool> sub = namesHolding(index.subs(), p, name(index.subs()));
+        const std::vector<bool> company = namesHolding(index.companies(), p, name(index.companies()));
         const NameTable& centres = index.costCentres();
-        m_costCentre = namesHolding(centres, word, [&](int s) {
-            return centres.at(s).name + QLatin1Char('\n') + index.customerNumber(centres.at(s).key);
-        });
-        for (const auto& [nr, text] : remarks)
-            if (nr >= 0 && size_t(nr) < m_remark.size() && text.contains(word))
-                m_remark[size_t(nr)] = true;
-    }
-
-    bool holds(const IndexRow& r) {
-        if (m_remark[size_t(r.nr)])
-            return true;
-        if (r.keys >= m_combination.size())
-            m_combination.resize(size_t(r.keys) + 64, qint8(-1));
-        qint8& known = m_combination[r.keys];
-        if (known < 0) {
-            const RowKeys& k = m_index->keys(r);
-            known = slotHolds(m_main, m_index->mains(), k.category) ||
-                    slotHolds(m_sub, m_index->subs(), k.subcategory) ||
-                    slotHolds(m_company, m_index->companies(), k.company) ||
-                    slotHolds(m_costCentre, m_index->costCentres(), k.costCentre);
+        // Description and contract number are two texts: a phrase does not run from one into the other.
+        const std::vector<bool> centre = namesHolding(centres, p, [&](int s) { return centres.at(s).name; });
+        const std::vector<bool> contract =
+            namesHolding(centres, p, [&](int s) { return index.customerNumber(centres.at(s).key); });
+        auto holds = [](const std::vector<bool>& bySlot, const NameTable& table, qint32 key) {
+            const int s = table.slotOf(key);
+            return s >= 0 && bySlot[size_t(s)];
+        };
+        const KeyCombinations& keys = index.combinations();
+        byCombination.resize(keys.size());
+        for (size_t id = 0; id < keys.size(); ++id) {
+            const RowKeys& k = keys.at(quint32(id));
+            byCombination[id] = holds(main, index.mains(), k.category) ||
+                                holds(sub, index.subs(), k.subcategory) ||
+                                holds(company, index.companies(), k.company) ||
+                                holds(centre, centres, k.costCentre) || holds(contract, centres, k.costCentre);
         }
-        return known == 1;
+        index.remarks().find(p, [&](qint32 nr) {
+            if (nr >= 0 && size_t(nr) < remarkByNr.size())
+                remarkByNr[size_t(nr)] = true;
+        });
     }
 
-private:
-    static bool slotHolds(const std::vector<bool>& bySlot, const NameTable& table, qint32 key) {
-        const int s = table.slotOf(key);
-        return s >= 0 && bySlot[size_t(s)];
-    }
-
-    const BookingIndex* m_index;
-    std::vector<bool> m_main, m_sub, m_company, m_costCentre;
-    std::vector<qint8> m_combination; // -1 not yet known
-    std::vector<bool> m_remark;       // by number
+    bool holds(const IndexRow& r) const { return byCombination[r.keys] || remarkByNr[size_t(r.nr)]; }
 };
 
-// A date term as its range of Julian days.
-std::pair<qint64, qint64> dayRange(const SearchTerm& t) {
-    if (!t.day.isValid())
-        return {0, 0};
-    const QDate last = t.kind == SearchTerm::Kind::Day     ? t.day
-                       : t.kind == SearchTerm::Kind::Month ? t.day.addMonths(1).addDays(-1)
-                                                           : t.day.addYears(1).addDays(-1);
-    return {t.day.toJulianDay(), last.toJulianDay()};
-}
+// A date term as the Julian days it takes, over the days the copy spans.
+struct DayCheck {
+    qint64 first = 0, last = -1; // a range of days
+    qint64 base = 0;
+    std::vector<bool> byDay; // DayOfYear: every day of the span
+
+    DayCheck(const SearchTerm& t, const std::vector<IndexRow>& rows) {
+        if (t.kind == SearchTerm::Kind::DayOfYear) {
+            // The rows are in date order; those without a date come first.
+            const auto dated = std::find_if(rows.begin(), rows.end(), [](const IndexRow& r) { return r.hasDate(); });
+            if (dated == rows.end())
+                return;
+            const QDate from = dated->date(), to = rows.back().date();
+            base = from.toJulianDay();
+            byDay.resize(size_t(to.toJulianDay() - base + 1));
+            for (int y = from.year(); y <= to.year(); ++y) {
+                const QDate d(y, t.day.month(), t.day.day());
+                if (d.isValid() && d >= from && d <= to)
+                    byDay[size_t(d.toJulianDay() - base)] = true;
+            }
+            return;
+        }
+        const QDate lastDay = t.kind == SearchTerm::Kind::Day     ? t.day
+                              : t.kind == SearchTerm::Kind::Month ? t.day.addMonths(1).addDays(-1)
+                                                                  : t.day.addYears(1).addDays(-1);
+        first = t.day.toJulianDay();
+        last = lastDay.toJulianDay();
+    }
+
+    bool holds(const IndexRow& r) const {
+        if (!r.hasDate())
+            return false;
+        if (!byDay.empty()) {
+            const qint64 at = qint64(r.day) - base;
+            return at >= 0 && at < qint64(byDay.size()) && byDay[size_t(at)];
+        }
+        return r.day >= first && r.day <= last;
+    }
+};
 
 } // namespace
 
-std::shared_ptr<const SearchHits> BookingSearch::find(const BookingIndex& index,
-                                                      const SearchQuery& query) const {
+std::shared_ptr<const SearchHits> findBookings(const BookingIndex& index, const SearchQuery& query) {
     const std::vector<IndexRow>& rows = index.rows();
-    qint32 highest = 0;
-    for (const IndexRow& r : rows)
-        highest = std::max(highest, r.nr);
+    const qint64 highest = std::max<qint64>(0, index.highestNr());
     std::vector<bool> hits(size_t(highest) + 1);
     int count = 0;
     if (query.isEmpty())
         return std::make_shared<SearchHits>(std::move(hits), 0);
 
-    // Per term: the check of its word, the range of its days.
-    std::vector<std::optional<WordCheck>> words(size_t(query.terms.size()));
-    std::vector<std::pair<qint64, qint64>> days(size_t(query.terms.size()));
-    for (int i = 0; i < query.terms.size(); ++i) {
+    const int terms = int(query.terms.size());
+    std::vector<std::optional<WordCheck>> words(static_cast<size_t>(terms));
+    std::vector<std::optional<DayCheck>> days(static_cast<size_t>(terms));
+    std::vector<std::pair<qint64, qint64>> amounts(static_cast<size_t>(terms));
+    for (int i = 0; i < terms; ++i) {
         const SearchTerm& t = query.terms.at(i);
+        amounts[size_t(i)] = t.storedRange();
         if (t.kind == SearchTerm::Kind::Word || t.kind == SearchTerm::Kind::NumberOrWord)
-            words[size_t(i)].emplace(index, t.word, m_remarks, hits.size());
-        days[size_t(i)] = dayRange(t);
+            words[size_t(i)].emplace(index, t, hits.size());
+        else if (t.kind != SearchTerm::Kind::Amount)
+            days[size_t(i)].emplace(t, rows);
     }
 
+    auto amountHolds = [&](const SearchTerm& t, int i, const IndexRow& r) {
+        if (r.amountEmpty())
+            return false;
+        const qint64 a = index.amount(r);
+        const qint64 v = t.withSign ? a : std::llabs(a);
+        return v >= amounts[size_t(i)].first && v <= amounts[size_t(i)].second;
+    };
     for (const IndexRow& r : rows) {
+        if (r.nr < 0)
+            continue;
         bool ok = true;
-        for (int i = 0; ok && i < query.terms.size(); ++i) {
+        for (int i = 0; ok && i < terms; ++i) {
             const SearchTerm& t = query.terms.at(i);
             switch (t.kind) {
             case SearchTerm::Kind::Word:
                 ok = words[size_t(i)]->holds(r);
                 break;
             case SearchTerm::Kind::NumberOrWord:
-                ok = (!r.amountEmpty() && t.matchesAmount(index.amount(r))) || words[size_t(i)]->holds(r);
+                ok = amountHolds(t, i, r) || words[size_t(i)]->holds(r);
                 break;
             case SearchTerm::Kind::Amount:
-                ok = !r.amountEmpty() && t.matchesAmount(index.amount(r));
+                ok = amountHolds(t, i, r);
                 break;
-            case SearchTerm::Kind::Day:
-            case SearchTerm::Kind::Month:
-            case SearchTerm::Kind::Year:
-                ok = r.hasDate() && r.day >= days[size_t(i)].first && r.day <= days[size_t(i)].second;
+            default:
+                ok = days[size_t(i)]->holds(r);
                 break;
             }
         }
-        if (ok && r.nr >= 0) {
+        if (ok) {
             hits[size_t(r.nr)] = true;
             ++count;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remarktexts.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -8,34 +10,39 @@
 #include <utility>
 #include <vector>
 
-class Book;
-
 namespace Bookings {
 
 class BookingIndex;
-
-// A text as the search compares it: lower case, "ä" "ö" "ü" "ß" written "ae" "oe" "ue"
-// "ss", other accents dropped. "Mueller" and "MÜLLER" both become "mueller".
-QString foldForSearch(const QString& text);
 
 // One term of a search, as the user typed it.
 struct SearchTerm {
     enum class Kind {
         Word,         // in a text of the booking
-        NumberOrWord, // a plain whole number such as "12": the amount 12,00 or the word "12"
+        NumberOrWord, // a plain whole number such as "12": the amount 12,00 or the number 12 in a text
         Amount,       // "12,50", "-12,50", ">100", "<=50", "50..100"
         Day,          // "15.03.2025"
+        DayOfYear,    // "31.01.": that day in every year
         Month,        // "3.2025"
         Year,         // "2025" (1900 to 2099)
     };
     Kind kind = Kind::Word;
     QString word;             // folded; Word and NumberOrWord
+    bool openStart = false;   // "*" before the word: a number may go on before it
+    bool openEnd = false;     // "*" after it
     qint64 low = 0, high = 0; // ten-thousandths, both bounds included; Amount and NumberOrWord
-    bool withSign = false;    // compare the signed amount; else its size (income and expense alike)
-    QDate day;                // Day; the first of the month for Month; 1 January for Year
+    // Amounts are compared as rounded to this many ten-thousandths: 100 (whole cents, as the
+    // grid shows them) unless the term was typed with three or four decimals.
+    qint64 unit = 100;
+    bool withSign = false; // compare the signed amount; else its size (income and expense alike)
+    QDate day;             // Day; DayOfYear (its year unused); the first of the month for Month;
+                           // 1 January for Year
 
     bool matchesAmount(qint64 amount) const;
+    // The amounts as stored (ten-thousandths, signed or their size as withSign says) that
+    // matchesAmount() takes: rounding is monotonic, so they are one range.
+    std::pair<qint64, qint64> storedRange() const;
     bool matchesDate(const QDate& date) const;
+    TextPattern pattern() const { return TextPattern::of(word, openStart, openEnd); }
 };
 
 // What the user typed into the search field: terms separated by spaces, all of which a
@@ -48,7 +55,8 @@ struct SearchQuery {
     static SearchQuery parse(const QString& text);
 };
 
-// A booking as a search sees it; the texts are folded (foldForSearch).
+// A booking as a search sees it; the texts are folded (foldForSearch). The placeholders
+// "Keine Angabe" (company, cost centre) and "Ohne" (sub-category) are no texts of it.
 struct SearchFields {
     QDate date;
     qint64 amount = 0; // ten-thousandths
@@ -71,22 +79,9 @@ private:
     int m_count = 0;
 };
 
-// The search over the whole book from the copy in memory: the names come from the
-// index, the remarks (which the index does not keep) are read once and kept folded here
-// until the index changes.
-class BookingSearch {
-public:
-    // Reads the remarks again when the index has changed since they were read. Throws
-    // DbError.
-    void prepare(Book& book, const BookingIndex& index);
-    bool prepared(const BookingIndex& index) const;
-
-    std::shared_ptr<const SearchHits> find(const BookingIndex& index, const SearchQuery& query) const;
-
-private:
-    std::vector<std::pair<qint32, QString>> m_remarks; // number, folded remark; not empty
-    quint64 m_generation = 0;
-    const BookingIndex* m_index = nullptr;
-};
+// The search over the whole book from the copy in memory: names from its name tables,
+// remarks from the folded remarks it reads with its rows. Nothing is read from the book,
+// so that even the first search of a big book answers at once.
+std::shared_ptr<const SearchHits> findBookings(const BookingIndex& index, const SearchQuery& query);
 
 } // namespace Bookings

@@ -268,7 +268,7 @@ ImportResult writeImport(Book& book, const Preview& preview) {
             result.bookings << BookingEntry::insertBooking(
                 book, importedBooking(pl.line, *target, result.importNr));
             // A rule for the owner's own name would catch every line that names the owner.
-            if (!preview.ownerKeys.contains(pl.counterparty))
+            if (!preview.ownerKeys.contains(nameKey(pl.counterparty)))
                 rules.learn(pl.counterparty, pl.words, *target,
                             pl.source == ProposalSource::Rule ? pl.ruleNr : 0, result.importNr);
         }

@@ -62,7 +62,8 @@ struct Preview {
     QDate periodFrom, periodTo;
     QDate closedUntil; // the book's closed period, when it has one
     QList<int> pendingLines;
-    // The account owner's names as the rules compare them: never learned from.
+    // The account owner's names as the rules compare them, their words sorted (nameKey of
+    // the counterparty key), so that "Mustermann, Max" is "Max Mustermann": never learned from.
     QSet<QString> ownerKeys;
     std::vector<PreviewLine> lines;
 

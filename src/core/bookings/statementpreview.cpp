@@ -3,6 +3,7 @@
 
 #include "app/clock.h"
 #include "bookings/bookingindex.h"
+#include "bookings/statementtext.h"
 #include "store/periodclosing.h"
 #include "store/rawstatement.h"
 
@@ -268,7 +269,7 @@ void PreviewBuilder::readLines(const StatementResult& statement, const QString& 
     p.periodTo = statement.periodTo;
     p.pendingLines = statement.pendingLines;
     for (const QString& owner : statement.ownerNames)
-        if (const QString key = counterpartyKey(owner); !key.isEmpty())
+        if (const QString key = nameKey(counterpartyKey(owner)); !key.isEmpty())
             p.ownerKeys.insert(key);
     p.lines.resize(size_t(statement.lines.size()));
     for (size_t i = 0; i < p.lines.size(); ++i) {

@@ -375,8 +375,16 @@ bool dropOwnSide(StatementLine& line, const QString& ownAccount, QStringList* ow
     return true;
 }
 
+QString nameKey(const QString& name) {
+    QString plain = name.toCaseFolded();
+    plain.replace(QLatin1Char(','), QLatin1Char(' '));
+    QStringList words = plain.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    std::sort(words.begin(), words.end());
+    return words.join(QLatin1Char(' '));
+}
+
 bool sameName(const QString& a, const QString& b) {
-    return a.simplified().compare(b.simplified(), Qt::CaseInsensitive) == 0;
+    return nameKey(a) == nameKey(b);
 }
 
 bool splitSepaPurpose(const QString& text, SepaFields* out) {

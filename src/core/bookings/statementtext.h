@@ -61,8 +61,11 @@ bool sameAccount(const QString& a, const QString& b, const QString& bankCodeOfB 
 // Returns whether it did.
 bool dropOwnSide(StatementLine& line, const QString& ownAccount, QStringList* ownerNames);
 
-// Two names of a party compared as a person reads them: blanks and case aside.
+// Two names of a party compared as a person reads them: blanks, commas, case and the order
+// of the words aside ("Mustermann, Max" is "Max Mustermann").
 bool sameName(const QString& a, const QString& b);
+// The words of a name in that form, lower case and sorted: equal for the same name.
+QString nameKey(const QString& name);
 
 // The SEPA keywords German banks write into a purpose ("EREF+...SVWZ+..."). Returns false
 // when text has none of them.

@@ -7,6 +7,8 @@
 #include "store/operation.h"
 #include "store/rawstatement.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -119,6 +121,14 @@ void BookSession::runSteps(std::vector<Step> steps) {
 
 bool BookSession::open(const QString& path, QString* error) {
     close();
+    // A book file of no bytes lost its content; a new book in its place is made only when
+    // the user asks for one (a new book file is never empty: it has its header).
+    if (Book::fileKind(path) == Book::FileKind::Empty) {
+        m_schema = BookSchema::Result();
+        if (error)
+            *error = emptyFileText(path);
+        return false;
+    }
     if (!m_book->open(path, error))
         return false;
     if (BookSchema::needsUpgrade(*m_book)) {
@@ -183,6 +193,11 @@ bool BookSession::open(const QString& path, QString* error) {
     runSteps(m_openSteps);
     Q_EMIT opened();
     return true;
+}
+
+QString BookSession::emptyFileText(const QString& path) {
+    return QStringLiteral("Die Datenbank \"%1\" ist leer (0 Byte) und enthält keine Daten.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void BookSession::readBookState() {

@@ -81,6 +81,8 @@ public:
     // when the file cannot be opened or is no book; what the schema check has to say comes
     // by told() before the open steps run.
     bool open(const QString& path, QString* error = nullptr);
+    // Why an empty (0-byte) book file is not opened: it is never made a new book unasked.
+    static QString emptyFileText(const QString& path);
     // Runs the close steps, writes the cash fields, closes the book.
     void close();
     // A new book's schema gets the standard categories.

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace AccessTakeOver {
@@ -46,6 +47,10 @@ void decryptHeader(QByteArray& page, int from, int length) {
     }
 }
 
+QString cutOffReason() {
+    return QStringLiteral("die Datei endet mitten in einer Seite");
+}
+
 struct SourceTable {
     QString name; // as the program spells it
     MdbCatalogEntry* entry = nullptr;
@@ -67,9 +72,10 @@ struct MdbCloser {
 // Everything of one run: the open Access file, its tables and the book being written.
 class Run {
 public:
-    Run(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
-        const Progress& progress)
-        : m_path(accessPath), m_target(target), m_passwords(passwords), m_progress(progress) {}
+    Run(const QString& accessPath, const QString& target, const QString& shownBook,
+        const PasswordSettings& passwords, const Progress& progress)
+        : m_path(accessPath), m_target(target), m_shownBook(shownBook.isEmpty() ? target : shownBook),
+          m_passwords(passwords), m_progress(progress) {}
     ~Run() {
         for (SourceTable& t : m_tables)
             if (t.def)
@@ -83,12 +89,7 @@ public:
 
 private:
     [[noreturn]] void damaged(const QString& why) const {
-        throw Failure(
-            Problem::Damaged,
-            QStringLiteral("Die Access-Datei %1 ist beschädigt oder unvollständig (%2). Es wurde nichts "
-                           "übernommen. Bitte die Datei in Access mit \"Komprimieren und reparieren\" "
-                           "prüfen oder eine Sicherung verwenden.")
-                .arg(quoted(m_path), why));
+        throw Failure(Problem::Damaged, damagedText(m_path, why));
     }
     [[noreturn]] void cancelled() const {
         throw Failure(Problem::Cancelled,
@@ -100,24 +101,28 @@ private:
     };
     // reading the Access file
     void openFile();
+    void checkPagesInFile(MdbTableDef* def, const QString& whose) const;
     void findTables(Result& r);
     void openColumns(SourceTable& t);
     void readVersion(Result& r);
     Row currentRow(const SourceTable& t, std::vector<MdbField>& fields);
+    QString text(const SourceTable& t, int column, const Row& row, const std::vector<MdbField>& fields);
     qint64 nextCounter(const SourceTable& t);
     // writing the new book
     void copyTable(SourceTable& t, Book& book, TableCount& count);
     int createTable(const SourceTable& t, Book& book);
-    void bindRow(const SourceTable& t, const Row& row, const std::vector<MdbField>& fields, sqlite3_stmt* s,
-                 int counterColumn, qint64& maxKey);
+    std::optional<qint64> bindRow(const SourceTable& t, const Row& row, const std::vector<MdbField>& fields,
+                                  sqlite3_stmt* s, int counterColumn);
     void keepCounter(const SourceTable& t, Book& book, qint64 maxKey);
 
     QString m_path;
     QString m_target;
+    QString m_shownBook; // the new book as messages name it
     TemporaryBook m_book;
     const PasswordSettings& m_passwords;
     const Progress& m_progress;
     Header m_header;
+    qint64 m_pages = 0; // pages the file holds
     std::unique_ptr<MdbHandle, MdbCloser> m_mdb;
     QList<SourceTable> m_tables;
     qint64 m_total = 0;
@@ -153,7 +158,7 @@ void Run::openFile() {
                            "übernommen.")
                 .arg(quoted(m_path)));
     if (m_header.cutOff)
-        damaged(QStringLiteral("die Datei endet mitten in einer Seite"));
+        damaged(cutOffReason());
     // Text of Jet 3 files is in the code page of the computer that wrote it; the header names it.
     if (m_header.jetVersion == 0)
         qputenv("MDB_JET3_CHARSET", m_header.codePage > 0 && m_header.codePage != 0xffff
@@ -164,8 +169,40 @@ void Run::openFile() {
         damaged(QStringLiteral("der Inhalt kann nicht gelesen werden"));
     mdb_set_bind_size(m_mdb.get(), BindSize);
     mdb_set_boolean_fmt_numbers(m_mdb.get());
+    m_pages = QFileInfo(m_path).size() / m_mdb->fmt->pg_size;
+    // The catalog of tables (on page 2) lists every table; a file cut off after a whole
+    // page loses some of it without a word from libmdb.
+    MdbCatalogEntry catalog{};
+    catalog.mdb = m_mdb.get();
+    catalog.object_type = MDB_TABLE;
+    catalog.table_pg = 2;
+    MdbTableDef* catalogTable = mdb_read_table(&catalog);
+    if (!catalogTable)
+        damaged(QStringLiteral("das Verzeichnis der Tabellen fehlt"));
+    try {
+        checkPagesInFile(catalogTable, QStringLiteral("des Verzeichnisses der Tabellen"));
+    } catch (...) {
+        mdb_free_tabledef(catalogTable);
+        throw;
+    }
+    mdb_free_tabledef(catalogTable);
     if (!mdb_read_catalog(m_mdb.get(), MDB_TABLE))
         damaged(QStringLiteral("das Verzeichnis der Tabellen fehlt"));
+}
+
+// Every page the table's usage map names must be in the file: a file cut at the end of a
+// page has the size of a whole one and shows its loss only here. whose names the table.
+void Run::checkPagesInFile(MdbTableDef* def, const QString& whose) const {
+    if (!def->usage_map || def->map_sz < 1)
+        return;
+    gint32 page = 0;
+    for (qint64 n = 0; n <= m_pages; ++n) {
+        page = mdb_map_find_next(m_mdb.get(), def->usage_map, guint(def->map_sz), guint32(page));
+        if (page <= 0)
+            return;
+        if (page >= m_pages)
+            damaged(QStringLiteral("die Datei ist abgeschnitten, ihr fehlen Seiten %1").arg(whose));
+    }
 }
 
 // The tables of a book the file holds, in the order a new book creates them; the others
@@ -205,6 +242,7 @@ void Run::openColumns(SourceTable& t) {
     t.def = mdb_read_table(t.entry);
     if (!t.def || !mdb_read_columns(t.def))
         damaged(QStringLiteral("die Tabelle \"%1\" kann nicht gelesen werden").arg(t.name));
+    checkPagesInFile(t.def, QStringLiteral("der Tabelle \"%1\"").arg(t.name));
     static const QRegularExpression plainName(QStringLiteral(R"(^[\w ]{1,64}$)"),
                                               QRegularExpression::UseUnicodePropertiesOption);
     for (guint i = 0; i < t.def->num_cols; ++i) {
@@ -240,7 +278,7 @@ void Run::readVersion(Result& r) {
             versionColumn = i;
     }
     if (idColumn < 0 || versionColumn < 0 || versions.columns.at(idColumn).type != MDB_LONGINT ||
-        !boundColumn(versions.columns.at(versionColumn).type))
+        !textColumn(versions.columns.at(versionColumn).type))
         throw Failure(
             Problem::NotABook,
             QStringLiteral("Die Access-Datei %1 ist kein Buch von Talerwerk2: die Tabelle \"Versioninfo\" "
@@ -250,7 +288,8 @@ void Run::readVersion(Result& r) {
     qint64 highest = std::numeric_limits<qint64>::min();
     std::vector<MdbField> fields(MDB_MAX_COLS);
     while (mdb_fetch_row(versions.def)) {
-        if (currentRow(versions, fields).deleted)
+        const Row row = currentRow(versions, fields);
+        if (row.deleted)
             continue;
         const MdbColumn* id = versions.columns.at(idColumn).col;
         if (id->cur_value_len < 4)
@@ -259,10 +298,18 @@ void Run::readVersion(Result& r) {
         std::memcpy(&v, m_mdb->pg_buf + id->cur_value_start, 4);
         if (v > highest) {
             highest = v;
-            const Column& c = versions.columns.at(versionColumn);
-            r.version = QString::fromUtf8(c.bound.constData(), c.boundLength).trimmed();
+            r.version = text(versions, versionColumn, row, fields).trimmed();
         }
     }
+}
+
+QString Run::text(const SourceTable& t, int column, const Row& row, const std::vector<MdbField>& fields) {
+    ValueFault fault = ValueFault::None;
+    const Column& c = t.columns.at(column);
+    const QString value = textValue(m_mdb.get(), c, row.cracked ? &fields[size_t(column)] : nullptr, &fault);
+    if (fault != ValueFault::None && fault != ValueFault::TooLong)
+        damaged(damageOf(fault, c.name));
+    return value;
 }
 
 qint64 Run::nextCounter(const SourceTable& t) {
@@ -327,8 +374,19 @@ void Run::copyTable(SourceTable& t, Book& book, TableCount& count) {
         if (row.deleted)
             continue;
         ++count.read;
-        bindRow(t, row, fields, st.get(), counterColumn, maxKey);
-        st.step();
+        const std::optional<qint64> key = bindRow(t, row, fields, st.get(), counterColumn);
+        if (key)
+            maxKey = qMax(maxKey, *key);
+        try {
+            st.step();
+        } catch (const DbError&) {
+            // A number twice in a counter column: the file's own key is broken.
+            if (key && sqlite3_extended_errcode(book.handle()) == SQLITE_CONSTRAINT_PRIMARYKEY)
+                damaged(QStringLiteral("die Nummer %1 steht in der Tabelle \"%2\" zweimal")
+                            .arg(*key)
+                            .arg(t.name));
+            throw;
+        }
         st.reset();
         count.written += sqlite3_changes(book.handle());
         if (m_progress && (++m_done % 500 == 0) && !m_progress(t.name, m_done, m_total))
@@ -343,10 +401,11 @@ void Run::copyTable(SourceTable& t, Book& book, TableCount& count) {
         keepCounter(t, book, maxKey);
 }
 
-// The values of the row libmdb fetched last, bound to the insert statement s; maxKey
-// follows the highest number of the counter column.
-void Run::bindRow(const SourceTable& t, const Row& row, const std::vector<MdbField>& fields, sqlite3_stmt* s,
-                  int counterColumn, qint64& maxKey) {
+// The values of the row libmdb fetched last, bound to the insert statement s; gives the
+// number of the counter column.
+std::optional<qint64> Run::bindRow(const SourceTable& t, const Row& row, const std::vector<MdbField>& fields,
+                                   sqlite3_stmt* s, int counterColumn) {
+    std::optional<qint64> key;
     for (int i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns.at(i);
         const BoundValue v = bindValue(s, i + 1, m_mdb.get(), c, row.cracked ? &fields[size_t(i)] : nullptr);
@@ -357,9 +416,10 @@ void Run::bindRow(const SourceTable& t, const Row& row, const std::vector<MdbFie
                               .arg(c.name, t.name));
         if (v.fault != ValueFault::None)
             damaged(damageOf(v.fault, c.name));
-        if (i == counterColumn && v.number)
-            maxKey = qMax(maxKey, *v.number);
+        if (i == counterColumn)
+            key = v.number;
     }
+    return key;
 }
 
 // Numbers of rows deleted at the end are not handed out again either.
@@ -375,13 +435,26 @@ void Run::keepCounter(const SourceTable& t, Book& book, qint64 maxKey) {
     ins.exec();
 }
 
+// Bookings the file keeps for categories (or companies, cost centres, intervals) it no
+// longer has are taken over as they are, but no list of the program shows them.
+void countUnlisted(Book& book, Result& r) {
+    r.withoutCategory =
+        Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB z where not exists (select 1 "
+                                           "from Hauptkat h where h.KategorieNr = z.Kat_id) or not exists "
+                                           "(select 1 from Unterkat u where u.Nr = z.Unterkat_id)"))
+            .toLongLong();
+    r.unlisted = Query::scalar(book, QStringLiteral("select (select count(*) from Zahlungen_TB) - (select "
+                                                    "count(*) from Abfrage2)"))
+                     .toLongLong();
+}
+
 void Run::write(Result& r) {
     m_book.begin(m_target);
     auto failed = [&](const QString& why) {
         return Failure(
             Problem::WriteFailed,
             QStringLiteral("Das neue Buch %1 kann nicht geschrieben werden: %2 Es wurde nichts übernommen.")
-                .arg(quoted(m_target), why));
+                .arg(quoted(m_shownBook), why));
     };
     QString error;
     if (!Book::createEmpty(m_book.path(), &error))
@@ -417,6 +490,7 @@ void Run::write(Result& r) {
         // Both views read every table they join: a file whose tables do not fit shows here.
         book.exec(QStringLiteral("select * from Abfrage2 where 0"));
         book.exec(QStringLiteral("select * from Kostenstellenabfrage where 0"));
+        countUnlisted(book, r);
     } catch (const DbError& e) {
         throw Failure(
             Problem::NotABook,
@@ -459,12 +533,16 @@ Header inspect(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return h;
     QByteArray page = f.read(4096);
-    if (page.size() < 0x98 || le32(page, 0) != 0x100)
-        return h;
     const QByteArray format = page.mid(4, 15);
     if (format != "Standard Jet DB" && format != "Standard ACE DB")
         return h;
+    // What names itself an Access file is one, if perhaps a damaged one: too short for its
+    // header means cut off.
     h.access = true;
+    if (page.size() < 0x98) {
+        h.cutOff = true;
+        return h;
+    }
     h.jetVersion = int(le32(page, 0x14));
     const qint64 pageSize = h.jetVersion == 0 ? 2048 : 4096;
     h.cutOff = f.size() % pageSize != 0 || f.size() < 3 * pageSize;
@@ -488,17 +566,27 @@ Header inspect(const QString& path) {
     return h;
 }
 
-Result run(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
-           const Progress& progress) {
+Result checkHeader(const QString& accessPath) {
     Result r;
-    Run work(accessPath, target, passwords, progress);
+    if (inspect(accessPath).cutOff) {
+        r.problem = Problem::Damaged;
+        r.message = damagedText(accessPath, cutOffReason());
+    }
+    return r;
+}
+
+Result run(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
+           const Progress& progress, const QString& shownBook) {
+    Result r;
+    const QString shown = shownBook.isEmpty() ? target : shownBook;
+    Run work(accessPath, target, shown, passwords, progress);
     try {
         if (QFileInfo::exists(target))
             throw Failure(
                 Problem::WriteFailed,
                 QStringLiteral("Das neue Buch %1 kann nicht angelegt werden: die Datei besteht bereits. Es "
                                "wurde nichts übernommen.")
-                    .arg(quoted(target)));
+                    .arg(quoted(shown)));
         work.read(r);
         work.write(r);
     } catch (const Failure& f) {
@@ -510,7 +598,7 @@ Result run(const QString& accessPath, const QString& target, const PasswordSetti
         r.problem = Problem::WriteFailed;
         r.message =
             QStringLiteral("Das neue Buch %1 kann nicht geschrieben werden: %2 Es wurde nichts übernommen.")
-                .arg(quoted(target), e.message());
+                .arg(quoted(shown), e.message());
         r.tables.clear();
         work.discardWritten();
     }

@@ -37,6 +37,10 @@ struct Result {
     QString reached; // the version of the new book
     QList<TableCount> tables;
     QStringList leftOut; // tables of the file that are no part of a book
+    // Bookings taken over that no list shows: their category is gone (withoutCategory),
+    // or any of the rows the bookings view joins (unlisted, which counts those too).
+    qint64 withoutCategory = 0;
+    qint64 unlisted = 0;
     bool ok() const { return problem == Problem::None; }
 };
 
@@ -47,15 +51,22 @@ using Progress = std::function<bool(const QString& table, qint64 done, qint64 to
 // Reads the Access file and writes the new book to target, which must not exist yet. The
 // book is written under a temporary name beside target and renamed when complete: after
 // any failure nothing is left behind. passwords gives a book of a version without a main
-// password its first one.
+// password its first one; messages name the new book shownBook (target when empty).
+// libmdb runs in this process: the program itself uses runSeparately().
 Result run(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
-           const Progress& progress = {});
+           const Progress& progress = {}, const QString& shownBook = {});
 
 // The same in a process of its own: libmdb can crash on some damaged files, which then
 // ends only that process and is reported as a damaged file. Progress is called in this
-// process, also while no row arrives; returning false stops the other process.
+// process, also while no row arrives; returning false stops the other process. When no
+// process can be started, nothing is read.
 Result runSeparately(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
-                     const Progress& progress = {});
+                     const Progress& progress = {}, const QString& shownBook = {});
+
+// What the file's header alone says against a take-over (a file cut off, also one too
+// short for its header): a result with the message of a damaged file, or one that is ok.
+// Reads only the header, without libmdb.
+Result checkHeader(const QString& accessPath);
 
 // Where the new book goes. It keeps the Access file's name, so it keeps its name in the
 // book list: in the Access file's place when that file may be renamed to

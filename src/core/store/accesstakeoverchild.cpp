@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <sys/wait.h>
@@ -50,15 +51,24 @@ namespace {
 // The other process: reads and writes, reports each step as one line, and ends without
 // running this program's exit handlers.
 [[noreturn]] void runAsChild(int out, const QString& accessPath, const QString& target,
-                             const PasswordSettings& passwords) {
-    const Result r =
-        run(accessPath, target, passwords, [out](const QString& table, qint64 done, qint64 total) {
+                             const PasswordSettings& passwords, const QString& shownBook) {
+    // A crash in libmdb ends this process and no more: this program's handlers of crash
+    // signals are not this process's to run. libmdb also ends the process with exit() on
+    // some damaged files; registered last, this exit handler runs first.
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        std::signal(sig, SIG_DFL);
+    std::atexit([] { ::_exit(3); });
+    const Result r = run(
+        accessPath, target, passwords,
+        [out](const QString& table, qint64 done, qint64 total) {
             writeAll(out, "P " + field(table) + ' ' + QByteArray::number(done) + ' ' +
                               QByteArray::number(total) + '\n');
             return true;
-        });
+        },
+        shownBook);
     QByteArray end = "R " + QByteArray::number(int(r.problem)) + ' ' + field(r.version) + ' ' +
                      field(r.reached) + ' ' + field(r.message) + '\n';
+    end += "U " + QByteArray::number(r.withoutCategory) + ' ' + QByteArray::number(r.unlisted) + '\n';
     for (const TableCount& c : r.tables)
         end += "T " + field(c.table) + ' ' + QByteArray::number(c.read) + ' ' +
                QByteArray::number(c.written) + '\n';
@@ -92,6 +102,9 @@ struct ChildReport {
         } else if (kind == "T" && parts.size() == 4) {
             result.tables << TableCount{unfield(parts.at(1)), parts.at(2).toLongLong(),
                                         parts.at(3).toLongLong()};
+        } else if (kind == "U" && parts.size() == 3) {
+            result.withoutCategory = parts.at(1).toLongLong();
+            result.unlisted = parts.at(2).toLongLong();
         } else if (kind == "L" && parts.size() == 2) {
             result.leftOut << unfield(parts.at(1));
         } else if (kind == "E") {
@@ -131,10 +144,19 @@ bool listenToChild(int in, pid_t pid, ChildReport& report, const Progress& progr
 } // namespace
 
 Result runSeparately(const QString& accessPath, const QString& target, const PasswordSettings& passwords,
-                     const Progress& progress) {
+                     const Progress& progress, const QString& shownBook) {
+    // libmdb never runs in this process: without a process of its own nothing is read.
+    auto notStarted = [] {
+        Result r;
+        r.problem = Problem::WriteFailed;
+        r.message =
+            QStringLiteral("Die Übernahme kann nicht gestartet werden: das System legt keinen weiteren "
+                           "Prozess an. Es wurde nichts übernommen.");
+        return r;
+    };
     int fds[2];
     if (::pipe(fds) != 0)
-        return run(accessPath, target, passwords, progress);
+        return notStarted();
     const bool targetExisted = QFileInfo::exists(target);
     std::fflush(stdout);
     std::fflush(stderr);
@@ -142,11 +164,11 @@ Result runSeparately(const QString& accessPath, const QString& target, const Pas
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);
-        return run(accessPath, target, passwords, progress);
+        return notStarted();
     }
     if (pid == 0) {
         ::close(fds[0]);
-        runAsChild(fds[1], accessPath, target, passwords);
+        runAsChild(fds[1], accessPath, target, passwords, shownBook);
     }
     ::close(fds[1]);
     ChildReport report;

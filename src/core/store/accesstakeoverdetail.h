@@ -10,6 +10,14 @@ inline QString quoted(const QString& path) {
     return QStringLiteral("\"%1\"").arg(QFileInfo(path).fileName());
 }
 
+// The message of a damaged file, with what was found (why).
+inline QString damagedText(const QString& path, const QString& why) {
+    return QStringLiteral("Die Access-Datei %1 ist beschädigt oder unvollständig (%2). Es wurde nichts "
+                          "übernommen. Bitte die Datei in Access mit \"Komprimieren und reparieren\" "
+                          "prüfen oder eine Sicherung verwenden.")
+        .arg(quoted(path), why);
+}
+
 // The new book while run() writes it: beside the target under a name of its own, given
 // the target's name only when complete, and removed after a failure.
 class TemporaryBook {

@@ -13,8 +13,8 @@
 // new tables and each value as the book stores it. Internal to the take-over.
 namespace AccessTakeOver {
 
-// Memo values are handed over through buffers of this size; a longer one is refused
-// rather than cut.
+// Memo values of this size in UTF-8 or more are refused rather than cut; the few column
+// types read through libmdb's text are handed over in buffers of this size.
 constexpr size_t BindSize = 1 << 20;
 
 struct Column {
@@ -22,21 +22,41 @@ struct Column {
     QString name;
     int type = 0;
     bool counter = false;
-    QByteArray bound; // text, memo, binary objects: filled by libmdb
+    QByteArray bound; // types read as libmdb's text (numeric, replication ids): filled by libmdb
     int boundLength = 0;
 };
 
 // The column's type in the new book's "Create TABLE".
 QString ddlType(const Column& c, int jetVersion);
-// Whether libmdb hands the column's values over through a bound buffer (texts, memos,
-// objects) rather than in the row's page.
+// Whether the column's values are taken as libmdb's text through a bound buffer rather
+// than read from the row's bytes (numbers, dates, texts, memos and objects are read here).
 bool boundColumn(int type);
+// Whether the column holds text (TEXT or memo).
+bool textColumn(int type);
 
 // A little-endian double of the file.
 double leDouble(const void* p);
 
 // Why a value could not be taken over.
-enum class ValueFault { None, OutsidePage, TooShort, BadDate, Missing, TooLong };
+enum class ValueFault { None, OutsidePage, TooShort, BadDate, Incomplete, TooLong };
+
+// A text as the file stores it: Jet 4 keeps UTF-16 (characters beyond the basic plane as
+// surrogate pairs) or its compressed form; Jet 3 the code page the header names.
+QString decodeText(MdbHandle* mdb, const unsigned char* bytes, size_t length);
+
+// The bytes of a memo or binary object whose header (12 bytes) starts at head, with
+// available bytes of the row from there: kept in the row itself, on one page of long
+// values or spread over a chain of them. Every piece is checked against its page, and the
+// pieces must add up to the length the header gives.
+struct LongValue {
+    ValueFault fault = ValueFault::None;
+    QByteArray bytes;
+};
+LongValue readLongValue(MdbHandle* mdb, const unsigned char* head, int available);
+
+// The text of c in the row libmdb fetched last; null for a missing value. A memo that
+// cannot be read whole sets *fault.
+QString textValue(MdbHandle* mdb, const Column& c, const MdbField* cracked, ValueFault* fault);
 
 struct BoundValue {
     ValueFault fault = ValueFault::None;

@@ -172,6 +172,38 @@ bool Backup::isBookFolder(const QString& folder, const QString& bookPath) {
     return samePath(folder, QFileInfo(bookPath).absolutePath());
 }
 
+std::optional<Backup::Copy> Backup::latestCopyOf(const QString& bookPath, const QString& backupFolder) {
+    const QFileInfo book(bookPath);
+    QStringList candidates;
+    // <backup folder>/<year>/<month>/<day>/<file>
+    if (!backupFolder.trimmed().isEmpty()) {
+        const QDir::Filters dirs = QDir::Dirs | QDir::NoDotAndDotDot;
+        QDir root(backupFolder.trimmed());
+        for (const QString& year : root.entryList(dirs)) {
+            const QDir y(root.filePath(year));
+            for (const QString& month : y.entryList(dirs)) {
+                const QDir m(y.filePath(month));
+                for (const QString& day : m.entryList(dirs))
+                    candidates << QDir(m.filePath(day)).filePath(book.fileName());
+            }
+        }
+    }
+    const QDir beside = book.absoluteDir();
+    for (const QString& name :
+         beside.entryList({book.completeBaseName() + QStringLiteral("_vor_Update_V*.") + book.suffix()},
+                          QDir::Files))
+        candidates << beside.filePath(name);
+    std::optional<Copy> latest;
+    for (const QString& path : std::as_const(candidates)) {
+        const QFileInfo fi(path);
+        if (!fi.isFile() || samePath(path, bookPath) || Book::fileKind(path) != Book::FileKind::Sqlite)
+            continue;
+        if (!latest || fi.lastModified() > latest->written)
+            latest = Copy{fi.absoluteFilePath(), fi.lastModified()};
+    }
+    return latest;
+}
+
 QString Backup::caption(const QString& lastBackup) {
     return QStringLiteral("Datenbank Sicherung letztmalig - ") + lastBackup;
 }

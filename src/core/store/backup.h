@@ -2,9 +2,11 @@
 
 #include "app/notice.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class Book;
 class Settings;
@@ -88,6 +90,15 @@ public:
     };
     static QList<RemovableRoot>& removableRoots();
     static QList<RemovableRoot> standardRemovableRoots();
+
+    // The newest copy of a book: in the dated folders below backupFolder and among the copies
+    // kept beside the book before an upgrade ("<Name>_vor_Update_V<Version>"). Only copies
+    // that are books count; nothing when there is none.
+    struct Copy {
+        QString path;
+        QDateTime written;
+    };
+    static std::optional<Copy> latestCopyOf(const QString& bookPath, const QString& backupFolder);
 
     // True when folder is the folder that holds the book file bookPath.
     static bool isBookFolder(const QString& folder, const QString& bookPath);

@@ -43,6 +43,7 @@ enum class BookChange : quint32 {
     Watches = 0x4000,
     Journal = 0x8000, // the change journal got an entry or lost old ones
     Budgets = 0x10000,
+    Imports = 0x20000, // the statement imports, their rules and column assignments
 };
 Q_DECLARE_FLAGS(BookChanges, BookChange)
 Q_DECLARE_OPERATORS_FOR_FLAGS(BookChanges)

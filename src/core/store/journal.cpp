@@ -2,6 +2,7 @@
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include "journal.h"
 
+#include "booktables.h"
 #include "engineerror.h"
 #include "journalapply.h"
 #include "journalstore.h"
@@ -80,41 +81,16 @@ QString rowKey(const QString& table, const QList<QVariant>& key) {
 
 // What a change of each table means for the views over the book.
 void noteChanges(Book& book, const QByteArray& changes) {
-    static const QHash<QString, BookChange> flags = {
-        {QStringLiteral("zahlungen_tb"), BookChange::Bookings},
-        {QStringLiteral("hauptkat"), BookChange::Categories},
-        {QStringLiteral("unterkat"), BookChange::Categories},
-        {QStringLiteral("zusatztabelle"), BookChange::SettingsRow},
-        {QStringLiteral("adressen_tb"), BookChange::Companies},
-        {QStringLiteral("kundennummer_tb"), BookChange::CostCentres},
-        {QStringLiteral("fristen_tb"), BookChange::Intervals},
-        {QStringLiteral("event_tabelle"), BookChange::Events},
-        {QStringLiteral("timertabelle"), BookChange::Timers},
-        {QStringLiteral("mekzetteltabelle"), BookChange::Notes},
-        {QStringLiteral("kassenzettelpdf_tabelle"), BookChange::Documents},
-        {QStringLiteral("registertabelle"), BookChange::Registers},
-        {QStringLiteral("kassenzetteltabelle"), BookChange::Registers},
-        {QStringLiteral("tblladen"), BookChange::Shops},
-        {QStringLiteral("fav_tabelle"), BookChange::Favourites},
-        {QStringLiteral("fremdstarttabelle"), BookChange::QuickStart},
-        {QStringLiteral("ueberwachungstabelle"), BookChange::Watches},
-        {QStringLiteral("importe_tb"), BookChange::Bookings},
-        {QStringLiteral("importregeln_tb"), BookChange::Bookings},
-        {QStringLiteral("importregelstand_tb"), BookChange::Bookings},
-        {QStringLiteral("importprofile_tb"), BookChange::Bookings},
-        {QStringLiteral("budget_tb"), BookChange::Budgets},
-    };
     BookChanges what;
     QList<qint64> nrs;
     bool unknown = false;
     JournalStore::forEachRow(changes, [&](const ChangedRow& row) {
-        const auto it = flags.constFind(row.table.toLower());
-        if (it == flags.constEnd()) {
+        const BookTable* table = BookTables::find(row.table);
+        if (!table) {
             unknown = true;
         } else {
-            what |= *it;
-            if (*it == BookChange::Bookings &&
-                row.table.compare(QLatin1String("Zahlungen_TB"), Qt::CaseInsensitive) == 0)
+            what |= table->note;
+            if (table->note == BookChange::Bookings)
                 nrs << row.key.value(0).toLongLong();
         }
         return true;

@@ -5,39 +5,20 @@
 #include "journalapply.h"
 
 #include "book.h"
+#include "booktables.h"
 #include "engineerror.h"
 #include "journalstore.h"
 #include "rawstatement.h"
 
 #include <QHash>
+#include <QSet>
 #include <sqlite3.h>
 
 namespace JournalApply {
 
 // "Die Buchung Nr. 17", as the user knows the row.
 QString describeRow(const QString& table, const QList<QVariant>& key) {
-    static const QHash<QString, QString> names = {
-        {QStringLiteral("zahlungen_tb"), QStringLiteral("Die Buchung Nr. %1")},
-        {QStringLiteral("hauptkat"), QStringLiteral("Die Kategorie Nr. %1")},
-        {QStringLiteral("unterkat"), QStringLiteral("Die Unterkategorie Nr. %1")},
-        {QStringLiteral("adressen_tb"), QStringLiteral("Die Firma Nr. %1")},
-        {QStringLiteral("kundennummer_tb"), QStringLiteral("Die Kostenstelle Nr. %1")},
-        {QStringLiteral("zusatztabelle"), QStringLiteral("Die Einstellungen der Datenbank")},
-        {QStringLiteral("mekzetteltabelle"), QStringLiteral("Das Notizblatt Nr. %1")},
-        {QStringLiteral("event_tabelle"), QStringLiteral("Der Termin Nr. %1")},
-        {QStringLiteral("timertabelle"), QStringLiteral("Der Timer Nr. %1")},
-        {QStringLiteral("registertabelle"), QStringLiteral("Das Register Nr. %1")},
-        {QStringLiteral("tblladen"), QStringLiteral("Der Laden Nr. %1")},
-        {QStringLiteral("fav_tabelle"), QStringLiteral("Der Favorit Nr. %1")},
-        {QStringLiteral("importe_tb"), QStringLiteral("Der Import Nr. %1")},
-        {QStringLiteral("budget_tb"), QStringLiteral("Das Budget Nr. %1")},
-        {QStringLiteral("abschluss_tb"), QStringLiteral("Der Abschluss Nr. %1")},
-    };
-    const QString k = JournalStore::keyText(key);
-    const auto it = names.constFind(table.toLower());
-    if (it != names.constEnd())
-        return it->contains(QLatin1String("%1")) ? it->arg(k) : *it;
-    return QStringLiteral("Der Eintrag %1 der Tabelle %2").arg(k, table);
+    return BookTables::rowInSentence(table, key);
 }
 
 namespace {

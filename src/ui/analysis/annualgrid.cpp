@@ -120,13 +120,27 @@ QString AnnualOverviewModel::text(int row, int column) const {
     return QString();
 }
 
-QStringList AnnualOverviewModel::columnTexts(int column, bool sign) const {
+QStringList AnnualOverviewModel::longestTexts(int column, bool sign) const {
+    // Only the texts of the most characters can be the widest: a few to measure instead
+    // of one per cost centre.
     QStringList out;
+    qsizetype longest = 0;
+    auto take = [&](Money m) {
+        const QString t = amount(m, sign);
+        if (t.size() < longest)
+            return;
+        if (t.size() > longest) {
+            out.clear();
+            longest = t.size();
+        }
+        if (!out.contains(t))
+            out << t;
+    };
     for (const Analysis::OverviewRow& r : m_overview.rows) {
         if (column == ColYear && r.totalShown)
-            out << amount(r.total, sign);
+            take(r.total);
         else if (column >= ColJanuary && r.shown[size_t(column - ColJanuary)])
-            out << amount(r.months[size_t(column - ColJanuary)], sign);
+            take(r.months[size_t(column - ColJanuary)]);
     }
     return out;
 }

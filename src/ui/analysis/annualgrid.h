@@ -56,8 +56,9 @@ public:
     QString text(int row, int column) const;
     QColor background(int row, int column) const;
     QColor foreground(int row, int column) const;
-    // The text an amount column needs at most, with or without the sign.
-    QStringList columnTexts(int column, bool sign) const;
+    // The texts of an amount column that may be its widest (those of the most characters),
+    // with or without the sign.
+    QStringList longestTexts(int column, bool sign) const;
 
 private:
     QString amount(Money m, bool sign) const;

@@ -339,7 +339,7 @@ void AnnualOverviewTab::fitColumns() {
     nameWidth = std::max(nameWidth, header.horizontalAdvance(QStringLiteral("Kostenstellen")) + 16);
     auto widest = [&](int column, bool sign, int least) {
         int w = least;
-        for (const QString& t : m_model->columnTexts(column, sign))
+        for (const QString& t : m_model->longestTexts(column, sign))
             w = std::max(w, fm.horizontalAdvance(t) + 10);
         return std::max(w,
                         header.horizontalAdvance(m_model->headerData(column, Qt::Horizontal).toString()) + 8);

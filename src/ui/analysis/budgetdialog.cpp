@@ -208,8 +208,17 @@ void BudgetDialog::fillAmounts() {
     const Budgets::Budget* current = Budgets::versionIn(versions, in.fromYear, in.fromMonth);
     if (!current) {
         m_existing->setText(QStringLiteral("Für diese Kategorie gilt in diesem Monat noch kein Budget."));
+        // Amounts of the budget shown before belong to another category or month: kept, they
+        // would be saved for this one. What the user typed for a new budget stays.
+        if (m_showsStored) {
+            m_amount->clear();
+            for (QLineEdit* e : m_months)
+                e->clear();
+            m_showsStored = false;
+        }
         return;
     }
+    m_showsStored = true;
     m_existing->setText(
         QStringLiteral("Bisher gilt ab %1 %2: %3. Ein Budget ab einem späteren Monat gilt von "
                        "dort an; die Monate davor behalten ihren Plan.")

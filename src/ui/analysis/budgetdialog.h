@@ -64,4 +64,5 @@ private:
     std::array<QLineEdit*, 12> m_months{};
     QLabel* m_existing;
     bool m_filling = false;
+    bool m_showsStored = false; // the amounts came from a stored budget
 };

@@ -44,7 +44,8 @@ const char* const kRules =
     "gebucht sind. Buchungen \"Ohne Wertung\" zählen nie. Umbuchungen zwischen Büchern zählen als die "
     "Kategorie, "
     "in die sie gebucht sind. Ein Budget einer Hauptkategorie umfasst alle ihre Unterkategorien; die Summen "
-    "zählen ein Unterkategorie-Budget nur, wenn seine Hauptkategorie kein eigenes hat.";
+    "zählen ein Unterkategorie-Budget nur, wenn seine Hauptkategorie kein eigenes hat. Die Jahreswerte bis "
+    "zum Monat und die Summen zählen nur die Monate, in denen ein Budget gilt.";
 
 int severity(Budgets::State s) {
     return s == Budgets::State::Red ? 2 : s == Budgets::State::Yellow ? 1 : 0;

@@ -3,6 +3,8 @@
 #include "app/home.h"
 #include "app/settings.h"
 #include "session/booksession.h"
+#include "store/backup.h"
+#include "store/book.h"
 #include "store/booklist.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
@@ -14,6 +16,7 @@
 
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -229,6 +232,9 @@ bool BookListController::openBookFile(const QString& path) {
         showBookList(m_name);
         return false;
     }
+    // An empty file is asked about first; the open book stays open when nothing comes of it.
+    if (Book::fileKind(path) == Book::FileKind::Empty && !settleEmptyFile(path))
+        return false;
     m_session.close();
     if (m_session.isOpen())
         return false;
@@ -238,6 +244,13 @@ bool BookListController::openBookFile(const QString& path) {
     const bool ok = m_session.open(path, &error);
     if (!ok && !error.isEmpty())
         Messages::error(error);
+    if (ok) {
+        // At once, so that a program that is killed still opens this book at the next start.
+        // A settings file that cannot be written is told at the program's end.
+        Settings& s = Settings::instance();
+        s.letzteDatenbank = m_name;
+        s.writeNow(Home::settingsFile(), {QStringLiteral("letzte Datenbank")});
+    }
     showBookList(m_name);
     if (ok && m_session.schemaOutcome() == BookSchema::Outcome::Created)
         Messages::information(
@@ -245,6 +258,58 @@ bool BookListController::openBookFile(const QString& path) {
     if (!ok && m_session.schemaOutcome() == BookSchema::Outcome::CreateFailed)
         Q_EMIT endRequested();
     return ok && m_session.isOpen();
+}
+
+bool BookListController::settleEmptyFile(const QString& path) {
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const auto copy = Backup::latestCopyOf(path, Settings::instance().sicherungspfad);
+    const QString restore = QStringLiteral("  Sicherung zurückholen  ");
+    const QString anew = QStringLiteral("  Leere DB neu anlegen  ");
+    const QString cancel = QStringLiteral("  Abbrechen  ");
+    Messages::Choice c;
+    c.beep = true;
+    c.caption = QStringLiteral("Talerwerk2");
+    c.text = BookSession::emptyFileText(path) + QStringLiteral("\r\n\r\n");
+    if (copy) {
+        c.text += QStringLiteral("Die letzte Sicherung dieser Datenbank ist vom %1 Uhr:\r\n%2\r\n\r\n"
+                                 "Soll die Datenbank aus dieser Sicherung zurückgeholt werden?")
+                      .arg(copy->written.toString(QStringLiteral("dd.MM.yyyy, HH:mm")),
+                           QDir::toNativeSeparators(copy->path));
+        c.captions = {restore, anew, cancel};
+        c.defaultButton = 1;
+        c.escapeButton = 3;
+    } else {
+        c.text += QStringLiteral("Es wurde keine Sicherung dieser Datenbank gefunden. Soll an ihrer Stelle "
+                                 "eine neue, leere Datenbank angelegt werden?");
+        c.captions = {anew, cancel};
+        c.defaultButton = 2;
+        c.escapeButton = 2;
+    }
+    const int answer = Messages::current().choose(c);
+    const QString chosen = c.captions.value(answer - 1);
+    if (chosen != restore && chosen != anew)
+        return false;
+    // The open book is closed first: it may be the one to be replaced.
+    if (QFileInfo(m_session.path()) == QFileInfo(path))
+        m_session.close();
+    QString error;
+    if (chosen == restore) {
+        if (!Book::backupFile(copy->path, path, &error)) {
+            Messages::error(QStringLiteral("Die Sicherung konnte nicht zurückgeholt werden: ") + error);
+            return false;
+        }
+        Messages::information(QStringLiteral("Die Datenbank \"%1\" wurde aus der Sicherung vom %2 Uhr "
+                                             "zurückgeholt.")
+                                  .arg(shown, copy->written.toString(QStringLiteral("dd.MM.yyyy, HH:mm"))));
+        return true;
+    }
+    // Made anew as a new book is made: a file with its header, which the schema then fills.
+    if (QFileInfo(path).size() != 0 || !QFile::remove(path) || !Book::createEmpty(path, &error)) {
+        Messages::error(QStringLiteral("Die Datenbank \"%1\" konnte nicht neu angelegt werden. %2")
+                            .arg(shown, error));
+        return false;
+    }
+    return true;
 }
 
 void BookListController::addToBookList(const QString& path) {

@@ -73,6 +73,9 @@ protected:
 
 private:
     void addToBookList(const QString& path);
+    // A book file of no bytes: told, with the latest backup offered; true when the file holds
+    // a book again (restored or made anew at the user's word).
+    bool settleEmptyFile(const QString& path);
     void upgradeOtherBooks();
     void drawFavouriteButtons(const QString& chosenEntry);
     void paintFavourite(int index, bool highlighted, bool hover = false);

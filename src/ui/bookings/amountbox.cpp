@@ -50,6 +50,9 @@ AmountBox::AmountBox(QWidget* parent) : QGroupBox(parent) {
         m_income = on;
         paintKind();
     });
+    // clicked comes from the user only, never from setIncome().
+    connect(m_incomeRadio, &QRadioButton::clicked, this, [this] { m_chosenIncome = true; });
+    connect(m_expenseRadio, &QRadioButton::clicked, this, [this] { m_chosenIncome = false; });
     ag->addWidget(m_expenseRadio, 1, 2);
     ag->addWidget(m_incomeRadio, 1, 3);
 }
@@ -63,6 +66,11 @@ void AmountBox::setIncome(bool income) {
     m_income = income;
     (income ? m_incomeRadio : m_expenseRadio)->setChecked(true);
     paintKind();
+}
+
+void AmountBox::resetIncome(bool income) {
+    m_chosenIncome = income;
+    setIncome(income);
 }
 
 void AmountBox::clearSum() {

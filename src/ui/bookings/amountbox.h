@@ -21,6 +21,11 @@ public:
 
     bool isIncome() const { return m_income; }
     void setIncome(bool income);
+    // The kind the user chose by hand (a click or a key on the radio buttons), apart from
+    // the one a category proposes; a category without history falls back to it.
+    bool chosenIncome() const { return m_chosenIncome; }
+    // Starts the window afresh: the kind shown becomes the one chosen.
+    void resetIncome(bool income);
     // Paints the field in the colour of the booking's kind.
     void paintKind();
     // An empty running sum.
@@ -39,6 +44,7 @@ protected:
 
 private:
     bool m_income = false;
+    bool m_chosenIncome = false;
     QLabel* m_sumsLabel;
     QLineEdit* m_sumsEdit;
     QLineEdit* m_amountEdit;

@@ -344,7 +344,7 @@ void BookingDialog::prepareNew(const QString& treeMain, const QString& treeSub) 
     m_dateEdit->setDate(Clock::today());
     m_categoryEdit->clear();
     amountField()->clear();
-    m_amountBox->setIncome(false);
+    m_amountBox->resetIncome(false);
     for (QCheckBox* c : {m_receiptBox, m_noEvaluationBox}) {
         c->setEnabled(true);
         c->setChecked(false);
@@ -408,7 +408,7 @@ bool BookingDialog::prepareEdit(qint64 nr) {
     const QString main = q.main;
     const QString sub = q.sub;
     m_categoryEdit->setText(sub != QLatin1String("Ohne") ? main + QStringLiteral(" / ") + sub : main);
-    m_amountBox->setIncome(q.income);
+    m_amountBox->resetIncome(q.income);
     const auto found = m_mainCategoryList->findItems(main, Qt::MatchExactly);
     if (!found.isEmpty())
         m_mainCategoryList->setCurrentItem(found.first());
@@ -433,8 +433,9 @@ void BookingDialog::learnDefaults(const QString& main, const QString& sub) {
     if (m_edit)
         return;
     const auto d = BookingEntry::learnDefaults(*m_book, mainNr, subNr, Clock::today().year());
-    if (d.income)
-        m_amountBox->setIncome(*d.income);
+    // The kind follows the category finally chosen, never one passed on the way: without
+    // a reconciled booking of its own it is the kind the user chose (else "Ausgabe").
+    m_amountBox->setIncome(d.income.value_or(m_amountBox->chosenIncome()));
     setCard(d.card);
     refreshButtons();
 }

@@ -39,6 +39,16 @@ std::vector<qint32> BookingsModel::takeViewRoom() {
     return room;
 }
 
+bool BookingsModel::resort(const QString& sortField, bool descending) {
+    if (!m_index || m_view.generation != m_index->generation())
+        return false;
+    beginResetModel();
+    m_windowStart = 0;
+    m_index->sortView(m_view, sortField, descending);
+    endResetModel();
+    return true;
+}
+
 void BookingsModel::clear() {
     setList(BookingList());
 }

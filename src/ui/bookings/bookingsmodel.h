@@ -45,6 +45,9 @@ public:
     // never held twice; the next call must be setIndexView() or setList(), before anything
     // reads the model again.
     std::vector<qint32> takeViewRoom();
+    // The rows of the view shown in another order (BookingIndex::sortView()); false when
+    // the view is no longer that of its index.
+    bool resort(const QString& sortField, bool descending);
     void clear();
     bool fromIndex() const { return m_index != nullptr; }
     const Bookings::BookingList& list() const { return m_list; }

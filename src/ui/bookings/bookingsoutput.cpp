@@ -16,10 +16,11 @@ BookingsOutput::BookingsOutput(BookingsTab* tab) : QObject(tab), m_tab(tab) {}
 void BookingsOutput::print() {
     if (!m_tab->book())
         return;
+    // A search's title names the filters that narrow it; the terms follow.
     QStringList lines;
     if (m_tab->searching())
-        lines << QStringLiteral("Suche: ") + m_tab->searchBar()->text();
-    if (const QString filters = m_tab->filterText(); !filters.isEmpty())
+        lines << QStringLiteral("Suche im ganzen Buch: ") + m_tab->searchBar()->text();
+    else if (const QString filters = m_tab->filterText(); !filters.isEmpty())
         lines << filters;
     if (BookingsReport::print(*m_tab->book(), *m_tab->grid(), m_tab->titleText(), lines, *m_tab->sumsPanel(),
                               m_tab->sums(), m_tab->window()))
@@ -29,8 +30,12 @@ void BookingsOutput::print() {
 void BookingsOutput::exportRows(bool excel) {
     if (!m_tab->book())
         return;
+    // The file's title (and the name offered for it) says what the list holds.
+    const QString title = m_tab->searching()
+                              ? m_tab->titleText() + QStringLiteral(" / Suche: ") + m_tab->searchBar()->text()
+                              : m_tab->titleText();
     BookingsExporter::run(excel ? BookingsExporter::Format::Xlsx : BookingsExporter::Format::Csv,
-                          m_tab->window(), *m_tab->book(), *m_tab->model(), m_tab->titleText());
+                          m_tab->window(), *m_tab->book(), *m_tab->model(), title);
     m_tab->grid()->setFocus();
 }
 

@@ -293,6 +293,10 @@ void BookingsTab::viewChanged(ViewChanges what) {
     } else if (what & ViewChange::Selection) {
         if (!tabShowing())
             return;
+        // A search takes the whole book; a category chosen in the tree ends it and shows
+        // the category.
+        if (m_search->listed() || m_searchBar->active())
+            m_searchBar->clear();
         m_filterBar->pressAllKinds();
         // Moving through the tree by keys keeps the focus there for the next key; a click
         // hands it to the grid.
@@ -480,7 +484,7 @@ void BookingsTab::rebuildView(bool allCategories) {
     const QString failure = showOutlook(index, loading, monthView);
 
     BookingFilter filter = currentFilter(allCategories);
-    const bool searching = m_search->applyTo(filter, *book(), index);
+    const bool searching = m_search->applyTo(filter, index);
     m_shownFilter = filter;
     m_model->setSort(columnOfField(m_sortField), m_descending);
     if (index) {
@@ -525,7 +529,7 @@ QString BookingsTab::showOutlook(const BookingIndex* index, bool loading, bool m
 }
 
 void BookingsTab::showTitle(const BookingFilter& filter, bool searching) {
-    m_title->setText(searching ? GridSearch::resultTitle(m_model->totalRows())
+    m_title->setText(searching ? GridSearch::resultTitle(m_model->totalRows(), filterDescription(filter))
                                : periodTitle(filter, m_filterBar->dayCaption()));
 }
 
@@ -583,6 +587,15 @@ void BookingsTab::sortClicked(int column) {
         m_sortField = field;
     m_model->setSort(column, m_descending);
     rememberCurrent();
+    // The rows shown, in the new order: their filter and sums stay as they are.
+    if (!m_blocked && !m_rebuilding && book() && m_model->fromIndex() && m_session &&
+        m_session->isIndexReady() && m_model->bookingIndex() == &m_session->bookingIndex() &&
+        !m_session->refreshIfChangedExternally() && m_model->resort(m_sortField, m_descending)) {
+        m_shownFilter.sortField = m_sortField;
+        m_shownFilter.descending = m_descending;
+        landOnRow(vs().periodKind == int(PeriodKind::Month));
+        return;
+    }
     rebuild();
 }
 

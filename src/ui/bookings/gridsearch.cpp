@@ -22,8 +22,8 @@ GridSearch::GridSearch(QWidget* tab, SearchBar* bar, BookingsGrid* grid, Booking
     connect(m_bar, &SearchBar::searchLeft, this, &GridSearch::leave);
 }
 
-bool GridSearch::applyTo(BookingFilter& filter, Book& book, const BookingIndex* index) {
-    m_listed = m_bar->applyTo(filter, book, index);
+bool GridSearch::applyTo(BookingFilter& filter, const BookingIndex* index) {
+    m_listed = m_bar->applyTo(filter, index);
     m_leaveKey->setEnabled(m_listed);
     return m_listed;
 }
@@ -52,8 +52,9 @@ void GridSearch::step(int direction) {
     }
 }
 
-QString GridSearch::resultTitle(int found) {
-    return found == 1
-               ? QStringLiteral("Suchergebnis: 1 Buchung")
-               : QStringLiteral("Suchergebnis: %1 Buchungen").arg(QLocale(QLocale::German).toString(found));
+QString GridSearch::resultTitle(int found, const QString& filters) {
+    const QString title =
+        found == 1 ? QStringLiteral("Suchergebnis: 1 Buchung")
+                   : QStringLiteral("Suchergebnis: %1 Buchungen").arg(QLocale(QLocale::German).toString(found));
+    return filters.isEmpty() ? title : title + QStringLiteral(" / ") + filters;
 }

@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-class Book;
 class BookingsGrid;
 class BookingsModel;
 class QShortcut;
@@ -26,15 +25,15 @@ public:
 
     // Puts the hits into the filter of the list about to be shown (see SearchBar::applyTo);
     // true when the list shows them. Throws DbError.
-    bool applyTo(Bookings::BookingFilter& filter, Book& book, const Bookings::BookingIndex* index);
+    bool applyTo(Bookings::BookingFilter& filter, const Bookings::BookingIndex* index);
     // The list shows hits.
     bool listed() const { return m_listed; }
     // Empties the field when a search is typed or listed; the list goes back to the period.
     void leave();
     // The next (1) or previous (-1) row listed that is a hit of the last search.
     void step(int direction);
-    // The list's title while it shows hits.
-    static QString resultTitle(int found);
+    // The list's title while it shows hits, with the filter buttons that narrow them.
+    static QString resultTitle(int found, const QString& filters = QString());
 
 Q_SIGNALS:
     // The terms changed or the search was left: the list is to be shown again.

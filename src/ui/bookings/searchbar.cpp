@@ -46,16 +46,28 @@ SearchBar::SearchBar(QWidget* parent) : QWidget(parent) {
 
 QString SearchBar::rules() {
     return QStringLiteral(
-        "Sucht im ganzen Buch; mehrere Begriffe (durch Leerzeichen getrennt) müssen alle zutreffen.\n"
+        "Sucht im ganzen Buch, gleich welcher Zeitraum und welche Kategorie im Baum gewählt sind;\n"
+        "    die Filtertasten (Fest, Singel, OW, OA, + >, - <) gelten weiter und stehen dann im Titel.\n"
+        "Mehrere Begriffe (durch Leerzeichen getrennt) müssen alle zutreffen.\n"
         "Wörter: in Bemerkung, Haupt- und Unterkategorie, Firma, Kostenstelle und Kundennummer,\n"
         "    ohne Rücksicht auf groß/klein; ä = ae, ö = oe, ü = ue, ß = ss. \"In Anführungszeichen\" = ein "
-        "Wort.\n"
-        "Beträge: 12,50  12,5  1.234,50  >100  >=100  <50  50..100; ohne Vorzeichen gelten Einnahmen\n"
-        "    und Ausgaben gleich, -12,50 oder +12,50 sucht genau diesen Betrag.\n"
-        "Daten: 15.03.2025 (Tag)  3.2025 (Monat)  2025 (Jahr).\n"
+        "Wort,\n"
+        "    auch über Zeilenumbrüche hinweg. Die Platzhalter \"Keine Angabe\" und \"Ohne\" werden nicht "
+        "durchsucht.\n"
+        "Zahlen in Texten zählen nur ganz: 12 findet nicht 0012, 120 oder 1234567;\n"
+        "    ein * erlaubt weitere Ziffern an seiner Seite: 12* findet 1234567, *567 ebenso.\n"
+        "Beträge, wie angezeigt auf den Cent gerundet: 12,50  12,5  1.234,50  >100  >=100  <50  "
+        "50..100;\n"
+        "    ohne Vorzeichen gelten Einnahmen und Ausgaben gleich, -12,50 oder +12,50 sucht genau diesen "
+        "Betrag.\n"
+        "    Ein Bereich braucht beide Enden, ein Vergleich seinen Betrag (nicht: 50..  ..100  >).\n"
+        "Daten: 15.03.2025 (Tag)  31.01. (dieser Tag in jedem Jahr)  3.2025 (Monat)  2025 (Jahr).\n"
         "Eine vierstellige Zahl von 1900 bis 2099 ist ein Jahr; eine andere ganze Zahl wie 12 findet\n"
-        "    den Betrag 12,00 oder das Wort 12 (z. B. in einer Kundennummer); 12,00 sucht nur den Betrag.\n"
-        "F3 / Umschalt+F3: nächster / voriger Treffer, Esc: zurück zum Zeitraum.");
+        "    den Betrag 12,00 oder die Zahl 12 in einem Text (z. B. einer Kundennummer); 12,00 sucht nur "
+        "den Betrag.\n"
+        "F3 / Umschalt+F3: nächster / voriger Treffer; Esc, ein anderer Zeitraum oder eine Kategorie im "
+        "Baum:\n"
+        "    zurück zur Liste des Zeitraums.");
 }
 
 void SearchBar::focusField() {
@@ -71,13 +83,12 @@ bool SearchBar::active() const {
     return !SearchQuery::parse(m_field->text()).isEmpty();
 }
 
-std::shared_ptr<const SearchHits> SearchBar::find(Book& book, const BookingIndex& index) {
+std::shared_ptr<const SearchHits> SearchBar::find(const BookingIndex& index) {
     const SearchQuery query = SearchQuery::parse(m_field->text());
     setNote(query.error);
     if (query.isEmpty())
         return nullptr;
-    m_search.prepare(book, index);
-    m_lastHits = m_search.find(index, query);
+    m_lastHits = findBookings(index, query);
     return m_lastHits;
 }
 
@@ -96,11 +107,10 @@ void SearchBar::clear() {
 void SearchBar::reset() {
     clear();
     m_searchPeriod.clear();
-    m_search = BookingSearch();
     m_lastHits.reset();
 }
 
-bool SearchBar::applyTo(Bookings::BookingFilter& filter, Book& book, const Bookings::BookingIndex* index) {
+bool SearchBar::applyTo(Bookings::BookingFilter& filter, const Bookings::BookingIndex* index) {
     if (!active()) {
         setNote(SearchQuery::parse(text()).error);
         m_searchPeriod.clear();
@@ -122,9 +132,13 @@ bool SearchBar::applyTo(Bookings::BookingFilter& filter, Book& book, const Booki
         setNote(QStringLiteral("Die Suche ist bereit, sobald die Buchungen geladen sind."));
         return false;
     }
-    filter.search = find(book, *index);
+    filter.search = find(*index);
     if (!filter.search)
         return false;
+    // The whole book: the tree's category does not narrow the hits.
+    filter.allCategories = true;
+    filter.main.clear();
+    filter.sub.clear();
     m_searchPeriod = period;
     return true;
 }

@@ -6,7 +6,6 @@
 #include <QWidget>
 #include <memory>
 
-class Book;
 class QLabel;
 class QLineEdit;
 class QTimer;
@@ -29,13 +28,14 @@ public:
     QString text() const;
     // A search is shown: the field holds terms that can be read.
     bool active() const;
-    // The hits of the terms over the book; reads the remarks again after a change of the
-    // book. Throws DbError.
-    std::shared_ptr<const Bookings::SearchHits> find(Book& book, const Bookings::BookingIndex& index);
+    // The hits of the terms over the book, from the copy in memory.
+    std::shared_ptr<const Bookings::SearchHits> find(const Bookings::BookingIndex& index);
     // Puts the hits into the filter of the list when the field holds terms that can be
-    // read; true when the list is to show them. Choosing another period while hits are
-    // listed ends the search; before the copy in memory is read it waits. Throws DbError.
-    bool applyTo(Bookings::BookingFilter& filter, Book& book, const Bookings::BookingIndex* index);
+    // read; true when the list is to show them. The search takes every booking, whatever
+    // the period and the category chosen in the tree; the filter buttons still apply.
+    // Choosing another period while hits are listed ends the search; before the copy in
+    // memory is read it waits.
+    bool applyTo(Bookings::BookingFilter& filter, const Bookings::BookingIndex* index);
     // The hits last found, kept after Escape for F3 / Shift+F3.
     std::shared_ptr<const Bookings::SearchHits> lastHits() const { return m_lastHits; }
     // Shown beside the field: a term that cannot be read, or that the book is still read.
@@ -58,7 +58,6 @@ private:
     QLineEdit* m_field;
     QLabel* m_note;
     QTimer* m_typing;
-    Bookings::BookingSearch m_search;
     std::shared_ptr<const Bookings::SearchHits> m_lastHits;
     QString m_searchPeriod; // the period the search was started from
 };

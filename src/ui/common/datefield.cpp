@@ -94,6 +94,7 @@ QDate DateField::parse(const QString& input, const QDate& today) {
 }
 
 void DateField::setDate(const QDate& date) {
+    m_typing = false;
     if (!date.isValid()) {
         clear();
         return;
@@ -211,6 +212,20 @@ bool DateField::confirmDates(QWidget* scope) {
     return true;
 }
 
+bool DateField::startAnew(QChar c) {
+    // The first digit over a whole date, unless it goes on from the date's start: a date typed
+    // from the end or the middle never mixes with the old one.
+    if (m_typing || !c.isDigit() || !isShownForm(text()))
+        return false;
+    const bool wholeSelected = hasSelectedText() && selectedText() == text();
+    if (wholeSelected || (!hasSelectedText() && cursorPosition() == 0))
+        return false;
+    m_typing = true;
+    m_finished = false;
+    setText(QString(c));
+    return true;
+}
+
 bool DateField::overwrite(QChar c) {
     QString t = text();
     int pos = cursorPosition();
@@ -278,6 +293,9 @@ void DateField::keyPressEvent(QKeyEvent* e) {
             c = QLatin1Char('.');
         if (!c.isDigit() && c != QLatin1Char('.'))
             return; // nothing else belongs in a date
+        if (startAnew(c))
+            return;
+        m_typing = true;
         if (overwrite(c))
             return;
         if (c != typed.at(0)) {
@@ -286,6 +304,23 @@ void DateField::keyPressEvent(QKeyEvent* e) {
         }
     }
     QLineEdit::keyPressEvent(e);
+}
+
+void DateField::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    m_typing = false;
+}
+
+void DateField::mousePressEvent(QMouseEvent* e) {
+    QLineEdit::mousePressEvent(e);
+    m_typing = false;
+}
+
+void DateField::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The whole date, not the section under the mouse: typing then replaces all of it.
+    QLineEdit::mouseDoubleClickEvent(e);
+    selectAll();
+    m_typing = false;
 }
 
 void DateField::focusOutEvent(QFocusEvent* e) {

@@ -13,11 +13,13 @@ class QCalendarWidget;
 // date() is then invalid, the field is framed red, and a dialog refuses its OK through
 // confirmDates() with a message that names the field.
 //
-// Over a whole date shown as dd.MM.yyyy, typing overwrites day and month digit by digit
-// (Home and "31.01.2025" replace the date), a digit at the year's start types the year
-// anew, and a "." ends the section typed so far. Tab leaves the
-// field, Up/Down step the day, month or year under the cursor, Alt+Down or F4 opens the
-// calendar where the field has one.
+// Over a whole date shown as dd.MM.yyyy, typing replaces the date wherever the cursor
+// stands: typing that starts at the date's start overwrites it digit by digit (Home and
+// "31.01.2025" replace the date, "15" alone changes the day), from anywhere else the first
+// key starts a new date; once typing has begun a digit at the year's start types the year
+// anew and a "." ends the section typed so far. A double click or Ctrl+A selects the whole
+// date. Tab leaves the field, Up/Down step the day, month or year under the cursor,
+// Alt+Down or F4 opens the calendar where the field has one.
 class DateField : public QLineEdit {
     Q_OBJECT
 
@@ -74,13 +76,17 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void changeEvent(QEvent* e) override;
 
 private:
     void takeText();
     void finishEditing();
+    bool startAnew(QChar c);
     bool overwrite(QChar c);
     void step(int delta);
     void showNormalized(const QDate& date, int cursor);
@@ -92,6 +98,8 @@ private:
     QDate m_maximum;
     QString m_fieldName;
     bool m_finished = false;
+    // Keys were typed since the field got the focus, a click or a date.
+    bool m_typing = false;
     bool m_optional = false;
     QAction* m_calendarAction = nullptr;
     QPointer<QWidget> m_popup;

@@ -85,12 +85,34 @@ QFont lineFont() {
 QFont footFont() {
     return font(7.5);
 }
+
+// The lines under the title as printed: a line too long for the page goes on in the
+// next one, broken between words, so no text is cut off.
+QStringList printedLines(const QStringList& lines, QPagedPaintDevice& device) {
+    const QFontMetricsF metrics(lineFont(), &device);
+    const double width = device.width();
+    QStringList out;
+    for (const QString& line : lines) {
+        QString current;
+        for (const QString& word : line.split(QLatin1Char(' '))) {
+            const QString longer = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+            if (!current.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                out << current;
+                current = word;
+            } else {
+                current = longer;
+            }
+        }
+        out << current;
+    }
+    return out;
+}
 } // namespace
 
 QRectF Frame::body(QPagedPaintDevice& device) const {
     const double unit = mm(device);
-    const double top =
-        lineHeight(titleFont(), device) + lines.size() * lineHeight(lineFont(), device) + 4 * unit;
+    const double top = lineHeight(titleFont(), device) +
+                       printedLines(lines, device).size() * lineHeight(lineFont(), device) + 4 * unit;
     const double bottom = lineHeight(footFont(), device) + 3 * unit;
     return QRectF(0, top, device.width(), std::max(1.0, device.height() - top - bottom));
 }
@@ -108,7 +130,7 @@ void Frame::paint(QPainter& p, QPagedPaintDevice& device, int page, int pages) c
     y += titleHeight;
     p.setFont(lineFont());
     const double lineH = lineHeight(lineFont(), device);
-    for (const QString& l : lines) {
+    for (const QString& l : printedLines(lines, device)) {
         p.drawText(QRectF(0, y, width, lineH), Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetricsF(lineFont(), &device).elidedText(l, Qt::ElideRight, width));
         y += lineH;

@@ -1,15 +1,18 @@
 #include "reportprinter.h"
 
 #include "app/settings.h"
+#include "app/wholefile.h"
 #include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QBuffer>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPalette>
 #include <QPdfWriter>
@@ -17,7 +20,6 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -284,44 +286,29 @@ bool ReportPrinter::saveAsPdf(const Report& report, QWidget* parent) {
 }
 
 bool ReportPrinter::savePdf(const Report& report, const QString& path, QString* error) {
-    const QString failed =
-        QStringLiteral("Die Datei \"") + path + QStringLiteral("\" konnte nicht geschrieben werden");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = failed + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
+    // The PDF is made in memory and written in one step: the writer does not report
+    // failed writes, and a full disk must leave no file cut short behind.
+    QByteArray bytes;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setTitle(report.title);
         writer.setCreator(QStringLiteral("Talerwerk2"));
         writer.setResolution(600);
         writer.setPageLayout(report.layout);
         QPainter painter;
         if (!painter.begin(&writer)) {
-            file.cancelWriting();
             if (error)
-                *error = failed + QLatin1Char('.');
+                *error =
+                    WholeFile::message(path, QStringLiteral("der Bericht ließ sich nicht als PDF zeichnen"),
+                                       QFileInfo::exists(path));
             return false;
         }
         report.paint(painter, writer);
         painter.end();
     }
-    // A full disk shows only here: the writer does not report failed writes itself.
-    if (file.error() != QFileDevice::NoError || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        if (error)
-            *error = failed + QStringLiteral(": ") + reason;
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = failed + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
+    return WholeFile::writeAll(path, bytes, error);
 }
 
 bool ReportPrinter::print(const Report& report, QPrinter& printer) {

@@ -75,10 +75,14 @@ AccessTakeOverDialog::AccessTakeOverDialog(QWidget* parent) : QDialog(parent) {
 }
 
 void AccessTakeOverDialog::cancel() {
+    reject();
+}
+
+void AccessTakeOverDialog::reject() {
     if (m_running)
         m_cancelled = true;
     else
-        reject();
+        QDialog::reject();
 }
 
 void AccessTakeOverDialog::closeEvent(QCloseEvent* e) {
@@ -100,7 +104,8 @@ AccessTakeOver::Result AccessTakeOverDialog::run(const AccessTakeOver::Placement
     setWindowModality(Qt::ApplicationModal);
     show();
     QApplication::processEvents();
-    const auto result = AccessTakeOver::run(
+    // The file is read in a process of its own: libmdb crashes on some damaged files.
+    const auto result = AccessTakeOver::runSeparately(
         placement.access, placement.staging, Settings::instance().passwordSettings(),
         [this](const QString& table, qint64 done, qint64 total) {
             m_progress->setRange(0, int(qMin<qint64>(total, 1 << 30)));
@@ -111,7 +116,8 @@ AccessTakeOver::Result AccessTakeOverDialog::run(const AccessTakeOver::Placement
             // The window answers (and "Abbrechen" works) while the book is written.
             QApplication::processEvents();
             return !m_cancelled;
-        });
+        },
+        placement.book);
     m_running = false;
     return result;
 }
@@ -146,6 +152,23 @@ void AccessTakeOverDialog::showSummary(const AccessTakeOver::Result& result,
     if (!result.leftOut.isEmpty())
         lines << QStringLiteral("Nicht übernommen, weil sie zu keinem Buch gehören: %1")
                      .arg(result.leftOut.join(QStringLiteral(", ")));
+    // Taken over as they are, but no list shows them: the user should know.
+    if (const qint64 n = result.withoutCategory; n > 0)
+        lines << (n == 1
+                      ? QStringLiteral("1 Buchung gehört zu einer Kategorie, die es im Buch nicht mehr gibt. "
+                                       "Sie ist übernommen, erscheint aber in keiner Buchungsliste.")
+                      : QStringLiteral("%1 Buchungen gehören zu einer Kategorie, die es im Buch nicht mehr "
+                                       "gibt. Sie sind übernommen, erscheinen aber in keiner Buchungsliste.")
+                            .arg(number(n)));
+    if (const qint64 n = result.unlisted - result.withoutCategory; n > 0)
+        lines << (n == 1
+                      ? QStringLiteral("1 Buchung verweist auf eine Firma, Kostenstelle oder Zahlungsweise, "
+                                       "die es im Buch nicht mehr gibt. Sie ist übernommen, erscheint aber "
+                                       "in keiner Buchungsliste.")
+                      : QStringLiteral("%1 Buchungen verweisen auf eine Firma, Kostenstelle oder "
+                                       "Zahlungsweise, die es im Buch nicht mehr gibt. Sie sind übernommen, "
+                                       "erscheinen aber in keiner Buchungsliste.")
+                            .arg(number(n)));
     m_result->setText(lines.join(QLatin1Char('\n')));
     m_result->show();
     m_table->show();
@@ -160,6 +183,11 @@ void AccessTakeOverDialog::showSummary(const AccessTakeOver::Result& result,
 }
 
 QString AccessTakeOverDialog::offer(const QString& accessPath, QWidget* parent) {
+    // A file its header shows damaged is not offered for a take-over that cannot succeed.
+    if (const AccessTakeOver::Result header = AccessTakeOver::checkHeader(accessPath); !header.ok()) {
+        Messages::error(header.message);
+        return QString();
+    }
     if (!Messages::question(
             QStringLiteral("Dieses Buch ist im Access-Format gespeichert. Soll es in ein Buch von "
                            "Talerwerk2 übernommen werden? Die Access-Datei bleibt unverändert.")))

@@ -35,6 +35,8 @@ public:
 public Q_SLOTS:
     // "Abbrechen" while the take-over runs; afterwards the window closes.
     void cancel();
+    // Escape as well: cancels while the take-over runs.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -3,6 +3,7 @@
 #include "app/money.h"
 #include "bookings/bookingentry.h"
 #include "categories/categories.h"
+#include "store/booktables.h"
 
 #include <QByteArray>
 #include <QLocale>
@@ -25,11 +26,10 @@ QVariant valueIn(const QList<QPair<QString, QVariant>>& columns, const QString& 
     return {};
 }
 
-bool isYesNoColumn(const QString& column) {
-    for (const char* name : {"Einnahme", "Kassenbon", "Ohnewertung", "abgleich", "Karte"})
-        if (sameName(column, QLatin1String(name)))
-            return true;
-    return false;
+BookColumn::Kind kindOf(const QString& table, const QString& column) {
+    const BookTable* t = BookTables::find(table);
+    const BookColumn* c = t ? t->column(column) : nullptr;
+    return c ? c->kind : BookColumn::Kind::Plain;
 }
 
 // Stored dates and times are ISO text; they read as a German user writes them.
@@ -64,22 +64,6 @@ QString plainText(const QVariant& v) {
     default:
         return germanDateTime(v.toString());
     }
-}
-
-// Logins, the bank PIN and the main password stay behind the main password: the journal
-// keeps their stored form for undo, but never shows or exports it.
-bool isSecretColumn(const QString& table, const QString& column) {
-    static const QList<QPair<QLatin1String, QLatin1String>> secrets = {
-        {QLatin1String("Adressen_TB"), QLatin1String("Pwort")},
-        {QLatin1String("Adressen_TB"), QLatin1String("Benutzername")},
-        {QLatin1String("Zusatztabelle"), QLatin1String("passwort")},
-        {QLatin1String("Zusatztabelle"), QLatin1String("bankuser")},
-        {QLatin1String("Zusatztabelle"), QLatin1String("adminpw")},
-    };
-    for (const auto& [t, c] : secrets)
-        if (sameName(table, t) && sameName(column, c))
-            return true;
-    return false;
 }
 
 } // namespace
@@ -133,27 +117,37 @@ QString Reader::value(const QString& table, const QString& column, const QVarian
                       const QList<QPair<QString, QVariant>>& side) {
     if (v.isNull() || !v.isValid())
         return QString();
-    if (isSecretColumn(table, column))
+    const BookColumn::Kind kind = kindOf(table, column);
+    // Logins, the bank PIN and the main password stay behind the main password: the journal
+    // keeps their stored form for undo, but never shows or exports it.
+    if (kind == BookColumn::Kind::Secret)
         return v.toString().isEmpty() ? QString() : QStringLiteral("(verborgen)");
-    if (!sameName(table, kBookings))
-        return plainText(v);
     // A category deleted since shows its number: the name it had is not known any more.
     const auto named = [](const QString& name, qint64 nr) {
         return name.isEmpty() || name == QLatin1String("Fehler") ? QStringLiteral("Nr. %1").arg(nr) : name;
     };
-    if (sameName(column, QStringLiteral("Zahlungsbetrag")))
+    switch (kind) {
+    case BookColumn::Kind::Money:
         return Money::fromDouble(v.toDouble()).toCurrency();
-    if (sameName(column, QStringLiteral("Kat_id")))
+    case BookColumn::Kind::YesNo:
+        return v.toLongLong() != 0 ? QStringLiteral("ja") : QStringLiteral("nein");
+    case BookColumn::Kind::MainCategory:
         return named(mainName(v.toLongLong()), v.toLongLong());
-    if (sameName(column, QStringLiteral("Unterkat_id"))) {
-        // A change of the sub-category alone: the booking's main category as it stands.
-        const QVariant main = valueIn(side, QStringLiteral("Kat_id"));
+    case BookColumn::Kind::SubCategory: {
+        // A change of the sub-category alone: a booking's main category as it stands.
+        QVariant main;
+        if (const BookTable* t = BookTables::find(table))
+            for (const BookColumn& c : t->columns)
+                if (c.kind == BookColumn::Kind::MainCategory)
+                    main = valueIn(side, c.name);
+        if (main.isNull() && !sameName(table, kBookings))
+            return QStringLiteral("Nr. %1").arg(v.toLongLong());
         const qint64 mainNr = main.isNull() ? mainOfBooking(m_key) : main.toLongLong();
         return named(subName(mainNr, v.toLongLong()), v.toLongLong());
     }
-    if (isYesNoColumn(column))
-        return v.toLongLong() != 0 ? QStringLiteral("ja") : QStringLiteral("nein");
-    return plainText(v);
+    default:
+        return plainText(v);
+    }
 }
 
 QString Reader::record(const JournalRow& row) {
@@ -214,7 +208,7 @@ QVector<Line> Reader::lines(const JournalRow& row) {
     QVector<Line> out;
     m_key = row.key.toLongLong();
     Line base;
-    base.table = sameName(row.table, kBookings) ? QStringLiteral("Buchungen") : row.table;
+    base.table = BookTables::caption(row.table);
     base.record = record(row);
     base.change = row.change == JournalRow::Inserted  ? QStringLiteral("neu")
                   : row.change == JournalRow::Deleted ? QStringLiteral("gelöscht")
@@ -232,7 +226,7 @@ QVector<Line> Reader::lines(const JournalRow& row) {
         if (row.change == JournalRow::Changed && (!after.isValid() || before == after))
             continue;
         Line line = base;
-        line.column = column;
+        line.column = BookTables::columnCaption(row.table, column);
         line.before = value(row.table, column, before, row.before);
         line.after = value(row.table, column, after, row.after);
         // A new or deleted row lists what it held, not its empty columns.

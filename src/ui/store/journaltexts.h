@@ -28,10 +28,10 @@ QString subjectOf(const JournalEntry& entry);
 // One changed value of a recorded row. An inserted row lists its filled columns with an
 // empty before, a deleted one with an empty after.
 struct Line {
-    QString table;  // "Buchungen" for the bookings, else the table's stored name
+    QString table;  // as the windows name it: "Buchungen", "Firmen"
     QString record; // "Buchung vom 15.03.2025, -12,50 €, Auto / Tanken", "Nr. 7"
     QString change; // "neu", "geändert", "gelöscht"
-    QString column; // as stored
+    QString column; // as the windows label it: "Summe", "Passwort"
     QString before;
     QString after;
 };

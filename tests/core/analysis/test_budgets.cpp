@@ -146,10 +146,13 @@ private slots:
                     const auto p = plan(l.key, year, m);
                     QCOMPARE(l.planned[size_t(m - 1)], p.has_value());
                     QCOMPARE(l.plan[size_t(m - 1)].raw(), p.value_or(0));
-                    ytdPlan += p.value_or(0);
+                    // The year to date and the sums count the months with a plan only.
+                    if (!p)
+                        continue;
+                    ytdPlan += *p;
                     ytdActual += expected;
                     if (l.inTotals && !l.key.income) {
-                        expensePlan += p.value_or(0);
+                        expensePlan += *p;
                         expenseActual += expected;
                     }
                 }
@@ -197,6 +200,36 @@ private slots:
         QCOMPARE(r.lines.front().actualUpTo(10), Money::fromCents(12700));
         QCOMPARE(r.lines.front().planUpTo(10), Money::fromCents(400000));
         QCOMPARE(actualsFromBook(fx.book, 2026, 2026).at(kShopping, 2026, 10), Money::fromCents(12000));
+    }
+
+    // A budget that begins in May: what was spent before is no part of its year to date
+    // nor of the sums, while the month itself still shows what was booked in it.
+    void theYearToDateCountsPlannedMonthsOnly() {
+        TestHome home;
+        BookingFixture fx(home.file("a.mdb"));
+        for (const auto& [date, amount] :
+             {std::pair{QDate(2026, 2, 10), -300.0}, std::pair{QDate(2026, 4, 20), -118.4}}) {
+            TestBooking b;
+            b.date = date;
+            b.amount = amount;
+            b.category = 2;
+            b.subcategory = 8;
+            fx.add(b);
+        }
+        setBudget(fx.book, everyMonth(kShopping, 2026, 5, "400"));
+        setBudget(fx.book, everyMonth(kSalary, 2026, 1, "3.000"));
+        const Actuals a = actualsFromIndex(fx.session.bookingIndex(), 2026, 2026);
+        const Report r = makeReport(all(fx.book), a, 2026, 5, namesFromIndex(fx.session.bookingIndex()));
+        const Line& shopping = r.lines.front();
+        QCOMPARE(shopping.name, QString("Einkauf"));
+        QCOMPARE(shopping.actual[1], Money::fromCents(30000));
+        QCOMPARE(shopping.planUpTo(5), Money::fromCents(40000));
+        QCOMPARE(shopping.actualUpTo(5), Money());
+        QCOMPARE(percentOf(shopping.planUpTo(5), shopping.actualUpTo(5)), std::optional<double>(0.0));
+        QCOMPARE(r.expenses.actual[1], Money());
+        QCOMPARE(r.expenses.actualUpTo(5), Money());
+        QCOMPARE(r.expenses.planUpTo(5), Money::fromCents(40000));
+        QVERIFY(!r.expenses.planned[3]);
     }
 
     void states_data() {

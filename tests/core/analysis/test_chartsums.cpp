@@ -114,6 +114,38 @@ private Q_SLOTS:
         QCOMPARE(text(mainPie(b.source(fromIndex), filter, income)), expected);
     }
 
+    // Bookings "Ohne Wertung" count in the pies like every other; each pie tells the part of
+    // its total they make, only within the slices it shows.
+    void unratedBookingsCountAndAreNamed() {
+        ChartBook b;
+        auto add = [&](QDate d, double amount, int category, int sub) {
+            TestBooking t;
+            t.date = d;
+            t.amount = amount;
+            t.category = category;
+            t.subcategory = sub;
+            t.excludedFromEvaluation = true;
+            addTestBooking(b.book, t);
+        };
+        add({2025, 3, 22}, -20, 4, 11); // Gesundheit: its slice grows
+        add({2025, 3, 23}, 5, 1, 2);    // a refund in Auto: the income side
+        add({2025, 3, 24}, 7, 2, 7);    // Einkauf: an income slice, netted none
+        add({2025, 3, 25}, -8, 2, 7);
+        for (bool fromIndex : {false, true}) {
+            const Source s = b.source(fromIndex);
+            const Pie expenses = mainPie(s, yearFilter(3, true), false);
+            QCOMPARE(text(expenses), QString("Auto=-80,25 Einkauf=-18,00 Gesundheit=-32,50 | -130,75"));
+            QCOMPARE(expenses.unrated, Money::fromCents(-2800));
+            Filter netting = yearFilter(3, true);
+            netting.netting = true;
+            const Pie incomes = mainPie(s, netting, true);
+            QCOMPARE(text(incomes), QString("Gehalt=3000,00 | 3000,00"));
+            QCOMPARE(incomes.unrated, Money());
+            QCOMPARE(mainPie(s, yearFilter(3, true), true).unrated, Money::fromCents(1200));
+            QCOMPARE(subPie(s, yearFilter(3, true), false, 4).unrated, Money::fromCents(-2000));
+        }
+    }
+
     void drillDown() {
         ChartBook b;
         for (bool fromIndex : {false, true}) {

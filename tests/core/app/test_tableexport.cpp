@@ -1,10 +1,12 @@
 #include "app/tableexport.h"
+#include "app/wholefile.h"
 #include "spreadsheetreader.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <cerrno>
 #include <optional>
 
 using namespace TableExport;
@@ -197,12 +199,17 @@ private Q_SLOTS:
             // A folder that takes no files: refused by its rights, or (for a user whose
             // rights pass over them) a folder that is not one.
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
-            const QString blocked = QFileInfo(folder).isWritable() ? existing + "/neu.csv" : fresh;
+            const bool rightsPassed = QFileInfo(folder).isWritable();
+            const QString blocked = rightsPassed ? existing + "/neu.csv" : fresh;
             const Result r = write(blocked);
             QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QVERIFY(!r.ok && !r.cancelled);
+            // The reason in German words, not the system's English.
+            const QString reason =
+                rightsPassed ? "den Ordner gibt es nicht" : "keine Schreibrechte im Ordner";
             QVERIFY2(
-                r.error.startsWith(QString("Die Datei \"%1\" konnte nicht geschrieben werden").arg(blocked)),
+                r.error.startsWith(
+                    QString("Die Datei \"%1\" konnte nicht geschrieben werden (%2)").arg(blocked, reason)),
                 qPrintable(r.error));
             QVERIFY(r.error.endsWith("Es wurde keine Datei angelegt."));
         } else {
@@ -217,9 +224,11 @@ private Q_SLOTS:
                 QCOMPARE(r.cancelled, failure == "cancel");
             }
             if (failure == "disk") {
-                QVERIFY2(fr.error.startsWith(
-                             QString("Die Datei \"%1\" konnte nicht geschrieben werden").arg(fresh)),
-                         qPrintable(fr.error));
+                QVERIFY2(
+                    fr.error.startsWith(
+                        QString("Die Datei \"%1\" konnte nicht geschrieben werden (der Datenträger ist voll")
+                            .arg(fresh)),
+                    qPrintable(fr.error));
                 QVERIFY(fr.error.endsWith("Es wurde keine Datei angelegt."));
                 QVERIFY(er.error.endsWith("Die bisherige Datei bleibt unverändert."));
             }
@@ -227,6 +236,21 @@ private Q_SLOTS:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
                  QStringList{"alt" + QString(excel ? ".xlsx" : ".csv")});
         QCOMPARE(readBytes(existing), QByteArray("bisher"));
+    }
+
+    // The reasons the system gives, in German words (a read-only disk cannot be made here).
+    void systemReasonsInGerman_data() {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full") << ENOSPC << "der Datenträger ist voll";
+        QTest::newRow("read-only") << EROFS << "der Datenträger ist schreibgeschützt";
+        QTest::newRow("no rights") << EACCES << "keine Schreibrechte im Ordner";
+    }
+    void systemReasonsInGerman() {
+        QFETCH(int, error);
+        QFETCH(QString, reason);
+        TestHome home;
+        QCOMPARE(WholeFile::reason(error, home.file("a.csv")), reason);
     }
 
     // The same big list goes through when nothing stands in the way.

@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <atomic>
 #include <random>
+#include <sqlite3.h>
 
 using namespace Bookings;
 
@@ -496,6 +497,22 @@ private Q_SLOTS:
                 }
             }
         }
+        // A click on a column title sorts the rows shown, from whatever order they were in,
+        // as a fresh view in that order would.
+        for (const BookingFilter& base : {all[3], all[6]}) {
+            BookingFilter from = base;
+            for (int col = 0; col < ColumnCount; ++col) {
+                for (bool desc : {false, true}) {
+                    BookingFilter f = base;
+                    f.sortField = columnField(col);
+                    f.descending = desc;
+                    IndexView v = m_index.query(from);
+                    QVERIFY(m_index.sortView(v, f.sortField, f.descending));
+                    QVERIFY2(v.rows == m_index.query(f).rows, qPrintable(describe(from) + " -> " + describe(f)));
+                    from = f;
+                }
+            }
+        }
         // Names sort in German order: "Ärzte" and "arzt" with the a's, before "Auto".
         BookingFilter f = all[6];
         f.sortField = "Hauptkategorie";
@@ -800,6 +817,52 @@ private Q_SLOTS:
         QVERIFY(index.findNr(second));
         QVERIFY(index.finishLoad(book, true));
         QCOMPARE(freshDiff(book, index), QString());
+    }
+
+    // A big book is read in two halves at once, each sorted by date in its own thread and
+    // merged: the view and the remarks are those of the book.
+    void readsABigBookInTwoHalves() {
+        TestHome home;
+        Book book;
+        openNewBook(book, home.file("gross.mdb"));
+        {
+            Transaction t(book);
+            sqlite3* db = book.handle();
+            sqlite3_stmt* st = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(db,
+                                        "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, "
+                                        "Fristen_id, Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, "
+                                        "abgleich) values (?,?,?,1,?,1,1,1,?,?)",
+                                        -1, &st, nullptr),
+                     SQLITE_OK);
+            std::mt19937 rng(5);
+            for (int i = 0; i < 210000; ++i) {
+                // The later numbers lie earlier, and the halves cross each other's dates.
+                const QByteArray date =
+                    QDate(2024, 12, 31).addDays(-(i % 105000) - int(rng() % 30)).toString(Qt::ISODate).toUtf8();
+                sqlite3_bind_text(st, 1, date.constData(), int(date.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_double(st, 2, -1.0 - int(rng() % 5000) / 100.0);
+                sqlite3_bind_int(st, 3, 0);
+                sqlite3_bind_int(st, 4, 1 + int(rng() % 10));
+                if (i % 7 == 0)
+                    sqlite3_bind_text(st, 5, "Beleg 12\nzweite Zeile", -1, SQLITE_STATIC);
+                else
+                    sqlite3_bind_null(st, 5);
+                sqlite3_bind_int(st, 6, rng() % 2 ? -1 : 0);
+                QCOMPARE(sqlite3_step(st), SQLITE_DONE);
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            t.commit();
+        }
+        BookingIndex index;
+        index.load(book);
+        QVERIFY(index.isReady());
+        BookingFilter all;
+        all.period = PeriodKind::UpToEnd;
+        all.year = 2024;
+        QCOMPARE(viewDiff(book, index, all), QString());
+        QCOMPARE(index.remarks().count(), 30000);
     }
 
     // A booking in a form the index cannot reproduce hands the view back to SQL until it

@@ -31,12 +31,16 @@ qint64 company(Book& b, const QString& companyName, const QString& description, 
     return k.lastInsertId();
 }
 
-// Every booking as the plain reading of the rules sees it, by number.
+// Every booking as the plain reading of the rules sees it, by number; the placeholder rows
+// (number 1 of sub-categories, companies and cost centres) are no texts.
 QMap<qint64, SearchFields> plainBook(Book& b) {
     QMap<qint64, SearchFields> out;
     Query q(b,
-            "select z.Nr, z.Zahlungsdatum, z.Zahlungsbetrag, z.Infos, h.Hauptkategorie, u.Unterkategorie, "
-            "a.Firma, k.Beschreibung, k.Kundennummer from Zahlungen_TB z "
+            "select z.Nr, z.Zahlungsdatum, z.Zahlungsbetrag, z.Infos, h.Hauptkategorie, "
+            "case when z.Unterkat_id = 1 then null else u.Unterkategorie end, "
+            "case when z.Adressen_id = 1 then null else a.Firma end, "
+            "case when z.Kundennummer_id = 1 then null else k.Beschreibung end, "
+            "case when z.Kundennummer_id = 1 then null else k.Kundennummer end from Zahlungen_TB z "
             "left join Hauptkat h on h.KategorieNr = z.Kat_id left join Unterkat u on u.Nr = z.Unterkat_id "
             "left join Adressen_TB a on a.AdressenNr = z.Adressen_id "
             "left join Kundennummer_TB k on k.KundenNr = z.Kundennummer_id");
@@ -52,6 +56,21 @@ QMap<qint64, SearchFields> plainBook(Book& b) {
     return out;
 }
 
+// The bookings of a search as their remarks, sorted.
+QStringList found(Book& b, const BookingIndex& index, const QString& text) {
+    const SearchQuery q = SearchQuery::parse(text);
+    if (!q.error.isEmpty())
+        return {"E:" + q.error};
+    const std::shared_ptr<const SearchHits> hits = findBookings(index, q);
+    QStringList out;
+    Query all(b, "select Nr, Infos from Zahlungen_TB order by Nr");
+    for (all.open(); !all.eof(); all.next())
+        if (hits->contains(all.value(0).toLongLong()))
+            out << all.value(1).toString();
+    out.sort();
+    return out;
+}
+
 } // namespace
 
 class TestBookingSearch : public QObject {
@@ -61,6 +80,14 @@ private Q_SLOTS:
     void folding() {
         QCOMPARE(foldForSearch(QString::fromUtf8("Schornsteinfeger MÜLLER Straße Café")),
                  QString("schornsteinfeger mueller strasse cafe"));
+        // Line breaks and runs of blanks are one blank, so that a phrase crosses them.
+        QCOMPARE(foldForSearch(" Hotel am See\r\n\tZimmer  12 "), QString("hotel am see zimmer 12"));
+        for (const QString& text : {QString(" Hotel am See\r\n\tZimmer  12 "), QString::fromUtf8("Gebühr\nMÜLLER  é")}) {
+            std::string utf8;
+            const QByteArray bytes = text.toUtf8();
+            foldUtf8ForSearch(bytes.constData(), bytes.size(), utf8);
+            QCOMPARE(QString::fromStdString(utf8), foldForSearch(text));
+        }
     }
 
     // How a term is read; what the field's hint says.
@@ -82,11 +109,15 @@ private Q_SLOTS:
         QTest::newRow("whole number") << "12"
                                       << "N:120000..120000";
         QTest::newRow("above") << ">100"
-                               << "A:1000001.." + big;
+                               << "A:1000100.." + big;
         QTest::newRow("at least") << ">=100"
                                   << "A:1000000.." + big;
         QTest::newRow("below") << "<50"
-                               << "A:0..499999";
+                               << "A:0..499900";
+        QTest::newRow("four decimals") << "12,0001"
+                                       << "A/1:120001..120001";
+        QTest::newRow("above, three decimals") << ">0,005"
+                                               << "A/10:60.." + big;
         QTest::newRow("range") << "50..100"
                                << "A:500000..1000000";
         QTest::newRow("range turned") << "100..50"
@@ -97,22 +128,47 @@ private Q_SLOTS:
                              << "D:2025-03-15";
         QTest::newRow("short year") << "1.3.25"
                                     << "D:2025-03-01";
+        QTest::newRow("day without year") << "31.01."
+                                          << "T:01-31";
+        QTest::newRow("leap day without year") << "29.2."
+                                               << "T:02-29";
         QTest::newRow("month") << "3.2025"
                                << "M:2025-03-01";
         QTest::newRow("year") << "2025"
                               << "Y:2025-01-01";
         QTest::newRow("number not a year") << "2150"
                                            << "N:21500000..21500000";
+        QTest::newRow("leading zeros are no amount") << "0012"
+                                                     << "W:0012";
         QTest::newRow("contract number") << "K-12"
                                          << "W:k-12";
         QTest::newRow("quoted") << "\"12,50 Euro\""
                                 << "W:12,50 euro";
+        QTest::newRow("quoted over lines") << "\"Hotel  am\nSee\""
+                                           << "W:hotel am see";
+        QTest::newRow("number goes on after") << "12*"
+                                              << "W*:12";
+        QTest::newRow("number goes on before") << "*4567"
+                                               << "*W:4567";
         QTest::newRow("no day") << "31.02.2025"
                                 << "E:\"31.02.2025\" ist kein gültiges Datum.";
         QTest::newRow("no month") << "13.2025"
                                   << "E:\"13.2025\" ist kein gültiger Monat.";
         QTest::newRow("no amount") << ">viel"
                                    << "E:\">viel\" ist als Suchbegriff nicht zu lesen.";
+        // Open ranges and a comparison without its amount are all refused alike.
+        QTest::newRow("range without end") << "50.."
+                                           << "E:\"50..\" ist als Suchbegriff nicht zu lesen.";
+        QTest::newRow("range without start") << "..100"
+                                             << "E:\"..100\" ist als Suchbegriff nicht zu lesen.";
+        QTest::newRow("comparison alone") << ">"
+                                          << "E:\">\" ist als Suchbegriff nicht zu lesen.";
+        QTest::newRow("at most alone") << "<="
+                                       << "E:\"<=\" ist als Suchbegriff nicht zu lesen.";
+        QTest::newRow("star alone") << "*"
+                                    << "E:\"*\" ist als Suchbegriff nicht zu lesen.";
+        QTest::newRow("no day without year") << "31.02."
+                                             << "E:\"31.02.\" ist kein gültiges Datum.";
     }
     void terms() {
         QFETCH(QString, text);
@@ -127,12 +183,16 @@ private Q_SLOTS:
             const SearchTerm& t = q.terms.first();
             switch (t.kind) {
             case SearchTerm::Kind::Word:
-                got = "W:" + t.word;
+                got = QString(t.openStart ? "*" : "") + "W" + (t.openEnd ? "*" : "") + ":" + t.word;
                 break;
             case SearchTerm::Kind::NumberOrWord:
             case SearchTerm::Kind::Amount:
-                got = QString(t.kind == SearchTerm::Kind::Amount ? "A" : "N") + (t.withSign ? "+:" : ":") +
+                got = QString(t.kind == SearchTerm::Kind::Amount ? "A" : "N") + (t.withSign ? "+" : "") +
+                      (t.unit != 100 ? "/" + QString::number(t.unit) : QString()) + ":" +
                       QString::number(t.low) + ".." + QString::number(t.high);
+                break;
+            case SearchTerm::Kind::DayOfYear:
+                got = "T:" + t.day.toString("MM-dd");
                 break;
             case SearchTerm::Kind::Day:
                 got = "D:" + t.day.toString(Qt::ISODate);
@@ -164,8 +224,12 @@ private Q_SLOTS:
                                      "Rechnung Nr. 12",
                                      QString::fromUtf8("Straßenfest; \"Kasse\"\nzweite Zeile"),
                                      "Waschmaschine Bosch",
-                                     "Jahresabrechnung 2025"};
-        const double amounts[] = {-12.5, 12.5, -12.0, -499.0, 100.0, 100.01, -50.0, 2025.0, -0.99, 3240.0};
+                                     "Jahresabrechnung 2025",
+                                     "Tel. +49 170 1234567",
+                                     "Kd-Nr. 0012",
+                                     "Hotel am See\r\nZimmer 12"};
+        const double amounts[] = {-12.5,  12.5,  -12.0,  -499.0, 100.0, 100.01,
+                                  -50.0,  2025.0, -0.99, 3240.0, -12.0001, 99.996};
         std::mt19937 rng(36);
         {
             Transaction t(book);
@@ -190,8 +254,6 @@ private Q_SLOTS:
         BookingIndex index;
         index.load(book);
         QVERIFY2(index.isReady(), qPrintable(index.unusableReason()));
-        BookingSearch search;
-        search.prepare(book, index);
         const QMap<qint64, SearchFields> plain = plainBook(book);
         QCOMPARE(plain.size(), 3000);
 
@@ -207,12 +269,19 @@ private Q_SLOTS:
                                      "Tanken 2019", "K-12",
                                      "sf-2025",     "Auto -12,50 2016",
                                      "\"Nr. 12\"",  "Waschmaschine 499",
-                                     "nichtda",     "0,99"};
+                                     "nichtda",     "0,99",
+                                     "keine",       "ohne",
+                                     "12,00",       "12,0001",
+                                     "100",         "<=100",
+                                     "1234567",     "12*",
+                                     "*4567",       "0012",
+                                     "31.01.",      "29.02.",
+                                     "\"see zimmer\"", "\"kasse\" zweite\""};
         int nonEmpty = 0;
         for (const QString& text : queries) {
             const SearchQuery q = SearchQuery::parse(text);
             QVERIFY2(q.error.isEmpty(), qPrintable(text));
-            const std::shared_ptr<const SearchHits> hits = search.find(index, q);
+            const std::shared_ptr<const SearchHits> hits = findBookings(index, q);
             int expected = 0;
             for (auto it = plain.begin(); it != plain.end(); ++it) {
                 const bool want = matches(q, it.value());
@@ -223,12 +292,12 @@ private Q_SLOTS:
             QCOMPARE(hits->count(), expected);
             nonEmpty += expected > 0;
         }
-        QVERIFY(nonEmpty >= queries.size() - 2);
+        QVERIFY(nonEmpty >= queries.size() - 4);
 
         // The view of the hits: the whole book, with the filters of the grid.
         BookingFilter f;
         f.year = 2015;
-        f.search = search.find(index, SearchQuery::parse("Schornstein"));
+        f.search = findBookings(index, SearchQuery::parse("Schornstein"));
         const IndexView all = index.query(f);
         QCOMPARE(all.size(), f.search->count());
         f.kind = KindFilter::Fixed;
@@ -240,9 +309,84 @@ private Q_SLOTS:
         change.bind("n", nr);
         change.exec();
         index.apply(book, BookChange::Bookings, {nr}, false);
-        QVERIFY(!search.prepared(index));
-        search.prepare(book, index);
-        QVERIFY(search.find(index, SearchQuery::parse("kaminkehrer"))->contains(nr));
+        QVERIFY(findBookings(index, SearchQuery::parse("kaminkehrer"))->contains(nr));
+        QCOMPARE(index.remarks().text(qint32(nr)), QString("kaminkehrer"));
+    }
+
+    // The rules a user meets, each on a booking that shows it: numbers only whole unless a
+    // "*" says otherwise, no placeholder texts, a day in every year, a phrase over a line
+    // break, amounts as shown.
+    void rulesOnABook_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("remarks");
+        QTest::newRow("number inside a phone number") << "12" << QStringList{"Zimmer 12", "zwölf Euro"};
+        QTest::newRow("the phone number") << "1234567" << QStringList{"Tel. +49 170 1234567"};
+        QTest::newRow("number goes on") << "12*" << QStringList{"Tel. +49 170 1234567", "Zimmer 12"};
+        QTest::newRow("leading zeros") << "0012" << QStringList{"Kd-Nr. 0012"};
+        QTest::newRow("placeholder") << "keine" << QStringList{};
+        QTest::newRow("placeholder sub-category") << "ohne" << QStringList{"ohne Beleg"};
+        QTest::newRow("day in every year") << "31.01." << QStringList{"Januar 2019", "Januar 2023"};
+        QTest::newRow("phrase over a line break") << "\"see zimmer\"" << QStringList{"Hotel am See\r\nZimmer 7"};
+        QTest::newRow("amount as shown") << "12,00" << QStringList{"zwölf Euro"};
+        QTest::newRow("signed amount as shown") << "-12,00" << QStringList{"zwölf Euro"};
+        QTest::newRow("amount to the ten-thousandth") << "12,0001" << QStringList{"zwölf Euro"};
+        QTest::newRow("other ten-thousandth") << "12,0002" << QStringList{};
+        QTest::newRow("above as shown") << ">99,99" << QStringList{"Hundert"};
+        QTest::newRow("not above as shown") << ">100" << QStringList{};
+    }
+    void rulesOnABook() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, remarks);
+        TestHome home;
+        Book book;
+        openNewBook(book, home.file("regeln.mdb"));
+        auto add = [&](const QDate& d, double amount, const QString& info, int sub = 1) {
+            TestBooking b;
+            b.date = d;
+            b.amount = amount;
+            b.info = info;
+            b.subcategory = sub;
+            addTestBooking(book, b);
+        };
+        add(QDate(2024, 3, 1), -5, "Tel. +49 170 1234567");
+        add(QDate(2024, 3, 2), -5, "Kd-Nr. 0012");
+        add(QDate(2024, 3, 3), -5, "Zimmer 12");
+        add(QDate(2024, 3, 4), -5, "Hotel am See\r\nZimmer 7");
+        add(QDate(2024, 3, 5), -5, "ohne Beleg", 2);
+        add(QDate(2019, 1, 31), -5, "Januar 2019", 2);
+        add(QDate(2023, 1, 31), -5, "Januar 2023", 2);
+        add(QDate(2023, 1, 30), -5, "Januar 2023, ein Tag vorher", 2);
+        add(QDate(2024, 3, 6), -12.0001, QString::fromUtf8("zwölf Euro"), 2);
+        add(QDate(2024, 3, 7), 99.996, "Hundert", 2);
+        BookingIndex index;
+        index.load(book);
+        QCOMPARE(found(book, index, text), remarks);
+        // The plain reading of the rules agrees.
+        const SearchQuery q = SearchQuery::parse(text);
+        const QMap<qint64, SearchFields> plain = plainBook(book);
+        int plainHits = 0;
+        for (const SearchFields& f : plain)
+            plainHits += matches(q, f);
+        QCOMPARE(plainHits, remarks.size());
+    }
+
+    // The remarks come with the copy: a search reads nothing from the book, not even the
+    // first one.
+    void remarksComeWithTheCopy() {
+        TestHome home;
+        Book book;
+        openNewBook(book, home.file("kopie.mdb"));
+        TestBooking b;
+        b.date = QDate(2024, 5, 1);
+        b.amount = -20;
+        b.info = QString::fromUtf8("Kaminkehrer Müller\nRechnung 4711");
+        const qint64 nr = addTestBooking(book, b);
+        BookingIndex index;
+        index.load(book);
+        book.close();
+        QCOMPARE(index.remarks().count(), 1);
+        QVERIFY(findBookings(index, SearchQuery::parse("\"mueller rechnung\""))->contains(nr));
+        QVERIFY(findBookings(index, SearchQuery::parse("4711"))->contains(nr));
     }
 };
 

@@ -303,6 +303,37 @@ private Q_SLOTS:
                  (QStringList{"fitnessstudio kraft", "stadtwerke mühlheim", "verlag bücherwurm"}));
     }
 
+    // A reversal without IBANs whose parties follow the money (the owner as the creditor):
+    // the owner is known by name however it is written, so the other party is named and
+    // no rule is learned for the owner.
+    void theOwnerIsKnownByNameInAnyOrder_data() {
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("surname first") << "Mustermann, Erika";
+        QTest::newRow("surname first without comma, capitals") << "MUSTERMANN ERIKA";
+        QTest::newRow("comma without blank") << "mustermann,erika";
+        QTest::newRow("as the account says") << "Erika Mustermann";
+    }
+    void theOwnerIsKnownByNameInAnyOrder() {
+        QFETCH(QString, owner);
+        Fixture fx;
+        QByteArray bytes = fixture("camt053_reversal.xml");
+        const QByteArray parties = "<Dbtr><Nm>Erika Mustermann</Nm></Dbtr>\n"
+                                   "            <Cdtr><Nm>Fitnessstudio Kraft</Nm></Cdtr>";
+        QVERIFY(bytes.contains(parties));
+        bytes.replace(parties, "<Dbtr><Nm>Fitnessstudio Kraft</Nm></Dbtr>\n"
+                               "            <Cdtr><Nm>" +
+                                   owner.toUtf8() + "</Nm></Cdtr>");
+        Preview p = fx.preview(bytes, "camt053_reversal.xml");
+        const auto fitness = std::find_if(p.lines.begin(), p.lines.end(), [](const PreviewLine& l) {
+            return l.line.bookingDate == QDate(2024, 4, 10);
+        });
+        QVERIFY(fitness != p.lines.end());
+        QCOMPARE(fitness->line.counterparty, QString("Fitnessstudio Kraft"));
+        QVERIFY(fx.importAll(p, kFuel).ok);
+        QCOMPARE(column(fx.book, "select Gegenpartei from Importregeln_TB order by Gegenpartei"),
+                 (QStringList{"fitnessstudio kraft", "stadtwerke mühlheim", "verlag bücherwurm"}));
+    }
+
     void ruleWithoutCounterparty() {
         // The insurance line of the MT940 file names no counterparty: its words carry the rule.
         Fixture fx;

@@ -87,6 +87,25 @@ private Q_SLOTS:
         QVERIFY(ran.isEmpty());
     }
 
+    // A file of no bytes is a book that lost its content, not a new one: it is refused and
+    // left as it is.
+    void fileOfNoBytesIsRefusedUntouched() {
+        TestHome home;
+        const QString path = home.file("leer.mdb");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        BookSession session;
+        QStringList told;
+        connect(&session, &BookSession::told, this, [&](const QList<Notice>& n) { told << noticeTexts(n); });
+        QString error;
+        QVERIFY(!session.open(path, &error));
+        QCOMPARE(error, "Die Datenbank \"" + path + "\" ist leer (0 Byte) und enthält keine Daten.");
+        QVERIFY(told.isEmpty());
+        QVERIFY(!session.isOpen());
+        QCOMPARE(QFileInfo(path).size(), 0);
+    }
+
     void newEmptyFileGetsTheSchema() {
         TestHome home;
         const QString path = home.file("neu.mdb");

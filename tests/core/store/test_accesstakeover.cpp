@@ -30,14 +30,23 @@ bool nothingWritten(const QString& target) {
            dir.entryList({QFileInfo(target).fileName() + QStringLiteral("*")}, QDir::Files).isEmpty();
 }
 
-// Sets the value of column in the first row of table.
-void setFirstValue(QList<Jet4::Table>& tables, const QString& table, const QString& column,
-                   const QVariant& value) {
+// Sets the value of column in a row of table (the first by default).
+void setValue(QList<Jet4::Table>& tables, const QString& table, const QString& column, const QVariant& value,
+              int row = 0) {
     for (Jet4::Table& t : tables)
         if (t.name == table)
             for (int i = 0; i < t.columns.size(); ++i)
                 if (t.columns.at(i).name == column)
-                    t.rows.first()[i] = value;
+                    t.rows[row][i] = value;
+}
+
+// Zeroes the page of the file that holds text (as UTF-16), as a lost page would be.
+void losePageWith(QByteArray& file, const QString& text) {
+    const QByteArray needle(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const qsizetype at = file.indexOf(needle);
+    QVERIFY(at > 0);
+    const qsizetype page = at / 4096;
+    std::fill(file.begin() + page * 4096, file.begin() + (page + 1) * 4096, '\0');
 }
 
 QString runTool(const QStringList& args) {
@@ -60,6 +69,7 @@ private Q_SLOTS:
     void takesOverEveryRowAndValue();
     void awkwardValuesArriveExactly();
     void countersAreNotHandedOutTwice();
+    void charactersBeyondTheBasicPlaneArrive();
     void refusesBadFiles_data();
     void refusesBadFiles();
     void cancellingLeavesNothing();
@@ -105,7 +115,14 @@ void TestAccessTakeOver::takesOverEveryRowAndValue_data() {
 void TestAccessTakeOver::takesOverEveryRowAndValue() {
     QFETCH(QString, version);
     TestHome home;
-    const QList<Jet4::Table> fixture = AccessBookFixture::tables(version);
+    QList<Jet4::Table> fixture = AccessBookFixture::tables(version);
+    // The fixture's bookings name categories the book does not have; the first one is
+    // given its category, company, cost centre and interval, the second all but a company.
+    for (const char* column : {"Kat_id", "Unterkat_id", "Fristen_id", "Adressen_id", "Kundennummer_id"}) {
+        setValue(fixture, QStringLiteral("Zahlungen_TB"), QLatin1String(column), 1, 0);
+        setValue(fixture, QStringLiteral("Zahlungen_TB"), QLatin1String(column), 1, 1);
+    }
+    setValue(fixture, QStringLiteral("Zahlungen_TB"), QStringLiteral("Adressen_id"), 999, 1);
     const QString access = home.file(QStringLiteral("Konto.mdb"));
     Jet4::Writer w = AccessBookFixture::writer(fixture);
     w.setCompressText(version != QLatin1String("2.8"));
@@ -123,6 +140,9 @@ void TestAccessTakeOver::takesOverEveryRowAndValue() {
     QVERIFY2(r.ok(), qPrintable(r.message));
     QCOMPARE(r.version, version);
     QCOMPARE(r.reached, BookSchema::currentVersion());
+    // Of the four bookings left one is listed: two lack their category, one its company.
+    QCOMPARE(r.withoutCategory, qint64(2));
+    QCOMPARE(r.unlisted, qint64(3));
     QCOMPARE(fileHash(access), before);
     QCOMPARE(QFileInfo(access).lastModified(), modified);
     QVERIFY(!QFileInfo::exists(target + QStringLiteral(".teil")));
@@ -247,11 +267,52 @@ void TestAccessTakeOver::countersAreNotHandedOutTwice() {
     QCOMPARE(ins.lastInsertId(), qint64(10));
 }
 
+// Emoji and other characters beyond the basic plane, in texts (plain, and compressed with
+// a stretch of two-byte characters) and in memos kept in the row and over several pages.
+void TestAccessTakeOver::charactersBeyondTheBasicPlaneArrive() {
+    TestHome home;
+    QList<Jet4::Table> tables = AccessBookFixture::tables(QStringLiteral("4.3"));
+    const QString beach = QStringLiteral("Urlaub \U0001F3D6 am Meer"); // no zero byte: compressed
+    const QString smile = QStringLiteral("Danke \U0001F600!");         // a zero byte: UTF-16
+    const QString longMemo = QString(3000, QLatin1Char('x')) + QStringLiteral(" \U0001F389 ") +
+                             QString(3000, QChar(0x20AC)) + QStringLiteral("\U0001F600");
+    setValue(tables, QStringLiteral("Hauptkat"), QStringLiteral("Hauptkategorie"), beach);
+    setValue(tables, QStringLiteral("Fristen_TB"), QStringLiteral("Zahlungsweise"), smile);
+    setValue(tables, QStringLiteral("Zahlungen_TB"), QStringLiteral("Infos"), smile);
+    setValue(tables, QStringLiteral("Mekzetteltabelle"), QStringLiteral("Zettel"), longMemo);
+    Jet4::Writer w = AccessBookFixture::writer(tables);
+    w.setCompressText(true);
+    const QString access = home.file(QStringLiteral("Konto.mdb"));
+    QVERIFY(w.write(access));
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    const Result r = run(access, target, settingsPasswords());
+    QVERIFY2(r.ok(), qPrintable(r.message));
+    Book book;
+    QVERIFY(book.open(target));
+    const QStringList values = {
+        Query::scalar(book, QStringLiteral("select Hauptkategorie from Hauptkat where KategorieNr = 1"))
+            .toString(),
+        Query::scalar(book, QStringLiteral("select Zahlungsweise from Fristen_TB where FristenNr = 1"))
+            .toString(),
+        Query::scalar(book, QStringLiteral("select Infos from Zahlungen_TB where Nr = 1")).toString(),
+        Query::scalar(book, QStringLiteral("select Zettel from Mekzetteltabelle where ID = 1")).toString()};
+    QCOMPARE(values, (QStringList{beach, smile, smile, longMemo}));
+}
+
 void TestAccessTakeOver::refusesBadFiles_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("problem");
     QTest::addColumn<QString>("words");
     QTest::newRow("cut off") << "cut" << int(Problem::Damaged) << "beschädigt oder unvollständig";
+    QTest::newRow("cut off after a page")
+        << "cutpage" << int(Problem::Damaged) << "die Datei ist abgeschnitten";
+    QTest::newRow("100 bytes") << "short" << int(Problem::Damaged) << "beschädigt oder unvollständig";
+    QTest::newRow("memo page lost") << "memopage" << int(Problem::Damaged)
+                                    << "ein Wert der Spalte \"Zettel\" ist nicht vollständig";
+    QTest::newRow("memo chain page lost")
+        << "memochain" << int(Problem::Damaged) << "ein Wert der Spalte \"Zettel\" ist nicht vollständig";
+    QTest::newRow("number twice") << "twice" << int(Problem::Damaged)
+                                  << "die Nummer 1 steht in der Tabelle \"Fristen_TB\" zweimal";
     QTest::newRow("page lost") << "zeroed" << int(Problem::Damaged) << "beschädigt oder unvollständig";
     QTest::newRow("no book") << "nobook" << int(Problem::NotABook) << "kein Buch von Talerwerk2";
     QTest::newRow("version 2.7") << "2.7" << int(Problem::UnknownVersion) << "Version \"2.7\"";
@@ -278,16 +339,31 @@ void TestAccessTakeOver::refusesBadFiles() {
     if (kind == QLatin1String("2.7") || kind == QLatin1String("9.9"))
         tables.first().rows = {{1, kind}};
     if (kind == QLatin1String("baddate")) // a day number far beyond the year 9999
-        setFirstValue(tables, QStringLiteral("Zahlungen_TB"), QStringLiteral("Zahlungsdatum"), 1e9);
+        setValue(tables, QStringLiteral("Zahlungen_TB"), QStringLiteral("Zahlungsdatum"), 1e9);
     if (kind == QLatin1String("toolong"))
-        setFirstValue(tables, QStringLiteral("Mekzetteltabelle"), QStringLiteral("Zettel"),
-                      QString(1 << 20, QLatin1Char('x')));
+        setValue(tables, QStringLiteral("Mekzetteltabelle"), QStringLiteral("Zettel"),
+                 QString(1 << 20, QLatin1Char('x')));
+    // A memo on a page of its own, or spread over several: the page in its middle is lost.
+    const QString memoMiddle = QStringLiteral("MITTE");
+    if (kind == QLatin1String("memopage") || kind == QLatin1String("memochain")) {
+        const int half = kind == QLatin1String("memopage") ? 700 : 6000;
+        setValue(tables, QStringLiteral("Mekzetteltabelle"), QStringLiteral("Zettel"),
+                 QString(half, QLatin1Char('a')) + memoMiddle + QString(half, QLatin1Char('b')));
+    }
+    if (kind == QLatin1String("twice"))
+        setValue(tables, QStringLiteral("Fristen_TB"), QStringLiteral("FristenNr"), 1, 1);
     Jet4::Writer w = AccessBookFixture::writer(tables);
     if (kind == QLatin1String("password"))
         w.setPassword(QStringLiteral("geheim"));
     QByteArray bytes = w.build();
     if (kind == QLatin1String("cut"))
         bytes.chop(1000);
+    if (kind == QLatin1String("cutpage"))
+        bytes.chop(4096);
+    if (kind == QLatin1String("short"))
+        bytes.truncate(100);
+    if (kind == QLatin1String("memopage") || kind == QLatin1String("memochain"))
+        losePageWith(bytes, memoMiddle);
     if (kind == QLatin1String("zeroed")) {
         // The last page holds rows of the catalog's own table; a page of bookings further
         // up is lost instead: find the first data page that names Zahlungen_TB's definition.
@@ -338,14 +414,18 @@ void TestAccessTakeOver::fullDiskLeavesNothing() {
     TestHome home;
     const QString access =
         AccessBookFixture::write(home.file(QStringLiteral("Konto.mdb")), QStringLiteral("4.3"), 2000);
-    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    // Written where the Access file is, under a name of its own; the message names the
+    // book the user will find.
+    const QString target = home.file(QStringLiteral("Konto_Uebernahme.mdb"));
     Result r;
     {
         FileSizeLimit limit(64 * 1024);
-        r = run(access, target, settingsPasswords());
+        r = run(access, target, settingsPasswords(), {}, access);
     }
     QCOMPARE(int(r.problem), int(Problem::WriteFailed));
-    QVERIFY2(r.message.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(r.message));
+    QVERIFY2(
+        r.message.startsWith(QStringLiteral("Das neue Buch \"Konto.mdb\" kann nicht geschrieben werden")),
+        qPrintable(r.message));
     QVERIFY(nothingWritten(target));
 }
 

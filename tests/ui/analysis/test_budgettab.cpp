@@ -253,6 +253,41 @@ private slots:
                  (QStringList{"Einkauf / Drogerie", "Ausgaben", eur("1.234,50"), eur("112,30")}));
     }
 
+    // The amounts shown are those of the budget chosen: a category without one shows none,
+    // so a save never stores another category's twelve amounts for it. Amounts typed for a
+    // new budget stay while the category is changed.
+    void aCategoryWithoutBudgetShowsNoAmounts() {
+        TestHome home;
+        Clock::setFixed(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
+        Book b;
+        openNewBook(b, home.file("A.mdb"));
+        Budgets::Input in;
+        in.key = {2, 0, false};
+        in.fromYear = 2026;
+        in.fromMonth = 1;
+        in.everyMonth = false;
+        for (int m = 0; m < 12; ++m)
+            in.amounts[size_t(m)] = QString::number(10 * (m + 1));
+        QVERIFY(Budgets::set(b, in).ok);
+        BudgetDialog d(b);
+        d.prepare({2, 0, false}, 2026, 12);
+        QVERIFY(d.perMonthButton()->isChecked());
+        QCOMPARE(d.monthEdit(12)->text(), QString("120,00"));
+        d.mainBox()->setCurrentIndex(d.mainBox()->findText("Urlaub"));
+        for (int m = 1; m <= 12; ++m)
+            QVERIFY2(d.monthEdit(m)->text().isEmpty(), qPrintable(QString::number(m)));
+        QVERIFY(d.amountEdit()->text().isEmpty());
+        QVERIFY(!d.save());
+        QCOMPARE(Query::scalar(b, "select count(*) from Budget_TB where Kat_id = 10").toInt(), 0);
+
+        d.monthEdit(7)->setText("1.500");
+        d.mainBox()->setCurrentIndex(d.mainBox()->findText("Sparen"));
+        QCOMPARE(d.monthEdit(7)->text(), QString("1.500"));
+        QVERIFY(d.save());
+        QCOMPARE(Query::scalar(b, "select count(*) from Budget_TB where Kat_id = 9").toInt(), 1);
+        Clock::reset();
+    }
+
     // A booking that takes an expense budget over its plan is told in the status bar, once.
     void overrunInTheStatusBarOnce() {
         Program p;
@@ -289,6 +324,10 @@ private slots:
                                  QString("Seite 2 von 2"), QString("Summe Ausgaben"),
                                  QString("Multimedia / Streaming"), QString("103,0 %"), QString("412,30")})
             QVERIFY2(out.contains(s), qPrintable(s + " missing in:\n" + out));
+        // The rules under the title whole, over as many lines as they need.
+        const QString rules = p.tab()->hintLabel()->text().simplified();
+        QVERIFY(rules.contains("nur die Monate, in denen"));
+        QVERIFY2(out.simplified().contains(rules), qPrintable(out));
     }
 };
 

@@ -188,6 +188,31 @@ private Q_SLOTS:
         QVERIFY(!m_tab->pie(true)->totalField()->autoFillBackground());
     }
 
+    // The pies count bookings "Ohne Wertung", the sums under the bookings do not: the pie
+    // names their part of its total, on screen and printed.
+    void unratedBookingsAreNamedUnderTheirPie() {
+        m_tab->shown();
+        QVERIFY(m_tab->pie(false)->unratedLabel()->isHidden());
+        TestBooking t;
+        t.date = QDate(2025, 3, 9);
+        t.amount = -15;
+        t.category = 2;
+        t.subcategory = 7;
+        t.excludedFromEvaluation = true;
+        addTestBooking(m_ctx->session().book(), t);
+        QCoreApplication::processEvents();
+        QVERIFY(waitForBookings(m_ctx->session()));
+        m_tab->shown();
+        QCOMPARE(m_tab->pie(false)->totalField()->text(), QString("-105,25\u00a0€"));
+        const QString note =
+            "darin Buchungen \"Ohne Wertung\": -15,00\u00a0€ (in den Summen unter den Buchungen nicht enthalten)";
+        QCOMPARE(m_tab->pie(false)->unratedLabel()->text(), note);
+        QVERIFY(!m_tab->pie(false)->unratedLabel()->isHidden());
+        QVERIFY(m_tab->pie(true)->unratedLabel()->isHidden());
+        QVERIFY(m_tab->chartPages().at(1).lines.contains(note));
+        QVERIFY(!m_tab->chartPages().at(0).lines.contains(note));
+    }
+
     void drillDown() {
         m_tab->shown();
         // A left click on the slice, as the chart reports it.

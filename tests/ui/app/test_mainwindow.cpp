@@ -316,6 +316,100 @@ private Q_SLOTS:
         QCOMPARE(again.currentBookName(), QString("A.mdb"));
     }
 
+    // A program that is killed never writes its settings at the end: the book opened last
+    // is known at the next start all the same.
+    void theBookOpenedIsRememberedAtOnce() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        makeBook(home.file("Datenbank/B.mdb"));
+        {
+            MainWindow w;
+            QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
+            QCOMPARE(settingsValue("Datenbank", "letzte Datenbank"), QString("A.mdb"));
+            w.bookList()->switchToEntry(1);
+            QCOMPARE(w.book().path(), home.file("Datenbank/B.mdb"));
+            QCOMPARE(settingsValue("Datenbank", "letzte Datenbank"), QString("B.mdb"));
+        }
+        MainWindow again;
+        again.chooseStartBook();
+        QCOMPARE(again.book().path(), home.file("Datenbank/B.mdb"));
+        QVERIFY(!home.messages().texts().contains("Es wurde keine Datenbank gefunden!"));
+    }
+
+    // A book file of no bytes is never made a new book unasked: the user is told and offered
+    // the latest backup, or a new empty book, or nothing.
+    void anEmptyBookFileOffersTheLatestBackup() {
+        TestHome home;
+        const QString path = home.file("Datenbank/A.mdb");
+        makeBook(path);
+        makeBook(home.file("Datenbank/B.mdb"));
+        auto copyTo = [&](const QString& folder, const QDateTime& when, const QString& remark) {
+            QVERIFY(QDir().mkpath(folder));
+            {
+                Book b;
+                QVERIFY(b.open(path));
+                TestBooking t;
+                t.date = QDate(2026, 12, 1);
+                t.amount = -10;
+                t.info = remark;
+                addTestBooking(b, t);
+                QVERIFY(b.backupTo(folder + "/A.mdb"));
+            }
+            QFile copy(folder + "/A.mdb");
+            QVERIFY(copy.open(QIODevice::ReadWrite));
+            QVERIFY(copy.setFileTime(when, QFileDevice::FileModificationTime));
+        };
+        IniFile ini(Home::settingsFile());
+        ini.setValue("Datensicherung", "Sicherungspfad", home.file("Sicherung"));
+        QVERIFY(ini.save());
+        copyTo(home.file("Sicherung/2026/Dezember/10"), QDateTime(QDate(2026, 12, 10), QTime(18, 40)),
+               "neuer");
+        copyTo(home.file("Sicherung/2026/Dezember/1"), QDateTime(QDate(2026, 12, 1), QTime(8, 0)), "alt");
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        empty.close();
+
+        MainWindow w;
+        QVERIFY(w.openBookFile(home.file("Datenbank/B.mdb")));
+        home.messages().clear();
+        home.messages().queueChoice(3); // "  Abbrechen  "
+        QVERIFY(!w.openBookFile(path));
+        QCOMPARE(QFileInfo(path).size(), 0);
+        QCOMPARE(w.book().path(), home.file("Datenbank/B.mdb"));
+        const auto& asked = home.messages().shown;
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().choices,
+                 (QStringList{"  Sicherung zurückholen  ", "  Leere DB neu anlegen  ", "  Abbrechen  "}));
+        QCOMPARE(asked.first().text,
+                 "Die Datenbank \"" + path + "\" ist leer (0 Byte) und enthält keine Daten.\r\n\r\n" +
+                     "Die letzte Sicherung dieser Datenbank ist vom 10.12.2026, 18:40 Uhr:\r\n" +
+                     home.file("Sicherung/2026/Dezember/10/A.mdb") +
+                     "\r\n\r\nSoll die Datenbank aus dieser Sicherung zurückgeholt werden?");
+
+        home.messages().queueChoice(1);
+        QVERIFY(w.openBookFile(path));
+        QCOMPARE(w.book().path(), path);
+        QCOMPARE(Query::scalar(w.book(), "select group_concat(Infos) from Zahlungen_TB").toString(),
+                 QString("neuer"));
+        QVERIFY(!home.messages().texts().contains("Datenbank (Version 4.9), neu erstellt!"));
+
+        // Without a backup: a new empty book only when asked for.
+        const QString other = home.file("Datenbank/C.mdb");
+        QFile none(other);
+        QVERIFY(none.open(QIODevice::WriteOnly));
+        none.close();
+        home.messages().clear();
+        home.messages().queueChoice(0); // closed by Escape
+        QVERIFY(!w.openBookFile(other));
+        QCOMPARE(QFileInfo(other).size(), 0);
+        QCOMPARE(home.messages().shown.first().choices,
+                 (QStringList{"  Leere DB neu anlegen  ", "  Abbrechen  "}));
+        home.messages().queueChoice(1);
+        QVERIFY(w.openBookFile(other));
+        QCOMPARE(int(w.session().schemaOutcome()), int(BookSchema::Outcome::Created));
+        QVERIFY(home.messages().texts().contains("Datenbank (Version 4.9), neu erstellt!"));
+    }
+
     void infoHeaderAndOneOffLabel() {
         TestHome home;
         makeBook(home.file("Datenbank/A.mdb"));

@@ -161,6 +161,57 @@ private Q_SLOTS:
         QCOMPARE(f.form.paymentSwitch()->text(), QString("Karte / EC"));
     }
 
+    // Keys through the main list pass categories on the way; the kind is the one of the
+    // category finally chosen: its last reconciled booking's, else the one chosen by hand.
+    void theKindFollowsTheCategoryFinallyChosen() {
+        Fixture f;
+        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                    "Unterkat_id, Adressen_id, Kundennummer_id, abgleich) values "
+                    "('2026-11-30', 2500, -1, 1, 3, 10, 1, 1, -1), ('2026-11-02', -40, 0, 1, 2, 7, 1, 1, -1)");
+        f.form.prepareNew(QString(), QString());
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        QListWidget* mains = f.form.mainList();
+        mains->setFocus();
+        auto chosen = [&] { return f.form.categoryDisplay()->text(); };
+        QTest::keyClick(mains, Qt::Key_Home);
+        QTest::keyClick(mains, Qt::Key_Down);
+        QTest::keyClick(mains, Qt::Key_Down);
+        QCOMPARE(chosen(), QString("Gehalt / Nuvia"));
+        QVERIFY(f.form.incomeButton()->isChecked());
+        QTest::keyClicks(mains, "U");
+        QCOMPARE(chosen(), QString("Urlaub / Ausgaben"));
+        QVERIFY(f.form.expenseButton()->isChecked());
+        QTest::keyClick(mains, Qt::Key_Up);
+        QTest::keyClick(mains, Qt::Key_Home);
+        QTest::keyClick(mains, Qt::Key_Down);
+        QTest::keyClick(mains, Qt::Key_Down);
+        QVERIFY(f.form.incomeButton()->isChecked());
+        QTest::qWait(1100); // the list's type-ahead starts a new word
+        QTest::keyClicks(mains, "Ges");
+        QCOMPARE(chosen(), QString("Gesundheit / Apotheke"));
+        QVERIFY(f.form.expenseButton()->isChecked());
+        QTest::keyClick(mains, Qt::Key_Return);
+        f.type("12,49");
+        f.form.saveBooking();
+        QCOMPARE(f.last("Zahlungsbetrag, Einnahme, Kat_id"), (QVariantList{-12.49, 0, 4}));
+
+        // "Einnahme" chosen by hand stays for categories without a history of their own and
+        // gives way to one with it.
+        f.form.prepareNew(QString(), QString());
+        f.form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        QTest::mouseClick(f.form.incomeButton(), Qt::LeftButton);
+        QVERIFY(f.form.incomeButton()->isChecked());
+        mains->setFocus();
+        QTest::keyClick(mains, Qt::Key_Home); // "Auto": no history
+        QVERIFY(f.form.incomeButton()->isChecked());
+        QTest::keyClick(mains, Qt::Key_Down); // "Einkauf": a reconciled expense
+        QVERIFY(f.form.expenseButton()->isChecked());
+        QTest::keyClick(mains, Qt::Key_Up);
+        QVERIFY(f.form.incomeButton()->isChecked());
+    }
+
     void editing() {
         Fixture f;
         f.form.prepareNew("Auto", "Tanken");

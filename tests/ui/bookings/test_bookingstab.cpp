@@ -51,6 +51,7 @@ private Q_SLOTS:
         old.date = QDate(2015, 6, 1);
         old.amount = -85;
         old.info = "Schornsteinfeger Kühn";
+        old.category = 2; // "Einkauf"
         s.fx.add(old);
         s.fx.add(QDate(2024, 3, 5), -12.5);
         s.fx.add(QDate(2024, 3, 9), 40);
@@ -78,13 +79,30 @@ private Q_SLOTS:
         QCOMPARE(s.child<QLabel>("PanelTitel")->text(), period);
         QVERIFY(field->text().isEmpty());
 
+        // The category chosen in the tree does not narrow the search; choosing another one
+        // ends the search and lists that category's period.
+        s.fx.session.setSelection(CategorySelection{2, false, "Auto", QString()});
+        s.tab->showBookings(false);
+        QVERIFY(s.child<QLabel>("PanelTitel")->text().endsWith(" / Auto"));
+        search("schornstein");
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 1 Buchung"));
+        QCOMPARE(s.tab->model()->totalRows(), 1);
+        s.fx.session.setSelection(CategorySelection{2, false, "Einkauf", QString()});
+        QVERIFY(field->text().isEmpty());
+        QVERIFY(s.child<QLabel>("PanelTitel")->text().endsWith(" / Einkauf"));
+        s.fx.session.setSelection(CategorySelection());
+        s.tab->showBookings(true);
+
         // Amounts of either sign; the filter buttons work on the hits.
         search("12,50");
         QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 3 Buchungen"));
         QCOMPARE(s.tab->sumsPanel()->title(), QString("Auswertung / Ergebnisse aller 3 Buchungen"));
         s.child<QToolButton>("ButtonOA")->click();
         QCOMPARE(s.tab->model()->totalRows(), 2);
-        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 2 Buchungen"));
+        // A filter button that narrows the hits is named in the title, and so in the print
+        // and the export, which take it.
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(),
+                 QString("Suchergebnis: 2 Buchungen / nur Datensätze Ohne Abgleich"));
         s.child<QToolButton>("ButtonOA")->click();
         s.tab->grid()->setFocus();
         QTest::keyClick(s.tab->grid(), Qt::Key_Escape);

@@ -84,6 +84,56 @@ private Q_SLOTS:
             QCOMPARE(w.second->text(), typed.replace(',', '.'));
     }
 
+    // Wherever the cursor stands over the date shown (15.04.2025), a date typed whole is
+    // what the field then holds; one that is no date is kept as typed and marked, never
+    // mixed with the old date.
+    void typingReplacesTheDateWhereverTheCursorStands_data() {
+        QTest::addColumn<QString>("place");
+        for (const char* place :
+             {"end", "click at the end", "month", "year", "double click in the year", "Ctrl+A", "Tab"})
+            QTest::newRow(place) << QString(place);
+    }
+    void typingReplacesTheDateWhereverTheCursorStands() {
+        QFETCH(QString, place);
+        for (const auto& [typed, date] : {std::pair{QString("31.01.2028"), QDate(2028, 1, 31)},
+                                          std::pair{QString("00.01.2028"), QDate()},
+                                          std::pair{QString("1.2."), QDate(2026, 2, 1)}}) {
+            Window w;
+            DateField* f = w.first;
+            auto at = [f](int pos) {
+                f->setCursorPosition(pos);
+                return f->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            };
+            const QPoint inYear = at(8), behindTheText = at(10) + QPoint(6, 0);
+            f->home(false);
+            if (place == "end") {
+                f->end(false);
+            } else if (place == "click at the end") {
+                QTest::mouseClick(f, Qt::LeftButton, {}, behindTheText);
+                QCOMPARE(f->cursorPosition(), 10);
+            } else if (place == "month") {
+                f->setCursorPosition(4);
+            } else if (place == "year") {
+                f->setCursorPosition(8);
+            } else if (place == "double click in the year") {
+                QTest::mouseDClick(f, Qt::LeftButton, {}, inYear);
+                QCOMPARE(f->selectedText(), QString("15.04.2025"));
+            } else if (place == "Ctrl+A") {
+                f->setCursorPosition(4);
+                QTest::keyClick(f, Qt::Key_A, Qt::ControlModifier);
+                QCOMPARE(f->selectedText(), QString("15.04.2025"));
+            } else {
+                w.second->setFocus();
+                QTest::keyClick(w.second, Qt::Key_Backtab);
+                QVERIFY(f->hasFocus());
+            }
+            QTest::keyClicks(f, typed);
+            QCOMPARE(f->text(), typed);
+            QCOMPARE(f->date(), date);
+            QCOMPARE(f->showsInvalid(), !date.isValid());
+        }
+    }
+
     void refusalNamesTheField() {
         TestHome home;
         ScriptedMessages* messages = &home.messages();

@@ -221,12 +221,22 @@ private Q_SLOTS:
             QCOMPARE(end->windowTitle(), QString("Vertragsende setzen: Strom"));
             QCOMPARE(end->dateEdit()->date(), QDate(2026, 3, 10));
             QCOMPARE(end->dateEdit()->minimumDate(), QDate(2026, 1, 15));
+            // Typed as the dialog opens (the cursor behind the date): the typed text replaces
+            // the date, and a text that is no date is refused on Return.
+            QVERIFY(QTest::qWaitForWindowActive(end));
+            QVERIFY(end->dateEdit()->hasFocus());
+            QTest::keyClicks(end->dateEdit(), "00.01.2028");
+            QCOMPARE(end->dateEdit()->text(), QString("00.01.2028"));
+            QTest::keyClick(end->dateEdit(), Qt::Key_Return);
+            QVERIFY(end->isVisible());
             end->dateEdit()->setDate(QDate(2026, 6, 15));
             end->save();
         });
         s.costCentres->toggleContractEnd();
         QCOMPARE(s.messages().texts(),
-                 QStringList{"Die Kostenstelle \"  Strom \" zum \" 15.06.2026 wirklich beenden?"});
+                 (QStringList{"\"00.01.2028\" im Feld \"Vertragsende\" ist kein gültiges Datum.\n"
+                              "Bitte das Datum als Tag.Monat.Jahr eingeben, z. B. 31.01.2028.",
+                              "Die Kostenstelle \"  Strom \" zum \" 15.06.2026 wirklich beenden?"}));
         // Payments on the end date stay, later ones go.
         QCOMPARE(s.costCentres->bookingsGrid()->rowCount(), 6);
         QCOMPARE(s.costCentres->bookingsGrid()->text(5, 0), QString("15.06.2026"));

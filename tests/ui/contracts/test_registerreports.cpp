@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QtTest>
+#include <optional>
 
 namespace {
 
@@ -203,13 +204,34 @@ private Q_SLOTS:
         QVERIFY(checked);
     }
 
-    void pdfIntoAMissingFolderFails() {
+    // A missing folder or a full disk: a German reason, and no file (none cut short either).
+    void pdfFailuresLeaveNoFile_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << "fehlt/bericht.pdf"
+                                        << "(den Ordner gibt es nicht)";
+        QTest::newRow("full disk") << "bericht.pdf"
+                                   << "(der Datenträger ist voll";
+    }
+    void pdfFailuresLeaveNoFile() {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
         TestHome home;
         QString error;
-        const QString path = home.file("fehlt/bericht.pdf");
-        QVERIFY(!ReportPrinter::savePdf(RegisterReports::folderRegister({}), path, &error));
-        QVERIFY(error.startsWith("Die Datei \"" + path + "\" konnte nicht geschrieben werden"));
+        const QString path = home.file(file);
+        bool saved = false;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (QTest::currentDataTag() == QLatin1String("full disk"))
+                limit.emplace(2000);
+            saved = ReportPrinter::savePdf(RegisterReports::folderRegister({{1, "Auto"}}), path, &error);
+        }
+        QVERIFY(!saved);
+        QVERIFY2(error.startsWith("Die Datei \"" + path + "\" konnte nicht geschrieben werden " + reason),
+                 qPrintable(error));
+        QVERIFY(error.endsWith("Es wurde keine Datei angelegt."));
         QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(home.path()).entryList({"bericht*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Without any printer the user hears so and may save the report as PDF instead.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
@@ -113,6 +114,11 @@ private Q_SLOTS:
         for (const auto& c : counts)
             QCOMPARE(c.first, c.second);
         QVERIFY(result.contains(QStringLiteral("Konto_Access.mdb")));
+        // The fixture's bookings name categories the book does not have.
+        QVERIFY2(
+            result.contains(QStringLiteral("4 Buchungen gehören zu einer Kategorie, die es im Buch nicht "
+                                           "mehr gibt.")),
+            qPrintable(result));
 
         QCOMPARE(w.book().path(), access);
         QCOMPARE(Book::fileKind(access), Book::FileKind::Sqlite);
@@ -146,35 +152,47 @@ private Q_SLOTS:
     }
 
     // Declined, or a file that cannot be taken over: the open book stays open, nothing
-    // new is written and the list is as it was.
+    // new is written and the list is as it was. A file its header shows damaged is not
+    // offered at all; one that makes the Access reader crash ends only the reading process.
     void declinedOrBadFileChangesNothing_data() {
-        QTest::addColumn<bool>("declined");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<QString>("message");
-        QTest::newRow("declined") << true << QString();
-        QTest::newRow("cut off") << false << QStringLiteral("beschädigt oder unvollständig");
+        QTest::newRow("declined") << "declined" << true << QString();
+        QTest::newRow("cut off") << "cut" << false << QStringLiteral("beschädigt oder unvollständig");
+        QTest::newRow("100 bytes") << "short" << false << QStringLiteral("beschädigt oder unvollständig");
+        QTest::newRow("usage maps lost") << "maps" << true << QStringLiteral("beschädigt oder unvollständig");
     }
     void declinedOrBadFileChangesNothing() {
-        QFETCH(bool, declined);
+        QFETCH(QString, kind);
+        QFETCH(bool, asked);
         QFETCH(QString, message);
         TestHome home;
         MainWindow w;
         openPlainBook(w, home.file(QStringLiteral("Datenbank/A.mdb")));
         const QString access = listedAccessBook(home.file(QStringLiteral("Windows/Konto.mdb")));
-        if (!declined) {
-            QByteArray bytes = readBytes(access);
+        QByteArray bytes = readBytes(access);
+        if (kind == QLatin1String("cut"))
             bytes.chop(100);
-            writeBytes(access, bytes);
-        }
+        if (kind == QLatin1String("short"))
+            bytes.truncate(100);
+        if (kind == QLatin1String("maps")) // page 1 holds the tables' usage maps
+            std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\0');
+        writeBytes(access, bytes);
         const QByteArray before = fileHash(access);
         BookList list;
         list.load();
         const QStringList lines = list.lines();
         home.messages().clear();
-        home.messages().queueAnswer(declined ? Messages::Answer::No : Messages::Answer::Yes);
+        home.messages().queueAnswer(kind == QLatin1String("declined") ? Messages::Answer::No
+                                                                      : Messages::Answer::Yes);
         QVERIFY(!w.openBookFile(access));
-        QCOMPARE(home.messages().texts().first(), kQuestion);
+        QCOMPARE(home.messages().texts().first() == kQuestion, asked);
+        if (!asked)
+            QCOMPARE(home.messages().texts().size(), 1);
         if (!message.isEmpty())
-            QVERIFY(home.messages().texts().last().contains(message));
+            QVERIFY2(home.messages().texts().last().contains(message),
+                     qPrintable(home.messages().texts().last()));
         QCOMPARE(w.book().path(), home.file(QStringLiteral("Datenbank/A.mdb")));
         QCOMPARE(w.bookList()->currentName(), QStringLiteral("A.mdb"));
         QCOMPARE(fileHash(access), before);
@@ -182,6 +200,37 @@ private Q_SLOTS:
         QCOMPARE(QDir(home.file(QStringLiteral("Datenbank"))).entryList(QDir::Files), QStringList{"A.mdb"});
         list.load();
         QCOMPARE(list.lines(), lines);
+    }
+
+    // Escape while the book is read and written cancels, like "Abbrechen".
+    void escapeCancels() {
+        TestHome home;
+        const QString access = home.file(QStringLiteral("Datenbank/Konto.mdb"));
+        QDir().mkpath(QFileInfo(access).absolutePath());
+        AccessBookFixture::write(access, QStringLiteral("4.3"), 40000);
+        const QByteArray original = fileHash(access);
+        MainWindow w;
+        int escapes = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            auto* d = qobject_cast<AccessTakeOverDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            if (d->summaryTable()->isVisible()) { // not cancelled after all
+                d->closeButton()->click();
+            } else if (escapes == 0 && d->progressBar()->maximum() > 0) {
+                ++escapes;
+                QTest::keyClick(d, Qt::Key_Escape);
+            }
+        });
+        timer.start(10);
+        QVERIFY(!w.openBookFile(access));
+        QCOMPARE(escapes, 1);
+        QCOMPARE(home.messages().texts().last(),
+                 QStringLiteral("Die Übernahme wurde abgebrochen. Es wurde nichts übernommen."));
+        QCOMPARE(fileHash(access), original);
+        QCOMPARE(QDir(home.file(QStringLiteral("Datenbank"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Konto.mdb")});
     }
 };
 

@@ -109,8 +109,8 @@ private Q_SLOTS:
         QCOMPARE(s.changes(),
                  (QStringList{
                      "Buchungen | Buchung vom 02.03.2024, -1.234,50 €, Auto / Tanken | geändert | "
-                     "Zahlungsbetrag | -12,50 € | -1.234,50 €",
-                     "Buchungen | Buchung vom 02.03.2024, -1.234,50 €, Auto / Tanken | geändert | Karte | "
+                     "Summe | -12,50 € | -1.234,50 €",
+                     "Buchungen | Buchung vom 02.03.2024, -1.234,50 €, Auto / Tanken | geändert | EC / Visa | "
                      "ja | nein"}
                       .replaceInStrings(QString::fromUtf8(" €"), QString::fromUtf8("\u00a0€"))));
         // A long value has its tip, a short one none.
@@ -123,10 +123,10 @@ private Q_SLOTS:
         const QStringList inserted = s.changes();
         QVERIFY2(
             inserted.contains(QString::fromUtf8("Buchungen | Buchung vom 02.03.2024, -12,50\u00a0€, Auto / "
-                                                "Tanken | neu | Zahlungsdatum |  | 02.03.2024")),
+                                                "Tanken | neu | Datum |  | 02.03.2024")),
             qPrintable(inserted.join("\n")));
         // An empty column of a new row is left out.
-        QVERIFY(inserted.filter("Infos").isEmpty());
+        QVERIFY(inserted.filter("Bemerkung").isEmpty());
     }
 
     // A company's login and the bank PIN are kept for undo but never shown.
@@ -227,7 +227,7 @@ private Q_SLOTS:
         const QString text = poppler("pdftotext", {"-layout", pdf, "-"});
         for (const char* expected :
              {"Änderungsprotokoll", "Art: Buchungen", "Buchung geändert", "Buchung gespeichert",
-              "Zahlungsbetrag", "-1.234,50 €", "06.03.2024 10:00:00", "Seite 1 von 1"})
+              "Summe", "-1.234,50 €", "06.03.2024 10:00:00", "Seite 1 von 1"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!text.contains("Kategorie umbenannt"));
     }
@@ -254,7 +254,7 @@ private Q_SLOTS:
         const QStringList r = records.at(1);
         QCOMPARE(r.mid(0, 2), (QStringList{"06.03.2024 11:00:00", "Kategorie umbenannt"}));
         QCOMPARE(r.mid(5),
-                 (QStringList{"Unterkat", "Nr. 3", "geändert", "Unterkategorie", "Wartung", "Tankstelle"}));
+                 (QStringList{"Unterkategorien", "Nr. 3", "geändert", "Unterkategorie", "Wartung", "Tankstelle"}));
     }
 
     // "Protokoll bereinigen bis <Datum>": the date of "bis", a clear question, and the
