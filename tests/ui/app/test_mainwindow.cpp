@@ -391,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(Query::scalar(w.book(), "select group_concat(Infos) from Zahlungen_TB").toString(),
                  QString("neuer"));
-        QVERIFY(!home.messages().texts().contains("Datenbank (Version 4.9), neu erstellt!"));
+        QVERIFY(!home.messages().texts().contains("Datenbank (Version 5.0), neu erstellt!"));
 
         // Without a backup: a new empty book only when asked for.
         const QString other = home.file("Datenbank/C.mdb");
@@ -407,7 +407,7 @@ private Q_SLOTS:
         home.messages().queueChoice(1);
         QVERIFY(w.openBookFile(other));
         QCOMPARE(int(w.session().schemaOutcome()), int(BookSchema::Outcome::Created));
-        QVERIFY(home.messages().texts().contains("Datenbank (Version 4.9), neu erstellt!"));
+        QVERIFY(home.messages().texts().contains("Datenbank (Version 5.0), neu erstellt!"));
     }
 
     void infoHeaderAndOneOffLabel() {
