@@ -41,6 +41,13 @@ ChartsTab::ChartsTab(QWidget* parent) : MainPart(parent) {
     m_list = new ChartCategoryList(this);
     pies->addWidget(m_list);
     page->addLayout(pies, 11);
+    // The pies count bookings "Ohne Wertung", the sums under the bookings do not: their part
+    // of the totals is named, so the two can be told apart.
+    m_unrated = new QLabel(this);
+    m_unrated->setObjectName(QStringLiteral("LabelOhneWertung"));
+    Appearance::instance().addHint(m_unrated);
+    m_unrated->hide();
+    page->addWidget(m_unrated);
 
     m_lower = new QStackedWidget(this);
     m_month = new MonthChartPanel(m_lower);
@@ -320,6 +327,15 @@ void ChartsTab::showList(bool income) {
 void ChartsTab::showTotals() {
     for (PieChartPanel* pie : m_pies)
         pie->showTotal(periodText(true));
+    QStringList parts;
+    for (bool income : {true, false})
+        if (const Money unrated = m_pies[income]->shown().pie.unrated; unrated.raw() != 0)
+            parts << (income ? QStringLiteral("Einnahmen ") : QStringLiteral("Ausgaben ")) + unrated.toCurrency();
+    m_unrated->setText(parts.isEmpty() ? QString()
+                                       : QStringLiteral("Die Charts zählen Buchungen \"Ohne Wertung\" mit, die "
+                                                        "Summen unter den Buchungen nicht. Darin: ") +
+                                             parts.join(QStringLiteral(", ")));
+    m_unrated->setVisible(!parts.isEmpty());
     if (!m_pies[0]->shown().drilled && !m_pies[1]->shown().drilled)
         m_list->showGrandTotal(m_pies[1]->shown().pie.total + m_pies[0]->shown().pie.total);
     for (PieChartPanel* pie : m_pies)
@@ -334,6 +350,7 @@ void ChartsTab::showMonthChart(const MonthChartPanel::Target& target) {
 void ChartsTab::showFailure(const QString& reason) {
     for (PieChartPanel* pie : m_pies)
         pie->showFailure();
+    m_unrated->hide();
     m_list->showFailure();
     m_month->showFailure(reason);
 }

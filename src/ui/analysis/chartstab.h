@@ -9,6 +9,7 @@ class ChartCategoryList;
 class ChartFavouritesDialog;
 class ChartOptionsBar;
 class PieChartPanel;
+class QLabel;
 class QStackedWidget;
 class YearChartPanel;
 
@@ -78,6 +79,8 @@ public:
     ChartOptionsBar* options() const { return m_options; }
     PieChartPanel* pie(bool income) const { return m_pies[income]; }
     ChartCategoryList* categoryList() const { return m_list; }
+    // What the pies count booked "Ohne Wertung"; hidden while there is none.
+    QLabel* unratedLabel() const { return m_unrated; }
     MonthChartPanel* monthChart() const { return m_month; }
     YearChartPanel* yearChart() const { return m_year; }
     ChartFavouritesDialog* favouritesDialog() const { return m_favouritesDialog; }
@@ -105,6 +108,7 @@ private:
     ChartOptionsBar* m_options;
     PieChartPanel* m_pies[2]; // [0] expenses, [1] income
     ChartCategoryList* m_list;
+    QLabel* m_unrated;
     QStackedWidget* m_lower;
     MonthChartPanel* m_month;
     YearChartPanel* m_year;

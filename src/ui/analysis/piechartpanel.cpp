@@ -3,7 +3,6 @@
 #include "chartsview.h"
 
 #include "app/notavailable.h"
-#include "ui/common/appearance.h"
 
 #include <QChart>
 #include <QHBoxLayout>
@@ -76,16 +75,6 @@ void PieChartPanel::buildFoot() {
     connect(m_back, &QPushButton::clicked, this, &PieChartPanel::backRequested);
     foot->addWidget(m_back);
     static_cast<QVBoxLayout*>(layout())->addLayout(foot);
-    // The pies count bookings "Ohne Wertung", the sums under the bookings do not: the part
-    // they make of the total is named, so the two totals can be told apart.
-    m_unrated = new QLabel(this);
-    m_unrated->setObjectName(m_income ? QStringLiteral("LabelOhneWertungEinnahmen")
-                                      : QStringLiteral("LabelOhneWertungAusgaben"));
-    m_unrated->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_unrated->setWordWrap(true);
-    Appearance::instance().addHint(m_unrated);
-    m_unrated->hide();
-    static_cast<QVBoxLayout*>(layout())->addWidget(m_unrated);
 }
 
 QString PieChartPanel::unratedText() const {
@@ -119,8 +108,6 @@ void PieChartPanel::showPie(Shown shown) {
 void PieChartPanel::showTotal(const QString& period) {
     m_totalField->setText(m_shown.pie.total.toCurrency());
     m_period->setText(period);
-    m_unrated->setText(unratedText());
-    m_unrated->setVisible(!m_unrated->text().isEmpty());
 }
 
 void PieChartPanel::setTotalPainted(bool on) {
@@ -132,8 +119,6 @@ void PieChartPanel::setTotalPainted(bool on) {
 
 void PieChartPanel::showFailure() {
     m_series->clear();
-    m_unrated->clear();
-    m_unrated->hide();
     m_totalField->setText(notAvailable());
     ChartParts::unpaint(m_totalField);
 }
@@ -141,8 +126,6 @@ void PieChartPanel::showFailure() {
 void PieChartPanel::clear() {
     m_series->clear();
     m_shown = Shown();
-    m_unrated->clear();
-    m_unrated->hide();
 }
 
 ChartPrint::Page PieChartPanel::page(const QString& period, const QString& filterLine) const {
@@ -152,8 +135,8 @@ ChartPrint::Page PieChartPanel::page(const QString& period, const QString& filte
     page.lines << (m_income ? QStringLiteral("Einnahmen gesamt: ") : QStringLiteral("Ausgaben gesamt: ")) +
                       m_totalField->text()
                << filterLine;
-    if (!m_unrated->text().isEmpty())
-        page.lines.insert(1, m_unrated->text());
+    if (const QString unrated = unratedText(); !unrated.isEmpty())
+        page.lines.insert(1, unrated);
     page.view = m_view;
     return page;
 }

@@ -42,8 +42,8 @@ public:
     QPieSeries* series() const { return m_series; }
     QLabel* label() const { return m_label; }
     QLineEdit* totalField() const { return m_totalField; }
-    // The part of the total booked "Ohne Wertung"; hidden while there is none.
-    QLabel* unratedLabel() const { return m_unrated; }
+    // The part of the total booked "Ohne Wertung", for the page; empty while there is none.
+    QString unratedText() const;
     QPushButton* backButton() const { return m_back; }
 
 Q_SIGNALS:
@@ -53,7 +53,6 @@ Q_SIGNALS:
 
 private:
     void buildFoot();
-    QString unratedText() const;
 
     bool m_income;
     Shown m_shown;
@@ -62,6 +61,5 @@ private:
     QLabel* m_label;
     QLabel* m_period;
     QLineEdit* m_totalField;
-    QLabel* m_unrated;
     QPushButton* m_back;
 };

@@ -233,8 +233,13 @@ bool BookListController::openBookFile(const QString& path) {
         return false;
     }
     // An empty file is asked about first; the open book stays open when nothing comes of it.
-    if (Book::fileKind(path) == Book::FileKind::Empty && !settleEmptyFile(path))
+    if (Book::fileKind(path) == Book::FileKind::Empty && !settleEmptyFile(path)) {
+        // The list stays usable for another book.
+        if (m_session.isOpen())
+            m_name = m_session.fileName();
+        showBookList(m_name);
         return false;
+    }
     m_session.close();
     if (m_session.isOpen())
         return false;

@@ -188,11 +188,11 @@ private Q_SLOTS:
         QVERIFY(!m_tab->pie(true)->totalField()->autoFillBackground());
     }
 
-    // The pies count bookings "Ohne Wertung", the sums under the bookings do not: the pie
-    // names their part of its total, on screen and printed.
-    void unratedBookingsAreNamedUnderTheirPie() {
+    // The pies count bookings "Ohne Wertung", the sums under the bookings do not: the tab
+    // names their part of the totals, and each printed pie its own.
+    void unratedBookingsAreNamed() {
         m_tab->shown();
-        QVERIFY(m_tab->pie(false)->unratedLabel()->isHidden());
+        QVERIFY(m_tab->unratedLabel()->isHidden());
         TestBooking t;
         t.date = QDate(2025, 3, 9);
         t.amount = -15;
@@ -204,13 +204,14 @@ private Q_SLOTS:
         QVERIFY(waitForBookings(m_ctx->session()));
         m_tab->shown();
         QCOMPARE(m_tab->pie(false)->totalField()->text(), QString("-105,25\u00a0€"));
-        const QString note =
+        QVERIFY(!m_tab->unratedLabel()->isHidden());
+        QCOMPARE(m_tab->unratedLabel()->text(),
+                 QString("Die Charts zählen Buchungen \"Ohne Wertung\" mit, die Summen unter den Buchungen "
+                         "nicht. Darin: Ausgaben -15,00\u00a0€"));
+        const QString printed =
             "darin Buchungen \"Ohne Wertung\": -15,00\u00a0€ (in den Summen unter den Buchungen nicht enthalten)";
-        QCOMPARE(m_tab->pie(false)->unratedLabel()->text(), note);
-        QVERIFY(!m_tab->pie(false)->unratedLabel()->isHidden());
-        QVERIFY(m_tab->pie(true)->unratedLabel()->isHidden());
-        QVERIFY(m_tab->chartPages().at(1).lines.contains(note));
-        QVERIFY(!m_tab->chartPages().at(0).lines.contains(note));
+        QVERIFY(m_tab->chartPages().at(1).lines.contains(printed));
+        QVERIFY(m_tab->pie(true)->unratedText().isEmpty());
     }
 
     void drillDown() {

@@ -402,6 +402,8 @@ private Q_SLOTS:
         home.messages().queueChoice(0); // closed by Escape
         QVERIFY(!w.openBookFile(other));
         QCOMPARE(QFileInfo(other).size(), 0);
+        QCOMPARE(w.book().path(), path);
+        QCOMPARE(w.bookList()->listWidget()->currentItem()->text(), QString("  A"));
         QCOMPARE(home.messages().shown.first().choices,
                  (QStringList{"  Leere DB neu anlegen  ", "  Abbrechen  "}));
         home.messages().queueChoice(1);
