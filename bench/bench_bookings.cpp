@@ -536,18 +536,34 @@ int runChild(int size, const QString& dir, int runs, const QString& grabDir) {
     c.out << "rss\t" << size << '\t' << MemoryUse::peakResidentKb() << '\n';
     c.out.flush();
     // Each sort beside its floor in the same run: std::sort of the same keys over every
-    // booking, and the ratio.
-    std::map<int, double> floors;
-    for (const SortFigure& f : sorts) {
-        if (!floors.count(f.col))
-            floors[f.col] = Floors::stdSortMs(session.bookingIndex(), f.col, runs);
-        const double floor = floors[f.col];
-        c.line("sort",
-               BookingsModel::plainTitle(f.col) + (f.descending ? QStringLiteral(" ab") : QStringLiteral(" auf")) +
-                   QStringLiteral(" (std::sort derselben Schlüssel %1 ms, Verhältnis %2)")
-                       .arg(floor, 0, 'f', 1)
-                       .arg(f.ms / std::max(0.1, floor), 0, 'f', 2),
-               f.ms, f.rows);
+    // booking, click and floor taking turns, and the ratio. The sorts above count into the
+    // memory; these give the times.
+    clickTab(window.tabs(), QStringLiteral("BookingsTab"));
+    c.settle();
+    click(untilEnd);
+    toRoot();
+    c.settle();
+    for (int col = 0; col < ColumnCount; ++col) {
+        if (std::none_of(sorts.begin(), sorts.end(), [&](const SortFigure& f) { return f.col == col; }))
+            continue;
+        QVector<double> clicks[2];
+        int round = 0;
+        const double floor = Floors::stdSortMs(session.bookingIndex(), col, 2 * runs + 1, [&] {
+            const double ms = c.timed([&] { clickHeader(header, col); });
+            bool descending = false;
+            sortedColumn(&descending);
+            if (round++ >= 2) // the first of each way warms up
+                clicks[descending ? 1 : 0] << ms;
+        });
+        for (int d = 0; d < 2; ++d) {
+            const double ms = median(clicks[d]);
+            c.line("sort",
+                   BookingsModel::plainTitle(col) + (d ? QStringLiteral(" ab") : QStringLiteral(" auf")) +
+                       QStringLiteral(" (std::sort derselben Schlüssel %1 ms, Verhältnis %2)")
+                           .arg(floor, 0, 'f', 1)
+                           .arg(ms / std::max(0.1, floor), 0, 'f', 2),
+                   ms, c.rows());
+        }
     }
     return 0;
 }

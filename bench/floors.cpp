@@ -41,7 +41,7 @@ double engineReadMs(const QString& path, int runs) {
     return ms;
 }
 
-double stdSortMs(const BookingIndex& index, int col, int runs) {
+double stdSortMs(const BookingIndex& index, int col, int runs, const std::function<void()>& between) {
     const std::vector<IndexRow>& rows = index.rows();
     auto primary = [&](const IndexRow& r) -> quint64 {
         const RowKeys& k = index.keys(r);
@@ -77,6 +77,8 @@ double stdSortMs(const BookingIndex& index, int col, int runs) {
     };
     QVector<double> ms;
     for (int r = 0; r <= runs; ++r) {
+        if (between)
+            between();
         makeKeys();
         QElapsedTimer t;
         t.start();

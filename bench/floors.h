@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 namespace Bookings {
 class BookingIndex;
@@ -17,6 +18,9 @@ double engineReadMs(const QString& bookPath, int runs);
 // Median milliseconds of std::sort over the keys the bookings view sorts every booking by
 // for a column of the grid (the column, then reconciled before open, then the place in date
 // order), as a plain program would hold them: one 64-bit word each.
-double stdSortMs(const Bookings::BookingIndex& index, int column, int runs);
+// between (may be empty) runs before each of them, untimed here: what is set beside the floor
+// alternates with it, so that both see the same machine.
+double stdSortMs(const Bookings::BookingIndex& index, int column, int runs,
+                 const std::function<void()>& between = {});
 
 } // namespace Floors
