@@ -34,6 +34,7 @@
 #include "bookings/bookingstore.h"
 #include "session/booksession.h"
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "ui/app/mainwindow.h"
@@ -112,9 +113,12 @@ bool prepareHome(const QString& home, const QString& source, const QDate& lastEx
             password.setBook(&book, Settings().scramblingKey());
             if (password.isDefault(Settings::instance().standardAdminpw))
                 password.change(QStringLiteral("Bank-Messung-2024"));
+            Operation op(book, QStringLiteral("Datum der festen Buchungen gesetzt"),
+                         OperationKind::FixedCost);
             Query(book, QStringLiteral("update Zusatztabelle set letzter_autoeintrag = '%1'")
                             .arg(dateText(lastExtension)))
                 .exec();
+            op.commit();
         }
         if (!opened)
             return false;

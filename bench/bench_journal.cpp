@@ -1,8 +1,12 @@
 // The change journal on the benchmark books: a booking saved with its journal entry, the move
 // of 10,000 bookings taken back, the bytes the journal needs per booking changed and per save
-// of a note sheet.
-//   tw_bench_journal [--book /work/benchbooks/bench_1000000.mdb]
+// of a note sheet, what the guard against writes outside an operation costs, and how long the
+// journal window takes for its first page of a long journal and of the move's 10,000 rows, and
+// "Protokoll prüfen" (the chain and every row of the book against it, on two cores).
+//   tw_bench_journal [--book /work/benchbooks/bench_1000000.mdb] [--generate 1000000]
+// Without the book file, one of --generate bookings is made first.
 #include "benchtools.h"
+#include "bookgen.h"
 
 #include "app/crypt.h"
 #include "bookings/bookingdelete.h"
@@ -12,8 +16,12 @@
 #include "notes/rtfwriter.h"
 #include "store/book.h"
 #include "store/journal.h"
+#include "store/journalchain.h"
+#include "store/journalrecords.h"
 #include "store/query.h"
+#include "store/rawstatement.h"
 #include "store/schema.h"
+#include "ui/store/journaltexts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,6 +29,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cstdio>
+#include <sqlite3.h>
 
 namespace {
 
@@ -66,7 +75,12 @@ int main(int argc, char** argv) {
                                            QStringLiteral("/work/benchbooks/bench_1000000.mdb"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("journal.mdb"));
-    if (!QFile::copy(source, path)) {
+    if (!QFile::exists(source)) {
+        const int size =
+            BenchTools::arg(app.arguments(), QStringLiteral("--generate"), QStringLiteral("1000000")).toInt();
+        std::printf("generating a book of %d bookings\n", size);
+        BookGen::generate(path, size);
+    } else if (!QFile::copy(source, path)) {
         std::fprintf(stderr, "cannot copy %s\n", qPrintable(source));
         return 1;
     }
@@ -76,10 +90,36 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    BookSchema::upgradeQuietly(book, PasswordSettings{}); // the books need only the journal step
+    QElapsedTimer upgrading;
+    upgrading.start();
+    BookSchema::upgradeQuietly(book, PasswordSettings{}); // the books need only the journal steps
+    report("upgrade: the chain begun with every row's digest", upgrading.nsecsElapsed() / 1e6, "ms");
     const qint64 bookings =
         Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toLongLong();
     std::printf("book: %s (%lld bookings)\n", qPrintable(source), bookings);
+
+    // The guard asks about every statement when it is prepared; the same lookup on a connection
+    // without it tells what that costs.
+    {
+        sqlite3* plain = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &plain, SQLITE_OPEN_READWRITE, nullptr);
+        const char* lookup = "select Zahlungsbetrag from Zahlungen_TB where Nr = ?";
+        auto lookups = [&](sqlite3* db) {
+            return BenchTools::timeIt(5, [&] {
+                for (int n = 1; n <= 20000; ++n) {
+                    RawStatement st(db, lookup);
+                    st.bind(1, qint64(n));
+                    st.step();
+                }
+            });
+        };
+        const double guarded = lookups(book.handle());
+        const double unguarded = lookups(plain);
+        sqlite3_close(plain);
+        report("20,000 statements prepared and run, with the guard", guarded, "ms");
+        report("the same without it", unguarded, "ms");
+        report("the guard per statement", (guarded - unguarded) * 1000.0 / 20000, "us");
+    }
 
     int i = 0;
     report("booking saved with its journal entry (median of 30)",
@@ -130,6 +170,42 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "undo refused: %s\n", qPrintable(undone.refusal));
         return 1;
     }
+    // The journal window: the first page of the entries, and of the move's rows in words (its
+    // booking named as it stands), as it shows them when the entry is chosen.
+    report("journal window: first 200 entries of the list",
+           BenchTools::timeIt(5, [&] { Journal::newestEntries(book, JournalFilter(), 0, 200); }), "ms");
+    qint64 moveEntry = 0;
+    for (const JournalEntry& e : Journal::newestEntries(book, JournalFilter(), 0, 10))
+        if (e.name.contains(QLatin1String("verschoben")))
+            moveEntry = e.id;
+    report("journal window: first 200 rows of the move, worded",
+           BenchTools::timeIt(5,
+                              [&] {
+                                  JournalRowReader rows(book, moveEntry);
+                                  JournalTexts::Reader texts(book);
+                                  for (const JournalRow& row : rows.next(200))
+                                      texts.lines(row);
+                              }),
+           "ms");
+    report("all 10,000 rows of the move, worded (printing, export)",
+           BenchTools::timeIt(1,
+                              [&] {
+                                  JournalRowReader rows(book, moveEntry);
+                                  JournalTexts::Reader texts(book);
+                                  while (!rows.atEnd())
+                                      for (const JournalRow& row : rows.next(500))
+                                          texts.lines(row);
+                              }),
+           "ms");
     report("journal in the book", Journal::storedBytes(book) / 1024.0, "KiB");
-    return 0;
+
+    bool clean = true;
+    report("Protokoll prüfen: the chain and every row (median of 3)", BenchTools::timeIt(3, [&] {
+               const JournalChain::Report r = JournalChain::check(path);
+               clean = clean && r.clean();
+               if (!r.clean())
+                   std::fprintf(stderr, "%s\n", qPrintable(r.text().left(2000)));
+           }),
+           "ms");
+    return clean ? 0 : 1;
 }

@@ -3,7 +3,9 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "store/book.h"
+#include "store/operation.h"
 #include "store/query.h"
+#include "store/journalchain.h"
 #include "store/schema.h"
 
 #include <QDate>
@@ -134,6 +136,8 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
     std::mt19937 rng(seed);
     Stats stats;
 
+    // The generated rows are the book as it was made, not changes to journal.
+    UnjournalledWrites creating(book, UnjournalledWrites::Reason::BookCreation);
     Transaction tx(book);
     sqlite3* db = book.handle();
     sqlite3_stmt* ins = nullptr;
@@ -251,6 +255,8 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
     sqlite3_finalize(ins);
     Query(book, QStringLiteral("update Ueberwachungstabelle set hK_nr = 1, uk_nr = 2 where UeNr = 1")).exec();
     Query(book, QStringLiteral("update Ueberwachungstabelle set hK_nr = 2, uk_nr = 0 where UeNr = 2")).exec();
+    // The journal's chain begins with the book as it was made.
+    JournalChain::begin(book);
     tx.commit();
     book.close();
     return stats;

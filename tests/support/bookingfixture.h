@@ -53,6 +53,7 @@ struct BookingFixture {
     // A company and a cost centre with the given interval; returns the cost centre's number.
     qint64 addCostCentre(const QString& companyName, const QString& name, int category, int interval,
                          bool income = false) {
+        FixtureWrites fixture(book);
         Query a(book, "insert into Adressen_TB (Firma, Oeffnungszeiten, Anmerkungen) values (:f, 'Mo-Fr "
                       "8-18', 'Hotline')");
         a.bind("f", companyName);

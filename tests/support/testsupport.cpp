@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <csignal>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 namespace {
@@ -40,8 +41,6 @@ void resetSeams() {
     Settings::instance() = Settings();
     Backup::setBackedUpThisRun(false);
     Backup::removableRoots() = Backup::standardRemovableRoots();
-    // Fixtures write their rows directly; a test that wants the guard turns it on.
-    Operation::setOutsideWritesRefused(false);
     for (const auto& reset : extraResets())
         reset();
 }
@@ -96,6 +95,30 @@ void openNewBook(Book& book, const QString& path, bool standardCategories) {
     BookSchema::create(book, standardCategories, settingsPasswords());
 }
 
+FixtureWrites::FixtureWrites(Book& book)
+    : m_scope(std::make_unique<UnjournalledWrites>(book, UnjournalledWrites::Reason::BookCreation)) {}
+
+FixtureWrites::~FixtureWrites() = default;
+
+void fixtureExec(Book& book, const QString& sql) {
+    FixtureWrites fixture(book);
+    book.exec(sql);
+}
+
+void writeBehindTheProgram(const QString& path, const QStringList& statements) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK)
+        qFatal("cannot open %s", qPrintable(path));
+    sqlite3_busy_timeout(db, 5000);
+    for (const QString& sql : statements) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK)
+            qFatal("%s: %s", qPrintable(sql), error);
+    }
+    sqlite3_close(db);
+}
+
 QStringList bookRows(Book& b, bool withJournal) {
     QStringList out;
     for (const QString& t : b.tables()) {
@@ -114,19 +137,31 @@ QStringList bookRows(Book& b, bool withJournal) {
 }
 
 void stripBudgetSchema(Book& b) {
+    FixtureWrites fixture(b);
     b.exec("drop table if exists Budget_TB");
 }
 
+void stripChain(Book& b) {
+    FixtureWrites fixture(b);
+    b.exec("delete from Protokoll_TB");
+    b.exec("drop table Protokoll_Anfang");
+    for (const char* c : {"Pruefsummen", "Anker", "Kette"})
+        b.exec(QString("ALTER TABLE Protokoll_TB DROP COLUMN %1").arg(c));
+}
+
 void stripClosings(Book& b) {
+    FixtureWrites fixture(b);
     b.exec("drop table if exists Abschluss_TB");
 }
 
 void dropJournalLinks(Book& b) {
+    FixtureWrites fixture(b);
     stripClosings(b);
     b.exec("drop table if exists Protokoll_Gegenbuch");
 }
 
 void useEarlierJournalShape(Book& b) {
+    FixtureWrites fixture(b);
     dropJournalLinks(b);
     b.exec("Create TABLE Protokoll_Frueher (ProtokollNr Counter PRIMARY KEY, Zeit datetime, Name memo, "
            "Betreff memo, Art TEXT(20), Instanz TEXT(40), Benutzer memo, Rueckgaengig_Nr long, "
@@ -173,6 +208,7 @@ void useEarlierJournalShape(Book& b) {
 }
 
 void stripJournalSchema(Book& b) {
+    FixtureWrites fixture(b);
     stripBudgetSchema(b);
     b.exec("drop table if exists Protokoll_TB");
     b.exec("drop table if exists Protokoll_Instanzen");
@@ -189,6 +225,7 @@ void stripJournalSchema(Book& b) {
 }
 
 void stripImportSchema(Book& b) {
+    FixtureWrites fixture(b);
     stripJournalSchema(b);
     for (const char* t : {"Importe_TB", "Importregeln_TB", "Importregelstand_TB", "Importprofile_TB"})
         b.exec(QString("drop table %1").arg(t));
@@ -200,6 +237,7 @@ void stripImportSchema(Book& b) {
 }
 
 qint64 addTestBooking(Book& book, const TestBooking& r) {
+    FixtureWrites fixture(book);
     Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
                   "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
                   "values (:d, :b, :e, :kb, :f, :k, :u, :a, :kn, :i, :ow, :ab, :ka)");

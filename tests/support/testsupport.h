@@ -25,6 +25,28 @@ ScramblingKey settingsKey();
 // leaves it open in book.
 void openNewBook(Book& book, const QString& path, bool standardCategories = true);
 
+// What a test puts into a book before the program works on it belongs to the book as it was
+// made: written as the creation of a book writes, outside the journal (every other write
+// outside an operation is refused, in tests as in the program).
+class FixtureWrites {
+public:
+    explicit FixtureWrites(Book& book);
+    ~FixtureWrites();
+    FixtureWrites(const FixtureWrites&) = delete;
+    FixtureWrites& operator=(const FixtureWrites&) = delete;
+
+private:
+    std::unique_ptr<class UnjournalledWrites> m_scope;
+};
+
+// One statement of a fixture (see FixtureWrites).
+void fixtureExec(Book& book, const QString& sql);
+
+// Runs statements on a book file through a connection of its own, as another program (a
+// database tool) would: the program's journal knows nothing of them. Fails the process on an
+// error.
+void writeBehindTheProgram(const QString& path, const QStringList& statements);
+
 // Lists the book and makes it the last one open, so that the main window opens it as at
 // program start.
 void openAtNextStart(const QString& path);
@@ -47,6 +69,8 @@ void useEarlierJournalShape(Book& book);
 void dropJournalLinks(Book& book);
 // A book as 4.9 had it: without closed periods.
 void stripClosings(Book& book);
+// Takes the journal's chain away again (a book of version 5.0).
+void stripChain(Book& book);
 
 // One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
 // With the standard categories category 1 is "Auto" and subcategory 2 "Tanken".

@@ -6,6 +6,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/common/reportprinter.h"
+#include "ui/store/journalcheckcommand.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/mainpassworddialog.h"
 
@@ -33,6 +34,7 @@ namespace {
         OnTopSuspend::reset();
         BrowserChoice::instance().resetSearch();
         Appearance::instance().resetStyle();
+        JournalCheckCommand::setCheckOnOpening(false);
     });
     return true;
 }();

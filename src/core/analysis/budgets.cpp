@@ -199,7 +199,6 @@ Outcome set(Book& book, const Input& input) {
     for (int m = 1; m <= 12; ++m)
         w.bind(amountColumn(m), amounts[size_t(m - 1)]);
     w.exec();
-    book.noteChanged(BookChange::Budgets);
     op.commit();
     out.ok = true;
     return out;
@@ -219,7 +218,6 @@ Outcome remove(Book& book, const Key& key) {
         out.refusal = QStringLiteral("Für diese Kategorie ist kein Budget festgelegt.");
         return out;
     }
-    book.noteChanged(BookChange::Budgets);
     op.commit();
     out.ok = true;
     return out;

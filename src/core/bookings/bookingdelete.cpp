@@ -26,8 +26,6 @@ bool remove(Book& book, qint64 nr) {
     q.bind(QStringLiteral("Nr"), nr);
     const bool done = q.exec() > 0;
     op.commit();
-    if (done)
-        book.noteChanged(BookChange::Bookings, {nr});
     return done;
 }
 

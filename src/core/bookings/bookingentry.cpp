@@ -186,9 +186,6 @@ qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
     q.exec();
     const qint64 nr = q.lastInsertId();
     op.commit();
-    // A row written into an attached book is that book's change, not this one's.
-    if (schema.isEmpty())
-        book.noteChanged(BookChange::Bookings, {nr});
     return nr;
 }
 
@@ -205,7 +202,6 @@ void updateBooking(Book& book, qint64 nr, const Row& r) {
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Bookings, {nr});
 }
 
 QStringList fixedCostCentres(Book& book) {
@@ -255,7 +251,6 @@ qint64 insertFixedCost(Book& book, const Row& r, const CostCentre& cc) {
     q.exec();
     const qint64 nr = q.lastInsertId();
     op.commit();
-    book.noteChanged(BookChange::Bookings, {nr});
     return nr;
 }
 

@@ -59,7 +59,6 @@ void setExcludedFromEvaluation(Book& book, qint64 nr, bool value) {
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Bookings, {nr});
 }
 
 void setReceipt(Book& book, qint64 nr, bool value) {
@@ -70,7 +69,6 @@ void setReceipt(Book& book, qint64 nr, bool value) {
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Bookings, {nr});
 }
 
 void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text) {
@@ -105,18 +103,6 @@ void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text)
     }
     q.exec();
     op.commit();
-    switch (target) {
-    case RemarkTarget::CostCentre:
-        book.noteChanged(BookChange::CostCentres);
-        break;
-    case RemarkTarget::Booking:
-        book.noteChanged(BookChange::Bookings, {id});
-        break;
-    case RemarkTarget::CompanyInfo:
-    case RemarkTarget::OpeningHours:
-        book.noteChanged(BookChange::Companies);
-        break;
-    }
 }
 
 QStringList shopNames(Book& book) {

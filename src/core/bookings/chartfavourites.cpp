@@ -55,7 +55,6 @@ bool add(Book& book, const QString& name, bool income) {
     q.bind(QStringLiteral("isteinnahme"), income);
     q.bind(QStringLiteral("Favorit"), trimmed);
     q.exec();
-    book.noteChanged(BookChange::Favourites);
     op.commit();
     return true;
 }
@@ -72,7 +71,6 @@ bool move(Book& book, qint64 id, int delta) {
         return false;
     setPosition(book, favs.at(at).id, to + 1);
     setPosition(book, favs.at(to).id, at + 1);
-    book.noteChanged(BookChange::Favourites);
     op.commit();
     return true;
 }
@@ -83,7 +81,6 @@ void remove(Book& book, qint64 id) {
     q.bind(QStringLiteral("ID"), id);
     q.exec();
     renumbered(book);
-    book.noteChanged(BookChange::Favourites);
     op.commit();
 }
 

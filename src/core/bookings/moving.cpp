@@ -55,7 +55,6 @@ int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, co
         q.bind(QStringLiteral("Nr"), nr);
         changed += q.exec();
     }
-    book.noteChanged(BookChange::Bookings, numbers);
     op.commit();
     return changed;
 }

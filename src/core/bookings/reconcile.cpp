@@ -73,8 +73,6 @@ bool toggle(Book& book, qint64 nr) {
     q.bind(QStringLiteral("Nr"), nr);
     const bool done = q.exec() > 0;
     op.commit();
-    if (done)
-        book.noteChanged(BookChange::Bookings, {nr});
     return done;
 }
 

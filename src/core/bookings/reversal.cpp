@@ -125,7 +125,6 @@ qint64 reverse(Book& book, qint64 nr, const QDate& day) {
     q.exec();
     const qint64 reversal = q.lastInsertId();
     op.commit();
-    book.noteChanged(BookChange::Bookings, {reversal});
     return reversal;
 }
 

@@ -99,7 +99,6 @@ Result add(Book& book, const QString& name, qint64 afterId) {
     q.bind(QStringLiteral("Ordnung"), at);
     q.exec();
     r.id = q.lastInsertId();
-    book.noteChanged(BookChange::Shops);
     op.commit();
     r.ok = true;
     return r;
@@ -118,7 +117,6 @@ Result rename(Book& book, qint64 id, const QString& name) {
     q.bind(QStringLiteral("ID"), id);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Shops);
     r.ok = true;
     return r;
 }
@@ -129,7 +127,6 @@ void remove(Book& book, qint64 id) {
     q.bind(QStringLiteral("ID"), id);
     q.exec();
     renumber(book, list(book));
-    book.noteChanged(BookChange::Shops);
     op.commit();
 }
 
@@ -146,7 +143,6 @@ void reorder(Book& book, const QVector<qint64>& ids) {
         if (!ids.contains(s.id))
             ordered.append(s);
     renumber(book, ordered);
-    book.noteChanged(BookChange::Shops);
     op.commit();
 }
 
@@ -166,7 +162,6 @@ void restoreStandard(Book& book) {
         q.bind(QStringLiteral("Ordnung"), position++);
         q.exec();
     }
-    book.noteChanged(BookChange::Shops);
     op.commit();
 }
 
@@ -178,7 +173,6 @@ void learn(Book& book, qint64 id, const QString& main, const QString& sub) {
     q.bind(QStringLiteral("ID"), id);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Shops);
 }
 
 } // namespace Shops

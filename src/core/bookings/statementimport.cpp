@@ -349,8 +349,6 @@ bool undoImport(Book& book, qint64 importNr, QString* error) {
         Query h(book, QStringLiteral("delete from Importe_TB where ImportNr = :ImportNr"));
         h.bind(QStringLiteral("ImportNr"), importNr);
         h.exec();
-        if (!s.nrs.isEmpty())
-            book.noteChanged(BookChange::Bookings, s.nrs);
         op.commit();
     } catch (const DbError& e) {
         return refuse(e.message());

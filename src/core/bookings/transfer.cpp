@@ -5,6 +5,7 @@
 #include "store/operation.h"
 #include "store/periodclosing.h"
 #include "store/query.h"
+#include "store/schema.h"
 
 #include <QFileInfo>
 
@@ -93,6 +94,13 @@ QString booksRefusal(Book& source, Book& target, const Request& request) {
         return QStringLiteral("Quelle und Ziel der Umbuchung sind dieselbe Datei (\"%1\"). Bitte eine andere "
                               "Datenbank unter \"nach:\" wählen.")
             .arg(sourceFile);
+    // Either both books journal their side, or an undo would take back one side alone.
+    if (!target.hasTable(QStringLiteral("Protokoll_TB")) ||
+        !target.hasTable(QStringLiteral("Protokoll_Gegenbuch")))
+        return QStringLiteral(
+                   "Die Ziel-Datenbank \"%1\" ist noch nicht auf dem Stand dieses Programms: ihr fehlt das "
+                   "Änderungsprotokoll. Bitte sie einmal öffnen und die Umbuchung danach wiederholen.")
+            .arg(QFileInfo(target.path()).completeBaseName());
     if (request.targetMain.isEmpty())
         return QStringLiteral("Diese Datenbank hat noch keine Kategorien");
     if (request.sourceMain.isEmpty())
@@ -179,6 +187,41 @@ void writeBoth(Book& source, Book& target, const BookingEntry::Row& out, const B
 }
 
 } // namespace
+
+TargetUpgrade prepareTarget(Book& target, const PasswordSettings& passwords) {
+    TargetUpgrade out;
+    const QString name = QFileInfo(target.path()).completeBaseName();
+    try {
+        if (!BookSchema::needsUpgrade(target))
+            return out;
+        const BookSchema::Result r = BookSchema::upgrade(target, passwords, nullptr);
+        if (r.outcome == BookSchema::Outcome::UpgradeFailed) {
+            out.ok = false;
+            out.message =
+                QStringLiteral("Die Ziel-Datenbank \"%1\" konnte nicht auf den Stand dieses Programms "
+                               "gebracht werden; es wurde nichts gebucht.\r\n\r\nGrund: %2")
+                    .arg(name, r.error);
+            return out;
+        }
+        // The new tables are read on a fresh connection.
+        QString error;
+        if (!target.reopen(&error)) {
+            out.ok = false;
+            out.message = error;
+            return out;
+        }
+        out.upgraded = true;
+        out.message =
+            QStringLiteral("Die Datenbank \"%1\" wurde vor der Umbuchung auf die Version %2 gebracht. "
+                           "Der Stand davor ist gesichert in:\r\n%3")
+                .arg(name, r.versionText, r.backupPath);
+    } catch (const DbError& e) {
+        out.ok = false;
+        out.message =
+            QStringLiteral("Die Ziel-Datenbank \"%1\" kann nicht gelesen werden: %2").arg(name, e.message());
+    }
+    return out;
+}
 
 Result execute(Book& source, Book& target, const Request& request) {
     Result result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/crypt.h"
 #include "app/money.h"
 #include "store/book.h"
 
@@ -38,9 +39,20 @@ struct Result {
 // no number, negative amount).
 std::optional<Money> amountOf(const QString& text, QString* reason);
 
+// A target book not opened since this program came keeps no journal of its side, so that a
+// transfer into it could be taken back in the source book only. Before the transfer it is
+// brought to the current version, with its copy of the state before, as opening it would.
+struct TargetUpgrade {
+    bool ok = true;
+    bool upgraded = false;
+    QString message; // German: why not, or what was done
+};
+TargetUpgrade prepareTarget(Book& target, const PasswordSettings& passwords);
+
 // Books the transfer. target is an open book on the target file; its categories are
 // resolved there. The target file is attached to the source connection so that both
-// rows are committed together; any failure rolls both back.
+// rows are committed together; any failure rolls both back. A target without the journal
+// of the current version is refused (prepareTarget first).
 Result execute(Book& source, Book& target, const Request& request);
 
 // Remarks of the two rows.

@@ -261,7 +261,6 @@ std::optional<qint64> save(Book& book, const Event& event, qint64 replacing, QSt
         return std::nullopt;
     }
     const QString text = withoutMarker(event.text);
-    bool timersChanged = false;
 
     Operation op(book, replacing ? QStringLiteral("Termin geändert") : QStringLiteral("Termin eingetragen"),
                  OperationKind::Calendar);
@@ -271,7 +270,7 @@ std::optional<qint64> save(Book& book, const Event& event, qint64 replacing, QSt
         del.bind(QStringLiteral("Eventnr"), replacing);
         del.exec();
         if (!old.isEmpty())
-            timersChanged = removeOwnReminder(book, old.first());
+            removeOwnReminder(book, old.first());
     }
     const qint64 eventNr =
         Query::scalar(book, QStringLiteral("select max (Eventnr) as Nummer from Event_Tabelle"))
@@ -299,11 +298,8 @@ std::optional<qint64> save(Book& book, const Event& event, qint64 replacing, QSt
         timer.active = true;
         timer.reason = reminderReason(event.first, text);
         Timers::insertRow(book, timer);
-        timersChanged = true;
     }
     op.commit();
-    book.noteChanged(timersChanged ? BookChanges(BookChange::Events) | BookChange::Timers
-                                   : BookChanges(BookChange::Events));
     return eventNr;
 }
 
@@ -320,12 +316,9 @@ int remove(Book& book, qint64 eventNr) {
     Query del(book, QStringLiteral("delete From Event_Tabelle where Eventnr = :Eventnr"));
     del.bind(QStringLiteral("Eventnr"), eventNr);
     const int n = del.exec();
-    const bool timersChanged = !old.isEmpty() && removeOwnReminder(book, old.first());
+    if (!old.isEmpty())
+        removeOwnReminder(book, old.first());
     op.commit();
-    if (n > 0 || timersChanged) {
-        book.noteChanged(timersChanged ? BookChanges(BookChange::Events) | BookChange::Timers
-                                       : BookChanges(BookChange::Events));
-    }
     return n;
 }
 
@@ -364,10 +357,8 @@ void removeFavourite(Book& book, qint64 id) {
     Query q(book, QStringLiteral("update Event_Tabelle set Favorit = :Favorit where ID = :ID"));
     q.bind(QStringLiteral("Favorit"), false);
     q.bind(QStringLiteral("ID"), id);
-    const bool changed = q.exec() > 0;
+    q.exec();
     op.commit();
-    if (changed)
-        book.noteChanged(BookChange::Events);
 }
 
 } // namespace Events

@@ -96,7 +96,6 @@ std::optional<qint64> insert(Book& book, const Timer& t, QString* error) {
     }
     const qint64 nr = insertRow(book, t);
     op.commit();
-    book.noteChanged(BookChange::Timers);
     return nr;
 }
 
@@ -121,7 +120,6 @@ bool update(Book& book, const Timer& t, QString* error) {
         return false;
     }
     op.commit();
-    book.noteChanged(BookChange::Timers);
     return true;
 }
 
@@ -132,7 +130,6 @@ bool remove(Book& book, qint64 nr) {
     if (q.exec() == 0)
         return false;
     op.commit();
-    book.noteChanged(BookChange::Timers);
     return true;
 }
 
@@ -145,7 +142,6 @@ bool setActive(Book& book, qint64 nr, bool active) {
     if (q.exec() == 0)
         return false;
     op.commit();
-    book.noteChanged(BookChange::Timers);
     return true;
 }
 

@@ -203,7 +203,6 @@ Change newMain(Book& book, const QString& name) {
     q.bind(QStringLiteral("Reihenfolge"), position);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = q.lastInsertId();
     return c;
@@ -222,7 +221,6 @@ Change renameMain(Book& book, qint64 number, const QString& name) {
     q.bind(QStringLiteral("KategorieNr"), number);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = number;
     return c;
@@ -246,7 +244,6 @@ void deleteMain(Book& book, qint64 number) {
     q.bind(QStringLiteral("KategorieNr"), number);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Categories);
 }
 
 QString newSubRefusal(Book& book, qint64 mainNumber) {
@@ -278,7 +275,6 @@ Change newSub(Book& book, qint64 mainNumber, const QString& name) {
     q.bind(QStringLiteral("Unterkategorie"), name.trimmed());
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = q.lastInsertId();
     return c;
@@ -295,7 +291,6 @@ Change renameSub(Book& book, qint64 subNumber, qint64 mainNumber, const QString&
     q.bind(QStringLiteral("Nr"), subNumber);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Categories);
     c.ok = true;
     c.number = subNumber;
     return c;
@@ -320,7 +315,6 @@ void deleteSub(Book& book, qint64 subNumber) {
     q.bind(QStringLiteral("Nr"), subNumber);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Categories);
 }
 
 MoveResult moveMain(Book& book, const QString& name, bool up, bool includeHidden) {
@@ -355,7 +349,6 @@ MoveResult moveMain(Book& book, const QString& name, bool up, bool includeHidden
             u.bind(QStringLiteral("KategorieNr"), nr);
             u.exec();
         }
-        book.noteChanged(BookChange::Categories);
         op.commit();
         return MoveResult::Moved;
     }
@@ -373,7 +366,6 @@ void setShown(Book& book, const QString& name, bool shown) {
     q.bind(QStringLiteral("KategorieNr"), mainNumberOf(book, name));
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Categories);
 }
 
 void saveOpenStates(Book& book, const QList<QPair<QString, bool>>& states) {
@@ -389,7 +381,6 @@ void saveOpenStates(Book& book, const QList<QPair<QString, bool>>& states) {
         q.bind(QStringLiteral("Hauptkategorie"), name);
         q.exec();
     }
-    book.noteChanged(BookChange::Categories);
     op.commit();
 }
 
@@ -419,7 +410,6 @@ void assignSlot(Book& book, int slot, qint64 mainNumber, qint64 subNumber) {
     q.bind(QStringLiteral("UeNr"), slot);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Watches);
 }
 
 } // namespace Categories

@@ -244,7 +244,6 @@ SaveResult create(Book& book, const Company& company, const ScramblingKey& key) 
         bindFields(q, company, r.name, key);
         q.exec();
         r.nr = q.lastInsertId();
-        book.noteChanged(BookChange::Companies);
         op.commit();
     } catch (const DbError&) {
         r.message = kSaveError;
@@ -294,7 +293,6 @@ SaveResult update(Book& book, qint64 nr, const Company& company, const Scramblin
         bindFields(q, company, r.name, key);
         q.bind(QStringLiteral("Num"), nr);
         q.exec();
-        book.noteChanged(BookChange::Companies);
         op.commit();
     } catch (const DbError&) {
         r.message = kSaveError;
@@ -335,7 +333,6 @@ QString remove(Book& book, qint64 nr) {
     Query q(book, QStringLiteral("delete From Adressen_TB where AdressenNr = :AdressenNr"));
     q.bind(QStringLiteral("AdressenNr"), nr);
     q.exec();
-    book.noteChanged(BookChange::Companies);
     op.commit();
     return QString();
 }

@@ -15,8 +15,7 @@ void writeEnd(Book& book, qint64 nr, const QDate& end) {
     q.bind(QStringLiteral("Vertragsende"), end);
     q.bind(QStringLiteral("endlos"), !end.isValid());
     q.bind(QStringLiteral("KundenNr"), nr);
-    if (q.exec() > 0)
-        book.noteChanged(BookChange::CostCentres);
+    q.exec();
 }
 
 } // namespace

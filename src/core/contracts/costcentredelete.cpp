@@ -37,7 +37,6 @@ QString remove(Book& book, qint64 nr) {
     Query q(book, QStringLiteral("delete From Kundennummer_TB where KundenNr = :KundenNr"));
     q.bind(QStringLiteral("KundenNr"), nr);
     q.exec();
-    book.noteChanged(BookChange::CostCentres);
     op.commit();
     return QString();
 }

@@ -35,22 +35,16 @@ void updateRow(Book& book, qint64 nr, const Edit& e) {
     q.bind(QStringLiteral("Merkzettel_ID"), e.noteSheet);
     q.bind(QStringLiteral("KundenNr"), nr);
     q.exec();
-    book.noteChanged(BookChange::CostCentres);
 }
 
 // Every booking of the cost centre follows its categories; the company stays.
 void moveBookingsToCategories(Book& book, qint64 nr, const Edit& e) {
-    const QList<qint64> moved =
-        CostCentreTable::bookingNumbers(book, QStringLiteral("Kundennummer_id = :Kundennummer_id"),
-                                        {{QStringLiteral("Kundennummer_id"), nr}});
     Query b(book, QStringLiteral("update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where "
                                  "Kundennummer_id = :Kundennummer_id"));
     b.bind(QStringLiteral("Kat_id"), e.category);
     b.bind(QStringLiteral("Unterkat_id"), e.subcategory);
     b.bind(QStringLiteral("Kundennummer_id"), nr);
     b.exec();
-    if (!moved.isEmpty())
-        book.noteChanged(BookChange::Bookings, moved);
 }
 
 } // namespace

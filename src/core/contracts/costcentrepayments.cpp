@@ -77,10 +77,8 @@ void reassignBooking(Book& book, qint64 bookingNr, qint64 company) {
     Query q(book, QStringLiteral("update Zahlungen_TB set  Adressen_id = :Adressen_id where Nr = :Nr"));
     q.bind(QStringLiteral("Adressen_id"), company);
     q.bind(QStringLiteral("Nr"), bookingNr);
-    const bool changed = q.exec() > 0;
+    q.exec();
     op.commit();
-    if (changed)
-        book.noteChanged(BookChange::Bookings, {bookingNr});
 }
 
 QString deleteFromQuestion(const QDate& from) {

@@ -10,10 +10,8 @@ void setRemarks(Book& book, qint64 nr, const QString& info) {
     Query q(book, QStringLiteral("update Kundennummer_TB set Infos = :Infos where KundenNr = :KundenNr"));
     q.bind(QStringLiteral("Infos"), info);
     q.bind(QStringLiteral("KundenNr"), nr);
-    const bool changed = q.exec() > 0;
+    q.exec();
     op.commit();
-    if (changed)
-        book.noteChanged(BookChange::CostCentres);
 }
 
 QString remarksQuestion(const QString& name) {

@@ -141,8 +141,6 @@ QList<qint64> deletePaymentsFrom(Book& book, qint64 nr, const QDate& from) {
     for (auto it = params.constBegin(); it != params.constEnd(); ++it)
         d.bind(it.key(), it.value());
     d.exec();
-    if (!gone.isEmpty())
-        book.noteChanged(BookChange::Bookings, gone);
     return gone;
 }
 
@@ -168,10 +166,8 @@ void setColumn(Book& book, qint64 nr, const QString& column, const QVariant& val
             QStringLiteral("update Kundennummer_TB set %1 = :wert where KundenNr = :KundenNr").arg(column));
     q.bind(QStringLiteral("wert"), value);
     q.bind(QStringLiteral("KundenNr"), nr);
-    const bool changed = q.exec() > 0;
+    q.exec();
     op.commit();
-    if (changed)
-        book.noteChanged(BookChange::CostCentres);
 }
 
 } // namespace CostCentreTable

@@ -168,7 +168,6 @@ CreateResult create(Book& book, const NewCostCentre& n) {
         r.name = p.name;
         const Money amount = *FixedCosts::amountFromText(n.amount, n.income);
         r.nr = insertCostCentre(book, n, p);
-        book.noteChanged(BookChange::CostCentres);
         r.bookings = FixedCosts::enterSeries(book, seriesOf(n, r.nr, amount));
         op.commit();
     } catch (const DbError& e) {

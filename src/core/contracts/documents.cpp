@@ -157,7 +157,6 @@ AddResult add(Book& book, const Owner& owner, const QString& path) {
     ins.bind(QStringLiteral("Sortierung"), position);
     ins.exec();
     r.id = ins.lastInsertId();
-    book.noteChanged(BookChange::Documents);
     op.commit();
     r.ok = true;
     return r;
@@ -181,7 +180,6 @@ int unlink(Book& book, qint64 id) {
     d.bind(QStringLiteral("Kassenzettelpfad"), q.text(QStringLiteral("Kassenzettelpfad")));
     const int gone = d.exec();
     op.commit();
-    book.noteChanged(BookChange::Documents);
     return gone;
 }
 
@@ -208,7 +206,6 @@ QString relink(Book& book, qint64 id, const QString& path) {
     if (q.exec() == 0)
         return QStringLiteral("Die Verknüpfung besteht nicht mehr!");
     op.commit();
-    book.noteChanged(BookChange::Documents);
     return QString();
 }
 
@@ -239,7 +236,6 @@ MoveResult move(Book& book, qint64 id, bool up) {
         if (docs[i].position != position)
             setPosition(book, docs[i].id, position);
     }
-    book.noteChanged(BookChange::Documents);
     op.commit();
     return MoveResult::Moved;
 }

@@ -100,7 +100,6 @@ QVector<qint64> enterSeries(Book& book, const Series& s) {
     Operation op(book, QStringLiteral("Festkosten eingetragen"), OperationKind::FixedCost);
     for (const QDate& d : dates)
         nrs.append(insertPayment(book, s, d, amount));
-    book.noteChanged(BookChange::Bookings, QList<qint64>(nrs.begin(), nrs.end()));
     op.commit();
     return nrs;
 }
@@ -209,8 +208,6 @@ ChangeResult changeSeries(Book& book, qint64 costCentreNr, std::optional<QDate> 
     del.bind(QStringLiteral("Zahlungsdatum"), from);
     del.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
     del.exec();
-    if (!r.deleted.isEmpty())
-        book.noteChanged(BookChange::Bookings, QList<qint64>(r.deleted.begin(), r.deleted.end()));
     r.entered = enterSeries(book, s);
     op.commit();
     r.ok = true;
@@ -343,8 +340,6 @@ Extension extendContracts(Book& book, const QDate& today, const Progress& progre
     }
     if (progress)
         progress(total, total);
-    if (!payments.entered().isEmpty())
-        book.noteChanged(BookChange::Bookings, payments.entered());
     op.commit();
     return e;
 }

@@ -172,7 +172,6 @@ QString create(Book& book, const QString& name) {
     q.bind(QStringLiteral("Registername"), name.trimmed());
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Registers);
     return QString();
 }
 
@@ -191,7 +190,6 @@ QString rename(Book& book, const QString& oldName, const QString& newName) {
     q.bind(QStringLiteral("Nr"), *nr);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Registers);
     return QString();
 }
 
@@ -218,7 +216,6 @@ QString remove(Book& book, const QString& name) {
     Query d(book, QStringLiteral("delete From Registertabelle where Nr = :Nr"));
     d.bind(QStringLiteral("Nr"), *nr);
     d.exec();
-    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
     op.commit();
     return QString();
 }
@@ -241,7 +238,6 @@ QString file(Book& book, const QString& registerName, qint64 costCentreNr) {
     setMembership(book, costCentreNr, *nr, last + 1);
     if (*old != 0)
         renumber(book, *old);
-    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
     op.commit();
     return QString();
 }
@@ -261,7 +257,6 @@ QString unfile(Book& book, qint64 costCentreNr) {
     Operation op(book, QStringLiteral("Kostenstelle aus dem Register entfernt"), OperationKind::Register);
     setMembership(book, costCentreNr, 0, 0);
     renumber(book, *old);
-    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
     op.commit();
     return QString();
 }
@@ -272,7 +267,6 @@ void renumber(Book& book, qint64 registerNr) {
     for (qsizetype i = 0; i < all.size(); ++i)
         if (all[i].position != i + 1)
             setOrder(book, all[i].costCentreNr, i + 1);
-    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
     op.commit();
 }
 
@@ -309,7 +303,6 @@ bool move(Book& book, qint64 costCentreNr, bool up, bool onlyActive) {
         if (all[i].position != position)
             setOrder(book, all[i].costCentreNr, position);
     }
-    book.noteChanged(BookChange::Registers | BookChange::CostCentres);
     op.commit();
     return true;
 }
@@ -380,7 +373,6 @@ AddResult add(Book& book, const QString& name) {
         r.nr = q.lastInsertId();
     }
     op.commit();
-    book.noteChanged(BookChange::Registers);
     r.ok = true;
     r.error = false;
     r.message = QStringLiteral("Erfolgreich hinzugefügt als Nr. %1").arg(r.nr);
@@ -399,7 +391,6 @@ void clear(Book& book, qint64 nr) {
     Operation op(book, QStringLiteral("Kassenzettel-Kategorie gelöscht"), OperationKind::Register);
     setName(book, nr, freeName());
     op.commit();
-    book.noteChanged(BookChange::Registers);
 }
 
 std::optional<qint64> move(Book& book, qint64 nr, bool up) {
@@ -414,7 +405,6 @@ std::optional<qint64> move(Book& book, qint64 nr, bool up) {
     Operation op(book, QStringLiteral("Kassenzettel-Kategorie verschoben"), OperationKind::Register);
     setName(book, folders[other].nr, folders[at].name);
     setName(book, folders[at].nr, folders[other].name);
-    book.noteChanged(BookChange::Registers);
     op.commit();
     return folders[other].nr;
 }

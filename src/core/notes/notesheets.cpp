@@ -97,7 +97,6 @@ bool storeContent(Book& book, qint64 id, const QByteArray& rtf, int colour) {
     if (q.exec() == 0)
         return false;
     op.commit();
-    book.noteChanged(BookChange::Notes);
     return true;
 }
 
@@ -182,7 +181,6 @@ Change create(Book& book, const QString& name, const QByteArray& rtf) {
     q.exec();
     c.id = q.lastInsertId();
     op.commit();
-    book.noteChanged(BookChange::Notes);
     c.ok = true;
     return c;
 }
@@ -203,7 +201,6 @@ Change rename(Book& book, qint64 id, const QString& name) {
         return c;
     }
     op.commit();
-    book.noteChanged(BookChange::Notes);
     c.ok = true;
     return c;
 }
@@ -233,7 +230,6 @@ Change remove(Book& book, qint64 id, bool alphabetical) {
     q.exec();
     numberInOrder(book, idsInOrder(book));
     op.commit();
-    book.noteChanged(BookChange::Notes);
     c.ok = true;
     c.id = id;
     c.position = std::max(1, index == entries.size() - 1 ? index - 1 : index);
@@ -248,7 +244,6 @@ bool move(Book& book, int from, int to) {
     ids.move(from - 1, to - 1);
     numberInOrder(book, ids);
     op.commit();
-    book.noteChanged(BookChange::Notes);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "accesstakeover.h"
 #include "accesstakeoverdetail.h"
 #include "accesstakeovervalues.h"
+#include "booktables.h"
 
 #include "operation.h"
 
@@ -334,15 +335,41 @@ Run::Row Run::currentRow(const SourceTable& t, std::vector<MdbField>& fields) {
     return row;
 }
 
-// Creates the table as the Access file defines it, with its first counter column as the
-// key; gives that column, -1 when there is none.
+// The column that becomes the table's key: the one the book's tables are keyed by, else the
+// first counter; -1 when there is none.
+int keyColumn(const SourceTable& t) {
+    if (const BookTable* known = BookTables::find(t.name); known && known->key.size() == 1)
+        for (int i = 0; i < t.columns.size(); ++i) {
+            const Column& c = t.columns.at(i);
+            if (c.name.compare(known->key.first(), Qt::CaseInsensitive) == 0 &&
+                (c.type == MDB_LONGINT || c.type == MDB_INT || c.type == MDB_BYTE))
+                return i;
+        }
+    for (int i = 0; i < t.columns.size(); ++i)
+        if (t.columns.at(i).counter)
+            return i;
+    return -1;
+}
+
+// Creates the table as the Access file defines it, keyed as the book's table is; gives the
+// key column. A table without one is refused: the journal follows rows by their key and would
+// record nothing of it.
 int Run::createTable(const SourceTable& t, Book& book) {
     QStringList defs;
-    int counterColumn = -1;
+    const int counterColumn = keyColumn(t);
+    if (counterColumn < 0) {
+        const BookTable* known = BookTables::find(t.name);
+        throw Failure(
+            Problem::NotABook,
+            QStringLiteral("Die Tabelle \"%1\" der Access-Datei %2 hat keine Schlüsselspalte%3. Ohne "
+                           "sie ließen sich ihre Änderungen nicht im Änderungsprotokoll festhalten. Es "
+                           "wurde nichts übernommen.")
+                .arg(t.name, quoted(m_path),
+                     known ? QStringLiteral(" \"%1\"").arg(known->key.join(QStringLiteral(", ")))
+                           : QString()));
+    }
     for (int i = 0; i < t.columns.size(); ++i) {
         const Column& c = t.columns.at(i);
-        if (c.counter && counterColumn < 0)
-            counterColumn = i;
         Column shown = c;
         shown.counter = counterColumn == i;
         defs << QStringLiteral("[%1] %2").arg(c.name, ddlType(shown, m_header.jetVersion));

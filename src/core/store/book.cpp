@@ -417,14 +417,15 @@ ProgramInstance Book::programInstance() const {
     return m_instance.isValid() ? m_instance : ProgramInstance::current();
 }
 
-// Refuses, when asked to, a statement that would write a table of the book while no operation
-// is open. It runs when a statement is prepared; the book prepares every statement afresh.
+// Refuses a statement that would write a table of the book while no operation is open, so that
+// every change is journalled. It runs when a statement is prepared; the book prepares every
+// statement afresh.
 int Book::authorize(void* self, int action, const char* table, const char*, const char* database,
                     const char*) {
     if (action != SQLITE_INSERT && action != SQLITE_UPDATE && action != SQLITE_DELETE)
         return SQLITE_OK;
     const auto* book = static_cast<const Book*>(self);
-    if (book->m_operation || book->m_unjournalled > 0 || !Operation::outsideWritesRefused())
+    if (book->m_operation || book->m_unjournalled > 0)
         return SQLITE_OK;
     if (database && qstrcmp(database, "main") != 0)
         return SQLITE_OK;

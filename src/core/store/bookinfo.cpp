@@ -23,7 +23,6 @@ void setOneOffLabel(Book& book, const QString& label) {
     q.bind(QStringLiteral("FristenNr"), 1);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::Intervals);
 }
 
 bool hasCompanies(Book& book) {

@@ -5,6 +5,7 @@
 #include "booktables.h"
 #include "engineerror.h"
 #include "journalapply.h"
+#include "journalchain.h"
 #include "journalstore.h"
 #include "periodclosing.h"
 #include "query.h"
@@ -79,70 +80,126 @@ QString rowKey(const QString& table, const QList<QVariant>& key) {
     return table.toLower() + QLatin1Char('\x1f') + JournalStore::keyText(key);
 }
 
-// What a change of each table means for the views over the book.
-void noteChanges(Book& book, const QByteArray& changes) {
-    BookChanges what;
-    QList<qint64> nrs;
-    bool unknown = false;
-    JournalStore::forEachRow(changes, [&](const ChangedRow& row) {
-        const BookTable* table = BookTables::find(row.table);
-        if (!table) {
-            unknown = true;
-        } else {
-            what |= table->note;
-            if (table->note == BookChange::Bookings)
-                nrs << row.key.value(0).toLongLong();
-        }
-        return true;
-    });
-    // A table this list does not know yet: everything may have changed.
-    if (unknown)
-        what = BookChanges(0xffffffffu);
-    if (what.testFlag(BookChange::Bookings)) {
-        book.noteChanged(BookChange::Bookings, unknown ? QList<qint64>() : nrs);
-        what &= ~BookChanges(BookChange::Bookings);
-    }
-    if (what)
-        book.noteChanged(what);
-}
+// The rows an entry changed and, for a row it changed in place, the columns: a later change of
+// other columns of the same row does not stand in the way of taking it back. What the book
+// remembers of the views never counts.
+class TouchedRows {
+public:
+    TouchedRows(Book& book, const QString& schema) : m_book(book), m_schema(schema) {}
 
-// Whether an entry after `after` that still stands touched one of the rows of `changes`. Pairs
-// that cancel out (an entry and its undo, both later) do not count.
-QString laterChange(Book& book, qint64 after, const QByteArray& changes,
-                    const QByteArray& prefix = QByteArray()) {
-    QHash<QString, QList<QVariant>> rows;
-    QString table;
-    JournalStore::forEachRow(changes, [&](const ChangedRow& row) {
-        rows.insert(rowKey(row.table, row.key), row.key);
-        return true;
-    });
+    void add(const ChangedRow& row) {
+        const bool whole = row.op != SQLITE_UPDATE;
+        const QSet<int> columns = whole ? QSet<int>() : changedColumns(row);
+        if (!whole && columns.isEmpty())
+            return;
+        Touch& t = m_rows[rowKey(row.table, row.key)];
+        t.whole = t.whole || whole;
+        t.columns.unite(columns);
+    }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+
+    // Whether a later change of a row meets what was recorded of it here.
+    bool meets(const ChangedRow& row) {
+        const auto found = m_rows.constFind(rowKey(row.table, row.key));
+        if (found == m_rows.constEnd())
+            return false;
+        if (found->whole || row.op != SQLITE_UPDATE)
+            return true;
+        return found->columns.intersects(changedColumns(row));
+    }
+
+private:
+    struct Touch {
+        bool whole = false;
+        QSet<int> columns;
+    };
+
+    QSet<int> changedColumns(const ChangedRow& row) {
+        auto view = m_view.find(row.table);
+        if (view == m_view.end())
+            view = m_view.insert(row.table, JournalStore::viewStateColumns(m_book, row.table, m_schema));
+        QSet<int> out;
+        for (int c = 0; c < row.after.size(); ++c)
+            if (row.after.at(c).isValid() && !view->value(c, false))
+                out.insert(c);
+        return out;
+    }
+
+    Book& m_book;
+    const QString m_schema;
+    QHash<QString, Touch> m_rows;
+    QHash<QString, QList<bool>> m_view;
+};
+
+// The entries after `after` whose changes stand today, oldest first. An entry taken back (by an
+// undo, or an undo by its redo) does not count while what took it back stands; nor does an entry
+// that takes back one after `after` (the two cancel out); nor what the book remembers of the views.
+QList<qint64> standingAfter(Book& book, qint64 after, const QByteArray& prefix) {
     RawStatement later(book,
-                       qualified("select p.ProtokollNr, p.Name, p.Zeit, i.Benutzer, p.Aenderungen "
-                                 "from Protokoll_TB p left join Protokoll_Instanzen i on i.InstanzNr = "
-                                 "p.InstanzNr where p.ProtokollNr > ? and p.Aenderungen is not null "
-                                 "and not exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = "
-                                 "p.ProtokollNr) and not coalesce(p.Rueckgaengig_Nr > ?, 0) "
-                                 "order by p.ProtokollNr",
+                       qualified("select ProtokollNr, coalesce(Rueckgaengig_Nr, Wiederholt_Nr, 0), Art, "
+                                 "Aenderungen is not null from Protokoll_TB where ProtokollNr > ? "
+                                 "order by ProtokollNr desc",
                                  prefix)
                            .constData());
     later.bind(1, after);
-    later.bind(2, after);
+    const QString view = operationKindKey(OperationKind::View);
+    QSet<qint64> takenBack;
+    QList<qint64> out;
+    // Newest first: whatever takes an entry back comes after it.
     while (later.step()) {
+        const qint64 id = later.integer(0);
+        if (takenBack.contains(id))
+            continue;
+        const qint64 cancels = later.integer(1);
+        if (cancels > 0)
+            takenBack.insert(cancels);
+        if (cancels > after || later.text(2) == view || later.integer(3) == 0)
+            continue;
+        out.prepend(id);
+    }
+    return out;
+}
+
+// Whether an entry after `after` that still stands changed what `changes` changed; the refusal
+// in words, else empty. The changes are read only when some later entry stands.
+QString laterChange(Book& book, qint64 after, const std::function<QByteArray()>& changes,
+                    const QByteArray& prefix = QByteArray()) {
+    const QList<qint64> standing = standingAfter(book, after, prefix);
+    if (standing.isEmpty())
+        return QString();
+    const QString schema = prefix.isEmpty() ? QStringLiteral("main") : QString::fromUtf8(prefix.chopped(1));
+    TouchedRows mine(book, schema);
+    JournalStore::forEachRow(changes(), [&](const ChangedRow& row) {
+        mine.add(row);
+        return true;
+    });
+    if (mine.isEmpty())
+        return QString();
+    RawStatement later(book, qualified("select p.Name, p.Zeit, i.Benutzer, p.Aenderungen from Protokoll_TB p "
+                                       "left join Protokoll_Instanzen i on i.InstanzNr = p.InstanzNr "
+                                       "where p.ProtokollNr = ?",
+                                       prefix)
+                                 .constData());
+    for (qint64 id : standing) {
+        later.reset();
+        later.bind(1, id);
+        if (!later.step())
+            continue;
         const QByteArray their =
-            JournalStore::unpack(QByteArray(static_cast<const char*>(sqlite3_column_blob(later.get(), 4)),
-                                            sqlite3_column_bytes(later.get(), 4)));
+            JournalStore::unpack(QByteArray(static_cast<const char*>(sqlite3_column_blob(later.get(), 3)),
+                                            sqlite3_column_bytes(later.get(), 3)));
         QString hit;
         JournalStore::forEachRow(their, [&](const ChangedRow& row) {
-            if (!rows.contains(rowKey(row.table, row.key)))
+            if (!mine.meets(row))
                 return true;
             hit = describeRow(row.table, row.key);
             return false;
         });
         if (!hit.isEmpty()) {
-            const QDateTime when = JournalStore::timeFromStored(later.integer(2));
+            const QDateTime when = JournalStore::timeFromStored(later.integer(1));
             return QStringLiteral("%1 wurde danach geändert (\"%2\" am %3 um %4 Uhr, %5).")
-                .arg(hit, later.text(1), when.toString(QStringLiteral("dd.MM.yyyy")),
-                     when.toString(QStringLiteral("HH:mm")), later.text(3));
+                .arg(hit, later.text(0), when.toString(QStringLiteral("dd.MM.yyyy")),
+                     when.toString(QStringLiteral("HH:mm")), later.text(2));
         }
     }
     return QString();
@@ -161,6 +218,14 @@ QString undoRefusal(const QString& name, const QString& reason) {
 
 QString redoRefusal(const QString& name, const QString& reason) {
     return QStringLiteral("\"%1\" kann nicht wiederholt werden. %2").arg(name, reason);
+}
+
+// A transfer whose other book kept no journal then (or no link to this one): its side there
+// cannot be taken back with this one.
+QString unlinkedTransfer() {
+    return QStringLiteral("Das andere Buch der Umbuchung hat seine Seite damals nicht im Änderungsprotokoll "
+                          "festgehalten; nur beide Seiten zusammen lassen sich zurücknehmen. Bitte die "
+                          "Buchung in beiden Büchern von Hand löschen.");
 }
 
 QString undoKey() {
@@ -250,9 +315,10 @@ void Journal::compactTables(Book& book, const std::function<bool(const QByteArra
     }
 }
 
-QList<JournalEntry> Journal::entries(Book& book, const JournalFilter& filter) {
-    QByteArray sql = QByteArray("select ") + entryColumns;
-    QList<QVariant> params;
+namespace {
+
+// The where clause of a filter and its values.
+QByteArray filterClause(const JournalFilter& filter, QList<QVariant>& params) {
     QByteArrayList where;
     if (filter.bookingNr > 0) {
         where << "p.ProtokollNr in (select ProtokollNr from Protokoll_Buchungen where Nr = ?)";
@@ -270,38 +336,107 @@ QList<JournalEntry> Journal::entries(Book& book, const JournalFilter& filter) {
         where << "p.Art = ?";
         params << operationKindKey(*filter.kind);
     }
-    if (!where.isEmpty())
-        sql += "where " + where.join(" and ") + ' ';
-    sql += "order by p.ProtokollNr";
+    return where.join(" and ");
+}
+
+// Whether what took an entry back (its undo, or an undo's redo) stands itself.
+bool inEffect(Book& book, qint64 id) {
+    RawStatement taker(book, "select min(ProtokollNr) from Protokoll_TB where Rueckgaengig_Nr = ?1 or "
+                             "Wiederholt_Nr = ?1");
+    bool effect = true;
+    // A chain of undo, redo, undo ... alternates; each link is a later entry.
+    for (qint64 at = id; at > 0;) {
+        taker.reset();
+        taker.bind(1, at);
+        if (!taker.step() || taker.isNull(0))
+            break;
+        at = taker.integer(0);
+        effect = !effect;
+    }
+    return effect;
+}
+
+QList<JournalEntry> readEntries(Book& book, const QByteArray& sql, const QList<QVariant>& params) {
     RawStatement st(book, sql.constData());
     for (int i = 0; i < params.size(); ++i)
         st.bind(i + 1, params.at(i));
     QList<JournalEntry> out;
     while (st.step())
         out << readEntry(st);
+    for (JournalEntry& e : out)
+        if (e.undoneBy || e.redoneBy)
+            e.inEffect = inEffect(book, e.id);
     return out;
+}
+
+} // namespace
+
+QList<JournalEntry> Journal::entries(Book& book, const JournalFilter& filter) {
+    QList<QVariant> params;
+    const QByteArray where = filterClause(filter, params);
+    QByteArray sql = QByteArray("select ") + entryColumns;
+    if (!where.isEmpty())
+        sql += "where " + where + ' ';
+    sql += "order by p.ProtokollNr";
+    return readEntries(book, sql, params);
+}
+
+QList<JournalEntry> Journal::newestEntries(Book& book, const JournalFilter& filter, qint64 before,
+                                           int limit) {
+    QList<QVariant> params;
+    QByteArray where = filterClause(filter, params);
+    if (before > 0) {
+        where += where.isEmpty() ? "p.ProtokollNr < ?" : " and p.ProtokollNr < ?";
+        params << before;
+    }
+    QByteArray sql = QByteArray("select ") + entryColumns;
+    if (!where.isEmpty())
+        sql += "where " + where + ' ';
+    sql += "order by p.ProtokollNr desc limit " + QByteArray::number(std::max(0, limit));
+    return readEntries(book, sql, params);
+}
+
+qint64 Journal::count(Book& book, const JournalFilter& filter) {
+    QList<QVariant> params;
+    const QByteArray where = filterClause(filter, params);
+    QByteArray sql = "select count(*) from Protokoll_TB p";
+    if (!where.isEmpty())
+        sql += " where " + where;
+    RawStatement st(book, sql.constData());
+    for (int i = 0; i < params.size(); ++i)
+        st.bind(i + 1, params.at(i));
+    return st.step() ? st.integer(0) : 0;
 }
 
 std::optional<JournalEntry> Journal::entry(Book& book, qint64 id) {
     return firstEntry(book, "where p.ProtokollNr = ?", {id});
 }
 
-QList<JournalRow> Journal::rows(Book& book, qint64 entryId) {
-    QHash<QString, QStringList> columnNames;
+JournalRowReader::JournalRowReader(Book& book, qint64 entryId)
+    : m_book(book), m_rows(std::make_unique<JournalStore::RowIterator>(storedChanges(book, entryId))) {}
+
+JournalRowReader::~JournalRowReader() = default;
+
+bool JournalRowReader::atEnd() const {
+    return m_rows->atEnd();
+}
+
+QList<JournalRow> JournalRowReader::next(int count) {
     auto columnsOf = [&](const QString& table) -> const QStringList& {
-        auto it = columnNames.find(table);
-        if (it == columnNames.end()) {
+        auto it = m_columns.find(table);
+        if (it == m_columns.end()) {
             QStringList names;
-            RawStatement info(book, "select name from pragma_table_info(?) order by cid");
+            RawStatement info(m_book, "select name from pragma_table_info(?) order by cid");
             info.bind(1, table.toUtf8());
             while (info.step())
                 names << info.text(0);
-            it = columnNames.insert(table, names);
+            it = m_columns.insert(table, names);
         }
         return *it;
     };
     QList<JournalRow> out;
-    JournalStore::forEachRow(storedChanges(book, entryId), [&](const ChangedRow& row) {
+    ChangedRow row;
+    while (out.size() < count && m_rows->next(row)) {
         JournalRow r;
         r.table = row.table;
         r.key = JournalStore::keyText(row.key);
@@ -317,33 +452,59 @@ QList<JournalRow> Journal::rows(Book& book, qint64 entryId) {
                 r.after << qMakePair(name, row.after.at(c));
         }
         out << r;
-        return true;
-    });
+    }
     return out;
 }
 
+QList<JournalRow> Journal::rows(Book& book, qint64 entryId) {
+    return JournalRowReader(book, entryId).next(std::numeric_limits<int>::max());
+}
+
 std::optional<JournalEntry> Journal::nextUndo(Book& book) {
-    return firstEntry(
-        book,
-        "where p.InstanzNr = ? and p.Art not in (?, ?, ?, ?) and p.Aenderungen is not null and not "
-        "exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = p.ProtokollNr) "
-        "order by p.ProtokollNr desc limit 1",
-        {JournalStore::instanceNumber(book, book.programInstance()), undoKey(),
-         operationKindKey(OperationKind::Journal), operationKindKey(OperationKind::View),
-         operationKindKey(OperationKind::Closing)});
+    RawStatement st(book, (QByteArray("select ") + entryColumns +
+                           "where p.InstanzNr = ? and p.Art not in (?, ?, ?, ?) and p.Aenderungen is not null "
+                           "and not exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = "
+                           "p.ProtokollNr) order by p.ProtokollNr desc")
+                              .constData());
+    st.bind(1, JournalStore::instanceNumber(book, book.programInstance()));
+    st.bind(2, undoKey().toUtf8());
+    st.bind(3, operationKindKey(OperationKind::Journal).toUtf8());
+    st.bind(4, operationKindKey(OperationKind::View).toUtf8());
+    st.bind(5, operationKindKey(OperationKind::Closing).toUtf8());
+    while (st.step()) {
+        JournalEntry e = readEntry(st);
+        // Entries written before what the views remember had a kind of its own (the date of the
+        // fixed costs at program end with no booking due) are passed over as such.
+        if (!JournalStore::onlyViewState(book, storedChanges(book, e.id)))
+            return e;
+    }
+    return std::nullopt;
 }
 
 std::optional<JournalEntry> Journal::nextRedo(Book& book) {
-    // Only the undos since this instance last did something new can be done again.
+    // Only the undos since this instance last did something new can be done again; remembering
+    // a period or an open branch is nothing new.
     return firstEntry(
         book,
         "where p.InstanzNr = ?1 and p.Art = ?2 and not exists (select 1 from Protokoll_TB w where "
         "w.Wiederholt_Nr = p.ProtokollNr) and p.ProtokollNr > coalesce((select max(d.ProtokollNr) from "
-        "Protokoll_TB d where d.InstanzNr = ?1 and d.Art not in (?2, ?3, ?4) and d.Aenderungen is not null), "
-        "0) "
+        "Protokoll_TB d where d.InstanzNr = ?1 and d.Art not in (?2, ?3, ?4, ?5) and d.Aenderungen is not "
+        "null), 0) "
         "order by p.ProtokollNr desc limit 1",
         {JournalStore::instanceNumber(book, book.programInstance()), undoKey(),
-         operationKindKey(OperationKind::Redo), operationKindKey(OperationKind::Journal)});
+         operationKindKey(OperationKind::Redo), operationKindKey(OperationKind::Journal),
+         operationKindKey(OperationKind::View)});
+}
+
+QString Journal::refusal(Book& book, const JournalEntry& entry, bool redo) {
+    QString reason;
+    if (!redo && entry.kind == OperationKind::Transfer && !JournalStore::counterpart(book, entry.id))
+        reason = unlinkedTransfer();
+    if (reason.isEmpty())
+        reason = laterChange(book, entry.id, [&] { return storedChanges(book, entry.id); });
+    if (reason.isEmpty())
+        return QString();
+    return redo ? redoRefusal(entry.subject, reason) : undoRefusal(entry.subject, reason);
 }
 
 UndoOutcome Journal::undo(Book& book) {
@@ -403,6 +564,7 @@ private:
 UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
     UndoOutcome out;
     out.name = e.subject;
+    out.entry = e.id;
     auto refuse = [&](const QString& reason) {
         out.refusal = redo ? redoRefusal(e.subject, reason) : undoRefusal(e.subject, reason);
         return out;
@@ -415,6 +577,8 @@ UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
     QByteArray otherChanges;
     const QByteArray otherPrefix = kOtherBook.toUtf8() + '.';
     QString otherName;
+    if (!other && !redo && e.kind == OperationKind::Transfer)
+        return refuse(unlinkedTransfer());
     if (other) {
         otherName = QFileInfo(other->path).completeBaseName();
         const QString unreachable =
@@ -454,11 +618,12 @@ UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
         (redo ? side.redoes : side.undoes) = otherEntry->id;
         op.recordAttached(kOtherBook, verb.arg(otherEntry->subject), side);
     }
-    QString reason = laterChange(book, e.id, changes);
+    QString reason = laterChange(book, e.id, [&] { return changes; });
     if (reason.isEmpty())
         reason = applyInverse(book, changes);
     if (reason.isEmpty() && otherEntry) {
-        QString otherReason = laterChange(book, otherEntry->id, otherChanges, otherPrefix);
+        QString otherReason = laterChange(
+            book, otherEntry->id, [&] { return otherChanges; }, otherPrefix);
         if (otherReason.isEmpty())
             otherReason = applyInverseAttached(book, kOtherBook, otherChanges);
         if (!otherReason.isEmpty())
@@ -466,7 +631,6 @@ UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
     }
     if (!reason.isEmpty())
         return refuse(reason);
-    noteChanges(book, changes);
     try {
         op.commit();
     } catch (const ClosedPeriodError& e) {
@@ -493,8 +657,9 @@ UndoOutcome Journal::undoEntry(Book& book, qint64 entryId) {
         return refused(e->subject,
                        undoRefusal(e->name, QStringLiteral("Ein abgeschlossener Zeitraum kann nicht wieder "
                                                            "geöffnet werden.")));
+    const QByteArray changes = storedChanges(book, entryId);
     if (e->kind == OperationKind::Undo || e->kind == OperationKind::Journal ||
-        e->kind == OperationKind::View || storedChanges(book, entryId).isEmpty())
+        e->kind == OperationKind::View || changes.isEmpty() || JournalStore::onlyViewState(book, changes))
         return refused(e->subject,
                        undoRefusal(e->name, QStringLiteral("Dieser Eintrag ändert keine Daten des Buchs.")));
     return takeBack(book, *e, false);
@@ -541,6 +706,9 @@ int Journal::purgeUntil(Book& book, const QDate& until) {
         book, QStringLiteral("Protokoll bereinigen bis %1").arg(until.toString(QStringLiteral("dd.MM.yyyy"))),
         OperationKind::Journal);
     const QList<qint64> ids = purgeable(book, until);
+    // The purge's own entry keeps what the chain needs of the removed ones.
+    JournalChain::PurgeRecord keep = JournalChain::beforePurge(book, ids);
+    op.setChainRecord(std::move(keep.anchors), std::move(keep.rows), std::move(keep.chainFrom));
     QByteArrayList numbers;
     for (qint64 id : ids)
         numbers << QByteArray::number(id);
@@ -555,6 +723,13 @@ int Journal::purgeUntil(Book& book, const QDate& until) {
     const int removed = sqlite3_changes(book.handle());
     op.setRowCount(removed);
     op.commit();
+    // The file gives the freed pages back (not possible inside a transaction around the purge).
+    if (removed > 0 && !book.inTransaction()) {
+        try {
+            book.exec(QStringLiteral("VACUUM"));
+        } catch (const DbError&) {
+        }
+    }
     return removed;
 }
 

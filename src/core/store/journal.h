@@ -5,12 +5,18 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
+
+namespace JournalStore {
+class RowIterator;
+}
 
 // One operation in the change journal of a book.
 struct JournalEntry {
@@ -26,6 +32,9 @@ struct JournalEntry {
     qint64 redoes = 0;   // for a redo: the undo it took back
     qint64 redoneBy = 0; // for an undo: the redo that took it back
     int rowCount = 0;    // rows inserted, changed or deleted (for a purge: entries removed)
+    // Whether its changes stand: not taken back, or taken back and done again (the undo that
+    // took it back was itself taken back by its redo, and so on).
+    bool inEffect = true;
 };
 
 // One row an operation changed, its columns named as stored. A changed row gives the key
@@ -44,8 +53,28 @@ struct JournalFilter {
     qint64 bookingNr = 0; // only the entries that changed this booking
 };
 
+// The rows of one entry a few at a time, so that an entry of ten thousand rows is read as far
+// as it is looked at.
+class JournalRowReader {
+public:
+    // Throws DbError when the entry's changes are damaged.
+    JournalRowReader(Book& book, qint64 entryId);
+    ~JournalRowReader();
+    JournalRowReader(const JournalRowReader&) = delete;
+    JournalRowReader& operator=(const JournalRowReader&) = delete;
+    // Up to count rows more; throws DbError.
+    QList<JournalRow> next(int count);
+    bool atEnd() const;
+
+private:
+    Book& m_book;
+    std::unique_ptr<JournalStore::RowIterator> m_rows;
+    QHash<QString, QStringList> m_columns;
+};
+
 struct UndoOutcome {
     bool done = false;
+    qint64 entry = 0;  // the entry taken back (for a redo: the undo done again)
     QString name;      // the operation taken back or done again
     QString refusal;   // why not, in German
     QString otherBook; // the other book it changed too (a transfer's other side), when done
@@ -58,12 +87,22 @@ class Journal {
 public:
     // Entries oldest first.
     static QList<JournalEntry> entries(Book& book, const JournalFilter& filter = {});
+    // Up to limit entries newest first, older than `before` (0: from the newest), for a list
+    // that reads on as it is scrolled.
+    static QList<JournalEntry> newestEntries(Book& book, const JournalFilter& filter, qint64 before,
+                                             int limit);
+    // How many entries the filter lets through.
+    static qint64 count(Book& book, const JournalFilter& filter = {});
     static std::optional<JournalEntry> entry(Book& book, qint64 id);
     static QList<JournalRow> rows(Book& book, qint64 entryId);
     // What "Rückgängig: <Name>" would take back (its subject), and what "Wiederholen: <Name>"
     // would do again.
     static std::optional<JournalEntry> nextUndo(Book& book);
     static std::optional<JournalEntry> nextRedo(Book& book);
+    // Why "Rückgängig" of this entry (redo: "Wiederholen" of this undo) would be refused as far as
+    // this book's journal tells, in German; empty when nothing stands in the way. The menu offers
+    // no step it would refuse.
+    static QString refusal(Book& book, const JournalEntry& entry, bool redo);
     static UndoOutcome undo(Book& book);
     static UndoOutcome redo(Book& book);
     // Takes back this entry (the newest of this instance that is not taken back yet, or any

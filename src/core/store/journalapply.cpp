@@ -12,6 +12,8 @@
 
 #include <QHash>
 #include <QSet>
+#include <cerrno>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace JournalApply {
@@ -25,7 +27,48 @@ namespace {
 
 struct ApplyState {
     QString reason;
+    QHash<QString, QList<bool>> viewColumns; // of every table of the changes
 };
+
+bool sameValue(sqlite3_value* a, sqlite3_value* b) {
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    const auto numeric = [](int t) { return t == SQLITE_INTEGER || t == SQLITE_FLOAT; };
+    if (ta != tb) {
+        if (numeric(ta) && numeric(tb))
+            return sqlite3_value_double(a) == sqlite3_value_double(b);
+        return false;
+    }
+    switch (ta) {
+    case SQLITE_NULL:
+        return true;
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(a) == sqlite3_value_double(b);
+    default: {
+        const int n = sqlite3_value_bytes(a);
+        return n == sqlite3_value_bytes(b) &&
+               (n == 0 || memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), size_t(n)) == 0);
+    }
+    }
+}
+
+// Whether the row differs from what the change expects in what the book remembers of the views
+// only (the period remembered since, a branch opened): that never stands in the way.
+bool differsInViewStateOnly(const ApplyState& state, sqlite3_changeset_iter* it, const char* table,
+                            int columns) {
+    const QList<bool> view = state.viewColumns.value(QString::fromUtf8(table));
+    for (int c = 0; c < columns; ++c) {
+        sqlite3_value* expected = nullptr;
+        sqlite3_value* current = nullptr;
+        sqlite3changeset_old(it, c, &expected);
+        if (!expected || sqlite3changeset_conflict(it, c, &current) != SQLITE_OK || !current)
+            continue;
+        if (!view.value(c, false) && !sameValue(expected, current))
+            return false;
+    }
+    return true;
+}
 
 QString conflictReason(int conflict, const QString& row) {
     switch (conflict) {
@@ -45,6 +88,8 @@ int onConflict(void* context, int conflict, sqlite3_changeset_iter* it) {
     const char* table = nullptr;
     int columns = 0, op = 0, indirect = 0;
     sqlite3changeset_op(it, &table, &columns, &op, &indirect);
+    if (conflict == SQLITE_CHANGESET_DATA && differsInViewStateOnly(*state, it, table, columns))
+        return SQLITE_CHANGESET_REPLACE;
     unsigned char* pk = nullptr;
     int pkColumns = 0;
     sqlite3changeset_pk(it, &pk, &pkColumns);
@@ -104,6 +149,16 @@ QString changedShape(Book& book, const QByteArray& changes, const QString& schem
     return reason;
 }
 
+// The view-state columns of every table of `changes`.
+QHash<QString, QList<bool>> viewColumnsOf(Book& book, const QByteArray& changes, const QString& schema) {
+    QHash<QString, QList<bool>> out;
+    JournalStore::forEachTable(changes, [&](const QString& table) {
+        if (!out.contains(table))
+            out.insert(table, JournalStore::viewStateColumns(book, table, schema));
+    });
+    return out;
+}
+
 // The changeset that takes `changes` back.
 QByteArray inverted(const QByteArray& changes) {
     int size = 0;
@@ -129,7 +184,8 @@ struct RowTerms {
 // or change must still hold the values it had, a row to restore must not exist again.
 class AttachedRowWriter {
 public:
-    AttachedRowWriter(Book& book, const QString& schema) : m_book(book), m_schema(schema) {}
+    AttachedRowWriter(Book& book, const QString& schema, QHash<QString, QList<bool>> viewColumns)
+        : m_book(book), m_schema(schema), m_viewColumns(std::move(viewColumns)) {}
 
     // The reason when the row is not as expected; empty when it was written.
     QString write(sqlite3_changeset_iter* it) {
@@ -138,7 +194,7 @@ public:
         sqlite3changeset_op(it, &tableName, &columns, &op, &indirect);
         const QString table = QString::fromUtf8(tableName);
         const QList<QByteArray>& names = columnNames(table);
-        const RowTerms row = termsOf(it, names, columns, op);
+        const RowTerms row = termsOf(it, names, m_viewColumns.value(table), columns, op);
         const QByteArray target =
             m_schema.toUtf8() + '.' + '"' + QByteArray(tableName).replace('"', "\"\"") + '"';
         const QString described = describeRow(table, row.key);
@@ -184,7 +240,8 @@ private:
     }
 
     // The key and, for a row that must still be as it was, its recorded values.
-    static RowTerms termsOf(sqlite3_changeset_iter* it, const QList<QByteArray>& names, int columns, int op) {
+    static RowTerms termsOf(sqlite3_changeset_iter* it, const QList<QByteArray>& names,
+                            const QList<bool>& view, int columns, int op) {
         unsigned char* pk = nullptr;
         int pkColumns = 0;
         sqlite3changeset_pk(it, &pk, &pkColumns);
@@ -204,7 +261,8 @@ private:
                 row.keyValues << k;
                 row.key << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(k))));
             } else {
-                if (before) {
+                // What the book remembers of the views never stands in the way.
+                if (before && !view.value(c, false)) {
                     row.oldTerms << column + " IS ?";
                     row.oldValues << before;
                 }
@@ -242,8 +300,24 @@ private:
 
     Book& m_book;
     const QString m_schema;
+    const QHash<QString, QList<bool>> m_viewColumns;
     QHash<QString, QList<QByteArray>> m_columnNames;
 };
+
+} // namespace
+
+namespace {
+
+// Why writing the changes back failed. A write the disk refuses makes the engine end the whole
+// transaction; its own savepoint is then gone and it reports only that ("no such savepoint"):
+// the cause is told instead, the engine's text is no help to anyone.
+QString applyError(Book& book, int rc) {
+    if (!sqlite3_get_autocommit(book.handle()))
+        return EngineError::german(rc, QString::fromUtf8(sqlite3_errmsg(book.handle())));
+    const int system = sqlite3_system_errno(book.handle());
+    const bool full = system == 0 || system == ENOSPC || system == EFBIG || system == EDQUOT;
+    return EngineError::german(full ? SQLITE_FULL : SQLITE_IOERR, QString());
+}
 
 } // namespace
 
@@ -253,13 +327,14 @@ QString applyInverse(Book& book, const QByteArray& changes) {
         return reason;
     const QByteArray inverse = inverted(changes);
     ApplyState state;
+    state.viewColumns = viewColumnsOf(book, changes, QStringLiteral("main"));
     const int rc =
         sqlite3changeset_apply(book.handle(), int(inverse.size()), const_cast<char*>(inverse.constData()),
                                nullptr, &onConflict, &state);
     if (!state.reason.isEmpty())
         return state.reason;
     if (rc != SQLITE_OK)
-        throw DbError(EngineError::german(rc, QString::fromUtf8(sqlite3_errmsg(book.handle()))));
+        throw DbError(applyError(book, rc));
     return QString();
 }
 
@@ -273,7 +348,7 @@ QString applyInverseAttached(Book& book, const QString& schema, const QByteArray
     const int rc = sqlite3changeset_start(&it, int(inverse.size()), const_cast<char*>(inverse.constData()));
     if (rc != SQLITE_OK)
         throw DbError(EngineError::german(rc, QString::fromUtf8(sqlite3_errstr(rc))));
-    AttachedRowWriter writer(book, schema);
+    AttachedRowWriter writer(book, schema, viewColumnsOf(book, changes, schema));
     QString reason;
     try {
         while (reason.isEmpty() && sqlite3changeset_next(it) == SQLITE_ROW)

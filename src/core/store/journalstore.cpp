@@ -2,10 +2,14 @@
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include "journalstore.h"
 
+#include "booktables.h"
 #include "engineerror.h"
+#include "journalchain.h"
 #include "rawstatement.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <algorithm>
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -161,43 +165,195 @@ void insertEarlierShapeEntry(Book& book, const QByteArray& prefix, const Record&
 
 } // namespace
 
+RowIterator::RowIterator(QByteArray changes) : m_changes(std::move(changes)) {
+    if (m_changes.isEmpty()) {
+        m_done = true;
+        return;
+    }
+    const int rc = sqlite3changeset_start(&m_it, int(m_changes.size()), m_changes.data());
+    if (rc != SQLITE_OK)
+        damaged(rc);
+}
+
+RowIterator::~RowIterator() {
+    if (m_it)
+        sqlite3changeset_finalize(m_it);
+}
+
+bool RowIterator::next(ChangedRow& row) {
+    if (m_done)
+        return false;
+    const int rc = sqlite3changeset_next(m_it);
+    if (rc != SQLITE_ROW) {
+        m_done = true;
+        const int end = sqlite3changeset_finalize(m_it);
+        m_it = nullptr;
+        if (rc != SQLITE_DONE)
+            damaged(rc);
+        if (end != SQLITE_OK)
+            damaged(end);
+        return false;
+    }
+    const char* table = nullptr;
+    int columns = 0, op = 0, indirect = 0;
+    sqlite3changeset_op(m_it, &table, &columns, &op, &indirect);
+    unsigned char* pk = nullptr;
+    int pkColumns = 0;
+    sqlite3changeset_pk(m_it, &pk, &pkColumns);
+    row = ChangedRow();
+    row.table = QString::fromUtf8(table);
+    row.op = op;
+    for (int c = 0; c < columns; ++c) {
+        sqlite3_value* before = nullptr;
+        sqlite3_value* after = nullptr;
+        if (op != SQLITE_INSERT)
+            sqlite3changeset_old(m_it, c, &before);
+        if (op != SQLITE_DELETE)
+            sqlite3changeset_new(m_it, c, &after);
+        row.before << fromValue(before);
+        row.after << fromValue(after);
+        if (pk[c])
+            row.key << (op == SQLITE_INSERT ? row.after.last() : row.before.last());
+    }
+    return true;
+}
+
 void forEachRow(const QByteArray& changes, const std::function<bool(const ChangedRow&)>& visit) {
+    RowIterator rows(changes);
+    ChangedRow row;
+    while (rows.next(row))
+        if (!visit(row))
+            return;
+}
+
+void forEachTable(const QByteArray& changes, const std::function<void(const QString&)>& visit) {
     if (changes.isEmpty())
         return;
     sqlite3_changeset_iter* it = nullptr;
     int rc = sqlite3changeset_start(&it, int(changes.size()), const_cast<char*>(changes.constData()));
     if (rc != SQLITE_OK)
         damaged(rc);
-    bool go = true;
-    while (go && (rc = sqlite3changeset_next(it)) == SQLITE_ROW) {
+    const char* last = nullptr;
+    while ((rc = sqlite3changeset_next(it)) == SQLITE_ROW) {
         const char* table = nullptr;
         int columns = 0, op = 0, indirect = 0;
         sqlite3changeset_op(it, &table, &columns, &op, &indirect);
-        unsigned char* pk = nullptr;
-        int pkColumns = 0;
-        sqlite3changeset_pk(it, &pk, &pkColumns);
-        ChangedRow row;
-        row.table = QString::fromUtf8(table);
-        row.op = op;
-        for (int c = 0; c < columns; ++c) {
-            sqlite3_value* before = nullptr;
-            sqlite3_value* after = nullptr;
-            if (op != SQLITE_INSERT)
-                sqlite3changeset_old(it, c, &before);
-            if (op != SQLITE_DELETE)
-                sqlite3changeset_new(it, c, &after);
-            row.before << fromValue(before);
-            row.after << fromValue(after);
-            if (pk[c])
-                row.key << (op == SQLITE_INSERT ? row.after.last() : row.before.last());
-        }
-        go = visit(row);
+        if (table != last)
+            visit(QString::fromUtf8(table));
+        last = table;
     }
     const int end = sqlite3changeset_finalize(it);
-    if (go && rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE)
         damaged(rc);
-    if (end != SQLITE_OK && go)
+    if (end != SQLITE_OK)
         damaged(end);
+}
+
+bool onlyViewState(Book& book, const QByteArray& changes) {
+    if (changes.isEmpty())
+        return false;
+    sqlite3_changeset_iter* it = nullptr;
+    if (sqlite3changeset_start(&it, int(changes.size()), const_cast<char*>(changes.constData())) != SQLITE_OK)
+        return false;
+    QHash<QString, QList<bool>> viewColumns;
+    bool only = true;
+    while (only && sqlite3changeset_next(it) == SQLITE_ROW) {
+        const char* name = nullptr;
+        int columns = 0, op = 0, indirect = 0;
+        sqlite3changeset_op(it, &name, &columns, &op, &indirect);
+        const QString table = QString::fromUtf8(name);
+        if (op != SQLITE_UPDATE || !BookTables::find(table)) {
+            only = false;
+            break;
+        }
+        auto view = viewColumns.find(table);
+        if (view == viewColumns.end())
+            view = viewColumns.insert(table, viewStateColumns(book, table));
+        for (int c = 0; c < columns && only; ++c) {
+            sqlite3_value* after = nullptr;
+            sqlite3changeset_new(it, c, &after);
+            only = !after || view->value(c, false);
+        }
+    }
+    sqlite3changeset_finalize(it);
+    return only;
+}
+
+QList<bool> viewStateColumns(Book& book, const QString& table, const QString& schema) {
+    QList<bool> flags;
+    const BookTable* t = BookTables::find(table);
+    RawStatement info(book, "select name from pragma_table_info(?, ?) order by cid");
+    info.bind(1, table.toUtf8());
+    info.bind(2, schema.toUtf8());
+    while (info.step())
+        flags << (t && t->isViewState(info.text(0)));
+    return flags;
+}
+
+Summary summarize(Book& book, const QByteArray& changes) {
+    Summary out;
+    if (changes.isEmpty()) {
+        out.onlyViewState = false;
+        return out;
+    }
+    sqlite3_changeset_iter* it = nullptr;
+    if (sqlite3changeset_start(&it, int(changes.size()), const_cast<char*>(changes.constData())) !=
+        SQLITE_OK) {
+        out.notes = BookChanges(0xffffffffu);
+        out.onlyViewState = false;
+        return out;
+    }
+    QHash<QString, QList<bool>> viewColumns;
+    bool everyBooking = false;
+    while (sqlite3changeset_next(it) == SQLITE_ROW) {
+        const char* name = nullptr;
+        int columns = 0, op = 0, indirect = 0;
+        sqlite3changeset_op(it, &name, &columns, &op, &indirect);
+        const BookTable* table = BookTables::find(QString::fromUtf8(name));
+        if (!table) {
+            // A table the registry does not know: any view may show it.
+            out.notes |= BookChanges(0xffffffffu);
+            out.onlyViewState = false;
+            everyBooking = true;
+            continue;
+        }
+        out.notes |= table->note;
+        if (table->note.testFlag(BookChange::Bookings)) {
+            sqlite3_value* key = nullptr;
+            if (op == SQLITE_INSERT)
+                sqlite3changeset_new(it, 0, &key);
+            else
+                sqlite3changeset_old(it, 0, &key);
+            if (key)
+                out.bookings << sqlite3_value_int64(key);
+            else
+                everyBooking = true;
+        }
+        if (!out.onlyViewState)
+            continue;
+        if (op != SQLITE_UPDATE) {
+            out.onlyViewState = false;
+            continue;
+        }
+        auto view = viewColumns.find(table->name);
+        if (view == viewColumns.end())
+            view = viewColumns.insert(table->name, viewStateColumns(book, table->name));
+        for (int c = 0; c < columns && out.onlyViewState; ++c) {
+            sqlite3_value* after = nullptr;
+            sqlite3changeset_new(it, c, &after);
+            if (after && !view->value(c, false))
+                out.onlyViewState = false;
+        }
+    }
+    sqlite3changeset_finalize(it);
+    if (everyBooking) {
+        out.bookings.clear();
+    } else {
+        // The engine records rows in no particular order.
+        std::sort(out.bookings.begin(), out.bookings.end());
+        out.bookings.erase(std::unique(out.bookings.begin(), out.bookings.end()), out.bookings.end());
+    }
+    return out;
 }
 
 QString keyText(const QList<QVariant>& key) {
@@ -303,6 +459,18 @@ qint64 write(Book& book, const Record& r, const QString& schema) {
     else
         insertEntry(book, prefix, r, rowCount);
     const qint64 id = sqlite3_last_insert_rowid(book.handle());
+    if (!earlierShape && JournalChain::hasChain(book, prefix)) {
+        const QByteArray digests =
+            r.rowDigests.isEmpty() ? JournalChain::rowDigests(book, r.changes, schema) : r.rowDigests;
+        RawStatement extra(book, QByteArray("update " + prefix +
+                                            "Protokoll_TB set Pruefsummen = ?, Anker = ? where ProtokollNr = ?")
+                                     .constData());
+        bindChanges(extra, 1, digests);
+        bindChanges(extra, 2, r.anchors);
+        extra.bind(3, id);
+        extra.step();
+        JournalChain::seal(book, prefix, id, r.chainFrom);
+    }
 
     if (!bookings.isEmpty()) {
         RawStatement touched(book, QByteArray("insert or ignore into " + prefix +

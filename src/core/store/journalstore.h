@@ -11,6 +11,8 @@
 #include <functional>
 #include <optional>
 
+struct sqlite3_changeset_iter;
+
 // The stored form of the change journal: the entries in Protokoll_TB with each operation's
 // changeset (the engine's record of the rows before and after, deflated), Protokoll_Instanzen,
 // the program instances that wrote them (an entry keeps only the instance's number), and
@@ -28,6 +30,11 @@ struct Record {
     qint64 redoes = 0;
     QByteArray changes; // as the engine wrote it
     int rowCount = -1;  // -1: the rows in changes
+    // For the chain (JournalChain), where the journal carries it: the digests of the rows left
+    // behind (empty: worked out from changes), a purge's anchors and the Kette it follows.
+    QByteArray rowDigests;
+    QByteArray anchors;
+    QByteArray chainFrom;
 };
 
 // Writes one entry (inside the operation's transaction); returns its number. With a schema:
@@ -60,7 +67,44 @@ struct ChangedRow {
 // damaged changeset.
 void forEachRow(const QByteArray& changes, const std::function<bool(const ChangedRow&)>& visit);
 
+// The rows of a changeset one at a time, for a reader that takes a few and comes back.
+class RowIterator {
+public:
+    explicit RowIterator(QByteArray changes); // throws DbError when damaged
+    ~RowIterator();
+    RowIterator(const RowIterator&) = delete;
+    RowIterator& operator=(const RowIterator&) = delete;
+    // The next row; false at the end. Throws DbError on a damaged changeset.
+    bool next(ChangedRow& row);
+    bool atEnd() const { return m_done; }
+
+private:
+    QByteArray m_changes;
+    ::sqlite3_changeset_iter* m_it = nullptr;
+    bool m_done = false;
+};
+
+// Calls visit for the table of every row of a changeset (a table once per run of its rows).
+void forEachTable(const QByteArray& changes, const std::function<void(const QString&)>& visit);
+
 QString keyText(const QList<QVariant>& key);
+
+// Which columns of a table hold what the book remembers of the views, by their place in the
+// rows of a changeset (schema: "main" or an attached book).
+QList<bool> viewStateColumns(Book& book, const QString& table,
+                             const QString& schema = QStringLiteral("main"));
+
+// What a changeset means for the views: the notes of its tables (every note for a table the
+// registry does not know), the bookings it touched (none named: every booking may have
+// changed), and whether it changed nothing but what the book remembers of the views.
+struct Summary {
+    BookChanges notes;
+    QList<qint64> bookings;
+    bool onlyViewState = true;
+};
+Summary summarize(Book& book, const QByteArray& changes);
+// Summary::onlyViewState alone, which stops at the first row that tells.
+bool onlyViewState(Book& book, const QByteArray& changes);
 
 // The stored form of a changeset and back. A stored changeset starting with the engine's own
 // table mark is kept as it is (so are the entries written before they were deflated).

@@ -49,13 +49,6 @@ const KindInfo kinds[] = {
     {OperationKind::Other, "Sonstiges", "Sonstiges"},
 };
 
-bool refuseOutsideWrites =
-#ifdef NDEBUG
-    false;
-#else
-    true;
-#endif
-
 // The journal's own tables are never recorded in a changeset.
 int recordTable(void*, const char* table) {
     return strncasecmp(table, "Protokoll", 9) != 0;
@@ -105,14 +98,6 @@ ProgramInstance ProgramInstance::current() {
         return p;
     }();
     return instance;
-}
-
-void Operation::setOutsideWritesRefused(bool refused) {
-    refuseOutsideWrites = refused;
-}
-
-bool Operation::outsideWritesRefused() {
-    return refuseOutsideWrites;
 }
 
 namespace {
@@ -223,6 +208,12 @@ void Operation::commit() {
     if (!refusal.isEmpty())
         throw ClosedPeriodError(refusal);
 
+    const JournalStore::Summary summary = JournalStore::summarize(m_book, changes);
+    // Remembering a period or the open branches is no change the user would take back.
+    if (summary.onlyViewState && m_kind != OperationKind::Undo && m_kind != OperationKind::Redo &&
+        m_kind != OperationKind::Journal)
+        m_kind = OperationKind::View;
+    BookChanges notes = summary.notes;
     if (!changes.isEmpty() || m_kind == OperationKind::Journal) {
         JournalStore::Record r;
         r.time = Clock::now();
@@ -234,8 +225,11 @@ void Operation::commit() {
         r.redoes = m_redoes;
         r.changes = changes;
         r.rowCount = m_rowCount;
+        r.anchors = m_anchors;
+        r.rowDigests = m_rowDigests;
+        r.chainFrom = m_chainFrom;
         m_entryId = JournalStore::write(m_book, r);
-        m_book.noteChanged(BookChange::Journal);
+        notes |= BookChange::Journal;
     }
     for (size_t i = 0; i < m_attached.size(); ++i) {
         const Attached& a = m_attached.at(i);
@@ -255,6 +249,11 @@ void Operation::commit() {
             JournalStore::link(m_book, m_entryId, a.schema, other);
     }
     m_attached.clear();
+    // One note for the whole operation, delivered when its transaction commits.
+    if (notes.testFlag(BookChange::Bookings))
+        m_book.noteChanged(notes, summary.bookings);
+    else if (notes)
+        m_book.noteChanged(notes);
     m_book.m_operation = nullptr;
     m_done = true;
     m_book.commit();

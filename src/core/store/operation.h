@@ -2,6 +2,7 @@
 
 #include "book.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -42,6 +43,10 @@ QString operationKindName(OperationKind kind);
 // inside another joins the outer one, whose name counts), records the rows it inserts, changes
 // and deletes, and commit() writes one entry of the change journal in the same transaction.
 // Without commit() everything is rolled back. An operation that changed nothing leaves no entry.
+// commit() also tells the views what changed, once, from the rows recorded (see BookTables);
+// writers do not note their changes themselves. An operation that changed nothing but what the
+// book remembers of the views is journalled as OperationKind::View, whatever kind it was opened
+// with.
 class Operation {
 public:
     Operation(Book& book, QString name, OperationKind kind);
@@ -78,11 +83,12 @@ public:
     }
     // For an operation on the journal itself, which records no rows: the count it reports.
     void setRowCount(int rows) { m_rowCount = rows; }
-
-    // Whether a write outside any operation is refused (on by default in debug builds). The
-    // journal's own tables and the writes inside an UnjournalledWrites scope are never refused.
-    static void setOutsideWritesRefused(bool refused);
-    static bool outsideWritesRefused();
+    // For a purge of the journal: what keeps its chain checkable (JournalChain::beforePurge).
+    void setChainRecord(QByteArray anchors, QByteArray rows, QByteArray chainFrom) {
+        m_anchors = std::move(anchors);
+        m_rowDigests = std::move(rows);
+        m_chainFrom = std::move(chainFrom);
+    }
 
 private:
     Book& m_book;
@@ -97,6 +103,7 @@ private:
     qint64 m_undoes = 0;
     qint64 m_redoes = 0;
     int m_rowCount = -1;
+    QByteArray m_anchors, m_rowDigests, m_chainFrom;
     struct Attached {
         QString schema;
         QString name;
@@ -106,10 +113,11 @@ private:
     std::vector<Attached> m_attached;
 };
 
-// The writes that are not journalled, all of them here: the upgrade chain of the schema, the
-// creation of a new book, the Access take-over into a new book and the replacement of a main
-// password still in the old scrambled form by its hash (no change by the user, and the journal
-// must not keep the old form). Inside this scope no operation is needed.
+// A write outside an operation is refused, in every build. The writes that are not journalled,
+// all of them here: the upgrade chain of the schema, the creation of a new book, the Access
+// take-over into a new book and the replacement of a main password still in the old scrambled
+// form by its hash (no change by the user, and the journal must not keep the old form). Inside
+// this scope no operation is needed; the journal's own tables are never refused either.
 class UnjournalledWrites {
 public:
     enum class Reason { SchemaUpgrade, BookCreation, AccessTakeover, PasswordForm };

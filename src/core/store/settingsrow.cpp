@@ -59,7 +59,6 @@ bool write(Book& book, const QList<QPair<QString, QVariant>>& columns) {
     q.bind(QStringLiteral("Nr"), nr);
     q.exec();
     op.commit();
-    book.noteChanged(BookChange::SettingsRow);
     return true;
 }
 

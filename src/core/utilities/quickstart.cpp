@@ -94,7 +94,6 @@ QString add(Book& book, const QString& name, const QString& path, int* position)
     q.bind(QStringLiteral("Pr_Pfad"), path);
     q.bind(QStringLiteral("Reihenfolge"), next);
     q.exec();
-    book.noteChanged(BookChange::QuickStart);
     op.commit();
     if (position)
         *position = next;
@@ -114,7 +113,6 @@ QString change(Book& book, int position, const QString& name, const QString& pat
     if (q.exec() == 0)
         return QStringLiteral("Der Eintrag an Position %1 ist nicht mehr vorhanden.").arg(position);
     op.commit();
-    book.noteChanged(BookChange::QuickStart);
     return QString();
 }
 
@@ -135,7 +133,6 @@ QString remove(Book& book, int position) {
         u.bind(QStringLiteral("ID"), behind.integer(QStringLiteral("ID")));
         u.exec();
     }
-    book.noteChanged(BookChange::QuickStart);
     op.commit();
     return QString();
 }
@@ -159,7 +156,6 @@ MoveResult move(Book& book, qint64 id, int from, int to) {
     others.bind(QStringLiteral("Ziel"), to);
     others.bind(QStringLiteral("ID"), id);
     others.exec();
-    book.noteChanged(BookChange::QuickStart);
     op.commit();
     return MoveResult::Moved;
 }

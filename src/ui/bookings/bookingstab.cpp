@@ -249,6 +249,13 @@ void BookingsTab::followSession(BookSession* session) {
             m_rememberedNr = !all && nrs.size() == 1 ? nrs.first() : currentNr();
         m_refresh.request();
     });
+    // What another program wrote shows at once, the sums with it (the change that refused an
+    // undo, for one).
+    connect(session, &BookSession::changedExternally, this, [this] {
+        if (!m_rememberedNr)
+            rememberCurrent();
+        m_refresh.request();
+    });
     // Once the copy in memory is read, the view is served from it.
     connect(session, &BookSession::indexReady, this, [this] {
         if (!m_rememberedNr)

@@ -469,7 +469,15 @@ void TransferDialog::bookTransfer() {
     r.sourceSub = m_sourceSubCombo->currentText();
     r.targetMain = m_targetMainCombo->currentText();
     r.targetSub = m_targetSubCombo->currentText();
+    const Transfer::TargetUpgrade upgrade =
+        Transfer::prepareTarget(m_target, Settings::instance().passwordSettings());
+    if (!upgrade.ok) {
+        Messages::warning(upgrade.message);
+        return;
+    }
     const Transfer::Result result = Transfer::execute(*m_book, m_target, r);
+    if (upgrade.upgraded)
+        Messages::information(upgrade.message);
     if (!result.ok) {
         Messages::warning(result.message);
         return;

@@ -18,7 +18,12 @@ QString EntryColumns::text(const Row& e, int column) {
     case Kind:
         return operationKindName(e.kind);
     case State:
-        return e.undoneBy != 0 ? QStringLiteral("rückgängig gemacht") : QString();
+        // What last happened to it: an entry taken back and done again stands again; an undo
+        // whose redo stands is undone itself.
+        if (!e.inEffect)
+            return e.kind == OperationKind::Undo ? QStringLiteral("wiederholt")
+                                                 : QStringLiteral("rückgängig gemacht");
+        return e.undoneBy != 0 ? QStringLiteral("wiederholt") : QString();
     case Instance:
         return JournalTexts::programText(e);
     }
@@ -30,6 +35,16 @@ QVariant EntryColumns::tip(const Row& e, int column) {
         return e.name;
     if (column == Instance)
         return e.user + QStringLiteral("\nProgramm-Kennung ") + e.instance;
+    if (column == State && (e.undoneBy || e.redoneBy)) {
+        QStringList lines;
+        if (e.undoneBy)
+            lines << QStringLiteral("rückgängig gemacht mit Eintrag %1").arg(e.undoneBy);
+        if (e.redoneBy)
+            lines << QStringLiteral("wiederholt mit Eintrag %1").arg(e.redoneBy);
+        lines << (e.inEffect ? QStringLiteral("Die Änderung gilt.")
+                             : QStringLiteral("Die Änderung gilt nicht mehr."));
+        return lines.join(QLatin1Char('\n'));
+    }
     return {};
 }
 

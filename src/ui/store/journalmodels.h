@@ -6,10 +6,13 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 // The two lists of the journal window: the operations, and the values the chosen one
 // changed. Both are one read-only model over rows of their own kind; what differs, the
-// columns' texts and tips, is said by a description of the columns.
+// columns' texts and tips, is said by a description of the columns. Both read on in pages as
+// the list is scrolled: a long journal or an entry of ten thousand rows never holds up the
+// window.
 namespace JournalModels {
 
 template <class Columns> class List : public QAbstractTableModel {
@@ -17,12 +20,35 @@ public:
     using Row = typename Columns::Row;
     using QAbstractTableModel::QAbstractTableModel;
 
-    void set(QList<Row> rows) {
+    // The next page of rows; empty when there are no more.
+    using Pager = std::function<QList<Row>()>;
+
+    void set(QList<Row> rows, Pager more = {}) {
         beginResetModel();
         m_rows = std::move(rows);
+        m_more = std::move(more);
         endResetModel();
     }
     const QList<Row>& rows() const { return m_rows; }
+
+    bool canFetchMore(const QModelIndex& parent = {}) const override { return !parent.isValid() && m_more; }
+    void fetchMore(const QModelIndex& parent = {}) override {
+        if (parent.isValid() || !m_more)
+            return;
+        QList<Row> page = m_more();
+        if (page.isEmpty()) {
+            m_more = {};
+            return;
+        }
+        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + page.size()) - 1);
+        m_rows += std::move(page);
+        endInsertRows();
+    }
+    // Reads on until every row is there (for printing and export).
+    void fetchAll() {
+        while (canFetchMore())
+            fetchMore();
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(m_rows.size());
@@ -50,6 +76,7 @@ public:
 
 private:
     QList<Row> m_rows;
+    Pager m_more;
 };
 
 // The operations listed, newest first.
@@ -60,7 +87,8 @@ struct EntryColumns {
     // The whole text of a column, as printed and exported.
     static QString text(const Row& entry, int column);
     static QString shown(const Row& entry, int column) { return text(entry, column); }
-    // The full name, and the user and program id behind "Programm".
+    // The full name, the entries that took it back and did it again behind "Stand", and the
+    // user and program id behind "Programm".
     static QVariant tip(const Row& entry, int column);
     // A closing stands out.
     static QVariant font(const Row& entry);

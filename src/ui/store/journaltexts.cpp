@@ -1,7 +1,6 @@
 #include "journaltexts.h"
 
 #include "app/money.h"
-#include "bookings/bookingentry.h"
 #include "categories/categories.h"
 #include "store/booktables.h"
 
@@ -153,7 +152,7 @@ QString Reader::value(const QString& table, const QString& column, const QVarian
 QString Reader::record(const JournalRow& row) {
     const auto& columns = row.after.isEmpty() ? row.before : row.after;
     if (!sameName(row.table, kBookings))
-        return row.key.isEmpty() ? QString() : QStringLiteral("Nr. ") + row.key;
+        return otherRecord(row);
     QStringList parts;
     if (const QVariant date = valueIn(columns, QStringLiteral("Zahlungsdatum")); !date.isNull())
         parts << value(row.table, QStringLiteral("Zahlungsdatum"), date, columns);
@@ -172,35 +171,50 @@ QString Reader::record(const JournalRow& row) {
     return booking(row.key.toLongLong());
 }
 
+QString Reader::otherRecord(const JournalRow& row) {
+    const BookTable* table = BookTables::find(row.table);
+    if (table && !table->rowText.contains(QLatin1String("%1")))
+        return table->rowText; // the table's only row
+    if (row.key.isEmpty())
+        return QString();
+    const QString number = QStringLiteral("Nr. ") + row.key;
+    if (!table || table->nameColumn.isEmpty())
+        return number;
+    // The name as recorded, else as it stands now.
+    QVariant name = valueIn(row.after, table->nameColumn);
+    if (name.isNull())
+        name = valueIn(row.before, table->nameColumn);
+    QString text = name.isNull() ? QString() : name.toString();
+    if (name.isNull()) {
+        try {
+            text = m_records.name(row.table, row.key);
+        } catch (const DbError&) {
+            // The number alone still names it.
+        }
+    }
+    text = shortened(text.trimmed(), 60);
+    return text.isEmpty() ? number : text + QStringLiteral(" (") + number + QLatin1Char(')');
+}
+
 qint64 Reader::mainOfBooking(qint64 nr) {
-    auto it = m_bookingMains.constFind(nr);
-    if (it != m_bookingMains.cend())
-        return *it;
-    qint64 main = 0;
     try {
-        if (const BookingEntry::Shown shown = BookingEntry::loadShown(m_book, nr); shown.found)
-            main = Categories::mainNumber(m_book, shown.main).value_or(0);
+        return m_records.booking(nr).main;
     } catch (const DbError&) {
         // The sub-category then shows its number.
+        return 0;
     }
-    m_bookingMains.insert(nr, main);
-    return main;
 }
 
 QString Reader::booking(qint64 nr) {
-    auto it = m_bookings.constFind(nr);
-    if (it != m_bookings.cend())
-        return *it;
     QString text = QStringLiteral("Buchung Nr. %1").arg(nr);
     try {
-        if (const BookingEntry::Shown shown = BookingEntry::loadShown(m_book, nr); shown.found)
+        if (const JournalRecords::Booking b = m_records.booking(nr); b.found)
             text = QStringLiteral("Buchung vom %1, %2, %3 / %4")
-                       .arg(shown.date.toString(QStringLiteral("dd.MM.yyyy")), shown.amount.toCurrency(),
-                            shown.main, shown.sub);
+                       .arg(b.date.toString(QStringLiteral("dd.MM.yyyy")), b.amount.toCurrency(), b.mainName,
+                            b.subName);
     } catch (const DbError&) {
         // The number alone still names it.
     }
-    m_bookings.insert(nr, text);
     return text;
 }
 

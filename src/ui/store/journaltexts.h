@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/journal.h"
+#include "store/journalrecords.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,17 +30,18 @@ QString subjectOf(const JournalEntry& entry);
 // empty before, a deleted one with an empty after.
 struct Line {
     QString table;  // as the windows name it: "Buchungen", "Firmen"
-    QString record; // "Buchung vom 15.03.2025, -12,50 €, Auto / Tanken", "Nr. 7"
+    QString record; // "Buchung vom 15.03.2025, -12,50 €, Auto / Tanken", "Stadtwerke (Nr. 7)"
     QString change; // "neu", "geändert", "gelöscht"
     QString column; // as the windows label it: "Summe", "Passwort"
     QString before;
     QString after;
 };
 
-// Category names are looked up once for all lines read through one instance.
+// Category names, bookings and the names of rows are looked up once for all lines read
+// through one instance.
 class Reader {
 public:
-    explicit Reader(Book& book) : m_book(book) {}
+    explicit Reader(Book& book) : m_book(book), m_records(book) {}
     QVector<Line> lines(const JournalRow& row);
     // What a row is about, in a few words (see Line::record).
     QString record(const JournalRow& row);
@@ -54,12 +56,13 @@ private:
     // A booking as it stands now: date, amount and categories.
     QString booking(qint64 nr);
     qint64 mainOfBooking(qint64 nr);
+    // A row of another table by the value that names it and its number.
+    QString otherRecord(const JournalRow& row);
 
     Book& m_book;
+    JournalRecords m_records;
     QHash<qint64, QString> m_mains;
     QHash<QPair<qint64, qint64>, QString> m_subs;
-    QHash<qint64, QString> m_bookings;
-    QHash<qint64, qint64> m_bookingMains;
     qint64 m_key = 0; // the booking whose row is being read
 };
 

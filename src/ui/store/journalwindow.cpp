@@ -31,6 +31,10 @@ using JournalModels::EntryColumns;
 
 namespace {
 
+// Entries and changed values are read in pages of these sizes as the lists are scrolled.
+constexpr int kEntryPage = 200;
+constexpr int kChangePage = 200;
+
 QString dateText(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
@@ -229,6 +233,7 @@ void JournalWindow::setSession(BookSession* session) {
     connect(session, &BookSession::opened, this, follow);
     connect(session, &BookSession::closed, this, [this] {
         m_bookingNr = 0;
+        m_shownEntry = 0;
         m_entries->set({});
         m_changes->set({});
         updateFilterTexts();
@@ -237,6 +242,7 @@ void JournalWindow::setSession(BookSession* session) {
 
 void JournalWindow::bookOpened() {
     m_bookingNr = 0;
+    m_shownEntry = 0;
     m_stale = true;
     updateFilterTexts();
     if (isVisible())
@@ -304,26 +310,55 @@ void JournalWindow::reload() {
                               ? m_entries->rows().value(m_entryList->currentIndex().row()).id
                               : 0;
     QList<JournalEntry> entries;
+    qint64 total = 0;
+    Entries::Pager more;
     if (bookOpen()) {
         try {
-            entries = Journal::entries(m_session->book(), filter());
-            // Newest first.
-            std::sort(entries.begin(), entries.end(),
-                      [](const JournalEntry& a, const JournalEntry& b) { return a.id > b.id; });
+            Book& book = m_session->book();
+            const JournalFilter f = filter();
+            total = Journal::count(book, f);
+            entries = Journal::newestEntries(book, f, 0, kEntryPage);
+            // Older entries are read as the list is scrolled down to them.
+            if (entries.size() == kEntryPage) {
+                QPointer<BookSession> session = m_session;
+                auto oldest = std::make_shared<qint64>(entries.last().id);
+                more = [session, f, oldest]() -> QList<JournalEntry> {
+                    if (!session || !session->isOpen() || *oldest <= 1)
+                        return {};
+                    try {
+                        const QList<JournalEntry> page =
+                            Journal::newestEntries(session->book(), f, *oldest, kEntryPage);
+                        if (!page.isEmpty())
+                            *oldest = page.last().id;
+                        return page;
+                    } catch (const DbError&) {
+                        return {};
+                    }
+                };
+            }
         } catch (const DbError& e) {
             m_countLabel->setText(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
             m_entries->set({});
             m_changes->set({});
+            m_shownEntry = 0;
             return;
         }
     }
-    m_entries->set(std::move(entries));
-    m_countLabel->setText(countText(m_entries->rowCount(), "Eintrag", "Einträge"));
+    m_entries->set(std::move(entries), std::move(more));
+    m_countLabel->setText(countText(total, "Eintrag", "Einträge"));
     m_closingLabel->setText(bookOpen() ? closingText() : QString());
-    const QList<JournalEntry>& listed = m_entries->rows();
-    const auto at = std::find_if(listed.begin(), listed.end(),
-                                 [chosen](const JournalEntry& e) { return e.id == chosen; });
-    chooseRow(at == listed.end() ? -1 : int(at - listed.begin()));
+    int row = -1;
+    if (chosen > 0) {
+        // An entry chosen further down the list than the first page is read up to again.
+        while (m_entries->canFetchMore() && !m_entries->rows().isEmpty() &&
+               m_entries->rows().last().id > chosen)
+            m_entries->fetchMore();
+        const QList<JournalEntry>& listed = m_entries->rows();
+        const auto at = std::find_if(listed.begin(), listed.end(),
+                                     [chosen](const JournalEntry& e) { return e.id == chosen; });
+        row = at == listed.end() ? -1 : int(at - listed.begin());
+    }
+    chooseRow(row);
     if (m_bookingNr != 0)
         updateFilterTexts();
 }
@@ -332,6 +367,7 @@ void JournalWindow::chooseRow(int row) {
     if (row < 0 || row >= m_entries->rowCount()) {
         m_entryList->setCurrentIndex(QModelIndex());
         m_changes->set({});
+        m_shownEntry = 0;
         return;
     }
     m_entryList->setCurrentIndex(m_entries->index(row, 0));
@@ -343,20 +379,52 @@ void JournalWindow::showChanges() {
     const QModelIndex current = m_entryList->currentIndex();
     if (!current.isValid() || !bookOpen()) {
         m_changes->set({});
+        m_shownEntry = 0;
         return;
     }
-    QVector<JournalTexts::Line> lines;
+    const qint64 id = m_entries->rows().at(current.row()).id;
+    // The same entry read anew (another change of the book) keeps the rows already shown.
+    if (id == m_shownEntry && m_changes->rowCount() > 0)
+        return;
+    m_shownEntry = id;
+    // The rows are read and worded a page at a time: the first page now, the next ones as the
+    // list is scrolled to them.
+    struct Paging {
+        std::unique_ptr<JournalRowReader> rows;
+        std::unique_ptr<JournalTexts::Reader> texts;
+    };
+    auto paging = std::make_shared<Paging>();
+    QPointer<BookSession> session = m_session;
+    auto page = [paging, session]() -> QVector<JournalTexts::Line> {
+        QVector<JournalTexts::Line> lines;
+        if (!session || !session->isOpen() || !paging->rows)
+            return lines;
+        try {
+            while (lines.size() < kChangePage && !paging->rows->atEnd())
+                for (const JournalRow& row : paging->rows->next(kChangePage))
+                    lines += paging->texts->lines(row);
+        } catch (const DbError& e) {
+            JournalTexts::Line failed;
+            failed.record = QStringLiteral("Die Zeilen ließen sich nicht lesen: ") + e.message();
+            lines << failed;
+            paging->rows.reset();
+        }
+        return lines;
+    };
+    QVector<JournalTexts::Line> first;
     try {
         Book& book = m_session->book();
-        JournalTexts::Reader reader(book);
-        for (const JournalRow& row : Journal::rows(book, m_entries->rows().at(current.row()).id))
-            lines += reader.lines(row);
+        paging->rows = std::make_unique<JournalRowReader>(book, id);
+        paging->texts = std::make_unique<JournalTexts::Reader>(book);
+        first = page();
     } catch (const DbError& e) {
         JournalTexts::Line failed;
         failed.record = QStringLiteral("Die Zeilen ließen sich nicht lesen: ") + e.message();
-        lines = {failed};
+        m_changes->set({failed});
+        return;
     }
-    m_changes->set(std::move(lines));
+    const bool more = paging->rows && !paging->rows->atEnd();
+    m_changes->set(std::move(first), more ? Changes::Pager(page) : Changes::Pager());
 }
 
 void JournalWindow::updateFilterTexts() {
@@ -377,12 +445,15 @@ void JournalWindow::updateFilterTexts() {
     if (bookOpen() && m_entries->rowCount() > 0) {
         try {
             JournalTexts::Reader reader(m_session->book());
-            for (const JournalRow& row : Journal::rows(m_session->book(), m_entries->rows().first().id))
-                if (row.table.compare(QLatin1String("Zahlungen_TB"), Qt::CaseInsensitive) == 0 &&
-                    row.key == QString::number(m_bookingNr)) {
-                    record = reader.record(row);
-                    break;
-                }
+            JournalRowReader rows(m_session->book(), m_entries->rows().first().id);
+            for (bool found = false; !found && !rows.atEnd();)
+                for (const JournalRow& row : rows.next(kChangePage))
+                    if (!found &&
+                        row.table.compare(QLatin1String("Zahlungen_TB"), Qt::CaseInsensitive) == 0 &&
+                        row.key == QString::number(m_bookingNr)) {
+                        record = reader.record(row);
+                        found = true;
+                    }
         } catch (const DbError&) {
         }
     }
@@ -494,6 +565,7 @@ Report JournalWindow::report() {
     };
     QVector<Printed> rows;
     if (bookOpen()) {
+        m_entries->fetchAll();
         QString lastRecord;
         for (const FlatLine& f : flatten(m_session->book(), m_entries->rows())) {
             if (f.first) {
@@ -561,6 +633,7 @@ bool JournalWindow::exportCsv() {
     }
     std::vector<FlatLine> lines;
     try {
+        m_entries->fetchAll();
         lines = flatten(m_session->book(), m_entries->rows());
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());

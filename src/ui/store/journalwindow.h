@@ -76,7 +76,8 @@ public:
     QPushButton* purgeButton() const { return m_purgeButton; }
     // How far the book is closed ("Abgeschlossen bis …").
     QLabel* closingLabel() const { return m_closingLabel; }
-    // The entries listed and the rows of the one chosen, as the lists show them.
+    // The entries listed and the rows of the one chosen, as the lists show them (as far as
+    // they are read: both lists read on in pages as they are scrolled).
     int entryCount() const;
     QStringList entryTexts(int row) const;
     int changeCount() const;
@@ -112,6 +113,7 @@ private:
     QLabel* m_closingLabel = nullptr;
     QPushButton* m_purgeButton = nullptr;
     qint64 m_bookingNr = 0;
+    qint64 m_shownEntry = 0; // whose rows the lower list shows
     QString m_bookingText;
     bool m_stale = false;
 };

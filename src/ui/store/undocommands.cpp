@@ -56,9 +56,14 @@ void UndoCommands::setSession(BookSession* session) {
         disconnect(m_session, nullptr, this, nullptr);
     m_session = session;
     if (session) {
-        // Every committed change of the book and every change another program made.
-        connect(session, &BookSession::changed, this, &UndoCommands::refresh);
-        connect(session, &BookSession::changedExternally, this, &UndoCommands::refresh);
+        // Every committed change of the book and every change another program made; either may
+        // clear the way for a step refused before.
+        const auto follow = [this] {
+            m_refused = Refused();
+            refresh();
+        };
+        connect(session, &BookSession::changed, this, follow);
+        connect(session, &BookSession::changedExternally, this, follow);
         connect(session, &BookSession::opened, this, &UndoCommands::refresh);
         connect(session, &BookSession::closed, this, &UndoCommands::refresh);
     }
@@ -67,22 +72,41 @@ void UndoCommands::setSession(BookSession* session) {
 
 void UndoCommands::refresh() {
     std::optional<JournalEntry> undo, redo;
+    QString undoBlocked, redoBlocked;
     if (m_session && m_session->isOpen()) {
+        Book& book = m_session->book();
         try {
-            undo = Journal::nextUndo(m_session->book());
-            redo = Journal::nextRedo(m_session->book());
+            undo = Journal::nextUndo(book);
+            redo = Journal::nextRedo(book);
+            // A step the core would refuse is shown, but not offered.
+            if (undo)
+                undoBlocked = blockedReason(book, *undo, false);
+            if (redo)
+                redoBlocked = blockedReason(book, *redo, true);
         } catch (const DbError&) {
             // A journal that cannot be read offers nothing to take back.
+            undo.reset();
+            redo.reset();
         }
     }
-    m_undo->setText(undo ? QStringLiteral("Rückgängig: ") +
-                               Keyboard::literalMenuText(JournalTexts::subjectOf(*undo))
-                         : QStringLiteral("Rückgängig"));
-    m_undo->setEnabled(undo.has_value());
-    m_redo->setText(redo ? QStringLiteral("Wiederholen: ") +
-                               Keyboard::literalMenuText(JournalTexts::subjectOf(*redo))
-                         : QStringLiteral("Wiederholen"));
-    m_redo->setEnabled(redo.has_value());
+    show(m_undo, QStringLiteral("Rückgängig"), undo, undoBlocked);
+    show(m_redo, QStringLiteral("Wiederholen"), redo, redoBlocked);
+}
+
+QString UndoCommands::blockedReason(Book& book, const JournalEntry& entry, bool redo) const {
+    if (m_refused.entry == entry.id && m_refused.redo == redo)
+        return m_refused.reason;
+    return Journal::refusal(book, entry, redo);
+}
+
+void UndoCommands::show(QAction* action, const QString& verb, const std::optional<JournalEntry>& entry,
+                        const QString& blocked) {
+    action->setText(entry ? verb + QStringLiteral(": ") +
+                                Keyboard::literalMenuText(JournalTexts::subjectOf(*entry))
+                          : verb);
+    action->setEnabled(entry.has_value() && blocked.isEmpty());
+    action->setToolTip(blocked.isEmpty() ? action->text() : blocked);
+    action->setStatusTip(blocked);
 }
 
 bool UndoCommands::undo() {
@@ -112,6 +136,10 @@ bool UndoCommands::run(bool redo) {
         // The change that stands in the way may come from another program: the views show
         // it before the user reads why.
         m_session->checkExternalChanges();
+        // Until the book changes again the step is not offered any more.
+        if (outcome.entry)
+            m_refused = {outcome.entry, redo, outcome.refusal};
+        refresh();
         Messages::warning(outcome.refusal,
                           redo ? QStringLiteral("Wiederholen") : QStringLiteral("Rückgängig"));
     }

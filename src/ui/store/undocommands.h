@@ -4,12 +4,15 @@
 // the main menu (MenuRueckgaengig, MenuWiederholen) and at the head of the bookings grid's
 // popup. Their texts follow the journal after every change of the book; without an
 // operation to take back or do again they read "Rückgängig" / "Wiederholen" and are off. A
-// refusal of the core (a later change touched the same rows) is shown with its reason; the
-// views follow the book's change notes as after any other write.
+// step the core would refuse (a later change touched the same values) keeps its text but is
+// off, its reason as the tip; one refused when tried (another program, the other book of a
+// transfer) is shown with its reason and not offered again until the book changes. The views
+// follow the book's change notes as after any other write.
 //
 // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z belong to a text field that has the focus (the search
 // field, a note sheet, a remark): there they undo the typing, not the book.
 
+#include "store/journal.h"
 #include "ui/common/mainpart.h"
 
 #include <QPointer>
@@ -46,6 +49,17 @@ protected:
 
 private:
     bool run(bool redo);
+    QString blockedReason(Book& book, const JournalEntry& entry, bool redo) const;
+    static void show(QAction* action, const QString& verb, const std::optional<JournalEntry>& entry,
+                     const QString& blocked);
+
+    // The step last refused, until the book changes.
+    struct Refused {
+        qint64 entry = 0;
+        bool redo = false;
+        QString reason;
+    };
+    Refused m_refused;
 
     QPointer<BookSession> m_session;
     QAction* m_undo = nullptr;

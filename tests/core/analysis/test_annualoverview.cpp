@@ -41,6 +41,7 @@ struct YearFixture {
         salary = fx.addCostCentre("Ulmo", "Gehalt", 3, 2, true);
         retired = fx.addCostCentre("Altfirma", "Alt", 2, 2);
         previousYearOnly = fx.addCostCentre("Leerfirma", "Leer", 2, 2);
+        FixtureWrites fixture(fx.book);
         Query(fx.book, "update Kundennummer_TB set inaktiv = -1 where Beschreibung = 'Alt'").exec();
         auto book = [&](qint64 costCentre, int category, const QDate& d, double amount) {
             TestBooking r;
@@ -180,6 +181,7 @@ private Q_SLOTS:
         const QVector<OverviewCostCentre> all = overviewCostCentres(y.fx.book, allScope());
         QCOMPARE(all.size(), 4);
 
+        FixtureWrites fixture(y.fx.book);
         Query(y.fx.book, "update Kundennummer_TB set inaktiv = -1 where Beschreibung = 'Leer'").exec();
         CategoryTreeOptions o;
         o.mode = CategoryTreeOptions::Mode::Annual;
@@ -222,6 +224,7 @@ private Q_SLOTS:
         TestHome home;
         BookingFixture fx(home.file("g19.mdb"));
         for (int i = 0; i < 22; ++i) {
+            FixtureWrites fixture(fx.book);
             Query q(fx.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) "
                              "values (:n, -1, -1, 0)");
             q.bind("n", QString("K%1").arg(i, 2, 10, QChar('0')));
@@ -241,8 +244,9 @@ private Q_SLOTS:
         QCOMPARE(rows.first().name, QString("K00"));
         QCOMPARE(rows.last().name, QString("K18"));
 
-        fx.book.exec("drop view Abfrage2");
-        fx.book.exec("drop table Zahlungen_TB");
+        FixtureWrites fixture(fx.book);
+        fixtureExec(fx.book, "drop view Abfrage2");
+        fixtureExec(fx.book, "drop table Zahlungen_TB");
         QVERIFY(!fixedCostTotals(fx.book, nullptr, 2024).ok());
     }
 
@@ -282,7 +286,8 @@ private Q_SLOTS:
     // A book that cannot be read shows no figures and says why.
     void unreadableBookGivesNoFigures() {
         YearFixture y;
-        y.fx.book.exec("drop table Zahlungen_TB");
+        FixtureWrites fixture(y.fx.book);
+        fixtureExec(y.fx.book, "drop table Zahlungen_TB");
         const AnnualOverview o = computeOverview(y.fx.book, nullptr, allScope(), 2024);
         QVERIFY(!o.error.isEmpty());
         QVERIFY(o.rows.isEmpty());

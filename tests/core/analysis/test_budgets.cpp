@@ -384,9 +384,12 @@ private slots:
         b.amount = -5;
         fx.add(b);
         QVERIFY(follow().isEmpty());
-        Query del(fx.book, "delete from Zahlungen_TB where Nr = :n");
-        del.bind("n", second);
-        del.exec();
+        {
+            FixtureWrites fixture(fx.book);
+            Query del(fx.book, "delete from Zahlungen_TB where Nr = :n");
+            del.bind("n", second);
+            del.exec();
+        }
         fx.book.noteChanged(BookChange::Bookings, {second});
         QVERIFY(follow().isEmpty());
         b.amount = -200;

@@ -40,6 +40,7 @@ struct EvalFixture {
         const qint64 electricity = fx.addCostCentre("Stadtwerke", "Strom", 2, 2); // Einkauf
         const qint64 car = fx.addCostCentre("Hansa", "KFZ-Versicherung", 1, 6);   // Auto
         const qint64 salary = fx.addCostCentre("Ulmo", "Gehalt", 3, 2, true);     // Gehalt
+        FixtureWrites fixture(fx.book);
         Query(fx.book, "update Kundennummer_TB set unterkat_id = 5 where KundenNr = " + QString::number(car))
             .exec();
         auto fixed = [&](qint64 costCentre, int category, int sub, const QDate& d, double amount) {
@@ -181,6 +182,7 @@ private Q_SLOTS:
             r.costCentre = int(salary);
             const qint64 nr = fx.add(r);
             // Money given back on an income contract is still a booking of it.
+            FixtureWrites fixture(fx.book);
             Query q(fx.book, "update Zahlungen_TB set Einnahme = -1 where Nr = :n");
             q.bind("n", nr);
             q.exec();
@@ -207,6 +209,7 @@ private Q_SLOTS:
     // then sorted either way.
     void detailBars() {
         EvalFixture f;
+        FixtureWrites fixture(f.fx.book);
         Query(f.fx.book,
               "update Hauptkat set Hauptkategorie = 'Einkauf und Lebensmittel' where KategorieNr = 2")
             .exec();

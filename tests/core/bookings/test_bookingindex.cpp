@@ -18,6 +18,7 @@ using namespace Bookings;
 namespace {
 
 qint64 insertMain(Book& book, const QString& name) {
+    FixtureWrites fixture(book);
     Query q(book,
             "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values (:n, 0, "
             "-1, 50)");
@@ -27,6 +28,7 @@ qint64 insertMain(Book& book, const QString& name) {
 }
 
 qint64 insertSub(Book& book, qint64 main, const QString& name) {
+    FixtureWrites fixture(book);
     Query q(book, "insert into Unterkat (KategorieNr, Unterkategorie) values (:k, :n)");
     q.bind("k", main);
     q.bind("n", name);
@@ -36,6 +38,7 @@ qint64 insertSub(Book& book, qint64 main, const QString& name) {
 
 qint64 insertCostCentre(Book& book, const QString& companyName, const QString& name, qint64 category,
                         qint64 subcategory, int interval, bool income) {
+    FixtureWrites fixture(book);
     Query a(book, "insert into Adressen_TB (Firma) values (:f)");
     a.bind("f", companyName);
     a.exec();
@@ -59,6 +62,7 @@ struct Raw {
 };
 
 qint64 insertRaw(Book& book, const Raw& r) {
+    FixtureWrites fixture(book);
     Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
                   "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Ohnewertung, abgleich, Karte) values "
                   "(:d, :b, :e, :kb, :f, :k, :u, :a, :kn, :ow, :ab, :ka)");
@@ -243,6 +247,7 @@ Names generate(Book& book, unsigned seed, int singles = 1500, int contractCopies
     r.income = 1;
     insertRaw(book, r);
 
+    FixtureWrites fixture(book);
     Query(book, "update Ueberwachungstabelle set hK_nr = 1, uk_nr = 2 where UeNr = 1").exec();
     Query w(book, "update Ueberwachungstabelle set hK_nr = :k, uk_nr = 0 where UeNr = 2");
     w.bind("k", n.haus2);
@@ -680,31 +685,43 @@ private Q_SLOTS:
         QVERIFY(Reconcile::toggle(book, firstOfMarch[0]));
         follow("reconcile", BookChange::Bookings, {firstOfMarch[0]});
 
-        Query del(book, "delete from Zahlungen_TB where Nr = :n");
-        del.bind("n", firstOfMarch[1]);
-        del.exec();
+        {
+            FixtureWrites behindTheIndex(book);
+            Query del(book, "delete from Zahlungen_TB where Nr = :n");
+            del.bind("n", firstOfMarch[1]);
+            del.exec();
+        }
         follow("delete", BookChange::Bookings, {firstOfMarch[1], qint64(987654)});
 
         // The highest number goes and another booking takes it over; a number noted twice
         // is still one row.
         const qint64 highest = Query::scalar(book, "select max(Nr) from Zahlungen_TB").toLongLong();
-        Query dropHighest(book, "delete from Zahlungen_TB where Nr = :n");
-        dropHighest.bind("n", highest);
-        dropHighest.exec();
+        {
+            FixtureWrites behindTheIndex(book);
+            Query dropHighest(book, "delete from Zahlungen_TB where Nr = :n");
+            dropHighest.bind("n", highest);
+            dropHighest.exec();
+        }
         follow("delete the highest", BookChange::Bookings, {highest});
         row.date = QDate(2022, 2, 2);
         const qint64 next = BookingEntry::insertBooking(book, row);
         follow("insert above all", BookChange::Bookings, {next});
         follow("noted again", BookChange::Bookings, {next});
-        Query renumber(book, "update Zahlungen_TB set Nr = :high where Nr = :nr");
-        renumber.bind("high", highest);
-        renumber.bind("nr", next);
-        renumber.exec();
+        {
+            FixtureWrites behindTheIndex(book);
+            Query renumber(book, "update Zahlungen_TB set Nr = :high where Nr = :nr");
+            renumber.bind("high", highest);
+            renumber.bind("nr", next);
+            renumber.exec();
+        }
         follow("renumber", BookChange::Bookings, {next, highest});
 
-        other.exec(
-            "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values ('Konto', "
-            "0, -1, 12)");
+        {
+            FixtureWrites fixture(other);
+            fixtureExec(other,
+                        "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+                        "('Konto', 0, -1, 12)");
+        }
         Transfer::Request t;
         t.date = QDate(2024, 3, 15);
         t.amountText = "50";
@@ -735,19 +752,22 @@ private Q_SLOTS:
         follow("series", BookChange::Bookings, series);
 
         // Names: a renamed category, a company that goes away (its bookings leave the
-        // view), an interval renamed.
-        Query(book, "update Hauptkat set Hauptkategorie = 'Aachen' where KategorieNr = 2").exec();
+        // view), an interval renamed; written behind the index, which is told by hand.
+        auto behind = [&book](const QString& sql) {
+            FixtureWrites fixture(book);
+            Query(book, sql).exec();
+        };
+        behind("update Hauptkat set Hauptkategorie = 'Aachen' where KategorieNr = 2");
         follow("rename category", BookChange::Categories, {});
-        Query(book, "delete from Adressen_TB where Firma = 'Stadtwerke'").exec();
+        behind("delete from Adressen_TB where Firma = 'Stadtwerke'");
         follow("remove company", BookChange::Companies, {});
-        Query(book, "update Fristen_TB set Zahlungsweise = 'zweimonatlich' where FristenNr = 3").exec();
+        behind("update Fristen_TB set Zahlungsweise = 'zweimonatlich' where FristenNr = 3");
         follow("rename interval", BookChange::Intervals, {});
-        Query(book, "update Kundennummer_TB set Beschreibung = 'Lohn' where Beschreibung = 'Gehalt Anna'")
-            .exec();
+        behind("update Kundennummer_TB set Beschreibung = 'Lohn' where Beschreibung = 'Gehalt Anna'");
         follow("rename cost centre", BookChange::CostCentres, {});
 
         // Many or unknown bookings: a full reload.
-        Query(book, "update Zahlungen_TB set abgleich = 0 where Zahlungsdatum >= '2025-01-01'").exec();
+        behind("update Zahlungen_TB set abgleich = 0 where Zahlungsdatum >= '2025-01-01'");
         index.apply(book, BookChange::Bookings, {}, true);
         QCOMPARE(freshDiff(book, index), QString());
 
@@ -826,6 +846,7 @@ private Q_SLOTS:
         Book book;
         openNewBook(book, home.file("gross.mdb"));
         {
+            FixtureWrites fixture(book);
             Transaction t(book);
             sqlite3* db = book.handle();
             sqlite3_stmt* st = nullptr;
@@ -878,6 +899,7 @@ private Q_SLOTS:
         QVERIFY(index.isLoaded());
         QVERIFY(!index.isReady());
         QVERIFY2(index.unusableReason().contains(QString::number(odd)), qPrintable(index.unusableReason()));
+        FixtureWrites fixture(book);
         Query(book, "update Zahlungen_TB set Zahlungsdatum = '2024-03-15' where Nr = " + QString::number(odd))
             .exec();
         index.apply(book, BookChange::Bookings, {odd}, false);
@@ -892,8 +914,8 @@ private Q_SLOTS:
         index.apply(book, BookChange::Bookings, {odd}, false);
         QVERIFY(index.isReady());
 
-        book.exec("drop view Abfrage2");
-        book.exec("drop table Zahlungen_TB");
+        fixtureExec(book, "drop view Abfrage2");
+        fixtureExec(book, "drop table Zahlungen_TB");
         QVERIFY_THROWS_EXCEPTION(DbError, index.load(book));
     }
 

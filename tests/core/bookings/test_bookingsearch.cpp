@@ -16,6 +16,7 @@ qint64 raw(double euro) {
 
 qint64 company(Book& b, const QString& companyName, const QString& description, const QString& number,
                int category) {
+    FixtureWrites fixture(b);
     Query a(b, "insert into Adressen_TB (Firma) values (:f)");
     a.bind("f", companyName);
     a.exec();
@@ -305,9 +306,12 @@ private Q_SLOTS:
 
         // A changed remark is found after the copy follows the change.
         const qint64 nr = plain.firstKey();
-        Query change(book, "update Zahlungen_TB set Infos = 'Kaminkehrer' where Nr = :n");
-        change.bind("n", nr);
-        change.exec();
+        {
+            FixtureWrites fixture(book);
+            Query change(book, "update Zahlungen_TB set Infos = 'Kaminkehrer' where Nr = :n");
+            change.bind("n", nr);
+            change.exec();
+        }
         index.apply(book, BookChange::Bookings, {nr}, false);
         QVERIFY(findBookings(index, SearchQuery::parse("kaminkehrer"))->contains(nr));
         QCOMPARE(index.remarks().text(qint32(nr)), QString("kaminkehrer"));

@@ -82,7 +82,10 @@ private Q_SLOTS:
         QCOMPARE(s.balance(), eur(-50));
 
         // The sums switch with the income still open: the balance leaves it out.
-        Query(fx.book, "update Zahlungen_TB set abgleich = 0 where Zahlungsbetrag = 1000").exec();
+        {
+            FixtureWrites fixture(fx.book);
+            Query(fx.book, "update Zahlungen_TB set abgleich = 0 where Zahlungsbetrag = 1000").exec();
+        }
         s = computeSums(BookingList::load(fx.book, month(2024, 3)), false);
         QCOMPARE(s.shownBalance(true), eur(-230));
         QCOMPARE(s.shownBalance(false), eur(770));
@@ -137,10 +140,13 @@ private Q_SLOTS:
     void previewInJanuary() {
         TestHome home;
         BookingFixture fx(home.file("p.mdb"));
-        Query(fx.book, "update Ueberwachungstabelle set hK_nr = 1, uk_nr = 2 where UeNr = 1")
-            .exec(); // Auto / Tanken
-        Query(fx.book, "update Ueberwachungstabelle set hK_nr = 2, uk_nr = 0 where UeNr = 2")
-            .exec(); // Einkauf
+        {
+            FixtureWrites fixture(fx.book);
+            Query(fx.book, "update Ueberwachungstabelle set hK_nr = 1, uk_nr = 2 where UeNr = 1")
+                .exec(); // Auto / Tanken
+            Query(fx.book, "update Ueberwachungstabelle set hK_nr = 2, uk_nr = 0 where UeNr = 2")
+                .exec(); // Einkauf
+        }
         BookingFixture::Row r;
         r.category = 1;
         r.subcategory = 2;
@@ -295,9 +301,13 @@ private Q_SLOTS:
         f.descending = true;
         QCOMPARE(amounts(BookingList::load(fx.book, f)), (QList<double>{-4, -3, -2, -1}));
         // Names in German order: umlauts with their letters, case ignored.
-        Query(fx.book, "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
-                       "('Ärzte', -1, -1, 11)")
-            .exec();
+        {
+            FixtureWrites fixture(fx.book);
+            Query(fx.book,
+                  "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+                  "('Ärzte', -1, -1, 11)")
+                .exec();
+        }
         fx.add(QDate(2024, 2, 3), -5, false, false, 11); // Ärzte
         fx.add(QDate(2024, 2, 3), -6, false, false, 10); // Urlaub
         f.descending = false;
@@ -351,15 +361,15 @@ private Q_SLOTS:
         QVERIFY(
             !sumBetween(fx.book, "Zahlungsbetrag", "Zahlungen_TB", "Zahlungsdatum", "31.2.2025", "x").ok());
 
-        fx.book.exec("drop table Ueberwachungstabelle");
+        fixtureExec(fx.book, "drop table Ueberwachungstabelle");
         Preview p = computePreview(fx.book, 2024, 3, QDate(2024, 3, 10));
         QVERIFY(!p.slot[0].ok && !p.slot[1].ok);
         QVERIFY(p.fixedOk);
         QVERIFY(!p.error.isEmpty());
         QVERIFY(!readWatchSlots(fx.book).ok());
 
-        fx.book.exec("drop view Abfrage2");
-        fx.book.exec("drop table Zahlungen_TB");
+        fixtureExec(fx.book, "drop view Abfrage2");
+        fixtureExec(fx.book, "drop table Zahlungen_TB");
         QVERIFY(!nextMonthBalance(fx.book, 2024, 3).ok());
         QVERIFY(!categorySum(fx.book, {1, 0}, 2024, 4, false).ok());
         p = computePreview(fx.book, 2024, 3, QDate(2024, 3, 10));

@@ -74,7 +74,7 @@ private Q_SLOTS:
         QFETCH(QString, after);
         QFETCH(QString, expected);
         ShopBook b;
-        b.book.exec("delete from TblLaden where Ordnung > 2 and Laden <> 'Kaufland'");
+        fixtureExec(b.book, "delete from TblLaden where Ordnung > 2 and Laden <> 'Kaufland'");
         // Positions of an older book may have gaps; the new shop never ties with another.
         QCOMPARE(b.shops(), QString("Aldi@1, Netto (Rot)@2, Kaufland@4"));
         const auto r = Shops::add(b.book, "  Bäckerei Müller ", after.isEmpty() ? 0 : b.id(after));
@@ -118,7 +118,7 @@ private Q_SLOTS:
 
     void deleteRenumbers() {
         ShopBook b;
-        b.book.exec("delete from TblLaden where Ordnung > 6");
+        fixtureExec(b.book, "delete from TblLaden where Ordnung > 6");
         const qint64 third = b.id("Netto (Schwarz)");
         Shops::remove(b.book, b.id("Netto (Rot)"));
         QCOMPARE(b.shops(), QString("Aldi@1, Netto (Schwarz)@2, Kaufland@3, Rossmann@4, Lidel@5"));
@@ -167,9 +167,9 @@ private Q_SLOTS:
     void favouritesWithTies() {
         ShopBook b;
         // An older book with two favourites on one position and a gap.
-        b.book.exec("insert into Fav_Tabelle (Favorit, isteinnahme, Reihenfolge) values ('A', 0, 1)");
-        b.book.exec("insert into Fav_Tabelle (Favorit, isteinnahme, Reihenfolge) values ('B', 0, 1)");
-        b.book.exec("insert into Fav_Tabelle (Favorit, isteinnahme, Reihenfolge) values ('C', 0, 5)");
+        fixtureExec(b.book, "insert into Fav_Tabelle (Favorit, isteinnahme, Reihenfolge) values ('A', 0, 1)");
+        fixtureExec(b.book, "insert into Fav_Tabelle (Favorit, isteinnahme, Reihenfolge) values ('B', 0, 1)");
+        fixtureExec(b.book, "insert into Fav_Tabelle (Favorit, isteinnahme, Reihenfolge) values ('C', 0, 5)");
         const auto favs = ChartFavourites::list(b.book);
         QVERIFY(ChartFavourites::move(b.book, favs.at(2).id, -1));
         QCOMPARE(b.favourites(), QString("A@1, C@2, B@3"));

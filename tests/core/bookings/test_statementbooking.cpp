@@ -360,7 +360,7 @@ private Q_SLOTS:
         QFETCH(bool, withIndex);
         Fixture fx(withIndex);
         // A company of the same name with fixed costs on "Steuern / Grundstück".
-        fx.book.exec("insert into Adressen_TB (Firma) values ('Stadtwerke Mühlheim GmbH')");
+        fixtureExec(fx.book, "insert into Adressen_TB (Firma) values ('Stadtwerke Mühlheim GmbH')");
         const int company = Query::scalar(fx.book, "select max(AdressenNr) from Adressen_TB").toInt();
         for (int m = 1; m <= 3; ++m)
             addTestBooking(fx.book, {.date = QDate(2023, m, 5),
@@ -404,8 +404,8 @@ private Q_SLOTS:
         QCOMPARE(p.lines[2].chosen, kFood);
 
         // A deleted category is never proposed.
-        fx.book.exec("update Zahlungen_TB set Unterkat_id = 99 where Adressen_id = " +
-                     QString::number(company));
+        fixtureExec(fx.book, "update Zahlungen_TB set Unterkat_id = 99 where Adressen_id = " +
+                                 QString::number(company));
         const Preview q = fx.preview("sparkasse.csv");
         QCOMPARE(int(q.lines[0].source), int(ProposalSource::Company));
         QCOMPARE(q.lines[0].chosen, (Target{0, 1, company}));
@@ -434,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(r.error, QString("Zeile 3: Für diese Buchung ist keine Kategorie gewählt."));
         // A category deleted after the preview, on a line after others were written.
         p.lines[1].chosen = {6, 21, 1};
-        fx.book.exec("delete from Unterkat where Nr = 21");
+        fixtureExec(fx.book, "delete from Unterkat where Nr = 21");
         r = writeImport(fx.book, p);
         QVERIFY(!r.ok);
         QCOMPARE(r.error, QString("Zeile 3: Die gewählte Kategorie gibt es nicht mehr."));
@@ -448,7 +448,6 @@ private Q_SLOTS:
         Fixture fx;
         Preview earlier = fx.preview("dkb.csv");
         QVERIFY(fx.importAll(earlier, kFood).ok);
-        Operation::setOutsideWritesRefused(true);
         const QStringList before = bookRows(fx.book);
         Preview p = fx.preview("sparkasse.csv");
         QVERIFY(fx.importAll(p, kFuel).ok);
@@ -492,7 +491,7 @@ private Q_SLOTS:
                                 "'Bäckerei Größer GmbH: Gehalt Januar 2024', Zahlungsdatum = '2024-02-03' "
                                 "where Nr = %1";
         for (const QString& change : changes) {
-            fx.book.exec(change.arg(nr));
+            fixtureExec(fx.book, change.arg(nr));
             QCOMPARE(importRecord(fx.book, r.importNr).changed, 1);
             QString error;
             QVERIFY(!undoImport(fx.book, r.importNr, &error));
@@ -500,7 +499,7 @@ private Q_SLOTS:
                      QString("Der Import vom 20.04.2024 10:00 kann nicht zurückgenommen werden: 1 seiner "
                              "Buchungen wurde seitdem geändert."));
             QCOMPARE(count(fx.book, "Zahlungen_TB"), 6);
-            fx.book.exec(restore.arg(nr));
+            fixtureExec(fx.book, restore.arg(nr));
             QCOMPARE(importRecord(fx.book, r.importNr).changed, 0);
         }
         // Edited through the booking window with the same values: no change.
@@ -517,7 +516,7 @@ private Q_SLOTS:
         QCOMPARE(importRecord(fx.book, r.importNr).changed, 0);
 
         // A booking deleted meanwhile does not hinder.
-        fx.book.exec("delete from Zahlungen_TB where Nr = " + QString::number(r.bookings.at(0)));
+        fixtureExec(fx.book, "delete from Zahlungen_TB where Nr = " + QString::number(r.bookings.at(0)));
         QList<qint64> noted;
         fx.book.setChangeListener([&](BookChanges what, const QList<qint64>& nrs, bool) {
             if (what & BookChange::Bookings)
@@ -581,7 +580,7 @@ private Q_SLOTS:
         QVERIFY(readWithProfiles(fx.book, fixture("ing.csv"), "ing.csv", &used).ok());
         QVERIFY(!used);
         // A damaged stored profile is not offered.
-        fx.book.exec("insert into Importprofile_TB (Profilname, Zuordnung) values ('Kaputt', '{')");
+        fixtureExec(fx.book, "insert into Importprofile_TB (Profilname, Zuordnung) values ('Kaputt', '{')");
         QCOMPARE(StatementImport::csvProfiles(fx.book).size(), 1);
         deleteCsvProfile(fx.book, StatementImport::csvProfiles(fx.book).first().nr);
         QCOMPARE(count(fx.book, "Importprofile_TB"), 1);

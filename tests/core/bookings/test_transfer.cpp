@@ -21,6 +21,7 @@ struct TestBook {
     Book book;
     explicit TestBook(const QString& path) {
         openNewBook(book, path);
+        FixtureWrites fixture(book);
         book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
                   "('Bank', 0, -1, 11)");
         book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
@@ -119,7 +120,6 @@ private Q_SLOTS:
         TestHome home;
         TestBook a(home.file("A.mdb"));
         TestBook b(home.file("B.mdb"));
-        Operation::setOutsideWritesRefused(true);
         QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
         const QList<JournalEntry> source = Journal::entries(a.book);
         const QList<JournalEntry> target = Journal::entries(b.book);
@@ -150,7 +150,6 @@ private Q_SLOTS:
         TestBook b(home.file("B.mdb"));
         a.add(QDate(2025, 3, 1), -10);
         b.add(QDate(2025, 3, 2), -20);
-        Operation::setOutsideWritesRefused(true);
         const QStringList beforeA = bookRows(a.book), beforeB = bookRows(b.book);
         QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
         const QStringList afterA = bookRows(a.book), afterB = bookRows(b.book);
@@ -212,12 +211,14 @@ private Q_SLOTS:
         QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
         {
             Book& changed = changeTarget ? b.book : a.book;
-            std::optional<Operation> op;
-            if (journalled)
-                op.emplace(changed, "Infos geändert", OperationKind::Booking);
-            changed.exec("update Zahlungen_TB set Infos = 'anders' where Nr = 2");
-            if (op)
-                op->commit();
+            const QString sql = "update Zahlungen_TB set Infos = 'anders' where Nr = 2";
+            if (journalled) {
+                Operation op(changed, "Infos geändert", OperationKind::Booking);
+                changed.exec(sql);
+                op.commit();
+            } else {
+                writeBehindTheProgram(changed.path(), {sql});
+            }
         }
         const QStringList beforeA = bookRows(a.book, true), beforeB = bookRows(b.book, true);
         Book& here = fromTarget ? b.book : a.book;
@@ -279,60 +280,80 @@ private Q_SLOTS:
         QCOMPARE(bookRows(b.book, true), beforeB);
     }
 
-    // A target still at 4.8 links nothing: the source's undo keeps today's one-sided behaviour,
-    // and after its upgrade the target keeps its entry and takes it back on its own.
-    void targetBeforeLinksIsTakenBackOnItsOwn() {
+    // A target not opened since an earlier version (without the journal, with its earlier shape,
+    // without the links) is brought to the current one before the transfer, with its copy of the
+    // state before; then both sides are taken back and done again together.
+    void oldTargetIsBroughtUpToDateFirst_data() {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("4.5, without journal") << "4.5";
+        QTest::newRow("4.7, earlier journal") << "4.7";
+        QTest::newRow("4.8, without links") << "4.8";
+    }
+    void oldTargetIsBroughtUpToDateFirst() {
+        QFETCH(QString, version);
         TestHome home;
         TestBook a(home.file("A.mdb"));
         {
             TestBook old(home.file("B.mdb"));
-            dropJournalLinks(old.book);
-            old.book.exec("update Versioninfo set Version = '4.8'");
+            if (version == "4.5")
+                stripJournalSchema(old.book);
+            else if (version == "4.7")
+                useEarlierJournalShape(old.book);
+            else
+                dropJournalLinks(old.book);
+            FixtureWrites fixture(old.book);
+            old.book.exec(QString("update Versioninfo set Version = '%1'").arg(version));
         }
         Book b;
         QVERIFY(b.open(home.file("B.mdb")));
+        const QStringList beforeA = bookRows(a.book);
+        // Without the step the transfer is refused, nothing booked.
+        const auto refused = Transfer::execute(a.book, b, request50());
+        QVERIFY(!refused.ok);
+        QVERIFY2(refused.message.contains("fehlt das Änderungsprotokoll"), qPrintable(refused.message));
+        QCOMPARE(bookRows(a.book), beforeA);
+
+        const Transfer::TargetUpgrade up = Transfer::prepareTarget(b, settingsPasswords());
+        QVERIFY2(up.ok && up.upgraded, qPrintable(up.message));
+        const QString copy = home.file("B_vor_Update_V" + version + ".mdb");
+        QVERIFY2(up.message.contains(QFileInfo(copy).absoluteFilePath()), qPrintable(up.message));
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(BookSchema::readVersion(b), BookSchema::currentVersion());
+        const QStringList beforeB = bookRows(b);
         QVERIFY(Transfer::execute(a.book, b, request50()).ok);
-        QCOMPARE(Query::scalar(a.book, "select count(*) from Protokoll_Gegenbuch").toInt(), 0);
-        QCOMPARE(int(BookSchema::ensure(b, false, settingsPasswords()).outcome),
-                 int(BookSchema::Outcome::Upgraded));
-        QVERIFY(b.reopen());
-        QCOMPARE(Journal::entries(b).first().name, QString("Umbuchung von A"));
+        const QStringList afterA = bookRows(a.book), afterB = bookRows(b);
         QVERIFY(Journal::undo(a.book).done);
-        QCOMPARE(a.count(), 0);
-        QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toInt(), 1);
-        QVERIFY(Journal::undo(b).done);
-        QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toInt(), 0);
-        // Transfers after the upgrade are linked.
-        QVERIFY(Transfer::execute(a.book, b, request50()).ok);
-        QVERIFY(Journal::undo(b).done);
-        QCOMPARE(a.count(), 0);
+        QCOMPARE(bookRows(a.book), beforeA);
+        QCOMPARE(bookRows(b), beforeB);
+        QVERIFY(Journal::redo(a.book).done);
+        QCOMPARE(bookRows(a.book), afterA);
+        QCOMPARE(bookRows(b), afterB);
+        // A current target needs nothing.
+        QVERIFY(!Transfer::prepareTarget(b, settingsPasswords()).upgraded);
     }
 
-    // A target book not opened since its journal had the shape of 4.7 gets its entry in that
-    // shape, and the entry comes through the book's upgrade like every other.
-    void targetWithEarlierJournalShape() {
+    // A transfer whose other side was not journalled then (made before the target was brought
+    // up to date) is refused as a whole, in the menu's check too: never one side alone.
+    void unlinkedTransferIsNotTakenBackHalf() {
         TestHome home;
         TestBook a(home.file("A.mdb"));
-        {
-            TestBook old(home.file("B.mdb"));
-            useEarlierJournalShape(old.book);
-            old.book.exec("update Versioninfo set Version = '4.7'");
-        }
-        Book b;
-        QVERIFY(b.open(home.file("B.mdb")));
-        QVERIFY(Transfer::execute(a.book, b, request50()).ok);
-        QCOMPARE(Query::scalar(b, "select Name || '|' || Instanz from Protokoll_TB").toString(),
-                 "Umbuchung von A|" + a.book.programInstance().id);
-        QCOMPARE(int(BookSchema::ensure(b, false, settingsPasswords()).outcome),
-                 int(BookSchema::Outcome::Upgraded));
-        QVERIFY(b.reopen());
-        JournalFilter ofBooking;
-        ofBooking.bookingNr = 1;
-        const QList<JournalEntry> entries = Journal::entries(b, ofBooking);
-        QCOMPARE(entries.size(), 1);
-        QCOMPARE(entries.first().name, QString("Umbuchung von A"));
-        QVERIFY(Journal::undo(b).done);
-        QCOMPARE(Query::scalar(b, "select count(*) from Zahlungen_TB").toInt(), 0);
+        TestBook b(home.file("B.mdb"));
+        QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
+        a.book.exec("delete from Protokoll_Gegenbuch");
+        const QStringList beforeA = bookRows(a.book, true), beforeB = bookRows(b.book, true);
+        const auto next = Journal::nextUndo(a.book);
+        QVERIFY(next);
+        const QString expected =
+            "\"Umbuchung nach B\" kann nicht rückgängig gemacht werden. Das andere Buch der Umbuchung hat "
+            "seine "
+            "Seite damals nicht im Änderungsprotokoll festgehalten; nur beide Seiten zusammen lassen sich "
+            "zurücknehmen. Bitte die Buchung in beiden Büchern von Hand löschen.";
+        QCOMPARE(Journal::refusal(a.book, *next, false), expected);
+        const UndoOutcome r = Journal::undo(a.book);
+        QVERIFY(!r.done);
+        QCOMPARE(r.refusal, expected);
+        QCOMPARE(bookRows(a.book, true), beforeA);
+        QCOMPARE(bookRows(b.book, true), beforeB);
     }
 
     void transferWithSubcategoriesAndDecimals() {
@@ -385,10 +406,13 @@ private Q_SLOTS:
         TestBook b(home.file("B.mdb"));
         a.add(QDate(2025, 3, 1), -10);
         b.add(QDate(2025, 3, 1), 20);
-        if (sabotage.startsWith("drop"))
-            b.book.exec("drop view Abfrage2");
-        if (!sabotage.isEmpty())
-            b.book.exec(sabotage);
+        {
+            FixtureWrites fixture(b.book);
+            if (sabotage.startsWith("drop"))
+                b.book.exec("drop view Abfrage2");
+            if (!sabotage.isEmpty())
+                b.book.exec(sabotage);
+        }
         auto req = request50();
         req.amountText = amount;
         const auto r = Transfer::execute(a.book, b.book, req);

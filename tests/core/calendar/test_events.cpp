@@ -336,8 +336,9 @@ void TestEvents::writeFailureLeavesBookUnchanged() {
     const qint64 nr = saved(b, withReminder(range(QDate(2026, 6, 1), QDate(2026, 6, 3), "alt"), 1));
     m_changes = {};
     // A timer table that cannot take the reminder: the event rows must not stay either.
-    b.exec("drop table Timertabelle");
-    b.exec("Create TABLE Timertabelle (Nr Counter PRIMARY KEY, Termin datetime,vorabwarnzeit long, aktiv "
+    fixtureExec(b, "drop table Timertabelle");
+    fixtureExec(
+        b, "Create TABLE Timertabelle (Nr Counter PRIMARY KEY, Termin datetime,vorabwarnzeit long, aktiv "
            "yesno, Grund Text (5))");
     QVERIFY_THROWS_EXCEPTION(DbError, Events::save(b, withReminder(single(QDate(2026, 6, 9), "neu"), 1), nr));
     const auto rows = Events::all(b, false);

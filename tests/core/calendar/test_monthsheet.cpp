@@ -37,6 +37,7 @@ struct EventRow {
 };
 
 void insertEvent(Book& b, const EventRow& e) {
+    FixtureWrites fixture(b);
     Query q(
         b, "insert into Event_Tabelle (Termin, Event, Event_kurz, Tag, Monat, Jahr, Farbe, S_Farbe, "
            "Eventnr, multi, multistartende) values (:Termin, 'x', :Event_kurz, 1, 1, 1, :Farbe, :S_Farbe, 1, "

@@ -27,6 +27,7 @@ qint64 addTimer(Book& book, const QDate& date, int lead, const QString& reason, 
 
 void addCostCentre(Book& book, const QString& name, const QVariant& reminderDate, bool watched = true,
                    bool inactive = false) {
+    FixtureWrites fixture(book);
     Query q(book, "insert into Kundennummer_TB (Adressen_id, Beschreibung, ueberwachen, inaktiv, Timerdatum, "
                   "Frist_id) values (1, :b, :u, :i, :t, 2)");
     q.bind("b", name);
@@ -37,6 +38,7 @@ void addCostCentre(Book& book, const QString& name, const QVariant& reminderDate
 }
 
 void setLastCheck(Book& book, const QVariant& value) {
+    FixtureWrites fixture(book);
     Query q(book, "update Zusatztabelle set zuletztgenutzt = :z");
     q.bind("z", value);
     q.exec();

@@ -15,6 +15,7 @@ struct Fixture {
     Book book;
     Fixture() { openNewBook(book, home.file("k.mdb")); }
     void booking(qint64 main, qint64 sub) {
+        FixtureWrites fixture(book);
         Query q(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, "
                       "Kat_id, Unterkat_id, "
                       "Adressen_id, Kundennummer_id) values ('2026-12-01', -5, 0, 1, :k, :u, 1, 1)");
@@ -53,9 +54,9 @@ private Q_SLOTS:
         QVERIFY(!isShown(f.book, "gibt es nicht"));
         QVERIFY(isSavedOpen(f.book, "Auto"));
         // A failing query gives the fallbacks, never an error.
-        f.book.exec("drop view Abfrage2");
-        f.book.exec("drop view Kostenstellenabfrage");
-        f.book.exec("drop table Unterkat");
+        fixtureExec(f.book, "drop view Abfrage2");
+        fixtureExec(f.book, "drop view Kostenstellenabfrage");
+        fixtureExec(f.book, "drop table Unterkat");
         QCOMPARE(subNameOf(f.book, 1, 2), QString("Fehler"));
         QCOMPARE(subNumberOf(f.book, "Tanken", 1), 1);
     }
@@ -82,6 +83,7 @@ private Q_SLOTS:
         Fixture f;
         setShown(f.book, "Möbel", false);
         setShown(f.book, "Sparen", false);
+        FixtureWrites fixture(f.book);
         Query z(f.book, "update Hauptkat set geoeffnet = 0 where Hauptkategorie <> 'Gehalt'");
         z.exec();
         CategoryTreeOptions o;
@@ -118,7 +120,8 @@ private Q_SLOTS:
         // Annual overview: only categories with fixed-cost contracts.
         o.mode = CategoryTreeOptions::Mode::Annual;
         QVERIFY(buildCategoryTree(f.book, o).root.children.isEmpty());
-        f.book.exec("insert into Kundennummer_TB (Adressen_id, Beschreibung, hauptkat_id, unterkat_id, "
+        fixtureExec(f.book,
+                    "insert into Kundennummer_TB (Adressen_id, Beschreibung, hauptkat_id, unterkat_id, "
                     "Frist_id) values (1, "
                     "'Kfz-Versicherung', 1, 5, 6)");
         QCOMPARE(texts(buildCategoryTree(f.book, o).root), QStringList{"Auto"});
@@ -136,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(!renameSub(f.book, 3, 1, "Tanken").ok);
 
         // Positions: highest + 1, also across gaps.
-        f.book.exec("update Hauptkat set Reihenfolge = 40 where KategorieNr = 10");
+        fixtureExec(f.book, "update Hauptkat set Reihenfolge = 40 where KategorieNr = 10");
         const auto c = newMain(f.book, "Haustiere");
         QVERIFY(c.ok);
         QCOMPARE(Query::scalar(f.book, "select Reihenfolge from Hauptkat where Hauptkategorie = 'Haustiere'")

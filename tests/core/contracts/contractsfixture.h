@@ -77,6 +77,7 @@ struct ContractsFixture {
             QStringLiteral("CREATE TRIGGER fail_insert BEFORE INSERT ON Zahlungen_TB WHEN (SELECT n FROM "
                            "test_inserts) >= %1 BEGIN SELECT RAISE(ABORT, 'Platte voll'); END")
                 .arg(n - 1)};
+        FixtureWrites fixture(book);
         QSqlQuery q(book.database());
         for (const QString& s : sql)
             if (!q.exec(s))

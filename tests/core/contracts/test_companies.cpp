@@ -151,9 +151,9 @@ private Q_SLOTS:
         ContractsFixture f;
         f.company("Muster");
         QCOMPARE(numberOf(f.book, "gibt es nicht"), std::nullopt);
-        f.book.exec("drop view Abfrage2");
-        f.book.exec("drop view Kostenstellenabfrage");
-        f.book.exec("drop table Adressen_TB");
+        fixtureExec(f.book, "drop view Abfrage2");
+        fixtureExec(f.book, "drop view Kostenstellenabfrage");
+        fixtureExec(f.book, "drop table Adressen_TB");
         QVERIFY_THROWS_EXCEPTION(DbError, numberOf(f.book, "Muster"));
         QVERIFY_THROWS_EXCEPTION(DbError, nameOf(f.book, 2));
         QVERIFY_THROWS_EXCEPTION(DbError, names(f.book));

@@ -358,10 +358,10 @@ private Q_SLOTS:
         QCOMPARE(Intervals::numberOf(f.book, "gibt es nicht"), std::nullopt);
         QCOMPARE(Intervals::wizardChoices(f.book).size(), 6);
         QCOMPARE(Intervals::wizardChoices(f.book).first().label, QString("monatlich"));
-        f.book.exec("drop view Abfrage2");
-        f.book.exec("drop view Kostenstellenabfrage");
-        f.book.exec("drop table Kundennummer_TB");
-        f.book.exec("drop table Fristen_TB");
+        fixtureExec(f.book, "drop view Abfrage2");
+        fixtureExec(f.book, "drop view Kostenstellenabfrage");
+        fixtureExec(f.book, "drop table Kundennummer_TB");
+        fixtureExec(f.book, "drop table Fristen_TB");
         QVERIFY_THROWS_EXCEPTION(DbError, numberOf(f.book, "Miete"));
         QVERIFY_THROWS_EXCEPTION(DbError, nameOf(f.book, nr));
         QVERIFY_THROWS_EXCEPTION(DbError, Intervals::numberOf(f.book, "monatlich"));

@@ -7,6 +7,7 @@ namespace {
 
 // A link as an older book may hold it (positions with gaps or repeated).
 qint64 link(Book& book, const QString& path, qint64 bookingNr, qint64 costCentreNr, qint64 position) {
+    FixtureWrites fixture(book);
     Query q(book, "insert into Kassenzettelpdf_Tabelle (Kassenzettelpfad,ID_Nr,ID_Fest_Nr,Sortierung) Values "
                   "(:p,:n,:f,:s)");
     q.bind("p", path);

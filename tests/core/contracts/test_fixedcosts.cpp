@@ -263,9 +263,12 @@ private Q_SLOTS:
         QCOMPARE(s.fixedEndCaption, QString("Kostenstellen mit festen Vertragsende (1)"));
         QCOMPARE(s.gridCaption, QString("Automatisch durchgeführte Buchungen (0)"));
         // A contract without end whose interval has no step is skipped, not looped over.
-        Query z(f.book, "update Kundennummer_TB set Frist_id = 1 where KundenNr = :k");
-        z.bind("k", dormant);
-        z.exec();
+        {
+            FixtureWrites fixture(f.book);
+            Query z(f.book, "update Kundennummer_TB set Frist_id = 1 where KundenNr = :k");
+            z.bind("k", dormant);
+            z.exec();
+        }
         CostCentres::setInactive(f.book, dormant, false);
         QCOMPARE(extendContracts(f.book, d(1, 1, 2025)).failed, (QStringList{"Leer", "Ruhend"}));
     }
@@ -283,8 +286,11 @@ private Q_SLOTS:
 
         const qint64 nr = f.create(f.contract("Miete", f.company("Vermieter"), d(1, 1, 2024)));
         // An empty date is stored in the book, and nothing is booked.
-        Query clear(f.book, "update Zusatztabelle set letzter_autoeintrag = ''");
-        clear.exec();
+        {
+            FixtureWrites fixture(f.book);
+            Query clear(f.book, "update Zusatztabelle set letzter_autoeintrag = ''");
+            clear.exec();
+        }
         r = extendAtClose(f.book, 2, true, QDateTime(d(1, 6, 2024), QTime(9, 0)));
         QCOMPARE(int(r.outcome), int(CloseRun::Outcome::FirstDate));
         QCOMPARE(lastExtension(f.book), QString("01.06.2024"));

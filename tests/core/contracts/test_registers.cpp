@@ -31,6 +31,7 @@ struct RegisterFixture : ContractsFixture {
         return out.join(' ');
     }
     void setPosition(qint64 nr, qint64 position) {
+        FixtureWrites fixture(book);
         Query q(book, "update Kundennummer_TB set Ordnung = :o where KundenNr = :k");
         q.bind("o", position);
         q.bind("k", nr);
@@ -222,8 +223,8 @@ private Q_SLOTS:
     // The message names the number the folder got, even when numbers have a gap.
     void newFolderShowsItsRealNumber() {
         ContractsFixture f;
-        f.book.exec("insert into Kassenzetteltabelle (Nr, Kassenzettelname) values (1, 'Auto')");
-        f.book.exec("insert into Kassenzetteltabelle (Nr, Kassenzettelname) values (7, 'Haus')");
+        fixtureExec(f.book, "insert into Kassenzetteltabelle (Nr, Kassenzettelname) values (1, 'Auto')");
+        fixtureExec(f.book, "insert into Kassenzetteltabelle (Nr, Kassenzettelname) values (7, 'Haus')");
         const auto r = ReceiptFolders::add(f.book, "Garten");
         QCOMPARE(r.nr, qint64(8));
         QCOMPARE(r.message, QString("Erfolgreich hinzugefügt als Nr. 8"));

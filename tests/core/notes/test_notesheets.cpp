@@ -179,7 +179,7 @@ private Q_SLOTS:
         QVERIFY(first.charFormat().fontWeight() < QFont::DemiBold);
         QCOMPARE(s->colour, 0xC0FFEE);
         // A sheet deleted meanwhile is not written.
-        f.book.exec("delete from Mekzetteltabelle where ID = " + QString::number(id));
+        fixtureExec(f.book, "delete from Mekzetteltabelle where ID = " + QString::number(id));
         QVERIFY(!storeContent(f.book, id, "{\\rtf1 x}", 0));
     }
 
@@ -272,8 +272,8 @@ private Q_SLOTS:
     void gapsAreClosedByTheNextChange() {
         Fixture f;
         f.add({"B", "C", "D"});
-        f.book.exec("update Mekzetteltabelle set Reihenfolge = Reihenfolge * 10");
-        f.book.exec("update Mekzetteltabelle set Reihenfolge = 20 where Blattname = 'D'");
+        fixtureExec(f.book, "update Mekzetteltabelle set Reihenfolge = Reihenfolge * 10");
+        fixtureExec(f.book, "update Mekzetteltabelle set Reihenfolge = 20 where Blattname = 'D'");
         QVERIFY(remove(f.book, idOfName(f.book, "C"), false).ok);
         QCOMPARE(f.names(), QStringList({"noch ohne Name", "B", "D"}));
         QCOMPARE(f.positions(), oneToN(3));
@@ -297,7 +297,7 @@ private Q_SLOTS:
         QCOMPARE(navigationPosition(f.book, "fehlt"), 0);
 
         // A failing query gives the same results.
-        f.book.exec("drop table Mekzetteltabelle");
+        fixtureExec(f.book, "drop table Mekzetteltabelle");
         QCOMPARE(positionOfName(f.book, "B"), 0);
         QCOMPARE(idOfName(f.book, "B"), 0);
         QCOMPARE(nameOfId(f.book, b), QString("kein Merkzettel"));
@@ -372,7 +372,7 @@ private Q_SLOTS:
         QCOMPARE(*TodoList::read(f.book), QString());
         QVERIFY(!Query::scalar(f.book, "select Merklist from Zusatztabelle").isNull());
         // Without a settings row there is nothing to store into.
-        f.book.exec("delete from Zusatztabelle");
+        fixtureExec(f.book, "delete from Zusatztabelle");
         QVERIFY(!TodoList::read(f.book));
         QVERIFY(!TodoList::store(f.book, "x"));
     }

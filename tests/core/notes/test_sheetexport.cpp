@@ -135,7 +135,8 @@ private Q_SLOTS:
         Fixture f;
         f.sheet("Alpha", "Alpha Text");
         // Names with "/" come from older books; they cannot be created any more.
-        f.book.exec("insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('B/C', 3, 0)");
+        fixtureExec(f.book,
+                    "insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('B/C', 3, 0)");
         f.sheet("Delta", "Delta Text");
         QCOMPARE(NoteSheets::nameAtPosition(f.book, 3), QString("B/C"));
         writeBytes(f.file("Alpha.rtf"), "old");
@@ -178,7 +179,8 @@ private Q_SLOTS:
         Fixture f;
         f.sheet("Alpha", "Alpha Text");
         // An old book may hold two sheets of one name; the second would overwrite the first.
-        f.book.exec("insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('Alpha', 3, 0)");
+        fixtureExec(f.book,
+                    "insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('Alpha', 3, 0)");
         const ExportAllResult r = exportAll(f.book, f.folder, Format::Text, nullptr);
         QVERIFY(!r.cancelled);
         QCOMPARE(r.skipped, 1);

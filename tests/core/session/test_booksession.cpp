@@ -21,12 +21,12 @@ void makeBook(const QString& path, bool standardCategories = true) {
 void makeOldBook(const QString& path) {
     Book b;
     openNewBook(b, path, false);
-    b.exec("delete from Versioninfo");
-    b.exec("insert into Versioninfo (Version) values ('4.2')");
-    b.exec("drop view Abfrage2");
-    b.exec("drop view Kostenstellenabfrage");
+    fixtureExec(b, "delete from Versioninfo");
+    fixtureExec(b, "insert into Versioninfo (Version) values ('4.2')");
+    fixtureExec(b, "drop view Abfrage2");
+    fixtureExec(b, "drop view Kostenstellenabfrage");
     stripImportSchema(b);
-    b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
+    fixtureExec(b, "ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
     b.exec(BookSchema::bookingsViewSql());
     b.exec(BookSchema::costCentresViewSql());
 }
@@ -124,9 +124,9 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 50);
+        QCOMPARE(session.versionNumber(), 51);
         QVERIFY(stepSawTables);
-        QCOMPARE(told, QStringList{"Datenbank (Version 5.0), neu erstellt!"});
+        QCOMPARE(told, QStringList{"Datenbank (Version 5.1), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
         // The views of the new schema answer on the fresh connection.
         QCOMPARE(Query::scalar(session.book(), "select count(*) from Abfrage2").toInt(), 0);
@@ -146,7 +146,7 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 50);
+        QCOMPARE(session.versionNumber(), 51);
         QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                                     "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
                                     "Datenbankupdate 4.7 erfolgreich", "Datenbankupdate 4.8 erfolgreich",
@@ -176,7 +176,7 @@ private Q_SLOTS:
             Book b;
             QVERIFY(Book::createEmpty(path));
             QVERIFY(b.open(path));
-            b.exec("create table kontakte (id integer primary key, name text)");
+            fixtureExec(b, "create table kontakte (id integer primary key, name text)");
         } else {
             writeBytes(path, "kein Buch, nur Text");
         }
@@ -206,7 +206,7 @@ private Q_SLOTS:
             openNewBook(b, path);
             QVERIFY(SettingsRow::write(b, {{"infokopfzeile", "Haushalt"}, {"Bargeldsumme", "12,50"}}));
             BookInfo::setOneOffLabel(b, "*");
-            b.exec("insert into Adressen_TB (Firma) values ('Stadtwerke')");
+            fixtureExec(b, "insert into Adressen_TB (Firma) values ('Stadtwerke')");
         }
         BookSession session;
         session.setPasswordSettings(settingsPasswords());
@@ -323,10 +323,10 @@ private Q_SLOTS:
 
         // Companies and intervals: the flag and the label follow.
         QVERIFY(!session.hasCompanies());
-        book.exec("insert into Adressen_TB (Firma) values ('Bäckerei')");
+        fixtureExec(book, "insert into Adressen_TB (Firma) values ('Bäckerei')");
         book.noteChanged(BookChange::Companies);
         QVERIFY(session.hasCompanies());
-        book.exec("update Fristen_TB set Zahlungsweise = '#' where FristenNr = 1");
+        fixtureExec(book, "update Fristen_TB set Zahlungsweise = '#' where FristenNr = 1");
         book.noteChanged(BookChange::Intervals);
         QCOMPARE(session.oneOffLabel(), QString("#"));
 

@@ -3,6 +3,8 @@
 #include "app/money.h"
 #include "store/accesstakeover.h"
 #include "store/book.h"
+#include "store/booktables.h"
+#include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
 #include "testsupport.h"
@@ -49,6 +51,24 @@ void losePageWith(QByteArray& file, const QString& text) {
     std::fill(file.begin() + page * 4096, file.begin() + (page + 1) * 4096, '\0');
 }
 
+// Moves a column of a table to its end, values and all, and makes it a plain number.
+void movePlainToEnd(QList<Jet4::Table>& tables, const QString& table, const QString& column) {
+    for (Jet4::Table& t : tables) {
+        if (t.name != table)
+            continue;
+        for (int i = 0; i < t.columns.size(); ++i) {
+            if (t.columns.at(i).name != column)
+                continue;
+            Jet4::Column c = t.columns.takeAt(i);
+            c.counter = false;
+            t.columns << c;
+            for (Jet4::Row& row : t.rows)
+                row << row.takeAt(i);
+            return;
+        }
+    }
+}
+
 QString runTool(const QStringList& args) {
     QProcess p;
     p.start(args.first(), args.mid(1));
@@ -69,6 +89,7 @@ private Q_SLOTS:
     void takesOverEveryRowAndValue();
     void awkwardValuesArriveExactly();
     void countersAreNotHandedOutTwice();
+    void everyTableIsKeyedAsTheBookKeysIt();
     void charactersBeyondTheBasicPlaneArrive();
     void refusesBadFiles_data();
     void refusesBadFiles();
@@ -262,9 +283,39 @@ void TestAccessTakeOver::countersAreNotHandedOutTwice() {
     QVERIFY(run(access, target, settingsPasswords()).ok());
     Book book;
     QVERIFY(book.open(target));
+    Operation op(book, QStringLiteral("Zahlungszyklus angelegt"), OperationKind::Other);
     Query ins(book, QStringLiteral("insert into Fristen_TB (Zahlungsweise) values ('neu')"));
     ins.exec();
+    op.commit();
     QCOMPARE(ins.lastInsertId(), qint64(10));
+}
+
+// The journal follows rows by their key: a table whose key column is a plain number, not the
+// first column, is keyed by it all the same; every table of the new book has its key.
+void TestAccessTakeOver::everyTableIsKeyedAsTheBookKeysIt() {
+    TestHome home;
+    QList<Jet4::Table> tables = AccessBookFixture::tables(QStringLiteral("4.3"));
+    movePlainToEnd(tables, QStringLiteral("TblLaden"), QStringLiteral("ID"));
+    const QString access = home.file(QStringLiteral("Konto.mdb"));
+    writeBytes(access, AccessBookFixture::writer(tables).build());
+    const QString target = home.file(QStringLiteral("Neu.mdb"));
+    const Result r = run(access, target, settingsPasswords());
+    QVERIFY2(r.problem == Problem::None, qPrintable(r.message));
+    Book book;
+    QVERIFY(book.open(target));
+    for (const QString& name : book.tables()) {
+        if (BookTables::isJournalTable(name))
+            continue;
+        const BookTable* t = BookTables::find(name);
+        QVERIFY2(t, qPrintable(name));
+        Query key(book, QStringLiteral("select name from pragma_table_info(:t) where pk > 0 order by pk"));
+        key.bind(QStringLiteral("t"), name);
+        key.open();
+        QStringList columns;
+        for (key.first(); !key.eof(); key.next())
+            columns << key.text(QStringLiteral("name"));
+        QCOMPARE(columns, t->key);
+    }
 }
 
 // Emoji and other characters beyond the basic plane, in texts (plain, and compressed with
@@ -324,6 +375,8 @@ void TestAccessTakeOver::refusesBadFiles_data() {
     QTest::newRow("memo longer than taken over")
         << "toolong" << int(Problem::WriteFailed)
         << "Ein Text der Spalte \"Zettel\" in der Tabelle \"Mekzetteltabelle\" ist länger";
+    QTest::newRow("table without its key")
+        << "nokey" << int(Problem::NotABook) << "Die Tabelle \"TblLaden\" der Access-Datei \"";
 }
 
 // A German message says what is wrong, and no book is left behind.
@@ -343,6 +396,15 @@ void TestAccessTakeOver::refusesBadFiles() {
     if (kind == QLatin1String("toolong"))
         setValue(tables, QStringLiteral("Mekzetteltabelle"), QStringLiteral("Zettel"),
                  QString(1 << 20, QLatin1Char('x')));
+    if (kind == QLatin1String("nokey")) {
+        // Its numbers kept as text: nothing a key could be made of.
+        for (Jet4::Table& t : tables)
+            if (t.name == QLatin1String("TblLaden")) {
+                t.columns[0] = Jet4::Column{QStringLiteral("Kennung"), Jet4::Type::Text, 10, false};
+                for (Jet4::Row& row : t.rows)
+                    row[0] = row.at(0).toString();
+            }
+    }
     // A memo on a page of its own, or spread over several: the page in its middle is lost.
     const QString memoMiddle = QStringLiteral("MITTE");
     if (kind == QLatin1String("memopage") || kind == QLatin1String("memochain")) {

@@ -22,7 +22,8 @@ void makeBook(const QString& path, int value, int blobBytes = 0) {
     Book b;
     QVERIFY(Book::createEmpty(path));
     QVERIFY(b.open(path));
-    b.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long, Bild oleobject)");
+    fixtureExec(b, "Create TABLE T (Nr Counter PRIMARY KEY, X long, Bild oleobject)");
+    FixtureWrites fixture(b);
     Query ins(b, "insert into T (X, Bild) values (:X, :Bild)");
     ins.bind("X", value);
     ins.bind("Bild", QByteArray(blobBytes, 'x'));
@@ -164,13 +165,13 @@ private Q_SLOTS:
         Book elsewhere;
         QVERIFY(elsewhere.open(a));
         elsewhere.begin();
-        elsewhere.exec("update T set X = 2");
+        fixtureExec(elsewhere, "update T set X = 2");
         const Backup::Result first = backUp(&open);
         elsewhere.rollback();
         QVERIFY(first.success);
 
         open.begin();
-        open.exec("update T set X = 3");
+        fixtureExec(open, "update T set X = 3");
         const Backup::Result second = backUp(&open);
         open.rollback();
         QVERIFY(second.success);

@@ -37,6 +37,7 @@ private Q_SLOTS:
         TestHome home;
         Book b;
         newBook(b, home.file("t.mdb"));
+        FixtureWrites fixture(b);
         b.exec("Create TABLE T (ID Counter PRIMARY KEY, Name TEXT(5), Flag yesno, Betrag float, Datum "
                "datetime, Notiz memo)");
         b.exec("ALTER table T Add Zahl long, Bild oleobject ");
@@ -105,6 +106,7 @@ private Q_SLOTS:
         TestHome home;
         Book b;
         newBook(b, home.file("t.mdb"));
+        FixtureWrites fixture(b);
         b.exec("Create TABLE T (ID Counter PRIMARY KEY, Kurz TEXT(4), Frei Text (200))");
         Query ok(b, "insert into T (Kurz) values (:k)");
         ok.bind("k", QString::fromUtf8("Öäü1"));
@@ -119,6 +121,7 @@ private Q_SLOTS:
         TestHome home;
         Book b;
         newBook(b, home.file("t.mdb"));
+        FixtureWrites fixture(b);
         b.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long)");
         b.exec("insert into T (X) values (1)");
         b.exec("insert into T (X) values (2)");
@@ -132,6 +135,7 @@ private Q_SLOTS:
         TestHome home;
         Book b;
         newBook(b, home.file("t.mdb"));
+        FixtureWrites fixture(b);
         b.exec("Create TABLE A (Nr Counter PRIMARY KEY, Infos memo, Name TEXT(10))");
         b.exec("Create TABLE B (Nr Counter PRIMARY KEY, A_id long, Infos memo)");
         b.exec("insert into A (Infos, Name) values ('a-info', 'x')");
@@ -152,6 +156,8 @@ private Q_SLOTS:
         Book one, two;
         newBook(one, home.file("eins.mdb"));
         newBook(two, home.file("zwei.mdb"));
+        // The engine under the journal: its own tables, written as a book's creation writes.
+        FixtureWrites engineOne(one), engineTwo(two);
         one.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long)");
         two.exec("Create TABLE U (Nr Counter PRIMARY KEY, Y long)");
         {
@@ -182,6 +188,7 @@ private Q_SLOTS:
         {
             Book w;
             newBook(w, path);
+            FixtureWrites fixture(w);
             w.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long)");
             w.exec("insert into T (X) values (7)");
         }
@@ -262,6 +269,7 @@ private Q_SLOTS:
         TestHome home;
         Book b;
         newBook(b, home.file("t.mdb"));
+        FixtureWrites fixture(b);
         b.exec("Create TABLE T (ID Counter PRIMARY KEY, Kurz TEXT(4))");
         Query tooLong(b, "insert into T (Kurz) values (:k)");
         tooLong.bind("k", "12345");
@@ -291,6 +299,7 @@ private Q_SLOTS:
         const QString atLimit = folder + "/" + QString(Book::MaxPathBytes - folder.size() - 5, 'b') + ".mdb";
         QCOMPARE(atLimit.size(), Book::MaxPathBytes);
         newBook(b, atLimit);
+        FixtureWrites fixture(b);
         b.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long)");
         b.exec("insert into T (X) values (5)");
         b.close();
@@ -306,6 +315,7 @@ private Q_SLOTS:
         TestHome home;
         Book b;
         newBook(b, home.file("c.mdb"));
+        FixtureWrites fixture(b);
         QList<BookChanges> told;
         QList<QList<qint64>> nrs;
         QList<bool> all;
@@ -345,6 +355,7 @@ private Q_SLOTS:
         TestHome home;
         Book b;
         newBook(b, home.file("a.mdb"));
+        FixtureWrites fixture(b);
         b.exec("Create TABLE T (Nr Counter PRIMARY KEY, X long)");
         b.exec("insert into T (X) values (5)");
         QVERIFY(b.backupTo(home.file("kopie.mdb")));

@@ -1,6 +1,13 @@
 #include "app/clock.h"
 #include "bookings/bookingdelete.h"
+#include "bookings/bookingstore.h"
+#include "calendar/reminders.h"
+#include "categories/categories.h"
+#include "contracts/companies.h"
+#include "contracts/costcentrewizard.h"
+#include "contracts/fixedcosts.h"
 #include "notes/notesheets.h"
+#include "notes/todolist.h"
 #include "store/book.h"
 #include "store/journal.h"
 #include "store/journalstore.h"
@@ -173,7 +180,8 @@ private slots:
         const qint64 nr = addBooking(b, -12.5);
         run(b, "Buchung gelöscht", OperationKind::Booking,
             {QString("delete from Zahlungen_TB where Nr = %1").arg(nr)});
-        b.exec(QString("insert into Zahlungen_TB (Nr, Zahlungsbetrag) values (%1, 1)").arg(nr));
+        writeBehindTheProgram(
+            b.path(), {QString("insert into Zahlungen_TB (Nr, Zahlungsbetrag) values (%1, 1)").arg(nr)});
         const UndoOutcome u = Journal::undo(b);
         QVERIFY(!u.done);
         QCOMPARE(u.refusal,
@@ -241,6 +249,7 @@ private slots:
             useEarlierJournalShape(b);
             if (version == "4.6")
                 stripBudgetSchema(b);
+            FixtureWrites fixture(b);
             b.exec(QString("update Versioninfo set Version = '%1'").arg(version));
         }
         Book b;
@@ -292,9 +301,12 @@ private slots:
         run(b, "Buchung gelöscht", OperationKind::Booking,
             {QString("delete from Zahlungen_TB where Nr = %1").arg(nr)});
         // The engine re-checks every view on a changed table: the step runs without them.
-        b.exec("drop view Abfrage2");
-        b.exec("drop view Kostenstellenabfrage");
-        b.exec(step);
+        {
+            FixtureWrites upgradeStep(b);
+            b.exec("drop view Abfrage2");
+            b.exec("drop view Kostenstellenabfrage");
+            b.exec(step);
+        }
         const QStringList before = bookRows(b);
         const UndoOutcome u = Journal::undo(b);
         QCOMPARE(u.refusal, refusal);
@@ -367,7 +379,17 @@ private slots:
         }
     }
 
-    void laterChangeOfAnotherInstanceRefusesUndo() {
+    // A later change of the same value by anyone refuses; one of another value of the same row
+    // does not, and stays.
+    void laterChangeOfAnotherInstance_data() {
+        QTest::addColumn<QString>("theirs");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("same column") << "Zahlungsbetrag = -7" << true;
+        QTest::newRow("other column") << "Infos = 'Tankstelle'" << false;
+    }
+    void laterChangeOfAnotherInstance() {
+        QFETCH(QString, theirs);
+        QFETCH(bool, refused);
         TestHome home;
         Book b;
         openNewBook(b, home.file("a.mdb"));
@@ -378,16 +400,191 @@ private slots:
         QVERIFY(other.open(b.path()));
         other.setProgramInstance({"andere", "anna@kasse2"});
         run(other, "Buchung geändert", OperationKind::Booking,
-            {QString("update Zahlungen_TB set Infos = 'Tankstelle' where Nr = %1").arg(nr)});
+            {QString("update Zahlungen_TB set %1 where Nr = %2").arg(theirs).arg(nr)});
         const QStringList now = bookRows(b);
         const UndoOutcome u = Journal::undo(b);
-        QVERIFY(!u.done);
-        QCOMPARE(u.refusal,
-                 QString("\"Buchung geändert\" kann nicht rückgängig gemacht werden. Die Buchung Nr. "
-                         "%1 wurde danach geändert (\"Buchung geändert\" am 15.04.2027 um 10:15 Uhr, "
-                         "anna@kasse2).")
-                     .arg(nr));
-        QCOMPARE(bookRows(b), now);
+        QCOMPARE(u.done, !refused);
+        if (refused) {
+            QCOMPARE(u.refusal,
+                     QString("\"Buchung geändert\" kann nicht rückgängig gemacht werden. Die Buchung Nr. "
+                             "%1 wurde danach geändert (\"Buchung geändert\" am 15.04.2027 um 10:15 Uhr, "
+                             "anna@kasse2).")
+                         .arg(nr));
+            QCOMPARE(Journal::refusal(b, *Journal::nextUndo(b), false), u.refusal);
+            QCOMPARE(bookRows(b), now);
+        } else {
+            QVERIFY2(u.done, qPrintable(u.refusal));
+            const QString row =
+                QString("select Zahlungsbetrag || '|' || Infos from Zahlungen_TB where Nr = %1").arg(nr);
+            QCOMPARE(Query::scalar(b, row).toString(), QString("-12.5|Tankstelle"));
+        }
+    }
+
+    // What the book remembers of the views (the period, the time of the reminder check, the
+    // open branches, the date of the fixed costs at program end with no booking due, the
+    // preview switch) is journalled but never offered, never stands in the way of an undo or a
+    // redo of the same row, and never throws the redo away, also after a restart.
+    void viewWritesNeverStandInTheWay_data() {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("period") << "Zeitraum gemerkt";
+        QTest::newRow("reminder check") << "Zeitpunkt der Terminprüfung gemerkt";
+        QTest::newRow("open branches") << "Geöffnete Kategorien gemerkt";
+        QTest::newRow("fixed costs at the end") << "Feste Buchungen fortgeschrieben";
+        QTest::newRow("preview switch") << "Einstellungen der Datenbank geändert";
+    }
+    void viewWritesNeverStandInTheWay() {
+        QFETCH(QString, write);
+        TestHome home;
+        const QString path = home.file("a.mdb");
+        Book b;
+        openNewBook(b, path);
+        int round = 0;
+        auto viewWrite = [&] {
+            ++round;
+            const QDateTime now = Clock::now().addSecs(60 * round);
+            if (write == "Zeitraum gemerkt") {
+                Bookings::savePeriod(b, round % 3, 2020 + round);
+            } else if (write == "Zeitpunkt der Terminprüfung gemerkt") {
+                Reminders::storeCheckTime(b, now);
+            } else if (write == "Geöffnete Kategorien gemerkt") {
+                const QString name =
+                    Query::scalar(b, "select Hauptkategorie from Hauptkat where KategorieNr = 1").toString();
+                Categories::saveOpenStates(b, {{name, round % 2 == 0}});
+            } else if (write == "Feste Buchungen fortgeschrieben") {
+                // Every payment of the contract is entered already: only the date is written.
+                const auto r = FixedCosts::extendAtClose(b, 1, false, now.addMonths(2 * round));
+                QCOMPARE(r.outcome, FixedCosts::CloseRun::Outcome::Extended);
+            } else {
+                QVERIFY(SettingsRow::write(b, {{"extra", round % 2 == 1}}));
+            }
+        };
+        if (write == "Feste Buchungen fortgeschrieben") {
+            Companies::Company c;
+            c.companyName = "Stadtwerke";
+            // Paid every two years: no payment falls due within the months the test moves on.
+            CostCentres::NewCostCentre n;
+            n.name = "Strom";
+            n.customerNumber = "K-1";
+            n.company = Companies::create(b, c, settingsKey()).nr;
+            n.category = 1;
+            n.subcategory = 2;
+            n.interval = 7;
+            n.contractStart = n.firstPaymentDay = n.contractEnd = QDate(2027, 4, 15);
+            n.earliestCancellation = QDate(2029, 4, 15);
+            n.amount = "10";
+            const auto created = CostCentres::create(b, n);
+            QVERIFY2(created.ok, qPrintable(created.message));
+        }
+        const QStringList start = dataRows(b);
+        // Two changes of the rows the view writes touch too: the to-do list in the settings row
+        // and the category "Auto".
+        QVERIFY(TodoList::store(b, "Milch holen"));
+        QVERIFY(Categories::renameMain(b, 1, "Fahrzeug").ok);
+        const QStringList changed = dataRows(b);
+        viewWrite();
+        QCOMPARE(Journal::entries(b).last().kind, OperationKind::View);
+        QCOMPARE(Journal::nextUndo(b)->name, QString("Kategorie umbenannt"));
+        QVERIFY(Journal::refusal(b, *Journal::nextUndo(b), false).isEmpty());
+        UndoOutcome u = Journal::undo(b);
+        QVERIFY2(u.done, qPrintable(u.refusal));
+        viewWrite();
+        QCOMPARE(Journal::nextUndo(b)->name, QString("Merkliste gespeichert"));
+        u = Journal::undo(b);
+        QVERIFY2(u.done, qPrintable(u.refusal));
+        viewWrite();
+        // After a restart the redo is still there, and nothing new was done.
+        b.close();
+        QVERIFY(b.open(path));
+        viewWrite();
+        if (const auto next = Journal::nextUndo(b))
+            QVERIFY2(next->kind != OperationKind::View && next->name != write, qPrintable(next->name));
+        QCOMPARE(Journal::nextRedo(b)->subject, QString("Merkliste gespeichert"));
+        QVERIFY(Journal::refusal(b, *Journal::nextRedo(b), true).isEmpty());
+        u = Journal::redo(b);
+        QVERIFY2(u.done, qPrintable(u.refusal));
+        viewWrite();
+        QCOMPARE(Journal::nextRedo(b)->subject, QString("Kategorie umbenannt"));
+        u = Journal::redo(b);
+        QVERIFY2(u.done, qPrintable(u.refusal));
+        QVERIFY(!Journal::nextRedo(b));
+        // Only the view state differs from the book as the two changes left it.
+        QStringList now = dataRows(b);
+        QCOMPARE(now.size(), changed.size());
+        QCOMPARE(now.filter("Fahrzeug").size(), 1);
+        QCOMPARE(now.filter("Milch holen").size(), 1);
+        QVERIFY(start != changed);
+    }
+
+    // Changes of one value undone and redone in any order, several times over: an undo and its
+    // redo cancel out like an entry and its undo, so nothing stands in the way, and the menu's
+    // check agrees with the step itself.
+    void repeatedChangesOfOneRow_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::newRow("back twice, forward twice") << "zzyy" << QList<double>{6.66, -12.5, 6.66, 7.77};
+        QTest::newRow("back and forth") << "zyzyzz" << QList<double>{6.66, 7.77, 6.66, 7.77, 6.66, -12.5};
+        QTest::newRow("all the way, three times")
+            << "zzyyzzyyzzyy"
+            << QList<double>{6.66, -12.5, 6.66, 7.77, 6.66, -12.5, 6.66, 7.77, 6.66, -12.5, 6.66, 7.77};
+        QTest::newRow("undo of a redo, redone")
+            << "zzyzyy" << QList<double>{6.66, -12.5, 6.66, -12.5, 6.66, 7.77};
+    }
+    void repeatedChangesOfOneRow() {
+        QFETCH(QString, steps);
+        QFETCH(QList<double>, amounts);
+        TestHome home;
+        Book b;
+        openNewBook(b, home.file("a.mdb"));
+        const qint64 nr = addBooking(b, -12.5);
+        for (double amount : {6.66, 7.77})
+            run(b, "Buchung geändert", OperationKind::Booking,
+                {QString("update Zahlungen_TB set Zahlungsbetrag = %1 where Nr = %2").arg(amount).arg(nr)});
+        const QString amountSql = QString("select Zahlungsbetrag from Zahlungen_TB where Nr = %1").arg(nr);
+        for (int i = 0; i < steps.size(); ++i) {
+            const bool redo = steps.at(i) == 'y';
+            const auto next = redo ? Journal::nextRedo(b) : Journal::nextUndo(b);
+            QVERIFY2(next, qPrintable(QString("step %1").arg(i + 1)));
+            QCOMPARE(Journal::refusal(b, *next, redo), QString());
+            const UndoOutcome u = redo ? Journal::redo(b) : Journal::undo(b);
+            QVERIFY2(u.done, qPrintable(QString("step %1: %2").arg(i + 1).arg(u.refusal)));
+            QCOMPARE(Query::scalar(b, amountSql).toDouble(), amounts.at(i));
+        }
+    }
+
+    // A disk that fills up while an undo writes leaves the book as it was and says so in German,
+    // whichever write it hits.
+    void fullDiskDuringUndo() {
+        TestHome home;
+        Book b;
+        openNewBook(b, home.file("a.mdb"));
+        enterMany(b, 1);
+        run(b, "300 Buchungen gelöscht", OperationKind::Booking, {"delete from Zahlungen_TB"});
+        const QStringList before = bookRows(b, true);
+        const qint64 size = QFileInfo(b.path()).size();
+        int refused = 0;
+        // Small limits stop the engine's journal of the undo while the rows are written back,
+        // larger ones the book file when the undo commits.
+        for (const qint64 bytes : {qint64(600), qint64(4700), qint64(8800), qint64(17000), qint64(33000),
+                                   size, size + 8192, size + 65536}) {
+            QString message;
+            {
+                FileSizeLimit limit(bytes);
+                try {
+                    const UndoOutcome u = Journal::undo(b);
+                    if (u.done)
+                        break; // enough room for all of it
+                    message = u.refusal;
+                } catch (const DbError& e) {
+                    message = e.message();
+                }
+            }
+            ++refused;
+            QVERIFY2(!message.contains("savepoint"), qPrintable(message));
+            QVERIFY2(message.contains("Datenträger"), qPrintable(message));
+            QCOMPARE(Query::scalar(b, "pragma integrity_check").toString(), QString("ok"));
+            QCOMPARE(bookRows(b, true), before);
+        }
+        QVERIFY(refused > 0);
     }
 
     // A program killed in the middle of an operation or of an undo leaves every entry of the

@@ -25,6 +25,7 @@
 #include "testsupport.h"
 #include "utilities/quickstart.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 #include <functional>
 #include <map>
@@ -35,6 +36,7 @@ namespace {
 // centre "Strom" paid monthly, a second company without one, a register, a timer, a second
 // note sheet and a chart favourite.
 void fillBook(Book& b) {
+    FixtureWrites fixture(b);
     for (int day : {1, 2, 3}) {
         TestBooking row;
         row.date = QDate(2027, 4, day);
@@ -173,8 +175,8 @@ class TestOperations : public QObject {
 private slots:
     void init() { Clock::setFixed(QDateTime(QDate(2027, 4, 15), QTime(9, 30))); }
 
-    // Each writer leaves exactly one journal entry under its name; taken back, the book is as
-    // before, row for row; done again, as after.
+    // Each writer leaves exactly one journal entry under its name and tells the views once;
+    // taken back, the book is as before, row for row; done again, as after.
     void everyWriterIsOneOperation_data() {
         QTest::addColumn<QString>("key");
         for (const auto& [key, c] : cases())
@@ -187,11 +189,14 @@ private slots:
         Book b;
         openNewBook(b, home.file("a.mdb"));
         fillBook(b);
-        Operation::setOutsideWritesRefused(true);
         const QStringList before = bookRows(b);
+        QList<BookChanges> notes;
+        b.setChangeListener([&](BookChanges what, const QList<qint64>&, bool) { notes << what; });
         c.run(b);
         if (QTest::currentTestFailed())
             return;
+        QCOMPARE(notes.size(), 1);
+        QVERIFY(notes.first().testFlag(BookChange::Journal));
         const QList<JournalEntry> entries = Journal::entries(b);
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first().name, c.name);
@@ -211,12 +216,36 @@ private slots:
         QCOMPARE(Journal::entries(b).size(), 3);
     }
 
+    // The guard holds in every build: the tests build with NDEBUG (RelWithDebInfo) as a release
+    // does, and nothing turns it off. Every way of writing through the program's connection is
+    // refused outside an operation, a second connection of the program as well.
+    void writeOutsideAnOperationIsRefused_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("book") << "book";
+        QTest::newRow("query") << "query";
+        QTest::newRow("second book") << "second book";
+    }
     void writeOutsideAnOperationIsRefused() {
+        QFETCH(QString, way);
+#ifndef NDEBUG
+        qInfo("a build without NDEBUG");
+#endif
         TestHome home;
         Book b;
         openNewBook(b, home.file("a.mdb"));
-        Operation::setOutsideWritesRefused(true);
-        QVERIFY_THROWS_EXCEPTION(DbError, b.exec("update Hauptkat set Hauptkategorie = 'x'"));
+        const QStringList before = bookRows(b, true);
+        const QString sql = "update Hauptkat set Hauptkategorie = 'x'";
+        if (way == "book") {
+            QVERIFY_THROWS_EXCEPTION(DbError, b.exec(sql));
+        } else if (way == "query") {
+            QSqlQuery q(b.database());
+            QVERIFY(!q.exec(sql));
+        } else {
+            Book second;
+            QVERIFY(second.open(b.path()));
+            QVERIFY_THROWS_EXCEPTION(DbError, Query(second, sql).exec());
+        }
+        QCOMPARE(bookRows(b, true), before);
         // Reading stays free, and so does a write inside an operation.
         QCOMPARE(Query::scalar(b, "select count(*) from Hauptkat").toInt(), 10);
         Operation op(b, "Kategorie umbenannt", OperationKind::Category);

@@ -32,6 +32,7 @@ void fillBook(Book& b) {
         row.info = QStringLiteral("Tanken %1").arg(day);
         addTestBooking(b, row);
     }
+    FixtureWrites fixture(b);
     b.exec("insert into Adressen_TB (Firma) values ('Stadtwerke')");
     b.exec("insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, hauptkat_id, "
            "unterkat_id, Frist_id, inaktiv, endlos, Ordnung, Register_ID, ueberwachen, Merkzettel_ID, "

@@ -61,10 +61,11 @@ const char* kTables[][2] = {
     {"Importregelstand_TB", "StandNr C, Import_id L, RegelNr L, Gegenpartei T100, Stichworte T255, Kat_id L, "
                             "Unterkat_id L, Adressen_id L, Treffer L, Regel_Import_id L"},
     {"Protokoll_TB", "ProtokollNr C, Zeit L, Name M, Betreff M, Art T20, InstanzNr L, Rueckgaengig_Nr L, "
-                     "Wiederholt_Nr L, Zeilen L, Aenderungen O"},
+                     "Wiederholt_Nr L, Zeilen L, Aenderungen O, Pruefsummen O, Anker O, Kette O"},
     {"Protokoll_Instanzen", "InstanzNr C, Instanz T40, Benutzer M"},
     {"Protokoll_Buchungen", "Nr C, ProtokollNr L"}, // key: both columns
     {"Protokoll_Gegenbuch", "ProtokollNr C, Pfad M, GegenNr L"},
+    {"Protokoll_Anfang", "Nr C, Pruefsummen O"},
     {"Budget_TB",
      "BudgetNr C, Kat_id L, Unterkat_id L, Einnahme B, Gueltig_ab D, Jeden_Monat B, Betrag_1 F, "
      "Betrag_2 F, Betrag_3 F, Betrag_4 F, Betrag_5 F, Betrag_6 F, Betrag_7 F, Betrag_8 F, Betrag_9 F, "
@@ -116,7 +117,9 @@ QStringList column(Book& b, const QString& sql) {
 // chain then extends column by column.
 void buildOldBook(Book& b, const QString& version) {
     BookSchema::create(b, false, settingsPasswords());
-    b.exec("delete from Versioninfo");
+    stripChain(b);
+    fixtureExec(b, "delete from Versioninfo");
+    FixtureWrites fixture(b);
     Query v(b, "insert into Versioninfo (Version) values (:v)");
     v.bind("v", version);
     v.exec();
@@ -124,12 +127,12 @@ void buildOldBook(Book& b, const QString& version) {
 
 // Strips a current book back to 2.8: tables and columns that the steps add are removed.
 void stripTo28(Book& b) {
-    b.exec("drop view Abfrage2");
-    b.exec("drop view Kostenstellenabfrage");
+    fixtureExec(b, "drop view Abfrage2");
+    fixtureExec(b, "drop view Kostenstellenabfrage");
     stripImportSchema(b);
     for (const char* t :
          {"Kassenzettelpdf_Tabelle", "Ueberwachungstabelle", "Fremdstarttabelle", "Event_Tabelle"})
-        b.exec(QString("drop table %1").arg(t));
+        fixtureExec(b, QString("drop table %1").arg(t));
     const struct {
         const char* table;
         QStringList columns;
@@ -141,7 +144,7 @@ void stripTo28(Book& b) {
         {"Hauptkat", {"geoeffnet", "eingeblendet", "Reihenfolge"}}};
     for (const auto& d : drops)
         for (const QString& c : d.columns)
-            b.exec(QString("ALTER TABLE %1 DROP COLUMN %2").arg(d.table, c));
+            fixtureExec(b, QString("ALTER TABLE %1 DROP COLUMN %2").arg(d.table, c));
     b.exec(BookSchema::bookingsViewSql());
     QString old = BookSchema::costCentresViewSql();
     old.replace(",Merkzettel_ID", "");
@@ -167,50 +170,53 @@ class TestSchema : public QObject {
                 stripTo28(b);
             if (from != "2.8") {
                 // SQLite re-checks views on DROP COLUMN; build the old tables without them.
-                b.exec("drop view Abfrage2");
-                b.exec("drop view Kostenstellenabfrage");
+                fixtureExec(b, "drop view Abfrage2");
+                fixtureExec(b, "drop view Kostenstellenabfrage");
                 if (from == "4.9")
                     stripClosings(b);
                 else if (from == "4.8")
                     dropJournalLinks(b);
-                else if (from >= "4.6")
+                else if (from >= "4.6" && from < "4.8")
                     useEarlierJournalShape(b);
                 if (from == "4.6")
                     stripBudgetSchema(b);
                 else if (from >= "4.4" && from < "4.6")
                     stripJournalSchema(b);
                 if (from == "4.4")
-                    b.exec("drop index tw_Zahlungen_Kunde");
+                    fixtureExec(b, "drop index tw_Zahlungen_Kunde");
                 else if (from < "4.4")
                     stripImportSchema(b);
             }
             if (from <= "3.8") {
                 if (from == "3.8") {
-                    b.exec("drop table Event_Tabelle");
+                    fixtureExec(b, "drop table Event_Tabelle");
                     for (const char* c : {"geoeffnet", "eingeblendet", "Reihenfolge"})
-                        b.exec(QString("ALTER TABLE Hauptkat DROP COLUMN %1").arg(c));
+                        fixtureExec(b, QString("ALTER TABLE Hauptkat DROP COLUMN %1").arg(c));
                     for (const char* c : {"letzter_autoeintrag", "startjahr"})
-                        b.exec(QString("ALTER TABLE Zusatztabelle DROP COLUMN %1").arg(c));
+                        fixtureExec(b, QString("ALTER TABLE Zusatztabelle DROP COLUMN %1").arg(c));
                 }
                 for (const char* name : {"Zucker", "auto", "Äpfel", "Bank"}) {
+                    FixtureWrites fixture(b);
                     Query q(b, "insert into Hauptkat (Hauptkategorie) values (:n)");
                     q.bind("n", QString::fromUtf8(name));
                     q.exec();
                 }
             } else if (from == "4.2") {
-                b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
+                fixtureExec(b, "ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
             }
             if (from != "2.8") {
                 b.exec(BookSchema::bookingsViewSql());
                 b.exec(BookSchema::costCentresViewSql());
             }
             if (from > "3.8")
-                b.exec("insert into Hauptkat (Hauptkategorie) values ('Auto')");
+                fixtureExec(b, "insert into Hauptkat (Hauptkategorie) values ('Auto')");
             if (from >= "4.4")
-                b.exec(QString::fromUtf8("insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei) "
+                fixtureExec(
+                    b, QString::fromUtf8("insert into Importregelstand_TB (Import_id, RegelNr, Gegenpartei) "
                                          "values (1, 1, 'Bäcker')"));
-            b.exec("insert into Unterkat (KategorieNr, Unterkategorie) values (1, 'Tanken')");
-            b.exec(
+            fixtureExec(b, "insert into Unterkat (KategorieNr, Unterkategorie) values (1, 'Tanken')");
+            fixtureExec(
+                b,
                 "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                 "Unterkat_id, Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, "
                 "1, 1, 'Tanken')");
@@ -232,14 +238,15 @@ class TestSchema : public QObject {
                                          : from == "4.6" ? "4.7"
                                          : from == "4.7" ? "4.8"
                                          : from == "4.8" ? "4.9"
-                                                         : "5.0"));
+                                         : from == "4.9" ? "5.0"
+                                                         : "5.1"));
         if (from >= "4.4" && from < "4.6") {
             // The saved rule states keep their rows under the key they received.
             QCOMPARE(column(b, "select StandNr || '/' || Gegenpartei from Importregelstand_TB"),
                      QStringList{"1/Bäcker"});
-            QCOMPARE(Query::scalar(b, "select count(*) from Protokoll_TB").toInt(), 0);
+            QCOMPARE(Query::scalar(b, "select count(*) from Protokoll_TB where Pruefsummen is null").toInt(), 0);
         }
-        QCOMPARE(texts.last(), QString("Datenbankupdate 5.0 erfolgreich"));
+        QCOMPARE(texts.last(), QString("Datenbankupdate 5.1 erfolgreich"));
         QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
         for (const auto& t : kTables)
             QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
@@ -282,8 +289,8 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
-        QCOMPARE(r.versionNumber, 50);
-        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 5.0), neu erstellt!"});
+        QCOMPARE(r.versionNumber, 51);
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 5.1), neu erstellt!"});
 
         QStringList expectedTables;
         for (const auto& t : kTables) {
@@ -292,7 +299,7 @@ private Q_SLOTS:
         }
         QCOMPARE(b.tables(), expectedTables);
         QCOMPARE(b.tables(true).mid(kTableCount), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
-        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"5.0"});
+        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"5.1"});
         QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
                  QString::fromUtf8(
                      "einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre")
@@ -347,13 +354,15 @@ private Q_SLOTS:
                 "KundenNr,AdressenNr,Internet,Kundennummer,Einnahme,Beschreibung,Kundennummer_TB.Infos,"
                 "Ansprechpartner,Telefon,Anmerkungen,Zahlungen_TB.Infos,Nr,Oeffnungszeiten,Vertragsbeginn,"
                 "Vertragsende,Kassenbon,Ohnewertung,abgleich,Karte,Dokumentname"));
-        b.exec(
+        fixtureExec(
+            b,
             "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
             "Unterkat_id, "
             "Adressen_id, Kundennummer_id, Infos) values ('2026-12-01', -12.5, 0, 1, 1, 2, 1, 1, 'Tanken')");
-        b.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-               "Unterkat_id, "
-               "Adressen_id, Kundennummer_id) values ('2026-12-02', -1, 0, 1, 1, 99, 1, 1)");
+        fixtureExec(b,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+                    "Unterkat_id, "
+                    "Adressen_id, Kundennummer_id) values ('2026-12-02', -1, 0, 1, 1, 99, 1, 1)");
         v.open();
         QCOMPARE(v.recordCount(), 1);
         QCOMPARE(v.text("Zahlungen_TB.Infos"), QString("Tanken"));
@@ -387,16 +396,17 @@ private Q_SLOTS:
     void upgradeChain_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("steps");
-        QTest::newRow("2.8") << "2.8" << 22;
-        QTest::newRow("3.8") << "3.8" << 12;
-        QTest::newRow("4.2") << "4.2" << 8;
-        QTest::newRow("4.3") << "4.3" << 7;
-        QTest::newRow("4.4") << "4.4" << 6;
-        QTest::newRow("4.5") << "4.5" << 5;
-        QTest::newRow("4.6") << "4.6" << 4;
-        QTest::newRow("4.7") << "4.7" << 3;
-        QTest::newRow("4.8") << "4.8" << 2;
-        QTest::newRow("4.9") << "4.9" << 1;
+        QTest::newRow("2.8") << "2.8" << 23;
+        QTest::newRow("3.8") << "3.8" << 13;
+        QTest::newRow("4.2") << "4.2" << 9;
+        QTest::newRow("4.3") << "4.3" << 8;
+        QTest::newRow("4.4") << "4.4" << 7;
+        QTest::newRow("4.5") << "4.5" << 6;
+        QTest::newRow("4.6") << "4.6" << 5;
+        QTest::newRow("4.7") << "4.7" << 4;
+        QTest::newRow("4.8") << "4.8" << 3;
+        QTest::newRow("4.9") << "4.9" << 2;
+        QTest::newRow("5.0") << "5.0" << 1;
     }
     void upgradeChain() {
         try {
@@ -435,14 +445,14 @@ private:
             Book b;
             QVERIFY(b.open(path));
             buildOldBook(b, "4.0");
-            b.exec("drop view Abfrage2");
-            b.exec("drop view Kostenstellenabfrage");
-            b.exec("ALTER TABLE Event_Tabelle DROP COLUMN Favorit");
+            fixtureExec(b, "drop view Abfrage2");
+            fixtureExec(b, "drop view Kostenstellenabfrage");
+            fixtureExec(b, "ALTER TABLE Event_Tabelle DROP COLUMN Favorit");
             stripImportSchema(b);
             // 4.0 -> 4.1 adds a column and then writes the settings row; a settings table
             // without its row number makes the step fail after the column was added.
-            b.exec("drop table Zusatztabelle");
-            b.exec("create table Zusatztabelle (Nummer integer primary key, Bargeldsumme text)");
+            fixtureExec(b, "drop table Zusatztabelle");
+            fixtureExec(b, "create table Zusatztabelle (Nummer integer primary key, Bargeldsumme text)");
             b.exec(BookSchema::bookingsViewSql());
             b.exec(BookSchema::costCentresViewSql());
         }
@@ -457,9 +467,9 @@ private:
         QCOMPARE(cols.fieldNames(), (QStringList{"Nummer", "Bargeldsumme"}));
 
         // Mended book: the next opening runs the same step again and goes on to the end.
-        b.exec("drop table Zusatztabelle");
-        b.exec("create table Zusatztabelle (Nr integer primary key, Bargeldsumme text)");
-        b.exec("insert into Zusatztabelle (Bargeldsumme) values ('')");
+        fixtureExec(b, "drop table Zusatztabelle");
+        fixtureExec(b, "create table Zusatztabelle (Nr integer primary key, Bargeldsumme text)");
+        fixtureExec(b, "insert into Zusatztabelle (Bargeldsumme) values ('')");
         QVERIFY(b.reopen());
         r = BookSchema::ensure(b, false, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Upgraded));
@@ -484,7 +494,7 @@ private Q_SLOTS:
             Book b;
             QVERIFY(Book::createEmpty(path));
             QVERIFY(b.open(path));
-            b.exec("create table kontakte (id integer primary key, name text)");
+            fixtureExec(b, "create table kontakte (id integer primary key, name text)");
         }
         const QByteArray before = [&] {
             QFile f(path);

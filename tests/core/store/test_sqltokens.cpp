@@ -126,7 +126,8 @@ private Q_SLOTS:
         Book b;
         QVERIFY(Book::createEmpty(home.file("t.mdb")));
         QVERIFY(b.open(home.file("t.mdb")));
-        b.exec("create table T ([a:b] long, [it's] text(20))");
+        fixtureExec(b, "create table T ([a:b] long, [it's] text(20))");
+        FixtureWrites fixture(b);
         Query ins(b, "insert into T ([a:b], [it's]) values (:a, 'x'':y [z]')");
         ins.bind("a", 7);
         QCOMPARE(ins.exec(), 1);

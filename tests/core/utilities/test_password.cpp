@@ -130,9 +130,12 @@ private Q_SLOTS:
         QCOMPARE(f.column("adminpw"), upgraded); // upgraded once only
 
         // The default check at opening upgrades as well.
-        Query put(f.book, QStringLiteral("update Zusatztabelle set adminpw = :adminpw"));
-        put.bind(QStringLiteral("adminpw"), old);
-        put.exec();
+        {
+            FixtureWrites fixture(f.book);
+            Query put(f.book, QStringLiteral("update Zusatztabelle set adminpw = :adminpw"));
+            put.bind(QStringLiteral("adminpw"), old);
+            put.exec();
+        }
         mp.setBook(&f.book, settingsKey());
         QVERIFY(!PasswordHash::isHash(mp.stored()));
         QVERIFY(mp.isDefault("kulpo"));
@@ -155,7 +158,9 @@ private Q_SLOTS:
                 QVERIFY(f.password.check("kulpo"));
                 QVERIFY(PasswordHash::isHash(f.column("adminpw")));
                 QVERIFY(!Journal::nextUndo(f.book));
-                QVERIFY(Journal::entries(f.book).isEmpty());
+                // At most the digest of the row as it is now, for the check of the journal.
+                for (const JournalEntry& e : Journal::entries(f.book))
+                    QVERIFY(Journal::rows(f.book, e.id).isEmpty());
             }
             QVERIFY(f.password.change("neu"));
             const auto next = Journal::nextUndo(f.book);
@@ -204,7 +209,7 @@ private Q_SLOTS:
 
     void withoutSettingsRowNothingPassesOrChanges() {
         BookFixture f;
-        f.book.exec("delete from Zusatztabelle");
+        fixtureExec(f.book, "delete from Zusatztabelle");
         MainPassword& mp = f.password;
         mp.setBook(&f.book, settingsKey());
         QVERIFY(!mp.isLoaded());
@@ -219,7 +224,7 @@ private Q_SLOTS:
 
     void bankDataRoundTrip() {
         BookFixture f;
-        f.book.exec("update Zusatztabelle set simpel = 0");
+        fixtureExec(f.book, "update Zusatztabelle set simpel = 0");
         BankData d;
         d.bankzugang = "https://banking.example.de/login?x=1&y='2'";
         d.bankuser = "12345678";

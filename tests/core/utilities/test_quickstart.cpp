@@ -17,7 +17,7 @@ struct Fixture {
     explicit Fixture(bool empty = true) {
         openNewBook(book, home.file("b.mdb"), false);
         if (empty)
-            book.exec("delete from Fremdstarttabelle");
+            fixtureExec(book, "delete from Fremdstarttabelle");
         book.setChangeListener([this](BookChanges what, const QList<qint64>&, bool) { noted |= what; });
     }
     void addAll(const QStringList& names) {

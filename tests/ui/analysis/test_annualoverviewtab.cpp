@@ -42,6 +42,7 @@ QString eur(const char* amount) {
 }
 
 void book(Book& b, const QDate& d, double amount, int category, int sub, int interval, qint64 costCentreNr) {
+    FixtureWrites fixture(b);
     Query q(b, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                "Unterkat_id, Adressen_id, Kundennummer_id) values (:d, :a, :e, :f, :k, :u, 1, :n)");
     q.bind("d", d);
@@ -56,6 +57,7 @@ void book(Book& b, const QDate& d, double amount, int category, int sub, int int
 
 qint64 costCentre(Book& b, const QString& name, int category, bool income, bool inactive = false,
                   int sub = 1) {
+    FixtureWrites fixture(b);
     Query q(b,
             "insert into Kundennummer_TB (Adressen_id, Kundennummer, Beschreibung, Einnahmen, hauptkat_id, "
             "unterkat_id, Frist_id, inaktiv) values (1, :k, :b, :e, :h, :u, 2, :i)");

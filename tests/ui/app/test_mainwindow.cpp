@@ -107,7 +107,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(w.currentBookName(), QString("Talerwerk.mdb"));
         const QStringList texts = home.messages().texts();
-        QVERIFY(texts.contains("Datenbank (Version 5.0), neu erstellt!"));
+        QVERIFY(texts.contains("Datenbank (Version 5.1), neu erstellt!"));
         QCOMPARE(texts.last(), QString("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
         QVERIFY(texts.contains(
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(Query::scalar(w.book(), "select group_concat(Infos) from Zahlungen_TB").toString(),
                  QString("neuer"));
-        QVERIFY(!home.messages().texts().contains("Datenbank (Version 5.0), neu erstellt!"));
+        QVERIFY(!home.messages().texts().contains("Datenbank (Version 5.1), neu erstellt!"));
 
         // Without a backup: a new empty book only when asked for.
         const QString other = home.file("Datenbank/C.mdb");
@@ -409,7 +409,7 @@ private Q_SLOTS:
         home.messages().queueChoice(1);
         QVERIFY(w.openBookFile(other));
         QCOMPARE(int(w.session().schemaOutcome()), int(BookSchema::Outcome::Created));
-        QVERIFY(home.messages().texts().contains("Datenbank (Version 5.0), neu erstellt!"));
+        QVERIFY(home.messages().texts().contains("Datenbank (Version 5.1), neu erstellt!"));
     }
 
     void infoHeaderAndOneOffLabel() {
@@ -441,13 +441,13 @@ private Q_SLOTS:
             makeBook(path);
             Book b;
             QVERIFY(b.open(path));
-            b.exec("drop view Abfrage2");
-            b.exec("drop view Kostenstellenabfrage");
+            fixtureExec(b, "drop view Abfrage2");
+            fixtureExec(b, "drop view Kostenstellenabfrage");
             stripImportSchema(b);
-            b.exec("ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
+            fixtureExec(b, "ALTER TABLE Zusatztabelle DROP COLUMN startjahr");
             b.exec(BookSchema::bookingsViewSql());
             b.exec(BookSchema::costCentresViewSql());
-            b.exec("update Versioninfo set Version = '4.2'");
+            fixtureExec(b, "update Versioninfo set Version = '4.2'");
         }
         IniFile ini(Home::settingsFile());
         ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");
@@ -522,6 +522,7 @@ private Q_SLOTS:
             Events::Event e = Events::newEvent(QDate(2027, 2, 3));
             e.text = "Messe";
             QVERIFY(Events::save(b, e));
+            FixtureWrites fixture(b);
             Query q(b, "update Zusatztabelle set zuletztgenutzt = :z");
             q.bind("z", QDateTime(QDate(2026, 12, 1), QTime(8, 0)));
             q.exec();
@@ -581,7 +582,7 @@ private Q_SLOTS:
         {
             Book b;
             QVERIFY(b.open(path));
-            b.exec("delete from Fremdstarttabelle");
+            fixtureExec(b, "delete from Fremdstarttabelle");
             QVERIFY(QuickStart::add(b, "Bank", "https://bank.example/login").isEmpty());
         }
         const QString browsers = home.file("browser");
@@ -639,10 +640,12 @@ private Q_SLOTS:
         {
             Book b;
             QVERIFY(b.open(home.file("Datenbank/A.mdb")));
-            b.exec("insert into Adressen_TB (Firma) values ('Stadtwerke')");
-            b.exec(
+            fixtureExec(b, "insert into Adressen_TB (Firma) values ('Stadtwerke')");
+            fixtureExec(
+                b,
                 "insert into Kundennummer_TB (Adressen_id, Beschreibung, hauptkat_id, unterkat_id, Frist_id) "
                 "values (2, 'Strom', 1, 1, 2)");
+            FixtureWrites fixture(b);
             Query q(b,
                     "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, Adressen_id, Kundennummer_id) values (:d, -80, 0, 2, 1, 1, 2, 2)");

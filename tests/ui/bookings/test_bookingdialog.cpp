@@ -96,10 +96,11 @@ private Q_SLOTS:
     void placeholderSubcategories() {
         Fixture f;
         // A main category whose first sub-category alphabetically is "Ohne".
-        f.book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
+        fixtureExec(f.book,
+                    "insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
                     "('Haus', 0, -1, 11)");
-        f.book.exec("insert into Unterkat (KategorieNr, Unterkategorie) values (11, 'Ohne')");
-        f.book.exec("insert into Unterkat (KategorieNr, Unterkategorie) values (11, 'Strom')");
+        fixtureExec(f.book, "insert into Unterkat (KategorieNr, Unterkategorie) values (11, 'Ohne')");
+        fixtureExec(f.book, "insert into Unterkat (KategorieNr, Unterkategorie) values (11, 'Strom')");
         f.form.prepareNew(QString(), QString());
         QVERIFY(f.form.categoryDisplay()->text().isEmpty());
         const int row =
@@ -144,11 +145,13 @@ private Q_SLOTS:
     void learningDefaults() {
         Fixture f;
         // Two card bookings and one cash booking this year; the last reconciled one an income.
-        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, "
                     "Adressen_id, Kundennummer_id, Karte, abgleich) values ('2026-01-01', 5, -1, 1, 3, 10, "
                     "1, 1, -1, -1)");
-        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, "
                     "Adressen_id, Kundennummer_id, Karte, abgleich) values ('2026-02-01', 5, -1, 1, 3, 10, "
                     "1, 1, -1, 0)");
@@ -165,7 +168,7 @@ private Q_SLOTS:
     // category finally chosen: its last reconciled booking's, else the one chosen by hand.
     void theKindFollowsTheCategoryFinallyChosen() {
         Fixture f;
-        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, Adressen_id, Kundennummer_id, abgleich) values "
                     "('2026-11-30', 2500, -1, 1, 3, 10, 1, 1, -1), ('2026-11-02', -40, 0, 1, 2, 7, 1, 1, -1)");
         f.form.prepareNew(QString(), QString());
@@ -242,7 +245,8 @@ private Q_SLOTS:
 
     void editingAFixedCostClearsTheFlags() {
         Fixture f;
-        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, "
                     "Adressen_id, Kundennummer_id, Kassenbon, Ohnewertung) values ('2026-12-01', -50, 0, 2, "
                     "1, 5, 1, 1, -1, -1)");
@@ -281,7 +285,8 @@ private Q_SLOTS:
     void changingTheCategoryKeepsRemarkAndSwitches() {
         Fixture f;
         // Card bookings of "Auto / Tanken" would teach a new booking "card".
-        f.book.exec("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
+        fixtureExec(f.book,
+                    "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
                     "Unterkat_id, Adressen_id, Kundennummer_id, Karte, abgleich, Infos) values "
                     "('2026-01-01', -5, 0, 1, 1, 3, 1, 1, -1, 0, ''), "
                     "('2026-02-01', -5, 0, 1, 1, 3, 1, 1, -1, 0, ''), "

@@ -199,12 +199,15 @@ private Q_SLOTS:
     // every one of them.
     void longListGetsEveryRemark() {
         Screen s;
-        Query(s.fx.book,
-              "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
-              "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
-              "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
-              "select '2024-03-15', -i, 0, 0, 1, 1, 1, 1, 1, 'Bemerkung ' || i, 0, 0, 0 from n")
-            .exec();
+        {
+            FixtureWrites fixture(s.fx.book);
+            Query(s.fx.book,
+                  "with recursive n(i) as (select 1 union all select i + 1 from n where i < 1500) "
+                  "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
+                  "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
+                  "select '2024-03-15', -i, 0, 0, 1, 1, 1, 1, 1, 'Bemerkung ' || i, 0, 0, 0 from n")
+                .exec();
+        }
         s.fx.book.noteChanged(BookChange::Bookings);
         s.open();
         QCOMPARE(s.tab->model()->totalRows(), 1500);

@@ -156,7 +156,10 @@ private Q_SLOTS:
         QCOMPARE(s.tab->sumsPanel()->cashSum(), QString("50"));
 
         // The switch with the income still open.
-        Query(s.fx.book, "update Zahlungen_TB set abgleich = 0").exec();
+        {
+            FixtureWrites fixture(s.fx.book);
+            Query(s.fx.book, "update Zahlungen_TB set abgleich = 0").exec();
+        }
         s.fx.book.noteChanged(BookChange::Bookings);
         QVERIFY(waitForBookings(s.fx.session));
         s.child<QCheckBox>("SchalterNurAbgeglichene")->setChecked(true);
@@ -184,9 +187,12 @@ private Q_SLOTS:
         s.tab->showBookings(true);
         QCOMPARE(s.field("EditSaldo"), eurText("-23.932.515,62"));
         QVERIFY(QFontMetrics(field->font()).horizontalAdvance(field->text()) < field->width() - 8);
-        Query drop(s.fx.book, "delete from Zahlungen_TB where Nr = :nr");
-        drop.bind("nr", big);
-        drop.exec();
+        {
+            FixtureWrites fixture(s.fx.book);
+            Query drop(s.fx.book, "delete from Zahlungen_TB where Nr = :nr");
+            drop.bind("nr", big);
+            drop.exec();
+        }
         s.fx.book.noteChanged(BookChange::Bookings, {big});
         s.tab->showBookings(true);
         QVERIFY(field->font().bold());
@@ -195,7 +201,10 @@ private Q_SLOTS:
     void januaryBackToDecemberAndPeriodPanel() {
         Screen s(QDate(2024, 1, 10));
         s.fx.add(QDate(2023, 12, 24), -30);
-        Query(s.fx.book, "update Zusatztabelle set startjahr = '2022', letzteauswahl = 1").exec();
+        {
+            FixtureWrites fixture(s.fx.book);
+            Query(s.fx.book, "update Zusatztabelle set startjahr = '2022', letzteauswahl = 1").exec();
+        }
         s.open();
         QCOMPARE(s.bar->periodKind(), 1);
         QCOMPARE(s.bar->yearEntries(), (QStringList{"..22", "..23", "..24", "..25", "..26"}));
@@ -518,6 +527,7 @@ private Q_SLOTS:
         Screen s;
         s.fx.add(QDate(2024, 3, 1), -1);
         // A date in a form the copy in memory does not take: the view is read by SQL.
+        FixtureWrites fixture(s.fx.book);
         Query odd(s.fx.book,
                   "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, "
                   "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id) values ('15.03.2024', -2, 0, 1, 1, "
@@ -527,7 +537,7 @@ private Q_SLOTS:
         s.open();
         QVERIFY(!s.fx.session.isIndexReady());
         QCOMPARE(s.tab->model()->rowCount(), 1);
-        s.fx.book.exec("drop view Abfrage2");
+        fixtureExec(s.fx.book, "drop view Abfrage2");
         s.tab->showBookings(true);
         QVERIFY(s.home.messages().texts().last().startsWith("Datenbank-Update wird gestartet"));
         QCOMPARE(s.tab->model()->rowCount(), 1);

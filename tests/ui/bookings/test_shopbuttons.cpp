@@ -74,7 +74,7 @@ class TestShopButtons : public QObject {
 private Q_SLOTS:
     void buttonsFollowTheShopsAfterADelete() {
         Fixture f;
-        f.book.exec("delete from TblLaden where Ordnung > 6");
+        fixtureExec(f.book, "delete from TblLaden where Ordnung > 6");
         Shops::learn(f.book, f.shopId("Netto (Schwarz)"), "Einkauf", "Drogerie");
         f.form.prepareNew(QString(), QString());
         QCOMPARE(f.captions(),

@@ -146,14 +146,14 @@ private Q_SLOTS:
         for (int r = 0; r < 4; ++r)
             w.model()->setData(w.model()->index(r, Model::ColCategory), QVariantList{2, 8, 1});
         QVERIFY(w.dialog.importLines());
-        w.fx.book.exec("update Zahlungen_TB set abgleich = 0 where Nr = 2");
+        fixtureExec(w.fx.book, "update Zahlungen_TB set abgleich = 0 where Nr = 2");
         w.home.messages().clear();
         QVERIFY(!w.dialog.undoChosenImport());
         QCOMPARE(w.home.messages().texts(),
                  QStringList{
                      "Der Import vom 20.04.2024 10:00 kann nicht zurückgenommen werden: 1 seiner Buchungen "
                      "wurde seitdem geändert."});
-        w.fx.book.exec("update Zahlungen_TB set abgleich = 0 where Nr = 3");
+        fixtureExec(w.fx.book, "update Zahlungen_TB set abgleich = 0 where Nr = 3");
         w.home.messages().clear();
         QVERIFY(!w.dialog.undoChosenImport());
         QCOMPARE(w.home.messages().texts(),

@@ -219,8 +219,9 @@ private Q_SLOTS:
         f.form.chooseTarget("  B");
         f.form.chooseTemplate("Sparrate");
         f.form.reject();
-        f.b.exec("update Unterkat set Unterkategorie = 'Tagesgeld' where Unterkategorie = 'C24-Konto'");
-        f.a.exec("update Hauptkat set Hauptkategorie = 'Lohn' where Hauptkategorie = 'Gehalt'");
+        fixtureExec(f.b,
+                    "update Unterkat set Unterkategorie = 'Tagesgeld' where Unterkategorie = 'C24-Konto'");
+        fixtureExec(f.a, "update Hauptkat set Hauptkategorie = 'Lohn' where Hauptkategorie = 'Gehalt'");
         f.home.messages().clear();
         f.form.prepare();
         QCOMPARE(f.form.windowTitle(), QString("Vorlage:  >>   Sparrate"));
@@ -337,7 +338,8 @@ private Q_SLOTS:
         TestHome home;
         Book book;
         newBook(book, home.file("A.mdb"));
-        book.exec("update Zusatztabelle set infokopfzeile = 'Girokonto', iban = 'DE02120300000000202051'");
+        fixtureExec(book,
+                    "update Zusatztabelle set infokopfzeile = 'Girokonto', iban = 'DE02120300000000202051'");
         addBooking(book, QDate(2025, 2, 27), -8, false, true);
         addBooking(book, QDate(2025, 2, 28), -9, true, true);
         const qint64 cash = addBooking(book, QDate(2025, 3, 2), -3); // cash single: not listed with "nur EC"

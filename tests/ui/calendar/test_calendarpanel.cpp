@@ -401,6 +401,7 @@ void TestCalendarPanel::eventMarkersFromBook() {
     Book book;
     QVERIFY(book.open(path));
     BookSchema::create(book, true, settingsPasswords());
+    FixtureWrites fixture(book);
     Query q(book, "insert into Event_Tabelle (Termin, Event_kurz, Farbe, S_Farbe, multi, multistartende) "
                   "values (:Termin, '-K', 255, 65280, 0, -1)");
     for (const QDate& d : {QDate(2026, 5, 14), QDate(2026, 5, 20)}) {
@@ -523,8 +524,11 @@ void TestCalendarPanel::contextMenu() {
         auto menu = p.calendarMenu();
         QCOMPARE(menuTexts(*menu).mid(2, 2), (QStringList{"Neues - Event ", "Event - Ändern (aus)"}));
     }
-    Query(book, "insert into Event_Tabelle (Termin, Event_kurz, multi) values ('2026-06-02', '-A', 0)")
-        .exec();
+    {
+        FixtureWrites fixture(book);
+        Query(book, "insert into Event_Tabelle (Termin, Event_kurz, multi) values ('2026-06-02', '-A', 0)")
+            .exec();
+    }
     {
         auto menu = p.calendarMenu();
         QCOMPARE(menuTexts(*menu).at(3), QStringLiteral("Event - Ändern"));

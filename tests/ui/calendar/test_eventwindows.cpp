@@ -394,6 +394,7 @@ void TestEventWindows::favourites() {
     addEvent(book(), QDate(2026, 3, 2), QDate(2026, 3, 4), "Yoga", false, 0, true);
     addEvent(book(), QDate(2026, 3, 5), QDate(2026, 3, 5), "Chor", false, 0, true);
     {
+        FixtureWrites fixture(book());
         Query q(book(), "update Event_Tabelle set Event_kurz = '-Y', Farbe = 255 where Event = 'Chor'");
         q.exec();
     }

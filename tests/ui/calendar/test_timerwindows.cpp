@@ -45,6 +45,7 @@ qint64 addTimer(Book& book, const QDate& date, int lead, const QString& reason, 
 }
 
 void addCostCentre(Book& book, const QString& name, const QDateTime& reminderDate) {
+    FixtureWrites fixture(book);
     Query q(book, "insert into Kundennummer_TB (Adressen_id, Beschreibung, ueberwachen, inaktiv, Timerdatum, "
                   "Frist_id) values (1, :b, true, false, :t, 2)");
     q.bind("b", name);
@@ -53,6 +54,7 @@ void addCostCentre(Book& book, const QString& name, const QDateTime& reminderDat
 }
 
 void setLastCheck(Book& book, const QDateTime& at) {
+    FixtureWrites fixture(book);
     Query q(book, "update Zusatztabelle set zuletztgenutzt = :z");
     q.bind("z", at);
     q.exec();

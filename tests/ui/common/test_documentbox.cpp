@@ -157,7 +157,7 @@ private Q_SLOTS:
         for (const char* n : {"A.pdf", "B.pdf", "C.pdf"})
             Documents::add(s.fx.book, owner, s.home.file(n)); // newest first: C, B, A
         // Equal positions as an older book may hold them.
-        s.fx.book.exec("update Kassenzettelpdf_Tabelle set Sortierung = 1");
+        fixtureExec(s.fx.book, "update Kassenzettelpdf_Tabelle set Sortierung = 1");
         DocumentBox box(DocumentBox::Kind::CostCentre);
         s.attach(box);
         box.setOwner(owner);

@@ -157,7 +157,10 @@ private Q_SLOTS:
         addTestBooking(s.book(), b);
         s.contract("Strom", contracted, QDate(2026, 3, 1));
         // Only bookings of other companies: the contract's payments point to "Vertrag".
-        Query(s.book(), "update Zahlungen_TB set Adressen_id = 1 where Kundennummer_id > 1").exec();
+        {
+            FixtureWrites fixture(s.book());
+            Query(s.book(), "update Zahlungen_TB set Adressen_id = 1 where Kundennummer_id > 1").exec();
+        }
         s.showTab("TabFirmen");
 
         const struct {

@@ -404,11 +404,14 @@ private Q_SLOTS:
         const qint64 newCompany = s.company("Neuwerke");
         const qint64 nr = s.contract("Strom", oldCompany, QDate(2026, 1, 1));
         // The last payments already go to the new company.
-        Query q(s.book(), "update Zahlungen_TB set Adressen_id = :a where Kundennummer_id = :k and "
-                          "Zahlungsdatum >= '2027-01-01'");
-        q.bind("a", newCompany);
-        q.bind("k", nr);
-        q.exec();
+        {
+            FixtureWrites fixture(s.book());
+            Query q(s.book(), "update Zahlungen_TB set Adressen_id = :a where Kundennummer_id = :k and "
+                              "Zahlungsdatum >= '2027-01-01'");
+            q.bind("a", newCompany);
+            q.bind("k", nr);
+            q.exec();
+        }
         Settings::instance().kostenstelle = "Strom";
         s.showTab("TabKostenstellen");
         QComboBox* box = s.costCentres->companyBox();
@@ -483,8 +486,12 @@ private Q_SLOTS:
         const qint64 companyName = s.company("Stadtwerke");
         const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 1));
         s.contract("Wasser", companyName, QDate(2026, 1, 1));
-        Query(s.book(), QString("update Kundennummer_TB set ueberwachen = -1 where KundenNr = %1").arg(nr))
-            .exec();
+        {
+            FixtureWrites fixture(s.book());
+            Query(s.book(),
+                  QString("update Kundennummer_TB set ueberwachen = -1 where KundenNr = %1").arg(nr))
+                .exec();
+        }
         s.showTab("TabKostenstellen");
         s.costCentres->openWatchView();
         QVERIFY(s.node("Nur mit Kündigungs-Timer"));

@@ -383,7 +383,8 @@ private Q_SLOTS:
         NotesTab& n = *f.notes;
         f.addSheet("B", "<p>Bee</p>");
         // A name from an older program that cannot be a file name.
-        f.book().exec(
+        fixtureExec(
+            f.book(),
             "insert into Mekzetteltabelle (Blattname, Reihenfolge, Farbe) values ('a/b', 3, 16777215)");
         f.choose("noch ohne Name");
         type(n.editor(), "Erste Seite");

@@ -217,7 +217,8 @@ private Q_SLOTS:
         {
             Book b;
             openNewBook(b, big, false);
-            b.exec("Create TABLE Bilder (Nr Counter PRIMARY KEY, Bild oleobject)");
+            fixtureExec(b, "Create TABLE Bilder (Nr Counter PRIMARY KEY, Bild oleobject)");
+            FixtureWrites fixture(b);
             Query ins(b, "insert into Bilder (Bild) values (:Bild)");
             ins.bind("Bild", QByteArray(1024 * 1024, 'x'));
             ins.exec();

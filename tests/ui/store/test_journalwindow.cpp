@@ -146,6 +146,84 @@ private Q_SLOTS:
             for (const char* secret : {"kunde17", "x#9q", "p1n", "h4sh"})
                 QVERIFY2(!shown.contains(secret), qPrintable(shown));
         }
+        // Tables, rows and columns named as the windows name them, never as stored.
+        s.journal.chooseRow(0);
+        QVERIFY(s.changes().contains("Einstellungen der Datenbank | Einstellungen der Datenbank | geändert | "
+                                     "Bank-Passwort |  | (verborgen)"));
+        s.journal.chooseRow(1);
+        const QStringList company = s.changes();
+        QVERIFY2(company.contains("Firmen | Stadtwerke (Nr. 2) | neu | Passwort |  | (verborgen)"),
+                 qPrintable(company.join("\n")));
+        QVERIFY2(company.contains("Firmen | Stadtwerke (Nr. 2) | neu | Login Benutzer |  | (verborgen)"),
+                 qPrintable(company.join("\n")));
+        for (const char* stored : {"Adressen_TB", "Pwort", "Benutzername", "Zusatztabelle", "passwort"})
+            QVERIFY2(company.filter(stored).isEmpty() && s.journal.entryTexts(0).filter(stored).isEmpty(),
+                     stored);
+    }
+
+    // "Stand" tells what last happened to an entry: taken back, or taken back and done again
+    // (then its change stands again).
+    void stateFollowsUndoAndRedo() {
+        Screen s;
+        s.open();
+        writeThree(s);
+        s.journal.showJournal();
+        auto stateOf = [&s](const QString& name) {
+            for (int r = 0; r < s.journal.entryCount(); ++r)
+                if (s.journal.entryTexts(r).at(1) == name)
+                    return s.journal.entryTexts(r).at(3);
+            return QString("?");
+        };
+        QCOMPARE(stateOf("Kategorie umbenannt"), QString());
+        QVERIFY(Journal::undo(s.fx.book).done);
+        QCOMPARE(stateOf("Kategorie umbenannt"), QString("rückgängig gemacht"));
+        QCOMPARE(stateOf("Rückgängig: Kategorie umbenannt"), QString());
+        QVERIFY(Journal::redo(s.fx.book).done);
+        QCOMPARE(stateOf("Kategorie umbenannt"), QString("wiederholt"));
+        QCOMPARE(stateOf("Rückgängig: Kategorie umbenannt"), QString("wiederholt"));
+        QCOMPARE(stateOf("Wiederholen: Kategorie umbenannt"), QString());
+        QVERIFY(Journal::undo(s.fx.book).done);
+        QCOMPARE(stateOf("Kategorie umbenannt"), QString("rückgängig gemacht"));
+        QCOMPARE(stateOf("Wiederholen: Kategorie umbenannt"), QString("rückgängig gemacht"));
+    }
+
+    // A long journal and an entry of many rows are read a page at a time as the lists are
+    // scrolled; the count names them all, and scrolled to the end every row is there.
+    void readsLongListsInPages() {
+        Screen s;
+        {
+            FixtureWrites fixture(s.fx.book);
+            for (int i = 0; i < 1500; ++i)
+                fixtureExec(s.fx.book,
+                            "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kat_id, "
+                            "Unterkat_id, Fristen_id, Adressen_id, Kundennummer_id) values ('2024-03-02', "
+                            "-1, 0, 1, 2, 1, 1, 1)");
+        }
+        s.open();
+        s.write(at(4, 3), "1500 Buchungen geändert", OperationKind::Booking,
+                "update Zahlungen_TB set Infos = 'neu'");
+        for (int i = 0; i < 250; ++i)
+            s.write(at(5, 3), "Kategorie umbenannt", OperationKind::Category,
+                    QString("update Hauptkat set Hauptkategorie = 'Auto %1' where KategorieNr = 1").arg(i));
+        s.journal.showJournal();
+        QCOMPARE(s.journal.findChild<QLabel*>("LabelAnzahl")->text(), QString("251 Einträge"));
+        QAbstractItemModel* entries = s.journal.entryList()->model();
+        QVERIFY(s.journal.entryCount() < 251);
+        while (entries->canFetchMore(QModelIndex()))
+            entries->fetchMore(QModelIndex());
+        QCOMPARE(s.journal.entryCount(), 251);
+        QCOMPARE(s.journal.entryTexts(250).at(1), QString("1500 Buchungen geändert"));
+
+        s.journal.chooseRow(250);
+        QAbstractItemModel* changed = s.journal.changeList()->model();
+        QVERIFY(s.journal.changeCount() > 0 && s.journal.changeCount() < 1500);
+        QCOMPARE(s.changes().first(),
+                 QString::fromUtf8(
+                     "Buchungen | Buchung vom 02.03.2024, -1,00\u00a0€, Auto 249 / Tanken | geändert | "
+                     "Bemerkung |  | neu"));
+        while (changed->canFetchMore(QModelIndex()))
+            changed->fetchMore(QModelIndex());
+        QCOMPARE(s.journal.changeCount(), 1500);
     }
 
     // Period and kind narrow the list; a later change of the book shows at once.
@@ -253,8 +331,8 @@ private Q_SLOTS:
                                              "Datensatz", "Änderung", "Spalte", "vorher", "nachher"}));
         const QStringList r = records.at(1);
         QCOMPARE(r.mid(0, 2), (QStringList{"06.03.2024 11:00:00", "Kategorie umbenannt"}));
-        QCOMPARE(r.mid(5),
-                 (QStringList{"Unterkategorien", "Nr. 3", "geändert", "Unterkategorie", "Wartung", "Tankstelle"}));
+        QCOMPARE(r.mid(5), (QStringList{"Unterkategorien", "Tankstelle (Nr. 3)", "geändert", "Unterkategorie",
+                                        "Wartung", "Tankstelle"}));
     }
 
     // "Protokoll bereinigen bis <Datum>": the date of "bis", a clear question, and the

@@ -149,10 +149,17 @@ private Q_SLOTS:
     }
 
     // A later change of the same booking by another program refuses the undo with its
-    // reason; the book stays as it is.
+    // reason; the book stays as it is, the grid and the sums show the other program's amount
+    // at once, and the step is not offered again until the book changes.
     void refusalIsShownWithItsReason() {
         OpenWindow o;
         const qint64 nr = o.tab()->model()->row(0).nr;
+        auto shownAmount = [&o, nr] {
+            for (int r = 0; r < o.tab()->model()->rowCount(); ++r)
+                if (o.tab()->model()->row(r).nr == nr)
+                    return o.tab()->model()->row(r).amount;
+            return Money();
+        };
         {
             Operation op(o.window->book(), "Buchung geändert", OperationKind::Booking);
             Query(o.window->book(),
@@ -162,6 +169,8 @@ private Q_SLOTS:
             op.commit();
         }
         QCOMPARE(o.plain(o.entry("MenuRueckgaengig")), QString("Rückgängig: Buchung geändert"));
+        QTRY_COMPARE(shownAmount(), Money::fromDouble(-99));
+        const Money total = o.tab()->sums().listedTotal;
         {
             Book other;
             QVERIFY(other.open(o.path));
@@ -184,6 +193,51 @@ private Q_SLOTS:
                                "select Zahlungsbetrag from Zahlungen_TB where Nr = " + QString::number(nr))
                      .toDouble(),
                  -77.0);
+        QTRY_COMPARE(shownAmount(), Money::fromDouble(-77));
+        QCOMPARE(o.tab()->sums().listedTotal, total + Money::fromDouble(22));
+        QAction* undo = o.entry("MenuRueckgaengig");
+        QCOMPARE(o.plain(undo), QString("Rückgängig: Buchung geändert"));
+        QVERIFY(!undo->isEnabled());
+        QVERIFY2(undo->toolTip().contains("wurde danach geändert"), qPrintable(undo->toolTip()));
+        o.press(o.tab()->grid(), Qt::CTRL | Qt::Key_Z);
+        QCOMPARE(o.home.messages().shown.size(), 1);
+    }
+
+    // Two changes of one booking, taken back and done again with the keys: every step the menu
+    // offers is done, and the grid follows each one.
+    void twoChangesOfOneBookingBackAndForth() {
+        OpenWindow o;
+        const qint64 nr = o.tab()->model()->row(0).nr;
+        const double original = o.tab()->model()->row(0).amount.toDouble();
+        auto shownAmount = [&o, nr] {
+            for (int r = 0; r < o.tab()->model()->rowCount(); ++r)
+                if (o.tab()->model()->row(r).nr == nr)
+                    return o.tab()->model()->row(r).amount;
+            return Money();
+        };
+        o.home.messages().clear();
+        for (double amount : {6.66, 7.77}) {
+            Operation op(o.window->book(), "Buchung geändert", OperationKind::Booking);
+            Query(o.window->book(),
+                  QString("update Zahlungen_TB set Zahlungsbetrag = %1 where Nr = %2").arg(amount).arg(nr))
+                .exec();
+            op.commit();
+        }
+        const QList<QPair<QKeyCombination, double>> steps = {
+            {Qt::CTRL | Qt::Key_Z, 6.66}, {Qt::CTRL | Qt::Key_Z, original}, {Qt::CTRL | Qt::Key_Y, 6.66},
+            {Qt::CTRL | Qt::Key_Y, 7.77}, {Qt::CTRL | Qt::Key_Z, 6.66},     {Qt::CTRL | Qt::Key_Y, 7.77}};
+        for (const auto& [key, amount] : steps) {
+            QAction* entry = o.entry(key.key() == Qt::Key_Z ? "MenuRueckgaengig" : "MenuWiederholen");
+            QVERIFY(entry->isEnabled());
+            o.press(o.tab()->grid(), key);
+            QCOMPARE(Query::scalar(o.window->book(), "select Zahlungsbetrag from Zahlungen_TB where Nr = " +
+                                                         QString::number(nr))
+                         .toDouble(),
+                     amount);
+            QTRY_COMPARE(shownAmount(), Money::fromDouble(amount));
+        }
+        QVERIFY2(o.home.messages().shown.isEmpty(), qPrintable(o.home.messages().texts().join('\n')));
+        QVERIFY(!o.entry("MenuWiederholen")->isEnabled());
     }
 
     // Taking back a transfer takes back the other book's side too, and the savings total,

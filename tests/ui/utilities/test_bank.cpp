@@ -264,7 +264,7 @@ private Q_SLOTS:
 
     void bankDataDialogWithoutSettingsRow() {
         Fixture f;
-        f.book.exec("delete from Zusatztabelle");
+        fixtureExec(f.book, "delete from Zusatztabelle");
         whenModal([](QWidget* w) {
             auto* dlg = qobject_cast<BankDataDialog*>(w);
             QCOMPARE(dlg->addressField()->text(), QString());
@@ -453,7 +453,7 @@ private Q_SLOTS:
                               "Es wurde noch kein PW eingetragen! (\"Einstellungen/Bank-Daten Login\")"}));
         QCOMPARE(f.clipboard(), QString("leer"));
         // An empty settings table: nothing happens.
-        f.book.exec("delete from Zusatztabelle");
+        fixtureExec(f.book, "delete from Zusatztabelle");
         f.home.messages().clear();
         f.bank->copyUser();
         f.bank->copyPin();

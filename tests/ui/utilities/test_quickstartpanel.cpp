@@ -31,7 +31,7 @@ struct Fixture {
         {
             Book b;
             openNewBook(b, home.file("b.mdb"), false);
-            b.exec("delete from Fremdstarttabelle");
+            fixtureExec(b, "delete from Fremdstarttabelle");
         }
         context.add(panel);
         program = home.file("werkzeug");
