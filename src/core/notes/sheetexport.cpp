@@ -1,6 +1,7 @@
 #include "sheetexport.h"
 
 #include "app/textfile.h"
+#include "app/wholefile.h"
 #include "rtfreader.h"
 #include "rtfwriter.h"
 
@@ -72,13 +73,7 @@ QByteArray encodeStored(const QByteArray& content, Format format) {
 }
 
 bool writeDocument(const QTextDocument& doc, const QString& path, Format format, QString* error) {
-    QString reason;
-    if (TextFile::writeWhole(path, encode(doc, format), &reason))
-        return true;
-    if (error)
-        *error = QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2")
-                     .arg(QDir::toNativeSeparators(path), reason);
-    return false;
+    return WholeFile::writeAll(path, encode(doc, format), error);
 }
 
 bool exportSheet(Book& book, qint64 id, const QString& path, Format format, QString* error) {
@@ -88,13 +83,7 @@ bool exportSheet(Book& book, qint64 id, const QString& path, Format format, QStr
             *error = QStringLiteral("Zettel nicht gefunden");
         return false;
     }
-    QString reason;
-    if (TextFile::writeWhole(path, encodeStored(sheet->content, format), &reason))
-        return true;
-    if (error)
-        *error = QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2")
-                     .arg(QDir::toNativeSeparators(path), reason);
-    return false;
+    return WholeFile::writeAll(path, encodeStored(sheet->content, format), error);
 }
 
 ReadResult readFile(const QString& path, Format format, QTextDocument* doc) {
@@ -206,12 +195,11 @@ ExportAllResult exportAll(Book& book, const QString& folder, Format format, cons
         const std::optional<NoteSheets::Sheet> sheet = NoteSheets::load(book, t.id);
         if (!sheet)
             continue;
-        QString reason;
-        if (TextFile::writeWhole(t.path, encodeStored(sheet->content, format), &reason))
+        QString error;
+        if (WholeFile::writeAll(t.path, encodeStored(sheet->content, format), &error))
             r.written << t.path;
         else
-            r.failures << QStringLiteral("\"%1\" konnte nicht geschrieben werden: %2")
-                              .arg(QDir::toNativeSeparators(t.path), reason);
+            r.failures << error;
     }
     return r;
 }

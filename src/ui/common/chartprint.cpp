@@ -4,7 +4,7 @@
 #include "messages.h"
 #include "reportpages.h"
 
-#include "app/textfile.h"
+#include "app/wholefile.h"
 
 #include <QAbstractAxis>
 #include <QBuffer>
@@ -12,6 +12,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QLegend>
@@ -206,10 +207,14 @@ bool savePicture(const Page& page, QWidget* parent) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    QString reason;
-    if (!picture(page).save(&buffer, "PNG") || !TextFile::writeWhole(path, bytes, &reason)) {
-        Messages::error(QStringLiteral("Das Bild \"") + path +
-                        QStringLiteral("\" konnte nicht gespeichert werden: ") + reason);
+    QString error;
+    if (!picture(page).save(&buffer, "PNG"))
+        error = WholeFile::message(path, QStringLiteral("das Bild ließ sich nicht als PNG erzeugen"),
+                                   QFileInfo::exists(path));
+    else
+        WholeFile::writeAll(path, bytes, &error);
+    if (!error.isEmpty()) {
+        Messages::error(error);
         return false;
     }
     ExportFiles::rememberFolder(path);

@@ -189,7 +189,7 @@ void SheetFiles::exportAll(SheetExport::Format format) {
             return overwriteChoice(folder, existing);
         });
     if (!r.failures.isEmpty())
-        Messages::error(r.failures.join(QStringLiteral("\r\n")));
+        Messages::error(r.failures.join(QStringLiteral("\r\n\r\n")));
     if (r.cancelled)
         return;
     Messages::information(r.summary());

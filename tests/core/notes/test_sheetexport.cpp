@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
+#include <optional>
 
 using namespace SheetExport;
 
@@ -242,9 +243,54 @@ private Q_SLOTS:
             r = exportAll(f.book, f.folder, Format::Rtf, [](const QStringList&) { return Overwrite::All; });
         }
         QCOMPARE(r.failures.size(), 1);
-        QVERIFY(r.failures[0].contains("Gross.rtf"));
+        QCOMPARE(r.failures[0], QString("Die Datei \"%1\" konnte nicht geschrieben werden (der Datenträger ist "
+                                        "voll oder nimmt keine so große Datei auf).\n\n"
+                                        "Die bisherige Datei bleibt unverändert.")
+                                    .arg(f.file("Gross.rtf")));
         QVERIFY(!r.written.contains(f.file("Gross.rtf")));
         QCOMPARE(readBytes(f.file("Gross.rtf")), QByteArray("old"));
+    }
+
+    // One sheet or the editor's page that cannot be written: the reason in German words and
+    // what became of the target; no file is left behind.
+    void oneFileWriteFailures_data() {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("reason");
+        for (bool page : {false, true}) {
+            const char* what = page ? "page " : "sheet ";
+            QTest::newRow(qPrintable(QString(what) + "full disk"))
+                << page << "disk" << "der Datenträger ist voll oder nimmt keine so große Datei auf";
+            QTest::newRow(qPrintable(QString(what) + "no folder"))
+                << page << "folder" << "den Ordner gibt es nicht";
+        }
+    }
+    void oneFileWriteFailures() {
+        QFETCH(bool, page);
+        QFETCH(QString, failure);
+        QFETCH(QString, reason);
+        Fixture f;
+        const QString text(20000, 'x');
+        const qint64 id = f.sheet("Gross", text);
+        QTextDocument doc;
+        doc.setPlainText(text);
+        // A file where the folder should be.
+        writeBytes(f.file("kein Ordner"), "x");
+        const QString path = failure == "disk" ? f.file("Gross.rtf") : f.file("kein Ordner/Gross.rtf");
+        QString error;
+        bool ok = true;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (failure == "disk")
+                limit.emplace(4096);
+            ok = page ? writeDocument(doc, path, Format::Rtf, &error)
+                      : exportSheet(f.book, id, path, Format::Rtf, &error);
+        }
+        QVERIFY(!ok);
+        QCOMPARE(error, QString("Die Datei \"%1\" konnte nicht geschrieben werden (%2).\n\n"
+                                "Es wurde keine Datei angelegt.")
+                            .arg(path, reason));
+        QCOMPARE(QDir(f.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"kein Ordner"});
     }
 };
 

@@ -31,6 +31,7 @@
 #include <QValueAxis>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -146,14 +147,37 @@ private Q_SLOTS:
         QCOMPARE(picture.pixelColor(5, 5), QColor(Qt::white));
         QVERIFY(m_home->messages().texts().isEmpty());
 
-        // A folder that takes no file: a message and no picture.
+        // A folder that takes no file, or a full disk: the reason in German words, no new
+        // picture and the old one as it was.
         writeBytes(m_home->file("datei"), "kein Ordner");
-        ExportFiles::choose = [&](QWidget*, const QString&, const QString&, const QStringList&, QString*) {
-            return m_home->file("datei/bild.png");
+        const QByteArray before = readBytes(m_home->file("bild.png"));
+        const struct {
+            QString path;
+            QString message;
+        } failures[] = {
+            {m_home->file("datei/bild.png"), "(den Ordner gibt es nicht).\n\nEs wurde keine Datei angelegt."},
+            {m_home->file("neu.png"), "(der Datenträger ist voll oder nimmt keine so große Datei auf).\n\n"
+                                      "Es wurde keine Datei angelegt."},
+            {m_home->file("bild.png"), "(der Datenträger ist voll oder nimmt keine so große Datei auf).\n\n"
+                                       "Die bisherige Datei bleibt unverändert."},
         };
-        QVERIFY(!m_tab->saveChartPicture(0));
-        QCOMPARE(m_home->messages().shown.size(), 1);
-        QVERIFY(m_home->messages().texts().first().startsWith("Das Bild"));
+        for (const auto& failure : failures) {
+            m_home->messages().clear();
+            ExportFiles::choose = [&](QWidget*, const QString&, const QString&, const QStringList&, QString*) {
+                return failure.path;
+            };
+            {
+                std::optional<FileSizeLimit> limit;
+                if (!failure.path.contains("datei/"))
+                    limit.emplace(4096);
+                QVERIFY(!m_tab->saveChartPicture(0));
+            }
+            QCOMPARE(m_home->messages().texts(),
+                     QStringList{"Die Datei \"" + failure.path + "\" konnte nicht geschrieben werden " +
+                                 failure.message});
+        }
+        QVERIFY(!QFileInfo::exists(m_home->file("neu.png")));
+        QCOMPARE(readBytes(m_home->file("bild.png")), before);
     }
 
     void piesAndTotals() {

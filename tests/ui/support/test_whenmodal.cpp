@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTimer>
+#include <QProcess>
 #include <QtTest>
 
 namespace {
@@ -39,12 +39,12 @@ protected:
     void closeEvent(QCloseEvent* e) override { e->ignore(); }
 };
 
+constexpr const char* lateCheckSequenceVariable = "TW_WHENMODAL_LATE_CHECK_SEQUENCE";
+
 } // namespace
 
 class TestWhenModal : public QObject {
     Q_OBJECT
-
-    bool m_lateCheckRan = false;
 
 private Q_SLOTS:
     void checkRunsOnTheDialog() {
@@ -84,18 +84,52 @@ private Q_SLOTS:
             QVERIFY(static_cast<DialogWithCancel*>(dialog.get())->cancelled);
     }
 
-    // A check whose dialog never came ends with its test function.
-    void checkWithoutDialog() {
-        whenModal([this](QWidget*) { m_lateCheckRan = true; });
-        QTest::qWait(20);
+    // A check whose dialog never came ends with the test function that asked: run as a
+    // sequence of two test functions in a child of this program, so that this one test
+    // prepares its case itself.
+    void checkWithoutDialogEndsWithItsTest() {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(lateCheckSequenceVariable, "1");
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), QStringList{});
+        QVERIFY(child.waitForFinished(120000));
+        const QByteArray output = child.readAllStandardOutput() + child.readAllStandardError();
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : LateCheckSequence::dialogInALaterTest()"), output.constData());
     }
-    void laterTestIsNotDisturbed() {
+};
+
+// The two steps of checkWithoutDialogEndsWithItsTest, in this order, in one run.
+class LateCheckSequence : public QObject {
+    Q_OBJECT
+
+    bool m_lateCheckRan = false;
+
+private Q_SLOTS:
+    void askWithoutDialog() {
+        whenModal([this](QWidget*) { m_lateCheckRan = true; });
+        QCoreApplication::processEvents();
+        QVERIFY(!m_lateCheckRan);
+    }
+    void dialogInALaterTest() {
         QDialog dialog;
-        QTimer::singleShot(50, &dialog, &QDialog::accept);
+        whenModal([](QWidget* w) { qobject_cast<QDialog*>(w)->accept(); });
         QCOMPARE(dialog.exec(), int(QDialog::Accepted));
         QVERIFY(!m_lateCheckRan);
     }
 };
 
-QTEST_MAIN(TestWhenModal)
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    QTEST_SET_MAIN_SOURCE_PATH
+    if (qEnvironmentVariableIsSet(lateCheckSequenceVariable)) {
+        LateCheckSequence sequence;
+        return QTest::qExec(&sequence, argc, argv);
+    }
+    TestWhenModal test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_whenmodal.moc"

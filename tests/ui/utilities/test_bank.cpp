@@ -297,10 +297,11 @@ private Q_SLOTS:
         field.clear();
         QCOMPARE(results, (QList<bool>{true, false}));
         QTest::keyClicks(&field, "kul");
+        QVERIFY(delay.pending());
         delay.flush();
         QCOMPARE(checked, (QStringList{"kulpo", "kul"}));
-        QTest::qWait(100);
-        QCOMPARE(checked.size(), 2);
+        // Nothing is left to run the check a second time.
+        QVERIFY(!delay.pending());
     }
 
     void bankBlockIndicatorAndCompanyField() {
