@@ -135,7 +135,6 @@ private slots:
         Book b;
         openNewBook(b, home.file("a.mdb"));
         fillBook(b);
-        Operation::setOutsideWritesRefused(true);
         PeriodClosing::close(b, QDate(2027, 4, 2));
         const QStringList before = bookRows(b);
         const int entries = int(Journal::entries(b).size());
@@ -154,7 +153,6 @@ private slots:
         Book b;
         openNewBook(b, home.file("a.mdb"));
         fillBook(b);
-        Operation::setOutsideWritesRefused(true);
         QVERIFY(!PeriodClosing::closedUntil(b).isValid());
         QCOMPARE(PeriodClosing::closeRefusal(b, QDate(2027, 4, 16), Clock::today()),
                  QString("Ein Zeitraum kann höchstens bis heute abgeschlossen werden."));
@@ -193,7 +191,6 @@ private slots:
         Book b;
         openNewBook(b, home.file("a.mdb"));
         fillBook(b);
-        Operation::setOutsideWritesRefused(true);
         PeriodClosing::close(b, QDate(2027, 4, 2));
         const Reversal::Plan plan = Reversal::plan(b, 2, Clock::today());
         QVERIFY(plan.refusal.isEmpty());
