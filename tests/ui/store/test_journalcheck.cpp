@@ -30,12 +30,14 @@ private slots:
 
         JournalCheckCommand command;
         command.setSession(&fx.session);
+        const int told = home.messages().texts().size();
         QVERIFY(command.checkNow());
         QVERIFY(command.progressWindow());
         QVERIFY(command.progressWindow()->isVisible());
         QVERIFY(command.waitForCheck(20000));
         QVERIFY(!command.progressWindow());
-        QVERIFY2(home.messages().texts().value(0).startsWith("Das Änderungsprotokoll ist vollständig und "
+        QCOMPARE(home.messages().texts().size(), told + 1);
+        QVERIFY2(home.messages().texts().last().startsWith("Das Änderungsprotokoll ist vollständig und "
                                                               "unverändert"),
                  qPrintable(home.messages().texts().join('\n')));
         QCOMPARE(JournalCheckCommand::lastCheck(fx.book.path()), Clock::today());
@@ -46,7 +48,7 @@ private slots:
         QVERIFY(command.checkInBackground());
         QVERIFY(!command.progressWindow()); // in the background: no window of its own
         QVERIFY(command.waitForCheck(20000));
-        QCOMPARE(home.messages().texts().size(), 1);
+        QCOMPARE(home.messages().texts().size(), told + 1); // findings in their window, no message
         QVERIFY(command.dialog()->isVisible());
         QCOMPARE(command.dialog()->summaryLabel()->text(),
                  QString("Die Prüfung des Änderungsprotokolls hat eine Abweichung gefunden:"));
