@@ -71,6 +71,8 @@ void dropJournalLinks(Book& book);
 void stripClosings(Book& book);
 // Takes the journal's chain away again (a book of version 5.0).
 void stripChain(Book& book);
+// Only the chain's columns (the entries stay).
+void dropChainColumns(Book& book);
 
 // One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
 // With the standard categories category 1 is "Auto" and subcategory 2 "Tanken".

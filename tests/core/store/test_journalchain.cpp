@@ -186,8 +186,7 @@ private slots:
             Book b;
             fillBook(b, path);
             // The entries stay, as a book of the version before keeps them.
-            for (const char* c : {"Pruefsummen", "Anker", "Kette"})
-                fixtureExec(b, QString("ALTER TABLE Protokoll_TB DROP COLUMN %1").arg(c));
+            dropChainColumns(b);
             fixtureExec(b, "drop table Protokoll_Anfang");
             fixtureExec(b, "update Versioninfo set Version = '5.0'");
         }
