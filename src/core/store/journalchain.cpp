@@ -735,6 +735,8 @@ ChainResult readChain(sqlite3* db, Progress& progress) {
                                       "Programms hinzugefügt.")
                            .arg(e.nr)
                            .arg(entryName(db, e.nr)));
+                // The next entry still follows the one before this.
+                lastNr = e.nr;
                 continue;
             }
             e.kette = hashFrom(sqlite3_column_blob(st.get(), 1), sqlite3_column_bytes(st.get(), 1));
