@@ -150,7 +150,8 @@ private Q_SLOTS:
         QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                                     "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
                                     "Datenbankupdate 4.7 erfolgreich", "Datenbankupdate 4.8 erfolgreich",
-                                    "Datenbankupdate 4.9 erfolgreich", "Datenbankupdate 5.0 erfolgreich"}));
+                                    "Datenbankupdate 4.9 erfolgreich", "Datenbankupdate 5.0 erfolgreich",
+                                    "Datenbankupdate 5.1 erfolgreich"}));
         QVERIFY(QFile::exists(home.file("alt_vor_Update_V4.2.mdb")));
         // The column the step added is read through the reopened book.
         QVERIFY(session.book().isOpen());
