@@ -126,7 +126,7 @@ private Q_SLOTS:
                  QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
         QVERIFY(w.statusText(StatusPanel::Book)
                     .startsWith(" DB-Pfad = " + path +
-                                " / V5.0 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+                                " / V5.1 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
     }
 
     void firstStartInAHomeNotYetThere() {

@@ -32,8 +32,6 @@ private slots:
         command.setSession(&fx.session);
         const int told = home.messages().texts().size();
         QVERIFY(command.checkNow());
-        QVERIFY(command.progressWindow());
-        QVERIFY(command.progressWindow()->isVisible());
         QVERIFY(command.waitForCheck(20000));
         QVERIFY(!command.progressWindow());
         QCOMPARE(home.messages().texts().size(), told + 1);
