@@ -1,8 +1,9 @@
 // The change journal on the benchmark books: a booking saved with its journal entry, the move
 // of 10,000 bookings taken back and the menu's check before it offers that, the bytes the
 // journal needs per booking changed and per save of a note sheet, what the guard against writes
-// outside an operation costs, and how long the journal window takes for its first page of a
-// long journal and of the move's 10,000 rows.
+// outside an operation costs, how long the journal window takes for its first page of a long
+// journal and of the move's 10,000 rows, and "Protokoll prüfen" (the chain and every row of the
+// book against it, on two cores).
 //   tw_bench_journal [--book /work/benchbooks/bench_1000000.mdb] [--generate 1000000]
 // Without the book file, one of --generate bookings is made first.
 #include "benchtools.h"
@@ -16,6 +17,7 @@
 #include "notes/rtfwriter.h"
 #include "store/book.h"
 #include "store/journal.h"
+#include "store/journalchain.h"
 #include "store/journalrecords.h"
 #include "store/query.h"
 #include "store/rawstatement.h"
@@ -89,7 +91,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    BookSchema::upgradeQuietly(book, PasswordSettings{}); // the books need only the journal step
+    QElapsedTimer upgrading;
+    upgrading.start();
+    BookSchema::upgradeQuietly(book, PasswordSettings{}); // the books need only the journal steps
+    report("upgrade: the chain begun with every row's digest", upgrading.nsecsElapsed() / 1e6, "ms");
     const qint64 bookings =
         Query::scalar(book, QStringLiteral("select count(*) from Zahlungen_TB")).toLongLong();
     std::printf("book: %s (%lld bookings)\n", qPrintable(source), bookings);
@@ -202,5 +207,14 @@ int main(int argc, char** argv) {
                               }),
            "ms");
     report("journal in the book", Journal::storedBytes(book) / 1024.0, "KiB");
-    return 0;
+
+    bool clean = true;
+    report("Protokoll prüfen: the chain and every row (median of 3)", BenchTools::timeIt(3, [&] {
+               const JournalChain::Report r = JournalChain::check(path);
+               clean = clean && r.clean();
+               if (!r.clean())
+                   std::fprintf(stderr, "%s\n", qPrintable(r.text().left(2000)));
+           }),
+           "ms");
+    return clean ? 0 : 1;
 }

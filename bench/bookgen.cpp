@@ -5,6 +5,7 @@
 #include "store/book.h"
 #include "store/operation.h"
 #include "store/query.h"
+#include "store/journalchain.h"
 #include "store/schema.h"
 
 #include <QDate>
@@ -254,6 +255,8 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
     sqlite3_finalize(ins);
     Query(book, QStringLiteral("update Ueberwachungstabelle set hK_nr = 1, uk_nr = 2 where UeNr = 1")).exec();
     Query(book, QStringLiteral("update Ueberwachungstabelle set hK_nr = 2, uk_nr = 0 where UeNr = 2")).exec();
+    // The journal's chain begins with the book as it was made.
+    JournalChain::begin(book);
     tx.commit();
     book.close();
     return stats;

@@ -140,8 +140,32 @@ void stripBudgetSchema(Book& b) {
     b.exec("drop table if exists Budget_TB");
 }
 
+void dropChainColumns(Book& b) {
+    FixtureWrites fixture(b);
+    // SQLite re-checks views on DROP COLUMN; the views go and come back.
+    b.exec("drop view if exists Abfrage2");
+    b.exec("drop view if exists Kostenstellenabfrage");
+    for (const char* c : {"Pruefsummen", "Anker", "Kette"})
+        b.exec(QString("ALTER TABLE Protokoll_TB DROP COLUMN %1").arg(c));
+    b.exec(BookSchema::bookingsViewSql());
+    b.exec(BookSchema::costCentresViewSql());
+}
+
+void stripChain(Book& b) {
+    FixtureWrites fixture(b);
+    b.exec("delete from Protokoll_TB");
+    b.exec("drop table Protokoll_Anfang");
+    dropChainColumns(b);
+}
+
+void stripClosings(Book& b) {
+    FixtureWrites fixture(b);
+    b.exec("drop table if exists Abschluss_TB");
+}
+
 void dropJournalLinks(Book& b) {
     FixtureWrites fixture(b);
+    stripClosings(b);
     b.exec("drop table if exists Protokoll_Gegenbuch");
 }
 

@@ -67,6 +67,12 @@ void stripBudgetSchema(Book& book);
 void useEarlierJournalShape(Book& book);
 // The journal as 4.8 had it: its entries do not name the other book of a transfer.
 void dropJournalLinks(Book& book);
+// A book as 4.9 had it: without closed periods.
+void stripClosings(Book& book);
+// Takes the journal's chain away again (a book of version 5.0).
+void stripChain(Book& book);
+// Only the chain's columns (the entries stay).
+void dropChainColumns(Book& book);
 
 // One row of Zahlungen_TB as a test writes it; the sign of the amount decides Einnahme.
 // With the standard categories category 1 is "Auto" and subcategory 2 "Tanken".

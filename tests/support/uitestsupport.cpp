@@ -7,6 +7,7 @@
 #include "ui/common/ontop.h"
 #include "ui/common/reportprinter.h"
 #include "ui/store/backupdialog.h"
+#include "ui/store/journalcheckcommand.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/mainpassworddialog.h"
 
@@ -35,6 +36,7 @@ namespace {
         BackupDialog::runState() = {};
         BrowserChoice::instance().resetSearch();
         Appearance::instance().resetStyle();
+        JournalCheckCommand::setCheckOnOpening(false);
     });
     return true;
 }();

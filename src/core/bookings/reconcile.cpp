@@ -1,6 +1,7 @@
 #include "reconcile.h"
 
 #include "store/operation.h"
+#include "store/periodclosing.h"
 #include "store/query.h"
 
 namespace Reconcile {
@@ -48,6 +49,9 @@ ToggleCheck checkToggle(Book& book, qint64 nr) {
     if (row.isEmpty())
         return check;
     check.exists = true;
+    check.refusal = PeriodClosing::bookingRefusal(book, nr, PeriodClosing::Write::Reconcile);
+    if (!check.refusal.isEmpty())
+        return check;
     if (row.boolean(QStringLiteral("abgleich")))
         check.question = unreconcileQuestion(row.text(QStringLiteral("Hauptkategorie")),
                                              row.text(QStringLiteral("Unterkategorie")));

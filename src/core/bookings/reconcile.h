@@ -18,6 +18,7 @@ QString unreconcileQuestion(const QString& main, const QString& sub);
 // question above, reconciling needs nothing.
 struct ToggleCheck {
     bool exists = false;
+    QString refusal;  // why the flag cannot change (the booking lies in the closed period)
     QString question; // empty when nothing is to be asked
 };
 ToggleCheck checkToggle(Book& book, qint64 nr);

@@ -33,6 +33,7 @@ enum class Match {
     Imported, // its import key is in the book
     Booked,   // a booking of the same date and amount carries its purpose
     Similar,  // a booking of the same amount within three days, with another text
+    Closed,   // not in the book, but its day lies in the book's closed period
 };
 
 enum class ProposalSource { None, Rule, Company, Remarks, Booking };
@@ -59,6 +60,7 @@ struct Preview {
     StatementFormat format = StatementFormat::Unknown;
     QString accountIban;
     QDate periodFrom, periodTo;
+    QDate closedUntil; // the book's closed period, when it has one
     QList<int> pendingLines;
     // The account owner's names as the rules compare them, their words sorted (nameKey of
     // the counterparty key), so that "Mustermann, Max" is "Max Mustermann": never learned from.

@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "bookings/bookingindex.h"
 #include "bookings/statementtext.h"
+#include "store/periodclosing.h"
 #include "store/rawstatement.h"
 
 #include <QHash>
@@ -235,6 +236,14 @@ Preview PreviewBuilder::build(const StatementResult& statement, const QString& f
                      : candidatesFromBook(m_book, m_firstDay - kSimilarDays, m_lastDay + kSimilarDays);
     matchBooked();
     matchSimilar();
+    // A line of a closed period that is not in the book cannot be booked any more.
+    m_preview.closedUntil = PeriodClosing::closedUntil(m_book);
+    for (PreviewLine& pl : m_preview.lines)
+        if ((pl.match == Match::New || pl.match == Match::Similar) &&
+            PeriodClosing::isClosed(m_preview.closedUntil, pl.line.bookingDate)) {
+            pl.match = Match::Closed;
+            pl.matchedBooking = 0;
+        }
     for (PreviewLine& pl : m_preview.lines)
         if (pl.match == Match::Imported || pl.match == Match::Booked) {
             pl.source = ProposalSource::Booking;

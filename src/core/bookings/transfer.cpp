@@ -3,6 +3,7 @@
 #include "bookingentry.h"
 #include "categories/categories.h"
 #include "store/operation.h"
+#include "store/periodclosing.h"
 #include "store/query.h"
 #include "store/schema.h"
 
@@ -105,6 +106,10 @@ QString booksRefusal(Book& source, Book& target, const Request& request) {
     if (request.sourceMain.isEmpty())
         return QStringLiteral("Die aktuelle Datenbank hat noch keine Kategorien.");
     try {
+        if (const QString closed = PeriodClosing::dateRefusal(source, request.date); !closed.isEmpty())
+            return closed;
+        if (const QString closed = PeriodClosing::dateRefusal(target, request.date); !closed.isEmpty())
+            return QStringLiteral("In der Ziel-Datenbank: %1").arg(closed);
         if (!mainExists(source, request.sourceMain))
             return QStringLiteral("Die Hauptkategorie \"%1\" gibt es in der aktuellen Datenbank nicht.")
                 .arg(request.sourceMain);

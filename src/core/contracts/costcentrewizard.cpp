@@ -7,6 +7,7 @@
 #include "fixedcosts.h"
 #include "intervals.h"
 #include "store/operation.h"
+#include "store/periodclosing.h"
 #include "store/query.h"
 
 namespace CostCentres {
@@ -113,7 +114,7 @@ QString wizardRefusal(Book& book, const NewCostCentre& n) {
         (!n.endless && !n.contractEnd.isValid()))
         return QStringLiteral(
             "Bitte gültige Daten für Vertragsbeginn, Vertragsende und erste Zahlung angeben!");
-    return QString();
+    return PeriodClosing::dateRefusal(book, n.firstPaymentDay);
 }
 
 Prepared prepare(Book& book, const NewCostCentre& n) {

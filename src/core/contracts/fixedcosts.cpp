@@ -6,6 +6,7 @@
 #include "costcentre.h"
 #include "intervals.h"
 #include "store/operation.h"
+#include "store/periodclosing.h"
 #include "store/query.h"
 #include "store/rawstatement.h"
 #include "store/schema.h"
@@ -184,6 +185,12 @@ ChangeResult changeSeries(Book& book, qint64 costCentreNr, std::optional<QDate> 
     }
     // Starting earlier than the old payment must not leave the old ones in between.
     const QDate from = std::min(oldDate.value_or(today), newDate);
+    if (const QDate closed = PeriodClosing::closedUntil(book); PeriodClosing::isClosed(closed, from)) {
+        r.message = QStringLiteral("Der Zeitraum bis %1 ist abgeschlossen: die Festkosten lassen sich erst ab "
+                                   "dem %2 ändern.")
+                        .arg(dateText(closed), dateText(closed.addDays(1)));
+        return r;
+    }
     Series s = seriesOf(*c);
     s.amount = *amount;
     s.first = newDate;
@@ -227,7 +234,7 @@ Series contractSeries(const Query& cc) {
 class PaymentContinuation {
 public:
     explicit PaymentContinuation(Book& book)
-        : m_book(book), m_datesOf(book, "select Zahlungsdatum from Zahlungen_TB where Kundennummer_id = ?1 "
+        : m_book(book), m_closed(PeriodClosing::closedUntil(book)), m_datesOf(book, "select Zahlungsdatum from Zahlungen_TB where Kundennummer_id = ?1 "
                                         "order by Zahlungsdatum, Nr"),
           m_latest(book, "select Zahlungsbetrag from Zahlungen_TB where Kundennummer_id = ?1 "
                          "order by Zahlungsdatum desc, Nr desc limit 1"),
@@ -254,6 +261,9 @@ public:
             const QDate d = Intervals::stepFrom(last, day, step, k);
             if (d > horizon)
                 break;
+            // A closed period takes no more bookings; the series goes on after it.
+            if (PeriodClosing::isClosed(m_closed, d))
+                continue;
             const qint64 nr = insert(s, d, amount);
             m_entered << nr;
             e.rows.append({d, amount, interval, name, nr});
@@ -297,6 +307,7 @@ private:
     }
 
     Book& m_book;
+    QDate m_closed;
     RawStatement m_datesOf;
     RawStatement m_latest;
     RawStatement m_insert;

@@ -217,6 +217,10 @@ QList<BookTable> makeTables() {
               "Profilname"),
         table("Budget_TB", "BudgetNr", "Budgets", "Budget Nr. %1", "Das", BookChange::Budgets,
               std::move(budgetColumns)),
+        table("Abschluss_TB", "AbschlussNr", "Abschlüsse", "Abschluss Nr. %1", "Der", {},
+              {col("AbschlussNr", "Nr."), col("Bis", "abgeschlossen bis"), col("Zeit", "abgeschlossen am"),
+               col("Benutzer", "abgeschlossen von")},
+              "Bis"),
     };
 }
 

@@ -5,9 +5,13 @@
 #include "booktables.h"
 #include "engineerror.h"
 #include "journalapply.h"
+#include "journalchain.h"
 #include "journalstore.h"
+#include "periodclosing.h"
 #include "query.h"
 #include "rawstatement.h"
+
+#include "app/clock.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -458,7 +462,7 @@ QList<JournalRow> Journal::rows(Book& book, qint64 entryId) {
 
 std::optional<JournalEntry> Journal::nextUndo(Book& book) {
     RawStatement st(book, (QByteArray("select ") + entryColumns +
-                           "where p.InstanzNr = ? and p.Art not in (?, ?, ?) and p.Aenderungen is not null "
+                           "where p.InstanzNr = ? and p.Art not in (?, ?, ?, ?) and p.Aenderungen is not null "
                            "and not exists (select 1 from Protokoll_TB u where u.Rueckgaengig_Nr = "
                            "p.ProtokollNr) order by p.ProtokollNr desc")
                               .constData());
@@ -466,6 +470,7 @@ std::optional<JournalEntry> Journal::nextUndo(Book& book) {
     st.bind(2, undoKey().toUtf8());
     st.bind(3, operationKindKey(OperationKind::Journal).toUtf8());
     st.bind(4, operationKindKey(OperationKind::View).toUtf8());
+    st.bind(5, operationKindKey(OperationKind::Closing).toUtf8());
     while (st.step()) {
         JournalEntry e = readEntry(st);
         // Entries written before what the views remember had a kind of its own (the date of the
@@ -632,7 +637,11 @@ UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
     }
     if (!reason.isEmpty())
         return refuse(reason);
-    op.commit();
+    try {
+        op.commit();
+    } catch (const ClosedPeriodError& e) {
+        return refuse(e.message());
+    }
     out.done = true;
     if (other)
         out.otherBook = other->path;
@@ -650,6 +659,10 @@ UndoOutcome Journal::undoEntry(Book& book, qint64 entryId) {
     if (e->undoneBy)
         return refused(e->subject,
                        undoRefusal(e->subject, QStringLiteral("Es wurde bereits rückgängig gemacht.")));
+    if (e->kind == OperationKind::Closing)
+        return refused(e->subject,
+                       undoRefusal(e->name, QStringLiteral("Ein abgeschlossener Zeitraum kann nicht wieder "
+                                                           "geöffnet werden.")));
     const QByteArray changes = storedChanges(book, entryId);
     if (e->kind == OperationKind::Undo || e->kind == OperationKind::Journal ||
         e->kind == OperationKind::View || changes.isEmpty() || JournalStore::onlyViewState(book, changes))
@@ -665,26 +678,64 @@ UndoOutcome Journal::redo(Book& book) {
     return takeBack(book, *next, true);
 }
 
+QList<qint64> Journal::purgeable(Book& book, const QDate& until) {
+    // What recorded a closed period stays for its years, whatever the day asked.
+    const QDate closed = PeriodClosing::closedUntil(book);
+    const qint64 keepFrom = closed.isValid()
+                                ? JournalStore::storedTime(Clock::now().addYears(-PeriodClosing::kKeepYears))
+                                : std::numeric_limits<qint64>::max();
+    RawStatement st(book, "select p.ProtokollNr, p.Zeit, p.Art, p.Aenderungen, exists (select 1 from "
+                          "Protokoll_Buchungen b where b.ProtokollNr = p.ProtokollNr) from Protokoll_TB p "
+                          "where p.Zeit < ? order by p.ProtokollNr");
+    st.bind(1, JournalStore::storedDayStart(until.addDays(1)));
+    const QString closingKey = operationKindKey(OperationKind::Closing);
+    QList<qint64> out;
+    while (st.step()) {
+        if (st.integer(1) >= keepFrom) {
+            if (st.text(2) == closingKey)
+                continue;
+            if (st.integer(4) != 0 &&
+                PeriodClosing::touchesClosedPeriod(
+                    book,
+                    JournalStore::unpack(QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 3)),
+                                                    sqlite3_column_bytes(st.get(), 3))),
+                    closed))
+                continue;
+        }
+        out << st.integer(0);
+    }
+    return out;
+}
+
 int Journal::purgeUntil(Book& book, const QDate& until) {
     Operation op(
         book, QStringLiteral("Protokoll bereinigen bis %1").arg(until.toString(QStringLiteral("dd.MM.yyyy"))),
         OperationKind::Journal);
-    const qint64 end = JournalStore::storedDayStart(until.addDays(1));
-    RawStatement touched(book,
-                         "delete from Protokoll_Buchungen where ProtokollNr in (select ProtokollNr from "
-                         "Protokoll_TB where Zeit < ?)");
-    touched.bind(1, end);
-    touched.step();
-    RawStatement links(book, "delete from Protokoll_Gegenbuch where ProtokollNr in (select ProtokollNr from "
-                             "Protokoll_TB where Zeit < ?)");
-    links.bind(1, end);
-    links.step();
-    RawStatement entries(book, "delete from Protokoll_TB where Zeit < ?");
-    entries.bind(1, end);
-    entries.step();
+    const QList<qint64> ids = purgeable(book, until);
+    // The purge's own entry keeps what the chain needs of the removed ones.
+    JournalChain::PurgeRecord keep = JournalChain::beforePurge(book, ids);
+    op.setChainRecord(std::move(keep.anchors), std::move(keep.rows), std::move(keep.chainFrom));
+    QByteArrayList numbers;
+    for (qint64 id : ids)
+        numbers << QByteArray::number(id);
+    const QByteArray list = '[' + numbers.join(',') + ']';
+    for (const char* sql : {"delete from Protokoll_Buchungen where ProtokollNr in (select value from json_each(?))",
+                            "delete from Protokoll_Gegenbuch where ProtokollNr in (select value from json_each(?))",
+                            "delete from Protokoll_TB where ProtokollNr in (select value from json_each(?))"}) {
+        RawStatement del(book, sql);
+        del.bind(1, list);
+        del.step();
+    }
     const int removed = sqlite3_changes(book.handle());
     op.setRowCount(removed);
     op.commit();
+    // The file gives the freed pages back (not possible inside a transaction around the purge).
+    if (removed > 0 && !book.inTransaction()) {
+        try {
+            book.exec(QStringLiteral("VACUUM"));
+        } catch (const DbError&) {
+        }
+    }
     return removed;
 }
 

@@ -109,8 +109,12 @@ public:
     // entry when the rows it changed were not touched since).
     static UndoOutcome undoEntry(Book& book, qint64 entryId);
     // "Protokoll bereinigen bis <Datum>": removes the entries up to and including that day;
-    // journalled itself. Returns the number of entries removed.
+    // journalled itself. Returns the number of entries removed. The entries of a closed
+    // period younger than ten years stay (the closings themselves and whatever touched a
+    // booking dated up to the last closing).
     static int purgeUntil(Book& book, const QDate& until);
+    // The entries purgeUntil would remove.
+    static QList<qint64> purgeable(Book& book, const QDate& until);
 
     // The journal's tables, created by the schema.
     static void createTables(Book& book);

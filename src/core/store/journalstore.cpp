@@ -4,6 +4,7 @@
 
 #include "booktables.h"
 #include "engineerror.h"
+#include "journalchain.h"
 #include "rawstatement.h"
 
 #include <QFileInfo>
@@ -458,6 +459,18 @@ qint64 write(Book& book, const Record& r, const QString& schema) {
     else
         insertEntry(book, prefix, r, rowCount);
     const qint64 id = sqlite3_last_insert_rowid(book.handle());
+    if (!earlierShape && JournalChain::hasChain(book, prefix)) {
+        const QByteArray digests =
+            r.rowDigests.isEmpty() ? JournalChain::rowDigests(book, r.changes, schema) : r.rowDigests;
+        RawStatement extra(book, QByteArray("update " + prefix +
+                                            "Protokoll_TB set Pruefsummen = ?, Anker = ? where ProtokollNr = ?")
+                                     .constData());
+        bindChanges(extra, 1, digests);
+        bindChanges(extra, 2, r.anchors);
+        extra.bind(3, id);
+        extra.step();
+        JournalChain::seal(book, prefix, id, r.chainFrom);
+    }
 
     if (!bookings.isEmpty()) {
         RawStatement touched(book, QByteArray("insert or ignore into " + prefix +

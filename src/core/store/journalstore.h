@@ -30,6 +30,11 @@ struct Record {
     qint64 redoes = 0;
     QByteArray changes; // as the engine wrote it
     int rowCount = -1;  // -1: the rows in changes
+    // For the chain (JournalChain), where the journal carries it: the digests of the rows left
+    // behind (empty: worked out from changes), a purge's anchors and the Kette it follows.
+    QByteArray rowDigests;
+    QByteArray anchors;
+    QByteArray chainFrom;
 };
 
 // Writes one entry (inside the operation's transaction); returns its number. With a schema:

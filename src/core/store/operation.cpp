@@ -6,9 +6,11 @@
 #include "app/home.h"
 #include "engineerror.h"
 #include "journalstore.h"
+#include "periodclosing.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -39,6 +41,7 @@ const KindInfo kinds[] = {
     {OperationKind::Favourite, "Favorit", "Favoriten"},
     {OperationKind::Settings, "Einstellung", "Einstellungen"},
     {OperationKind::Budget, "Budget", "Budgets"},
+    {OperationKind::Closing, "Abschluss", "Abschlüsse"},
     {OperationKind::View, "Ansicht", "Ansicht"},
     {OperationKind::Undo, "Rückgängig", "Rückgängig"},
     {OperationKind::Redo, "Wiederholen", "Wiederholen"},
@@ -186,6 +189,24 @@ void Operation::commit() {
     const QByteArray changes = takeChangeset(m_session, m_name);
     sqlite3session_delete(m_session);
     m_session = nullptr;
+    std::vector<QByteArray> attachedChanges;
+    for (Attached& a : m_attached) {
+        attachedChanges.push_back(takeChangeset(a.session, a.name));
+        sqlite3session_delete(a.session);
+        a.session = nullptr;
+    }
+    // The closed period of either book is checked here, where every write passes.
+    QString refusal = PeriodClosing::changesRefusal(m_book, changes, QString(), m_kind);
+    for (size_t i = 0; refusal.isEmpty() && i < m_attached.size(); ++i) {
+        refusal = PeriodClosing::changesRefusal(m_book, attachedChanges.at(i), m_attached.at(i).schema, m_kind);
+        if (!refusal.isEmpty())
+            refusal = QStringLiteral("Im Buch \"%1\": %2")
+                          .arg(QFileInfo(JournalStore::schemaFile(m_book, m_attached.at(i).schema))
+                                   .completeBaseName(),
+                               refusal);
+    }
+    if (!refusal.isEmpty())
+        throw ClosedPeriodError(refusal);
 
     const JournalStore::Summary summary = JournalStore::summarize(m_book, changes);
     // Remembering a period or the open branches is no change the user would take back.
@@ -204,10 +225,14 @@ void Operation::commit() {
         r.redoes = m_redoes;
         r.changes = changes;
         r.rowCount = m_rowCount;
+        r.anchors = m_anchors;
+        r.rowDigests = m_rowDigests;
+        r.chainFrom = m_chainFrom;
         m_entryId = JournalStore::write(m_book, r);
         notes |= BookChange::Journal;
     }
-    for (Attached& a : m_attached) {
+    for (size_t i = 0; i < m_attached.size(); ++i) {
+        const Attached& a = m_attached.at(i);
         JournalStore::Record r;
         r.time = Clock::now();
         r.name = a.name;
@@ -216,9 +241,7 @@ void Operation::commit() {
         r.instance = m_book.programInstance();
         r.undoes = a.entry.undoes;
         r.redoes = a.entry.redoes;
-        r.changes = takeChangeset(a.session, a.name);
-        sqlite3session_delete(a.session);
-        a.session = nullptr;
+        r.changes = attachedChanges.at(i);
         if (r.changes.isEmpty())
             continue;
         const qint64 other = JournalStore::write(m_book, r, a.schema);

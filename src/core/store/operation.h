@@ -2,6 +2,7 @@
 
 #include "book.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -24,6 +25,7 @@ enum class OperationKind {
     Favourite,
     Settings,
     Budget,
+    Closing, // a period closed: journalled, never undone
     View, // what the book remembers of the views (last period, open branches): journalled, never undone
     Undo,
     Redo,
@@ -81,6 +83,12 @@ public:
     }
     // For an operation on the journal itself, which records no rows: the count it reports.
     void setRowCount(int rows) { m_rowCount = rows; }
+    // For a purge of the journal: what keeps its chain checkable (JournalChain::beforePurge).
+    void setChainRecord(QByteArray anchors, QByteArray rows, QByteArray chainFrom) {
+        m_anchors = std::move(anchors);
+        m_rowDigests = std::move(rows);
+        m_chainFrom = std::move(chainFrom);
+    }
 
 private:
     Book& m_book;
@@ -95,6 +103,7 @@ private:
     qint64 m_undoes = 0;
     qint64 m_redoes = 0;
     int m_rowCount = -1;
+    QByteArray m_anchors, m_rowDigests, m_chainFrom;
     struct Attached {
         QString schema;
         QString name;

@@ -5,7 +5,9 @@
 #include "app/taskprogress.h"
 #include "jetsql.h"
 #include "journal.h"
+#include "journalchain.h"
 #include "journalstore.h"
+#include "periodclosing.h"
 #include "query.h"
 #include "settingsrow.h"
 #include "utilities/passwordhash.h"
@@ -297,6 +299,13 @@ const std::vector<Step>& upgradeSteps() {
              });
          }},
         {"4.8", "4.9", [](Book& b, const PasswordSettings&) { JournalStore::createLinkTable(b); }},
+        {"4.9", "5.0", [](Book& b, const PasswordSettings&) { PeriodClosing::createTable(b); }},
+        // The chain over the journal; the step's own record of the rows starts it.
+        {"5.0", "5.1",
+         [](Book& b, const PasswordSettings&) {
+             JournalChain::addColumns(b);
+             JournalChain::chainExisting(b);
+         }},
     };
     return steps;
 }
@@ -308,6 +317,8 @@ void runStep(Book& book, const Step& step, const PasswordSettings& passwords) {
     if (step.addsMainPassword)
         setSettingsRow(book, QStringLiteral("adminpw"), defaultAdminPassword(passwords));
     insertRow(book, QStringLiteral("Versioninfo"), {QStringLiteral("Version"), QLatin1String(step.to)});
+    // What the step wrote outside the journal is recorded as the rows the journal knows.
+    JournalChain::recordState(book, QStringLiteral("Datenbankupdate auf Version %1").arg(QLatin1String(step.to)));
     t.commit();
 }
 
@@ -537,12 +548,16 @@ void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings
     createCostCentreIndex(b);
     keyImportRuleStates(b);
     Journal::createTables(b);
+    JournalChain::addColumns(b);
     createBudgetTable(b);
+    PeriodClosing::createTable(b);
     b.exec(bookingsViewSql());
     b.exec(costCentresViewSql());
 
     if (standardCategories)
         insertStandardCategories(b);
+    // Where the chain begins: every row the new book starts with.
+    JournalChain::begin(b);
     t.commit();
 }
 

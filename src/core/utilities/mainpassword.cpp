@@ -2,6 +2,7 @@
 
 #include "passwordhash.h"
 #include "store/book.h"
+#include "store/journalchain.h"
 #include "store/operation.h"
 #include "store/query.h"
 #include "store/settingsrow.h"
@@ -37,6 +38,9 @@ void MainPassword::replaceOldForm(const QString& hashed) {
         Transaction t(*m_book);
         if (!SettingsRow::write(*m_book, {{QStringLiteral("adminpw"), hashed}}))
             return;
+        // The journal keeps no trace of the old form, only the digest of the row as it is now.
+        JournalChain::recordState(*m_book, QStringLiteral("Hauptpasswort in gesicherter Form gespeichert"),
+                                  {QStringLiteral("Zusatztabelle")});
         t.commit();
         m_stored = hashed;
         // Not an operation: the write tells the views itself.

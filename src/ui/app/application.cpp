@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "store/book.h"
+#include "store/periodclosing.h"
 #include "ui/common/dialogkeys.h"
 #include "ui/common/messages.h"
 
@@ -19,6 +20,9 @@ TalerwerkApplication::TalerwerkApplication(int& argc, char** argv) : QApplicatio
 bool TalerwerkApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const ClosedPeriodError& e) {
+        // A write the closed period refused: nothing was written, the user only learns why.
+        Messages::warning(e.message());
     } catch (const DbError& e) {
         Messages::error(e.message());
     } catch (const std::exception& e) {

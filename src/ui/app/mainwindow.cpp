@@ -37,6 +37,8 @@
 #include "ui/notes/notestab.h"
 #include "ui/notes/todopanel.h"
 #include "ui/store/backupdialog.h"
+#include "ui/store/closeperiodcommand.h"
+#include "ui/store/journalcheckcommand.h"
 #include "ui/store/journalwindow.h"
 #include "ui/store/undocommands.h"
 #include "ui/utilities/appearancepanel.h"
@@ -165,6 +167,8 @@ std::vector<MainWindow::PartFactory> MainWindow::standardParts() {
         mainPart<AppearancePanel>(),
         mainPart<UndoCommands>(),
         mainPart<JournalWindow>(),
+        mainPart<ClosePeriodCommand>(),
+        mainPart<JournalCheckCommand>(),
         // Work without a place of its own.
         feature<ReminderCheck>(),
         feature<DriveWatch>(),

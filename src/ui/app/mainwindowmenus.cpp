@@ -37,6 +37,9 @@ void MainWindow::buildMenus() {
     add(editMenu, QStringLiteral("Wiederholen"), "MenuWiederholen");
     editMenu->addSeparator();
     add(editMenu, QStringLiteral("Änderungsprotokoll ..."), "MenuAenderungsprotokoll");
+    add(editMenu, QStringLiteral("Protokoll prüfen"), "MenuProtokollPruefen");
+    editMenu->addSeparator();
+    add(editMenu, QStringLiteral("Zeitraum abschließen ..."), "MenuZeitraumAbschliessen");
 
     QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("Einstellungen"));
     settingsMenu->setObjectName(QStringLiteral("MenuEinstellungen"));

@@ -15,6 +15,7 @@
 #include "app/settings.h"
 #include "bookings/bookingentry.h"
 #include "categories/categories.h"
+#include "store/periodclosing.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/datefield.h"
@@ -552,6 +553,8 @@ void BookingDialog::saveBooking() {
     }
     if (amountField()->text().trimmed().isEmpty())
         return refuse(QStringLiteral("Es wurde noch keine Summe angegeben!"));
+    if (const QString closed = PeriodClosing::dateRefusal(*m_book, m_dateEdit->date()); !closed.isEmpty())
+        return refuse(closed);
     const auto cc = manualFixed
                         ? BookingEntry::costCentre(*m_book, m_fixedCost->costCentreList()->currentText())
                         : BookingEntry::CostCentre();

@@ -2,7 +2,9 @@
 
 #include "bookingdialog.h"
 #include "bookings/bookingdelete.h"
+#include "app/clock.h"
 #include "bookings/bookingstore.h"
+#include "bookings/reversal.h"
 #include "bookings/statementimport.h"
 #include "bookingsmodel.h"
 #include "movebookingsdialog.h"
@@ -11,6 +13,7 @@
 #include "statementimportdialog.h"
 #include "store/book.h"
 #include "store/bookinfo.h"
+#include "store/periodclosing.h"
 #include "sumspanel.h"
 #include "transferdialog.h"
 #include "ui/categories/categorypanel.h"
@@ -107,6 +110,9 @@ void BookingsCommands::run(Command command, qint64 nr) {
     case Command::Delete:
         deleteBooking(nr);
         break;
+    case Command::Reverse:
+        reverseBooking(nr);
+        break;
     case Command::Reconcile:
         toggleReconciled(nr);
         break;
@@ -137,7 +143,7 @@ void BookingsCommands::openBookingDialog() {
 }
 
 void BookingsCommands::editBooking(qint64 nr) {
-    if (!book() || !m_bookingDialog)
+    if (!book() || refusedAsClosed(nr, int(PeriodClosing::Write::Change)) || !m_bookingDialog)
         return;
     OnTopSuspend guard;
     if (m_bookingDialog->prepareEdit(nr))
@@ -147,9 +153,56 @@ void BookingsCommands::editBooking(qint64 nr) {
 void BookingsCommands::deleteBooking(qint64 nr) {
     if (!book())
         return;
+    if (refusedAsClosed(nr, int(PeriodClosing::Write::Delete)))
+        return;
     const QString question = BookingDelete::questionFor(*book(), nr);
     if (!question.isEmpty() && Messages::confirm(question) && BookingDelete::remove(*book(), nr))
         Q_EMIT written(0, false);
+}
+
+void BookingsCommands::reverseBooking(qint64 nr) {
+    if (!book() || nr <= 0)
+        return;
+    bookReversal(nr, true);
+}
+
+bool BookingsCommands::refusedAsClosed(qint64 nr, int write) {
+    const auto how = PeriodClosing::Write(write);
+    const QString refusal = PeriodClosing::bookingRefusal(*book(), nr, how);
+    if (refusal.isEmpty())
+        return false;
+    if (how == PeriodClosing::Write::Reconcile) {
+        Messages::information(refusal);
+        return true;
+    }
+    if (Messages::question(refusal + QStringLiteral("\n\nSoll stattdessen eine Stornobuchung mit dem heutigen "
+                                                    "Datum angelegt werden?"),
+                           QStringLiteral("Abgeschlossener Zeitraum")))
+        bookReversal(nr, false);
+    return true;
+}
+
+void BookingsCommands::bookReversal(qint64 nr, bool ask) {
+    const QDate today = Clock::today();
+    const Reversal::Plan plan = Reversal::plan(*book(), nr, today);
+    if (!plan.found)
+        return;
+    if (!plan.refusal.isEmpty()) {
+        Messages::information(plan.refusal);
+        return;
+    }
+    // A second reversal of the same booking is always asked for.
+    if ((ask || plan.earlier > 0) && !Messages::question(plan.question, QStringLiteral("Stornobuchung")))
+        return;
+    qint64 reversal = 0;
+    try {
+        reversal = Reversal::reverse(*book(), nr, today);
+    } catch (const DbError& e) {
+        Messages::error(QStringLiteral("Die Stornobuchung wurde nicht gebucht: ") + e.message());
+        return;
+    }
+    if (reversal > 0)
+        Q_EMIT written(reversal, true);
 }
 
 void BookingsCommands::toggleReconciled(qint64 nr) {
@@ -220,6 +273,11 @@ void BookingsCommands::toggleReceipt(const GridRow& row) {
             QStringLiteral("Diese Funktion ist nur relevant für einmalige Zahlungen/Buchungen!"));
         return;
     }
+    if (const QString refusal = PeriodClosing::bookingRefusal(*book(), row.nr, PeriodClosing::Write::Change);
+        !refusal.isEmpty()) {
+        Messages::information(refusal);
+        return;
+    }
     const QString question = QStringLiteral("Für \" ") + row.main + QStringLiteral(" / ") + row.sub +
                              QStringLiteral(" \"") +
                              (row.receipt ? QStringLiteral(" die Kassenzettel Archivierung aufheben? ")
@@ -241,6 +299,11 @@ void BookingsCommands::toggleUnrated(const GridRow& row, bool shift) {
     if (!shift) {
         Messages::information(
             QStringLiteral("Shift gedrückt halten, zum ändern des Parameters \"Ohne Wertung\" (ja/nein)"));
+        return;
+    }
+    if (const QString refusal = PeriodClosing::bookingRefusal(*book(), row.nr, PeriodClosing::Write::Change);
+        !refusal.isEmpty()) {
+        Messages::information(refusal);
         return;
     }
     try {

@@ -40,6 +40,8 @@ public:
     void openBookingDialog();
     void editBooking(qint64 nr);
     void deleteBooking(qint64 nr);
+    // "Stornobuchung": the counter entry of a booking, dated today, after asking.
+    void reverseBooking(qint64 nr);
     void toggleReconciled(qint64 nr);
     void reconcileRange();
     void positionForReconciliation();
@@ -72,6 +74,11 @@ private:
     void connectTree();
     void placeImportEntry(MainWindowContext& context);
     void prepareReconcileDialog();
+    // A booking of the closed period cannot be written this way: says so and, for a change
+    // or a deletion, offers its reversal instead. True when the booking is closed.
+    bool refusedAsClosed(qint64 nr, int write);
+    // Books the reversal; asks first unless the user has just agreed to it.
+    void bookReversal(qint64 nr, bool ask);
 
     QWidget* m_owner;
     SumsPanel* m_sums;

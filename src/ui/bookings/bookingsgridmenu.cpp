@@ -4,6 +4,7 @@
 #include "bookingsmodel.h"
 #include "contracts/costcentre.h"
 #include "contracts/fixedcosts.h"
+#include "store/periodclosing.h"
 #include "ui/common/keyboard.h"
 
 #include <QAction>
@@ -18,9 +19,17 @@ void BookingsGridMenu::setEnabled(Command command, bool enabled) {
 
 void BookingsGridMenu::exec(const GridRow& row, Book* book, const QPoint& globalPos) {
     QMenu menu(m_owner);
-    addBookingEntries(menu, row);
+    bool closed = false;
+    if (row.valid && book) {
+        try {
+            closed = PeriodClosing::isClosed(PeriodClosing::closedUntil(*book), row.date);
+        } catch (const DbError&) {
+            // The write itself is checked again; the popup only offers.
+        }
+    }
+    addBookingEntries(menu, row, closed);
     menu.addSeparator();
-    addGoToEntries(menu, row, book);
+    addGoToEntries(menu, row, book, closed);
     menu.addSeparator();
     addCommand(menu, QStringLiteral("Jahres-Summen"), Command::AnnualSums, false, row.valid);
     menu.addSeparator();
@@ -35,11 +44,14 @@ void BookingsGridMenu::addCommand(QMenu& menu, const QString& text, Command comm
     connect(a, &QAction::triggered, this, [this, command] { Q_EMIT commandChosen(command); });
 }
 
-void BookingsGridMenu::addBookingEntries(QMenu& menu, const GridRow& row) {
+void BookingsGridMenu::addBookingEntries(QMenu& menu, const GridRow& row, bool closed) {
     const bool rows = row.valid;
     addCommand(menu, QStringLiteral("Ausgabe/Eingang Buchen"), Command::Book, false, rows);
-    addCommand(menu, QStringLiteral("Buchung Ändern"), Command::Edit, true, rows);
-    addCommand(menu, QStringLiteral("Buchung Löschen"), Command::Delete, true, rows);
+    if (closed)
+        addCommand(menu, QStringLiteral("Stornobuchung"), Command::Reverse, true, rows);
+    else
+        addCommand(menu, QStringLiteral("Buchung Ändern"), Command::Edit, true, rows);
+    addCommand(menu, QStringLiteral("Buchung Löschen"), Command::Delete, true, rows && !closed);
     Q_EMIT filling(&menu, rows ? row.nr : 0);
     menu.addSeparator();
     const QString amount = rows ? row.amount.toCurrency() : QString();
@@ -47,16 +59,16 @@ void BookingsGridMenu::addBookingEntries(QMenu& menu, const GridRow& row) {
                rows && row.reconciled
                    ? QStringLiteral("Abgleich löschen        (") + amount + QLatin1Char(')')
                    : QStringLiteral("Abgleich bestätigen        (") + amount + QLatin1Char(')'),
-               Command::Reconcile, true, rows);
+               Command::Reconcile, true, rows && !closed);
     if (rows)
         menu.actions().constLast()->setIcon(QIcon(stateMark(!row.reconciled)));
     addCommand(menu, QStringLiteral("Super Abgleich"), Command::ReconcileRange, false, rows);
     menu.addSeparator();
     addCommand(menu, QStringLiteral("Umbuchung auf anderes Konto"), Command::Transfer, false, rows);
-    addReceiptEntry(menu, row);
+    addReceiptEntry(menu, row, closed);
 }
 
-void BookingsGridMenu::addReceiptEntry(QMenu& menu, const GridRow& row) {
+void BookingsGridMenu::addReceiptEntry(QMenu& menu, const GridRow& row, bool closed) {
     if (!row.valid || !row.single) {
         menu.addAction(QStringLiteral("Kassenbon-Funktion n.v."))->setEnabled(false);
         return;
@@ -64,10 +76,11 @@ void BookingsGridMenu::addReceiptEntry(QMenu& menu, const GridRow& row) {
     QAction* receipt = menu.addAction(row.receipt ? QStringLiteral("Kassenbon Archivierung aufheben")
                                                   : QStringLiteral("Kassenbon auf archiviert setzen"));
     receipt->setIcon(QIcon(stateMark(!row.receipt)));
+    receipt->setEnabled(!closed);
     connect(receipt, &QAction::triggered, this, &BookingsGridMenu::receiptToggleChosen);
 }
 
-void BookingsGridMenu::addGoToEntries(QMenu& menu, const GridRow& row, Book* book) {
+void BookingsGridMenu::addGoToEntries(QMenu& menu, const GridRow& row, Book* book, bool closed) {
     const bool costCentre = row.valid && row.costCentreNr > 1;
     QAction* gotoCost =
         menu.addAction(costCentre ? QStringLiteral("Gehe zu: ") + Keyboard::literalMenuText(row.costCentre)
@@ -86,7 +99,7 @@ void BookingsGridMenu::addGoToEntries(QMenu& menu, const GridRow& row, Book* boo
     const auto contract = costCentre && book ? CostCentres::read(*book, row.costCentreNr) : std::nullopt;
     QAction* changeSeries = menu.addAction(costCentre ? FixedCosts::changeMenuText(row.date)
                                                       : QStringLiteral("Summe/Datum ab: DATUM ändern"));
-    changeSeries->setEnabled(contract && !contract->inactive);
+    changeSeries->setEnabled(contract && !contract->inactive && !closed);
     connect(changeSeries, &QAction::triggered, this,
             [this, costCentreNr = costCentre ? row.costCentreNr : 0] {
                 Q_EMIT seriesChangeChosen(costCentreNr);

@@ -10,12 +10,14 @@ struct GridRow;
 
 // The popup of the bookings grid for the booking under the cursor: the commands other
 // parts carry out (booking, reconciling, transfer, yearly sums), the receipt flag, the
-// way to the booking's cost centre, company and series, export and printing. It only
-// offers and tells what was chosen; the tab and the parts connected to it act.
+// way to the booking's cost centre, company and series, export and printing. A booking of
+// the closed period offers its reversal ("Stornobuchung") in place of a change; what would
+// write it is off. It only offers and tells what was chosen; the tab and the parts
+// connected to it act.
 class BookingsGridMenu : public QObject {
     Q_OBJECT
 public:
-    enum class Command { Book, Edit, Delete, Reconcile, ReconcileRange, Transfer, AnnualSums };
+    enum class Command { Book, Edit, Delete, Reconcile, ReconcileRange, Transfer, AnnualSums, Reverse };
     Q_ENUM(Command)
 
     explicit BookingsGridMenu(QWidget* owner);
@@ -40,11 +42,11 @@ Q_SIGNALS:
 
 private:
     void addCommand(QMenu& menu, const QString& text, Command command, bool needsRow, bool hasRow);
-    void addBookingEntries(QMenu& menu, const GridRow& row);
-    void addReceiptEntry(QMenu& menu, const GridRow& row);
-    void addGoToEntries(QMenu& menu, const GridRow& row, Book* book);
+    void addBookingEntries(QMenu& menu, const GridRow& row, bool closed);
+    void addReceiptEntry(QMenu& menu, const GridRow& row, bool closed);
+    void addGoToEntries(QMenu& menu, const GridRow& row, Book* book, bool closed);
     void addOutputEntries(QMenu& menu, const GridRow& row);
 
     QWidget* m_owner;
-    bool m_enabled[7] = {};
+    bool m_enabled[8] = {};
 };

@@ -667,7 +667,8 @@ void BookingsTab::build(MainWindowContext& context) {
         attachPeriodBar(bar);
     m_commands->build(context);
     for (Command c :
-         {Command::Book, Command::Edit, Command::Delete, Command::Reconcile, Command::ReconcileRange})
+         {Command::Book, Command::Edit, Command::Delete, Command::Reconcile, Command::ReconcileRange,
+          Command::Reverse})
         setCommandEnabled(c, true);
     connect(this, &BookingsTab::commandRequested, m_commands, &BookingsCommands::run);
     connect(this, &BookingsTab::reconcileRequested, m_commands, &BookingsCommands::toggleReconciled);

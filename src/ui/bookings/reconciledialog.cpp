@@ -472,6 +472,10 @@ void ReconcileDialog::updateMenuEntry() {
 
 bool ReconcileDialog::toggleAfterAsking(Book& book, qint64 nr) {
     const Reconcile::ToggleCheck check = Reconcile::checkToggle(book, nr);
+    if (!check.refusal.isEmpty()) {
+        Messages::information(check.refusal);
+        return false;
+    }
     if (!check.exists || (!check.question.isEmpty() && !Messages::confirm(check.question)))
         return false;
     return Reconcile::toggle(book, nr);

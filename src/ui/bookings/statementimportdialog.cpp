@@ -337,6 +337,9 @@ void StatementImportDialog::showStatement(const StatementResult& result) {
         notes << QStringLiteral("%1 schon im Buch").arg(linesText(known));
     if (similar > 0)
         notes << QStringLiteral("%1 mit ähnlicher Buchung (nicht gewählt)").arg(linesText(similar));
+    if (const int closed = m_preview.count(Match::Closed); closed > 0)
+        notes << QStringLiteral("%1 im abgeschlossenen Zeitraum bis %2 (nicht übernommen)")
+                     .arg(linesText(closed), dateText(m_preview.closedUntil));
     if (!result.pendingLines.isEmpty())
         notes << QStringLiteral("%1 vorgemerkt, nicht übernommen")
                      .arg(linesText(int(result.pendingLines.size())));

@@ -62,6 +62,8 @@ QString StatementPreviewModel::noteText(Match match) {
         return QStringLiteral("schon gebucht");
     case Match::Similar:
         return QStringLiteral("ähnliche Buchung");
+    case Match::Closed:
+        return QStringLiteral("abgeschlossen");
     case Match::New:
         break;
     }
@@ -187,6 +189,9 @@ QVariant StatementPreviewModel::cellTip(const PreviewLine& l, int col) {
             return QStringLiteral("Eine Buchung über denselben Betrag aus diesen Tagen steht schon im Buch "
                                   "(Nr. %1). Die Zeile wird nur gebucht, wenn Sie sie wählen.")
                 .arg(l.matchedBooking);
+        case Match::Closed:
+            return QStringLiteral("Der Tag liegt im abgeschlossenen Zeitraum; die Zeile kann nicht mehr "
+                                  "gebucht werden.");
         case Match::New:
             break;
         }

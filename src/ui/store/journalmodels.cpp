@@ -1,5 +1,7 @@
 #include "journalmodels.h"
 
+#include <QFont>
+
 namespace JournalModels {
 
 QStringList EntryColumns::titles() {
@@ -44,6 +46,14 @@ QVariant EntryColumns::tip(const Row& e, int column) {
         return lines.join(QLatin1Char('\n'));
     }
     return {};
+}
+
+QVariant EntryColumns::font(const Row& e) {
+    if (e.kind != OperationKind::Closing)
+        return {};
+    QFont bold;
+    bold.setBold(true);
+    return bold;
 }
 
 QStringList ChangeColumns::titles() {

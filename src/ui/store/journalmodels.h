@@ -64,6 +64,8 @@ public:
             return Columns::shown(row, index.column());
         if (role == Qt::ToolTipRole)
             return Columns::tip(row, index.column());
+        if (role == Qt::FontRole)
+            return Columns::font(row);
         return {};
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override {
@@ -88,6 +90,8 @@ struct EntryColumns {
     // The full name, the entries that took it back and did it again behind "Stand", and the
     // user and program id behind "Programm".
     static QVariant tip(const Row& entry, int column);
+    // A closing stands out.
+    static QVariant font(const Row& entry);
 };
 
 // The recorded rows of the entry chosen, one line per changed value.
@@ -99,6 +103,7 @@ struct ChangeColumns {
     // Long values shortened in the list, shown longer as a tip.
     static QString shown(const Row& line, int column);
     static QVariant tip(const Row& line, int column);
+    static QVariant font(const Row&) { return {}; }
 };
 
 using Entries = List<EntryColumns>;

@@ -4,6 +4,7 @@
 #include "journalmodels.h"
 #include "journaltexts.h"
 #include "store/book.h"
+#include "store/periodclosing.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/common/datefield.h"
 #include "ui/common/exportfiles.h"
@@ -181,6 +182,10 @@ QHBoxLayout* JournalWindow::buildButtonRow() {
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("LabelAnzahl"));
     buttons->addWidget(m_countLabel, 1);
+    m_closingLabel = new QLabel(this);
+    m_closingLabel->setObjectName(QStringLiteral("LabelAbschluss"));
+    buttons->addWidget(m_closingLabel);
+    buttons->addSpacing(16);
     auto* printButton = new QPushButton(QStringLiteral("&Drucken ..."), this);
     printButton->setObjectName(QStringLiteral("ButtonDrucken"));
     auto* pdfButton = new QPushButton(QStringLiteral("Als &PDF speichern ..."), this);
@@ -352,6 +357,7 @@ void JournalWindow::reload() {
     }
     m_entries->set(std::move(entries), std::move(more));
     m_countLabel->setText(countText(total, "Eintrag", "Einträge"));
+    m_closingLabel->setText(bookOpen() ? closingText() : QString());
     int row = -1;
     if (chosen > 0) {
         // An entry chosen further down the list than the first page is read up to again.
@@ -483,6 +489,30 @@ QString JournalWindow::filterDescription() const {
     return parts.isEmpty() ? QStringLiteral("alle Einträge") : parts.join(QStringLiteral(", "));
 }
 
+QString JournalWindow::closingText() const {
+    try {
+        return PeriodClosing::stateText(m_session->book());
+    } catch (const DbError&) {
+        return QString();
+    }
+}
+
+QString JournalWindow::closingsDescription() const {
+    QStringList parts;
+    try {
+        for (const PeriodClosing::Closing& c : PeriodClosing::closings(m_session->book())) {
+            QString part = QStringLiteral("bis ") + dateText(c.until);
+            if (c.at.isValid())
+                part += QStringLiteral(" (am ") + dateText(c.at.date()) +
+                        (c.user.isEmpty() ? QString() : QStringLiteral(", ") + c.user) + QLatin1Char(')');
+            parts << part;
+        }
+    } catch (const DbError&) {
+    }
+    return parts.isEmpty() ? QStringLiteral("Kein Zeitraum abgeschlossen.")
+                           : QStringLiteral("Abgeschlossene Zeiträume: ") + parts.join(QStringLiteral("; "));
+}
+
 int JournalWindow::entryCount() const {
     return m_entries->rowCount();
 }
@@ -535,6 +565,8 @@ Report JournalWindow::report() {
     if (bookOpen())
         frame.lines << QStringLiteral("Buch: ") + QFileInfo(m_session->path()).fileName();
     frame.lines << filterDescription();
+    if (bookOpen())
+        frame.lines << closingsDescription();
     frame.stamp = ReportPages::stamp();
 
     // The operation on a line of its own, the values it changed under it.
@@ -652,17 +684,27 @@ bool JournalWindow::purge() {
     }
     Book& book = m_session->book();
     qsizetype count = 0;
+    qsizetype kept = 0;
     try {
         JournalFilter f;
         f.to = until;
-        count = Journal::entries(book, f).size();
+        const qsizetype all = Journal::entries(book, f).size();
+        count = Journal::purgeable(book, until).size();
+        kept = all - count;
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
         return false;
     }
+    // What recorded a closed period stays for its ten years.
+    const QString keptText =
+        kept > 0 ? QStringLiteral("%1 eines abgeschlossenen Zeitraums %2 zehn Jahre erhalten.")
+                       .arg(countText(kept, "Eintrag", "Einträge"),
+                            kept == 1 ? QStringLiteral("bleibt") : QStringLiteral("bleiben"))
+                 : QString();
     if (count == 0) {
         Messages::information(
-            QStringLiteral("Bis zum %1 enthält das Protokoll keine Einträge.").arg(dateText(until)));
+            kept > 0 ? QStringLiteral("Bis zum %1 gibt es nichts zu bereinigen: ").arg(dateText(until)) + keptText
+                     : QStringLiteral("Bis zum %1 enthält das Protokoll keine Einträge.").arg(dateText(until)));
         return false;
     }
     if (!Messages::question(
@@ -671,7 +713,8 @@ bool JournalWindow::purge() {
                 "(%2)?\n\nDie Buchungen und alle anderen Daten bleiben, wie sie sind. Was bis zu "
                 "diesem Tag geändert wurde, ist danach aber nicht mehr nachzulesen und lässt sich "
                 "nicht mehr rückgängig machen. Das Bereinigen selbst wird im Protokoll vermerkt.")
-                .arg(dateText(until), countText(count, "Eintrag", "Einträge")),
+                    .arg(dateText(until), countText(count, "Eintrag", "Einträge")) +
+                (kept > 0 ? QStringLiteral("\n\n") + keptText : QString()),
             QStringLiteral("Protokoll bereinigen")))
         return false;
     int removed = 0;

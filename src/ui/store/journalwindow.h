@@ -74,6 +74,8 @@ public:
     DateField* toField() const { return m_to; }
     QComboBox* kindBox() const { return m_kindBox; }
     QPushButton* purgeButton() const { return m_purgeButton; }
+    // How far the book is closed ("Abgeschlossen bis …").
+    QLabel* closingLabel() const { return m_closingLabel; }
     // The entries listed and the rows of the one chosen, as the lists show them (as far as
     // they are read: both lists read on in pages as they are scrolled).
     int entryCount() const;
@@ -95,6 +97,9 @@ private:
     void showChanges();
     void updateFilterTexts();
     QString filterDescription() const;
+    // The closings: the newest for the window, all of them for the print.
+    QString closingText() const;
+    QString closingsDescription() const;
     bool bookOpen() const;
 
     QPointer<BookSession> m_session;
@@ -108,6 +113,7 @@ private:
     QLabel* m_bookingLabel = nullptr;
     QPushButton* m_allButton = nullptr;
     QLabel* m_countLabel = nullptr;
+    QLabel* m_closingLabel = nullptr;
     QPushButton* m_purgeButton = nullptr;
     qint64 m_bookingNr = 0;
     qint64 m_shownEntry = 0; // whose rows the lower list shows

@@ -283,7 +283,12 @@ private slots:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, false, settingsPasswords());
         QVERIFY2(r.outcome == BookSchema::Outcome::Upgraded, qPrintable(r.error));
-        QCOMPARE(journalText(b), journal);
+        // The entries come through as they were; the upgrade to the chain adds its own record of
+        // the rows at the end.
+        QStringList upgraded = journalText(b);
+        QVERIFY(upgraded.last().contains("|Datenbankupdate auf Version 5.1|"));
+        upgraded.removeLast();
+        QCOMPARE(upgraded, journal);
         JournalFilter ofBooking;
         ofBooking.bookingNr = 1;
         QCOMPARE(Journal::entries(b, ofBooking).size(), 1);

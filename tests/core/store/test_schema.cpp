@@ -61,14 +61,16 @@ const char* kTables[][2] = {
     {"Importregelstand_TB", "StandNr C, Import_id L, RegelNr L, Gegenpartei T100, Stichworte T255, Kat_id L, "
                             "Unterkat_id L, Adressen_id L, Treffer L, Regel_Import_id L"},
     {"Protokoll_TB", "ProtokollNr C, Zeit L, Name M, Betreff M, Art T20, InstanzNr L, Rueckgaengig_Nr L, "
-                     "Wiederholt_Nr L, Zeilen L, Aenderungen O"},
+                     "Wiederholt_Nr L, Zeilen L, Aenderungen O, Pruefsummen O, Anker O, Kette O"},
     {"Protokoll_Instanzen", "InstanzNr C, Instanz T40, Benutzer M"},
     {"Protokoll_Buchungen", "Nr C, ProtokollNr L"}, // key: both columns
     {"Protokoll_Gegenbuch", "ProtokollNr C, Pfad M, GegenNr L"},
+    {"Protokoll_Anfang", "Nr C, Pruefsummen O"},
     {"Budget_TB",
      "BudgetNr C, Kat_id L, Unterkat_id L, Einnahme B, Gueltig_ab D, Jeden_Monat B, Betrag_1 F, "
      "Betrag_2 F, Betrag_3 F, Betrag_4 F, Betrag_5 F, Betrag_6 F, Betrag_7 F, Betrag_8 F, Betrag_9 F, "
      "Betrag_10 F, Betrag_11 F, Betrag_12 F"},
+    {"Abschluss_TB", "AbschlussNr C, Bis D, Zeit D, Benutzer M"},
 };
 const int kTableCount = int(sizeof kTables / sizeof kTables[0]);
 
@@ -115,6 +117,7 @@ QStringList column(Book& b, const QString& sql) {
 // chain then extends column by column.
 void buildOldBook(Book& b, const QString& version) {
     BookSchema::create(b, false, settingsPasswords());
+    stripChain(b);
     fixtureExec(b, "delete from Versioninfo");
     FixtureWrites fixture(b);
     Query v(b, "insert into Versioninfo (Version) values (:v)");
@@ -169,9 +172,11 @@ class TestSchema : public QObject {
                 // SQLite re-checks views on DROP COLUMN; build the old tables without them.
                 fixtureExec(b, "drop view Abfrage2");
                 fixtureExec(b, "drop view Kostenstellenabfrage");
-                if (from == "4.8")
+                if (from == "4.9")
+                    stripClosings(b);
+                else if (from == "4.8")
                     dropJournalLinks(b);
-                else if (from >= "4.6")
+                else if (from >= "4.6" && from < "4.8")
                     useEarlierJournalShape(b);
                 if (from == "4.6")
                     stripBudgetSchema(b);
@@ -232,14 +237,16 @@ class TestSchema : public QObject {
                                          : from == "4.5" ? "4.6"
                                          : from == "4.6" ? "4.7"
                                          : from == "4.7" ? "4.8"
-                                                         : "4.9"));
+                                         : from == "4.8" ? "4.9"
+                                         : from == "4.9" ? "5.0"
+                                                         : "5.1"));
         if (from >= "4.4" && from < "4.6") {
             // The saved rule states keep their rows under the key they received.
             QCOMPARE(column(b, "select StandNr || '/' || Gegenpartei from Importregelstand_TB"),
                      QStringList{"1/Bäcker"});
-            QCOMPARE(Query::scalar(b, "select count(*) from Protokoll_TB").toInt(), 0);
+            QCOMPARE(Query::scalar(b, "select count(*) from Protokoll_TB where Pruefsummen is null").toInt(), 0);
         }
-        QCOMPARE(texts.last(), QString("Datenbankupdate 4.9 erfolgreich"));
+        QCOMPARE(texts.last(), QString("Datenbankupdate 5.1 erfolgreich"));
         QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
         for (const auto& t : kTables)
             QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
@@ -282,8 +289,8 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
-        QCOMPARE(r.versionNumber, 49);
-        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 4.9), neu erstellt!"});
+        QCOMPARE(r.versionNumber, 51);
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 5.1), neu erstellt!"});
 
         QStringList expectedTables;
         for (const auto& t : kTables) {
@@ -292,7 +299,7 @@ private Q_SLOTS:
         }
         QCOMPARE(b.tables(), expectedTables);
         QCOMPARE(b.tables(true).mid(kTableCount), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
-        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"4.9"});
+        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"5.1"});
         QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
                  QString::fromUtf8(
                      "einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre")
@@ -389,15 +396,17 @@ private Q_SLOTS:
     void upgradeChain_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("steps");
-        QTest::newRow("2.8") << "2.8" << 21;
-        QTest::newRow("3.8") << "3.8" << 11;
-        QTest::newRow("4.2") << "4.2" << 7;
-        QTest::newRow("4.3") << "4.3" << 6;
-        QTest::newRow("4.4") << "4.4" << 5;
-        QTest::newRow("4.5") << "4.5" << 4;
-        QTest::newRow("4.6") << "4.6" << 3;
-        QTest::newRow("4.7") << "4.7" << 2;
-        QTest::newRow("4.8") << "4.8" << 1;
+        QTest::newRow("2.8") << "2.8" << 23;
+        QTest::newRow("3.8") << "3.8" << 13;
+        QTest::newRow("4.2") << "4.2" << 9;
+        QTest::newRow("4.3") << "4.3" << 8;
+        QTest::newRow("4.4") << "4.4" << 7;
+        QTest::newRow("4.5") << "4.5" << 6;
+        QTest::newRow("4.6") << "4.6" << 5;
+        QTest::newRow("4.7") << "4.7" << 4;
+        QTest::newRow("4.8") << "4.8" << 3;
+        QTest::newRow("4.9") << "4.9" << 2;
+        QTest::newRow("5.0") << "5.0" << 1;
     }
     void upgradeChain() {
         try {
@@ -469,7 +478,7 @@ private:
                               "Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                               "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
                               "Datenbankupdate 4.7 erfolgreich", "Datenbankupdate 4.8 erfolgreich",
-                              "Datenbankupdate 4.9 erfolgreich"}));
+                              "Datenbankupdate 4.9 erfolgreich", "Datenbankupdate 5.0 erfolgreich"}));
         QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(),
                  QString("03.10.2026"));
         // Every opening that upgrades keeps its own copy.

@@ -158,7 +158,9 @@ private Q_SLOTS:
                 QVERIFY(f.password.check("kulpo"));
                 QVERIFY(PasswordHash::isHash(f.column("adminpw")));
                 QVERIFY(!Journal::nextUndo(f.book));
-                QVERIFY(Journal::entries(f.book).isEmpty());
+                // At most the digest of the row as it is now, for the check of the journal.
+                for (const JournalEntry& e : Journal::entries(f.book))
+                    QVERIFY(Journal::rows(f.book, e.id).isEmpty());
             }
             QVERIFY(f.password.change("neu"));
             const auto next = Journal::nextUndo(f.book);
