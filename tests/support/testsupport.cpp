@@ -39,7 +39,6 @@ std::vector<std::function<void()>>& extraResets() {
 
 void resetSeams() {
     Settings::instance() = Settings();
-    Backup::setBackedUpThisRun(false);
     Backup::removableRoots() = Backup::standardRemovableRoots();
     for (const auto& reset : extraResets())
         reset();

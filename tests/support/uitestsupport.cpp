@@ -6,6 +6,7 @@
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 #include "ui/common/reportprinter.h"
+#include "ui/store/backupdialog.h"
 #include "ui/utilities/browserchoice.h"
 #include "ui/utilities/mainpassworddialog.h"
 
@@ -31,6 +32,7 @@ namespace {
         ReportPrinter::resetSeams();
         ExportFiles::resetSeams();
         OnTopSuspend::reset();
+        BackupDialog::runState() = {};
         BrowserChoice::instance().resetSearch();
         Appearance::instance().resetStyle();
     });

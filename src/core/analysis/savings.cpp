@@ -1,6 +1,5 @@
 #include "savings.h"
 
-#include "app/home.h"
 #include "app/notavailable.h"
 #include "app/textfile.h"
 #include "store/book.h"
@@ -101,10 +100,10 @@ ItemSum sumItem(Book& book, const Item& item, bool reconciledOnly, const QDate& 
 
 } // namespace
 
-QString listFile(const QString& bookFileName, int configuration) {
+QString listFile(const QString& savingsFolder, const QString& bookFileName, int configuration) {
     // The book's name without its last four characters (".mdb").
     const QString name = bookFileName.size() > 4 ? bookFileName.left(bookFileName.size() - 4) : bookFileName;
-    return QDir(Home::savingsFolder())
+    return QDir(savingsFolder)
         .filePath(QStringLiteral("Sparliste_%1_Nr%2.txt").arg(name).arg(configuration));
 }
 

@@ -17,8 +17,9 @@ namespace Savings {
 
 constexpr int kConfigurations = 2;
 
-// "Sparlisten/Sparliste_<book without its extension>_Nr1.txt" in the program home.
-QString listFile(const QString& bookFileName, int configuration);
+// "Sparliste_<book without its extension>_Nr1.txt" in savingsFolder (the program home's
+// "Sparlisten").
+QString listFile(const QString& savingsFolder, const QString& bookFileName, int configuration);
 
 // One block of a list: a book, optionally narrowed to a main category and then to one of
 // its sub-categories. Line numbers count from 0 in the lines that were read (-1: none).

@@ -77,7 +77,7 @@ bool Settings::read(const QString& path, QList<Notice>* notices) {
     return ok;
 }
 
-bool Settings::write(const QString& path, bool atExitOnly, const QStringList& keys, QString* error) const {
+bool Settings::write(const QString& path, bool atExitOnly, const QList<Key>& keys, QString* error) const {
     IniFile ini;
     if (!ini.load(path)) {
         if (error)
@@ -85,7 +85,7 @@ bool Settings::write(const QString& path, bool atExitOnly, const QStringList& ke
         return false;
     }
 #define TW_SETTING_WRITE(field, type, section, key, def, atExit)                                             \
-    if (atExitOnly ? atExit : keys.contains(QLatin1String(key), Qt::CaseInsensitive))                        \
+    if (atExitOnly ? atExit : keys.contains(Key::field))                                                     \
         ini.setValue(QLatin1String(section), atExitOnly ? exitKeyName(section, key) : QLatin1String(key),    \
                      toText(field));
     TW_SETTINGS(TW_SETTING_WRITE)
@@ -102,7 +102,7 @@ bool Settings::writeAtExit(const QString& path, QString* error) const {
     return write(path, true, {}, error);
 }
 
-bool Settings::writeNow(const QString& path, const QStringList& keys, QString* error) const {
+bool Settings::writeNow(const QString& path, const QList<Key>& keys, QString* error) const {
     return write(path, false, keys, error);
 }
 

@@ -4,6 +4,7 @@
 #include "notice.h"
 #include "settingskeys.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,8 +28,14 @@ public:
     bool read(const QString& path, QList<Notice>* notices = nullptr);
     // Writes the keys marked for the exit; other keys and lines stay as they are.
     bool writeAtExit(const QString& path, QString* error = nullptr) const;
-    // Writes just the named keys (names as in the file, e.g. "letztesicherung").
-    bool writeNow(const QString& path, const QStringList& keys, QString* error = nullptr) const;
+    // A key of the file, named after its field: writeNow(path, {Key::letztesicherung}).
+    enum class Key {
+#define TW_SETTING_KEY(field, type, section, key, def, atExit) field,
+        TW_SETTINGS(TW_SETTING_KEY)
+#undef TW_SETTING_KEY
+    };
+    // Writes just the given keys.
+    bool writeNow(const QString& path, const QList<Key>& keys, QString* error = nullptr) const;
 
     static Settings& instance();
 
@@ -45,5 +52,5 @@ public:
     static QString cycleName(int cycle);
 
 private:
-    bool write(const QString& path, bool atExitOnly, const QStringList& keys, QString* error) const;
+    bool write(const QString& path, bool atExitOnly, const QList<Key>& keys, QString* error) const;
 };

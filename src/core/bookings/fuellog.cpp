@@ -1,9 +1,9 @@
 #include "fuellog.h"
 
-#include "app/home.h"
 #include "app/notavailable.h"
 #include "app/textfile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -76,8 +76,8 @@ QString fileName(const QString& bookFileName) {
     return base + QStringLiteral("_Tankdaten.txt");
 }
 
-QString path(const QString& bookFileName) {
-    return Home::file(fileName(bookFileName));
+QString path(const QString& homeFolder, const QString& bookFileName) {
+    return QDir(homeFolder).filePath(fileName(bookFileName));
 }
 
 QVector<Entry> parse(const QStringList& lines) {

@@ -24,7 +24,7 @@ struct Entry {
 
 // "Talerwerk.mdb" -> "Talerwerk_Tankdaten.txt"; the file's place in the program home.
 QString fileName(const QString& bookFileName);
-QString path(const QString& bookFileName);
+QString path(const QString& homeFolder, const QString& bookFileName);
 
 // The fill-ups of a file's (or a remark's) lines, oldest first.
 QVector<Entry> parse(const QStringList& lines);

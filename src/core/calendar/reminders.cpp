@@ -67,11 +67,10 @@ QString cancellationMessage(const QString& name) {
 }
 
 std::optional<QDateTime> lastCheck(Book& book) {
-    Query q(book, QStringLiteral("select * from Zusatztabelle order by Nr"));
-    q.open();
-    if (q.isEmpty())
+    const std::optional<SettingsRow::Row> row = SettingsRow::readRow(book);
+    if (!row)
         return std::nullopt;
-    const QDateTime at = q.dateTime(QStringLiteral("zuletztgenutzt"));
+    const QDateTime at = row->dateTime(QStringLiteral("zuletztgenutzt"));
     if (!at.isValid())
         return std::nullopt;
     return at;

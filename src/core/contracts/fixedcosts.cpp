@@ -358,9 +358,7 @@ Summary summary(Book& book, const Extension& e, const QDate& lastDate, const QDa
 }
 
 QString lastExtension(Book& book) {
-    Query q(book, QStringLiteral("select letzter_autoeintrag from Zusatztabelle order by Nr"));
-    q.open();
-    return q.isEmpty() ? QString() : q.text(QStringLiteral("letzter_autoeintrag")).trimmed();
+    return SettingsRow::read(book).lastAutoBooking.trimmed();
 }
 
 void setLastExtension(Book& book, const QDate& date) {

@@ -12,11 +12,10 @@
 namespace TodoList {
 
 std::optional<QString> read(Book& book) {
-    Query q(book, QStringLiteral("select Merklist from Zusatztabelle order by Nr"));
-    q.open();
-    if (q.isEmpty())
+    const std::optional<SettingsRow::Row> row = SettingsRow::readRow(book);
+    if (!row)
         return std::nullopt;
-    return q.text(QStringLiteral("Merklist"));
+    return row->text(QStringLiteral("Merklist"));
 }
 
 bool store(Book& book, const QString& text) {

@@ -16,8 +16,6 @@
 
 namespace {
 
-bool backedUp = false;
-
 const QString dateFormat = QStringLiteral("dd.MM.yyyy");
 
 // Hides the progress bar however the run ends.
@@ -124,14 +122,6 @@ bool samePath(const QString& a, const QString& b) {
 }
 
 } // namespace
-
-bool Backup::backedUpThisRun() {
-    return backedUp;
-}
-
-void Backup::setBackedUpThisRun(bool value) {
-    backedUp = value;
-}
 
 QList<Backup::RemovableRoot> Backup::standardRemovableRoots() {
     return {{QStringLiteral("/media"), 2}, {QStringLiteral("/run/media"), 2}, {QStringLiteral("/mnt"), 1}};
@@ -269,7 +259,7 @@ bool copyListFiles(const QString& target, QList<Notice>& notices) {
 void recordCompleteRun(Settings& settings, const QString& target, Backup::Result& result) {
     settings.letztesicherung = Clock::today().toString(dateFormat);
     QString why;
-    if (!settings.writeNow(Home::settingsFile(), {QStringLiteral("letztesicherung")}, &why))
+    if (!settings.writeNow(Home::settingsFile(), {Settings::Key::letztesicherung}, &why))
         result.notices << Notice::warning(
             QStringLiteral("Das Datum der Sicherung konnte nicht in \"Einstellungen.ini\" "
                            "geschrieben werden: %1")
@@ -282,7 +272,7 @@ void recordCompleteRun(Settings& settings, const QString& target, Backup::Result
 
 } // namespace
 
-Backup::Plan Backup::prepare(const Settings& settings) {
+Backup::Plan Backup::prepare(const Settings& settings, RunState& state) {
     Plan plan;
     const QString folder = settings.sicherungspfad.trimmed();
 
@@ -293,7 +283,7 @@ Backup::Plan Backup::prepare(const Settings& settings) {
             plan.notices << Notice::warning(QStringLiteral("Das Laufwerk  \"") +
                                             QDir::toNativeSeparators(drive.path) +
                                             QStringLiteral("\"  konte nicht gefunden werden!"));
-            setBackedUpThisRun(true);
+            state.backedUp = true;
             return plan;
         }
     }
@@ -318,7 +308,7 @@ Backup::Plan Backup::prepare(const Settings& settings) {
             QStringLiteral("Der Sicherungsordner unter \"%1\" konnte nicht angelegt werden! Bitte "
                            "Laufwerk und Schreibrechte prüfen.")
                 .arg(QDir::toNativeSeparators(folder)));
-        setBackedUpThisRun(false);
+        state.backedUp = false;
         return plan;
     }
     plan.folder = target;
@@ -344,7 +334,8 @@ Backup::Plan Backup::prepare(const Settings& settings) {
     return plan;
 }
 
-Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook, const Progress& progress) {
+Backup::Result Backup::run(const Plan& plan, Settings& settings, RunState& state, Book* openBook,
+                           const Progress& progress) {
     Result result;
     result.notices = plan.notices;
     if (plan.folder.isEmpty())
@@ -382,7 +373,7 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
                 ++result.copied;
             } else {
                 failed = true;
-                setBackedUpThisRun(false);
+                state.backedUp = false;
                 // A reason that is known is said as it is; "unknown" only when there is none.
                 result.notices << Notice::error(
                     why.trimmed().isEmpty()
@@ -405,7 +396,7 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
     }
 
     if (!copyListFiles(target, result.notices)) {
-        setBackedUpThisRun(false);
+        state.backedUp = false;
         return result;
     }
 
@@ -420,7 +411,7 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, Book* openBook,
     }
 
     recordCompleteRun(settings, target, result);
-    setBackedUpThisRun(true);
+    state.backedUp = true;
     result.success = true;
     return result;
 }
@@ -439,7 +430,7 @@ QString Backup::reminderCaption() {
     return QStringLiteral("Erinnerung Datenbanksicherung");
 }
 
-Backup::ExitAction Backup::dueAtExit(const Settings& settings) {
+Backup::ExitAction Backup::dueAtExit(const Settings& settings, const RunState& state) {
     const int cycle = settings.sicherzyklus;
     const bool disabled = cycle < 0 || cycle > 2;
     if (settings.sicherungspfad.trimmed().isEmpty() && !disabled)
@@ -458,7 +449,7 @@ Backup::ExitAction Backup::dueAtExit(const Settings& settings) {
     const int due = cycle == 0 ? 1 : cycle == 1 ? 7 : 30;
 
     const bool run =
-        cycle == 0 ? settings.automatisch && !backedUpThisRun() : settings.automatisch && days >= due;
+        cycle == 0 ? settings.automatisch && !state.backedUp : settings.automatisch && days >= due;
     if (run)
         return ExitAction::BackUp;
     return days < due ? ExitAction::Nothing : ExitAction::Remind;

@@ -55,26 +55,27 @@ public:
         QList<Overwrite> overwrites;
         QList<Notice> notices;
     };
-    static Plan prepare(const Settings& settings);
+    // What the backups of this program run came to: set after a successful run and when the
+    // backup drive is missing, cleared when a copy fails. The caller keeps one for the run.
+    struct RunState {
+        bool backedUp = false;
+    };
+
+    static Plan prepare(const Settings& settings, RunState& state);
     // Copies the books of the plan. openBook is the book the program has open (or nullptr):
     // it is copied through its own connection. After a complete run the date of the backup
     // goes into settings and the settings file at once. Reports in the result's notices and
-    // by backedUpThisRun().
-    static Result run(const Plan& plan, Settings& settings, Book* openBook = nullptr,
+    // in state.
+    static Result run(const Plan& plan, Settings& settings, RunState& state, Book* openBook = nullptr,
                       const Progress& progress = {});
 
     // What is due at program end, by cycle, "automatisch", the last backup and this run.
     enum class ExitAction { Nothing, NoFolderHint, BackUp, Remind };
-    static ExitAction dueAtExit(const Settings& settings);
+    static ExitAction dueAtExit(const Settings& settings, const RunState& state);
     // The information for NoFolderHint and the question (and its caption) for Remind.
     static QString noFolderHint();
     static QString reminderQuestion();
     static QString reminderCaption();
-
-    // Set after a successful run and when the backup drive is missing; cleared when a copy
-    // fails. Lives as long as the program runs.
-    static bool backedUpThisRun();
-    static void setBackedUpThisRun(bool value);
 
     struct Drive {
         QString path; // mount point, or the medium's folder that is not mounted

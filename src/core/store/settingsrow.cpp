@@ -6,14 +6,27 @@
 
 namespace SettingsRow {
 
-Values read(Book& book) {
-    Values v;
+namespace {
+
+// The row with the cursor on it, or nothing.
+std::optional<Query> openRow(Book& book) {
     if (!book.hasTable(QStringLiteral("Zusatztabelle")))
-        return v;
+        return std::nullopt;
     Query z(book, QStringLiteral("select * from Zusatztabelle order by Nr"));
     z.open();
     if (z.isEmpty())
+        return std::nullopt;
+    return z;
+}
+
+} // namespace
+
+Values read(Book& book) {
+    Values v;
+    const std::optional<Query> row = openRow(book);
+    if (!row)
         return v;
+    const Query& z = *row;
     v.found = true;
     auto text = [&z](const char* field) {
         const QString f = QLatin1String(field);
@@ -31,6 +44,13 @@ Values read(Book& book) {
         v.savedPeriodKind = int(z.integer(QStringLiteral("letzteauswahl")));
     v.startYear = text("startjahr");
     return v;
+}
+
+std::optional<Row> readRow(Book& book) {
+    std::optional<Query> row = openRow(book);
+    if (!row)
+        return std::nullopt;
+    return Row(*row);
 }
 
 qint64 rowNr(Book& book) {

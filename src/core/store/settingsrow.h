@@ -1,9 +1,13 @@
 #pragma once
 
+#include "query.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 class Book;
 
@@ -30,6 +34,24 @@ struct Values {
 
 // Reads the row; defaults when the table or the row is missing. DbError on a failure.
 Values read(Book& book);
+
+// The stored row for the columns a part keeps to itself (the main password, the bank
+// access, the time of the last reminder check, the to-do list). A missing column reads as
+// empty.
+class Row {
+public:
+    bool has(const QString& column) const { return m_query.hasField(column); }
+    QString text(const QString& column) const { return m_query.text(column); }
+    QDateTime dateTime(const QString& column) const { return m_query.dateTime(column); }
+
+private:
+    friend std::optional<Row> readRow(Book& book);
+    explicit Row(const Query& query) : m_query(query) {}
+    Query m_query;
+};
+
+// The row as stored; nothing when the table or the row is missing. DbError on a failure.
+std::optional<Row> readRow(Book& book);
 
 // The row's number, 0 when the book has none.
 qint64 rowNr(Book& book);

@@ -8,10 +8,10 @@
 #include "store/settingsrow.h"
 
 std::optional<BankData> BankData::read(Book& book, const ScramblingKey& key) {
-    Query q(book, QStringLiteral("select * from Zusatztabelle order by Nr"));
-    q.open();
-    if (q.isEmpty())
+    const std::optional<SettingsRow::Row> row = SettingsRow::readRow(book);
+    if (!row)
         return std::nullopt;
+    const SettingsRow::Row& q = *row;
     BankData d;
     d.bankzugang = q.text(QStringLiteral("bankzugang"));
     d.bankuser = q.text(QStringLiteral("bankuser"));

@@ -10,12 +10,10 @@ void MainPassword::setBook(Book* book, const ScramblingKey& oldFormKey) {
     m_book = book;
     m_oldFormKey = oldFormKey;
     m_stored.clear();
-    if (!m_book || !m_book->isOpen() || !m_book->hasTable(QStringLiteral("Zusatztabelle")))
+    if (!m_book || !m_book->isOpen())
         return;
-    Query q(*m_book, QStringLiteral("select * from Zusatztabelle order by Nr"));
-    q.open();
-    if (!q.isEmpty() && q.hasField(QStringLiteral("adminpw")))
-        m_stored = q.text(QStringLiteral("adminpw"));
+    if (const std::optional<SettingsRow::Row> row = SettingsRow::readRow(*m_book))
+        m_stored = row->text(QStringLiteral("adminpw"));
 }
 
 bool MainPassword::check(const QString& text) {

@@ -1,6 +1,7 @@
 #include "savingsdialog.h"
 
 #include "app/clock.h"
+#include "app/home.h"
 #include "app/textfile.h"
 #include "store/booklist.h"
 #include "ui/common/appearance.h"
@@ -203,7 +204,7 @@ void SavingsDialog::fillBookList() {
 void SavingsDialog::load() {
     m_loading = true;
     configurationButton(m_configuration)->setChecked(true);
-    const TextFile::Lines read = TextFile::read(Savings::listFile(m_bookFileName, m_configuration));
+    const TextFile::Lines read = TextFile::read(Savings::listFile(Home::savingsFolder(), m_bookFileName, m_configuration));
     if (read.exists && read.ok) {
         const Savings::List list = Savings::parse(read.lines);
         m_text->setPlainText(Savings::editableLines(read.lines).join(QLatin1Char('\n')));
@@ -257,7 +258,7 @@ bool SavingsDialog::saveConfiguration() {
     if (!Messages::confirm(QStringLiteral("Soll die Konfiguration gespeichert werden?")))
         return false;
     QString error;
-    if (!Savings::save(Savings::listFile(m_bookFileName, m_configuration), m_text->toPlainText(),
+    if (!Savings::save(Savings::listFile(Home::savingsFolder(), m_bookFileName, m_configuration), m_text->toPlainText(),
                        m_cash->text(), m_reconcile->isChecked(), &error)) {
         Messages::error(error);
         return false;
@@ -280,7 +281,7 @@ bool SavingsDialog::keepChanges() {
         return true;
     }
     QString error;
-    if (!Savings::save(Savings::listFile(m_bookFileName, m_configuration), m_text->toPlainText(),
+    if (!Savings::save(Savings::listFile(Home::savingsFolder(), m_bookFileName, m_configuration), m_text->toPlainText(),
                        m_cash->text(), m_reconcile->isChecked(), &error)) {
         Messages::error(error);
         return false;

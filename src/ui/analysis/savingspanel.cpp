@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/monthname.h"
 #include "app/notavailable.h"
+#include "app/home.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "savingsdialog.h"
@@ -141,7 +142,7 @@ void SavingsPanel::showMonth() {
 void SavingsPanel::refresh() {
     if (!m_session || !m_session->isOpen())
         return;
-    m_total = Savings::computeFile(Savings::listFile(m_session->fileName(), m_configuration), Clock::today());
+    m_total = Savings::computeFile(Savings::listFile(Home::savingsFolder(), m_session->fileName(), m_configuration), Clock::today());
     showTotal();
     warnAboutDamage();
 }
@@ -158,7 +159,7 @@ void SavingsPanel::showTotal() {
 void SavingsPanel::warnAboutDamage() {
     if (!m_total.exists)
         return;
-    const QString file = Savings::listFile(m_session->fileName(), m_configuration);
+    const QString file = Savings::listFile(Home::savingsFolder(), m_session->fileName(), m_configuration);
     if (!m_total.ok)
         Messages::warning(m_total.error);
     else if (!m_total.warnings.isEmpty())

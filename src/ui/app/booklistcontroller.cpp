@@ -254,7 +254,7 @@ bool BookListController::openBookFile(const QString& path) {
         // A settings file that cannot be written is told at the program's end.
         Settings& s = Settings::instance();
         s.letzteDatenbank = m_name;
-        s.writeNow(Home::settingsFile(), {QStringLiteral("letzte Datenbank")});
+        s.writeNow(Home::settingsFile(), {Settings::Key::letzteDatenbank});
     }
     showBookList(m_name);
     if (ok && m_session.schemaOutcome() == BookSchema::Outcome::Created)

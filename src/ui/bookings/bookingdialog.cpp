@@ -624,7 +624,7 @@ void BookingDialog::done(int result) {
     m_options->restoreMain(mainWindow);
     Settings::instance().writeNow(
         Home::settingsFile(),
-        {QStringLiteral("mainleft2"), QStringLiteral("maintop2"), QStringLiteral("rechnerauto")});
+        {Settings::Key::mainleft2, Settings::Key::maintop2, Settings::Key::rechnerauto});
 }
 
 void BookingDialog::closeEvent(QCloseEvent* e) {

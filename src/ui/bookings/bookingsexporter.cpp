@@ -170,7 +170,7 @@ bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const Boo
         Settings::instance().exportzeichensatz =
             target->windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
     ExportFiles::rememberFolder(target->path,
-                                csv ? QStringList{QStringLiteral("CSV-Zeichensatz")} : QStringList());
+                                csv ? QList<Settings::Key>{Settings::Key::exportzeichensatz} : QList<Settings::Key>());
     ExportFiles::tellWritten(target->path, writtenText(rows, target->path, result));
     return true;
 }

@@ -2,6 +2,7 @@
 #include "bookingdialog.h"
 #include "fuelpanel.h"
 
+#include "app/home.h"
 #include "app/settings.h"
 #include "bookings/fuellog.h"
 #include "ui/common/datefield.h"
@@ -92,7 +93,7 @@ void FuelLogArea::open() {
     Book* book = m_form->book();
     if (!book || !book->isOpen())
         return;
-    const QString path = FuelLog::path(book->fileName());
+    const QString path = FuelLog::path(Home::dir(), book->fileName());
     const FuelLog::Log log = FuelLog::read(path);
     if (!log.ok)
         Messages::warning(QStringLiteral("Die Tankdaten \"") + path +
@@ -141,7 +142,7 @@ bool FuelLogArea::focusReading() {
 void FuelLogArea::appendToLog() {
     if (!Settings::instance().autoplus || !fuelCategoryChosen() || m_panel->isEmpty())
         return;
-    const QString path = FuelLog::path(m_form->book()->fileName());
+    const QString path = FuelLog::path(Home::dir(), m_form->book()->fileName());
     QString reason;
     if (!FuelLog::append(path, m_form->datePicker()->date(), m_panel->start(), m_panel->end(),
                          m_panel->litres(), &reason))

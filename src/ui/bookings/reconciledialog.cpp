@@ -405,7 +405,7 @@ void ReconcileDialog::saveLeadDays() {
     Settings& s = Settings::instance();
     s.vorlaufTage = m_lead;
     QString error;
-    if (!s.writeNow(Home::settingsFile(), {QStringLiteral("Vorlauf Tage")}, &error))
+    if (!s.writeNow(Home::settingsFile(), {Settings::Key::vorlaufTage}, &error))
         Messages::error(error);
     updateLeadControls(true);
     reload();
@@ -582,11 +582,11 @@ void ReconcileDialog::done(int result) {
         s.vorlaufatomatic = m_autoReduceBox->isChecked();
         QString error;
         if (!s.writeNow(Home::settingsFile(),
-                        {QStringLiteral("formlinks"), QStringLiteral("formoben"),
-                         QStringLiteral("mainlinks2"), QStringLiteral("mainoben2"),
-                         QStringLiteral("schnellerAbgleich"), QStringLiteral("autorange"),
-                         QStringLiteral("isttop"), QStringLiteral("nurec"),
-                         QStringLiteral("vorlaufatomatic")},
+                        {Settings::Key::formlinks, Settings::Key::formoben,
+                         Settings::Key::mainlinks2, Settings::Key::mainoben2,
+                         Settings::Key::schnellerAbgleich, Settings::Key::autorange,
+                         Settings::Key::isttop, Settings::Key::nurec,
+                         Settings::Key::vorlaufatomatic},
                         &error))
             Messages::error(error);
         m_model->setRows({});

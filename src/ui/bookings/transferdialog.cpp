@@ -494,7 +494,7 @@ void TransferDialog::reject() {
 void TransferDialog::done(int result) {
     Settings& s = Settings::instance();
     s.letztevorlage = m_applied ? m_applied->name : QString();
-    s.writeNow(Home::settingsFile(), {QStringLiteral("letztevorlage")});
+    s.writeNow(Home::settingsFile(), {Settings::Key::letztevorlage});
     m_target.close();
     m_prepared = false;
     QDialog::done(result);

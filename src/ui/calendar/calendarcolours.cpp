@@ -118,22 +118,22 @@ void CalendarColours::resetToDefaults() {
 }
 
 bool CalendarColours::save() {
-    static const QStringList keys = {
-        QStringLiteral("wochentagbeschriftungfarbe"),
-        QStringLiteral("wochentagbeschriftungschrift"),
-        QStringLiteral("sabeschriftungfarbe"),
-        QStringLiteral("sabeschriftungschrift"),
-        QStringLiteral("wofarbe"),
-        QStringLiteral("woschrift"),
-        QStringLiteral("safarbe"),
-        QStringLiteral("sofarbe"),
-        QStringLiteral("saschrift"),
-        QStringLiteral("feierfarbe"),
-        QStringLiteral("feierschrift"),
-        QStringLiteral("heutefarbe"),
-        QStringLiteral("heuteschrift"),
-        QStringLiteral("kalenderhintergrund"),
-        QStringLiteral("kalenderhintergrundschrift"),
+    static const QList<Settings::Key> keys = {
+        Settings::Key::wochentagbeschriftungfarbe,
+        Settings::Key::wochentagbeschriftungschrift,
+        Settings::Key::sabeschriftungfarbe,
+        Settings::Key::sabeschriftungschrift,
+        Settings::Key::wofarbe,
+        Settings::Key::woschrift,
+        Settings::Key::safarbe,
+        Settings::Key::sofarbe,
+        Settings::Key::saschrift,
+        Settings::Key::feierfarbe,
+        Settings::Key::feierschrift,
+        Settings::Key::heutefarbe,
+        Settings::Key::heuteschrift,
+        Settings::Key::kalenderhintergrund,
+        Settings::Key::kalenderhintergrundschrift,
     };
     QString error;
     if (Settings::instance().writeNow(Home::settingsFile(), keys, &error))

@@ -195,9 +195,9 @@ void HolidayOptionsDialog::applyState(FederalState state) {
 void HolidayOptionsDialog::accept() {
     QString error;
     if (!Settings::instance().writeNow(Home::settingsFile(),
-                                       {QStringLiteral("heilige"), QStringLiteral("busstag"),
-                                        QStringLiteral("reformtag"), QStringLiteral("Bundesland"),
-                                        QStringLiteral("Mariae_Himmelfahrt"), QStringLiteral("Augsburg")},
+                                       {Settings::Key::heilige, Settings::Key::busstag,
+                                        Settings::Key::reformtag, Settings::Key::bundesland,
+                                        Settings::Key::mariaeHimmelfahrt, Settings::Key::augsburg},
                                        &error)) {
         // The choice stays in effect for this run; only storing it failed.
         Messages::warning(QStringLiteral("Die Feiertagsauswahl konnte nicht gespeichert werden.\r\n") + error,

@@ -39,10 +39,10 @@ QString folder() {
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-void rememberFolder(const QString& path, const QStringList& extraKeys) {
+void rememberFolder(const QString& path, const QList<Settings::Key>& extraKeys) {
     Settings::instance().exportordner = QFileInfo(path).absolutePath();
     // Not being able to remember the folder is no reason to trouble the user.
-    Settings::instance().writeNow(Home::settingsFile(), QStringList{QStringLiteral("Ordner")} + extraKeys);
+    Settings::instance().writeNow(Home::settingsFile(), QList<Settings::Key>{Settings::Key::exportordner} + extraKeys);
 }
 
 QString fileName(const QString& title, const QString& suffix) {
@@ -82,7 +82,7 @@ QString saveCsv(QWidget* parent, const QString& caption, const QString& suggeste
     }
     Settings::instance().exportzeichensatz =
         windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
-    rememberFolder(path, {QStringLiteral("CSV-Zeichensatz")});
+    rememberFolder(path, {Settings::Key::exportzeichensatz});
     QString text = written + QStringLiteral(" exportiert nach\n") + QDir::toNativeSeparators(path);
     if (result.replaced > 0)
         text +=

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "app/tableexport.h"
 
 #include <QString>
@@ -21,9 +22,9 @@ extern std::function<QString(QWidget* parent, const QString& caption, const QStr
 void resetSeams();
 
 QString folder();
-// Remembers the folder of path for the next export, with the settings keys named in
+// Remembers the folder of path for the next export, with the settings named in
 // extraKeys written along.
-void rememberFolder(const QString& path, const QStringList& extraKeys = {});
+void rememberFolder(const QString& path, const QList<Settings::Key>& extraKeys = {});
 
 // A file name made of a title: " / " becomes " - ", characters no file name may hold
 // become "_".

@@ -148,18 +148,23 @@ void BackupDialog::automaticToggled(bool on) {
 
 Backup::Result BackupDialog::backUp(Book* openBook, const Backup::Progress& progress) {
     Settings& settings = Settings::instance();
-    Backup::Plan plan = Backup::prepare(settings);
+    Backup::Plan plan = Backup::prepare(settings, runState());
     for (Backup::Overwrite& o : plan.overwrites)
         o.allowed = Messages::current().ask(Messages::Kind::Confirmation, Messages::Buttons::YesNo,
                                             o.question, QString()) == Messages::Answer::Yes;
-    const Backup::Result result = Backup::run(plan, settings, openBook, progress);
+    const Backup::Result result = Backup::run(plan, settings, runState(), openBook, progress);
     Messages::tell(result.notices);
     return result;
 }
 
+Backup::RunState& BackupDialog::runState() {
+    static Backup::RunState state;
+    return state;
+}
+
 Backup::ExitAction BackupDialog::checkAtExit(Book* openBook, const Backup::Progress& progress,
                                              const std::function<void()>& openDialog) {
-    const Backup::ExitAction due = Backup::dueAtExit(Settings::instance());
+    const Backup::ExitAction due = Backup::dueAtExit(Settings::instance(), runState());
     switch (due) {
     case Backup::ExitAction::Nothing:
         break;
@@ -219,7 +224,7 @@ void BackupDialog::finish(int r) {
         Q_EMIT statusChanged();
         // After a run that failed the same run would only fail again: the user has been
         // told why, and is not asked to repeat it.
-        if (Backup::backedUpThisRun() || m_ran)
+        if (runState().backedUp || m_ran)
             break;
         if (Messages::current().ask(Messages::Kind::Warning, Messages::Buttons::YesNo,
                                     QStringLiteral("Datenbank wurde noch nicht gesichert, jetzt sichern ?"),

@@ -47,6 +47,8 @@ public:
     // hint or the reminder; a Yes to the reminder calls openDialog. Returns what was due.
     static Backup::ExitAction checkAtExit(Book* openBook, const Backup::Progress& progress,
                                           const std::function<void()>& openDialog);
+    // What the backups of this program run came to; lives as long as the program.
+    static Backup::RunState& runState();
 
 Q_SIGNALS:
     // The date of the last backup or the settings may have changed (the status bar shows them).

@@ -366,7 +366,7 @@ void CalculatorWindow::saveDockingOffset() {
     s.anheftenRechnerleft = m_bookingWindow->x() - x() - (m_extended ? kExtendedShift : 0);
     s.anheftenRechnertop = m_bookingWindow->y() - y();
     s.writeNow(Home::settingsFile(),
-               {QStringLiteral("AnheftenRechnerleft"), QStringLiteral("AnheftenRechnertop")});
+               {Settings::Key::anheftenRechnerleft, Settings::Key::anheftenRechnertop});
     Messages::information(QStringLiteral("Links: %1 / Oben: %2 gespeichert!")
                               .arg(s.anheftenRechnerleft)
                               .arg(s.anheftenRechnertop));
@@ -451,8 +451,8 @@ void CalculatorWindow::closeEvent(QCloseEvent* e) {
         s.kommastellen = m_calc.decimals();
         s.rechnererweitert = m_extended;
         s.writeNow(Home::settingsFile(),
-                   {QStringLiteral("Rechnerleft"), QStringLiteral("Rechnertop"),
-                    QStringLiteral("kommastellen"), QStringLiteral("rechnererweitert")});
+                   {Settings::Key::rechnerleft, Settings::Key::rechnertop,
+                    Settings::Key::kommastellen, Settings::Key::rechnererweitert});
     }
     QWidget::closeEvent(e);
 }

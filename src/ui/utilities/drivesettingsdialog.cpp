@@ -133,8 +133,8 @@ bool DriveSettingsDialog::save() {
     s.lw2Nachping = m_ping[1]->isChecked();
     QString error;
     if (!s.writeNow(Home::settingsFile(),
-                    {QStringLiteral("LW1"), QStringLiteral("LW2"), QStringLiteral("LW1_pfad"),
-                     QStringLiteral("LW2_pfad")},
+                    {Settings::Key::lw1, Settings::Key::lw2, Settings::Key::lw1Pfad,
+                     Settings::Key::lw2Pfad},
                     &error)) {
         s = before;
         Messages::error(error);

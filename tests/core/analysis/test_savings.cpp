@@ -199,7 +199,7 @@ private Q_SLOTS:
 
     void cutOffFileStillSums() {
         TwoBooks books;
-        const QString file = listFile("Haushalt.mdb", 2);
+        const QString file = listFile(Home::savingsFolder(), "Haushalt.mdb", 2);
         QCOMPARE(file, books.home.file("Sparlisten/Sparliste_Haushalt_Nr2.txt"));
         // Cut off after the main category of the last block: its sub-category, the cash
         // line and the reconcile line are gone.
@@ -214,7 +214,7 @@ private Q_SLOTS:
 
     void savingAndFailures() {
         TwoBooks books;
-        const QString file = listFile("Haushalt.mdb", 1);
+        const QString file = listFile(Home::savingsFolder(), "Haushalt.mdb", 1);
         Total t = computeFile(file, kToday);
         QVERIFY(!t.exists);
         QCOMPARE(t.fieldText(), QString("n.v."));

@@ -97,7 +97,7 @@ private Q_SLOTS:
         s.read(path);
         s.mainleft = 42;
         s.letztesicherung = "11.12.2026";
-        QVERIFY(s.writeNow(path, {"letztesicherung"}));
+        QVERIFY(s.writeNow(path, {Settings::Key::letztesicherung}));
         QByteArray text = readBytes(path);
         QVERIFY(text.startsWith(
             "; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"

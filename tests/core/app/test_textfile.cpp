@@ -34,7 +34,7 @@ private Q_SLOTS:
             << Writer([longLine](const TestHome& home, QString* error) {
                    Settings::instance().sicherungspfad = QString::fromLatin1(longLine);
                    return Settings::instance().writeNow(home.file("Einstellungen.ini"),
-                                                        {QStringLiteral("sicherungspfad")}, error);
+                                                        {Settings::Key::sicherungspfad}, error);
                });
         QTest::newRow("book list") << "DB.txt" << QByteArray("Alt.mdb\r\n/tmp/Alt.mdb\r\n")
                                    << Writer([longLine](const TestHome& home, QString* error) {

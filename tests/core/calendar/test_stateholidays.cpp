@@ -453,7 +453,7 @@ void TestStateHolidays::settingsKeys() {
     s.bundesland = stateCode(FederalState::BY);
     s.mariaeHimmelfahrt = true;
     s.augsburg = false;
-    QVERIFY(s.writeNow(path, {"Bundesland", "Mariae_Himmelfahrt", "Augsburg"}));
+    QVERIFY(s.writeNow(path, {Settings::Key::bundesland, Settings::Key::mariaeHimmelfahrt, Settings::Key::augsburg}));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

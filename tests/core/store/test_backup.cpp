@@ -59,11 +59,14 @@ QString successText(int n, const QString& folder) {
 
 // A whole run on the settings of the program; a copy that would replace one of the same
 // run may do so.
+// What the runs of one test came to, as the program keeps it for its run.
+Backup::RunState runState;
+
 Backup::Result backUp(Book* open = nullptr, const Backup::Progress& progress = {}) {
-    Backup::Plan plan = Backup::prepare(Settings::instance());
+    Backup::Plan plan = Backup::prepare(Settings::instance(), runState);
     for (Backup::Overwrite& o : plan.overwrites)
         o.allowed = true;
-    return Backup::run(plan, Settings::instance(), open, progress);
+    return Backup::run(plan, Settings::instance(), runState, open, progress);
 }
 
 QString iniValue(const QString& key) {
@@ -80,7 +83,7 @@ class TestBackup : public QObject {
 private Q_SLOTS:
     void init() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(18, 30)));
-        Backup::setBackedUpThisRun(false);
+        runState.backedUp = false;
     }
     void cleanup() {
         Clock::reset();
@@ -148,7 +151,7 @@ private Q_SLOTS:
         const QString date = day.toString("dd.MM.yyyy");
         QCOMPARE(Settings::instance().letztesicherung, date);
         QCOMPARE(iniValue("letztesicherung"), date); // written at once, not only at exit
-        QVERIFY(Backup::backedUpThisRun());
+        QVERIFY(runState.backedUp);
     }
 
     // The open book is copied as its last committed state, both while another connection holds
@@ -233,14 +236,14 @@ private Q_SLOTS:
         writeList({"Haushalt.mdb", a, "Haushalt.mdb", b});
         Settings::instance().sicherungspfad = home.file("Sicherung");
 
-        Backup::Plan plan = Backup::prepare(Settings::instance());
+        Backup::Plan plan = Backup::prepare(Settings::instance(), runState);
         QCOMPARE(plan.overwrites.size(), 1);
         QCOMPARE(plan.overwrites[0].book, 1);
         QCOMPARE(plan.overwrites[0].question,
                  "Datei \" " + plan.folder + "/Haushalt.mdb \" ist bereits vorhanden, überschreiben ?");
         QVERIFY(filesBelow(plan.folder).isEmpty()); // nothing copied before the answers
         plan.overwrites[0].allowed = allowed;
-        const Backup::Result r = Backup::run(plan, Settings::instance());
+        const Backup::Result r = Backup::run(plan, Settings::instance(), runState);
         QCOMPARE(valueIn(r.folder + "/Haushalt.mdb"), kept);
         QCOMPARE(r.success, allowed);
         if (!allowed)
@@ -259,7 +262,7 @@ private Q_SLOTS:
         makeBook(big, 2, 2 * 1024 * 1024);
         writeList({"Klein.mdb", small, "Gross.mdb", big});
         Settings::instance().sicherungspfad = home.file("Sicherung");
-        Backup::setBackedUpThisRun(true);
+        runState.backedUp = true;
 
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};
@@ -282,7 +285,7 @@ private Q_SLOTS:
         QVERIFY2(texts[1].contains("unvollständig: 1 von 2 Datenbanken"), qPrintable(texts[1]));
         QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
         QCOMPARE(iniValue("letztesicherung"), QString("n.v."));
-        QVERIFY(!Backup::backedUpThisRun());
+        QVERIFY(!runState.backedUp);
     }
 
     // A run that copies nothing says why, alone, and leaves no empty dated folders behind:
@@ -318,7 +321,7 @@ private Q_SLOTS:
         }
         QCOMPARE(QDir(home.file("Sicherung")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList());
-        QVERIFY(!Backup::backedUpThisRun());
+        QVERIFY(!runState.backedUp);
     }
 
     // Nothing to start with: a clear message and nothing on disk.
@@ -391,7 +394,7 @@ private Q_SLOTS:
                  QStringList{message.contains("%1") ? message.arg(home.path()) : message});
         QCOMPARE(filesBelow(home.path()), before);
         QVERIFY(!QFileInfo::exists(home.file("media/anna/STICK")));
-        QCOMPARE(Backup::backedUpThisRun(), flag);
+        QCOMPARE(runState.backedUp, flag);
         QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
     }
 
@@ -474,8 +477,8 @@ private Q_SLOTS:
         s.automatisch = automatic;
         s.sicherungspfad = folderSet ? home.file("Sicherung") : QString();
         s.letztesicherung = last;
-        Backup::setBackedUpThisRun(doneThisRun);
-        QCOMPARE(int(Backup::dueAtExit(s)), action);
+        runState.backedUp = doneThisRun;
+        QCOMPARE(int(Backup::dueAtExit(s, runState)), action);
         QCOMPARE(s.letztesicherung, last); // "n.v." stays what it is
     }
 };

@@ -74,7 +74,7 @@ struct Fixture {
         QVERIFY(context.session().open(household));
     }
     ~Fixture() { Clock::reset(); }
-    QString list(int n) const { return Savings::listFile("Haushalt.mdb", n); }
+    QString list(int n) const { return Savings::listFile(Home::savingsFolder(), "Haushalt.mdb", n); }
 };
 
 QColor markerColour(SavingsPanel* p, int n) {

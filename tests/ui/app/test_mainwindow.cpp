@@ -181,7 +181,7 @@ private Q_SLOTS:
             t.amount = 42.5;
             addTestBooking(book, t);
         }
-        QVERIFY(Savings::save(Savings::listFile("A.mdb", 1), b, "7,5", false));
+        QVERIFY(Savings::save(Savings::listFile(Home::savingsFolder(), "A.mdb", 1), b, "7,5", false));
         MainWindow w;
         QVERIFY(w.openBookFile(a));
         QLabel* field = w.bookList()->panel()->findChild<QLabel*>("LabelSparsumme");

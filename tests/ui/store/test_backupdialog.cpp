@@ -38,7 +38,7 @@ class TestBackupDialog : public QObject {
 private Q_SLOTS:
     void init() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 11), QTime(18, 30)));
-        Backup::setBackedUpThisRun(false);
+        BackupDialog::runState().backedUp = false;
     }
     void cleanup() { Clock::reset(); }
 
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(s.automatisch);
         QCOMPARE(f.reminderLabel()->text(), QString("Erinnerung Aus - Automatik"));
         QVERIFY(home.messages().shown.isEmpty());
-        Backup::setBackedUpThisRun(true); // close without the question
+        BackupDialog::runState().backedUp = true; // close without the question
     }
 
     // The open book's own folder is refused, in any spelling; another folder is taken.
@@ -116,7 +116,7 @@ private Q_SLOTS:
         offered.clear(); // cancelled choice keeps the folder
         f.folderButton()->click();
         QCOMPARE(Settings::instance().sicherungspfad, home.file("Datenbank/Sicherung"));
-        Backup::setBackedUpThisRun(true);
+        BackupDialog::runState().backedUp = true;
     }
 
     // Without folder and without any backup the dialog asks for a folder when it appears.
@@ -133,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(home.messages().texts(),
                  QStringList{"Bitte einen Ordner für die Datenbanksicherung angeben!"});
         QCOMPARE(Settings::instance().sicherungspfad, home.path());
-        Backup::setBackedUpThisRun(true);
+        BackupDialog::runState().backedUp = true;
     }
 
     // "Sichern" closes the book, backs up, closes the dialog and opens the book again.
@@ -243,8 +243,8 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].startsWith("Die Datenbank \"Gross.mdb\" wurde nicht gesichert: "),
                  qPrintable(texts[0]));
-        QVERIFY(!Backup::backedUpThisRun());
-        Backup::setBackedUpThisRun(true);
+        QVERIFY(!BackupDialog::runState().backedUp);
+        BackupDialog::runState().backedUp = true;
     }
 
     void backUpWithoutFolderStaysOpen() {
@@ -263,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(!closed);
         QCOMPARE(home.messages().texts(),
                  QStringList{"Der Pfad für die Datenbank Sicherung fehlt, Sicherung nicht möglich!"});
-        Backup::setBackedUpThisRun(true);
+        BackupDialog::runState().backedUp = true;
     }
 
     // The check at program end shows what is due: the hint without a folder, the reminder

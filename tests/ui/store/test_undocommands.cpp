@@ -249,7 +249,7 @@ private Q_SLOTS:
             Book b;
             openNewBook(b, savings);
         }
-        QVERIFY(Savings::save(Savings::listFile("A.mdb", 1), savings, "", false));
+        QVERIFY(Savings::save(Savings::listFile(Home::savingsFolder(), "A.mdb", 1), savings, "", false));
         auto* panel = o.window->findChild<SavingsPanel*>();
         QVERIFY(panel);
         Book target;
