@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 #include <algorithm>
 #include <functional>
@@ -34,12 +36,15 @@ inline double timeIt(int runs, const std::function<void()>& f) {
     return median(ms);
 }
 
-// Handles events until done() holds; false when timeoutMs passed first.
+// Handles events until done() holds; false when timeoutMs passed first. It sleeps between
+// two looks, so that the work measured has the machine's cores to itself.
 inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 120000) {
     QElapsedTimer t;
     t.start();
     while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop loop;
+        QTimer::singleShot(1, &loop, &QEventLoop::quit);
+        loop.exec();
         if (t.elapsed() > timeoutMs)
             return false;
     }

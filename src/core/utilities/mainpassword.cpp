@@ -47,7 +47,25 @@ void MainPassword::replaceOldForm(const QString& hashed) {
 }
 
 bool MainPassword::isDefault(const QString& defaultPassword) {
-    return matches(defaultPassword);
+    if (knowsDefault(defaultPassword))
+        return m_defaultAnswer;
+    const bool answer = matches(defaultPassword);
+    rememberDefault(defaultPassword, m_stored, answer);
+    return answer;
+}
+
+bool MainPassword::knowsDefault(const QString& defaultPassword) const {
+    return isLoaded() && m_defaultStored == m_stored && m_defaultText == defaultPassword;
+}
+
+void MainPassword::rememberDefault(const QString& defaultPassword, const QString& stored, bool isDefault) {
+    // Only a hash is worth remembering: an old scrambled value is checked at once and
+    // replaced by its hash.
+    if (!isLoaded() || stored != m_stored || !PasswordHash::isHash(stored))
+        return;
+    m_defaultStored = stored;
+    m_defaultText = defaultPassword;
+    m_defaultAnswer = isDefault;
 }
 
 bool MainPassword::change(const QString& newPassword) {

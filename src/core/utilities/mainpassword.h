@@ -23,7 +23,13 @@ public:
     bool check(const QString& text);
     // True when the book still has the default password ("Standard-Adminpasswort" of the
     // settings; like check, it replaces an old scrambled value by its hash).
+    // The answer is remembered for the stored value, until the password changes.
     bool isDefault(const QString& defaultPassword);
+    // True when isDefault(defaultPassword) answers from memory, without the slow check.
+    bool knowsDefault(const QString& defaultPassword) const;
+    // Takes the answer of a check made elsewhere (beside the window) for the value stored
+    // then; an answer for a value no longer stored is dropped.
+    void rememberDefault(const QString& defaultPassword, const QString& stored, bool isDefault);
 
     // Stores newPassword hashed in the settings row and makes it the main password.
     // False (nothing changed) when the book has no settings row; DbError on a failure.
@@ -49,4 +55,8 @@ private:
     Book* m_book = nullptr;
     ScramblingKey m_oldFormKey;
     QString m_stored;
+    // The last answer of isDefault and what it was given for.
+    QString m_defaultStored;
+    QString m_defaultText;
+    bool m_defaultAnswer = false;
 };

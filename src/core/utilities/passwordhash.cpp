@@ -2,9 +2,10 @@
 
 #include "app/crypt.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <cstring>
+#include <sodium.h>
 
 namespace {
 
@@ -55,24 +56,33 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
 namespace PasswordHash {
 
 QByteArray pbkdf2Sha256(const QByteArray& password, const QByteArray& salt, int iterations, int length) {
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    // One keyed state, copied for every round: the key's two blocks are hashed once, not in
+    // every one of the many rounds.
+    crypto_auth_hmacsha256_state keyed;
+    crypto_auth_hmacsha256_init(&keyed, reinterpret_cast<const unsigned char*>(password.constData()),
+                                size_t(password.size()));
+    unsigned char u[crypto_auth_hmacsha256_BYTES];
+    unsigned char t[crypto_auth_hmacsha256_BYTES];
     QByteArray out;
     for (quint32 block = 1; out.size() < length; ++block) {
-        const char counter[4] = {char(block >> 24), char(block >> 16), char(block >> 8), char(block)};
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(counter, 4);
-        QByteArray u = mac.result();
-        QByteArray t = u;
+        const unsigned char counter[4] = {static_cast<unsigned char>(block >> 24), static_cast<unsigned char>(block >> 16),
+                                          static_cast<unsigned char>(block >> 8), static_cast<unsigned char>(block)};
+        crypto_auth_hmacsha256_state state = keyed;
+        crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(salt.constData()),
+                                      size_t(salt.size()));
+        crypto_auth_hmacsha256_update(&state, counter, sizeof counter);
+        crypto_auth_hmacsha256_final(&state, u);
+        std::memcpy(t, u, sizeof t);
         for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype j = 0; j < t.size(); ++j)
-                t[j] = char(t.at(j) ^ u.at(j));
+            state = keyed;
+            crypto_auth_hmacsha256_update(&state, u, sizeof u);
+            crypto_auth_hmacsha256_final(&state, u);
+            for (size_t j = 0; j < sizeof t; ++j)
+                t[j] ^= u[j];
         }
-        out += t;
+        out.append(reinterpret_cast<const char*>(t), sizeof t);
     }
+    sodium_memzero(&keyed, sizeof keyed);
     return out.left(length);
 }
 

@@ -7,6 +7,7 @@
 #include "bookings/bookinglist.h"
 #include "booklistcontroller.h"
 #include "infoheaderdialog.h"
+#include "layoutsettler.h"
 #include "store/backup.h"
 #include "store/booklist.h"
 #include "ui/analysis/annualbookingspanels.h"
@@ -181,6 +182,8 @@ MainWindow::MainWindow(const std::vector<PartFactory>& parts, QWidget* parent) :
     OnTopSuspend::setMainWindow(this);
     setFixedSize(1840, 960);
     m_context = new Context(this);
+    // A click lays out what it changed before the window is painted, so it paints once.
+    new LayoutSettler(this);
     // Long work of the core (an upgrade of a big book) runs beside the window, which shows
     // how far it has come.
     BackgroundTask::installFor(this);

@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "booklistcontroller.h"
+#include "maintabs.h"
 #include "ui/bookings/periodbar.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
@@ -56,7 +57,7 @@ void MainWindow::buildCentre() {
     m_categoryPanel->setFixedWidth(250);
     columns->addWidget(m_categoryPanel);
 
-    m_tabs = new QTabWidget(central);
+    m_tabs = new MainTabs(central);
     m_tabs->setObjectName(QStringLiteral("TabsHauptfenster"));
     columns->addWidget(m_tabs, 1);
 

@@ -216,6 +216,9 @@ BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(p
     });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         m_current = -1;
+        // Laid out now: the view would do it on a timer after the window was painted, and
+        // paint the grid a second time.
+        doItemsLayout();
         syncRowBar();
     });
     setAlternatingRowColors(Settings::instance().gitterlinien);

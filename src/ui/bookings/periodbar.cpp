@@ -25,6 +25,8 @@ QPushButton* smallButton(const QString& text, const QString& hint, QWidget* pare
     auto* b = new QPushButton(text, parent);
     b->setToolTip(hint);
     b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 22);
+    // A click leaves the focus where it is (see addKindChoice).
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -123,6 +125,10 @@ void PeriodBar::addKindChoice(QHBoxLayout* row) {
     const QString kindTexts[3] = {QStringLiteral("Monat"), QStringLiteral("Jahr"), QString()};
     for (int k = 0; k < 3; ++k) {
         m_kindRadios[k] = new QRadioButton(kindTexts[k], this);
+        // A click leaves the focus in the grid, which the new view hands it to anyway; taking
+        // it at the press had the grid painted once more, its selection in the colour of a
+        // grid without focus.
+        m_kindRadios[k]->setFocusPolicy(Qt::TabFocus);
         m_kindGroup->addButton(m_kindRadios[k], k);
         row->addWidget(m_kindRadios[k]);
     }

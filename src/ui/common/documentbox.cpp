@@ -180,6 +180,10 @@ void DocumentBox::fill(int select) {
         m_caption->setText(m_kind == Kind::CostCentre ? QStringLiteral("Unterlagen:") : QString());
     }
     m_open->setEnabled(valid);
+    // Laid out now rather than on the list's own timer, which painted it once more after
+    // the window had been painted.
+    if (m_list)
+        m_list->doItemsLayout();
     m_filling = false;
     // The list leaves the entry to add a document unselected; the drop-down must show it.
     setCurrentIndex(valid && (m_combo || !b.placeholder) ? select : -1);

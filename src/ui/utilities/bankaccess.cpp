@@ -13,6 +13,7 @@
 #include "ui/common/ontop.h"
 #include "utilities/bankdata.h"
 #include "utilities/mainpassword.h"
+#include "utilities/passwordhash.h"
 #include "utilities/windowsystem.h"
 
 #include <QAction>
@@ -21,6 +22,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPromise>
+#include <QThreadPool>
 
 namespace {
 
@@ -76,7 +79,7 @@ void BankAccess::setSession(BookSession* session) {
     };
     session->addOpenStep(BookSession::StepPasswordWarning, [this, follow] {
         follow();
-        checkDefaultPassword();
+        checkDefaultPasswordSoon();
     });
     connect(session, &BookSession::closed, this, follow);
     follow();
@@ -113,6 +116,43 @@ void BankAccess::checkDefaultPassword() {
     if (Messages::confirm(QStringLiteral("Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein "
                                          "Admin-Password festgelegt werden!")))
         changeMainPassword();
+}
+
+void BankAccess::checkDefaultPasswordSoon() {
+    if (!m_session || !m_session->isOpen())
+        return;
+    MainPassword& password = m_session->mainPassword();
+    const QString text = Settings::instance().standardAdminpw;
+    const QString stored = password.stored();
+    if (password.knowsDefault(text) || !PasswordHash::isHash(stored) || text.isEmpty()) {
+        checkDefaultPassword();
+        return;
+    }
+    if (!m_defaultCheck) {
+        m_defaultCheck = new QFutureWatcher<bool>(this);
+        connect(m_defaultCheck, &QFutureWatcherBase::finished, this, [this] {
+            if (!m_defaultCheck->future().isValid() || m_defaultCheck->future().resultCount() == 0)
+                return;
+            const bool answer = m_defaultCheck->future().result();
+            if (!m_session || !m_session->isOpen())
+                return;
+            MainPassword& password = m_session->mainPassword();
+            // A book opened or a password changed meanwhile: the answer is for another value.
+            if (password.stored() != m_defaultCheckStored)
+                return;
+            password.rememberDefault(Settings::instance().standardAdminpw, m_defaultCheckStored, answer);
+            if (answer)
+                checkDefaultPassword();
+        });
+    }
+    auto promise = std::make_shared<QPromise<bool>>();
+    promise->start();
+    m_defaultCheckStored = stored;
+    m_defaultCheck->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, text, stored] {
+        promise->addResult(PasswordHash::verify(text, stored, {}));
+        promise->finish();
+    });
 }
 
 bool BankAccess::changeMainPassword() {

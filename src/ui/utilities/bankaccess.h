@@ -4,6 +4,7 @@
 #include "utilities/bankdata.h"
 
 #include <QObject>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <functional>
 #include <optional>
@@ -82,6 +83,9 @@ Q_SIGNALS:
 
 private:
     bool unlockForPin();
+    // After an opening: a hashed password is checked beside the window (the check is slow
+    // on purpose), and the warning follows when it has answered.
+    void checkDefaultPasswordSoon();
     void copyToClipboard(const QString& text);
     void updateEnabled();
 
@@ -95,4 +99,6 @@ private:
     QAction* m_userAction;
     QAction* m_pinAction;
     std::function<void(const QString&)> m_openAddress;
+    QFutureWatcher<bool>* m_defaultCheck = nullptr;
+    QString m_defaultCheckStored; // the stored value being checked
 };

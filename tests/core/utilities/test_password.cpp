@@ -205,6 +205,26 @@ private Q_SLOTS:
         QVERIFY(!MainPassword::isResetCode(QString(), QString()));
     }
 
+    // The default check is slow on purpose: its answer is kept for the stored value, and an
+    // answer taken from elsewhere counts only while that value is still stored.
+    void defaultAnswerRememberedUntilThePasswordChanges() {
+        BookFixture f;
+        MainPassword& mp = f.password;
+        QVERIFY(mp.change("kulpo"));
+        const QString first = mp.stored();
+        QVERIFY(!mp.knowsDefault("kulpo"));
+        QVERIFY(mp.isDefault("kulpo"));
+        QVERIFY(mp.knowsDefault("kulpo"));
+        QVERIFY(!mp.knowsDefault("anders")); // another default text is checked anew
+        QVERIFY(mp.change("geheim"));
+        QVERIFY(!mp.knowsDefault("kulpo"));
+        mp.rememberDefault("kulpo", first, true); // for the value before: dropped
+        QVERIFY(!mp.knowsDefault("kulpo"));
+        QVERIFY(!mp.isDefault("kulpo"));
+        mp.rememberDefault("geheim", mp.stored(), true);
+        QVERIFY(mp.knowsDefault("geheim") && mp.isDefault("geheim"));
+    }
+
     void withoutSettingsRowNothingPassesOrChanges() {
         BookFixture f;
         fixtureExec(f.book, "delete from Zusatztabelle");

@@ -81,6 +81,30 @@ struct Fixture {
 class TestBank : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The slow check of a hashed password runs beside the window: the warning follows its
+    // answer, which is then known without checking again.
+    void openingWarnsOfAHashedDefaultPasswordWhenChecked() {
+        Fixture f;
+        const QString standard = Settings::instance().standardAdminpw;
+        QVERIFY(f.session.mainPassword().change(standard));
+        f.session.close();
+        f.home.messages().shown.clear();
+        f.home.messages().queueAnswer(Messages::Answer::Cancel); // no dialog after the warning
+        QVERIFY(f.session.open(f.home.file("b.mdb")));
+        QVERIFY(f.home.messages().texts().isEmpty());
+        QTRY_COMPARE(f.home.messages().texts(),
+                     QStringList{QString::fromUtf8("Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß "
+                                                   "ein Admin-Password festgelegt werden!")});
+        QVERIFY(f.session.mainPassword().knowsDefault(standard));
+        // Another password: no warning after the next opening.
+        QVERIFY(f.session.mainPassword().change("Sparschwein"));
+        f.session.close();
+        f.home.messages().shown.clear();
+        QVERIFY(f.session.open(f.home.file("b.mdb")));
+        QTRY_VERIFY(f.session.mainPassword().knowsDefault(standard));
+        QVERIFY(f.home.messages().texts().isEmpty());
+    }
+
     void newBookAsksToChangeTheDefaultPassword() {
         Fixture f;
         QSignalSpy changed(f.bank.get(), &BankAccess::mainPasswordChanged);
