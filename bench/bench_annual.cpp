@@ -11,6 +11,7 @@
 // indexes. The year is last year, a full year of the generated ten.
 
 #include "analysis/annualoverview.h"
+#include "analysis/bookingfigures.h"
 #include "analysis/fixedcostevaluation.h"
 #include "app/clock.h"
 #include "app/home.h"
@@ -107,22 +108,34 @@ int main(int argc, char** argv) {
 
         int centres = 0;
         both(QStringLiteral("Jahresübersicht, alle Kostenstellen"), [&](const Bookings::BookingIndex* i) {
-            centres = computeOverview(book, i, allScope(), year).costCentreRows;
+            centres = BookingFigures(book, i).annualOverview(allScope(), year).costCentreRows;
         });
         rows.last().note = QStringLiteral("%1 Kostenstellen").arg(centres);
         both(QStringLiteral("Jahresübersicht, eine Hauptkategorie"), [&](const Bookings::BookingIndex* i) {
-            computeOverview(book, i, QStringLiteral("Multimedia"), year);
+            BookingFigures(book, i).annualOverview(QStringLiteral("Multimedia"), year);
         });
         both(QStringLiteral("Festkosten je Hauptkategorie"),
-             [&](const Bookings::BookingIndex* i) { fixedCostTotals(book, i, year); });
+             [&](const Bookings::BookingIndex* i) { BookingFigures(book, i).fixedCostTotals(year); });
+        // The tab's year: overview and totals one after the other, and from one read.
+        both(QStringLiteral("Jahresübersicht und Festkosten, zwei Lesungen"),
+             [&](const Bookings::BookingIndex* i) {
+                 const BookingFigures figures(book, i);
+                 figures.annualOverview(allScope(), year);
+                 figures.fixedCostTotals(year);
+             });
+        both(QStringLiteral("Jahresübersicht und Festkosten, eine Lesung"),
+             [&](const Bookings::BookingIndex* i) {
+                 BookingFigures(book, i).annualYear(allScope(), year, true);
+             });
         both(QStringLiteral("Festkosten-Auswertung, Ausgaben, alle"), [&](const Bookings::BookingIndex* i) {
-            computeEvaluation(book, i, {true, false}, {}, year);
+            BookingFigures(book, i).fixedCostEvaluation({true, false}, {}, year);
         });
         both(QStringLiteral("Festkosten-Auswertung, Singel, alle"), [&](const Bookings::BookingIndex* i) {
-            computeEvaluation(book, i, {false, false}, {}, year);
+            BookingFigures(book, i).fixedCostEvaluation({false, false}, {}, year);
         });
         both(QStringLiteral("Jahres-Summen, Einkauf"), [&](const Bookings::BookingIndex* i) {
-            computeYearlySums(book, i, QStringLiteral("Einkauf"), QString(), today.year() - 10, false, today);
+            BookingFigures(book, i).yearlySums(QStringLiteral("Einkauf"), QString(), today.year() - 10, false,
+                                               today);
         });
         book.close();
 

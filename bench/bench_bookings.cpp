@@ -1111,6 +1111,12 @@ QStringList measureStartup(const QString& program, const QString& floorProgram, 
                              d.height);
         *settled = last ? (last - t0) / 1e6 : 0;
         *peakKb = peakKbOf(p.processId());
+        // A program that has ended told its peak itself.
+        if (shown && p.state() != QProcess::Running) {
+            for (const QByteArray& l : p.readAllStandardOutput().split('\n'))
+                if (l.startsWith("peak-kb "))
+                    *peakKb = l.mid(8).trimmed().toLong();
+        }
         const bool ok = (shown ? *shown > 0 : p.state() == QProcess::Running) && last;
         p.kill();
         p.waitForFinished();

@@ -225,30 +225,37 @@ AnnualOverview assembleOverview(const QVector<OverviewCostCentre>& centres,
     return o;
 }
 
-AnnualOverview computeOverview(Book& book, const Bookings::BookingIndex* index, const QString& scope,
-                               int year, const Progress& progress) {
+namespace {
+
+QString failure(const DbError& e) {
+    return e.message().isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : e.message();
+}
+
+} // namespace
+
+AnnualOverview failedOverview(const QString& scope, int year, const QString& error) {
+    AnnualOverview o;
+    o.year = year;
+    o.scope = scope;
+    o.error = error;
+    o.statusText = QStringLiteral("Jahresübersicht nicht lesbar: ") + o.error;
+    return o;
+}
+
+AnnualOverview overviewFromSums(Book& book, const QString& scope, int year,
+                                const QHash<qint64, MonthSums>& sums, const Progress& progress) {
     try {
-        const QVector<OverviewCostCentre> centres = overviewCostCentres(book, scope);
-        const QHash<qint64, MonthSums> sums =
-            index && index->isReady() ? costCentreMonthSums(*index, year) : costCentreMonthSums(book, year);
-        return assembleOverview(centres, sums, scope, year, progress);
+        return assembleOverview(overviewCostCentres(book, scope), sums, scope, year, progress);
     } catch (const DbError& e) {
-        AnnualOverview o;
-        o.year = year;
-        o.scope = scope;
-        o.error = e.message().isEmpty() ? QStringLiteral("Unbekannter Datenbankfehler") : e.message();
-        o.statusText = QStringLiteral("Jahresübersicht nicht lesbar: ") + o.error;
-        return o;
+        return failedOverview(scope, year, failure(e));
     }
 }
 
 Bookings::Checked<QVector<Bookings::FixedCostRow>>
-fixedCostTotals(Book& book, const Bookings::BookingIndex* index, int year) {
+fixedCostTotalsFromSums(Book& book, const QHash<qint64, MonthSums>& sums) {
     try {
         // The same cost centres and sums as the grid for "alle", grouped by main category.
         const QVector<OverviewCostCentre> centres = overviewCostCentres(book, allScope());
-        const QHash<qint64, MonthSums> sums =
-            index && index->isReady() ? costCentreMonthSums(*index, year) : costCentreMonthSums(book, year);
         QHash<qint64, QString> names;
         for (const auto& [nr, name] : Categories::mainEntries(book))
             names.insert(nr, name);

@@ -5,8 +5,9 @@
 // chart of them), the fixed-cost totals per main category beside it, and the yearly
 // sums of one category over several years ("Jahres-Summen").
 //
-// Every figure is read in one grouped pass per request: from the session's copy of the
-// bookings in memory when it is ready, else with one grouped statement on the book.
+// Every figure is read in one grouped pass per request, asked through BookingFigures
+// (bookingfigures.h): from the session's copy of the bookings in memory when it is ready,
+// else with one grouped statement on the book.
 
 #include "app/money.h"
 #include "bookings/bookingsums.h"
@@ -95,15 +96,18 @@ AnnualOverview assembleOverview(const QVector<OverviewCostCentre>& centres,
                                 const QHash<qint64, MonthSums>& sums, const QString& scope, int year,
                                 const Progress& progress = {});
 
-// The overview of one year for "alle" or a main category; from the index when given
-// (and ready), else from the book. Never throws: a failure is in error.
-AnnualOverview computeOverview(Book& book, const Bookings::BookingIndex* index, const QString& scope,
-                               int year, const Progress& progress = {});
+// The overview from the year's month sums of every cost centre (costCentreMonthSums);
+// the cost centres are read from the book. Never throws: a failure is in error.
+AnnualOverview overviewFromSums(Book& book, const QString& scope, int year,
+                                const QHash<qint64, MonthSums>& sums, const Progress& progress = {});
+// An overview that could not be read.
+AnnualOverview failedOverview(const QString& scope, int year, const QString& error);
 
-// The side panel: the year's total of each main category over the same cost centres and
-// bookings as the grid for "alle" (so inactive cost centres are left out of both).
+// The side panel from the same month sums: the year's total of each main category over
+// the same cost centres and bookings as the grid for "alle" (so inactive cost centres are
+// left out of both).
 Bookings::Checked<QVector<Bookings::FixedCostRow>>
-fixedCostTotals(Book& book, const Bookings::BookingIndex* index, int year);
+fixedCostTotalsFromSums(Book& book, const QHash<qint64, MonthSums>& sums);
 
 // ---- yearly sums of one category ("Jahres-Summen") -------------------------------------
 

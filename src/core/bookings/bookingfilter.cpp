@@ -84,12 +84,15 @@ BuiltQuery buildBookingsQuery(const BookingFilter& f) {
     } else {
         to = isoDay(f.year + 1, 1, 1);
     }
-    if (!from.isEmpty()) {
-        where += QStringLiteral(" and Zahlungsdatum >= ?");
-        q.values << from;
+    // A search lists its hits from the whole book, undated bookings too.
+    if (!f.search) {
+        if (!from.isEmpty()) {
+            where += QStringLiteral(" and Zahlungsdatum >= ?");
+            q.values << from;
+        }
+        where += QStringLiteral(" and Zahlungsdatum < ?");
+        q.values << to;
     }
-    where += QStringLiteral(" and Zahlungsdatum < ?");
-    q.values << to;
 
     if (f.amount == AmountFilter::Above) {
         where += QStringLiteral(" and Zahlungsbetrag > ?");

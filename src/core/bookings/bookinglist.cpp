@@ -1,5 +1,6 @@
 #include "bookinglist.h"
 
+#include "bookingsearch.h"
 #include "store/book.h"
 #include "store/jetsql.h"
 #include "store/rawstatement.h"
@@ -101,6 +102,8 @@ BookingList BookingList::load(Book& book, const BookingFilter& filter) {
         r.card = StoredValues::flag(s, 14);
         r.customerNumber = readText(s, 15, list.pool);
         r.intervalNr = sqlite3_column_int(s, 16);
+        if (filter.search && !filter.search->contains(r.nr))
+            continue;
         list.rows.push_back(r);
     }
 

@@ -2,6 +2,8 @@
 
 #include "app/money.h"
 #include "bookingindex.h"
+#include "store/rawstatement.h"
+#include "store/storedvalues.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -438,6 +440,44 @@ std::shared_ptr<const SearchHits> findBookings(const BookingIndex& index, const 
         }
         if (ok) {
             hits[size_t(r.nr)] = true;
+            ++count;
+        }
+    }
+    return std::make_shared<SearchHits>(std::move(hits), count);
+}
+
+std::shared_ptr<const SearchHits> findBookings(Book& book, const SearchQuery& query) {
+    if (query.isEmpty())
+        return std::make_shared<SearchHits>(std::vector<bool>(), 0);
+    // The placeholder rows (number 1 of sub-categories, companies and cost centres) are
+    // no texts, as in the copy.
+    RawStatement st(book, "select z.Nr, z.Zahlungsdatum, z.Zahlungsbetrag, z.Infos, h.Hauptkategorie, "
+                          "case when z.Unterkat_id = 1 then null else u.Unterkategorie end, "
+                          "case when z.Adressen_id = 1 then null else a.Firma end, "
+                          "case when z.Kundennummer_id = 1 then null else k.Beschreibung end, "
+                          "case when z.Kundennummer_id = 1 then null else k.Kundennummer end "
+                          "from Zahlungen_TB z "
+                          "left join Hauptkat h on h.KategorieNr = z.Kat_id "
+                          "left join Unterkat u on u.Nr = z.Unterkat_id "
+                          "left join Adressen_TB a on a.AdressenNr = z.Adressen_id "
+                          "left join Kundennummer_TB k on k.KundenNr = z.Kundennummer_id");
+    std::vector<bool> hits;
+    int count = 0;
+    SearchFields f;
+    while (st.step()) {
+        const qint64 nr = st.integer(0);
+        f.date = StoredValues::date(st.get(), 1);
+        f.amountEmpty = st.isNull(2);
+        f.amount = f.amountEmpty ? 0 : Money::fromDouble(st.real(2)).raw();
+        f.texts.clear();
+        for (int c = 3; c <= 8; ++c)
+            f.texts << (st.isNull(c) ? QString() : foldForSearch(st.text(c)));
+        if (nr < 0 || !matches(query, f))
+            continue;
+        if (size_t(nr) >= hits.size())
+            hits.resize(size_t(nr) + 1);
+        if (!hits[size_t(nr)]) {
+            hits[size_t(nr)] = true;
             ++count;
         }
     }

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+class Book;
+
 namespace Bookings {
 
 class BookingIndex;
@@ -83,5 +85,8 @@ private:
 // remarks from the folded remarks it reads with its rows. Nothing is read from the book,
 // so that even the first search of a big book answers at once.
 std::shared_ptr<const SearchHits> findBookings(const BookingIndex& index, const SearchQuery& query);
+// The same search by SQL, for a book whose copy cannot serve it: every booking read with
+// its names and checked by matches(). Throws DbError.
+std::shared_ptr<const SearchHits> findBookings(Book& book, const SearchQuery& query);
 
 } // namespace Bookings

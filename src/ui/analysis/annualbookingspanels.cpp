@@ -1,6 +1,7 @@
 #include "annualbookingspanels.h"
 
 #include "analysis/annualoverview.h"
+#include "analysis/bookingfigures.h"
 #include "analysis/fixedcostevaluation.h"
 #include "annualsumspanel.h"
 #include "app/clock.h"
@@ -201,12 +202,12 @@ void AnnualBookingsPanels::computeAnnualSums() {
         return;
     }
     WaitNotice::hide(m_sums);
-    const Bookings::BookingIndex* index = m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
     const CategorySelection& sel = m_session->view().selection;
     const QString main = sel.all ? QString() : sel.main;
     const QString sub = sel.all || sel.level != 3 ? QString() : sel.sub;
-    m_sums->showSums(computeYearlySums(*book(), index, main, sub, m_sums->firstYear(),
-                                       m_sums->withoutCurrentYear(), Clock::today()));
+    m_sums->showSums(
+        BookingFigures::of(*m_session)
+            .yearlySums(main, sub, m_sums->firstYear(), m_sums->withoutCurrentYear(), Clock::today()));
 }
 
 void AnnualBookingsPanels::computeEvaluation() {
@@ -218,7 +219,6 @@ void AnnualBookingsPanels::computeEvaluation() {
         return;
     }
     WaitNotice::hide(m_evaluation);
-    const Bookings::BookingIndex* index = m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
     const CategorySelection& sel = m_session->view().selection;
     EvaluationScope scope;
     if (!sel.all) {
@@ -226,5 +226,6 @@ void AnnualBookingsPanels::computeEvaluation() {
         scope.sub = sel.level == 3 ? sel.sub : QString();
     }
     m_evaluation->showEvaluation(
-        Analysis::computeEvaluation(*book(), index, m_evaluation->mode(), scope, m_session->view().year));
+        BookingFigures::of(*m_session)
+            .fixedCostEvaluation(m_evaluation->mode(), scope, m_session->view().year));
 }

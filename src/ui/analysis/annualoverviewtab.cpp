@@ -1,5 +1,6 @@
 #include "annualoverviewtab.h"
 
+#include "analysis/bookingfigures.h"
 #include "annualreport.h"
 #include "app/monthname.h"
 #include "ui/common/reportprinter.h"
@@ -286,16 +287,21 @@ void AnnualOverviewTab::showOverview(const QString& scope) {
         return;
     }
     WaitNotice::hide(this);
-    const Bookings::BookingIndex* index = m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
     const int year = m_session->view().year;
     Progress progress;
     if (m_context)
         progress = [this](int value, int maximum) { m_context->showProgress(value, maximum); };
     m_model->setCurrentMonth(m_session->view().month);
-    m_model->setOverview(computeOverview(*book(), index, scope, year, progress));
+    // The totals beside the grid change with the year only; when they are due they come
+    // from the same read of the year's bookings as the grid.
+    BookingFigures::AnnualYear figures =
+        BookingFigures::of(*m_session).annualYear(scope, year, m_totalsYear != year, progress);
+    m_model->setOverview(std::move(figures.overview));
     m_statusText = m_model->overview().statusText;
-    if (m_totalsYear != year)
-        showTotals();
+    if (figures.totals) {
+        m_totalsYear = year;
+        showTotals(*figures.totals);
+    }
     fitColumns();
     showChartData();
     if (m_shown && m_context)
@@ -303,12 +309,7 @@ void AnnualOverviewTab::showOverview(const QString& scope) {
     m_computing = false;
 }
 
-void AnnualOverviewTab::showTotals() {
-    if (!book())
-        return;
-    m_totalsYear = m_session->view().year;
-    const Bookings::BookingIndex* index = m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
-    const auto totals = fixedCostTotals(*book(), index, m_totalsYear);
+void AnnualOverviewTab::showTotals(const Bookings::Checked<QVector<Bookings::FixedCostRow>>& totals) {
     m_totals->setRows(totals.value, totals.error);
     // As tall as its rows (at most 19 and the header), never below a few.
     const int rowHeight = m_totalsGrid->verticalHeader()->defaultSectionSize();

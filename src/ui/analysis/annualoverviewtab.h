@@ -90,7 +90,7 @@ private:
     QVBoxLayout* buildSwitches();
     void buildMenus();
     Book* book() const;
-    void showTotals();
+    void showTotals(const Bookings::Checked<QVector<Bookings::FixedCostRow>>& totals);
     void showChartData();
     void fitColumns();
     void refreshLater();

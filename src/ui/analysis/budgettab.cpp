@@ -1,5 +1,6 @@
 #include "budgettab.h"
 
+#include "analysis/bookingfigures.h"
 #include "annualchartview.h"
 #include "app/clock.h"
 #include "app/monthname.h"
@@ -279,21 +280,17 @@ void BudgetTab::reloadBudgets() {
 }
 
 Budgets::NameOf BudgetTab::names() const {
-    if (m_session->isIndexReady())
-        return Budgets::namesFromIndex(m_session->bookingIndex());
-    return Budgets::namesFromBook(m_session->book());
+    return Analysis::BookingFigures::of(*m_session).budgetNames();
 }
 
 Budgets::Actuals BudgetTab::actualsOf(int firstYear, int lastYear, bool* ok) const {
     *ok = true;
-    if (m_session->isIndexReady())
-        return Budgets::actualsFromIndex(m_session->bookingIndex(), firstYear, lastYear);
     if (m_session->isIndexLoading()) {
         *ok = false;
         return Budgets::Actuals();
     }
     try {
-        return Budgets::actualsFromBook(m_session->book(), firstYear, lastYear);
+        return Analysis::BookingFigures::of(*m_session).budgetActuals(firstYear, lastYear);
     } catch (const DbError&) {
         *ok = false;
         return Budgets::Actuals();
@@ -302,11 +299,8 @@ Budgets::Actuals BudgetTab::actualsOf(int firstYear, int lastYear, bool* ok) con
 
 bool BudgetTab::watchSpan(int* first, int* last) const {
     int lastYear = Clock::today().year() + 1;
-    if (m_session->isIndexReady()) {
-        const auto& rows = m_session->bookingIndex().rows();
-        if (!rows.empty() && rows.back().hasDate())
-            lastYear = std::max(lastYear, rows.back().date().year());
-    }
+    if (const std::optional<int> latest = Analysis::BookingFigures::of(*m_session).latestBookingYear())
+        lastYear = std::max(lastYear, *latest);
     return Budgets::OverrunWatch::spanOf(m_budgets, lastYear, first, last);
 }
 

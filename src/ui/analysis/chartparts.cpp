@@ -1,5 +1,6 @@
 #include "chartparts.h"
 
+#include "analysis/bookingfigures.h"
 #include "session/booksession.h"
 #include "ui/common/appearance.h"
 
@@ -70,7 +71,7 @@ void fitAxis(QValueAxis* axis, double low, double high) {
 }
 
 Charts::Source sourceOf(BookSession& session) {
-    return Charts::Source(session.book(), session.isIndexReady() ? &session.bookingIndex() : nullptr);
+    return Analysis::BookingFigures::of(session).charts();
 }
 
 } // namespace ChartParts

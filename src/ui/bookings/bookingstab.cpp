@@ -1,5 +1,6 @@
 #include "bookingstab.h"
 
+#include "analysis/bookingfigures.h"
 #include "categories/categories.h"
 
 #include "app/clock.h"
@@ -480,29 +481,26 @@ void BookingsTab::rebuildView(bool allCategories) {
     // the copy cannot serve this book, every view comes from SQL.
     if (m_session)
         m_session->refreshIfChangedExternally();
-    const BookingIndex* index = m_session && m_session->isIndexReady() ? &m_session->bookingIndex() : nullptr;
-    const bool loading = !index && m_session && m_session->isIndexLoading();
+    const Analysis::BookingFigures figures(*book(), m_session ? &m_session->bookingIndex() : nullptr);
+    const bool loading = !figures.fromCopy() && m_session && m_session->isIndexLoading();
     const bool monthView = vs().periodKind == int(PeriodKind::Month);
     if (loading && !monthView && !m_filterBar->dayMode()) {
         showWaitingForCopy();
         return;
     }
     m_grid->setNotice(QString());
-    const QString failure = showOutlook(index, loading, monthView);
+    const QString failure = showOutlook(figures, loading, monthView);
 
     BookingFilter filter = currentFilter(allCategories);
-    const bool searching = m_search->applyTo(filter, index);
+    const bool searching = m_search->applyTo(filter, loading ? nullptr : &figures);
     m_shownFilter = filter;
     m_model->setSort(columnOfField(m_sortField), m_descending);
-    if (index) {
-        IndexView view = index->query(filter, m_model->takeViewRoom());
-        m_sums = view.sums;
-        m_model->setIndexView(index, std::move(view));
-    } else {
-        BookingList list = BookingList::load(*book(), filter);
-        m_sums = computeSums(list, filter.onlyUnrated);
-        m_model->setList(std::move(list));
-    }
+    Analysis::BookingFigures::BookingsView view = figures.bookings(filter, m_model->takeViewRoom());
+    m_sums = view.sums;
+    if (view.fromCopy)
+        m_model->setIndexView(figures.copy(), std::move(view.indexView));
+    else
+        m_model->setList(std::move(view.list));
     if (m_context)
         m_context->setStatusText(StatusPanel::View, failure.isEmpty()
                                                         ? statusTitle()
@@ -515,19 +513,17 @@ void BookingsTab::rebuildView(bool allCategories) {
     landOnRow(monthView);
 }
 
-QString BookingsTab::showOutlook(const BookingIndex* index, bool loading, bool monthView) {
+QString BookingsTab::showOutlook(const Analysis::BookingFigures& figures, bool loading, bool monthView) {
     QString failure;
     Checked<Money> next;
     if (monthView)
-        next = index ? Checked<Money>{index->nextMonthBalance(vs().year, vs().month), {}}
-                     : nextMonthBalance(*book(), vs().year, vs().month);
+        next = figures.nextMonthBalance(vs().year, vs().month);
     m_sumsPanel->showNextMonth(monthView, next);
     if (!next.ok())
         failure = next.error;
     // The preview sums whole years; it follows when the copy is read.
     if (m_filterBar->previewOn() && !loading) {
-        const Preview preview = index ? index->preview(vs().year, vs().month, Clock::today())
-                                      : computePreview(*book(), vs().year, vs().month, Clock::today());
+        const Preview preview = figures.preview(vs().year, vs().month, Clock::today());
         m_preview->showPreview(preview);
         if (failure.isEmpty())
             failure = preview.error;

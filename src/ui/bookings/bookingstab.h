@@ -28,6 +28,10 @@
 
 #include <QWidget>
 
+namespace Analysis {
+class BookingFigures;
+}
+
 class Book;
 class BookingsCommands;
 class BookingsOutput;
@@ -165,7 +169,7 @@ private:
     // A longer period while the bookings are still being read: an empty grid that says so.
     void showWaitingForCopy();
     // The next month's balance and the preview; returns what could not be read.
-    QString showOutlook(const Bookings::BookingIndex* index, bool loading, bool monthView);
+    QString showOutlook(const Analysis::BookingFigures& figures, bool loading, bool monthView);
     void landOnRow(bool monthView);
     void sortClicked(int column);
     void rowDoubleClicked(int row, int column);

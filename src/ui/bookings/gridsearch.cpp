@@ -22,8 +22,8 @@ GridSearch::GridSearch(QWidget* tab, SearchBar* bar, BookingsGrid* grid, Booking
     connect(m_bar, &SearchBar::searchLeft, this, &GridSearch::leave);
 }
 
-bool GridSearch::applyTo(BookingFilter& filter, const BookingIndex* index) {
-    m_listed = m_bar->applyTo(filter, index);
+bool GridSearch::applyTo(BookingFilter& filter, const Analysis::BookingFigures* figures) {
+    m_listed = m_bar->applyTo(filter, figures);
     m_leaveKey->setEnabled(m_listed);
     return m_listed;
 }

@@ -10,8 +10,8 @@ class QShortcut;
 class QWidget;
 class SearchBar;
 
-namespace Bookings {
-class BookingIndex;
+namespace Analysis {
+class BookingFigures;
 }
 
 // The search of the bookings list around its search bar: Ctrl+F anywhere in the tab puts
@@ -25,7 +25,7 @@ public:
 
     // Puts the hits into the filter of the list about to be shown (see SearchBar::applyTo);
     // true when the list shows them. Throws DbError.
-    bool applyTo(Bookings::BookingFilter& filter, const Bookings::BookingIndex* index);
+    bool applyTo(Bookings::BookingFilter& filter, const Analysis::BookingFigures* figures);
     // The list shows hits.
     bool listed() const { return m_listed; }
     // Empties the field when a search is typed or listed; the list goes back to the period.

@@ -1,6 +1,6 @@
 #include "searchbar.h"
 
-#include "bookings/bookingindex.h"
+#include "analysis/bookingfigures.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -83,12 +83,12 @@ bool SearchBar::active() const {
     return !SearchQuery::parse(m_field->text()).isEmpty();
 }
 
-std::shared_ptr<const SearchHits> SearchBar::find(const BookingIndex& index) {
+std::shared_ptr<const SearchHits> SearchBar::find(const Analysis::BookingFigures& figures) {
     const SearchQuery query = SearchQuery::parse(m_field->text());
     setNote(query.error);
     if (query.isEmpty())
         return nullptr;
-    m_lastHits = findBookings(index, query);
+    m_lastHits = figures.search(query);
     return m_lastHits;
 }
 
@@ -110,7 +110,7 @@ void SearchBar::reset() {
     m_lastHits.reset();
 }
 
-bool SearchBar::applyTo(Bookings::BookingFilter& filter, const Bookings::BookingIndex* index) {
+bool SearchBar::applyTo(Bookings::BookingFilter& filter, const Analysis::BookingFigures* figures) {
     if (!active()) {
         setNote(SearchQuery::parse(text()).error);
         m_searchPeriod.clear();
@@ -128,11 +128,11 @@ bool SearchBar::applyTo(Bookings::BookingFilter& filter, const Bookings::Booking
         m_searchPeriod.clear();
         return false;
     }
-    if (!index) {
+    if (!figures) {
         setNote(QStringLiteral("Die Suche ist bereit, sobald die Buchungen geladen sind."));
         return false;
     }
-    filter.search = find(*index);
+    filter.search = find(*figures);
     if (!filter.search)
         return false;
     // The whole book: the tree's category does not narrow the hits.

@@ -10,13 +10,13 @@ class QLabel;
 class QLineEdit;
 class QTimer;
 
-namespace Bookings {
-class BookingIndex;
+namespace Analysis {
+class BookingFigures;
 }
 
-// The search field above the bookings grid: the whole book from the copy in memory, by
-// words, amounts, dates and periods. It tells the tab when the terms change (a moment
-// after the last key) and when the user leaves the search with Escape.
+// The search field above the bookings grid: the whole book, by words, amounts, dates and
+// periods. It tells the tab when the terms change (a moment after the last key) and when
+// the user leaves the search with Escape.
 class SearchBar : public QWidget {
     Q_OBJECT
 public:
@@ -28,14 +28,14 @@ public:
     QString text() const;
     // A search is shown: the field holds terms that can be read.
     bool active() const;
-    // The hits of the terms over the book, from the copy in memory.
-    std::shared_ptr<const Bookings::SearchHits> find(const Bookings::BookingIndex& index);
+    // The hits of the terms over the book. Throws DbError.
+    std::shared_ptr<const Bookings::SearchHits> find(const Analysis::BookingFigures& figures);
     // Puts the hits into the filter of the list when the field holds terms that can be
     // read; true when the list is to show them. The search takes every booking, whatever
     // the period and the category chosen in the tree; the filter buttons still apply.
-    // Choosing another period while hits are listed ends the search; before the copy in
-    // memory is read it waits.
-    bool applyTo(Bookings::BookingFilter& filter, const Bookings::BookingIndex* index);
+    // Choosing another period while hits are listed ends the search. figures is null while
+    // the copy in memory is being read: the search waits for it. Throws DbError.
+    bool applyTo(Bookings::BookingFilter& filter, const Analysis::BookingFigures* figures);
     // The hits last found, kept after Escape for F3 / Shift+F3.
     std::shared_ptr<const Bookings::SearchHits> lastHits() const { return m_lastHits; }
     // Shown beside the field: a term that cannot be read, or that the book is still read.

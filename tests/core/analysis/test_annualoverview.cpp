@@ -1,4 +1,5 @@
 #include "analysis/annualoverview.h"
+#include "analysis/bookingfigures.h"
 #include "app/clock.h"
 #include "bookingfixture.h"
 #include "bookings/bookingindex.h"
@@ -95,7 +96,8 @@ private Q_SLOTS:
         Bookings::BookingIndex index;
         index.load(y.fx.book);
         QVERIFY(index.isReady());
-        const AnnualOverview o = computeOverview(y.fx.book, fromIndex ? &index : nullptr, allScope(), 2024);
+        const AnnualOverview o =
+            BookingFigures(y.fx.book, fromIndex ? &index : nullptr).annualOverview(allScope(), 2024);
         QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
 
         struct Expected {
@@ -154,7 +156,7 @@ private Q_SLOTS:
     // expense row last, the title the expense line alone, and its bars are drawn.
     void expensesAloneDrawTheirBars() {
         YearFixture y;
-        const AnnualOverview o = computeOverview(y.fx.book, nullptr, "Auto", 2024);
+        const AnnualOverview o = BookingFigures(y.fx.book, nullptr).annualOverview("Auto", 2024);
         QCOMPARE(o.rows.size(), 4); // Strom, Versicherung, blank, expenses
         QCOMPARE(o.rows.last().kind, OverviewRow::Kind::Expense);
         QVERIFY(!o.hasIncome);
@@ -173,10 +175,10 @@ private Q_SLOTS:
     // category whose only contract is inactive is not offered.
     void inactiveCostCentresAreLeftOut() {
         YearFixture y;
-        const AnnualOverview shopping = computeOverview(y.fx.book, nullptr, "Einkauf", 2024);
+        const AnnualOverview shopping = BookingFigures(y.fx.book, nullptr).annualOverview("Einkauf", 2024);
         QCOMPARE(shopping.costCentreRows, 0);
         QVERIFY(shopping.hasExpense); // "Leer" is active, without bookings this year
-        for (const OverviewRow& r : computeOverview(y.fx.book, nullptr, allScope(), 2024).rows)
+        for (const OverviewRow& r : BookingFigures(y.fx.book, nullptr).annualOverview(allScope(), 2024).rows)
             QVERIFY(r.name != "Alt");
         const QVector<OverviewCostCentre> all = overviewCostCentres(y.fx.book, allScope());
         QCOMPARE(all.size(), 4);
@@ -205,13 +207,13 @@ private Q_SLOTS:
         Bookings::BookingIndex index;
         index.load(y.fx.book);
         const Bookings::BookingIndex* source = fromIndex ? &index : nullptr;
-        const auto totals = fixedCostTotals(y.fx.book, source, 2024);
+        const auto totals = BookingFigures(y.fx.book, source).fixedCostTotals(2024);
         QVERIFY2(totals.ok(), qPrintable(totals.error));
         QStringList rows;
         for (const Bookings::FixedCostRow& r : totals.value) {
             rows << r.name + " " + r.total.toCurrency() + " " + r.colourGroup;
             Money grid;
-            for (const OverviewRow& g : computeOverview(y.fx.book, source, r.name, 2024).rows)
+            for (const OverviewRow& g : BookingFigures(y.fx.book, source).annualOverview(r.name, 2024).rows)
                 if (g.kind == OverviewRow::Kind::CostCentre)
                     grid += g.total;
             QCOMPARE(r.total, grid);
@@ -239,7 +241,7 @@ private Q_SLOTS:
             r.company = int(fx.addressOf(r.costCentre));
             fx.add(r);
         }
-        const auto rows = fixedCostTotals(fx.book, nullptr, 2024).value;
+        const auto rows = BookingFigures(fx.book, nullptr).fixedCostTotals(2024).value;
         QCOMPARE(rows.size(), 19);
         QCOMPARE(rows.first().name, QString("K00"));
         QCOMPARE(rows.last().name, QString("K18"));
@@ -247,7 +249,7 @@ private Q_SLOTS:
         FixtureWrites fixture(fx.book);
         fixtureExec(fx.book, "drop view Abfrage2");
         fixtureExec(fx.book, "drop table Zahlungen_TB");
-        QVERIFY(!fixedCostTotals(fx.book, nullptr, 2024).ok());
+        QVERIFY(!BookingFigures(fx.book, nullptr).fixedCostTotals(2024).ok());
     }
 
     void longNamesAreCutAndGroupsAlternate() {
@@ -288,7 +290,7 @@ private Q_SLOTS:
         YearFixture y;
         FixtureWrites fixture(y.fx.book);
         fixtureExec(y.fx.book, "drop table Zahlungen_TB");
-        const AnnualOverview o = computeOverview(y.fx.book, nullptr, allScope(), 2024);
+        const AnnualOverview o = BookingFigures(y.fx.book, nullptr).annualOverview(allScope(), 2024);
         QVERIFY(!o.error.isEmpty());
         QVERIFY(o.rows.isEmpty());
         QVERIFY(o.statusText.startsWith("Jahresübersicht nicht lesbar: "));
@@ -327,7 +329,7 @@ private Q_SLOTS:
         const Bookings::BookingIndex* source = fromIndex ? &index : nullptr;
         const QDate today(2024, 3, 20);
 
-        YearlySums s = computeYearlySums(fx.book, source, "Auto", "Tanken", 2021, false, today);
+        YearlySums s = BookingFigures(fx.book, source).yearlySums("Auto", "Tanken", 2021, false, today);
         QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
         QCOMPARE(s.title, QString("Jahres gesamt Summen / Auto / Tanken"));
         QCOMPARE(s.pastYears.size(), 3);
@@ -351,21 +353,21 @@ private Q_SLOTS:
         QVERIFY(!s.previousPositive);
         QVERIFY(s.expense);
 
-        s = computeYearlySums(fx.book, source, "Auto", QString(), 2021, true, today);
+        s = BookingFigures(fx.book, source).yearlySums("Auto", QString(), 2021, true, today);
         QCOMPARE(s.pastYears.at(1).sum.toCurrency(), eur("-300,00")); // Wartung too
         QCOMPARE(s.rangeTotal.toCurrency(), eur("-324,00"));
         QCOMPARE(s.rangeLabel, QString("(Ges.-Summe: 01.01.2021 - 31.12.2023)"));
         QCOMPARE(s.periodLabel, QString("Zeitraum: 3 Jahre"));
 
         // In January this year has no figures yet.
-        s = computeYearlySums(fx.book, source, "Auto", "Tanken", 2021, false, QDate(2024, 1, 20));
+        s = BookingFigures(fx.book, source).yearlySums("Auto", "Tanken", 2021, false, QDate(2024, 1, 20));
         QVERIFY(!s.currentShown);
         QCOMPARE(s.currentYearHint, QString("Summe und Ø erst ab Feb. 2024"));
         QCOMPARE(s.chartMonthLabel, QString("Monate"));
         QCOMPARE(s.monthSum.toCurrency(), eur("-30,00"));
 
         // The root asks for a category.
-        s = computeYearlySums(fx.book, source, QString(), QString(), 2021, false, today);
+        s = BookingFigures(fx.book, source).yearlySums(QString(), QString(), 2021, false, today);
         QVERIFY(!s.categoryChosen);
         QCOMPARE(s.title, QString("Jahres gesamt Summen / Bitte eine Kategorie Wähen"));
         QCOMPARE(s.rangeLabel, QString("(von - bis)"));

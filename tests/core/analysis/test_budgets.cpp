@@ -1,3 +1,4 @@
+#include "analysis/bookingfigures.h"
 #include "analysis/budgetevaluation.h"
 #include "analysis/budgets.h"
 #include "app/clock.h"
@@ -112,8 +113,10 @@ private slots:
         const QList<Budget> budgets = all(fx.book);
         QCOMPARE(budgets.size(), 5);
 
-        const Actuals fromIndex = actualsFromIndex(fx.session.bookingIndex(), 2025, 2026);
-        const Actuals fromBook = actualsFromBook(fx.book, 2025, 2026);
+        QVERIFY(fx.session.isIndexReady());
+        const Actuals fromIndex =
+            Analysis::BookingFigures(fx.book, &fx.session.bookingIndex()).budgetActuals(2025, 2026);
+        const Actuals fromBook = Analysis::BookingFigures(fx.book, nullptr).budgetActuals(2025, 2026);
         auto plan = [](const Key& k, int year, int month) -> std::optional<qint64> {
             const qint64 euro = 10000;
             if (k == kShopping)
@@ -193,13 +196,15 @@ private slots:
         add(QDate(2026, 10, 20), -20, false, 1, "Umbuchung von Haushalt.mdb");
         add(QDate(2026, 9, 30), -7, false, 1, "Vormonat");
         setBudget(fx.book, everyMonth(kShopping, 2026, 1, "400"));
-        const Actuals a = actualsFromIndex(fx.session.bookingIndex(), 2026, 2026);
+        const Actuals a =
+            Analysis::BookingFigures(fx.book, &fx.session.bookingIndex()).budgetActuals(2026, 2026);
         const Report r = makeReport(all(fx.book), a, 2026, 10, namesFromIndex(fx.session.bookingIndex()));
         QCOMPARE(r.lines.front().actual[9], Money::fromCents(12000));
         QCOMPARE(r.lines.front().actual[10], Money::fromCents(3000));
         QCOMPARE(r.lines.front().actualUpTo(10), Money::fromCents(12700));
         QCOMPARE(r.lines.front().planUpTo(10), Money::fromCents(400000));
-        QCOMPARE(actualsFromBook(fx.book, 2026, 2026).at(kShopping, 2026, 10), Money::fromCents(12000));
+        QCOMPARE(Analysis::BookingFigures(fx.book, nullptr).budgetActuals(2026, 2026).at(kShopping, 2026, 10),
+                 Money::fromCents(12000));
     }
 
     // A budget that begins in May: what was spent before is no part of its year to date
@@ -218,7 +223,8 @@ private slots:
         }
         setBudget(fx.book, everyMonth(kShopping, 2026, 5, "400"));
         setBudget(fx.book, everyMonth(kSalary, 2026, 1, "3.000"));
-        const Actuals a = actualsFromIndex(fx.session.bookingIndex(), 2026, 2026);
+        const Actuals a =
+            Analysis::BookingFigures(fx.book, &fx.session.bookingIndex()).budgetActuals(2026, 2026);
         const Report r = makeReport(all(fx.book), a, 2026, 5, namesFromIndex(fx.session.bookingIndex()));
         const Line& shopping = r.lines.front();
         QCOMPARE(shopping.name, QString("Einkauf"));
@@ -366,8 +372,9 @@ private slots:
             const QList<Budget> b = all(fx.book);
             int first = 0, last = 0;
             OverrunWatch::spanOf(b, 2027, &first, &last);
-            return watch.follow(b, actualsFromIndex(fx.session.bookingIndex(), first, last),
-                                namesFromIndex(fx.session.bookingIndex()));
+            return watch.follow(
+                b, Analysis::BookingFigures(fx.book, &fx.session.bookingIndex()).budgetActuals(first, last),
+                namesFromIndex(fx.session.bookingIndex()));
         };
         QVERIFY(follow().isEmpty()); // the first look only takes the state
         TestBooking b;

@@ -1,3 +1,4 @@
+#include "analysis/bookingfigures.h"
 #include "analysis/chartsums.h"
 #include "bookings/bookingindex.h"
 #include "testsupport.h"
@@ -43,12 +44,12 @@ struct ChartBook {
     // Both ways of reading must give the same figures.
     Source source(bool fromIndex) {
         if (!fromIndex)
-            return Source(book);
+            return Analysis::BookingFigures(book, nullptr).charts();
         index = std::make_unique<Bookings::BookingIndex>();
         index->load(book);
         if (!index->isReady())
             qFatal("index not ready: %s", qPrintable(index->unusableReason()));
-        return Source(book, index.get());
+        return Analysis::BookingFigures(book, index.get()).charts();
     }
 };
 

@@ -1,3 +1,4 @@
+#include "analysis/bookingfigures.h"
 #include "analysis/fixedcostevaluation.h"
 #include "bookingfixture.h"
 #include "bookings/bookingindex.h"
@@ -134,8 +135,8 @@ private Q_SLOTS:
         Bookings::BookingIndex index;
         index.load(f.fx.book);
         const bool fromIndex = QString(QTest::currentDataTag()).contains("index");
-        const FixedCostEvaluation e =
-            computeEvaluation(f.fx.book, fromIndex ? &index : nullptr, {fixed, income}, {main, sub}, 2024);
+        const FixedCostEvaluation e = BookingFigures(f.fx.book, fromIndex ? &index : nullptr)
+                                          .fixedCostEvaluation({fixed, income}, {main, sub}, 2024);
         QVERIFY2(e.error.isEmpty(), qPrintable(e.error));
         QCOMPARE(monthTexts(e), months);
         QCOMPARE(e.total.toCurrency(), total);
@@ -145,7 +146,8 @@ private Q_SLOTS:
 
     void labelsAndColoursFollowTheMode() {
         EvalFixture f;
-        const FixedCostEvaluation income = computeEvaluation(f.fx.book, nullptr, {true, true}, {}, 2024);
+        const FixedCostEvaluation income =
+            BookingFigures(f.fx.book, nullptr).fixedCostEvaluation({true, true}, {}, 2024);
         QCOMPARE(income.averageLabel, QString("Einnahmen, Ø pro Monat:"));
         QCOMPARE(income.highestLabel, QString("Max. monatliche feste Einnahmen:"));
         QCOMPARE(income.lowestLabel, QString("Min. monatliche feste Einnahmen:"));
@@ -153,12 +155,14 @@ private Q_SLOTS:
         QCOMPARE(income.average.toCurrency(), eur("509,58"));
         QCOMPARE(income.highestMonth, 2);
         QCOMPARE(income.lowestMonth, 3); // the first month at 0
-        const FixedCostEvaluation expense = computeEvaluation(f.fx.book, nullptr, {true, false}, {}, 2024);
+        const FixedCostEvaluation expense =
+            BookingFigures(f.fx.book, nullptr).fixedCostEvaluation({true, false}, {}, 2024);
         QCOMPARE(expense.averageLabel, QString("Ausgaben, Ø pro Monat:"));
         QCOMPARE(expense.highestLabel, QString("Max. monatliche Festkosten:"));
         QCOMPARE(expense.lowestLabel, QString("Min. monatliche Festkosten:"));
         QCOMPARE(expense.valueColour, FixedCostEvaluation::Colour::Expense);
-        const FixedCostEvaluation single = computeEvaluation(f.fx.book, nullptr, {false, false}, {}, 2024);
+        const FixedCostEvaluation single =
+            BookingFigures(f.fx.book, nullptr).fixedCostEvaluation({false, false}, {}, 2024);
         QCOMPARE(single.averageLabel, QString("Singel Buchungen, Ø pro Monat:"));
         QCOMPARE(single.highestLabel, QString("Max. monatliche Singel Buchungen:"));
         QCOMPARE(single.lowestLabel, QString("Min. monatliche Singel Buchungen:"));
@@ -187,7 +191,8 @@ private Q_SLOTS:
             q.bind("n", nr);
             q.exec();
         }
-        const FixedCostEvaluation e = computeEvaluation(fx.book, nullptr, {true, true}, {}, 2024);
+        const FixedCostEvaluation e =
+            BookingFigures(fx.book, nullptr).fixedCostEvaluation({true, true}, {}, 2024);
         QCOMPARE(e.highestMonth, 10); // the first of the two -10,50
         QCOMPARE(e.highest.toCurrency(), eur("-10,50"));
         QCOMPARE(e.lowestMonth, 5);
@@ -196,7 +201,8 @@ private Q_SLOTS:
 
     void yearWithoutBookings() {
         EvalFixture f;
-        const FixedCostEvaluation e = computeEvaluation(f.fx.book, nullptr, {true, false}, {}, 2019);
+        const FixedCostEvaluation e =
+            BookingFigures(f.fx.book, nullptr).fixedCostEvaluation({true, false}, {}, 2019);
         QCOMPARE(monthTexts(e), monthsWith({}));
         QVERIFY(e.total.isZero());
         QVERIFY(e.average.isZero());
@@ -219,7 +225,8 @@ private Q_SLOTS:
                 out << b.name + "=" + b.value.toText();
             return out;
         };
-        FixedCostEvaluation e = computeEvaluation(f.fx.book, nullptr, {true, false}, {}, 2024);
+        FixedCostEvaluation e =
+            BookingFigures(f.fx.book, nullptr).fixedCostEvaluation({true, false}, {}, 2024);
         QCOMPARE(bars(e), QStringList({"Auto=500,00", "Einkauf und ...=170,00"}));
         sortDetails(e.details, true);
         QCOMPARE(bars(e), QStringList({"Einkauf und ...=170,00", "Auto=500,00"}));
@@ -227,18 +234,20 @@ private Q_SLOTS:
         QCOMPARE(bars(e), QStringList({"Auto=500,00", "Einkauf und ...=170,00"}));
 
         // One-off: every category's net without sign, Gehalt's bonus included.
-        e = computeEvaluation(f.fx.book, nullptr, {false, false}, {}, 2024);
+        e = BookingFigures(f.fx.book, nullptr).fixedCostEvaluation({false, false}, {}, 2024);
         QCOMPARE(bars(e), QStringList({"Auto=210,00", "Einkauf und ...=30,50", "Gehalt=400,00"}));
         Bookings::BookingIndex index;
         index.load(f.fx.book);
-        QCOMPARE(bars(computeEvaluation(f.fx.book, &index, {false, false}, {}, 2024)), bars(e));
+        QCOMPARE(bars(BookingFigures(f.fx.book, &index).fixedCostEvaluation({false, false}, {}, 2024)),
+                 bars(e));
 
         // A main category: its sub-categories; a sub-category: none.
-        e = computeEvaluation(f.fx.book, &index, {false, false}, {"Auto", QString()}, 2024);
+        e = BookingFigures(f.fx.book, &index).fixedCostEvaluation({false, false}, {"Auto", QString()}, 2024);
         QCOMPARE(bars(e), QStringList({"Tanken=40,00", "Wartung=250,00"}));
-        e = computeEvaluation(f.fx.book, nullptr, {true, false}, {"Auto", QString()}, 2024);
+        e = BookingFigures(f.fx.book, nullptr).fixedCostEvaluation({true, false}, {"Auto", QString()}, 2024);
         QCOMPARE(bars(e), QStringList({"Versicherung=500,00"}));
-        e = computeEvaluation(f.fx.book, nullptr, {true, false}, {"Auto", "Versicherung"}, 2024);
+        e = BookingFigures(f.fx.book, nullptr)
+                .fixedCostEvaluation({true, false}, {"Auto", "Versicherung"}, 2024);
         QVERIFY(e.details.isEmpty());
         QVERIFY(!e.detailsAvailable);
         QCOMPARE(detailName("12345678901234"), QString("12345678901234"));

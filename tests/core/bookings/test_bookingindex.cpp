@@ -1,3 +1,4 @@
+#include "analysis/bookingfigures.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookinglist.h"
@@ -306,9 +307,13 @@ QString sumsDiff(const BookingSums& a, const BookingSums& b) {
 
 // Empty when the index shows the filter exactly as the SQL view does.
 QString viewDiff(Book& book, const BookingIndex& index, const BookingFilter& f) {
-    const BookingList list = BookingList::load(book, f);
-    const IndexView view = index.query(f);
-    const QList<qint64> expected = nrsOf(list), actual = nrsOf(index, view);
+    const Analysis::BookingFigures::BookingsView fromSql =
+        Analysis::BookingFigures(book, nullptr).bookings(f);
+    const Analysis::BookingFigures::BookingsView fromCopy =
+        Analysis::BookingFigures(book, &index).bookings(f);
+    if (!fromCopy.fromCopy)
+        return QStringLiteral("the copy is not ready");
+    const QList<qint64> expected = nrsOf(fromSql.list), actual = nrsOf(index, fromCopy.indexView);
     if (expected != actual) {
         int i = 0;
         while (i < expected.size() && i < actual.size() && expected[i] == actual[i])
@@ -320,7 +325,7 @@ QString viewDiff(Book& book, const BookingIndex& index, const BookingFilter& f) 
             .arg(expected.value(i))
             .arg(actual.value(i));
     }
-    const QString sums = sumsDiff(computeSums(list, f.onlyUnrated), view.sums);
+    const QString sums = sumsDiff(fromSql.sums, fromCopy.sums);
     return sums.isEmpty() ? QString() : QStringLiteral("sums: ") + sums;
 }
 
@@ -599,11 +604,13 @@ private Q_SLOTS:
 
     // The sums beside the view: next month and the preview.
     void sideSumsMatchTheBook() {
+        const Analysis::BookingFigures sql(m_book, nullptr), copy(m_book, &m_index);
+        QVERIFY(copy.fromCopy());
         for (int y = 2021; y <= 2026; ++y) {
             for (int m = 1; m <= 12; ++m) {
-                const Checked<Money> next = nextMonthBalance(m_book, y, m);
+                const Checked<Money> next = sql.nextMonthBalance(y, m);
                 QVERIFY(next.ok());
-                QCOMPARE(m_index.nextMonthBalance(y, m), next.value);
+                QCOMPARE(copy.nextMonthBalance(y, m).value, next.value);
             }
             QCOMPARE(m_index.yearFixedExpenses(y), yearFixedExpenses(m_book, y).value);
         }
@@ -614,8 +621,8 @@ private Q_SLOTS:
         for (const QDate today : {QDate(2024, 3, 10), QDate(2025, 1, 5)}) {
             for (int y : {2023, 2024, 2025}) {
                 for (int m : {1, 3, 12}) {
-                    const Preview a = computePreview(m_book, y, m, today);
-                    const Preview b = m_index.preview(y, m, today);
+                    const Preview a = sql.preview(y, m, today);
+                    const Preview b = copy.preview(y, m, today);
                     QVERIFY(a.error.isEmpty());
                     QVERIFY(b.error.isEmpty());
                     for (int s = 0; s < 2; ++s) {

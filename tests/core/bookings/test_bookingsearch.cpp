@@ -1,3 +1,4 @@
+#include "analysis/bookingfigures.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookingsearch.h"
 #include "store/query.h"
@@ -285,14 +286,18 @@ private Q_SLOTS:
             const SearchQuery q = SearchQuery::parse(text);
             QVERIFY2(q.error.isEmpty(), qPrintable(text));
             const std::shared_ptr<const SearchHits> hits = findBookings(index, q);
+            const std::shared_ptr<const SearchHits> bySql = findBookings(book, q);
             int expected = 0;
             for (auto it = plain.begin(); it != plain.end(); ++it) {
                 const bool want = matches(q, it.value());
                 expected += want;
                 QVERIFY2(hits->contains(it.key()) == want,
                          qPrintable(text + ": booking " + QString::number(it.key())));
+                QVERIFY2(bySql->contains(it.key()) == want,
+                         qPrintable(text + " by SQL: booking " + QString::number(it.key())));
             }
             QCOMPARE(hits->count(), expected);
+            QCOMPARE(bySql->count(), expected);
             nonEmpty += expected > 0;
         }
         QVERIFY(nonEmpty >= queries.size() - 4);
@@ -374,6 +379,48 @@ private Q_SLOTS:
         for (const SearchFields& f : plain)
             plainHits += matches(q, f);
         QCOMPARE(plainHits, remarks.size());
+    }
+
+    // A book the copy cannot serve is searched by SQL under the same rules, and the list
+    // shows the hits from the whole book, whatever the period.
+    void searchWithoutTheCopy() {
+        TestHome home;
+        Book book;
+        openNewBook(book, home.file("ohnekopie.mdb"));
+        auto add = [&](const QDate& d, double amount, const QString& info) {
+            TestBooking b;
+            b.date = d;
+            b.amount = amount;
+            b.info = info;
+            return addTestBooking(book, b);
+        };
+        const qint64 sweep = add(QDate(2019, 5, 2), -80, QString::fromUtf8("Schornsteinfeger Müller"));
+        const qint64 odd = add(QDate(2024, 3, 5), -12.5, "Tanken");
+        add(QDate(2024, 3, 6), -20, "Kaminkehrer");
+        // A yes/no field the copy does not reproduce keeps it from serving this book.
+        fixtureExec(book, "update Zahlungen_TB set Karte = 2 where Nr = " + QString::number(odd));
+        BookingIndex index;
+        index.load(book);
+        QVERIFY(!index.isReady());
+        const Analysis::BookingFigures figures(book, &index);
+        QVERIFY(!figures.fromCopy());
+
+        const auto hits = figures.search(SearchQuery::parse("mueller"));
+        QCOMPARE(hits->count(), 1);
+        QVERIFY(hits->contains(sweep));
+        QCOMPARE(figures.search(SearchQuery::parse("12,50"))->count(), 1);
+        QVERIFY(figures.search(SearchQuery::parse("12,50"))->contains(odd));
+        QCOMPARE(figures.search(SearchQuery::parse("3.2024"))->count(), 2);
+
+        BookingFilter f;
+        f.period = PeriodKind::Month;
+        f.year = 2024;
+        f.month = 3;
+        f.search = hits;
+        const auto view = figures.bookings(f);
+        QCOMPARE(view.list.rows.size(), size_t(1));
+        QCOMPARE(view.list.rows.front().nr, sweep);
+        QCOMPARE(view.sums.rows, 1);
     }
 
     // The remarks come with the copy: a search reads nothing from the book, not even the

@@ -130,6 +130,37 @@ private Q_SLOTS:
         QVERIFY(s.child<QLabel>("PanelTitel")->text().startsWith("Februar 2024"));
     }
 
+    // A book the copy in memory cannot serve is searched by SQL: the hits are listed as
+    // from the copy, and F3 steps through them.
+    void searchesABookTheCopyCannotServe() {
+        Screen s;
+        TestBooking old;
+        old.date = QDate(2015, 6, 1);
+        old.amount = -85;
+        old.info = "Schornsteinfeger Kühn";
+        s.fx.add(old);
+        const qint64 odd = s.fx.add(QDate(2024, 3, 5), -12.5);
+        s.fx.add(QDate(2024, 3, 12), -12.5);
+        // A yes/no field in a form the copy does not reproduce.
+        fixtureExec(s.fx.book, "update Zahlungen_TB set Karte = 2 where Nr = " + QString::number(odd));
+        s.open();
+        QVERIFY(!s.fx.session.isIndexReady());
+        s.tab->showBookings(true);
+        const QString period = s.child<QLabel>("PanelTitel")->text();
+
+        QLineEdit* field = s.tab->searchBar()->field();
+        field->setText("kuehn");
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(s.child<QLabel>("LabelSuche")->text().isEmpty());
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 1 Buchung"));
+        QCOMPARE(s.tab->model()->index(0, ColDate).data().toString(), QString("01.06.2015"));
+        field->setText("12,50");
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), QString("Suchergebnis: 2 Buchungen"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(s.child<QLabel>("PanelTitel")->text(), period);
+    }
+
     void countsSumsAndSwitch() {
         Screen s;
         s.fx.add(QDate(2024, 3, 1), 1000, true);
