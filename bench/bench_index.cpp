@@ -187,6 +187,26 @@ int runChild(int size, const QString& dir, int runs) {
         }
     }
 
+    // A click on a column title: the rows shown sorted anew from date order (sortView), and
+    // back to date order untimed.
+    for (int col = 0; col < ColumnCount; ++col) {
+        for (bool desc : {false, true}) {
+            IndexView v = index.query(all);
+            QVector<double> ms;
+            for (int r = 0; r <= runs; ++r) {
+                QElapsedTimer t;
+                t.start();
+                index.sortView(v, columnField(col), desc);
+                if (r > 0)
+                    ms << t.nsecsElapsed() / 1e6;
+                index.sortView(v, columnField(ColDate), false);
+            }
+            line(QStringLiteral("sort"),
+                 QStringLiteral("Klick ") + columnField(col) + (desc ? QStringLiteral(" ab") : QStringLiteral(" auf")),
+                 median(ms), QString::number(v.size()));
+        }
+    }
+
     // A new booking saved, followed by the index and shown in its month.
     {
         int n = 0;

@@ -20,6 +20,7 @@
 #include "bookings/bookingindex.h"
 #include "bookings/bookingsearch.h"
 #include "store/book.h"
+#include "store/operation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,8 +52,9 @@ void addRemarks(Book& book, int every) {
         "Sammelbestellung Büro\nLieferung %1 Teile, Rest folgt",
     };
     std::mt19937 rng(7);
+    // Written as an operation of the program: the book refuses writes outside one.
+    Operation op(book, QStringLiteral("Bemerkungen für die Messung"), OperationKind::Booking);
     sqlite3* db = book.handle();
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "update Zahlungen_TB set Infos = ? where Nr = ?", -1, &st, nullptr);
     sqlite3_int64 highest = 0;
@@ -73,7 +75,7 @@ void addRemarks(Book& book, int every) {
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    op.commit();
 }
 
 QString fmt(double v) {

@@ -236,22 +236,70 @@ std::vector<qint32> BookingIndex::nameRanks(int col) const {
     return rank;
 }
 
+namespace {
+
+// A stable counting sort of the rows by a small bucket number each (below `buckets`). Each
+// row's bucket is taken once into a small array, so that the rows themselves are read once.
+template <typename Bucket, typename BucketOf>
+void countingSort(std::vector<qint32>& rows, size_t buckets, BucketOf bucketOf) {
+    const size_t n = rows.size();
+    std::unique_ptr<Bucket[]> bucket(new Bucket[n]);
+    std::vector<quint32> start(buckets + 1);
+    for (size_t i = 0; i < n; ++i) {
+        const Bucket b = Bucket(bucketOf(rows[i]));
+        bucket[i] = b;
+        ++start[size_t(b) + 1];
+    }
+    for (size_t b = 1; b < start.size(); ++b)
+        start[b] += start[b - 1];
+    std::unique_ptr<qint32[]> sorted(new qint32[n]);
+    for (size_t i = 0; i < n; ++i)
+        sorted[start[bucket[i]]++] = rows[i];
+    std::copy(sorted.get(), sorted.get() + n, rows.begin());
+}
+
+} // namespace
+
 // Any column but the date: a stable sort by (column, reconciled) keeps date and number order.
 void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descending) const {
     const size_t n = rows.size();
+    // A flag: four stored values, each with the four of reconciled.
+    if (col == ColCard || col == ColReconciled || col == ColExcludedFromEvaluation) {
+        const IndexRow::Flag flag = col == ColCard         ? IndexRow::Card
+                                    : col == ColReconciled ? IndexRow::Reconciled
+                                                           : IndexRow::ExcludedFromEvaluation;
+        countingSort<quint8>(rows, 16, [&](qint32 pos) {
+            const IndexRow& r = m_rows[size_t(pos)];
+            const quint32 f = quint32(r.stored(flag));
+            return ((descending ? 3 - f : f) << 2) | quint32(r.stored(IndexRow::Reconciled));
+        });
+        return;
+    }
     std::vector<qint32> rank;
     if (col == ColInterval || col == ColCategory || col == ColSubcategory)
         rank = nameRanks(col);
+    // A name: its rank, turned once per key combination into the row's bucket.
+    if (!rank.empty()) {
+        const qint32 top = *std::max_element(rank.begin(), rank.end());
+        if (const size_t buckets = (size_t(top) + 1) * 4; buckets <= 65536) {
+            std::vector<quint16> base(rank.size());
+            for (size_t id = 0; id < rank.size(); ++id)
+                base[id] = quint16((descending ? top - rank[id] : rank[id]) << 2);
+            auto bucketOf = [&](qint32 pos) {
+                const IndexRow& r = m_rows[size_t(pos)];
+                return quint32(base[r.keys]) | quint32(r.stored(IndexRow::Reconciled));
+            };
+            if (buckets <= 256)
+                countingSort<quint8>(rows, buckets, bucketOf);
+            else
+                countingSort<quint16>(rows, buckets, bucketOf);
+            return;
+        }
+    }
     auto primary = [&](const IndexRow& r) -> quint64 {
         switch (col) {
         case ColAmount:
             return r.amountEmpty() ? 0 : quint64(amount(r) + Money::kMaxRaw * 2) + 1;
-        case ColCard:
-            return quint64(r.stored(IndexRow::Card));
-        case ColReconciled:
-            return quint64(r.stored(IndexRow::Reconciled));
-        case ColExcludedFromEvaluation:
-            return quint64(r.stored(IndexRow::ExcludedFromEvaluation));
         default:
             return quint64(rank[r.keys]);
         }
@@ -267,23 +315,6 @@ void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descend
         const quint64 p = primary(r);
         return ((descending ? highest - p : p - lowest) << 2) | quint64(r.stored(IndexRow::Reconciled));
     };
-    // Few keys (a flag, a name): a stable counting sort, no comparison. Each row's bucket is
-    // taken once into a small array, so that the rows themselves are read only once more.
-    if (const quint64 buckets = ((highest - lowest) << 2) + 4; buckets <= 65536) {
-        std::vector<quint16> bucket(n);
-        std::vector<quint32> start(size_t(buckets) + 1);
-        for (size_t i = 0; i < n; ++i) {
-            bucket[i] = quint16(keyOf(rows[i]));
-            ++start[size_t(bucket[i]) + 1];
-        }
-        for (size_t b = 1; b < start.size(); ++b)
-            start[b] += start[b - 1];
-        std::vector<qint32> sorted(n);
-        for (size_t i = 0; i < n; ++i)
-            sorted[start[bucket[i]]++] = rows[i];
-        rows.swap(sorted);
-        return;
-    }
     const int idxBits = std::max(1, bitWidth(quint64(n)));
     const int keyBits = bitWidth(((highest - lowest) << 2) | 3);
     // Key and place in the view share one word, sorted in place and read back; a name or a

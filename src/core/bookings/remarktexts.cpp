@@ -135,31 +135,125 @@ const char* findBytes(const char* hay, size_t n, const char* needle, size_t m) {
 }
 
 // ---- the remarks ---------------------------------------------------------------------
+//
+// A number is written as the difference to the one before, zig-zagged (0, -1, 1, -2, ...
+// as 0, 1, 2, 3, ...): digits of 15 in bytes 0x01-0x0F, most significant first, then the
+// last digit of 16 in a byte 0x10-0x1F. A remark every few bookings takes one byte.
+
+namespace {
+
+constexpr unsigned char kLastDigit = 0x10;
+constexpr unsigned char kText = 0x20; // the least byte of a folded text
+
+} // namespace
+
+void RemarkTexts::writeNumber(qint32 nr) {
+    const qint64 diff = qint64(nr) - m_last;
+    const quint64 z = diff >= 0 ? quint64(diff) << 1 : (quint64(-(diff + 1)) << 1) | 1;
+    char digits[24];
+    int n = 0;
+    for (quint64 rest = z >> 4; rest > 0; rest /= 15)
+        digits[n++] = char(1 + rest % 15);
+    while (n > 0)
+        m_text += digits[--n];
+    m_text += char(kLastDigit + (z & 15));
+}
+
+bool RemarkTexts::read(Walk& w) const {
+    const auto* p = reinterpret_cast<const unsigned char*>(w.next);
+    const auto* end = reinterpret_cast<const unsigned char*>(m_text.data() + m_text.size());
+    while (p < end && *p == 0) // a removed text
+        ++p;
+    if (p >= end)
+        return false;
+    quint64 z = 0;
+    while (*p < kLastDigit)
+        z = z * 15 + (*p++ - 1);
+    z = z * 16 + (*p++ - kLastDigit);
+    w.nr = qint32(qint64(w.nr) + ((z & 1) ? -qint64(z >> 1) - 1 : qint64(z >> 1)));
+    w.text = reinterpret_cast<const char*>(p);
+    while (p < end && *p >= kText)
+        ++p;
+    w.end = w.next = reinterpret_cast<const char*>(p);
+    return true;
+}
+
+void RemarkTexts::seek(const char* at, Walk& w) const {
+    if (w.text && at >= w.text && at < w.end)
+        return;
+    // Far ahead: from the group that holds at, without reading the remarks between.
+    const quint32 offset = quint32(at - m_text.data());
+    const auto g = std::upper_bound(m_groups.begin(), m_groups.end(), offset,
+                                    [](quint32 o, const Group& group) { return o < group.offset; }) -
+                   1;
+    const char* groupStart = m_text.data() + g->offset;
+    if (!w.next || groupStart >= w.next) {
+        w.next = groupStart;
+        w.nr = g->before;
+    }
+    while (read(w) && w.end <= at) {
+    }
+}
+
+void RemarkTexts::noteAdded(qint32 nr, size_t start) {
+    if (m_groups.empty() || m_inGroup == kGroupSize) {
+        m_groups.push_back(Group{quint32(start), m_last, nr, nr});
+        m_inGroup = 0;
+    }
+    Group& g = m_groups.back();
+    g.lowest = std::min(g.lowest, nr);
+    g.highest = std::max(g.highest, nr);
+    ++m_inGroup;
+    ++m_count;
+    m_last = nr;
+}
 
 void RemarkTexts::add(qint32 nr, const char* utf8, qsizetype bytes) {
     if (bytes <= 0)
         return;
     const size_t start = m_text.size();
+    writeNumber(nr);
+    const size_t textStart = m_text.size();
     foldUtf8ForSearch(utf8, bytes, m_text);
-    if (m_text.size() == start)
-        return; // blanks only
-    m_text += '\0';
-    // Offsets of 32 bits keep the block small; 4 GB of remarks is beyond any book.
-    if (m_text.size() > std::numeric_limits<quint32>::max())
+    if (m_text.size() == textStart) {
+        m_text.resize(start); // blanks only
+        return;
+    }
+    // Offsets of 32 bits keep the groups small; 4 GB of remarks is beyond any book.
+    if (m_text.size() > std::numeric_limits<quint32>::max()) {
+        m_text.resize(start);
         throw DbError(QStringLiteral("Die Bemerkungen der Buchungen sind zu umfangreich für die Suche."));
-    m_start.push_back(quint32(start));
-    m_nr.push_back(nr);
+    }
+    noteAdded(nr, start);
+}
+
+void RemarkTexts::addFolded(qint32 nr, const char* text, size_t bytes) {
+    const size_t start = m_text.size();
+    writeNumber(nr);
+    m_text.append(text, bytes);
+    noteAdded(nr, start);
 }
 
 void RemarkTexts::remove(const std::vector<qint64>& sortedNrs) {
-    if (sortedNrs.empty() || m_nr.empty())
+    if (sortedNrs.empty() || m_count == 0)
         return;
-    for (size_t i = 0; i < m_nr.size(); ++i) {
-        if (m_nr[i] < 0 || !std::binary_search(sortedNrs.begin(), sortedNrs.end(), qint64(m_nr[i])))
-            continue;
-        m_nr[i] = -1;
-        m_deadBytes += textEnd(i) + 1 - m_start[i];
-        ++m_deadTexts;
+    const char* base = m_text.data();
+    for (size_t g = 0; g < m_groups.size(); ++g) {
+        const Group& group = m_groups[g];
+        const auto first = std::lower_bound(sortedNrs.begin(), sortedNrs.end(), qint64(group.lowest));
+        if (first == sortedNrs.end() || *first > group.highest)
+            continue; // none of them in this group
+        const char* groupEnd = g + 1 < m_groups.size() ? base + m_groups[g + 1].offset : base + m_text.size();
+        Walk w;
+        w.next = base + group.offset;
+        w.nr = group.before;
+        while (w.next < groupEnd && read(w)) {
+            if (w.text == w.end || !std::binary_search(first, sortedNrs.end(), qint64(w.nr)))
+                continue;
+            std::memset(const_cast<char*>(w.text), 0, size_t(w.end - w.text));
+            m_deadBytes += size_t(w.end - w.text);
+            ++m_deadTexts;
+        }
     }
     // Removed remarks are given back once they are a good part of the block.
     if (m_deadBytes > (1u << 20) && m_deadBytes > m_text.size() / 4)
@@ -167,66 +261,53 @@ void RemarkTexts::remove(const std::vector<qint64>& sortedNrs) {
 }
 
 void RemarkTexts::compact() {
-    std::string text;
-    text.reserve(m_text.size() - m_deadBytes);
-    std::vector<quint32> start;
-    std::vector<qint32> nr;
-    start.reserve(m_nr.size() - size_t(m_deadTexts));
-    nr.reserve(start.capacity());
-    for (size_t i = 0; i < m_nr.size(); ++i) {
-        if (m_nr[i] < 0)
-            continue;
-        start.push_back(quint32(text.size()));
-        nr.push_back(m_nr[i]);
-        text.append(m_text, m_start[i], textEnd(i) + 1 - m_start[i]);
-    }
-    m_text = std::move(text);
-    m_start = std::move(start);
-    m_nr = std::move(nr);
-    m_deadBytes = 0;
-    m_deadTexts = 0;
+    RemarkTexts live;
+    live.m_text.reserve(m_text.size() - m_deadBytes);
+    Walk w;
+    w.next = m_text.data();
+    while (read(w))
+        if (w.text != w.end)
+            live.addFolded(w.nr, w.text, size_t(w.end - w.text));
+    *this = std::move(live);
 }
 
 void RemarkTexts::append(RemarkTexts&& other) {
-    if (m_nr.empty()) {
+    if (m_count == 0) {
         *this = std::move(other);
+        other.clear();
         return;
     }
-    const auto shift = quint32(m_text.size());
-    m_text += other.m_text;
-    m_start.reserve(m_start.size() + other.m_start.size());
-    for (quint32 s : other.m_start)
-        m_start.push_back(s + shift);
-    m_nr.insert(m_nr.end(), other.m_nr.begin(), other.m_nr.end());
-    m_deadBytes += other.m_deadBytes;
-    m_deadTexts += other.m_deadTexts;
+    // Its first number was written against none; each is written anew against ours.
+    m_text.reserve(m_text.size() + other.m_text.size() + 8);
+    Walk w;
+    w.next = other.m_text.data();
+    while (other.read(w))
+        if (w.text != w.end)
+            addFolded(w.nr, w.text, size_t(w.end - w.text));
     other.clear();
 }
 
 void RemarkTexts::clear() {
-    m_text = std::string();
-    m_start = std::vector<quint32>();
-    m_nr = std::vector<qint32>();
-    m_deadBytes = 0;
-    m_deadTexts = 0;
+    *this = RemarkTexts();
 }
 
 void RemarkTexts::shrink() {
     if (m_deadTexts > 0)
         compact();
     m_text.shrink_to_fit();
-    m_start.shrink_to_fit();
-    m_nr.shrink_to_fit();
+    m_groups.shrink_to_fit();
 }
 
 size_t RemarkTexts::bytes() const {
-    return m_text.capacity() + m_start.capacity() * sizeof(quint32) + m_nr.capacity() * sizeof(qint32);
+    return m_text.capacity() + m_groups.capacity() * sizeof(Group);
 }
 
 QString RemarkTexts::text(qint32 nr) const {
-    for (size_t i = 0; i < m_nr.size(); ++i)
-        if (m_nr[i] == nr)
-            return QString::fromUtf8(m_text.data() + m_start[i], qsizetype(textEnd(i) - m_start[i]));
+    Walk w;
+    w.next = m_text.data();
+    while (read(w))
+        if (w.nr == nr && w.text != w.end)
+            return QString::fromUtf8(w.text, qsizetype(w.end - w.text));
     return QString();
 }
 

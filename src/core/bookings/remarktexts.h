@@ -33,10 +33,11 @@ struct TextPattern {
     bool boundariesHold(const char* begin, const char* end, const char* at) const;
 };
 
-// The remarks of the bookings as the search reads them: folded, in one block of UTF-8 with
-// the booking number of each, so that the remarks of a million bookings take a few
-// megabytes instead of a string object each. The copy of the bookings reads them with its
-// rows and keeps them up to date with them.
+// The remarks of the bookings as the search reads them: folded, in one block of UTF-8, so
+// that the remarks of a million bookings take little more than their letters. Each remark
+// is its booking number, written as the difference to the remark before in a byte or two
+// below 0x20 (which no folded text holds), followed by its text. The copy of the bookings
+// reads them with its rows and keeps them up to date with them.
 class RemarkTexts {
 public:
     // The remark of booking nr, folded; an empty remark is not kept. A booking's older
@@ -50,7 +51,7 @@ public:
     // Gives back the room grown beyond what is held (after a load).
     void shrink();
 
-    int count() const { return int(m_nr.size()) - m_deadTexts; }
+    int count() const { return m_count - m_deadTexts; }
     // The memory the remarks take.
     size_t bytes() const;
     // The folded remark of booking nr (a scan; for tests and checks).
@@ -60,13 +61,38 @@ public:
     template <typename Hit> void find(const TextPattern& p, Hit&& hit) const;
 
 private:
-    size_t textEnd(size_t i) const { return i + 1 < m_start.size() ? m_start[i + 1] - 1 : m_text.size() - 1; }
+    // Where a walk through the block stands: the remark read last and where the next begins.
+    struct Walk {
+        const char* next = nullptr; // the next remark (or the zero bytes of a removed text)
+        qint32 nr = 0;              // the remark read last; the base of the next difference
+        const char* text = nullptr; // its text; empty once removed
+        const char* end = nullptr;
+    };
+    // Remarks are found from a group of them: where it begins and the number before it, so
+    // that a hit far into the block needs no walk from its start.
+    struct Group {
+        quint32 offset = 0;
+        qint32 before = 0;
+        qint32 lowest = 0, highest = 0; // the numbers in it
+    };
+    static constexpr int kGroupSize = 64;
+
+    // Reads the remark at w.next; false at the end of the block.
+    bool read(Walk& w) const;
+    // Walks on to the remark whose text holds at.
+    void seek(const char* at, Walk& w) const;
+    // Appends a remark already folded.
+    void addFolded(qint32 nr, const char* text, size_t bytes);
+    void writeNumber(qint32 nr);
+    void noteAdded(qint32 nr, size_t start);
     void compact();
 
-    std::string m_text;           // the remarks, each followed by a zero byte
-    std::vector<quint32> m_start; // where each remark begins, ascending
-    std::vector<qint32> m_nr;     // its booking; -1 once removed
-    size_t m_deadBytes = 0;       // bytes of removed remarks, given back now and then
+    std::string m_text;
+    std::vector<Group> m_groups;
+    qint32 m_last = 0;      // the number of the last remark added
+    int m_count = 0;        // remarks in the block, removed ones included
+    int m_inGroup = 0;      // remarks in the last group
+    size_t m_deadBytes = 0; // bytes of removed remarks, given back now and then
     int m_deadTexts = 0;
 };
 
@@ -76,24 +102,20 @@ template <typename Hit> void RemarkTexts::find(const TextPattern& p, Hit&& hit) 
     const size_t m = size_t(p.bytes.size());
     if (m == 0 || m_text.empty())
         return;
-    const char* base = m_text.data();
-    const size_t n = m_text.size();
-    size_t from = 0;
-    size_t text = 0; // the remark the search stands in
-    while (from + m <= n) {
-        const char* at = findBytes(base + from, n - from, p.bytes.constData(), m);
+    // A folded pattern holds no byte below 0x20, so a match lies within one text.
+    const char* from = m_text.data();
+    const char* const end = from + m_text.size();
+    Walk w;
+    while (size_t(end - from) >= m) {
+        const char* at = findBytes(from, size_t(end - from), p.bytes.constData(), m);
         if (!at)
             return;
-        const size_t pos = size_t(at - base);
-        // The remark holding the match: remarks are in order, so step forward.
-        while (text + 1 < m_start.size() && m_start[text + 1] <= pos)
-            ++text;
-        const size_t end = textEnd(text);
-        if (m_nr[text] >= 0 && p.boundariesHold(base + m_start[text], base + end, at)) {
-            hit(m_nr[text]);
-            from = end + 1; // once per remark
+        seek(at, w);
+        if (p.boundariesHold(w.text, w.end, at)) {
+            hit(w.nr);
+            from = w.end; // once per remark
         } else {
-            from = pos + 1;
+            from = at + 1;
         }
     }
 }

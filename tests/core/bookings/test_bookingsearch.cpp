@@ -5,7 +5,9 @@
 #include "testsupport.h"
 
 #include <QtTest>
+#include <map>
 #include <random>
+#include <set>
 
 using namespace Bookings;
 
@@ -423,6 +425,92 @@ private Q_SLOTS:
 
     // The remarks come with the copy: a search reads nothing from the book, not even the
     // first one.
+    // The block of remarks against a plain map of them, through additions in and out of
+    // number order (far apart, negative, the highest numbers), removals, a second part
+    // taken over and the removed ones given back.
+    void remarksFollowEveryChange() {
+        const char* const words[] = {"Hotel", "am", "See", "Zimmer 12", "M\xc3\xbcller", "STRASSE",
+                                     "\xc3\xa4pfel", "Kd-Nr. 0012", "1234567", "  \n", "caf\xc3\xa9"};
+        std::mt19937 rng(11);
+        auto remark = [&] {
+            QByteArray text;
+            for (int w = 0, n = 1 + int(rng() % 4); w < n; ++w)
+                text += QByteArray(words[rng() % std::size(words)]) + (rng() % 3 ? " " : "\n");
+            return text;
+        };
+        std::map<qint32, QString> plain;
+        auto addTo = [&](RemarkTexts& r, std::map<qint32, QString>& m, qint32 nr) {
+            const QByteArray text = remark();
+            r.add(nr, text.constData(), text.size());
+            if (const QString folded = foldForSearch(QString::fromUtf8(text)); !folded.isEmpty())
+                m[nr] = folded;
+        };
+        const TextPattern patterns[] = {TextPattern::of("hotel", true, true), TextPattern::of("12", false, false),
+                                        TextPattern::of("0012", false, false),
+                                        TextPattern::of("aepfel", true, true), TextPattern::of("mueller", true, true),
+                                        TextPattern::of("e", true, true), TextPattern::of("cafe", true, true),
+                                        TextPattern::of("see zimmer", true, true)};
+        auto check = [&](const RemarkTexts& r, const char* step) {
+            QCOMPARE(r.count(), int(plain.size()));
+            for (const TextPattern& p : patterns) {
+                std::set<qint32> hits, want;
+                r.find(p, [&](qint32 nr) { QVERIFY2(hits.insert(nr).second, step); });
+                for (const auto& [nr, text] : plain)
+                    if (p.in(text))
+                        want.insert(nr);
+                QVERIFY2(hits == want, qPrintable(QString(step) + ": " + QString::fromUtf8(p.bytes)));
+            }
+            for (const auto& [nr, text] : plain)
+                QCOMPARE(r.text(nr), text);
+        };
+
+        RemarkTexts remarks;
+        qint32 nr = 0;
+        for (int i = 0; i < 3000; ++i)
+            addTo(remarks, plain, nr += 1 + qint32(rng() % (i % 500 == 0 ? 100000 : 6)));
+        for (qint32 far : {-5, 0, std::numeric_limits<qint32>::max(), 7, std::numeric_limits<qint32>::min() + 1})
+            if (!plain.count(far))
+                addTo(remarks, plain, far);
+        check(remarks, "added");
+
+        std::vector<qint64> gone;
+        for (const auto& [n, text] : plain)
+            if (rng() % 3 == 0)
+                gone.push_back(n);
+        gone.push_back(424242424); // none
+        remarks.remove(gone);
+        for (qint64 n : gone)
+            plain.erase(qint32(n));
+        check(remarks, "removed");
+        // A changed remark: removed, then added again out of order.
+        const qint32 changed = plain.begin()->first;
+        remarks.remove({changed});
+        plain.erase(changed);
+        addTo(remarks, plain, changed);
+        check(remarks, "changed");
+
+        RemarkTexts upper;
+        std::map<qint32, QString> upperPlain;
+        for (qint32 n = nr + 10; n < nr + 3000; n += 2)
+            addTo(upper, upperPlain, n);
+        upper.remove({nr + 10, nr + 12});
+        upperPlain.erase(nr + 10);
+        upperPlain.erase(nr + 12);
+        remarks.append(std::move(upper));
+        plain.insert(upperPlain.begin(), upperPlain.end());
+        QCOMPARE(upper.count(), 0);
+        check(remarks, "appended");
+
+        const size_t before = remarks.bytes();
+        remarks.shrink();
+        QVERIFY(remarks.bytes() <= before);
+        check(remarks, "shrunk");
+
+        remarks.clear();
+        plain.clear();
+        check(remarks, "cleared");
+    }
+
     void remarksComeWithTheCopy() {
         TestHome home;
         Book book;
