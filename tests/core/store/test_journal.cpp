@@ -302,8 +302,9 @@ private slots:
         u = Journal::redo(b);
         QVERIFY2(u.done, qPrintable(u.refusal));
         QCOMPARE(dataRows(b), withoutBooking);
-        // New entries go on after the old numbers, under the same instance.
-        QCOMPARE(Journal::entries(b).last().id, 6);
+        // New entries go on after the old numbers and the upgrade's record, under the same
+        // instance.
+        QCOMPARE(Journal::entries(b).last().id, 7);
         QCOMPARE(Journal::entries(b).last().instance, Journal::entries(b).first().instance);
     }
 

@@ -478,7 +478,8 @@ private:
                               "Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                               "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
                               "Datenbankupdate 4.7 erfolgreich", "Datenbankupdate 4.8 erfolgreich",
-                              "Datenbankupdate 4.9 erfolgreich", "Datenbankupdate 5.0 erfolgreich"}));
+                              "Datenbankupdate 4.9 erfolgreich", "Datenbankupdate 5.0 erfolgreich",
+                              "Datenbankupdate 5.1 erfolgreich"}));
         QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(),
                  QString("03.10.2026"));
         // Every opening that upgrades keeps its own copy.
