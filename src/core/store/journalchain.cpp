@@ -1135,9 +1135,9 @@ QString Report::summary() const {
         return QStringLiteral("Dieses Buch führt noch keine Prüfsummen im Änderungsprotokoll; sie beginnen mit "
                               "dem nächsten Öffnen in dieser Version.");
     if (findings.isEmpty())
-        return QStringLiteral("Das Änderungsprotokoll ist vollständig und unverändert: %1 Einträge, und alle %2 "
+        return QStringLiteral("Das Änderungsprotokoll ist vollständig und unverändert: %1, und alle %2 "
                               "Datensätze des Buchs stimmen mit ihm überein.")
-            .arg(entries)
+            .arg(entries == 1 ? QStringLiteral("1 Eintrag") : QStringLiteral("%1 Einträge").arg(entries))
             .arg(rows);
     return findings.size() == 1
                ? QStringLiteral("Die Prüfung des Änderungsprotokolls hat eine Abweichung gefunden:")

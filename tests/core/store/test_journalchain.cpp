@@ -68,6 +68,12 @@ private slots:
         QVERIFY(r.rows > 3);
         QVERIFY(!seen.isEmpty());
         QVERIFY(r.summary().startsWith("Das Änderungsprotokoll ist vollständig und unverändert: 6 Einträge"));
+        // A new book holds one entry, and says so in the singular.
+        JournalChain::Report one;
+        one.entries = 1;
+        one.rows = 69;
+        QCOMPARE(one.summary(), QString("Das Änderungsprotokoll ist vollständig und unverändert: 1 Eintrag, und "
+                                        "alle 69 Datensätze des Buchs stimmen mit ihm überein."));
     }
 
     // Every kind of change behind the program's back is found, and named.
