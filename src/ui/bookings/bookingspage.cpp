@@ -24,7 +24,7 @@ using namespace Bookings;
 namespace {
 
 QColor background() {
-    return fromColourNumber(Settings::instance().hintergrundfarbe);
+    return fromColourNumber(Settings::instance().backgroundColour);
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void BookingsPage::followAppearance() {
 
 void BookingsPage::applyColours() {
     Appearance::paintBackground(m_grid, background());
-    m_grid->setAlternatingRowColors(Settings::instance().gitterlinien);
+    m_grid->setAlternatingRowColors(Settings::instance().gridLines);
     m_sumsPanel->applyColours();
     m_filterBar->applyColours();
     m_grid->viewport()->update();

@@ -226,8 +226,8 @@ void BookingsTab::hidden() {
     rememberCurrent();
     if (const GridRow row = currentRow(); row.valid) {
         const QString none = QStringLiteral("Keine Angabe");
-        Settings::instance().firma = row.company == none ? QString() : row.company;
-        Settings::instance().kostenstelle = row.costCentre == none ? QString() : row.costCentre;
+        Settings::instance().currentCompany = row.company == none ? QString() : row.company;
+        Settings::instance().currentCostCentre = row.costCentre == none ? QString() : row.costCentre;
     }
 }
 
