@@ -14,6 +14,7 @@
 #include "app/home.h"
 #include "app/settings.h"
 #include "bookings/bookingentry.h"
+#include "bookings/bookingstore.h"
 #include "categories/categories.h"
 #include "store/periodclosing.h"
 #include "ui/common/appearance.h"
@@ -566,6 +567,15 @@ void BookingDialog::saveBooking() {
     const auto amount = BookingEntry::signedAmount(amountField()->text(), m_amountBox->isIncome(), &error);
     if (!amount)
         return refuse(error);
+    // The names on screen become numbers once, here; the store takes only numbers.
+    std::optional<CategoryPair> category;
+    if (!manualFixed) {
+        const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
+        category = BookingStore::categoryByName(*m_book, mainItem ? mainItem->text() : QString(),
+                                                m_lists->chosenSubName(), &error);
+        if (!category)
+            return refuse(error);
+    }
 
     // The fill-up's summary becomes the remark.
     if (m_fuelLog->isOpen())
@@ -581,9 +591,8 @@ void BookingDialog::saveBooking() {
     if (manualFixed) {
         BookingEntry::insertFixedCost(*m_book, row, cc);
     } else {
-        const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
-        row.category = mainItem ? mainCategoryNumber(mainItem->text()) : 0;
-        row.subcategory = m_lists->chosenSubNumber(*m_book, row.category);
+        row.category = category->main;
+        row.subcategory = category->sub;
         row.receipt = m_receiptBox->isChecked();
         row.excludedFromEvaluation = m_noEvaluationBox->isChecked();
         if (!m_edit)
