@@ -53,7 +53,7 @@ void AnnualBookingsPanels::build(MainWindowContext& context) {
         // Another kind or direction: the tree lists what it has, and "alle" is computed.
         if (CategoryPanel* tree = m_context->categoryPanel()) {
             tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
-                                         Settings::instance().unterkatlesen);
+                                         Settings::instance().readSubcategoriesAlways);
             tree->readCategoryTree();
         }
         selectRoot();
@@ -173,7 +173,7 @@ void AnnualBookingsPanels::openEvaluation() {
         return;
     if (CategoryPanel* tree = m_context->categoryPanel()) {
         tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
-                                     Settings::instance().unterkatlesen);
+                                     Settings::instance().readSubcategoriesAlways);
         tree->readCategoryTree();
     }
     m_evaluation->setOpeningCaption(m_session->view().year);
