@@ -1,6 +1,6 @@
 #include "bookingform.h"
 
-#include "categories/categories.h"
+#include "bookings/bookingstore.h"
 #include "store/periodclosing.h"
 
 BookingForm::Checked BookingForm::check(Book& book, const Fields& f) {
@@ -37,9 +37,15 @@ BookingForm::Checked BookingForm::check(Book& book, const Fields& f) {
     row.card = f.card;
     row.amount = *amount;
     if (!f.manualFixedCost) {
-        // A fixed cost takes its categories from the cost centre and keeps neither option.
-        row.category = BookingEntry::mainNumber(book, f.main);
-        row.subcategory = f.sub.isEmpty() ? 1 : Categories::subNumberOf(book, f.sub, row.category);
+        // The names on screen become numbers once, here; the store takes only numbers. A
+        // fixed cost takes its categories from the cost centre and keeps neither option.
+        const auto category = BookingStore::categoryByName(book, f.main, f.sub, &error);
+        if (!category) {
+            out.refusal = error;
+            return out;
+        }
+        row.category = category->main;
+        row.subcategory = category->sub;
         row.receipt = f.receipt;
         row.excludedFromEvaluation = f.excludedFromEvaluation;
     }

@@ -64,6 +64,8 @@ private Q_SLOTS:
         // The empty amount is named before the closed period.
         QTest::newRow("closed and no amount") << "closed,amount" << "Es wurde noch keine Summe angegeben!";
         QTest::newRow("no number") << "garbage" << "";
+        // A main category deleted while the window was open.
+        QTest::newRow("main category gone") << "gone" << "Die Hauptkategorie \"Weg\" gibt es nicht mehr.";
     }
     void refusals() {
         QFETCH(QString, change);
@@ -83,6 +85,8 @@ private Q_SLOTS:
         }
         if (changes.contains("closed"))
             PeriodClosing::close(b, QDate(2027, 5, 31));
+        if (changes.contains("gone"))
+            f.main = QStringLiteral("Weg");
         if (changes.contains("garbage"))
             f.amount = QStringLiteral("zwölf");
         const auto c = BookingForm::check(b, f);
