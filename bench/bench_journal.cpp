@@ -17,7 +17,7 @@
 #include "notes/rtfwriter.h"
 #include "store/book.h"
 #include "store/journal.h"
-#include "store/journalchain.h"
+#include "store/journalcheck.h"
 #include "store/journalrecords.h"
 #include "store/query.h"
 #include "store/rawstatement.h"

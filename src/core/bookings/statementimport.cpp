@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
+#include "bookings/bookingstore.h"
 #include "bookings/statementreader.h"
 #include "bookings/statementtext.h"
 #include "store/engineerror.h"
@@ -206,7 +207,7 @@ void setImportCount(Book& book, qint64 importNr, int count) {
 
 // The booking of one statement line: reconciled, paid by card, with the check value of its
 // fields that tells later whether the user changed it.
-BookingEntry::Row importedBooking(const StatementLine& line, const Target& target, qint64 importNr) {
+NewBooking importedBooking(const StatementLine& line, const Target& target, qint64 importNr) {
     BookingEntry::Row row;
     row.date = line.bookingDate;
     row.amount = line.amount;
@@ -222,7 +223,21 @@ BookingEntry::Row importedBooking(const StatementLine& line, const Target& targe
     row.importCheck =
         checkValue(row.date, row.amount, row.income, row.receipt, 1, row.category, row.subcategory,
                    row.company, 1, row.info, row.excludedFromEvaluation, row.reconciled, row.card);
-    return row;
+    NewBooking b;
+    b.date = row.date;
+    b.amount = row.amount;
+    b.income = row.income;
+    b.category = {row.category, row.subcategory};
+    b.company = row.company;
+    b.info = row.info;
+    b.receipt = row.receipt;
+    b.excludedFromEvaluation = row.excludedFromEvaluation;
+    b.card = row.card;
+    b.reconciled = row.reconciled;
+    b.importKey = row.importKey;
+    b.importNr = row.importNr;
+    b.importCheck = row.importCheck;
+    return b;
 }
 
 QString importName(qsizetype bookings) {
@@ -247,6 +262,7 @@ ImportResult writeImport(Book& book, const Preview& preview) {
         result.importNr = insertImportRecord(book, preview);
 
         RawStatement known(book, "select 1 from Zahlungen_TB where Importschluessel = ?1");
+        BookingStore store(book);
         for (const PreviewLine& pl : preview.lines) {
             if (!pl.take)
                 continue;
@@ -265,8 +281,7 @@ ImportResult writeImport(Book& book, const Preview& preview) {
                 ++result.skipped;
                 continue;
             }
-            result.bookings << BookingEntry::insertBooking(
-                book, importedBooking(pl.line, *target, result.importNr));
+            result.bookings << store.insert(importedBooking(pl.line, *target, result.importNr));
             // A rule for the owner's own name would catch every line that names the owner.
             if (!preview.ownerKeys.contains(nameKey(pl.counterparty)))
                 rules.learn(pl.counterparty, pl.words, *target,

@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <atomic>
-#include <functional>
 
 // Tamper evidence for the change journal. Every entry of Protokoll_TB carries
 //  - Pruefsummen: a digest of each row it left behind (or the mark that it deleted the row),
@@ -16,8 +14,9 @@
 //  - Anker (purge entries only): which entries the purge removed and the Kette of the last one
 //    before each entry that stayed.
 // Where the chain begins, the digest of every row already in the book is recorded: for a new
-// book in Protokoll_Anfang, for a book upgraded to it in the upgrade's entry. check() then tells an entry that was removed, changed
-// or moved, and every row whose content differs from what the journal last recorded.
+// book in Protokoll_Anfang, for a book upgraded to it in the upgrade's entry. The check
+// (journalcheck.h) then tells an entry that was removed, changed or moved, and every row whose
+// content differs from what the journal last recorded.
 namespace JournalChain {
 
 // Whether the journal of the book (prefix: "" or an attached book's "name.") carries the chain.
@@ -53,30 +52,5 @@ struct PurgeRecord {
     QByteArray chainFrom;
 };
 PurgeRecord beforePurge(Book& book, const QList<qint64>& removed);
-
-struct Finding {
-    enum class Kind { EntryMissing, EntryChanged, EntryMoved, EntryAdded, RowChanged, RowAdded, RowDeleted };
-    Kind kind;
-    QString text;
-};
-
-struct Report {
-    QList<Finding> findings;
-    qint64 entries = 0;  // entries read
-    qint64 rows = 0;     // rows of the book compared
-    bool chained = true; // false: the book has no chain (not upgraded yet)
-    bool cancelled = false;
-    QString error; // could not be read
-    bool clean() const { return chained && !cancelled && error.isEmpty() && findings.isEmpty(); }
-    // The result in German, one finding a line.
-    QString text() const;
-    QString summary() const;
-};
-
-// Reads the book at path on connections of its own (two threads), never in a write transaction
-// and in short reads, so the program goes on writing meanwhile; a write during the check makes
-// it read again. progress(done, total) is called from the reading threads.
-Report check(const QString& path, const std::function<void(qint64, qint64)>& progress = {},
-             const std::atomic<bool>* cancel = nullptr);
 
 } // namespace JournalChain

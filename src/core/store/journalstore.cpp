@@ -5,6 +5,7 @@
 #include "booktables.h"
 #include "engineerror.h"
 #include "journalchain.h"
+#include "journalencoding.h"
 #include "rawstatement.h"
 
 #include <QFileInfo>
@@ -16,24 +17,6 @@
 namespace JournalStore {
 
 namespace {
-
-QVariant fromValue(sqlite3_value* v) {
-    if (!v)
-        return QVariant();
-    switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER:
-        return QVariant(qint64(sqlite3_value_int64(v)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_value_double(v));
-    case SQLITE_TEXT:
-        return QVariant(
-            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
-    default:
-        return QVariant(QMetaType::fromType<QString>()); // a stored NULL: valid, but null
-    }
-}
 
 void bindText(RawStatement& st, int i, const QString& text) {
     st.bind(i, text.toUtf8());
@@ -210,8 +193,8 @@ bool RowIterator::next(ChangedRow& row) {
             sqlite3changeset_old(m_it, c, &before);
         if (op != SQLITE_DELETE)
             sqlite3changeset_new(m_it, c, &after);
-        row.before << fromValue(before);
-        row.after << fromValue(after);
+        row.before << JournalEncoding::variantOf(before);
+        row.after << JournalEncoding::variantOf(after);
         if (pk[c])
             row.key << (op == SQLITE_INSERT ? row.after.last() : row.before.last());
     }

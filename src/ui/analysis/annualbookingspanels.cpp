@@ -53,7 +53,7 @@ void AnnualBookingsPanels::build(MainWindowContext& context) {
         // Another kind or direction: the tree lists what it has, and "alle" is computed.
         if (CategoryTreeAccess* tree = m_context->categoryPanel()) {
             tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
-                                         Settings::instance().unterkatlesen);
+                                         Settings::instance().readSubcategoriesAlways);
             tree->readCategoryTree();
         }
         selectRoot();
@@ -170,7 +170,7 @@ void AnnualBookingsPanels::openEvaluation() {
         return;
     if (CategoryTreeAccess* tree = m_context->categoryPanel()) {
         tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
-                                     Settings::instance().unterkatlesen);
+                                     Settings::instance().readSubcategoriesAlways);
         tree->readCategoryTree();
     }
     m_evaluation->setOpeningCaption(m_session->view().year);

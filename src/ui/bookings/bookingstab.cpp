@@ -39,7 +39,7 @@ using namespace Bookings;
 namespace {
 
 QColor background() {
-    return fromColourNumber(Settings::instance().hintergrundfarbe);
+    return fromColourNumber(Settings::instance().backgroundColour);
 }
 
 } // namespace
@@ -375,8 +375,8 @@ void BookingsTab::hidden() {
     rememberCurrent();
     if (const GridRow row = currentRow(); row.valid) {
         const QString none = QStringLiteral("Keine Angabe");
-        Settings::instance().firma = row.company == none ? QString() : row.company;
-        Settings::instance().kostenstelle = row.costCentre == none ? QString() : row.costCentre;
+        Settings::instance().currentCompany = row.company == none ? QString() : row.company;
+        Settings::instance().currentCostCentre = row.costCentre == none ? QString() : row.costCentre;
     }
 }
 
@@ -389,7 +389,7 @@ void BookingsTab::shown() {
 
 void BookingsTab::applyColours() {
     Appearance::paintBackground(m_grid, background());
-    m_grid->setAlternatingRowColors(Settings::instance().gitterlinien);
+    m_grid->setAlternatingRowColors(Settings::instance().gridLines);
     m_sumsPanel->applyColours();
     m_filterBar->applyColours();
     m_grid->viewport()->update();

@@ -279,7 +279,7 @@ void CostCentresTab::fillList() {
     m_list->addItems(names);
     m_filling = false;
     updateStatus();
-    showCostCentre(CostCentres::currentAfterRefill(names, Settings::instance().kostenstelle));
+    showCostCentre(CostCentres::currentAfterRefill(names, Settings::instance().currentCostCentre));
 }
 
 void CostCentresTab::updateStatus() {
@@ -304,13 +304,13 @@ void CostCentresTab::showCostCentre(const QString& name) {
     m_list->setCurrentRow(row);
     m_filling = false;
     if (!name.isEmpty())
-        Settings::instance().kostenstelle = name;
+        Settings::instance().currentCostCentre = name;
     showDetails(name.isEmpty() ? std::nullopt : CostCentres::find(*book(), name));
 }
 
 void CostCentresTab::goToCostCentre(const QString& name) {
     if (!name.isEmpty())
-        Settings::instance().kostenstelle = name;
+        Settings::instance().currentCostCentre = name;
     if (!m_context)
         return;
     if (isCurrentTab()) {
@@ -395,7 +395,7 @@ void CostCentresTab::refresh() {
 // ---- commands --------------------------------------------------------------------------------
 
 void CostCentresTab::showAfterChange(const QString& name) {
-    Settings::instance().kostenstelle = name;
+    Settings::instance().currentCostCentre = name;
     rebuildTree();
     m_filter = CostCentres::ListFilter();
     fillList();

@@ -47,6 +47,6 @@ void MainPasswordLock::setUnlocked(bool on) {
 void MainPasswordLock::updateIndicator() {
     QPalette p = m_indicator->palette();
     p.setColor(QPalette::Window,
-               m_unlocked ? fromColourNumber(Settings::instance().tastenfarbe) : QColor(255, 0, 0));
+               m_unlocked ? fromColourNumber(Settings::instance().directionSwitchColour) : QColor(255, 0, 0));
     m_indicator->setPalette(p);
 }

@@ -167,7 +167,7 @@ void RegistersTab::applyColours() {
 }
 
 QString RegistersTab::currentRegister() const {
-    return Settings::instance().aktuellesregister;
+    return Settings::instance().currentRegister;
 }
 
 std::optional<qint64> RegistersTab::registerNumber() const {
@@ -228,7 +228,7 @@ void RegistersTab::refreshEntries(qint64 select) {
 }
 
 void RegistersTab::chooseRegister(const QString& name) {
-    Settings::instance().aktuellesregister = name;
+    Settings::instance().currentRegister = name;
     refreshEntries();
 }
 

@@ -199,15 +199,15 @@ void NotesTab::build(MainWindowContext& context) {
     // "Standard Wiederherstellen" with presets: the two switches follow at once.
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
         const Settings& s = Settings::instance();
-        m_listPanel->showSwitches(s.manuellefolge, s.autozettelsichern);
+        m_listPanel->showSwitches(s.sheetsManualOrder, s.sheetsSaveAutomatically);
     });
 }
 
 void NotesTab::applySettings() {
     const Settings& s = Settings::instance();
-    m_sheet->setPosition(s.letztesblatt > 0 ? s.letztesblatt : 1);
-    m_listPanel->showSwitches(s.manuellefolge, s.autozettelsichern);
-    m_toolbar->showTypingDefaults(s.letzteschrift, s.letzteschriftgr);
+    m_sheet->setPosition(s.lastSheet > 0 ? s.lastSheet : 1);
+    m_listPanel->showSwitches(s.sheetsManualOrder, s.sheetsSaveAutomatically);
+    m_toolbar->showTypingDefaults(s.lastFontFamily, s.lastFontSize);
 }
 
 void NotesTab::bookOpened() {
@@ -252,7 +252,7 @@ void NotesTab::showSheet(qint64 id) {
         if (const std::optional<NoteSheets::Sheet> sheet = NoteSheets::load(m_session->book(), id)) {
             leaveSheet();
             m_sheet->setPosition(sheet->position);
-            Settings::instance().letztesblatt = sheet->position;
+            Settings::instance().lastSheet = sheet->position;
             loadList(true);
         }
     }
@@ -271,7 +271,7 @@ bool NotesTab::bookOpen() const {
 }
 
 QString NotesTab::styleName() const {
-    const QString style = Settings::instance().fdefaultStyleName;
+    const QString style = Settings::instance().styleName;
     return style.isEmpty() ? QStringLiteral("Amakrits") : style;
 }
 
@@ -284,7 +284,7 @@ void NotesTab::loadList(bool reloadSheet) {
     }
     SheetList* list = m_listPanel->list();
     const QVector<NoteSheets::Entry> entries =
-        NoteSheets::list(m_session->book(), !Settings::instance().manuellefolge);
+        NoteSheets::list(m_session->book(), !Settings::instance().sheetsManualOrder);
     {
         const QScopedValueRollback filling(m_filling, true);
         list->clear();
@@ -307,7 +307,7 @@ void NotesTab::loadList(bool reloadSheet) {
         return;
     }
     m_sheet->setPosition(list->item(row)->data(SheetList::PositionRole).toInt());
-    Settings::instance().letztesblatt = m_sheet->position();
+    Settings::instance().lastSheet = m_sheet->position();
     {
         const QScopedValueRollback filling(m_filling, true);
         list->setCurrentRow(row);
@@ -463,7 +463,7 @@ void NotesTab::deleteSheet() {
     m_listPanel->untickDragging();
     leaveSheet();
     Book& book = m_session->book();
-    const bool alphabetical = !Settings::instance().manuellefolge;
+    const bool alphabetical = !Settings::instance().sheetsManualOrder;
     const qint64 id = list->idAt(row);
     const QString refusal = NoteSheets::deleteRefusal(book, id, alphabetical);
     if (!refusal.isEmpty()) {
@@ -484,23 +484,23 @@ void NotesTab::deleteSheet() {
 }
 
 void NotesTab::afterMove(int from, int to) {
-    if (!bookOpen() || !Settings::instance().manuellefolge)
+    if (!bookOpen() || !Settings::instance().sheetsManualOrder)
         return;
     if (NoteSheets::move(m_session->book(), from + 1, to + 1))
         loadList(false);
 }
 
 void NotesTab::setManualOrder(bool manual) {
-    Settings::instance().manuellefolge = manual;
-    m_listPanel->showSwitches(manual, Settings::instance().autozettelsichern);
+    Settings::instance().sheetsManualOrder = manual;
+    m_listPanel->showSwitches(manual, Settings::instance().sheetsSaveAutomatically);
     if (!manual)
         m_listPanel->untickDragging();
     loadList(false);
 }
 
 void NotesTab::setAutoSave(bool on) {
-    Settings::instance().autozettelsichern = on;
-    m_listPanel->showSwitches(Settings::instance().manuellefolge, on);
+    Settings::instance().sheetsSaveAutomatically = on;
+    m_listPanel->showSwitches(Settings::instance().sheetsManualOrder, on);
 }
 
 // ---- files and addresses ----------------------------------------------------------------

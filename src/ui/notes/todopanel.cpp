@@ -91,7 +91,7 @@ void TodoPanel::build(MainWindowContext& context) {
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
         updateHeading();
         if (m_menuAction)
-            m_menuAction->setChecked(Settings::instance().todoAutomatischSpeichern);
+            m_menuAction->setChecked(Settings::instance().todoSaveAutomatically);
     });
     // The colour settings panel covers the heading; the list gives up its scroll bar meanwhile.
     connect(&context.links(), &PartLinks::designPanelShown, this, [this](bool shown) {
@@ -208,7 +208,7 @@ void TodoPanel::setUnsaved(bool unsaved) {
 }
 
 void TodoPanel::updateHeading() {
-    m_heading->setText(TodoList::heading(Settings::instance().todoAutomatischSpeichern));
+    m_heading->setText(TodoList::heading(Settings::instance().todoSaveAutomatically));
 }
 
 void TodoPanel::focusTree() {
@@ -219,7 +219,7 @@ void TodoPanel::focusTree() {
 void TodoPanel::leave() {
     if (!m_unsaved)
         return;
-    if (Settings::instance().todoAutomatischSpeichern || Messages::confirm(TodoList::leaveQuestion()))
+    if (Settings::instance().todoSaveAutomatically || Messages::confirm(TodoList::leaveQuestion()))
         store();
     else
         reload();
@@ -238,12 +238,12 @@ void TodoPanel::cancel() {
 }
 
 void TodoPanel::toggleAutoSave() {
-    setAutoSave(!Settings::instance().todoAutomatischSpeichern);
-    Messages::information(TodoList::autoSaveMessage(Settings::instance().todoAutomatischSpeichern));
+    setAutoSave(!Settings::instance().todoSaveAutomatically);
+    Messages::information(TodoList::autoSaveMessage(Settings::instance().todoSaveAutomatically));
 }
 
 void TodoPanel::setAutoSave(bool on) {
-    Settings::instance().todoAutomatischSpeichern = on;
+    Settings::instance().todoSaveAutomatically = on;
     if (m_menuAction)
         m_menuAction->setChecked(on);
     updateHeading();

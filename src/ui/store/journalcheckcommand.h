@@ -6,7 +6,7 @@
 // was not checked that day, the same check runs in the background with its progress in the
 // status bar; only what it finds is shown. The findings are listed in JournalCheckDialog.
 
-#include "store/journalchain.h"
+#include "store/journalcheck.h"
 #include "ui/common/mainpart.h"
 
 #include <QDate>

@@ -64,7 +64,7 @@ void BankBlock::passwordEdited(const QString& text) {
 void BankBlock::updateIndicator() {
     QPalette p = m_indicator->palette();
     p.setColor(QPalette::Window,
-               m_unlocked ? fromColourNumber(Settings::instance().tastenfarbe) : QColor(255, 0, 0));
+               m_unlocked ? fromColourNumber(Settings::instance().directionSwitchColour) : QColor(255, 0, 0));
     m_indicator->setPalette(p);
 }
 

@@ -75,7 +75,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : MainPart(parent, Qt::Tool)
     outer->addLayout(columns, 1);
     buildFooter(outer);
 
-    setDecimals(Settings::instance().kommastellen);
+    setDecimals(Settings::instance().calculatorDecimals);
     applyWidth();
 }
 
@@ -270,9 +270,9 @@ void CalculatorWindow::bookingWindowShown() {
     belongTo(m_bookingWindow);
     const Settings& s = Settings::instance();
     if (!isVisible()) {
-        if (s.rechnerauto)
+        if (s.calculatorAuto)
             showCalculator();
-    } else if (s.rechnerAnheften) {
+    } else if (s.calculatorPinned) {
         placeAt(dockedPosition());
     }
 }
@@ -288,7 +288,7 @@ QPoint CalculatorWindow::dockedPosition() const {
         return pos();
     const Settings& s = Settings::instance();
     return m_bookingWindow->pos() -
-           QPoint(s.anheftenRechnerleft + (m_extended ? kExtendedShift : 0), s.anheftenRechnertop);
+           QPoint(s.calculatorPinnedLeft + (m_extended ? kExtendedShift : 0), s.calculatorPinnedTop);
 }
 
 void CalculatorWindow::toggle() {
@@ -307,11 +307,11 @@ void CalculatorWindow::showCalculator() {
     if (bookingWindowOpen())
         belongTo(m_bookingWindow);
     const Settings& s = Settings::instance();
-    setDecimals(s.kommastellen);
-    m_extended = s.rechnererweitert;
+    setDecimals(s.calculatorDecimals);
+    m_extended = s.calculatorExtended;
     applyWidth();
-    placeAt(bookingWindowOpen() && s.rechnerAnheften ? dockedPosition()
-                                                     : QPoint(s.rechnerleft, s.rechnertop));
+    placeAt(bookingWindowOpen() && s.calculatorPinned ? dockedPosition()
+                                                     : QPoint(s.calculatorLeft, s.calculatorTop));
     show();
     raise();
     activateWindow();
@@ -323,7 +323,7 @@ void CalculatorWindow::bookingButtonClicked() {
         showCalculator();
         return;
     }
-    if (Settings::instance().rechnerAnheften && bookingWindowOpen()) {
+    if (Settings::instance().calculatorPinned && bookingWindowOpen()) {
         const QPoint before = pos();
         placeAt(dockedPosition());
         if (pos() != before)
@@ -355,12 +355,13 @@ void CalculatorWindow::saveDockingOffset() {
         return;
     Settings& s = Settings::instance();
     // Kept for the simple view, so that docking the wider view goes to the same right edge.
-    s.anheftenRechnerleft = m_bookingWindow->x() - x() - (m_extended ? kExtendedShift : 0);
-    s.anheftenRechnertop = m_bookingWindow->y() - y();
-    s.writeNow(Home::settingsFile(), {Settings::Key::anheftenRechnerleft, Settings::Key::anheftenRechnertop});
+    s.calculatorPinnedLeft = m_bookingWindow->x() - x() - (m_extended ? kExtendedShift : 0);
+    s.calculatorPinnedTop = m_bookingWindow->y() - y();
+    s.writeNow(Home::settingsFile(),
+               {Settings::Key::calculatorPinnedLeft, Settings::Key::calculatorPinnedTop});
     Messages::information(QStringLiteral("Links: %1 / Oben: %2 gespeichert!")
-                              .arg(s.anheftenRechnerleft)
-                              .arg(s.anheftenRechnertop));
+                              .arg(s.calculatorPinnedLeft)
+                              .arg(s.calculatorPinnedTop));
 }
 
 // ---- placing ------------------------------------------------------------------------------
@@ -422,7 +423,7 @@ void CalculatorWindow::setExtended(bool on) {
     }
     if (!isVisible())
         return;
-    placeAt(bookingWindowOpen() && Settings::instance().rechnerAnheften ? dockedPosition() : pos());
+    placeAt(bookingWindowOpen() && Settings::instance().calculatorPinned ? dockedPosition() : pos());
 }
 
 void CalculatorWindow::setDecimals(int decimals) {
@@ -437,12 +438,13 @@ void CalculatorWindow::setDecimals(int decimals) {
 void CalculatorWindow::closeEvent(QCloseEvent* e) {
     if (isVisible()) {
         Settings& s = Settings::instance();
-        s.rechnerleft = x();
-        s.rechnertop = y();
-        s.kommastellen = m_calc.decimals();
-        s.rechnererweitert = m_extended;
-        s.writeNow(Home::settingsFile(), {Settings::Key::rechnerleft, Settings::Key::rechnertop,
-                                          Settings::Key::kommastellen, Settings::Key::rechnererweitert});
+        s.calculatorLeft = x();
+        s.calculatorTop = y();
+        s.calculatorDecimals = m_calc.decimals();
+        s.calculatorExtended = m_extended;
+        s.writeNow(Home::settingsFile(),
+                   {Settings::Key::calculatorLeft, Settings::Key::calculatorTop,
+                    Settings::Key::calculatorDecimals, Settings::Key::calculatorExtended});
     }
     QWidget::closeEvent(e);
 }
@@ -543,7 +545,7 @@ bool CalculatorWindow::eventFilter(QObject* watched, QEvent* e) {
             bookingWindowShown();
         else if (e->type() == QEvent::Hide)
             bookingWindowHidden();
-        else if (e->type() == QEvent::Move && isVisible() && Settings::instance().rechnerAnheften)
+        else if (e->type() == QEvent::Move && isVisible() && Settings::instance().calculatorPinned)
             placeAt(dockedPosition());
         return false;
     }

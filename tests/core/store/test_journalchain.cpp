@@ -2,7 +2,7 @@
 #include "bookings/bookingentry.h"
 #include "store/book.h"
 #include "store/journal.h"
-#include "store/journalchain.h"
+#include "store/journalcheck.h"
 #include "store/periodclosing.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -206,6 +206,37 @@ private slots:
         QCOMPARE(kinds(r), QList<int>{int(Finding::Kind::RowChanged)});
         QCOMPARE(r.findings.first().text,
                  QString("Buchung Nr. 1: laut Protokoll −12,34 €, im Buch −1,00 € – außerhalb des Programms geändert"));
+    }
+
+    // A book whose chain an earlier build wrote (undo, redo, a closed period and a purge among
+    // its entries) still checks clean, and the entries written now follow it: the encoding of
+    // rows and entries stays byte for byte what books already hold.
+    void chainOfAnEarlierBuildHolds() {
+        TestHome home;
+        const QString path = home.file("kette.mdb");
+        QVERIFY(QFile::copy(QStringLiteral(TW_FIXTURES "/chainedbook.mdb"), path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        JournalChain::Report r = JournalChain::check(path);
+        QVERIFY2(r.clean(), qPrintable(r.text()));
+        QCOMPARE(r.entries, 8);
+        {
+            Book b;
+            QVERIFY(b.open(path));
+            BookSchema::ensure(b, false, settingsPasswords());
+            Clock::setFixed(QDateTime(QDate(2027, 6, 2), QTime(10, 0)));
+            BookingEntry::insertBooking(b, booking({2027, 6, 2}, -8.5));
+            BookingEntry::updateBooking(b, 4, booking({2027, 4, 4}, -4.5, QString()));
+        }
+        r = JournalChain::check(path);
+        QVERIFY2(r.clean(), qPrintable(r.text()));
+        QCOMPARE(r.entries, 10);
+        // A value the journal recorded against one emptied behind the program's back.
+        writeBehindTheProgram(path, {"update Zahlungen_TB set Infos = null where Nr = 2"});
+        r = JournalChain::check(path);
+        QCOMPARE(kinds(r), QList<int>{int(Finding::Kind::RowChanged)});
+        QCOMPARE(r.findings.first().text,
+                 QString("Buchung Nr. 2: Bemerkung laut Protokoll „Kino“, im Buch leer – "
+                         "außerhalb des Programms geändert"));
     }
 };
 

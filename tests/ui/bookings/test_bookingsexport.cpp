@@ -114,7 +114,7 @@ private Q_SLOTS:
                                              "EC / Visa", "", "Auto", "Tanken", "x", "", "", "", kRemark}));
         QCOMPARE(records.at(3).mid(2, 3), QStringList({"-80,50", "", "x"}));
         QCOMPARE(records.at(3).mid(8), QStringList({"Stadtwerke", "Strom", "K-1", ""}));
-        QCOMPARE(Settings::instance().exportordner, s.home.file("export"));
+        QCOMPARE(Settings::instance().exportFolder, s.home.file("export"));
 
         // The workbook: the same rows; the folder and the character set are remembered.
         s.home.messages().clear();
@@ -135,7 +135,7 @@ private Q_SLOTS:
         s.tab->exportRows(false);
         QVERIFY(readBytes(s.answer).contains("Rechnung; \"\"Kaminkehrer\"\"\nzweite Zeile"));
         QVERIFY(!readBytes(s.answer).startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(Settings::instance().exportzeichensatz, QString("Windows-1252"));
+        QCOMPARE(Settings::instance().exportCsvEncoding, QString("Windows-1252"));
         s.answerFilter.clear();
         s.tab->exportRows(false);
         QCOMPARE(s.offeredFilter, BookingsExporter::csvFilter(true));
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(s.tab->model()->rowCount(), 60);
         QCOMPARE(s.tab->filterText(), QString("Filter: nur Datensätze Ohne Abgleich"));
 
-        Settings::instance().druckvorschau = false;
+        Settings::instance().printPreview = false;
         const QString pdf = s.home.file("liste.pdf");
         ReportPrinter::printersAvailable = [] { return false; };
         ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return pdf; };
@@ -249,7 +249,7 @@ private Q_SLOTS:
         QVERIFY(s.home.messages().texts().first().startsWith("Die Datei \"" + s.answer +
                                                              "\" konnte nicht geschrieben werden"));
         QVERIFY(!QFileInfo::exists(s.home.file("leer.csv")));
-        QVERIFY(Settings::instance().exportordner.isEmpty());
+        QVERIFY(Settings::instance().exportFolder.isEmpty());
     }
 };
 

@@ -194,7 +194,7 @@ private Q_SLOTS:
         s.fx.book.noteChanged(BookChange::Bookings);
         QVERIFY(waitForBookings(s.fx.session));
         s.child<QCheckBox>("SchalterNurAbgeglichene")->setChecked(true);
-        QVERIFY(Settings::instance().nurabgeglichene);
+        QVERIFY(Settings::instance().sumsReconciledOnly);
         QCOMPARE(s.field("EditSaldo"), eurText("-200,00"));
         QVERIFY(s.child<QLineEdit>("EditSaldo")->styleSheet().contains(QColor(255, 164, 164).name()));
         QCOMPARE(s.field("LabelEinnahmenZahl"), QString("(0 von 1 Einnahmen)"));

@@ -93,7 +93,7 @@ const QList<Entry>& dialogs() {
         {"BackupDialog",
          [] {
              // With a folder set the dialog asks for none as it opens.
-             Settings::instance().sicherungspfad = QDir::tempPath();
+             Settings::instance().backupFolder = QDir::tempPath();
              auto* d = new BackupDialog;
              d->chooseFolder = nullptr;
              return d;

@@ -117,7 +117,7 @@ private Q_SLOTS:
         // The second list entry is position 5; the choice is kept for the next start.
         f.panel->list()->setCurrentIndex(1);
         Q_EMIT f.panel->list()->activated(1);
-        QCOMPARE(Settings::instance().schnellposi, 1);
+        QCOMPARE(Settings::instance().quickStartIndex, 1);
         QTest::mouseClick(f.panel->listStartButton(), Qt::LeftButton);
         QCOMPARE(f.home.shell().commands, (QList<QStringList>{{f.program}}));
         f.panel->refill();
