@@ -170,12 +170,6 @@ bool BookingStore::remove(qint64 nr) {
     return q.exec() > 0;
 }
 
-int BookingStore::removeImport(qint64 importNr) {
-    Query d(m_book, QStringLiteral("delete from Zahlungen_TB where Import_id = :Import_id"));
-    d.bind(QStringLiteral("Import_id"), importNr);
-    return d.exec();
-}
-
 QList<qint64> BookingStore::removeCostCentreFrom(qint64 costCentreNr, const QDate& from) {
     const QString where = QStringLiteral(
         " Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and Kundennummer_id = :Kundennummer_id");

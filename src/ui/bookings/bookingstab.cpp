@@ -2,27 +2,26 @@
 
 #include "analysis/bookingfigures.h"
 
-#include "app/clock.h"
 #include "app/settings.h"
 #include "bookingdetails.h"
 #include "bookingscommands.h"
 #include "bookingsfilterbar.h"
 #include "bookingsgrid.h"
+#include "bookingslinks.h"
 #include "bookingsmodel.h"
 #include "bookingsoutput.h"
 #include "bookingspage.h"
 #include "bookingsrefresh.h"
 #include "bookingsrowfields.h"
 #include "gridsearch.h"
-#include "periodbar.h"
 #include "searchbar.h"
 #include "session/booksession.h"
 #include "store/book.h"
 #include "sumspanel.h"
-#include "ui/calendar/calendarpanel.h"
-#include "ui/categories/categorypanel.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/documentbox.h"
 #include "ui/common/messages.h"
+#include "ui/common/periodbar.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -450,34 +449,18 @@ void BookingsTab::build(MainWindowContext& context) {
     if (PeriodBar* bar = context.periodBar())
         attachPeriodBar(bar);
     m_commands->build(context);
-    for (Command c :
-         {Command::Book, Command::Edit, Command::Delete, Command::Reconcile, Command::ReconcileRange,
-          Command::Reverse})
+    for (Command c : {Command::Book, Command::Edit, Command::Delete, Command::Reconcile,
+                      Command::ReconcileRange, Command::Reverse})
         setCommandEnabled(c, true);
     connect(this, &BookingsTab::commandRequested, m_commands, &BookingsCommands::run);
     connect(this, &BookingsTab::reconcileRequested, m_commands, &BookingsCommands::toggleReconciled);
-    connect(this, &BookingsTab::openHomepage, &context,
-            [&context](const QString& address) { context.openAddress(address); });
     if (m_tree) {
         connect(this, &BookingsTab::watchConfigureRequested, this,
                 [this](int slot) { m_tree->manageCategories(slot); });
-        connect(m_tree, &CategoryPanel::categoryDialogClosed, this, [this] { m_preview->clearHighlight(); });
+        connect(m_tree, &CategoryTreeAccess::categoryDialogClosed, this,
+                [this] { m_preview->clearHighlight(); });
     }
-    // The calendar's double click: the day filter's date becomes today, then the period's reset.
-    if (auto* calendar = context.find<CalendarPanel>())
-        connect(calendar, &CalendarPanel::todayRequested, this, [this] {
-            setDayDate(Clock::today());
-            if (m_periodBar)
-                m_periodBar->reset();
-        });
-    // The book list: a transfer needs a second book; a book chosen there opens on this tab.
-    connect(&context, &MainWindowContext::bookCountChanged, this,
-            [this](int books) { setCommandEnabled(Command::Transfer, books >= 2); });
-    connect(&context, &MainWindowContext::bookSwitching, this, [this] {
-        m_context->showTab(objectName());
-        rememberBooking(0);
-        m_filterBar->pressAllKinds();
-    });
+    BookingsLinks::connect(this, context);
     m_output->placeMenuEntries(context);
 }
 

@@ -36,7 +36,7 @@ class BookingsRowFields;
 class BookingsFilterBar;
 class BookingDetailsPanel;
 class BookingsGrid;
-class CategoryPanel;
+class CategoryTreeAccess;
 class PeriodBar;
 class PreviewPanel;
 class QMenu;
@@ -45,7 +45,7 @@ class GridSearch;
 class SearchBar;
 class SumsPanel;
 
-class BookingsTab : public MainPart {
+class BookingsTab : public MainPart, public CoverHost {
     Q_OBJECT
 public:
     // Popup commands that other parts of the program carry out.
@@ -92,9 +92,10 @@ public:
     void showBookings(bool allCategories);
     // A panel shown in place of the grid, the details and the sums (the yearly sums, the
     // fixed-cost evaluation); the view is not rebuilt while one covers it.
-    void showCover(QWidget* panel);
-    void hideCover();
-    QWidget* cover() const;
+    void showCover(QWidget* panel) override;
+    void hideCover() override;
+    QWidget* cover() const override;
+    MainPart* coveredTab() override { return this; }
     void setCommandEnabled(Command command, bool enabled);
 
     // The booking under the cursor (0 / an invalid row with none).
@@ -177,7 +178,7 @@ private:
 
     BookSession* m_session = nullptr;
     MainWindowContext* m_context = nullptr;
-    CategoryPanel* m_tree = nullptr;
+    CategoryTreeAccess* m_tree = nullptr;
     BookingsRefresh* m_refresh = nullptr;
     BookingsRowFields* m_rowFields = nullptr;
     PeriodBar* m_periodBar = nullptr;
