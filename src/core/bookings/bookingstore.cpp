@@ -200,18 +200,6 @@ bool BookingStore::remove(qint64 nr) {
     return q.exec() > 0;
 }
 
-int BookingStore::removeImport(qint64 importNr) {
-    if (hasPartTable()) {
-        Query parts(m_book, QStringLiteral("delete from Splitbuchungen_TB where Zahlungs_Nr in (select Nr from "
-                                           "Zahlungen_TB where Import_id = :Import_id)"));
-        parts.bind(QStringLiteral("Import_id"), importNr);
-        parts.exec();
-    }
-    Query d(m_book, QStringLiteral("delete from Zahlungen_TB where Import_id = :Import_id"));
-    d.bind(QStringLiteral("Import_id"), importNr);
-    return d.exec();
-}
-
 QList<qint64> BookingStore::removeCostCentreFrom(qint64 costCentreNr, const QDate& from) {
     const QString where = QStringLiteral(
         " Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and Kundennummer_id = :Kundennummer_id");

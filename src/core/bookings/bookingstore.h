@@ -89,8 +89,6 @@ public:
     // False when there is no such booking.
     bool change(qint64 nr, const ChangedBooking& booking);
     bool remove(qint64 nr);
-    // Every booking of one statement import; returns how many.
-    int removeImport(qint64 importNr);
     // The bookings of a cost centre on and after a day; returns their numbers.
     QList<qint64> removeCostCentreFrom(qint64 costCentreNr, const QDate& from);
     // Gives the bookings other categories; returns how many rows changed.

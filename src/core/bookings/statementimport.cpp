@@ -336,37 +336,49 @@ ImportRecord importRecord(Book& book, qint64 importNr) {
     return r;
 }
 
-bool undoImport(Book& book, qint64 importNr, QString* error) {
-    auto refuse = [&](const QString& text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    try {
-        Operation op(book, QStringLiteral("Import zurückgenommen"), OperationKind::Import);
-        const ImportRecord r = importRecord(book, importNr);
-        if (r.nr == 0)
-            return refuse(QStringLiteral("Diesen Import gibt es nicht mehr."));
-        op.setName(QStringLiteral("Import vom %1 zurückgenommen")
-                       .arg(r.time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
-        if (r.changed > 0)
-            return refuse(
-                QStringLiteral("Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen %3 "
-                               "seitdem geändert.")
-                    .arg(r.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
-                    .arg(r.changed)
-                    .arg(r.changed == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden")));
-        const ImportState s = importState(book, importNr);
-        BookingStore(book).removeImport(importNr);
-        removeRulesOfImport(book, importNr);
-        Query h(book, QStringLiteral("delete from Importe_TB where ImportNr = :ImportNr"));
-        h.bind(QStringLiteral("ImportNr"), importNr);
-        h.exec();
-        op.commit();
-    } catch (const DbError& e) {
-        return refuse(e.message());
+QString undoRefusal(const ImportRecord& record) {
+    if (record.nr == 0)
+        return QStringLiteral("Diesen Import gibt es nicht mehr.");
+    if (record.changed > 0)
+        return QStringLiteral("Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen %3 "
+                              "seitdem geändert.")
+            .arg(record.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+            .arg(record.changed)
+            .arg(record.changed == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
+    return QString();
+}
+
+qint64 journalEntry(Book& book, qint64 importNr) {
+    JournalFilter filter;
+    filter.kind = OperationKind::Import;
+    const QList<JournalEntry> entries = Journal::entries(book, filter);
+    const QString key = QString::number(importNr);
+    // The newest first: an import is mostly taken back soon after.
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        if (it->undoneBy != 0)
+            continue;
+        for (const JournalRow& row : Journal::rows(book, it->id))
+            if (row.change == JournalRow::Inserted && row.key == key &&
+                row.table.compare(QLatin1String("Importe_TB"), Qt::CaseInsensitive) == 0)
+                return it->id;
     }
-    return true;
+    return 0;
+}
+
+UndoOutcome takeBack(Book& book, qint64 importNr) {
+    const ImportRecord record = importRecord(book, importNr);
+    UndoOutcome refused;
+    refused.refusal = undoRefusal(record);
+    if (!refused.refusal.isEmpty())
+        return refused;
+    const qint64 entry = journalEntry(book, importNr);
+    if (entry == 0) {
+        refused.refusal = QStringLiteral("Der Import vom %1 steht nicht mehr im Änderungsprotokoll und kann "
+                                         "nicht zurückgenommen werden.")
+                              .arg(record.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        return refused;
+    }
+    return Journal::undoEntry(book, entry);
 }
 
 QList<CsvProfile> csvProfiles(Book& book) {

@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "booklistcontroller.h"
 #include "maintabs.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 

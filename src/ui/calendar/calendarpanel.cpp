@@ -4,12 +4,12 @@
 #include "app/settings.h"
 #include "calendar/eventmarks.h"
 #include "calendar/monthsheet.h"
-#include "calendarcolours.h"
-#include "calendargrid.h"
 #include "holidaylist.h"
 #include "holidayoptionsdialog.h"
 #include "store/book.h"
 #include "ui/common/appearance.h"
+#include "ui/common/calendarcolours.h"
+#include "ui/common/calendargrid.h"
 #include "ui/common/messages.h"
 
 #include <QAction>
@@ -66,7 +66,7 @@ void setCaptionWidth(QPushButton* b, const QString& text, int wanted) {
 } // namespace
 
 CalendarPanel::CalendarPanel(QWidget* parent)
-    : MainPart(parent), m_year(Clock::today().year()), m_month(Clock::today().month()) {
+    : CalendarView(parent), m_year(Clock::today().year()), m_month(Clock::today().month()) {
     setObjectName(QStringLiteral("CalendarPanel"));
     QHBoxLayout* header = buildHeader();
     m_grid = new CalendarGrid(this);

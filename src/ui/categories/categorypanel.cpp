@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
+CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : CategoryTreeAccess(parent), m_session(session) {
     setObjectName(QStringLiteral("CategoryPanel"));
     buildParts();
     m_dialog = new CategoryDialog(this);

@@ -8,12 +8,10 @@
 #include "contractgrid.h"
 #include "contractwidgets.h"
 #include "listnavigator.h"
-#include "ui/bookings/bookingstab.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
-#include "ui/utilities/bankpanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -169,14 +167,16 @@ void CompaniesTab::build(MainWindowContext& context) {
     });
     setBrowserOpener([&context](const QString& address) { context.openAddress(address); });
     // "Gehe zu: <Firma>" of the bookings.
-    if (auto* bookings = context.find<BookingsTab>())
-        connect(bookings, &BookingsTab::goToCompany, this, &CompaniesTab::goToCompany);
+    PartLinks& links = context.links();
+    connect(&links, &PartLinks::goToCompany, this, &CompaniesTab::goToCompany);
     // The main password typed here and in the bank block is one.
-    if (auto* bank = context.find<BankPanel>()) {
-        connect(bank, &BankPanel::mainPasswordLeft, this, &CompaniesTab::takeMainPassword);
-        connect(this, &CompaniesTab::mainPasswordLeft, bank, &BankPanel::takeMainPassword);
-        connect(bank, &BankPanel::mainPasswordChanged, this, &CompaniesTab::clearMainPassword);
-    }
+    connect(&links, &PartLinks::mainPasswordLeft, this, [this](const QString& text, QObject* from) {
+        if (from != this)
+            takeMainPassword(text);
+    });
+    connect(this, &CompaniesTab::mainPasswordLeft, &links,
+            [this, &links](const QString& text) { Q_EMIT links.mainPasswordLeft(text, this); });
+    connect(&links, &PartLinks::mainPasswordChanged, this, &CompaniesTab::clearMainPassword);
 }
 
 Book* CompaniesTab::book() const {

@@ -9,7 +9,7 @@
 #include "costcentreeditdialog.h"
 #include "newcostcentredialog.h"
 #include "serieschangedialog.h"
-#include "ui/categories/categorypanel.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/mainpart.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"

@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
-#include "ui/utilities/passwordcheckdelay.h"
+#include "ui/common/passwordcheckdelay.h"
 
 #include <QLabel>
 #include <QLineEdit>

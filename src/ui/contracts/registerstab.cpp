@@ -8,8 +8,8 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "session/booksession.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
@@ -101,7 +101,7 @@ void RegistersTab::build(MainWindowContext& context) {
     setSession(&context.session());
     m_labels->setPreviewAction(context.menuAction(QStringLiteral("MenuDruckvorschau")));
     // The tree's entry "als Kassenzettel-Kategorie festlegen" belongs to this tab.
-    if (CategoryPanel* panel = context.categoryPanel()) {
+    if (CategoryTreeAccess* panel = context.categoryPanel()) {
         QAction* entry = panel->receiptCategoryAction();
         entry->setEnabled(true);
         connect(panel->popupMenu(), &QMenu::aboutToShow, this, [this, entry] {

@@ -9,13 +9,11 @@
 #include "sheetlist.h"
 #include "sheetlistpanel.h"
 #include "shownsheet.h"
-#include "ui/calendar/timerpanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/browserchoice.h"
 #include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/common/ontop.h"
-#include "ui/contracts/costcentrestab.h"
-#include "ui/utilities/browserchoice.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -177,10 +175,10 @@ void NotesTab::build(MainWindowContext& context) {
     m_session = &context.session();
     m_sheet->setSession(m_session);
     m_files->setSession(m_session);
-    if (auto* timers = context.find<TimerPanel>())
+    // The timers' panel stands in this tab's timer area.
+    if (MainPart* timers = context.part(QStringLiteral("TimerPanel")))
         setTimerPanel(timers);
-    if (auto* costCentres = context.find<CostCentresTab>())
-        connect(costCentres, &CostCentresTab::noteSheetRequested, this, [this](qint64 id) { showSheet(id); });
+    connect(&context.links(), &PartLinks::noteSheetRequested, this, [this](qint64 id) { showSheet(id); });
     context.addExitStep(kExitOrderLeave, [this] {
         if (isModified())
             m_sheet->leave(false);

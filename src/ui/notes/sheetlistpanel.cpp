@@ -2,7 +2,7 @@
 #include "sheetlist.h"
 
 #include "app/settings.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "appearancepanel.h"
 
 #include "app/settings.h"
-#include "ui/calendar/calendarcolours.h"
-#include "ui/calendar/calendarpanel.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/calendarcolours.h"
+#include "ui/common/calendarview.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/colours.h"
 #include "utilities/appearanceoptions.h"
 
@@ -229,10 +229,11 @@ void AppearancePanel::build(MainWindowContext& context) {
         centre->setEnabled(true);
         connect(centre, &QAction::triggered, this, &AppearancePanel::centreMainWindow);
     }
-    if (auto* calendar = context.find<CalendarPanel>()) {
-        connect(calendar, &CalendarPanel::designRequested, this, &AppearancePanel::open);
-        connect(this, &AppearancePanel::calendarColoursChanged, calendar, &CalendarPanel::refresh);
+    if (auto* calendar = context.find<CalendarView>()) {
+        connect(calendar, &CalendarView::designRequested, this, &AppearancePanel::open);
+        connect(this, &AppearancePanel::calendarColoursChanged, calendar, &CalendarView::refresh);
     }
+    connect(this, &AppearancePanel::shownChanged, &context.links(), &PartLinks::designPanelShown);
     // The program end closes open panels as their button does.
     context.addExitStep(0, [this] {
         if (isOpen())
@@ -250,7 +251,7 @@ void AppearancePanel::open() {
     Q_EMIT shownChanged(true);
     if (m_context) {
         // The list panel beside the calendar stays hidden; its own buttons bring it back.
-        if (auto* calendar = m_context->find<CalendarPanel>())
+        if (auto* calendar = m_context->find<CalendarView>())
             if (calendar->listPanelShown())
                 calendar->showTodoList();
     }

@@ -7,7 +7,7 @@
 #include "bankblock.h"
 #include "bankdatadialog.h"
 #include "mainpassworddialog.h"
-#include "starmask.h"
+#include "ui/common/starmask.h"
 #include "store/book.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"

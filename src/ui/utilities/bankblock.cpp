@@ -1,8 +1,8 @@
 #include "bankblock.h"
-#include "browserchoice.h"
-#include "passwordcheckdelay.h"
+#include "ui/common/browserchoice.h"
+#include "ui/common/passwordcheckdelay.h"
 
-#include "starmask.h"
+#include "ui/common/starmask.h"
 
 #include "app/settings.h"
 #include "ui/common/appearance.h"

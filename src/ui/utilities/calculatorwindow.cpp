@@ -2,11 +2,8 @@
 
 #include "app/home.h"
 #include "app/settings.h"
-#include "ui/bookings/bookingdialog.h"
-#include "ui/bookings/bookingscommands.h"
-#include "ui/bookings/bookingstab.h"
-#include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/calendarview.h"
 #include "ui/common/colours.h"
 #include "ui/common/messages.h"
 #include "ui/utilities/netgrossconverter.h"
@@ -227,24 +224,19 @@ void CalculatorWindow::build(MainWindowContext& context) {
         if (auto* button = window->findChild<QPushButton*>(QStringLiteral("ButtonRechner")))
             connect(button, &QPushButton::clicked, this, &CalculatorWindow::toggle);
     }
-    if (auto* calendar = context.find<CalendarPanel>()) {
+    if (auto* calendar = context.find<CalendarView>()) {
         calendar->setCalculatorAvailable(true);
-        connect(calendar, &CalendarPanel::calculatorRequested, this, &CalculatorWindow::toggle);
+        connect(calendar, &CalendarView::calculatorRequested, this, &CalculatorWindow::toggle);
     }
-    if (auto* bookings = context.find<BookingsTab>()) {
-        connect(bookings, &BookingsTab::amountClicked, this, &CalculatorWindow::appendAmount);
-        if (BookingDialog* booking = bookings->commands()->bookingDialog()) {
-            setBookingWindow(booking);
-            connect(booking, &BookingDialog::calculatorRequested, this,
-                    &CalculatorWindow::bookingButtonClicked);
-            connect(booking, &BookingDialog::calculatorAutostartOn, this,
-                    &CalculatorWindow::autostartSwitchedOn);
-            connect(booking, &BookingDialog::calculatorDockingOn, this, &CalculatorWindow::dockingSwitchedOn);
-            connect(booking, &BookingDialog::calculatorMiddleLeftRequested, this,
-                    &CalculatorWindow::placeMiddleLeft);
-            connect(this, &CalculatorWindow::transferRequested, booking, &BookingDialog::takeCalculatorValue);
-        }
-    }
+    PartLinks& links = context.links();
+    connect(&links, &PartLinks::bookingAmountClicked, this, &CalculatorWindow::appendAmount);
+    setBookingWindow(links.bookingWindow());
+    connect(&links, &PartLinks::bookingWindowChanged, this, &CalculatorWindow::setBookingWindow);
+    connect(&links, &PartLinks::calculatorButtonClicked, this, &CalculatorWindow::bookingButtonClicked);
+    connect(&links, &PartLinks::calculatorAutostartOn, this, &CalculatorWindow::autostartSwitchedOn);
+    connect(&links, &PartLinks::calculatorDockingOn, this, &CalculatorWindow::dockingSwitchedOn);
+    connect(&links, &PartLinks::calculatorMiddleLeftRequested, this, &CalculatorWindow::placeMiddleLeft);
+    connect(this, &CalculatorWindow::transferRequested, &links, &PartLinks::calculatorValueTaken);
     // A calculator still open at the end keeps its place for the next start.
     context.addExitStep(0, [this] { close(); });
 }

@@ -2,7 +2,7 @@
 
 #include "app/settings.h"
 #include "app/shell.h"
-#include "browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "quickstartorganizer.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"

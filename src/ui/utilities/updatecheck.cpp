@@ -5,7 +5,7 @@
 #include "app/notavailable.h"
 #include "app/settings.h"
 #include "app/shell.h"
-#include "browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "httpfetch.h"
 #include "releasenoteswindow.h"
 #include "ui/common/mainpart.h"

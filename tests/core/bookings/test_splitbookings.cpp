@@ -225,7 +225,7 @@ private Q_SLOTS:
         QCOMPARE(s.parts(nr).size(), 2);
     }
 
-    // Deleting a payment, one by one or by its import, deletes its parts; moving moves the chosen parts.
+    // Deleting a payment deletes its parts; moving moves the chosen parts.
     void deleteAndMove() {
         SplitBook s;
         const qint64 a = s.book1({2027, 4, 10}, -84.37, kFood);
@@ -245,13 +245,6 @@ private Q_SLOTS:
         QCOMPARE(s.parts(a), QStringList());
         QCOMPARE(s.parts(b).size(), 3);
         QVERIFY(Journal::undo(s.book).done);
-        QCOMPARE(s.parts(a).size(), 3);
-
-        fixtureExec(s.book, QStringLiteral("update Zahlungen_TB set Import_id = 7 where Nr = %1").arg(b));
-        Operation op(s.book, QStringLiteral("Import zurückgenommen"), OperationKind::Import);
-        QCOMPARE(BookingStore(s.book).removeImport(7), 1);
-        op.commit();
-        QCOMPARE(s.parts(b), QStringList());
         QCOMPARE(s.parts(a).size(), 3);
     }
 

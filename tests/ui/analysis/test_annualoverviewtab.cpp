@@ -14,7 +14,7 @@
 #include "ui/analysis/fixedcostpanel.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"

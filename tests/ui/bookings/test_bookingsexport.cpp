@@ -8,7 +8,7 @@
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"

@@ -6,7 +6,7 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "testsupport.h"
-#include "ui/calendar/calendargrid.h"
+#include "ui/common/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventdialog.h"
 #include "ui/calendar/eventslist.h"

@@ -10,7 +10,7 @@
 #include "ui/bookings/shopsdialog.h"
 #include "ui/bookings/statementimportdialog.h"
 #include "ui/bookings/transferdialog.h"
-#include "ui/calendar/calendarcolours.h"
+#include "ui/common/calendarcolours.h"
 #include "ui/calendar/eventdialog.h"
 #include "ui/calendar/holidayoptionsdialog.h"
 #include "ui/calendar/timerdialog.h"

@@ -24,7 +24,7 @@
 #include "ui/notes/sheetlist.h"
 #include "ui/notes/sheetlistpanel.h"
 #include "ui/notes/todopanel.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "uitestsupport.h"
 
 #include <QAbstractTextDocumentLayout>

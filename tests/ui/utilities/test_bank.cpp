@@ -10,7 +10,7 @@
 #include "ui/utilities/bankblock.h"
 #include "ui/utilities/bankdatadialog.h"
 #include "ui/utilities/mainpassworddialog.h"
-#include "ui/utilities/passwordcheckdelay.h"
+#include "ui/common/passwordcheckdelay.h"
 #include "uitestsupport.h"
 #include "utilities/bankdata.h"
 #include "utilities/mainpassword.h"

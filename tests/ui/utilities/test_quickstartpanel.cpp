@@ -4,7 +4,7 @@
 #include "store/query.h"
 #include "testsupport.h"
 #include "ui/common/messages.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "ui/utilities/quickstartorganizer.h"
 #include "ui/utilities/quickstartpanel.h"
 #include "uitestsupport.h"

@@ -4,7 +4,7 @@
 #include "testsupport.h"
 #include "ui/common/messages.h"
 #include "ui/utilities/aboutbox.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "ui/utilities/releasenoteswindow.h"
 #include "ui/utilities/updatecheck.h"
 #include "uitestsupport.h"
