@@ -157,8 +157,7 @@ NewBooking newBooking(const Row& r) {
 
 } // namespace
 
-qint64 insertBooking(Book& book, const Row& r) {
-    Operation op(book, QStringLiteral("Buchung erfasst"), OperationKind::Booking);
+NewBooking newBookingOf(const Row& r) {
     NewBooking b = newBooking(r);
     b.company = r.company;
     b.receipt = r.receipt;
@@ -167,7 +166,12 @@ qint64 insertBooking(Book& book, const Row& r) {
     b.importKey = r.importKey;
     b.importNr = r.importNr;
     b.importCheck = r.importCheck;
-    const qint64 nr = BookingStore(book).insert(b);
+    return b;
+}
+
+qint64 insertBooking(Book& book, const Row& r) {
+    Operation op(book, QStringLiteral("Buchung erfasst"), OperationKind::Booking);
+    const qint64 nr = BookingStore(book).insert(newBookingOf(r));
     op.commit();
     return nr;
 }

@@ -10,6 +10,8 @@
 
 // Writing one booking as the booking window does, and what the window learns from the
 // book: sub-category lists, payment defaults, and the running addition of amounts.
+struct NewBooking;
+
 namespace BookingEntry {
 
 // Sub-categories of a main category in alphabetical order; empty when it has none
@@ -69,6 +71,8 @@ struct Row {
 };
 // The booking window's own operations ("Buchung erfasst", "Buchung geändert"), written
 // through the booking store.
+// The row as the booking store takes it: every field the window or an import fills.
+NewBooking newBookingOf(const Row& row);
 qint64 insertBooking(Book& book, const Row& row);
 void updateBooking(Book& book, qint64 nr, const Row& row);
 

@@ -223,21 +223,7 @@ NewBooking importedBooking(const StatementLine& line, const Target& target, qint
     row.importCheck =
         checkValue(row.date, row.amount, row.income, row.receipt, 1, row.category, row.subcategory,
                    row.company, 1, row.info, row.excludedFromEvaluation, row.reconciled, row.card);
-    NewBooking b;
-    b.date = row.date;
-    b.amount = row.amount;
-    b.income = row.income;
-    b.category = {row.category, row.subcategory};
-    b.company = row.company;
-    b.info = row.info;
-    b.receipt = row.receipt;
-    b.excludedFromEvaluation = row.excludedFromEvaluation;
-    b.card = row.card;
-    b.reconciled = row.reconciled;
-    b.importKey = row.importKey;
-    b.importNr = row.importNr;
-    b.importCheck = row.importCheck;
-    return b;
+    return BookingEntry::newBookingOf(row);
 }
 
 QString importName(qsizetype bookings) {
