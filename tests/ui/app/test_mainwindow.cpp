@@ -11,6 +11,8 @@
 #include "testsupport.h"
 #include "ui/app/booklistcontroller.h"
 #include "ui/app/mainwindow.h"
+#include "ui/bookings/bookingdialog.h"
+#include "ui/bookings/bookingscommands.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/common/periodbar.h"
 #include "ui/common/calendargrid.h"
@@ -208,6 +210,26 @@ private Q_SLOTS:
         w.calendarPanel()->calculatorButton()->click();
         QVERIFY(!calculator->isVisible());
         QVERIFY(w.calendarPanel()->calculatorButton()->isEnabled());
+    }
+
+    // Parts that do not know each other meet through the window: the calculator's value goes
+    // into the booking window, the grid's "Jahres-Summen" covers the bookings tab until the
+    // period bar's reset.
+    void partsMeetThroughTheWindow() {
+        TestHome home;
+        makeBook(home.file("Datenbank/A.mdb"));
+        MainWindow w;
+        QVERIFY(w.openBookFile(home.file("Datenbank/A.mdb")));
+        BookingDialog* booking = w.bookingsTab()->commands()->bookingDialog();
+        QVERIFY(booking);
+        Q_EMIT w.calculator()->transferRequested("12,50");
+        QCOMPARE(booking->amountField()->text(), QString("12,50"));
+
+        QVERIFY(!w.bookingsTab()->cover());
+        Q_EMIT w.bookingsTab()->commandRequested(BookingsGridMenu::Command::AnnualSums, 0);
+        QVERIFY(w.bookingsTab()->cover());
+        w.periodBar()->reset();
+        QVERIFY(!w.bookingsTab()->cover());
     }
 
     void missingBookLeadsToTheCleanup() {
