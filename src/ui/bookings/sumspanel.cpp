@@ -32,7 +32,7 @@ namespace {
 
 const QColor kLightBlue = BookingColours::kCardBlue;
 
-QColor background() {
+QColor sumsBackground() {
     return fromColourNumber(Settings::instance().hintergrundfarbe);
 }
 QColor highlight() {
@@ -266,7 +266,7 @@ QStackedWidget* SumsPanel::buildFurtherAmount() {
 
 void SumsPanel::applyColours() {
     // Fixed colours of the panel; the rest takes the background colour.
-    const QColor bg = background();
+    const QColor bg = sumsBackground();
     paint(m_fixedIncome, kLightGreen, Qt::black);
     paint(m_singleIncome, bg, kGreen);
     paint(m_incomeTotal, bg, kGreen);
@@ -407,7 +407,7 @@ void SumsPanel::showPending() {
     for (QLineEdit* field : {m_fixedIncome, m_singleIncome, m_incomeTotal, m_fixedExpense, m_singleExpense,
                              m_expenseTotal, m_openFixed, m_openSingle, m_openIncome, m_balanceField})
         field->setText(pending);
-    paint(m_balanceField, background(), Qt::black);
+    paint(m_balanceField, sumsBackground(), Qt::black);
     m_countLine->setText(QString());
     setTitle(QStringLiteral("Auswertung / Ergebnisse: die Buchungen werden geladen …"));
 }
@@ -433,14 +433,14 @@ void SumsPanel::paintNextMonth() {
         const QColor bg = negative ? kLightRed : kLightGreen;
         paint(m_nextReconciledField, bg, negative ? QColor(Qt::red) : kGreen);
         paint(m_nextMarker, bg);
-        paint(m_nextField, background(), negative ? QColor(Qt::red) : kLime.darker(140));
+        paint(m_nextField, sumsBackground(), negative ? QColor(Qt::red) : kLime.darker(140));
         restyle(m_nextLabel,
                 negative
                     ? QStringLiteral("QLabel { color: %1; }").arg(Appearance::captionColour(Qt::red).name())
                     : QString());
     } else {
-        paint(m_nextReconciledField, background(), kGreen);
-        paint(m_nextField, background(), kGreen);
+        paint(m_nextReconciledField, sumsBackground(), kGreen);
+        paint(m_nextField, sumsBackground(), kGreen);
         restyle(m_nextLabel, QString());
     }
 }
@@ -470,7 +470,7 @@ void SumsPanel::recomputeTarget(CashRule rule) {
 void SumsPanel::paintCash() {
     const QString t = m_cash->text();
     const bool has = !(t.isEmpty() || t == QLatin1String("0") || t == QLatin1String(","));
-    paint(m_cash, has ? QColor(Qt::yellow) : background());
+    paint(m_cash, has ? QColor(Qt::yellow) : sumsBackground());
     if (has)
         paint(m_cashMarker, Qt::yellow);
     m_cashMarker->setVisible(has);
@@ -630,7 +630,7 @@ QString PreviewPanel::text(const QString& objectName) const {
     return QString();
 }
 
-void PreviewPanel::showPreview(const Preview& p) {
+void PreviewPanel::showPreview(const Bookings::Preview& p) {
     const QString hi = QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name());
     m_titles[0]->setText(p.monthTitle);
     m_titles[1]->setText(p.toDateTitle);
@@ -643,13 +643,13 @@ void PreviewPanel::showPreview(const Preview& p) {
         if (!f.ok) {
             for (QLineEdit* e : {m_month[s], m_toDate[s], m_previous[s]}) {
                 e->setText(notAvailable());
-                paint(e, background());
+                paint(e, sumsBackground());
             }
             continue;
         }
         m_month[s]->setText(f.month.toCurrency());
         paint(m_month[s], f.month > Money() ? kLightGreen : kLightRed);
-        m_toDate[s]->setText(Preview::toDateText(f));
+        m_toDate[s]->setText(Bookings::Preview::toDateText(f));
         paint(m_toDate[s], f.toDate > Money() ? kLightGreen : kLightRed);
         m_previous[s]->setText(p.previousYearValid ? f.previousYearAverage.toCurrency()
                                                    : QStringLiteral("ungültig"));
