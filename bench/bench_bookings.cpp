@@ -56,7 +56,7 @@
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/messages.h"
 #include "utilities/mainpassword.h"
@@ -133,7 +133,7 @@ bool prepareHome(const QString& home, const QString& source, const QDate& lastEx
             ensureIndexes(book);
             MainPassword password;
             password.setBook(&book, Settings().scramblingKey());
-            if (password.isDefault(Settings::instance().standardAdminpw))
+            if (password.isDefault(Settings::instance().defaultMainPassword))
                 password.change(QStringLiteral("Bank-Messung-2024"));
             Operation op(book, QStringLiteral("Datum der festen Buchungen gesetzt"),
                          OperationKind::FixedCost);

@@ -10,7 +10,7 @@ public:
 
     BookSession& session() override { return m_session; }
     QWidget* window() override { return nullptr; }
-    CategoryPanel* categoryPanel() override { return nullptr; }
+    CategoryTreeAccess* categoryPanel() override { return nullptr; }
     QAction* menuAction(const QString&) override { return nullptr; }
     QMenu* menu(const QString&) override { return nullptr; }
     PeriodBar* periodBar() override { return nullptr; }

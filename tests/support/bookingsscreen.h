@@ -6,7 +6,7 @@
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/bookings/sumspanel.h"
 
 #include <QVBoxLayout>

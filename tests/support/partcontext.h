@@ -19,7 +19,7 @@ public:
     PartContext() { m_session.setPasswordSettings(Settings::instance().passwordSettings()); }
     BookSession& session() override { return m_session; }
     QWidget* window() override { return nullptr; }
-    CategoryPanel* categoryPanel() override { return nullptr; }
+    CategoryTreeAccess* categoryPanel() override { return nullptr; }
     PeriodBar* periodBar() override { return nullptr; }
     QAction* menuAction(const QString& objectName) override {
         QAction*& a = m_actions[objectName];

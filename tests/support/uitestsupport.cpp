@@ -8,7 +8,7 @@
 #include "ui/common/reportprinter.h"
 #include "ui/store/backupdialog.h"
 #include "ui/store/journalcheckcommand.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "ui/utilities/mainpassworddialog.h"
 
 #include <QApplication>

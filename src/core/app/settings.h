@@ -28,7 +28,7 @@ public:
     bool read(const QString& path, QList<Notice>* notices = nullptr);
     // Writes the keys marked for the exit; other keys and lines stay as they are.
     bool writeAtExit(const QString& path, QString* error = nullptr) const;
-    // A key of the file, named after its field: writeNow(path, {Key::letztesicherung}).
+    // A key of the file, named after its field: writeNow(path, {Key::lastBackup}).
     enum class Key {
 #define TW_SETTING_KEY(field, type, section, key, def, atExit) field,
         TW_SETTINGS(TW_SETTING_KEY)
@@ -42,10 +42,10 @@ public:
     // The key set of the password scrambling, from "Schluesselsatz", and with it the
     // default main password: what the core needs to keep passwords in a book.
     ScramblingKey scramblingKey() const {
-        return ScramblingKey::fromText(schluesselsatz);
+        return ScramblingKey::fromText(scramblingKeyText);
     }
     PasswordSettings passwordSettings() const {
-        return {scramblingKey(), standardAdminpw};
+        return {scramblingKey(), defaultMainPassword};
     }
 
     // Texts of the settings: "täglich", "wöchentlich", "monatlich", "deaktiviert".

@@ -1,5 +1,6 @@
 #include "bookingdelete.h"
 
+#include "bookingstore.h"
 #include "store/operation.h"
 #include "store/query.h"
 
@@ -22,9 +23,7 @@ QString questionFor(Book& book, qint64 nr) {
 
 bool remove(Book& book, qint64 nr) {
     Operation op(book, QStringLiteral("Buchung gelöscht"), OperationKind::Booking);
-    Query q(book, QStringLiteral("delete From Zahlungen_TB where Nr = :Nr"));
-    q.bind(QStringLiteral("Nr"), nr);
-    const bool done = q.exec() > 0;
+    const bool done = BookingStore(book).remove(nr);
     op.commit();
     return done;
 }

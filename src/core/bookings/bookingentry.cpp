@@ -1,5 +1,6 @@
 #include "bookingentry.h"
 
+#include "bookingstore.h"
 #include "store/operation.h"
 #include "store/query.h"
 
@@ -141,66 +142,49 @@ Shown loadShown(Book& book, qint64 nr) {
     return s;
 }
 
-// The values of a booking row that every insert and update of the window names; a
-// statement takes those it mentions.
-static void bindRow(Query& q, const Row& r) {
-    q.bind(QStringLiteral("Zahlungsdatum"), r.date);
-    q.bind(QStringLiteral("Zahlungsbetrag"), r.amount);
-    q.bind(QStringLiteral("Einnahme"), r.income);
-    q.bind(QStringLiteral("Kat_id"), r.category);
-    q.bind(QStringLiteral("Unterkat_id"), r.subcategory);
-    q.bind(QStringLiteral("Infos"), r.info);
-    q.bind(QStringLiteral("Kassenbon"), r.receipt);
-    q.bind(QStringLiteral("Ohnewertung"), r.excludedFromEvaluation);
-    q.bind(QStringLiteral("Karte"), r.card);
-    q.bind(QStringLiteral("abgleich"), r.reconciled);
+namespace {
+
+NewBooking newBooking(const Row& r) {
+    NewBooking b;
+    b.date = r.date;
+    b.amount = r.amount;
+    b.income = r.income;
+    b.category = {r.category, r.subcategory};
+    b.info = r.info;
+    b.reconciled = r.reconciled;
+    return b;
 }
 
-qint64 insertBooking(Book& book, const Row& r, const QString& schema) {
+} // namespace
+
+qint64 insertBooking(Book& book, const Row& r) {
     Operation op(book, QStringLiteral("Buchung erfasst"), OperationKind::Booking);
-    Query q(book);
-    const QString table =
-        schema.isEmpty() ? QStringLiteral("Zahlungen_TB") : schema + QStringLiteral(".Zahlungen_TB");
-    // Only an imported booking names the import columns, so a transfer can still write into
-    // a book of an older version.
-    const bool imported = r.importNr != 0;
-    q.add(QStringLiteral(
-              "insert into %1 (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-              "Unterkat_id,Adressen_id,Kundennummer_id, Infos,Kassenbon,Ohnewertung,Karte,abgleich%2)")
-              .arg(table,
-                   imported ? QStringLiteral(",Importschluessel,Import_id,Importpruefwert") : QString()));
-    q.add(
-        QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
-                       ":Unterkat_id,:Adressen_id,:Kundennummer_id, :Infos, :Kassenbon,:Ohnewertung,:Karte,:"
-                       "abgleich%1)")
-            .arg(imported ? QStringLiteral(",:Importschluessel,:Import_id,:Importpruefwert") : QString()));
-    bindRow(q, r);
-    q.bind(QStringLiteral("Fristen_id"), 1);
-    q.bind(QStringLiteral("Adressen_id"), r.company);
-    q.bind(QStringLiteral("Kundennummer_id"), 1);
-    if (imported) {
-        q.bind(QStringLiteral("Importschluessel"), r.importKey);
-        q.bind(QStringLiteral("Import_id"), r.importNr);
-        q.bind(QStringLiteral("Importpruefwert"), r.importCheck);
-    }
-    q.exec();
-    const qint64 nr = q.lastInsertId();
+    NewBooking b = newBooking(r);
+    b.company = r.company;
+    b.receipt = r.receipt;
+    b.excludedFromEvaluation = r.excludedFromEvaluation;
+    b.card = r.card;
+    b.importKey = r.importKey;
+    b.importNr = r.importNr;
+    b.importCheck = r.importCheck;
+    const qint64 nr = BookingStore(book).insert(b);
     op.commit();
     return nr;
 }
 
 void updateBooking(Book& book, qint64 nr, const Row& r) {
     Operation op(book, QStringLiteral("Buchung geändert"), OperationKind::Booking);
-    Query q(book);
-    q.add(QStringLiteral(
-        "update Zahlungen_TB set Einnahme = :Einnahme,Zahlungsdatum = :Zahlungsdatum,Zahlungsbetrag = "
-        ":Zahlungsbetrag, Infos = :Infos, "));
-    q.add(
-        QStringLiteral(" Kat_id = :Kat_id, Unterkat_id = :Unterkat_id, Kassenbon = :Kassenbon,Ohnewertung = "
-                       ":Ohnewertung,Karte = :Karte,abgleich = :abgleich where ( Nr = :Nr)"));
-    bindRow(q, r);
-    q.bind(QStringLiteral("Nr"), nr);
-    q.exec();
+    ChangedBooking c;
+    c.date = r.date;
+    c.amount = r.amount;
+    c.income = r.income;
+    c.category = {r.category, r.subcategory};
+    c.info = r.info;
+    c.receipt = r.receipt;
+    c.excludedFromEvaluation = r.excludedFromEvaluation;
+    c.card = r.card;
+    c.reconciled = r.reconciled;
+    BookingStore(book).change(nr, c);
     op.commit();
 }
 
@@ -235,21 +219,14 @@ CostCentre costCentre(Book& book, const QString& name) {
 
 qint64 insertFixedCost(Book& book, const Row& r, const CostCentre& cc) {
     Operation op(book, QStringLiteral("Festkosten gebucht"), OperationKind::FixedCost);
-    Query q(book);
-    q.add(QStringLiteral(
-        "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-        "Unterkat_id,Adressen_id,Kundennummer_id,Infos,abgleich )"));
-    q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
-                         ":Unterkat_id,:Adressen_id,:Kundennummer_id,:Infos,:abgleich)"));
-    bindRow(q, r);
-    // The cost centre decides interval, categories, company and number.
-    q.bind(QStringLiteral("Fristen_id"), cc.interval);
-    q.bind(QStringLiteral("Kat_id"), cc.category);
-    q.bind(QStringLiteral("Unterkat_id"), cc.subcategory);
-    q.bind(QStringLiteral("Adressen_id"), cc.company);
-    q.bind(QStringLiteral("Kundennummer_id"), cc.nr);
-    q.exec();
-    const qint64 nr = q.lastInsertId();
+    NewBooking b = newBooking(r);
+    // The cost centre decides interval, categories, company and number; receipt, card and
+    // evaluation stay unset.
+    b.interval = cc.interval;
+    b.category = {cc.category, cc.subcategory};
+    b.company = cc.company;
+    b.costCentre = cc.nr;
+    const qint64 nr = BookingStore(book).insert(b);
     op.commit();
     return nr;
 }

@@ -67,9 +67,9 @@ struct Row {
     qint64 importNr = 0;
     QString importCheck;
 };
-// schema: an attached database to write into instead of the book itself (e.g. the other
-// book of a transfer, attached to this connection).
-qint64 insertBooking(Book& book, const Row& row, const QString& schema = QString());
+// The booking window's own operations ("Buchung erfasst", "Buchung geändert"), written
+// through the booking store.
+qint64 insertBooking(Book& book, const Row& row);
 void updateBooking(Book& book, qint64 nr, const Row& row);
 
 // Manual fixed cost: active cost centres with a recurring interval, by name.

@@ -3,8 +3,251 @@
 #include "store/book.h"
 #include "store/operation.h"
 #include "store/query.h"
+#include "store/rawstatement.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
+#include "store/sqlfunctions.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr qint64 kTrue = -1; // how a yesno column holds true
+
+qint64 stored(bool value) {
+    return value ? kTrue : 0;
+}
+
+} // namespace
+
+BookingStore::BookingStore(Book& book, QString schema) : m_book(book), m_schema(std::move(schema)) {}
+
+BookingStore::~BookingStore() = default;
+
+QString BookingStore::table(const char* name) const {
+    const QString plain = QString::fromLatin1(name);
+    return m_schema.isEmpty() ? plain : m_schema + QLatin1Char('.') + plain;
+}
+
+std::optional<CategoryPair> BookingStore::categoryByName(Book& book, const QString& main, const QString& sub,
+                                                         QString* refusal) {
+    Query m(book, QStringLiteral("select KategorieNr from Hauptkat where Hauptkategorie = :Hauptkategorie"));
+    m.bind(QStringLiteral("Hauptkategorie"), main);
+    m.open();
+    if (m.isEmpty()) {
+        if (refusal)
+            *refusal = QStringLiteral("Die Hauptkategorie \"%1\" gibt es nicht mehr.").arg(main);
+        return std::nullopt;
+    }
+    CategoryPair pair;
+    pair.main = m.integer(QStringLiteral("KategorieNr"));
+    if (!sub.isEmpty()) {
+        Query s(book, QStringLiteral("select Nr from Unterkat where Unterkategorie = :Unterkategorie and "
+                                     "KategorieNr = :KategorieNr"));
+        s.bind(QStringLiteral("Unterkategorie"), sub);
+        s.bind(QStringLiteral("KategorieNr"), pair.main);
+        s.open();
+        if (!s.isEmpty())
+            pair.sub = s.integer(QStringLiteral("Nr"));
+    }
+    return pair;
+}
+
+QString BookingStore::categoryRefusal(CategoryPair c) {
+    if (m_knownCategories.contains({c.main, c.sub}))
+        return QString();
+    const QByteArray sql =
+        QStringLiteral("select exists (select 1 from %1 where KategorieNr = ?1), ?2 = 1 or "
+                       "exists (select 1 from %2 where Nr = ?2 and KategorieNr = ?1)")
+            .arg(table("Hauptkat"), table("Unterkat"))
+            .toUtf8();
+    RawStatement st(m_book, sql.constData());
+    st.bind(1, c.main);
+    st.bind(2, c.sub);
+    st.step();
+    if (st.integer(0) == 0)
+        return QStringLiteral("Die Hauptkategorie Nr. %1 gibt es nicht; es wurde nichts gebucht.")
+            .arg(c.main);
+    if (st.integer(1) == 0)
+        return QStringLiteral(
+                   "Die Unterkategorie Nr. %1 gehört nicht zur Hauptkategorie Nr. %2; es wurde nichts "
+                   "gebucht.")
+            .arg(c.sub)
+            .arg(c.main);
+    m_knownCategories.insert({c.main, c.sub});
+    return QString();
+}
+
+void BookingStore::requireCategory(CategoryPair category) {
+    if (const QString refusal = categoryRefusal(category); !refusal.isEmpty())
+        throw DbError(refusal);
+}
+
+qint64 BookingStore::insert(const NewBooking& b) {
+    requireCategory(b.category);
+    if (!m_insert) {
+        // A book of an older version attached for a transfer may lack the import's columns.
+        if (!m_schema.isEmpty()) {
+            RawStatement columns(m_book,
+                                 "select count(*) from pragma_table_info('Zahlungen_TB', ?1) where name = "
+                                 "'Import_id' collate nocase");
+            columns.bind(1, m_schema.toUtf8());
+            m_importColumns = columns.step() && columns.integer(0) > 0;
+        }
+        QByteArray sql =
+            "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, "
+            "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte";
+        sql += m_importColumns
+                   ? ", Importschluessel, Import_id, Importpruefwert) values (?1, ?2, ?3, ?4, ?5, ?6, "
+                     "?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)"
+                   : ") values (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
+        if (!m_schema.isEmpty())
+            sql.replace("into Zahlungen_TB", "into " + m_schema.toUtf8() + ".Zahlungen_TB");
+        m_insert = std::make_unique<RawStatement>(m_book, sql.constData());
+    }
+    RawStatement& st = *m_insert;
+    st.reset();
+    // Left unbound, a value stays NULL.
+    auto flag = [&](int i, const std::optional<bool>& value) {
+        if (value)
+            st.bind(i, stored(*value));
+    };
+    if (b.date.isValid())
+        st.bind(1, SqlFunctions::storeDate(b.date).toLatin1());
+    if (sqlite3_bind_double(st.get(), 2, b.amount.toDouble()) != SQLITE_OK)
+        throwEngineError(m_book.handle());
+    st.bind(3, stored(b.income));
+    flag(4, b.receipt);
+    st.bind(5, b.interval);
+    st.bind(6, b.category.main);
+    st.bind(7, b.category.sub);
+    st.bind(8, b.company);
+    st.bind(9, b.costCentre);
+    if (!b.info.isNull())
+        st.bind(10, b.info.toUtf8());
+    flag(11, b.excludedFromEvaluation);
+    flag(12, b.reconciled);
+    flag(13, b.card);
+    if (b.importNr != 0) {
+        if (!m_importColumns)
+            throw DbError(QStringLiteral("Die Datenbank kennt noch keine importierten Buchungen."));
+        if (!b.importKey.isNull())
+            st.bind(14, b.importKey.toUtf8());
+        st.bind(15, b.importNr);
+        if (!b.importCheck.isNull())
+            st.bind(16, b.importCheck.toUtf8());
+    }
+    st.step();
+    return sqlite3_last_insert_rowid(m_book.handle());
+}
+
+bool BookingStore::change(qint64 nr, const ChangedBooking& b) {
+    requireCategory(b.category);
+    Query q(m_book);
+    q.add(QStringLiteral(
+        "update Zahlungen_TB set Einnahme = :Einnahme,Zahlungsdatum = :Zahlungsdatum,Zahlungsbetrag = "
+        ":Zahlungsbetrag, Infos = :Infos, "));
+    q.add(
+        QStringLiteral(" Kat_id = :Kat_id, Unterkat_id = :Unterkat_id, Kassenbon = :Kassenbon,Ohnewertung = "
+                       ":Ohnewertung,Karte = :Karte,abgleich = :abgleich where ( Nr = :Nr)"));
+    q.bind(QStringLiteral("Zahlungsdatum"), b.date);
+    q.bind(QStringLiteral("Zahlungsbetrag"), b.amount);
+    q.bind(QStringLiteral("Einnahme"), b.income);
+    q.bind(QStringLiteral("Kat_id"), b.category.main);
+    q.bind(QStringLiteral("Unterkat_id"), b.category.sub);
+    q.bind(QStringLiteral("Infos"), b.info);
+    q.bind(QStringLiteral("Kassenbon"), b.receipt);
+    q.bind(QStringLiteral("Ohnewertung"), b.excludedFromEvaluation);
+    q.bind(QStringLiteral("Karte"), b.card);
+    q.bind(QStringLiteral("abgleich"), b.reconciled);
+    q.bind(QStringLiteral("Nr"), nr);
+    return q.exec() > 0;
+}
+
+bool BookingStore::remove(qint64 nr) {
+    Query q(m_book, QStringLiteral("delete From Zahlungen_TB where Nr = :Nr"));
+    q.bind(QStringLiteral("Nr"), nr);
+    return q.exec() > 0;
+}
+
+QList<qint64> BookingStore::removeCostCentreFrom(qint64 costCentreNr, const QDate& from) {
+    const QString where = QStringLiteral(
+        " Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and Kundennummer_id = :Kundennummer_id");
+    Query list(m_book, QStringLiteral("select Nr from") + where);
+    Query del(m_book, QStringLiteral("delete From") + where);
+    for (Query* q : {&list, &del}) {
+        q->bind(QStringLiteral("Zahlungsdatum"), from);
+        q->bind(QStringLiteral("Kundennummer_id"), costCentreNr);
+    }
+    list.open();
+    QList<qint64> gone;
+    for (list.first(); !list.eof(); list.next())
+        gone << list.integer(QStringLiteral("Nr"));
+    del.exec();
+    return gone;
+}
+
+int BookingStore::move(const QList<qint64>& numbers, CategoryPair to) {
+    requireCategory(to);
+    Query q(m_book,
+            QStringLiteral(
+                "update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where Nr = :Nr"));
+    int changed = 0;
+    for (qint64 nr : numbers) {
+        q.bind(QStringLiteral("Kat_id"), to.main);
+        q.bind(QStringLiteral("Unterkat_id"), to.sub);
+        q.bind(QStringLiteral("Nr"), nr);
+        changed += q.exec();
+    }
+    return changed;
+}
+
+int BookingStore::moveCostCentre(qint64 costCentreNr, CategoryPair to) {
+    requireCategory(to);
+    Query q(m_book,
+            QStringLiteral("update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where "
+                           "Kundennummer_id = :Kundennummer_id"));
+    q.bind(QStringLiteral("Kat_id"), to.main);
+    q.bind(QStringLiteral("Unterkat_id"), to.sub);
+    q.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
+    return q.exec();
+}
+
+bool BookingStore::toggleReconciled(qint64 nr) {
+    Query q(m_book,
+            QStringLiteral(
+                "update Zahlungen_TB set abgleich = case when abgleich then 0 else -1 end where Nr = :Nr"));
+    q.bind(QStringLiteral("Nr"), nr);
+    return q.exec() > 0;
+}
+
+namespace {
+
+bool setColumn(Book& book, qint64 nr, const QString& column, const QVariant& value) {
+    // The column is one of the store's own names, never input.
+    Query q(book, QStringLiteral("update Zahlungen_TB set %1 = :Wert where Nr = :Nr").arg(column));
+    q.bind(QStringLiteral("Wert"), value);
+    q.bind(QStringLiteral("Nr"), nr);
+    return q.exec() > 0;
+}
+
+} // namespace
+
+bool BookingStore::setReceipt(qint64 nr, bool value) {
+    return setColumn(m_book, nr, QStringLiteral("Kassenbon"), value);
+}
+
+bool BookingStore::setExcludedFromEvaluation(qint64 nr, bool value) {
+    return setColumn(m_book, nr, QStringLiteral("Ohnewertung"), value);
+}
+
+bool BookingStore::setRemark(qint64 nr, const QString& text) {
+    return setColumn(m_book, nr, QStringLiteral("Infos"), text);
+}
+
+bool BookingStore::setCompany(qint64 nr, qint64 company) {
+    return setColumn(m_book, nr, QStringLiteral("Adressen_id"), company);
+}
 
 namespace Bookings {
 
@@ -54,20 +297,14 @@ void setExcludedFromEvaluation(Book& book, qint64 nr, bool value) {
     Operation op(
         book, value ? QStringLiteral("Buchung ohne Wertung") : QStringLiteral("Buchung wieder mit Wertung"),
         OperationKind::Booking);
-    Query q(book, QStringLiteral("update Zahlungen_TB set Ohnewertung = :Ohnewertung where Nr = :Nr"));
-    q.bind(QStringLiteral("Ohnewertung"), value);
-    q.bind(QStringLiteral("Nr"), nr);
-    q.exec();
+    BookingStore(book).setExcludedFromEvaluation(nr, value);
     op.commit();
 }
 
 void setReceipt(Book& book, qint64 nr, bool value) {
     Operation op(book, value ? QStringLiteral("Kassenbon vermerkt") : QStringLiteral("Kassenbon entfernt"),
                  OperationKind::Booking);
-    Query q(book, QStringLiteral("update Zahlungen_TB set  Kassenbon = :Kassenbon where Nr = :Nr"));
-    q.bind(QStringLiteral("Kassenbon"), value);
-    q.bind(QStringLiteral("Nr"), nr);
-    q.exec();
+    BookingStore(book).setReceipt(nr, value);
     op.commit();
 }
 
@@ -76,6 +313,11 @@ void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text)
                  target == RemarkTarget::Booking      ? OperationKind::Booking
                  : target == RemarkTarget::CostCentre ? OperationKind::Contract
                                                       : OperationKind::Company);
+    if (target == RemarkTarget::Booking) {
+        BookingStore(book).setRemark(id, text);
+        op.commit();
+        return;
+    }
     Query q(book);
     switch (target) {
     case RemarkTarget::CostCentre:
@@ -84,9 +326,6 @@ void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text)
         q.bind(QStringLiteral("KundenNr"), id);
         break;
     case RemarkTarget::Booking:
-        q.setSql(QStringLiteral("update Zahlungen_TB set Infos = :Infos where Nr = :Nr"));
-        q.bind(QStringLiteral("Infos"), text);
-        q.bind(QStringLiteral("Nr"), id);
         break;
     case RemarkTarget::CompanyInfo:
         q.setSql(QStringLiteral(

@@ -1,9 +1,105 @@
 #pragma once
 
+#include "app/money.h"
+
+#include <QDate>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <optional>
 
 class Book;
+class RawStatement;
+
+// A main and a sub-category by their numbers, as a booking row keeps them.
+struct CategoryPair {
+    qint64 main = 0; // Kat_id: KategorieNr of Hauptkat
+    qint64 sub = 1;  // Unterkat_id: Nr of Unterkat; 1 is "Ohne", allowed with every main category
+};
+
+// A new row of Zahlungen_TB. A remark that is a null string and a flag left unset stay empty
+// (NULL) in the row, as the fixed costs booked ahead have always been stored.
+struct NewBooking {
+    QDate date;
+    Money amount; // signed: an expense negative
+    bool income = false;
+    CategoryPair category;
+    qint64 interval = 1;   // Fristen_id; 1 is the single booking
+    qint64 company = 1;    // Adressen_id; 1 is "Keine Angabe"
+    qint64 costCentre = 1; // Kundennummer_id; 1 is "Keine Angabe"
+    QString info;
+    std::optional<bool> receipt, excludedFromEvaluation, reconciled, card;
+    // Only a booking of a statement import has these (importNr 0: none).
+    QString importKey;
+    qint64 importNr = 0;
+    QString importCheck;
+};
+
+// What the booking window changes of an existing booking.
+struct ChangedBooking {
+    QDate date;
+    Money amount;
+    bool income = false;
+    CategoryPair category;
+    QString info;
+    bool receipt = false, excludedFromEvaluation = false, card = false, reconciled = false;
+};
+
+// The one place that writes Zahlungen_TB: every insert, change and delete of a booking,
+// whichever window or run asks for it. It opens no operation of its own: each caller
+// writes inside its named Operation (the journal's entry and the transaction are the
+// caller's), and a failure throws DbError, so the operation rolls back and nothing stays
+// half-written. Categories are taken by number only; a pair that does not exist is
+// refused before anything is written. One store keeps one prepared insert, so a series
+// (fixed costs ahead, a statement import) reuses it row after row; a store lives inside its
+// operation only (the engine checks a statement against the open operation when preparing it).
+class BookingStore {
+public:
+    // schema: a book attached to this connection under that name (the other side of a
+    // transfer) to write into instead of the book itself.
+    explicit BookingStore(Book& book, QString schema = QString());
+    ~BookingStore();
+    BookingStore(const BookingStore&) = delete;
+    BookingStore& operator=(const BookingStore&) = delete;
+
+    // The numbers of a main category and one of its sub-categories by their names, for
+    // callers that start from what a list shows. A sub-category that is empty or not found
+    // under the main category is "Ohne" (1). Nothing (and the German reason) when the main
+    // category does not exist.
+    static std::optional<CategoryPair> categoryByName(Book& book, const QString& main, const QString& sub,
+                                                      QString* refusal = nullptr);
+    // Why a booking cannot take these categories (German); empty when it can.
+    QString categoryRefusal(CategoryPair category);
+
+    // Returns the new booking's number.
+    qint64 insert(const NewBooking& booking);
+    // False when there is no such booking.
+    bool change(qint64 nr, const ChangedBooking& booking);
+    bool remove(qint64 nr);
+    // The bookings of a cost centre on and after a day; returns their numbers.
+    QList<qint64> removeCostCentreFrom(qint64 costCentreNr, const QDate& from);
+    // Gives the bookings other categories; returns how many rows changed.
+    int move(const QList<qint64>& numbers, CategoryPair to);
+    int moveCostCentre(qint64 costCentreNr, CategoryPair to);
+
+    bool toggleReconciled(qint64 nr);
+    bool setReceipt(qint64 nr, bool value);
+    bool setExcludedFromEvaluation(qint64 nr, bool value);
+    bool setRemark(qint64 nr, const QString& text);
+    bool setCompany(qint64 nr, qint64 company);
+
+private:
+    void requireCategory(CategoryPair category);
+    QString table(const char* name) const;
+
+    Book& m_book;
+    QString m_schema;
+    std::unique_ptr<RawStatement> m_insert;
+    bool m_importColumns = true;
+    QSet<QPair<qint64, qint64>> m_knownCategories;
+};
 
 // The reads and writes of the bookings view beyond its list: the details of one
 // booking, its documents, the flags and remarks the view changes, and the values of the

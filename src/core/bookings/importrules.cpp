@@ -353,38 +353,4 @@ void ImportRules::save(Book& book, qint64 importNr) {
     op.commit();
 }
 
-void removeRulesOfImport(Book& book, qint64 importNr) {
-    Operation op(book, QStringLiteral("Importregeln zurückgenommen"), OperationKind::Import);
-    Query created(book, QStringLiteral("delete from Importregeln_TB where Import_id = :Import_id"));
-    created.bind(QStringLiteral("Import_id"), importNr);
-    created.exec();
-
-    Query was(book, QStringLiteral("select * from Importregelstand_TB s where Import_id = :Import_id and not "
-                                   "exists (select 1 from Importregelstand_TB t where t.RegelNr = s.RegelNr "
-                                   "and t.Import_id > s.Import_id)"));
-    was.bind(QStringLiteral("Import_id"), importNr);
-    was.open();
-    for (was.first(); !was.eof(); was.next()) {
-        const qint64 nr = was.integer(QStringLiteral("RegelNr"));
-        Query d(book, QStringLiteral("delete from Importregeln_TB where RegelNr = :RegelNr"));
-        d.bind(QStringLiteral("RegelNr"), nr);
-        d.exec();
-        Query q(book, QStringLiteral(
-                          "insert into Importregeln_TB (RegelNr, Gegenpartei, Stichworte, Kat_id, "
-                          "Unterkat_id, Adressen_id, Treffer, Import_id) values (:RegelNr, :Gegenpartei, "
-                          ":Stichworte, :Kat_id, :Unterkat_id, :Adressen_id, :Treffer, :Import_id)"));
-        q.bind(QStringLiteral("RegelNr"), nr);
-        for (const char* c : {"Gegenpartei", "Stichworte"})
-            q.bind(QString::fromLatin1(c), was.text(QString::fromLatin1(c)));
-        for (const char* c : {"Kat_id", "Unterkat_id", "Adressen_id", "Treffer"})
-            q.bind(QString::fromLatin1(c), was.integer(QString::fromLatin1(c)));
-        q.bind(QStringLiteral("Import_id"), was.integer(QStringLiteral("Regel_Import_id")));
-        q.exec();
-    }
-    Query forget(book, QStringLiteral("delete from Importregelstand_TB where Import_id = :Import_id"));
-    forget.bind(QStringLiteral("Import_id"), importNr);
-    forget.exec();
-    op.commit();
-}
-
 } // namespace StatementImport

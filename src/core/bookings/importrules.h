@@ -71,8 +71,4 @@ private:
     QHash<QString, std::vector<int>> m_byCounterparty; // positions in m_rules
 };
 
-// Taking an import back: the rules it created go, and those it changed get back what they
-// were before, unless a later import changed them again.
-void removeRulesOfImport(Book& book, qint64 importNr);
-
 } // namespace StatementImport

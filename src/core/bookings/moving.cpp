@@ -1,6 +1,6 @@
 #include "moving.h"
 
-#include "categories/categories.h"
+#include "bookingstore.h"
 #include "store/operation.h"
 #include "store/query.h"
 
@@ -31,13 +31,10 @@ bool isSource(const QString& sourceMain, const QString& sourceSub, const QString
 }
 
 int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, const QString& targetSub) {
-    Query m(book, QStringLiteral("select * from Hauptkat where Hauptkategorie = :Hauptkategorie"));
-    m.bind(QStringLiteral("Hauptkategorie"), targetMain);
-    m.open();
-    if (m.isEmpty())
-        throw DbError(QStringLiteral("Die Hauptkategorie \"%1\" gibt es nicht mehr.").arg(targetMain));
-    const qint64 kat = m.integer(QStringLiteral("KategorieNr"));
-    const qint64 unterkat = Categories::subNumberOf(book, targetSub, kat);
+    QString refusal;
+    const auto target = BookingStore::categoryByName(book, targetMain, targetSub, &refusal);
+    if (!target)
+        throw DbError(refusal);
     Operation op(book,
                  numbers.size() == 1
                      ? QStringLiteral("Buchung nach %1 / %2 verschoben").arg(targetMain, targetSub)
@@ -45,16 +42,7 @@ int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, co
                            .arg(numbers.size())
                            .arg(targetMain, targetSub),
                  OperationKind::Booking);
-    int changed = 0;
-    for (qint64 nr : numbers) {
-        Query q(book, QStringLiteral(
-                          "update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where Nr = "
-                          ":Nr"));
-        q.bind(QStringLiteral("Kat_id"), kat);
-        q.bind(QStringLiteral("Unterkat_id"), unterkat);
-        q.bind(QStringLiteral("Nr"), nr);
-        changed += q.exec();
-    }
+    const int changed = BookingStore(book).move(numbers, *target);
     op.commit();
     return changed;
 }

@@ -1,5 +1,6 @@
 #include "reconcile.h"
 
+#include "bookingstore.h"
 #include "store/operation.h"
 #include "store/periodclosing.h"
 #include "store/query.h"
@@ -67,11 +68,7 @@ bool toggle(Book& book, qint64 nr) {
     op.setName(!state.isEmpty() && state.boolean(QStringLiteral("abgleich"))
                    ? QStringLiteral("Abgleich der Buchung gelöscht")
                    : QStringLiteral("Buchung abgeglichen"));
-    Query q(book,
-            QStringLiteral(
-                "update Zahlungen_TB set abgleich = case when abgleich then 0 else -1 end where Nr = :Nr"));
-    q.bind(QStringLiteral("Nr"), nr);
-    const bool done = q.exec() > 0;
+    const bool done = BookingStore(book).toggleReconciled(nr);
     op.commit();
     return done;
 }

@@ -1,6 +1,7 @@
 #include "reversal.h"
 
 #include "app/money.h"
+#include "bookingstore.h"
 #include "store/operation.h"
 #include "store/periodclosing.h"
 #include "store/query.h"
@@ -106,24 +107,18 @@ qint64 reverse(Book& book, qint64 nr, const QDate& day) {
         return 0;
     Operation op(book, QStringLiteral("Stornobuchung zu Buchung Nr. %1").arg(nr), OperationKind::Booking);
     // The amount turned round goes the other way: an expense is taken back by an income.
-    Query q(book, QStringLiteral("insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, "
-                                 "Fristen_id, Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, "
-                                 "Ohnewertung, abgleich, Karte) values (:Zahlungsdatum, :Zahlungsbetrag, "
-                                 ":Einnahme, :Kassenbon, 1, :Kat_id, :Unterkat_id, :Adressen_id, 1, :Infos, "
-                                 ":Ohnewertung, :abgleich, :Karte)"));
-    q.bind(QStringLiteral("Zahlungsdatum"), day);
-    q.bind(QStringLiteral("Zahlungsbetrag"), -o.amount);
-    q.bind(QStringLiteral("Einnahme"), !o.income);
-    q.bind(QStringLiteral("Kassenbon"), false);
-    q.bind(QStringLiteral("Kat_id"), o.category);
-    q.bind(QStringLiteral("Unterkat_id"), o.subcategory);
-    q.bind(QStringLiteral("Adressen_id"), o.company);
-    q.bind(QStringLiteral("Infos"), remarkFor(nr, o.date, o.info));
-    q.bind(QStringLiteral("Ohnewertung"), o.excludedFromEvaluation);
-    q.bind(QStringLiteral("abgleich"), false);
-    q.bind(QStringLiteral("Karte"), o.card);
-    q.exec();
-    const qint64 reversal = q.lastInsertId();
+    NewBooking b;
+    b.date = day;
+    b.amount = -o.amount;
+    b.income = !o.income;
+    b.receipt = false;
+    b.category = {o.category, o.subcategory};
+    b.company = o.company;
+    b.info = remarkFor(nr, o.date, o.info);
+    b.excludedFromEvaluation = o.excludedFromEvaluation;
+    b.reconciled = false;
+    b.card = o.card;
+    const qint64 reversal = BookingStore(book).insert(b);
     op.commit();
     return reversal;
 }

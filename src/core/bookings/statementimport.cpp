@@ -4,6 +4,7 @@
 #include "app/clock.h"
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
+#include "bookings/bookingstore.h"
 #include "bookings/statementreader.h"
 #include "bookings/statementtext.h"
 #include "store/engineerror.h"
@@ -206,7 +207,7 @@ void setImportCount(Book& book, qint64 importNr, int count) {
 
 // The booking of one statement line: reconciled, paid by card, with the check value of its
 // fields that tells later whether the user changed it.
-BookingEntry::Row importedBooking(const StatementLine& line, const Target& target, qint64 importNr) {
+NewBooking importedBooking(const StatementLine& line, const Target& target, qint64 importNr) {
     BookingEntry::Row row;
     row.date = line.bookingDate;
     row.amount = line.amount;
@@ -222,7 +223,21 @@ BookingEntry::Row importedBooking(const StatementLine& line, const Target& targe
     row.importCheck =
         checkValue(row.date, row.amount, row.income, row.receipt, 1, row.category, row.subcategory,
                    row.company, 1, row.info, row.excludedFromEvaluation, row.reconciled, row.card);
-    return row;
+    NewBooking b;
+    b.date = row.date;
+    b.amount = row.amount;
+    b.income = row.income;
+    b.category = {row.category, row.subcategory};
+    b.company = row.company;
+    b.info = row.info;
+    b.receipt = row.receipt;
+    b.excludedFromEvaluation = row.excludedFromEvaluation;
+    b.card = row.card;
+    b.reconciled = row.reconciled;
+    b.importKey = row.importKey;
+    b.importNr = row.importNr;
+    b.importCheck = row.importCheck;
+    return b;
 }
 
 QString importName(qsizetype bookings) {
@@ -247,6 +262,7 @@ ImportResult writeImport(Book& book, const Preview& preview) {
         result.importNr = insertImportRecord(book, preview);
 
         RawStatement known(book, "select 1 from Zahlungen_TB where Importschluessel = ?1");
+        BookingStore store(book);
         for (const PreviewLine& pl : preview.lines) {
             if (!pl.take)
                 continue;
@@ -265,8 +281,7 @@ ImportResult writeImport(Book& book, const Preview& preview) {
                 ++result.skipped;
                 continue;
             }
-            result.bookings << BookingEntry::insertBooking(
-                book, importedBooking(pl.line, *target, result.importNr));
+            result.bookings << store.insert(importedBooking(pl.line, *target, result.importNr));
             // A rule for the owner's own name would catch every line that names the owner.
             if (!preview.ownerKeys.contains(nameKey(pl.counterparty)))
                 rules.learn(pl.counterparty, pl.words, *target,
@@ -321,39 +336,49 @@ ImportRecord importRecord(Book& book, qint64 importNr) {
     return r;
 }
 
-bool undoImport(Book& book, qint64 importNr, QString* error) {
-    auto refuse = [&](const QString& text) {
-        if (error)
-            *error = text;
-        return false;
-    };
-    try {
-        Operation op(book, QStringLiteral("Import zurückgenommen"), OperationKind::Import);
-        const ImportRecord r = importRecord(book, importNr);
-        if (r.nr == 0)
-            return refuse(QStringLiteral("Diesen Import gibt es nicht mehr."));
-        op.setName(QStringLiteral("Import vom %1 zurückgenommen")
-                       .arg(r.time.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
-        if (r.changed > 0)
-            return refuse(
-                QStringLiteral("Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen %3 "
-                               "seitdem geändert.")
-                    .arg(r.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
-                    .arg(r.changed)
-                    .arg(r.changed == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden")));
-        const ImportState s = importState(book, importNr);
-        Query d(book, QStringLiteral("delete from Zahlungen_TB where Import_id = :Import_id"));
-        d.bind(QStringLiteral("Import_id"), importNr);
-        d.exec();
-        removeRulesOfImport(book, importNr);
-        Query h(book, QStringLiteral("delete from Importe_TB where ImportNr = :ImportNr"));
-        h.bind(QStringLiteral("ImportNr"), importNr);
-        h.exec();
-        op.commit();
-    } catch (const DbError& e) {
-        return refuse(e.message());
+QString undoRefusal(const ImportRecord& record) {
+    if (record.nr == 0)
+        return QStringLiteral("Diesen Import gibt es nicht mehr.");
+    if (record.changed > 0)
+        return QStringLiteral("Der Import vom %1 kann nicht zurückgenommen werden: %2 seiner Buchungen %3 "
+                              "seitdem geändert.")
+            .arg(record.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+            .arg(record.changed)
+            .arg(record.changed == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
+    return QString();
+}
+
+qint64 journalEntry(Book& book, qint64 importNr) {
+    JournalFilter filter;
+    filter.kind = OperationKind::Import;
+    const QList<JournalEntry> entries = Journal::entries(book, filter);
+    const QString key = QString::number(importNr);
+    // The newest first: an import is mostly taken back soon after.
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
+        if (it->undoneBy != 0)
+            continue;
+        for (const JournalRow& row : Journal::rows(book, it->id))
+            if (row.change == JournalRow::Inserted && row.key == key &&
+                row.table.compare(QLatin1String("Importe_TB"), Qt::CaseInsensitive) == 0)
+                return it->id;
     }
-    return true;
+    return 0;
+}
+
+UndoOutcome takeBack(Book& book, qint64 importNr) {
+    const ImportRecord record = importRecord(book, importNr);
+    UndoOutcome refused;
+    refused.refusal = undoRefusal(record);
+    if (!refused.refusal.isEmpty())
+        return refused;
+    const qint64 entry = journalEntry(book, importNr);
+    if (entry == 0) {
+        refused.refusal = QStringLiteral("Der Import vom %1 steht nicht mehr im Änderungsprotokoll und kann "
+                                         "nicht zurückgenommen werden.")
+                              .arg(record.time.toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+        return refused;
+    }
+    return Journal::undoEntry(book, entry);
 }
 
 QList<CsvProfile> csvProfiles(Book& book) {

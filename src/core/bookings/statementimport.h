@@ -4,6 +4,7 @@
 #include "bookings/importrules.h"
 #include "bookings/statementline.h"
 #include "store/book.h"
+#include "store/journal.h"
 
 #include <QDateTime>
 #include <QList>
@@ -110,9 +111,16 @@ struct ImportRecord {
 QList<ImportRecord> imports(Book& book);
 ImportRecord importRecord(Book& book, qint64 importNr);
 
-// Deletes the bookings of an import and its row, unless one of them was changed since it
-// was written (bookings deleted since do not hinder). False with the German reason.
-bool undoImport(Book& book, qint64 importNr, QString* error = nullptr);
+// Why an import cannot be taken back: it is gone, or one of its bookings was changed since
+// it was written (bookings deleted since do not hinder). Empty when it can.
+QString undoRefusal(const ImportRecord& record);
+// The journal entry of the operation that wrote the import; 0 when the journal holds it no
+// longer (an import older than the journal, or its entry purged) or it was taken back.
+qint64 journalEntry(Book& book, qint64 importNr);
+// Takes an import back as the operation that wrote it (its bookings, its row and the rules
+// it taught), through the journal's undo. Not done, with the German reason, when
+// undoRefusal() or the journal refuses. Throws DbError.
+UndoOutcome takeBack(Book& book, qint64 importNr);
 
 // Column assignments of CSV files, stored per book under a name.
 struct CsvProfile {

@@ -1,6 +1,7 @@
 #include "transfer.h"
 
 #include "bookingentry.h"
+#include "bookingstore.h"
 #include "categories/categories.h"
 #include "store/operation.h"
 #include "store/periodclosing.h"
@@ -124,31 +125,31 @@ QString booksRefusal(Book& source, Book& target, const Request& request) {
 
 // The two bookings of a transfer: the expense in the source book, the income in the
 // target, both reconciled.
-std::pair<BookingEntry::Row, BookingEntry::Row> bookingPair(Book& source, Book& target,
-                                                            const Request& request, Money amount) {
-    BookingEntry::Row out;
-    BookingEntry::Row in;
-    out.date = in.date = request.date;
+std::pair<NewBooking, NewBooking> bookingPair(Book& source, Book& target, const Request& request,
+                                              Money amount) {
+    NewBooking out;
+    out.date = request.date;
+    out.receipt = out.excludedFromEvaluation = out.card = false;
+    out.reconciled = true;
+    NewBooking in = out;
     out.amount = -amount;
     out.income = false;
-    out.category = Categories::mainNumberOf(source, request.sourceMain);
-    out.subcategory = Categories::subNumberOf(source, request.sourceSub, out.category);
+    // Both main categories were found before; a main category gone since is refused by the store.
+    out.category =
+        BookingStore::categoryByName(source, request.sourceMain, request.sourceSub).value_or(CategoryPair());
     out.info = sourceRemark(request);
-    out.reconciled = true;
     in.amount = amount;
     in.income = true;
-    in.category = Categories::mainNumberOf(target, request.targetMain);
-    in.subcategory = Categories::subNumberOf(target, request.targetSub, in.category);
+    in.category =
+        BookingStore::categoryByName(target, request.targetMain, request.targetSub).value_or(CategoryPair());
     in.info = targetRemark(request);
-    in.reconciled = true;
     return {out, in};
 }
 
 // Writes both bookings in one transaction over the two files: SQLite commits attached
 // databases atomically (rollback journals with a super-journal), so either both rows
 // exist or neither.
-void writeBoth(Book& source, Book& target, const BookingEntry::Row& out, const BookingEntry::Row& in,
-               Result& result) {
+void writeBoth(Book& source, Book& target, const NewBooking& out, const NewBooking& in, Result& result) {
     try {
         Query attach(source, QStringLiteral("ATTACH DATABASE :Pfad AS %1").arg(kTarget));
         attach.bind(QStringLiteral("Pfad"), target.path());
@@ -166,9 +167,8 @@ void writeBoth(Book& source, Book& target, const BookingEntry::Row& out, const B
         // The target book keeps its own entry of the same transaction.
         op.recordAttached(
             kTarget, QStringLiteral("Umbuchung von %1").arg(QFileInfo(source.path()).completeBaseName()));
-        result.sourceNr = BookingEntry::insertBooking(source, out);
-        BookingEntry::insertBooking(source, in, kTarget);
-        result.targetNr = Query::scalar(source, QStringLiteral("select last_insert_rowid()")).toLongLong();
+        result.sourceNr = BookingStore(source).insert(out);
+        result.targetNr = BookingStore(source, kTarget).insert(in);
         op.commit();
         result.ok = true;
         target.noteChanged(BookChange::Bookings | BookChange::Journal, {result.targetNr});

@@ -70,10 +70,10 @@ QString HolidayTable::heading() const {
 }
 
 HolidayTable::Options HolidayTable::optionsFrom(const Settings& s) {
-    Options o{s.heilige, s.busstag, s.reformtag};
-    o.state = stateFromCode(s.bundesland);
-    o.assumption = s.mariaeHimmelfahrt;
-    o.augsburg = s.augsburg;
+    Options o{s.holidayEpiphany, s.holidayRepentanceDay, s.holidayReformationDay};
+    o.state = stateFromCode(s.holidayState);
+    o.assumption = s.holidayAssumption;
+    o.augsburg = s.holidayAugsburg;
     return o;
 }
 

@@ -107,26 +107,26 @@ MonthSheet::Colours MonthSheet::colours(int row, int column, const Settings& s, 
 
     if (column == 0) {
         if (c.kind == Kind::Week && c.text == QString::number(isoWeek(today)))
-            return {s.kwfarbe, s.kwschrift};
-        return {s.aktivFarbe, s.aktiverdsschrift};
+            return {s.weekNumberColour, s.weekNumberTextColour};
+        return {s.highlightColour, s.activeTextColour};
     }
     if (c.kind == Kind::Header)
-        return column <= 5 ? Colours{s.wochentagbeschriftungfarbe, s.wochentagbeschriftungschrift}
-                           : Colours{s.sabeschriftungfarbe, s.sabeschriftungschrift};
+        return column <= 5 ? Colours{s.weekdayHeaderColour, s.weekdayHeaderTextColour}
+                           : Colours{s.weekendHeaderColour, s.weekendHeaderTextColour};
     if (c.kind == Kind::Empty)
-        return {s.kalenderhintergrund, 0};
+        return {s.calendarBackgroundColour, 0};
     if (c.kind == Kind::PreviousMonth || c.kind == Kind::NextMonth)
-        return {s.kalenderhintergrund, s.kalenderhintergrundschrift};
+        return {s.calendarBackgroundColour, s.calendarBackgroundTextColour};
 
     if (c.date == today)
-        return {s.heutefarbe, s.heuteschrift};
+        return {s.todayColour, s.todayTextColour};
     if (c.mark == Mark::Holiday)
-        return {s.feierfarbe, s.feierschrift};
+        return {s.holidayColour, s.holidayTextColour};
     if (c.mark == Mark::Event && eventColours) {
         const EventColours e = eventColours(c.date);
         return {e.background, e.textColour};
     }
     if (column <= 5)
-        return {s.wofarbe, s.woschrift};
-    return {column == 6 ? s.safarbe : s.sofarbe, s.saschrift};
+        return {s.weekdayColour, s.weekdayTextColour};
+    return {column == 6 ? s.saturdayColour : s.sundayColour, s.weekendTextColour};
 }

@@ -1,5 +1,6 @@
 #include "costcentreedit.h"
 
+#include "bookings/bookingstore.h"
 #include "costcentretable.h"
 #include "store/operation.h"
 #include "store/query.h"
@@ -39,12 +40,7 @@ void updateRow(Book& book, qint64 nr, const Edit& e) {
 
 // Every booking of the cost centre follows its categories; the company stays.
 void moveBookingsToCategories(Book& book, qint64 nr, const Edit& e) {
-    Query b(book, QStringLiteral("update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where "
-                                 "Kundennummer_id = :Kundennummer_id"));
-    b.bind(QStringLiteral("Kat_id"), e.category);
-    b.bind(QStringLiteral("Unterkat_id"), e.subcategory);
-    b.bind(QStringLiteral("Kundennummer_id"), nr);
-    b.exec();
+    BookingStore(book).moveCostCentre(nr, {e.category, e.subcategory});
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "costcentrepayments.h"
 
+#include "bookings/bookingstore.h"
 #include "companies.h"
 #include "costcentretable.h"
 #include "documents.h"
@@ -74,10 +75,7 @@ void reassignBooking(Book& book, qint64 bookingNr, qint64 company) {
     Operation op(book, QStringLiteral("Firma der Buchung geändert"), OperationKind::Booking);
     if (!Companies::nameOf(book, company))
         throw DbError(QStringLiteral("Die Firma wurde nicht gefunden!"));
-    Query q(book, QStringLiteral("update Zahlungen_TB set  Adressen_id = :Adressen_id where Nr = :Nr"));
-    q.bind(QStringLiteral("Adressen_id"), company);
-    q.bind(QStringLiteral("Nr"), bookingNr);
-    q.exec();
+    BookingStore(book).setCompany(bookingNr, company);
     op.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "costcentretable.h"
 
+#include "bookings/bookingstore.h"
 #include "companies.h"
 #include "store/operation.h"
 #include "store/query.h"
@@ -132,16 +133,7 @@ QList<qint64> bookingNumbers(Book& book, const QString& where, const QVariantHas
 }
 
 QList<qint64> deletePaymentsFrom(Book& book, qint64 nr, const QDate& from) {
-    const QVariantHash params{{QStringLiteral("Zahlungsdatum"), from},
-                              {QStringLiteral("Kundennummer_id"), nr}};
-    const QString where =
-        QStringLiteral("Zahlungsdatum >= :Zahlungsdatum and Kundennummer_id = :Kundennummer_id");
-    const QList<qint64> gone = bookingNumbers(book, where, params);
-    Query d(book, QStringLiteral("delete From Zahlungen_TB where ") + where);
-    for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-        d.bind(it.key(), it.value());
-    d.exec();
-    return gone;
+    return BookingStore(book).removeCostCentreFrom(nr, from);
 }
 
 QString emptyFieldsText() {

@@ -2,6 +2,7 @@
 
 #include "app/notavailable.h"
 #include "bookings/bookingentry.h"
+#include "bookings/bookingstore.h"
 #include "companies.h"
 #include "costcentre.h"
 #include "intervals.h"
@@ -28,24 +29,18 @@ QDate storedDate(const QString& text) {
     return QDate::fromString(text.left(10), Qt::ISODate);
 }
 
-// One booking of a fixed cost; the columns not named keep their defaults.
-qint64 insertPayment(Book& book, const Series& s, const QDate& date, Money amount) {
-    Query q(book);
-    q.add(QStringLiteral(
-        "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-        "Unterkat_id,Adressen_id,Kundennummer_id )"));
-    q.add(QStringLiteral("Values   (:Zahlungsdatum, :Zahlungsbetrag, :Einnahme, :Fristen_id, :Kat_id, "
-                         ":Unterkat_id,:Adressen_id,:Kundennummer_id)"));
-    q.bind(QStringLiteral("Zahlungsdatum"), date);
-    q.bind(QStringLiteral("Zahlungsbetrag"), amount);
-    q.bind(QStringLiteral("Einnahme"), s.income);
-    q.bind(QStringLiteral("Fristen_id"), s.interval);
-    q.bind(QStringLiteral("Kat_id"), s.category);
-    q.bind(QStringLiteral("Unterkat_id"), s.subcategory);
-    q.bind(QStringLiteral("Adressen_id"), s.companyNr);
-    q.bind(QStringLiteral("Kundennummer_id"), s.costCentreNr);
-    q.exec();
-    return q.lastInsertId();
+// One booking of a fixed cost; remark and flags stay empty.
+NewBooking payment(const Series& s, const QDate& date, Money amount) {
+    NewBooking b;
+    b.date = date;
+    b.amount = amount;
+    b.income = s.income;
+    b.interval = s.interval;
+    b.category = {s.category, s.subcategory};
+    b.company = s.companyNr;
+    b.costCentre = s.costCentreNr;
+    b.info = QString(); // NULL, not an empty text
+    return b;
 }
 
 Series seriesOf(const CostCentres::CostCentre& c) {
@@ -98,8 +93,9 @@ QVector<qint64> enterSeries(Book& book, const Series& s) {
     const Money amount = s.income ? s.amount.abs() : -s.amount.abs();
     QVector<qint64> nrs;
     Operation op(book, QStringLiteral("Festkosten eingetragen"), OperationKind::FixedCost);
+    BookingStore store(book);
     for (const QDate& d : dates)
-        nrs.append(insertPayment(book, s, d, amount));
+        nrs.append(store.insert(payment(s, d, amount)));
     op.commit();
     return nrs;
 }
@@ -196,18 +192,8 @@ ChangeResult changeSeries(Book& book, qint64 costCentreNr, std::optional<QDate> 
     s.first = newDate;
     Operation op(book, QStringLiteral("Festkosten %1 ab %2 geändert").arg(c->name, dateText(newDate)),
                  OperationKind::FixedCost);
-    Query list(book, QStringLiteral("select Nr from Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and "
-                                    "Kundennummer_id = :Kundennummer_id"));
-    list.bind(QStringLiteral("Zahlungsdatum"), from);
-    list.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
-    list.open();
-    for (list.first(); !list.eof(); list.next())
-        r.deleted.append(list.integer(QStringLiteral("Nr")));
-    Query del(book, QStringLiteral("delete From Zahlungen_TB where Zahlungsdatum >= :Zahlungsdatum and "
-                                   "Kundennummer_id = :Kundennummer_id"));
-    del.bind(QStringLiteral("Zahlungsdatum"), from);
-    del.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
-    del.exec();
+    for (qint64 nr : BookingStore(book).removeCostCentreFrom(costCentreNr, from))
+        r.deleted.append(nr);
     r.entered = enterSeries(book, s);
     op.commit();
     r.ok = true;
@@ -234,21 +220,20 @@ Series contractSeries(const Query& cc) {
 class PaymentContinuation {
 public:
     explicit PaymentContinuation(Book& book)
-        : m_book(book), m_closed(PeriodClosing::closedUntil(book)), m_datesOf(book, "select Zahlungsdatum from Zahlungen_TB where Kundennummer_id = ?1 "
-                                        "order by Zahlungsdatum, Nr"),
+        : m_store(book), m_closed(PeriodClosing::closedUntil(book)),
+          m_datesOf(book, "select Zahlungsdatum from Zahlungen_TB where Kundennummer_id = ?1 "
+                          "order by Zahlungsdatum, Nr"),
           m_latest(book, "select Zahlungsbetrag from Zahlungen_TB where Kundennummer_id = ?1 "
-                         "order by Zahlungsdatum desc, Nr desc limit 1"),
-          m_insert(book, "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, "
-                         "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id) values (?1, ?2, ?3, ?4, "
-                         "?5, ?6, ?7, ?8)") {}
+                         "order by Zahlungsdatum desc, Nr desc limit 1") {}
 
     // Enters the payments of one contract after its last one up to the horizon, each with
     // the amount of the latest. False when there is nothing to continue from (no payment,
-    // or an interval without step).
+    // or an interval without step, or categories that are gone).
     bool extend(const Series& s, const QString& name, const QDate& horizon, Extension& e) {
         const int step = Intervals::monthStep(s.interval);
         const QVector<QDate> dates = paymentDates(s.costCentreNr);
-        if (dates.isEmpty() || step <= 0)
+        // A contract whose categories are gone is left for the user to check, not booked.
+        if (dates.isEmpty() || step <= 0 || !m_store.categoryRefusal({s.category, s.subcategory}).isEmpty())
             return false;
         const Money amount = latestAmount(s.costCentreNr);
         const QDate last = dates.last();
@@ -264,7 +249,7 @@ public:
             // A closed period takes no more bookings; the series goes on after it.
             if (PeriodClosing::isClosed(m_closed, d))
                 continue;
-            const qint64 nr = insert(s, d, amount);
+            const qint64 nr = m_store.insert(payment(s, d, amount));
             m_entered << nr;
             e.rows.append({d, amount, interval, name, nr});
         }
@@ -292,25 +277,10 @@ private:
         return m_latest.step() ? Money::fromDouble(m_latest.real(0)) : Money();
     }
 
-    qint64 insert(const Series& s, const QDate& d, Money amount) {
-        m_insert.reset();
-        m_insert.bind(1, d.toString(Qt::ISODate).toLatin1());
-        sqlite3_bind_double(m_insert.get(), 2, amount.toDouble());
-        m_insert.bind(3, s.income ? qint64(-1) : qint64(0));
-        m_insert.bind(4, s.interval);
-        m_insert.bind(5, s.category);
-        m_insert.bind(6, s.subcategory);
-        m_insert.bind(7, s.companyNr);
-        m_insert.bind(8, s.costCentreNr);
-        m_insert.step();
-        return sqlite3_last_insert_rowid(m_book.handle());
-    }
-
-    Book& m_book;
+    BookingStore m_store;
     QDate m_closed;
     RawStatement m_datesOf;
     RawStatement m_latest;
-    RawStatement m_insert;
     QList<qint64> m_entered;
 };
 

@@ -257,9 +257,9 @@ bool copyListFiles(const QString& target, QList<Notice>& notices) {
 // A run that copied every book: its date becomes the date of the last backup, and the
 // user is told where the copies are.
 void recordCompleteRun(Settings& settings, const QString& target, Backup::Result& result) {
-    settings.letztesicherung = Clock::today().toString(dateFormat);
+    settings.lastBackup = Clock::today().toString(dateFormat);
     QString why;
-    if (!settings.writeNow(Home::settingsFile(), {Settings::Key::letztesicherung}, &why))
+    if (!settings.writeNow(Home::settingsFile(), {Settings::Key::lastBackup}, &why))
         result.notices << Notice::warning(
             QStringLiteral("Das Datum der Sicherung konnte nicht in \"Einstellungen.ini\" "
                            "geschrieben werden: %1")
@@ -274,7 +274,7 @@ void recordCompleteRun(Settings& settings, const QString& target, Backup::Result
 
 Backup::Plan Backup::prepare(const Settings& settings, RunState& state) {
     Plan plan;
-    const QString folder = settings.sicherungspfad.trimmed();
+    const QString folder = settings.backupFolder.trimmed();
 
     // An empty setting has no drive; it gets the message about the missing path below.
     if (folder.size() > 2) {
@@ -431,25 +431,25 @@ QString Backup::reminderCaption() {
 }
 
 Backup::ExitAction Backup::dueAtExit(const Settings& settings, const RunState& state) {
-    const int cycle = settings.sicherzyklus;
+    const int cycle = settings.backupCycle;
     const bool disabled = cycle < 0 || cycle > 2;
-    if (settings.sicherungspfad.trimmed().isEmpty() && !disabled)
+    if (settings.backupFolder.trimmed().isEmpty() && !disabled)
         return ExitAction::NoFolderHint;
     if (disabled)
         return ExitAction::Nothing;
 
     // No backup yet ("n.v.", or an old "Automatik deaktiviert" mark) counts from 1 Jan 2010;
     // the setting itself keeps its text.
-    QDate last = QDate::fromString(settings.letztesicherung.trimmed(), dateFormat);
+    QDate last = QDate::fromString(settings.lastBackup.trimmed(), dateFormat);
     if (!last.isValid())
-        last = QDate::fromString(settings.letztesicherung.trimmed(), QStringLiteral("d.M.yyyy"));
+        last = QDate::fromString(settings.lastBackup.trimmed(), QStringLiteral("d.M.yyyy"));
     if (!last.isValid())
         last = QDate(2010, 1, 1);
     const qint64 days = last.daysTo(Clock::today());
     const int due = cycle == 0 ? 1 : cycle == 1 ? 7 : 30;
 
     const bool run =
-        cycle == 0 ? settings.automatisch && !state.backedUp : settings.automatisch && days >= due;
+        cycle == 0 ? settings.backupAutomatic && !state.backedUp : settings.backupAutomatic && days >= due;
     if (run)
         return ExitAction::BackUp;
     return days < due ? ExitAction::Nothing : ExitAction::Remind;

@@ -57,12 +57,12 @@ QString styleAtStart(const QString& stored) {
 
 const ColourKey* colourKeys(int* count) {
     static const ColourKey keys[] = {
-        {"Optionen", "hintergrundfarbe", &Settings::hintergrundfarbe},
-        {"Optionen", "Aktiv_Farbe", &Settings::aktivFarbe},
-        {"Optionen", "aktiverdsschrift", &Settings::aktiverdsschrift},
-        {"Favoriten", "aktivfarbe", &Settings::aktivfarbe},
-        {"Favoriten", "aktivfarbe2", &Settings::aktivfarbe2},
-        {"Optionen", "tastenfarbe", &Settings::tastenfarbe},
+        {"Optionen", "hintergrundfarbe", &Settings::backgroundColour},
+        {"Optionen", "Aktiv_Farbe", &Settings::highlightColour},
+        {"Optionen", "aktiverdsschrift", &Settings::activeTextColour},
+        {"Favoriten", "aktivfarbe", &Settings::activeButtonTextColour},
+        {"Favoriten", "aktivfarbe2", &Settings::headingTextColour},
+        {"Optionen", "tastenfarbe", &Settings::directionSwitchColour},
     };
     *count = int(std::size(keys));
     return keys;
@@ -70,55 +70,55 @@ const ColourKey* colourKeys(int* count) {
 
 void restoreDefaults(Settings& s, bool withPresets) {
     const Settings d;
-    s.wochentagfaerben = true;
-    s.mausdunkel = true;
-    s.hintergrundfarbe = d.hintergrundfarbe;
-    s.aktivfarbe = d.aktivfarbe;
-    s.aktivfarbe2 = d.aktivfarbe2;
-    s.kwfarbe = d.kwfarbe;
-    s.kwschrift = d.kwschrift;
-    s.tastenfarbe = d.tastenfarbe;
-    s.aktiverdsschrift = d.aktiverdsschrift;
-    s.aktivFarbe = d.aktivFarbe;
+    s.colourWeekdays = true;
+    s.darkenOnHover = true;
+    s.backgroundColour = d.backgroundColour;
+    s.activeButtonTextColour = d.activeButtonTextColour;
+    s.headingTextColour = d.headingTextColour;
+    s.weekNumberColour = d.weekNumberColour;
+    s.weekNumberTextColour = d.weekNumberTextColour;
+    s.directionSwitchColour = d.directionSwitchColour;
+    s.activeTextColour = d.activeTextColour;
+    s.highlightColour = d.highlightColour;
     // The stripes are on in a fresh installation, so their default is on here too.
-    s.gitterlinien = d.gitterlinien;
+    s.gridLines = d.gridLines;
     if (!withPresets)
         return;
-    s.todoAutomatischSpeichern = d.todoAutomatischSpeichern;
-    s.immerOben = d.immerOben;
-    s.timer1xProSitzung = d.timer1xProSitzung;
-    s.sicherzyklus = d.sicherzyklus;
-    s.automatisch = d.automatisch;
-    s.druckvorschau = d.druckvorschau;
-    s.nurabgeglichene = d.nurabgeglichene;
-    s.ausgfaerben = d.ausgfaerben;
-    s.einnfaerben = d.einnfaerben;
-    s.monatfaerben = d.monatfaerben;
-    s.dsfaerben = d.dsfaerben;
-    s.autoplus = d.autoplus;
-    s.einzelneFaerben = d.einzelneFaerben;
-    s.rechnerAnheften = d.rechnerAnheften;
-    s.anheftenRechnerleft = d.anheftenRechnerleft;
-    s.anheftenRechnertop = d.anheftenRechnertop;
-    s.mainVerschieben = d.mainVerschieben;
-    s.letztesblatt = d.letztesblatt;
-    s.autozettelsichern = d.autozettelsichern;
+    s.todoSaveAutomatically = d.todoSaveAutomatically;
+    s.alwaysOnTop = d.alwaysOnTop;
+    s.remindersOncePerSession = d.remindersOncePerSession;
+    s.backupCycle = d.backupCycle;
+    s.backupAutomatic = d.backupAutomatic;
+    s.printPreview = d.printPreview;
+    s.sumsReconciledOnly = d.sumsReconciledOnly;
+    s.annualColourExpenses = d.annualColourExpenses;
+    s.annualColourIncome = d.annualColourIncome;
+    s.annualColourMonths = d.annualColourMonths;
+    s.annualColourPointer = d.annualColourPointer;
+    s.fuelMode = d.fuelMode;
+    s.colourHeadings = d.colourHeadings;
+    s.calculatorPinned = d.calculatorPinned;
+    s.calculatorPinnedLeft = d.calculatorPinnedLeft;
+    s.calculatorPinnedTop = d.calculatorPinnedTop;
+    s.moveMainWithBookingWindow = d.moveMainWithBookingWindow;
+    s.lastSheet = d.lastSheet;
+    s.sheetsSaveAutomatically = d.sheetsSaveAutomatically;
     s.browser = d.browser;
-    s.chartmitschrift = d.chartmitschrift;
-    s.unterkatlesen = d.unterkatlesen;
-    s.grossklein = d.grossklein;
-    s.kalendererweitert = d.kalendererweitert;
-    s.eventszeigen = d.eventszeigen;
-    s.eventsoben = d.eventsoben;
-    s.verbergen = d.verbergen;
-    s.lupe = d.lupe;
-    s.manuellefolge = d.manuellefolge;
-    s.letzteschrift = d.letzteschrift;
-    s.letzteschriftgr = d.letzteschriftgr;
-    s.schnellposi = d.schnellposi;
-    s.allekatanzeigen = d.allekatanzeigen;
-    s.alphabetisch = d.alphabetisch;
-    s.timerzeit = d.timerzeit;
+    s.chartValueLabels = d.chartValueLabels;
+    s.readSubcategoriesAlways = d.readSubcategoriesAlways;
+    s.fixedCostsAscending = d.fixedCostsAscending;
+    s.calendarExtended = d.calendarExtended;
+    s.showEvents = d.showEvents;
+    s.eventsOnTop = d.eventsOnTop;
+    s.subcategoriesHidden = d.subcategoriesHidden;
+    s.magnifier = d.magnifier;
+    s.sheetsManualOrder = d.sheetsManualOrder;
+    s.lastFontFamily = d.lastFontFamily;
+    s.lastFontSize = d.lastFontSize;
+    s.quickStartIndex = d.quickStartIndex;
+    s.showAllCategories = d.showAllCategories;
+    s.categoriesAlphabetical = d.categoriesAlphabetical;
+    s.driveCheckInterval = d.driveCheckInterval;
 }
 
 } // namespace AppearanceOptions

@@ -7,9 +7,8 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "fixedcostpanel.h"
-#include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
-#include "ui/categories/categorypanel.h"
+#include "ui/common/categorytreeaccess.h"
+#include "ui/common/periodbar.h"
 #include "ui/common/waitnotice.h"
 
 #include <QAction>
@@ -29,7 +28,8 @@ Book* AnnualBookingsPanels::book() const {
 void AnnualBookingsPanels::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
-    m_tab = context.find<BookingsTab>();
+    m_host = context.links().bookingsCover();
+    m_tab = m_host ? m_host->coveredTab() : nullptr;
     m_bar = context.periodBar();
     if (!m_tab || !m_bar)
         return;
@@ -51,19 +51,16 @@ void AnnualBookingsPanels::build(MainWindowContext& context) {
     });
     connect(m_evaluation, &FixedCostPanel::modeChanged, this, [this] {
         // Another kind or direction: the tree lists what it has, and "alle" is computed.
-        if (CategoryPanel* tree = m_context->categoryPanel()) {
+        if (CategoryTreeAccess* tree = m_context->categoryPanel()) {
             tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
-                                         Settings::instance().unterkatlesen);
+                                         Settings::instance().readSubcategoriesAlways);
             tree->readCategoryTree();
         }
         selectRoot();
     });
 
-    connect(m_tab, &BookingsTab::commandRequested, this, [this](BookingsTab::Command c) {
-        if (c == BookingsTab::Command::AnnualSums)
-            openAnnualSums();
-    });
-    if (CategoryPanel* tree = context.categoryPanel())
+    connect(&context.links(), &PartLinks::annualSumsRequested, this, &AnnualBookingsPanels::openAnnualSums);
+    if (CategoryTreeAccess* tree = context.categoryPanel())
         connect(tree->annualSumsAction(), &QAction::triggered, this, &AnnualBookingsPanels::openAnnualSums);
     // Back on the bookings with the evaluation still open: the tree is its own again and
     // the selection another tab made is not the evaluation's, so "alle" is computed.
@@ -105,8 +102,8 @@ void AnnualBookingsPanels::bookOpened() {
     if (!m_tab)
         return;
     m_bar->evaluationButton()->setEnabled(book() != nullptr);
-    m_tab->setCommandEnabled(BookingsTab::Command::AnnualSums, book() != nullptr);
-    if (CategoryPanel* tree = m_context ? m_context->categoryPanel() : nullptr)
+    Q_EMIT m_context->links().annualSumsAvailable(book() != nullptr);
+    if (CategoryTreeAccess* tree = m_context ? m_context->categoryPanel() : nullptr)
         tree->annualSumsAction()->setEnabled(book() != nullptr);
     if (book())
         m_sums->setFirstYear(clampFirstYear(m_session->settingsRow().firstSumsYear, Clock::today()));
@@ -116,19 +113,19 @@ void AnnualBookingsPanels::bookClosing() {
     if (!m_tab)
         return;
     if (annualSumsOpen() || evaluationOpen()) {
-        m_tab->hideCover();
-        if (CategoryPanel* tree = m_context->categoryPanel())
+        m_host->hideCover();
+        if (CategoryTreeAccess* tree = m_context->categoryPanel())
             tree->setFixedCostEvaluation(false);
     }
     m_bar->evaluationButton()->setEnabled(false);
 }
 
 bool AnnualBookingsPanels::annualSumsOpen() const {
-    return m_sums && m_tab->cover() == m_sums;
+    return m_sums && m_host->cover() == m_sums;
 }
 
 bool AnnualBookingsPanels::evaluationOpen() const {
-    return m_evaluation && m_tab->cover() == m_evaluation;
+    return m_evaluation && m_host->cover() == m_evaluation;
 }
 
 void AnnualBookingsPanels::selectRoot() {
@@ -141,7 +138,7 @@ void AnnualBookingsPanels::openAnnualSums() {
         return;
     if (!m_context->isCurrentTab(m_tab))
         m_context->showTab(m_tab->objectName());
-    CategoryPanel* tree = m_context->categoryPanel();
+    CategoryTreeAccess* tree = m_context->categoryPanel();
     if (tree) {
         tree->setFixedCostEvaluation(false);
         // The sums are asked for sub-categories too, so the tree shows them.
@@ -150,7 +147,7 @@ void AnnualBookingsPanels::openAnnualSums() {
         else
             tree->readCategoryTree();
     }
-    m_tab->showCover(m_sums);
+    m_host->showCover(m_sums);
     selectRoot();
 }
 
@@ -171,13 +168,13 @@ void AnnualBookingsPanels::evaluationButton() {
 void AnnualBookingsPanels::openEvaluation() {
     if (!book() || !m_tab)
         return;
-    if (CategoryPanel* tree = m_context->categoryPanel()) {
+    if (CategoryTreeAccess* tree = m_context->categoryPanel()) {
         tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
-                                     Settings::instance().unterkatlesen);
+                                     Settings::instance().readSubcategoriesAlways);
         tree->readCategoryTree();
     }
     m_evaluation->setOpeningCaption(m_session->view().year);
-    m_tab->showCover(m_evaluation);
+    m_host->showCover(m_evaluation);
     selectRoot();
 }
 
@@ -185,8 +182,8 @@ void AnnualBookingsPanels::closePanels() {
     // The reset that follows selects every category.
     if (!annualSumsOpen() && !evaluationOpen())
         return;
-    m_tab->hideCover();
-    if (CategoryPanel* tree = m_context->categoryPanel()) {
+    m_host->hideCover();
+    if (CategoryTreeAccess* tree = m_context->categoryPanel()) {
         tree->setFixedCostEvaluation(false);
         tree->readCategoryTree();
     }

@@ -11,7 +11,6 @@
 #include "ui/common/queuedrefresh.h"
 
 class AnnualSumsPanel;
-class BookingsTab;
 class FixedCostPanel;
 class PeriodBar;
 
@@ -46,7 +45,8 @@ private:
     void refreshLater();
     void refreshNow();
 
-    BookingsTab* m_tab = nullptr;
+    CoverHost* m_host = nullptr;
+    MainPart* m_tab = nullptr;
     PeriodBar* m_bar = nullptr;
     MainWindowContext* m_context = nullptr;
     BookSession* m_session = nullptr;

@@ -27,19 +27,19 @@ const QColor kMonth(230, 242, 255);
 
 AnnualSwitches AnnualSwitches::fromSettings() {
     const Settings& s = Settings::instance();
-    return {s.einnfaerben, s.ausgfaerben, s.monatfaerben, s.dsfaerben};
+    return {s.annualColourIncome, s.annualColourExpenses, s.annualColourMonths, s.annualColourPointer};
 }
 
 void AnnualSwitches::toSettings() const {
     Settings& s = Settings::instance();
-    s.einnfaerben = incomeByCategory;
-    s.ausgfaerben = expenseByCategory;
-    s.monatfaerben = month;
-    s.dsfaerben = pointer;
+    s.annualColourIncome = incomeByCategory;
+    s.annualColourExpenses = expenseByCategory;
+    s.annualColourMonths = month;
+    s.annualColourPointer = pointer;
 }
 
 QColor AnnualColours::window() {
-    return fromColourNumber(Settings::instance().hintergrundfarbe);
+    return fromColourNumber(Settings::instance().backgroundColour);
 }
 
 QColor AnnualColours::group(int colourGroup, const AnnualSwitches& s, bool* coloured) {

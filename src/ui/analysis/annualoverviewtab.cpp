@@ -8,8 +8,8 @@
 #include "annualchartview.h"
 #include "bookings/bookingfilter.h"
 #include "session/booksession.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/waitnotice.h"
 
 #include <QBarCategoryAxis>
@@ -269,7 +269,7 @@ void AnnualOverviewTab::refreshNow() {
 }
 
 void AnnualOverviewTab::selectTreeQuietly(const QString& main) {
-    if (CategoryPanel* tree = m_context ? m_context->categoryPanel() : nullptr)
+    if (CategoryTreeAccess* tree = m_context ? m_context->categoryPanel() : nullptr)
         tree->selectNodeQuietly(main, QString());
 }
 

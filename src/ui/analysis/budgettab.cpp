@@ -8,8 +8,8 @@
 #include "budgetmodel.h"
 #include "categories/categories.h"
 #include "session/booksession.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/chartprint.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -190,7 +190,7 @@ void BudgetTab::build(MainWindowContext& context) {
         context.placeMenuEntry(QStringLiteral("MenuBudget"), m_setAction);
         Q_UNUSED(entry)
     }
-    if (CategoryPanel* panel = context.categoryPanel()) {
+    if (CategoryTreeAccess* panel = context.categoryPanel()) {
         QMenu* popup = panel->popupMenu();
         popup->insertAction(panel->manageAction(), m_treeAction);
         panel->setMarkSource([this](const QString& main, const QString& sub) -> QColor {
@@ -388,7 +388,7 @@ void BudgetTab::refreshNow() {
 
 void BudgetTab::refreshMarks() {
     if (m_context)
-        if (CategoryPanel* panel = m_context->categoryPanel())
+        if (CategoryTreeAccess* panel = m_context->categoryPanel())
             panel->refreshMarks();
 }
 

@@ -118,7 +118,7 @@ QVariant EvaluationMonthsModel::headerData(int, Qt::Orientation, int) const {
 
 FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PanelFestkostenAuswertung"));
-    m_ascending = Settings::instance().grossklein;
+    m_ascending = Settings::instance().fixedCostsAscending;
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
@@ -147,10 +147,10 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     connect(&look, &Appearance::coloursChanged, m_monthGrid->viewport(), qOverload<>(&QWidget::update));
     connect(&look, &Appearance::presetsRestored, this, [this] {
         const Settings& s = Settings::instance();
-        m_figuresBox->setChecked(s.chartmitschrift);
-        m_subsBox->setChecked(s.unterkatlesen);
-        if (m_ascending != s.grossklein)
-            setAscending(s.grossklein);
+        m_figuresBox->setChecked(s.chartValueLabels);
+        m_subsBox->setChecked(s.readSubcategoriesAlways);
+        if (m_ascending != s.fixedCostsAscending)
+            setAscending(s.fixedCostsAscending);
     });
 
     showModeButtons();
@@ -254,7 +254,7 @@ QVBoxLayout* FixedCostPanel::buildCharts() {
     m_monthValues = valueAxis(m_monthChart, Qt::AlignLeft);
     m_monthView = new AnnualChartView(m_monthChart, this);
     m_monthView->setObjectName(QStringLiteral("ChartMonatssummen"));
-    m_monthView->setValueLabelsVisible(Settings::instance().chartmitschrift);
+    m_monthView->setValueLabelsVisible(Settings::instance().chartValueLabels);
     charts->addWidget(m_monthView, 3);
     m_detailChart = AnnualChartView::makeChart();
     m_detailChart->legend()->hide();
@@ -281,9 +281,9 @@ QHBoxLayout* FixedCostPanel::buildDetailControls() {
     m_sortButton->setCheckable(true);
     m_sortButton->setChecked(m_ascending);
     m_figuresBox = new QCheckBox(QStringLiteral("Summen im Chart Anzeigen"), this);
-    m_figuresBox->setChecked(s.chartmitschrift);
+    m_figuresBox->setChecked(s.chartValueLabels);
     m_subsBox = new QCheckBox(QStringLiteral("Unterkategorien immer einlesen"), this);
-    m_subsBox->setChecked(s.unterkatlesen);
+    m_subsBox->setChecked(s.readSubcategoriesAlways);
     bottom->addWidget(m_detailsButton);
     bottom->addWidget(m_sortButton);
     bottom->addSpacing(12);
@@ -293,10 +293,10 @@ QHBoxLayout* FixedCostPanel::buildDetailControls() {
     connect(m_detailsButton, &QPushButton::clicked, this, &FixedCostPanel::toggleDetails);
     connect(m_sortButton, &QPushButton::clicked, this, [this](bool on) { setAscending(on); });
     connect(m_figuresBox, &QCheckBox::toggled, this, [this](bool on) {
-        Settings::instance().chartmitschrift = on;
+        Settings::instance().chartValueLabels = on;
         m_monthView->setValueLabelsVisible(on);
     });
-    connect(m_subsBox, &QCheckBox::toggled, this, [](bool on) { Settings::instance().unterkatlesen = on; });
+    connect(m_subsBox, &QCheckBox::toggled, this, [](bool on) { Settings::instance().readSubcategoriesAlways = on; });
     return bottom;
 }
 
@@ -472,7 +472,7 @@ void FixedCostPanel::toggleDetails() {
 
 void FixedCostPanel::setAscending(bool ascending) {
     m_ascending = ascending;
-    Settings::instance().grossklein = ascending;
+    Settings::instance().fixedCostsAscending = ascending;
     m_sortButton->setChecked(ascending);
     m_sortButton->setText(sortCaption(ascending));
     sortDetails(m_shownDetails, m_ascending);

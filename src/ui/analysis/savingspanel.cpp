@@ -1,15 +1,15 @@
 #include "savingspanel.h"
 
 #include "app/clock.h"
+#include "app/home.h"
 #include "app/monthname.h"
 #include "app/notavailable.h"
-#include "app/home.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
 #include "savingsdialog.h"
-#include "ui/calendar/calendargrid.h"
-#include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/calendargrid.h"
+#include "ui/common/calendarview.h"
 #include "ui/common/colours.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -91,7 +91,7 @@ void SavingsPanel::build(MainWindowContext& context) {
         if (what & ViewChange::Period)
             showMonth();
     });
-    if (auto* calendar = context.find<CalendarPanel>())
+    if (auto* calendar = context.find<CalendarView>())
         connect(this, &SavingsPanel::calendarFocusRequested, calendar->grid(),
                 qOverload<>(&QWidget::setFocus));
 }
@@ -122,7 +122,7 @@ void SavingsPanel::setConfiguration(int configuration) {
 }
 
 void SavingsPanel::showConfiguration() {
-    const QColor active = fromColourNumber(Settings::instance().tastenfarbe);
+    const QColor active = fromColourNumber(Settings::instance().directionSwitchColour);
     for (int i = 0; i < 2; ++i) {
         const bool on = i + 1 == m_configuration;
         m_buttons[i]->setChecked(on);
@@ -142,7 +142,8 @@ void SavingsPanel::showMonth() {
 void SavingsPanel::refresh() {
     if (!m_session || !m_session->isOpen())
         return;
-    m_total = Savings::computeFile(Savings::listFile(Home::savingsFolder(), m_session->fileName(), m_configuration), Clock::today());
+    m_total = Savings::computeFile(
+        Savings::listFile(Home::savingsFolder(), m_session->fileName(), m_configuration), Clock::today());
     showTotal();
     warnAboutDamage();
 }

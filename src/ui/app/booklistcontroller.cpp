@@ -38,12 +38,12 @@ QString listedWithoutMdb(const QString& name) {
 // "Fav1Datenbank" and the other favourite fields by index.
 QString& favBook(int i) {
     Settings& s = Settings::instance();
-    QString* f[] = {&s.fav1Datenbank, &s.fav2Datenbank, &s.fav3Datenbank, &s.fav4Datenbank};
+    QString* f[] = {&s.favourite1Book, &s.favourite2Book, &s.favourite3Book, &s.favourite4Book};
     return *f[i];
 }
 QString& favName(int i) {
     Settings& s = Settings::instance();
-    QString* f[] = {&s.fav1name, &s.fav2name, &s.fav3name, &s.fav4name};
+    QString* f[] = {&s.favourite1Name, &s.favourite2Name, &s.favourite3Name, &s.favourite4Name};
     return *f[i];
 }
 
@@ -140,8 +140,8 @@ void BookListController::chooseStartBook() {
             favourite = i;
         }
     }
-    if (chosen.isEmpty() && list.check(s.letzteDatenbank))
-        chosen = s.letzteDatenbank;
+    if (chosen.isEmpty() && list.check(s.lastBook))
+        chosen = s.lastBook;
 
     if (!chosen.isEmpty()) {
         m_name = chosen;
@@ -253,8 +253,8 @@ bool BookListController::openBookFile(const QString& path) {
         // At once, so that a program that is killed still opens this book at the next start.
         // A settings file that cannot be written is told at the program's end.
         Settings& s = Settings::instance();
-        s.letzteDatenbank = m_name;
-        s.writeNow(Home::settingsFile(), {Settings::Key::letzteDatenbank});
+        s.lastBook = m_name;
+        s.writeNow(Home::settingsFile(), {Settings::Key::lastBook});
     }
     showBookList(m_name);
     if (ok && m_session.schemaOutcome() == BookSchema::Outcome::Created)
@@ -267,7 +267,7 @@ bool BookListController::openBookFile(const QString& path) {
 
 bool BookListController::settleEmptyFile(const QString& path) {
     const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const auto copy = Backup::latestCopyOf(path, Settings::instance().sicherungspfad);
+    const auto copy = Backup::latestCopyOf(path, Settings::instance().backupFolder);
     const QString restore = QStringLiteral("  Sicherung zurückholen  ");
     const QString anew = QStringLiteral("  Leere DB neu anlegen  ");
     const QString cancel = QStringLiteral("  Abbrechen  ");
@@ -378,7 +378,7 @@ void BookListController::drawFavouriteButtons(const QString& chosenEntry) {
 void BookListController::paintFavourite(int index, bool highlighted, bool hover) {
     QPushButton* b = m_favButtons[size_t(index)];
     b->setProperty("highlighted", highlighted);
-    if (hover && Settings::instance().mausdunkel)
+    if (hover && Settings::instance().darkenOnHover)
         b->setStyleSheet(buttonStyle(Appearance::captionColour(Qt::black, true)));
     else
         b->setStyleSheet(highlighted

@@ -17,9 +17,9 @@
 #include "ui/analysis/savingspanel.h"
 #include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/bookings/reconciledialog.h"
-#include "ui/calendar/calendargrid.h"
+#include "ui/common/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventslist.h"
 #include "ui/calendar/remindercheck.h"
@@ -44,7 +44,7 @@
 #include "ui/utilities/appearancepanel.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/bankpanel.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "ui/utilities/drivewatch.h"
 #include "ui/utilities/quickstartpanel.h"
@@ -334,7 +334,7 @@ void MainWindow::addOpenAndCloseSteps() {
         m_autoBookingMenu->setEnabled(m_session.hasCompanies());
         // The date of the last automatic booking from the book replaces the settings' one.
         if (!m_session.settingsRow().lastAutoBooking.isEmpty())
-            Settings::instance().letztercheck = m_session.settingsRow().lastAutoBooking;
+            Settings::instance().lastAutoBookingCheck = m_session.settingsRow().lastAutoBooking;
     });
     m_session.addOpenStep(BookSession::StepTitle, [this] { updateTitle(); });
     m_session.addOpenStep(BookSession::StepTree, [this] { m_categoryPanel->showTreeFor(currentPart()); });
@@ -398,12 +398,12 @@ QString MainWindow::statusText(StatusPanel panel) const {
 
 void MainWindow::applySettings() {
     const Settings& s = Settings::instance();
-    setOnTop(s.immerOben);
+    setOnTop(s.alwaysOnTop);
     updatePrintPreviewIndicator();
-    m_summaryAction->setChecked(s.auswertungzeigen);
+    m_summaryAction->setChecked(s.showSummary);
     // The stored style (a name not offered leaves the plain style and says so), then the
     // own colours on top.
-    Appearance::instance().applyStyle(AppearanceOptions::styleAtStart(s.fdefaultStyleName));
+    Appearance::instance().applyStyle(AppearanceOptions::styleAtStart(s.styleName));
     statusPanel(StatusPanel::Design)->setText(Appearance::instance().statusText());
     Appearance::instance().repaintColours();
 }
@@ -411,7 +411,7 @@ void MainWindow::applySettings() {
 void MainWindow::showRestoredPresets() {
     // The options of "Standard Wiederherstellen" with presets, shown where they live.
     const Settings& s = Settings::instance();
-    setOnTop(s.immerOben);
+    setOnTop(s.alwaysOnTop);
     updatePrintPreviewIndicator();
     showBookStatus();
     m_categoryPanel->applySettings();
@@ -419,14 +419,14 @@ void MainWindow::showRestoredPresets() {
 
 void MainWindow::updatePrintPreviewIndicator() {
     QPalette p = m_printIndicator->palette();
-    p.setColor(QPalette::Window, fromColourNumber(Settings::instance().druckvorschau ? 8453888 : 5855743));
+    p.setColor(QPalette::Window, fromColourNumber(Settings::instance().printPreview ? 8453888 : 5855743));
     p.setColor(QPalette::WindowText, Qt::black);
     m_printIndicator->setPalette(p);
-    m_printPreviewAction->setChecked(Settings::instance().druckvorschau);
+    m_printPreviewAction->setChecked(Settings::instance().printPreview);
 }
 
 void MainWindow::setOnTop(bool on) {
-    Settings::instance().immerOben = on;
+    Settings::instance().alwaysOnTop = on;
     OnTopSuspend::setStayOnTop(on);
     Appearance::instance().refreshActiveButton(m_onTopButton);
     Appearance::paintIndicator(m_onTopIndicator, on);
@@ -464,7 +464,7 @@ void MainWindow::restorePosition() {
     // Stored and restored as the position of the window's inside (without the frame the
     // desktop adds): mixing the two moved the window up by a title bar at every start.
     const Settings& s = Settings::instance();
-    QPoint p(s.mainleft, s.maintop);
+    QPoint p(s.mainWindowLeft, s.mainWindowTop);
     // A position from a screen that is gone (or a value edited by hand) is brought back
     // onto a visible screen, with the title bar reachable.
     QScreen* screen = QGuiApplication::screenAt(p + QPoint(40, 10));
@@ -529,8 +529,8 @@ void MainWindow::followScreen(QScreen* s) {
 }
 
 void MainWindow::rememberPosition() {
-    Settings::instance().mainleft = geometry().x();
-    Settings::instance().maintop = geometry().y();
+    Settings::instance().mainWindowLeft = geometry().x();
+    Settings::instance().mainWindowTop = geometry().y();
 }
 
 void MainWindow::setOneOffLabel(const QString& label) {
@@ -569,9 +569,9 @@ void MainWindow::showBookStatus() {
     const Settings& s = Settings::instance();
     QLabel* panel = statusPanel(StatusPanel::Book);
     panel->setText(QStringLiteral(" DB-Pfad = ") + m_session.path() + QStringLiteral(" / V") +
-                   m_session.versionText() + QStringLiteral(" (letzte Sicherung: ") + s.letztesicherung +
-                   QStringLiteral(" / ") + Settings::cycleName(s.sicherzyklus) + QStringLiteral(" / ") +
-                   (s.automatisch ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
+                   m_session.versionText() + QStringLiteral(" (letzte Sicherung: ") + s.lastBackup +
+                   QStringLiteral(" / ") + Settings::cycleName(s.backupCycle) + QStringLiteral(" / ") +
+                   (s.backupAutomatic ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
     panel->setToolTip(panel->text().trimmed());
 }
 
@@ -652,8 +652,8 @@ void MainWindow::endProgram() {
     Settings& s = Settings::instance();
     OnTopSuspend::setStayOnTop(false);
     // Automatic booking: with no date known, today becomes the date.
-    if (s.letztercheck.isEmpty() && m_session.settingsRow().lastAutoBooking.isEmpty())
-        s.letztercheck = shortDate(Clock::today());
+    if (s.lastAutoBookingCheck.isEmpty() && m_session.settingsRow().lastAutoBooking.isEmpty())
+        s.lastAutoBookingCheck = shortDate(Clock::today());
     // The parts' end-of-run work, in order.
     std::stable_sort(m_exitSteps.begin(), m_exitSteps.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -664,7 +664,7 @@ void MainWindow::endProgram() {
         m_session.isOpen() ? &m_session.book() : nullptr, [this](int v, int m) { showProgress(v, m); },
         [this] { openBackupDialog(); });
     // The settings; then the book closes (its cash fields are written on the way).
-    s.letzteDatenbank = currentBookName();
+    s.lastBook = currentBookName();
     if (isVisible())
         rememberPosition();
     QString error;

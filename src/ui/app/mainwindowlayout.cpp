@@ -5,7 +5,7 @@
 #include "app/settings.h"
 #include "booklistcontroller.h"
 #include "maintabs.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 
@@ -171,14 +171,14 @@ QWidget* MainWindow::buildRightColumn(QWidget* parent) {
     m_onTopButton = new QPushButton(QStringLiteral("OnTop"), m_rightColumn);
     m_onTopButton->setObjectName(QStringLiteral("ButtonOnTop"));
     connect(m_onTopButton, &QPushButton::clicked, this,
-            [this] { setOnTop(!Settings::instance().immerOben); });
+            [this] { setOnTop(!Settings::instance().alwaysOnTop); });
     switches->addWidget(m_onTopButton);
     m_onTopIndicator = new QLabel(m_rightColumn);
     m_onTopIndicator->setObjectName(QStringLiteral("PanelOnTop"));
     m_onTopIndicator->setFixedSize(14, 22);
     switches->addWidget(m_onTopIndicator);
-    Appearance::instance().addActiveButton(m_onTopButton, [] { return Settings::instance().immerOben; });
-    Appearance::instance().addIndicator(m_onTopIndicator, [] { return Settings::instance().immerOben; });
+    Appearance::instance().addActiveButton(m_onTopButton, [] { return Settings::instance().alwaysOnTop; });
+    Appearance::instance().addIndicator(m_onTopIndicator, [] { return Settings::instance().alwaysOnTop; });
     auto* mini = new QPushButton(QStringLiteral("Mini."), m_rightColumn);
     mini->setObjectName(QStringLiteral("ButtonMini"));
     connect(mini, &QPushButton::clicked, this, &QWidget::showMinimized);

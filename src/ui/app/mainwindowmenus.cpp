@@ -101,18 +101,18 @@ void MainWindow::buildProgramMenu() {
         QAction* a = atEnd->addAction(cycles.at(i));
         a->setCheckable(true);
         a->setActionGroup(cycleGroup);
-        a->setChecked(Settings::instance().autozyklus == i + 1);
-        connect(a, &QAction::triggered, this, [i] { Settings::instance().autozyklus = i + 1; });
+        a->setChecked(Settings::instance().autoBookingCycle == i + 1);
+        connect(a, &QAction::triggered, this, [i] { Settings::instance().autoBookingCycle = i + 1; });
     }
     connect(m_autoBookingMenu, &QMenu::aboutToShow, this, [cycleGroup] {
         const auto actions = cycleGroup->actions();
         for (int i = 0; i < actions.size(); ++i)
-            actions.at(i)->setChecked(Settings::instance().autozyklus == i + 1);
+            actions.at(i)->setChecked(Settings::instance().autoBookingCycle == i + 1);
     });
     m_summaryAction = m_autoBookingMenu->addAction(QStringLiteral("Zusammenfassung Anzeigen"));
     m_summaryAction->setCheckable(true);
     connect(m_summaryAction, &QAction::toggled, this,
-            [](bool on) { Settings::instance().auswertungzeigen = on; });
+            [](bool on) { Settings::instance().showSummary = on; });
     m_autoBookingMenu->setEnabled(false);
     add(programMenu, QStringLiteral("Main-Passwort"), "MenuMainPasswort");
     // One action, one shortcut: the tree's popup shows the same entry.
@@ -135,7 +135,7 @@ void MainWindow::buildProgramMenu() {
     m_printPreviewAction = add(programMenu, QStringLiteral("Druckvorschau"), "MenuDruckvorschau", true);
     m_printPreviewAction->setCheckable(true);
     connect(m_printPreviewAction, &QAction::triggered, this, [this](bool on) {
-        Settings::instance().druckvorschau = on;
+        Settings::instance().printPreview = on;
         updatePrintPreviewIndicator();
     });
     connect(add(programMenu, QStringLiteral("Test Position"), "MenuTestPosition", true), &QAction::triggered,
@@ -147,11 +147,11 @@ void MainWindow::buildProgramMenu() {
         const Settings& s = Settings::instance();
         const auto* part = qobject_cast<MainPart*>(m_tabs->currentWidget());
         printView->setEnabled(m_session.isOpen() && part && part->canPrint());
-        m_printPreviewAction->setChecked(s.druckvorschau);
-        todo->setChecked(s.todoAutomatischSpeichern);
-        autoUpdate->setChecked(s.automatischesUpdate);
-        timer->setChecked(s.timer1xProSitzung);
-        m_summaryAction->setChecked(s.auswertungzeigen);
+        m_printPreviewAction->setChecked(s.printPreview);
+        todo->setChecked(s.todoSaveAutomatically);
+        autoUpdate->setChecked(s.updateAutomatically);
+        timer->setChecked(s.remindersOncePerSession);
+        m_summaryAction->setChecked(s.showSummary);
     });
 }
 

@@ -436,7 +436,7 @@ bool BookingDetailsPanel::eventFilter(QObject* watched, QEvent* e) {
     }
     // Hover rule of the buttons above the remark area.
     if ((watched == m_remarkButton || watched == m_hoursButton || watched == m_infoButton) &&
-        Settings::instance().mausdunkel) {
+        Settings::instance().darkenOnHover) {
         auto* b = static_cast<QPushButton*>(watched);
         if (e->type() == QEvent::Enter && !b->styleSheet().isEmpty())
             restyle(b, QStringLiteral("QPushButton { color: %1; font-weight: bold; }")

@@ -14,6 +14,7 @@
 #include "app/home.h"
 #include "app/settings.h"
 #include "bookings/bookingentry.h"
+#include "bookings/bookingstore.h"
 #include "categories/categories.h"
 #include "store/periodclosing.h"
 #include "ui/common/appearance.h"
@@ -67,7 +68,7 @@ BookingDialog::BookingDialog(QWidget* parent) : QDialog(parent) {
     // Wide enough for the menu bar's German captions.
     resize(620, sizeHint().height());
     setMinimumWidth(620);
-    move(s.mainleft2, s.maintop2);
+    move(s.bookingWindowLeft, s.bookingWindowTop);
     // The menu bar's letters avoid those of the window's labels and buttons.
     Keyboard::keepAcceleratorsUnique(menuBar);
 }
@@ -318,10 +319,10 @@ qint64 BookingDialog::mainCategoryNumber(const QString& name) {
 
 void BookingDialog::commonPrepare() {
     const Settings& s = Settings::instance();
-    m_payment->ecAutoBox()->setChecked(s.ecAutoabgleich);
+    m_payment->ecAutoBox()->setChecked(s.cardAutoReconcile);
     m_options->refresh();
     for (QWidget* w : std::initializer_list<QWidget*>{m_mainCategoryList, m_subCategoryList, m_remarkEdit})
-        BookingColours::paintControl(w, fromColourNumber(s.hintergrundfarbe));
+        BookingColours::paintControl(w, fromColourNumber(s.backgroundColour));
     m_fixedCost->reset();
     m_amountBox->paintKind();
     m_lists->fillMain(m_book);
@@ -329,7 +330,7 @@ void BookingDialog::commonPrepare() {
     m_numbersLabel->clear();
     m_closeAllowed = true;
     m_fuelLog->reset();
-    m_shops->panel()->setFuelMode(s.autoplus);
+    m_shops->panel()->setFuelMode(s.fuelMode);
     m_shops->relabel();
 }
 
@@ -566,6 +567,15 @@ void BookingDialog::saveBooking() {
     const auto amount = BookingEntry::signedAmount(amountField()->text(), m_amountBox->isIncome(), &error);
     if (!amount)
         return refuse(error);
+    // The names on screen become numbers once, here; the store takes only numbers.
+    std::optional<CategoryPair> category;
+    if (!manualFixed) {
+        const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
+        category = BookingStore::categoryByName(*m_book, mainItem ? mainItem->text() : QString(),
+                                                m_lists->chosenSubName(), &error);
+        if (!category)
+            return refuse(error);
+    }
 
     // The fill-up's summary becomes the remark.
     if (m_fuelLog->isOpen())
@@ -581,9 +591,8 @@ void BookingDialog::saveBooking() {
     if (manualFixed) {
         BookingEntry::insertFixedCost(*m_book, row, cc);
     } else {
-        const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
-        row.category = mainItem ? mainCategoryNumber(mainItem->text()) : 0;
-        row.subcategory = m_lists->chosenSubNumber(*m_book, row.category);
+        row.category = category->main;
+        row.subcategory = category->sub;
         row.receipt = m_receiptBox->isChecked();
         row.excludedFromEvaluation = m_noEvaluationBox->isChecked();
         if (!m_edit)
@@ -627,7 +636,7 @@ void BookingDialog::done(int result) {
     m_options->restoreMain(mainWindow);
     Settings::instance().writeNow(
         Home::settingsFile(),
-        {Settings::Key::mainleft2, Settings::Key::maintop2, Settings::Key::rechnerauto});
+        {Settings::Key::bookingWindowLeft, Settings::Key::bookingWindowTop, Settings::Key::calculatorAuto});
 }
 
 void BookingDialog::closeEvent(QCloseEvent* e) {
@@ -641,8 +650,8 @@ void BookingDialog::closeEvent(QCloseEvent* e) {
 void BookingDialog::moveEvent(QMoveEvent* e) {
     QDialog::moveEvent(e);
     if (isVisible()) {
-        Settings::instance().mainleft2 = x();
-        Settings::instance().maintop2 = y();
+        Settings::instance().bookingWindowLeft = x();
+        Settings::instance().bookingWindowTop = y();
     }
 }
 

@@ -43,17 +43,17 @@ void BookingOptions::addCalculatorMenu(QMenuBar* bar) {
     dock->setCheckable(true);
     QAction* middleLeft = calc->addAction(QStringLiteral("Mitte-Links-Anheften"));
     connect(calc, &QMenu::aboutToShow, this, [autostart, dock] {
-        autostart->setChecked(Settings::instance().rechnerauto);
-        dock->setChecked(Settings::instance().rechnerAnheften);
+        autostart->setChecked(Settings::instance().calculatorAuto);
+        dock->setChecked(Settings::instance().calculatorPinned);
     });
     connect(autostart, &QAction::triggered, this, [this](bool on) {
-        Settings::instance().rechnerauto = on;
+        Settings::instance().calculatorAuto = on;
         refresh();
         if (on)
             Q_EMIT calculatorAutostartOn();
     });
     connect(dock, &QAction::triggered, this, [this](bool on) {
-        Settings::instance().rechnerAnheften = on;
+        Settings::instance().calculatorPinned = on;
         refresh();
         if (!on)
             return;
@@ -70,16 +70,16 @@ void BookingOptions::addMainWindowMenu(QMenuBar* bar) {
     QAction* moveMain = mainMenu->addAction(QStringLiteral("Verschieben"));
     moveMain->setCheckable(true);
     connect(mainMenu, &QMenu::aboutToShow, this,
-            [moveMain] { moveMain->setChecked(Settings::instance().mainVerschieben); });
+            [moveMain] { moveMain->setChecked(Settings::instance().moveMainWithBookingWindow); });
     connect(moveMain, &QAction::triggered, this, [this](bool on) {
-        Settings::instance().mainVerschieben = on;
+        Settings::instance().moveMainWithBookingWindow = on;
         refresh();
     });
 }
 
 void BookingOptions::refresh() {
     const Settings& s = Settings::instance();
-    const bool states[4] = {s.rechnerauto, s.rechnerAnheften, s.autoplus, s.mainVerschieben};
+    const bool states[4] = {s.calculatorAuto, s.calculatorPinned, s.fuelMode, s.moveMainWithBookingWindow};
     for (int i = 0; i < 4; ++i) {
         QPalette p = m_indicators[i]->palette();
         p.setColor(QPalette::Window, states[i] ? kOn : kOff);
@@ -88,14 +88,14 @@ void BookingOptions::refresh() {
 }
 
 void BookingOptions::moveMainAside(QWidget* mainWindow) {
-    if (mainWindow && Settings::instance().mainVerschieben) {
+    if (mainWindow && Settings::instance().moveMainWithBookingWindow) {
         m_mainNormalPos = mainWindow->pos();
-        mainWindow->move(Settings::instance().mainlinks2, Settings::instance().mainoben2);
+        mainWindow->move(Settings::instance().reconcileMainWindowLeft, Settings::instance().reconcileMainWindowTop);
     }
 }
 
 void BookingOptions::restoreMain(QWidget* mainWindow) {
-    if (mainWindow && Settings::instance().mainVerschieben && !m_mainNormalPos.isNull())
+    if (mainWindow && Settings::instance().moveMainWithBookingWindow && !m_mainNormalPos.isNull())
         mainWindow->move(m_mainNormalPos);
     m_mainNormalPos = QPoint();
 }

@@ -1,8 +1,8 @@
 #include "bookingscommands.h"
 
+#include "app/clock.h"
 #include "bookingdialog.h"
 #include "bookings/bookingdelete.h"
-#include "app/clock.h"
 #include "bookings/bookingstore.h"
 #include "bookings/reversal.h"
 #include "bookings/statementimport.h"
@@ -16,7 +16,7 @@
 #include "store/periodclosing.h"
 #include "sumspanel.h"
 #include "transferdialog.h"
-#include "ui/categories/categorypanel.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/mainpart.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -45,6 +45,7 @@ void BookingsCommands::build(MainWindowContext& context) {
     m_context = &context;
     m_tree = context.categoryPanel();
     createDialogs(context.window());
+    linkDialogs(context.links());
     if (m_tree)
         connectTree();
     if (QAction* position = context.menuAction(QStringLiteral("MenuAbgleichPosition"))) {
@@ -73,6 +74,27 @@ void BookingsCommands::createDialogs(QWidget* main) {
     m_importDialog->setSession(m_session);
 }
 
+// The calculator works with the booking window, the bank block with the reconciliation.
+void BookingsCommands::linkDialogs(PartLinks& links) {
+    links.setBookingWindow(m_bookingDialog);
+    connect(m_bookingDialog, &BookingDialog::calculatorRequested, &links,
+            &PartLinks::calculatorButtonClicked);
+    connect(m_bookingDialog, &BookingDialog::calculatorAutostartOn, &links,
+            &PartLinks::calculatorAutostartOn);
+    connect(m_bookingDialog, &BookingDialog::calculatorDockingOn, &links, &PartLinks::calculatorDockingOn);
+    connect(m_bookingDialog, &BookingDialog::calculatorMiddleLeftRequested, &links,
+            &PartLinks::calculatorMiddleLeftRequested);
+    connect(&links, &PartLinks::calculatorValueTaken, m_bookingDialog, &BookingDialog::takeCalculatorValue);
+
+    connect(m_reconcileDialog, &ReconcileDialog::bankUserRequested, &links, &PartLinks::bankUserRequested);
+    connect(m_reconcileDialog, &ReconcileDialog::bankPasswordRequested, &links,
+            &PartLinks::bankPasswordRequested);
+    connect(m_reconcileDialog, &ReconcileDialog::bankSiteRequested, &links, &PartLinks::bankSiteRequested);
+    m_reconcileDialog->setBankButtonsShown(links.bankButtonsAvailable());
+    connect(&links, &PartLinks::bankButtonsOffered, m_reconcileDialog,
+            [dialog = m_reconcileDialog] { dialog->setBankButtonsShown(true); });
+}
+
 // The tree's entries that belong to the bookings.
 void BookingsCommands::connectTree() {
     connect(m_bookingDialog, &BookingDialog::manageCategoriesRequested, this,
@@ -80,7 +102,7 @@ void BookingsCommands::connectTree() {
     connect(m_moveDialog, &MoveBookingsDialog::manageCategoriesRequested, this,
             [this] { m_tree->manageCategories(0); });
     m_tree->bookEntryAction()->setEnabled(true);
-    connect(m_tree, &CategoryPanel::bookEntryRequested, this, &BookingsCommands::openBookingDialog);
+    connect(m_tree, &CategoryTreeAccess::bookEntryRequested, this, &BookingsCommands::openBookingDialog);
     m_tree->moveBookingsAction()->setProperty("built", true);
     connect(m_tree->moveBookingsAction(), &QAction::triggered, this, &BookingsCommands::moveSingleBookings);
 }
@@ -175,8 +197,9 @@ bool BookingsCommands::refusedAsClosed(qint64 nr, int write) {
         Messages::information(refusal);
         return true;
     }
-    if (Messages::question(refusal + QStringLiteral("\n\nSoll stattdessen eine Stornobuchung mit dem heutigen "
-                                                    "Datum angelegt werden?"),
+    if (Messages::question(refusal +
+                               QStringLiteral("\n\nSoll stattdessen eine Stornobuchung mit dem heutigen "
+                                              "Datum angelegt werden?"),
                            QStringLiteral("Abgeschlossener Zeitraum")))
         bookReversal(nr, false);
     return true;

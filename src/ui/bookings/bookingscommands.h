@@ -7,8 +7,9 @@
 class Book;
 class BookSession;
 class BookingDialog;
-class CategoryPanel;
+class CategoryTreeAccess;
 class MainWindowContext;
+class PartLinks;
 class MoveBookingsDialog;
 class ReconcileDialog;
 class StatementImportDialog;
@@ -73,6 +74,7 @@ private:
     void createDialogs(QWidget* main);
     void connectTree();
     void placeImportEntry(MainWindowContext& context);
+    void linkDialogs(PartLinks& links);
     void prepareReconcileDialog();
     // A booking of the closed period cannot be written this way: says so and, for a change
     // or a deletion, offers its reversal instead. True when the booking is closed.
@@ -84,7 +86,7 @@ private:
     SumsPanel* m_sums;
     BookSession* m_session = nullptr;
     MainWindowContext* m_context = nullptr;
-    CategoryPanel* m_tree = nullptr;
+    CategoryTreeAccess* m_tree = nullptr;
     BookingDialog* m_bookingDialog = nullptr;
     TransferDialog* m_transferDialog = nullptr;
     MoveBookingsDialog* m_moveDialog = nullptr;

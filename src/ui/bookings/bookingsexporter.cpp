@@ -167,10 +167,10 @@ bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const Boo
         return false;
     }
     if (csv)
-        Settings::instance().exportzeichensatz =
+        Settings::instance().exportCsvEncoding =
             target->windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
     ExportFiles::rememberFolder(target->path,
-                                csv ? QList<Settings::Key>{Settings::Key::exportzeichensatz} : QList<Settings::Key>());
+                                csv ? QList<Settings::Key>{Settings::Key::exportCsvEncoding} : QList<Settings::Key>());
     ExportFiles::tellWritten(target->path, writtenText(rows, target->path, result));
     return true;
 }

@@ -19,7 +19,7 @@ using namespace Bookings;
 namespace {
 
 QColor filterBackground() {
-    return fromColourNumber(Settings::instance().hintergrundfarbe);
+    return fromColourNumber(Settings::instance().backgroundColour);
 }
 
 void paintField(QLineEdit* e, const QColor& bg) {

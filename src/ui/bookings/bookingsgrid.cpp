@@ -77,7 +77,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     switch (index.column()) {
     case ColDate: {
         const int dow = r->date.dayOfWeek();
-        if (!selected && s.wochentagfaerben && (dow == 6 || dow == 7)) {
+        if (!selected && s.colourWeekdays && (dow == 6 || dow == 7)) {
             p->fillRect(rect, dow == 7 ? kSunday : kSaturday);
             // Black on the light weekend colours, whatever the style's text colour.
             QStyleOptionViewItem weekend(option);
@@ -99,10 +99,10 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
     case ColAmount: {
         const bool single = m_model->isSingle(m_model->rowOf(index));
         const auto [bg, fg] =
-            amountColours(selected, single, r->income, fromColourNumber(s.hintergrundfarbe));
+            amountColours(selected, single, r->income, fromColourNumber(s.backgroundColour));
         p->fillRect(rect, bg);
         QFont f = option.font;
-        const bool magnified = selected && s.lupe;
+        const bool magnified = selected && s.magnifier;
         f.setPointSize(magnified ? 11 : 10);
         if (magnified)
             f.setBold(true);
@@ -221,7 +221,7 @@ BookingsGrid::BookingsGrid(BookingsModel* model, QWidget* parent) : QTableView(p
         doItemsLayout();
         syncRowBar();
     });
-    setAlternatingRowColors(Settings::instance().gitterlinien);
+    setAlternatingRowColors(Settings::instance().gridLines);
     m_footer = new GridFooter(this, this, GridFooter::Look{.headerSections = true});
     m_footer->setAlignment(ColAmount, Qt::AlignRight);
     connect(m_header, &QHeaderView::sectionClicked, this, &BookingsGrid::sortClicked);

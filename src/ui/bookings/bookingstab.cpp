@@ -12,17 +12,17 @@
 #include "bookingsmodel.h"
 #include "bookingsoutput.h"
 #include "gridsearch.h"
-#include "periodbar.h"
 #include "searchbar.h"
 #include "session/booksession.h"
 #include "store/book.h"
 #include "sumspanel.h"
-#include "ui/calendar/calendarpanel.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/calendarview.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/colours.h"
 #include "ui/common/documentbox.h"
 #include "ui/common/messages.h"
+#include "ui/common/periodbar.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -39,7 +39,7 @@ using namespace Bookings;
 namespace {
 
 QColor background() {
-    return fromColourNumber(Settings::instance().hintergrundfarbe);
+    return fromColourNumber(Settings::instance().backgroundColour);
 }
 
 } // namespace
@@ -375,8 +375,8 @@ void BookingsTab::hidden() {
     rememberCurrent();
     if (const GridRow row = currentRow(); row.valid) {
         const QString none = QStringLiteral("Keine Angabe");
-        Settings::instance().firma = row.company == none ? QString() : row.company;
-        Settings::instance().kostenstelle = row.costCentre == none ? QString() : row.costCentre;
+        Settings::instance().currentCompany = row.company == none ? QString() : row.company;
+        Settings::instance().currentCostCentre = row.costCentre == none ? QString() : row.costCentre;
     }
 }
 
@@ -389,7 +389,7 @@ void BookingsTab::shown() {
 
 void BookingsTab::applyColours() {
     Appearance::paintBackground(m_grid, background());
-    m_grid->setAlternatingRowColors(Settings::instance().gitterlinien);
+    m_grid->setAlternatingRowColors(Settings::instance().gridLines);
     m_sumsPanel->applyColours();
     m_filterBar->applyColours();
     m_grid->viewport()->update();
@@ -666,9 +666,8 @@ void BookingsTab::build(MainWindowContext& context) {
     if (PeriodBar* bar = context.periodBar())
         attachPeriodBar(bar);
     m_commands->build(context);
-    for (Command c :
-         {Command::Book, Command::Edit, Command::Delete, Command::Reconcile, Command::ReconcileRange,
-          Command::Reverse})
+    for (Command c : {Command::Book, Command::Edit, Command::Delete, Command::Reconcile,
+                      Command::ReconcileRange, Command::Reverse})
         setCommandEnabled(c, true);
     connect(this, &BookingsTab::commandRequested, m_commands, &BookingsCommands::run);
     connect(this, &BookingsTab::reconcileRequested, m_commands, &BookingsCommands::toggleReconciled);
@@ -677,11 +676,13 @@ void BookingsTab::build(MainWindowContext& context) {
     if (m_tree) {
         connect(this, &BookingsTab::watchConfigureRequested, this,
                 [this](int slot) { m_tree->manageCategories(slot); });
-        connect(m_tree, &CategoryPanel::categoryDialogClosed, this, [this] { m_preview->clearHighlight(); });
+        connect(m_tree, &CategoryTreeAccess::categoryDialogClosed, this,
+                [this] { m_preview->clearHighlight(); });
     }
+    linkParts(context);
     // The calendar's double click: the day filter's date becomes today, then the period's reset.
-    if (auto* calendar = context.find<CalendarPanel>())
-        connect(calendar, &CalendarPanel::todayRequested, this, [this] {
+    if (auto* calendar = context.find<CalendarView>())
+        connect(calendar, &CalendarView::todayRequested, this, [this] {
             setDayDate(Clock::today());
             if (m_periodBar)
                 m_periodBar->reset();
@@ -695,6 +696,23 @@ void BookingsTab::build(MainWindowContext& context) {
         m_filterBar->pressAllKinds();
     });
     m_output->placeMenuEntries(context);
+}
+
+// What other parts carry out for this tab, and its place for their panels.
+void BookingsTab::linkParts(MainWindowContext& context) {
+    PartLinks& links = context.links();
+    links.setBookingsCover(this);
+    connect(this, &BookingsTab::gridMenuFilling, &links, &PartLinks::bookingsMenuFilling);
+    connect(this, &BookingsTab::amountClicked, &links, &PartLinks::bookingAmountClicked);
+    connect(this, &BookingsTab::goToCostCentre, &links, &PartLinks::goToCostCentre);
+    connect(this, &BookingsTab::goToCompany, &links, &PartLinks::goToCompany);
+    connect(this, &BookingsTab::changeSeriesRequested, &links, &PartLinks::changeSeriesRequested);
+    connect(this, &BookingsTab::commandRequested, &links, [&links](Command c) {
+        if (c == Command::AnnualSums)
+            Q_EMIT links.annualSumsRequested();
+    });
+    connect(&links, &PartLinks::annualSumsAvailable, this,
+            [this](bool available) { setCommandEnabled(Command::AnnualSums, available); });
 }
 
 QString BookingsTab::filterText() const {

@@ -38,7 +38,7 @@ class BookingsOutput;
 class BookingsFilterBar;
 class BookingDetailsPanel;
 class BookingsGrid;
-class CategoryPanel;
+class CategoryTreeAccess;
 class PeriodBar;
 class PreviewPanel;
 class QLabel;
@@ -48,7 +48,7 @@ class GridSearch;
 class SearchBar;
 class SumsPanel;
 
-class BookingsTab : public MainPart {
+class BookingsTab : public MainPart, public CoverHost {
     Q_OBJECT
 public:
     // Popup commands that other parts of the program carry out.
@@ -95,9 +95,10 @@ public:
     void showBookings(bool allCategories);
     // A panel shown in place of the grid, the details and the sums (the yearly sums, the
     // fixed-cost evaluation); the view is not rebuilt while one covers it.
-    void showCover(QWidget* panel);
-    void hideCover();
-    QWidget* cover() const;
+    void showCover(QWidget* panel) override;
+    void hideCover() override;
+    QWidget* cover() const override;
+    MainPart* coveredTab() override { return this; }
     void setCommandEnabled(Command command, bool enabled);
 
     // The booking under the cursor (0 / an invalid row with none).
@@ -154,6 +155,7 @@ private:
     void connectGrid();
     void connectPanels();
     void connectMenu();
+    void linkParts(MainWindowContext& context);
     void followAppearance();
     void followSession(BookSession* session);
     Bookings::BookingFilter currentFilter(bool allCategories) const;
@@ -180,7 +182,7 @@ private:
 
     BookSession* m_session = nullptr;
     MainWindowContext* m_context = nullptr;
-    CategoryPanel* m_tree = nullptr;
+    CategoryTreeAccess* m_tree = nullptr;
     bool m_stale = false;
     QueuedRefresh m_refresh{this, [this] { showQueuedChange(); }};
     // A refresh after a change elsewhere leaves the focus where the user has it.

@@ -83,13 +83,13 @@ bool CategoryLists::fillSubs(Book* book, qint64 mainNumber) {
     return true;
 }
 
-qint64 CategoryLists::chosenSubNumber(Book& book, qint64 mainNumber) const {
+QString CategoryLists::chosenSubName() const {
     if (m_sub->count() == 0 || m_sub->item(0)->text().isEmpty())
-        return 1;
+        return QString();
     const QListWidgetItem* item = m_sub->currentItem();
     if (!item || !item->isSelected() || BookingEntry::isPlaceholder(item->text()))
-        return 1;
-    return Categories::subNumberOf(book, item->text(), mainNumber);
+        return QString();
+    return item->text();
 }
 
 bool CategoryLists::hasRealSubs() const {

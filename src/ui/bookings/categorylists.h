@@ -33,9 +33,9 @@ public:
     // The sub-categories of a main category; false (and the placeholder lines) when it
     // has none.
     bool fillSubs(Book* book, qint64 mainNumber);
-    // The number of the chosen sub-category; 1 ("Ohne") when none is chosen or the main
-    // category has none.
-    qint64 chosenSubNumber(Book& book, qint64 mainNumber) const;
+    // The name of the chosen sub-category; empty when none is chosen or the main category
+    // has none (the booking goes to "Ohne").
+    QString chosenSubName() const;
     // Whether the sub list holds real sub-categories, not the placeholder lines.
     bool hasRealSubs() const;
 

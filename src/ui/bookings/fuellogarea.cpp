@@ -27,7 +27,7 @@ void FuelLogArea::addMenu(QMenuBar* bar) {
     m_modeAction = plus->addAction(QStringLiteral("aktiv"));
     m_modeAction->setCheckable(true);
     connect(plus, &QMenu::aboutToShow, this,
-            [this] { m_modeAction->setChecked(Settings::instance().autoplus); });
+            [this] { m_modeAction->setChecked(Settings::instance().fuelMode); });
     connect(m_modeAction, &QAction::triggered, this, &FuelLogArea::setMode);
 }
 
@@ -44,7 +44,7 @@ void FuelLogArea::setMode(bool on) {
             QStringLiteral("Einmalige Anzeige, Bei Aktivierung  \"Auto +\"  wird bei der Kategorie  "
                            "\"Auto/Tanken\"  ein Extra "
                            "Bereich geöffnet, zusätzlich gibt eis eine Taste \"Tanken\" !"));
-    Settings::instance().autoplus = on;
+    Settings::instance().fuelMode = on;
     if (m_modeAction)
         m_modeAction->setChecked(on);
     Q_EMIT modeChanged(on);
@@ -70,7 +70,7 @@ void FuelLogArea::reset() {
 
 void FuelLogArea::followCategory() {
     if (fuelCategoryChosen()) {
-        if (Settings::instance().autoplus && !isOpen())
+        if (Settings::instance().fuelMode && !isOpen())
             open();
     } else if (isOpen()) {
         // Another category: the remark gets its room back.
@@ -81,7 +81,7 @@ void FuelLogArea::followCategory() {
 }
 
 void FuelLogArea::toggleFromRemark() {
-    if (!Settings::instance().autoplus || !fuelCategoryChosen())
+    if (!Settings::instance().fuelMode || !fuelCategoryChosen())
         return;
     if (isOpen())
         close();
@@ -140,7 +140,7 @@ bool FuelLogArea::focusReading() {
 }
 
 void FuelLogArea::appendToLog() {
-    if (!Settings::instance().autoplus || !fuelCategoryChosen() || m_panel->isEmpty())
+    if (!Settings::instance().fuelMode || !fuelCategoryChosen() || m_panel->isEmpty())
         return;
     const QString path = FuelLog::path(Home::dir(), m_form->book()->fileName());
     QString reason;

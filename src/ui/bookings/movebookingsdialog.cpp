@@ -37,7 +37,7 @@ public:
         const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
         const bool selected = option.state & QStyle::State_Selected;
         const bool focused = view && view->hasFocus();
-        QColor bg = index.row() % 2 ? kSilver : fromColourNumber(Settings::instance().hintergrundfarbe);
+        QColor bg = index.row() % 2 ? kSilver : fromColourNumber(Settings::instance().backgroundColour);
         if (selected && focused)
             bg = kSkyBlue;
         p->fillRect(option.rect, bg);

@@ -22,7 +22,7 @@ PaymentSwitches::PaymentSwitches(QWidget* parent) : QWidget(parent) {
     m_ecAutoBox = new QCheckBox(QStringLiteral("EC >> a.A."), this);
     m_ecAutoBox->setObjectName(QStringLiteral("CheckEcAuto"));
     connect(m_ecAutoBox, &QCheckBox::toggled, this,
-            [](bool on) { Settings::instance().ecAutoabgleich = on; });
+            [](bool on) { Settings::instance().cardAutoReconcile = on; });
     auto* reconcileBox = new QVBoxLayout;
     reconcileBox->setSpacing(1);
     m_reconcileToggle = new QPushButton(QStringLiteral("auto. Abgleich >> Ein / Aus"), this);

@@ -65,7 +65,7 @@ public:
         switch (index.column()) {
         case ReconcileModel::ColAmount: {
             const auto [bg, fg] = amountColours(selected, r->single, r->income,
-                                                fromColourNumber(Settings::instance().hintergrundfarbe));
+                                                fromColourNumber(Settings::instance().backgroundColour));
             p->fillRect(rect, bg);
             QFont f = option.font;
             f.setPointSize(10);
@@ -236,16 +236,16 @@ void ReconcileDialog::showListMenu(const QPoint& pos) {
 void ReconcileDialog::connectControls(const Ui::ReconcileDialog& form) {
     connect(m_autoRangeBox, &QCheckBox::clicked, this, &ReconcileDialog::autoRangeToggled);
     connect(m_cardAndFixedBox, &QCheckBox::clicked, this, [this](bool on) {
-        Settings::instance().nurec = on;
+        Settings::instance().reconcileCardAndFixedOnly = on;
         m_cardAndFixedLabel->setVisible(m_autoRangeBox->isChecked() && on);
         reload();
     });
     connect(m_quickBox, &QCheckBox::clicked, this, [this](bool on) {
-        Settings::instance().schnellerAbgleich = on;
+        Settings::instance().reconcileQuick = on;
         updateCursor(QApplication::keyboardModifiers());
     });
     connect(m_autoReduceBox, &QCheckBox::clicked, this, [this](bool on) {
-        Settings::instance().vorlaufatomatic = on;
+        Settings::instance().reconcileLeadAutoReduce = on;
         reload();
     });
     connect(m_leadDaysCombo, &QComboBox::activated, this, [this](int i) { setLeadDays(i); });
@@ -260,7 +260,7 @@ void ReconcileDialog::connectControls(const Ui::ReconcileDialog& form) {
     connect(m_bankPasswordButton, &QPushButton::clicked, this, [this] { Q_EMIT bankPasswordRequested(); });
     connect(m_bankSiteButton, &QPushButton::clicked, this, [this] { Q_EMIT bankSiteRequested(); });
     connect(m_onTopButton, &QPushButton::clicked, this, [this](bool on) {
-        Settings::instance().isttop = on;
+        Settings::instance().reconcileOnTop = on;
         applyOnTop(on);
     });
     connect(form.ButtonMinimieren, &QPushButton::clicked, this, &ReconcileDialog::minimiseAll);
@@ -306,15 +306,15 @@ void ReconcileDialog::prepare() {
         m_month = today.month();
         m_year = today.year();
     }
-    m_lead = qBound(0, s.vorlaufTage, 12);
+    m_lead = qBound(0, s.reconcileLeadDays, 12);
     updateLeadControls(true);
     Appearance::paintBackground(m_grid, Appearance::background());
-    m_grid->setAlternatingRowColors(s.gitterlinien);
-    m_onTopButton->setChecked(s.isttop);
-    m_quickBox->setChecked(s.schnellerAbgleich);
-    m_autoRangeBox->setChecked(s.autorange);
-    m_cardAndFixedBox->setChecked(s.nurec);
-    m_autoReduceBox->setChecked(s.vorlaufatomatic);
+    m_grid->setAlternatingRowColors(s.gridLines);
+    m_onTopButton->setChecked(s.reconcileOnTop);
+    m_quickBox->setChecked(s.reconcileQuick);
+    m_autoRangeBox->setChecked(s.reconcileAutoRange);
+    m_cardAndFixedBox->setChecked(s.reconcileCardAndFixedOnly);
+    m_autoReduceBox->setChecked(s.reconcileLeadAutoReduce);
     m_monthEdit->setText(monthText());
     m_countLabel->setText(QStringLiteral("ohne Abgleich im ") + monthText() + QStringLiteral(":"));
 
@@ -323,11 +323,11 @@ void ReconcileDialog::prepare() {
         m_onTop = std::make_unique<OnTopSuspend>();
         if (m_mainWindow) {
             m_mainNormalPos = m_mainWindow->pos();
-            m_mainWindow->move(s.mainlinks2, s.mainoben2);
+            m_mainWindow->move(s.reconcileMainWindowLeft, s.reconcileMainWindowTop);
             m_mainMoved = true;
         }
     }
-    move(s.formlinks, s.formoben);
+    move(s.reconcileWindowLeft, s.reconcileWindowTop);
     QString header;
     if (m_book && m_book->isOpen()) {
         try {
@@ -339,7 +339,7 @@ void ReconcileDialog::prepare() {
     for (QPushButton* b : {m_bankUserButton, m_bankPasswordButton, m_bankSiteButton})
         b->setVisible(m_bankButtonsShown);
     m_fixedButton->setChecked(false);
-    applyOnTop(s.isttop);
+    applyOnTop(s.reconcileOnTop);
     autoRangeToggled(m_autoRangeBox->isChecked());
 }
 
@@ -353,7 +353,7 @@ void ReconcileDialog::applyOnTop(bool on) {
 }
 
 void ReconcileDialog::autoRangeToggled(bool on) {
-    Settings::instance().autorange = on;
+    Settings::instance().reconcileAutoRange = on;
     m_cardAndFixedLabel->setVisible(on && m_cardAndFixedBox->isChecked());
     if (on)
         m_openOnlyButton->setChecked(false);
@@ -393,7 +393,7 @@ void ReconcileDialog::stepLeadDays(bool up) {
     if (up) {
         m_lead = m_lead >= 12 ? 0 : m_lead + 1;
         m_autoReduceBox->setChecked(false);
-        Settings::instance().vorlaufatomatic = false;
+        Settings::instance().reconcileLeadAutoReduce = false;
     } else {
         m_lead = m_lead <= 0 ? 12 : m_lead - 1;
     }
@@ -403,9 +403,9 @@ void ReconcileDialog::stepLeadDays(bool up) {
 
 void ReconcileDialog::saveLeadDays() {
     Settings& s = Settings::instance();
-    s.vorlaufTage = m_lead;
+    s.reconcileLeadDays = m_lead;
     QString error;
-    if (!s.writeNow(Home::settingsFile(), {Settings::Key::vorlaufTage}, &error))
+    if (!s.writeNow(Home::settingsFile(), {Settings::Key::reconcileLeadDays}, &error))
         Messages::error(error);
     updateLeadControls(true);
     reload();
@@ -434,7 +434,7 @@ void ReconcileDialog::reload() {
     }
     if (m_listing.leadDays != m_lead) {
         m_lead = m_listing.leadDays;
-        updateLeadControls(m_lead == Settings::instance().vorlaufTage);
+        updateLeadControls(m_lead == Settings::instance().reconcileLeadDays);
     }
     m_autoRangeBox->setText(QStringLiteral("autom. Range (") + m_listing.range.text() + QStringLiteral(")"));
     m_model->setRows(m_listing.rows);
@@ -442,7 +442,7 @@ void ReconcileDialog::reload() {
     m_footer->setText(ReconcileModel::ColAmount, m_listing.total.toCurrency());
     m_countEdit->setText(QString::number(m_listing.openCount));
     setBase(m_countEdit, m_listing.openCount == 0 ? QColor(170, 255, 170) : QColor(255, 164, 164));
-    const int stored = Settings::instance().vorlaufTage;
+    const int stored = Settings::instance().reconcileLeadDays;
     const bool reduced = m_autoReduceBox->isChecked() && m_lead != stored;
     m_warningLabel->setText(
         QStringLiteral("(Achtung, autom. reduzierte Vorlauf-Tage / -%1)").arg(stored - m_lead));
@@ -573,24 +573,24 @@ void ReconcileDialog::done(int result) {
     if (m_open) {
         m_open = false;
         Settings& s = Settings::instance();
-        s.formlinks = pos().x();
-        s.formoben = pos().y();
+        s.reconcileWindowLeft = pos().x();
+        s.reconcileWindowTop = pos().y();
         if (m_mainWindow) {
-            s.mainlinks2 = m_mainWindow->pos().x();
-            s.mainoben2 = m_mainWindow->pos().y();
+            s.reconcileMainWindowLeft = m_mainWindow->pos().x();
+            s.reconcileMainWindowTop = m_mainWindow->pos().y();
         }
-        s.schnellerAbgleich = m_quickBox->isChecked();
-        s.autorange = m_autoRangeBox->isChecked();
-        s.isttop = m_onTopButton->isChecked();
-        s.nurec = m_cardAndFixedBox->isChecked();
-        s.vorlaufatomatic = m_autoReduceBox->isChecked();
+        s.reconcileQuick = m_quickBox->isChecked();
+        s.reconcileAutoRange = m_autoRangeBox->isChecked();
+        s.reconcileOnTop = m_onTopButton->isChecked();
+        s.reconcileCardAndFixedOnly = m_cardAndFixedBox->isChecked();
+        s.reconcileLeadAutoReduce = m_autoReduceBox->isChecked();
         QString error;
         if (!s.writeNow(Home::settingsFile(),
-                        {Settings::Key::formlinks, Settings::Key::formoben,
-                         Settings::Key::mainlinks2, Settings::Key::mainoben2,
-                         Settings::Key::schnellerAbgleich, Settings::Key::autorange,
-                         Settings::Key::isttop, Settings::Key::nurec,
-                         Settings::Key::vorlaufatomatic},
+                        {Settings::Key::reconcileWindowLeft, Settings::Key::reconcileWindowTop,
+                         Settings::Key::reconcileMainWindowLeft, Settings::Key::reconcileMainWindowTop,
+                         Settings::Key::reconcileQuick, Settings::Key::reconcileAutoRange,
+                         Settings::Key::reconcileOnTop, Settings::Key::reconcileCardAndFixedOnly,
+                         Settings::Key::reconcileLeadAutoReduce},
                         &error))
             Messages::error(error);
         m_model->setRows({});

@@ -5,7 +5,6 @@
 #include "csvmappingdialog.h"
 #include "session/booksession.h"
 #include "statementpreviewmodel.h"
-#include "store/journal.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -479,28 +478,10 @@ void StatementImportDialog::refreshImports() {
     m_undoButton->setEnabled(!m_imports.isEmpty());
 }
 
-qint64 StatementImportDialog::importEntry(Book& book, qint64 importNr) {
-    JournalFilter filter;
-    filter.kind = OperationKind::Import;
-    const QList<JournalEntry> entries = Journal::entries(book, filter);
-    const QString key = QString::number(importNr);
-    // The newest first: an import is mostly taken back soon after.
-    for (auto it = entries.crbegin(); it != entries.crend(); ++it) {
-        if (it->undoneBy != 0)
-            continue;
-        for (const JournalRow& row : Journal::rows(book, it->id))
-            if (row.change == JournalRow::Inserted && row.key == key &&
-                row.table.compare(QLatin1String("Importe_TB"), Qt::CaseInsensitive) == 0)
-                return it->id;
-    }
-    return 0;
-}
-
 bool StatementImportDialog::undoChosenImport() {
     if (!m_session || !m_session->isOpen() || m_importList->currentIndex() < 0 || m_imports.isEmpty())
         return false;
     const qint64 nr = m_importList->currentData().toLongLong();
-    QString error;
     ImportRecord record;
     try {
         record = importRecord(m_session->book(), nr);
@@ -510,26 +491,22 @@ bool StatementImportDialog::undoChosenImport() {
     }
     const QString when = record.time.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
     // A changed booking refuses at once; only a possible undo is asked for.
-    if (record.nr != 0 && record.changed == 0 &&
+    if (undoRefusal(record).isEmpty() &&
         !Messages::confirm(QStringLiteral("Sollen die %1 des Imports vom %2 (%3) gelöscht werden?")
                                .arg(bookingsText(record.present), when, record.fileName)))
         return false;
-    // The import is taken back as the operation that wrote it, with the rules it taught;
-    // an import older than the journal, or one whose rows were touched since, goes the old
-    // way: its bookings are deleted unless one of them was changed.
-    bool done = false;
+    // The import is taken back as the operation that wrote it, with the rules it taught.
+    UndoOutcome outcome;
     try {
-        if (const qint64 entry = importEntry(m_session->book(), nr); entry != 0)
-            done = Journal::undoEntry(m_session->book(), entry).done;
-    } catch (const DbError&) {
-        done = false;
-    }
-    if (!done && !undoImport(m_session->book(), nr, &error)) {
-        Messages::warning(error);
-        refreshImports();
-        return false;
+        outcome = takeBack(m_session->book(), nr);
+    } catch (const DbError& e) {
+        outcome.refusal = e.message();
     }
     refreshImports();
+    if (!outcome.done) {
+        Messages::warning(outcome.refusal);
+        return false;
+    }
     if (!m_preview.lines.empty())
         showAgain();
     Messages::information(QStringLiteral("Der Import vom %1 wurde zurückgenommen.").arg(when));

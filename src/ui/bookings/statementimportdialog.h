@@ -38,11 +38,8 @@ public:
     // Books the chosen lines. False with the message shown.
     bool importLines();
     // Takes back the import chosen in the list of earlier imports, after asking: the
-    // operation that wrote it through the change journal where it can.
+    // operation that wrote it, undone through the change journal.
     bool undoChosenImport();
-    // The journal's entry of the operation that wrote the import (0: none, an import from
-    // before the journal or one taken back).
-    static qint64 importEntry(Book& book, qint64 importNr);
 
     StatementPreviewModel* model() const { return m_model; }
     const StatementImport::Preview& preview() const { return m_preview; }

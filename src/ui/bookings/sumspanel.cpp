@@ -33,7 +33,7 @@ namespace {
 const QColor kLightBlue = BookingColours::kCardBlue;
 
 QColor sumsBackground() {
-    return fromColourNumber(Settings::instance().hintergrundfarbe);
+    return fromColourNumber(Settings::instance().backgroundColour);
 }
 QColor highlight() {
     return Appearance::captionColour(Appearance::highlight());
@@ -72,9 +72,9 @@ SumsPanel::SumsPanel(QWidget* parent) : QGroupBox(parent) {
     outer->addLayout(buildTargetGrid(), 1);
 
     applyColours();
-    m_switch->setChecked(Settings::instance().nurabgeglichene);
+    m_switch->setChecked(Settings::instance().sumsReconciledOnly);
     connect(m_switch, &QCheckBox::toggled, this, [this](bool on) {
-        Settings::instance().nurabgeglichene = on;
+        Settings::instance().sumsReconciledOnly = on;
         Q_EMIT switchToggled(on);
     });
     connect(m_cash, &QLineEdit::textEdited, this, [this] {
@@ -287,7 +287,7 @@ void SumsPanel::applyColours() {
 
 void SumsPanel::syncSwitch() {
     const QSignalBlocker block(m_switch);
-    m_switch->setChecked(Settings::instance().nurabgeglichene);
+    m_switch->setChecked(Settings::instance().sumsReconciledOnly);
 }
 
 QLineEdit* SumsPanel::sumField(const QString& name, int width) {

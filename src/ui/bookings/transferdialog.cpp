@@ -268,10 +268,10 @@ void TransferDialog::fillTargetBooks() {
     // The two first favourites point at each other; otherwise the first book is the target.
     const Settings& s = Settings::instance();
     QString wanted;
-    if (current == s.fav1name.trimmed())
-        wanted = s.fav2name.trimmed();
-    else if (current == s.fav2name.trimmed())
-        wanted = s.fav1name.trimmed();
+    if (current == s.favourite1Name.trimmed())
+        wanted = s.favourite2Name.trimmed();
+    else if (current == s.favourite2Name.trimmed())
+        wanted = s.favourite1Name.trimmed();
     int index = entries.isEmpty() ? -1 : 0;
     for (int i = 0; i < entries.size() && !wanted.isEmpty(); ++i)
         if (entries.at(i).trimmed() == wanted)
@@ -321,7 +321,7 @@ void TransferDialog::chooseTarget(const QString& entry) {
         else
             fillSubs(true);
     }
-    loadTemplates(Settings::instance().letztevorlage);
+    loadTemplates(Settings::instance().lastTransferTemplate);
 }
 
 void TransferDialog::fillSubs(bool target) {
@@ -493,8 +493,8 @@ void TransferDialog::reject() {
 
 void TransferDialog::done(int result) {
     Settings& s = Settings::instance();
-    s.letztevorlage = m_applied ? m_applied->name : QString();
-    s.writeNow(Home::settingsFile(), {Settings::Key::letztevorlage});
+    s.lastTransferTemplate = m_applied ? m_applied->name : QString();
+    s.writeNow(Home::settingsFile(), {Settings::Key::lastTransferTemplate});
     m_target.close();
     m_prepared = false;
     QDialog::done(result);

@@ -4,12 +4,12 @@
 #include "app/settings.h"
 #include "calendar/eventmarks.h"
 #include "calendar/monthsheet.h"
-#include "calendarcolours.h"
-#include "calendargrid.h"
 #include "holidaylist.h"
 #include "holidayoptionsdialog.h"
 #include "store/book.h"
 #include "ui/common/appearance.h"
+#include "ui/common/calendarcolours.h"
+#include "ui/common/calendargrid.h"
 #include "ui/common/messages.h"
 
 #include <QAction>
@@ -66,7 +66,7 @@ void setCaptionWidth(QPushButton* b, const QString& text, int wanted) {
 } // namespace
 
 CalendarPanel::CalendarPanel(QWidget* parent)
-    : MainPart(parent), m_year(Clock::today().year()), m_month(Clock::today().month()) {
+    : CalendarView(parent), m_year(Clock::today().year()), m_month(Clock::today().month()) {
     setObjectName(QStringLiteral("CalendarPanel"));
     QHBoxLayout* header = buildHeader();
     m_grid = new CalendarGrid(this);
@@ -137,21 +137,21 @@ QHBoxLayout* CalendarPanel::buildSwitches() {
     switchRow->addStretch(1);
 
     connect(m_extendedSwitch, &QPushButton::toggled, this, [this](bool on) {
-        Settings::instance().kalendererweitert = on;
+        Settings::instance().calendarExtended = on;
         labelSwitches();
         rebuildMonth(m_month, m_year);
     });
     connect(m_eventsSwitch, &QPushButton::toggled, this, [this](bool on) {
-        Settings::instance().eventszeigen = on;
+        Settings::instance().showEvents = on;
         labelSwitches();
         refresh();
     });
     connect(m_prioritySwitch, &QPushButton::toggled, this, [this](bool on) {
-        Settings::instance().eventsoben = on;
+        Settings::instance().eventsOnTop = on;
         labelSwitches();
         refresh();
     });
-    connect(m_easyButton, &QToolButton::toggled, this, [](bool on) { Settings::instance().easy = on; });
+    connect(m_easyButton, &QToolButton::toggled, this, [](bool on) { Settings::instance().calendarEasy = on; });
     return switchRow;
 }
 
@@ -223,10 +223,10 @@ void CalendarPanel::applySettings() {
     // Setting the switches must not redraw once per switch.
     {
         const QSignalBlocker b1(m_extendedSwitch), b2(m_eventsSwitch), b3(m_prioritySwitch), b4(m_easyButton);
-        m_extendedSwitch->setChecked(s.kalendererweitert);
-        m_eventsSwitch->setChecked(s.eventszeigen);
-        m_prioritySwitch->setChecked(s.eventsoben);
-        m_easyButton->setChecked(s.easy);
+        m_extendedSwitch->setChecked(s.calendarExtended);
+        m_eventsSwitch->setChecked(s.showEvents);
+        m_prioritySwitch->setChecked(s.eventsOnTop);
+        m_easyButton->setChecked(s.calendarEasy);
     }
     labelSwitches();
     enableButtons();
@@ -379,31 +379,31 @@ void CalendarPanel::showListPanel(bool events) {
 
 void CalendarPanel::showHolidayList() {
     showListPanel(false);
-    Settings::instance().feiertageZeigen = true;
-    Settings::instance().eventZeigen = false;
+    Settings::instance().calendarListShown = true;
+    Settings::instance().calendarListIsEvents = false;
 }
 
 void CalendarPanel::showEventsList() {
     if (!m_events)
         return;
     showListPanel(true);
-    Settings::instance().feiertageZeigen = true;
-    Settings::instance().eventZeigen = true;
+    Settings::instance().calendarListShown = true;
+    Settings::instance().calendarListIsEvents = true;
 }
 
 void CalendarPanel::showTodoList() {
     if (!m_todo)
         return;
     m_listArea->setCurrentWidget(m_todoPage);
-    Settings::instance().feiertageZeigen = false;
+    Settings::instance().calendarListShown = false;
 }
 
 void CalendarPanel::applyListState() {
     const Settings& s = Settings::instance();
-    if (!s.feiertageZeigen && m_todo)
+    if (!s.calendarListShown && m_todo)
         m_listArea->setCurrentWidget(m_todoPage);
     else
-        showListPanel(s.eventZeigen && m_events);
+        showListPanel(s.calendarListIsEvents && m_events);
 }
 
 void CalendarPanel::setTodoWidget(QWidget* widget) {
@@ -458,7 +458,7 @@ void CalendarPanel::handleCellClick(int row, int column) {
         Q_EMIT currentMonthAllRequested();
         return;
     }
-    if (!Settings::instance().easy)
+    if (!Settings::instance().calendarEasy)
         return;
     if (text.contains(QLatin1Char('F'))) {
         if (listPanelShown() && m_todo)

@@ -30,7 +30,7 @@
 //   settings written at program exit. The holiday options are stored by their dialog.
 
 #include "calendar/holidays.h"
-#include "ui/common/mainpart.h"
+#include "ui/common/calendarview.h"
 
 #include <QWidget>
 #include <memory>
@@ -47,7 +47,7 @@ class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
-class CalendarPanel : public MainPart {
+class CalendarPanel : public CalendarView {
     Q_OBJECT
 
 public:
@@ -71,7 +71,7 @@ public:
     void setPeriod(int year, int month, int day = 0);
     int year() const { return m_year; }
     int month() const { return m_month; }
-    void refresh();
+    void refresh() override;
 
     // Rebuilds the holiday table for the year and refills the holiday list.
     void rebuildHolidays(int year);
@@ -86,21 +86,21 @@ public:
     void openHolidayOptions();
 
     // The list area.
-    bool listPanelShown() const;
+    bool listPanelShown() const override;
     bool eventsShown() const;
     void showHolidayList();
     void showEventsList();
-    void showTodoList();
+    void showTodoList() override;
 
-    void setTodoWidget(QWidget* widget);
+    void setTodoWidget(QWidget* widget) override;
     void setEventsWidget(QWidget* widget);
-    void setCalculatorAvailable(bool available);
+    void setCalculatorAvailable(bool available) override;
     void setEventEditingAvailable(bool available);
 
     // The calendar's context menu as it would open now.
     std::unique_ptr<QMenu> calendarMenu();
 
-    CalendarGrid* grid() const { return m_grid; }
+    CalendarGrid* grid() const override { return m_grid; }
     HolidayList* holidayList() const { return m_holidayList; }
     QLabel* titleLabel() const { return m_titleLabel; }
     QLabel* workingDaysLabel() const { return m_workingDaysLabel; }
@@ -116,11 +116,8 @@ public:
 
 Q_SIGNALS:
     void currentMonthAllRequested();
-    void todayRequested();
-    void designRequested();
     void newEventRequested();
     void editEventRequested();
-    void calculatorRequested();
     void holidaysChanged();
 
 private:

@@ -149,7 +149,7 @@ void EventsList::reload() {
         const ViewState& view = m_session->view();
         try {
             m_rows = Events::fromMonth(m_session->book(), view.year, view.month,
-                                       Settings::instance().multistartende);
+                                       Settings::instance().eventsStartEndOnly);
         } catch (const DbError& e) {
             Messages::error(QStringLiteral("Die Events konnten nicht gelesen werden.\r\n") + e.message());
         }
@@ -161,7 +161,7 @@ void EventsList::fill() {
     m_grid->setUpdatesEnabled(false);
     m_grid->clearContents();
     m_grid->setRowCount(int(m_rows.size()));
-    const QBrush program(fromColourNumber(Settings::instance().hintergrundfarbe));
+    const QBrush program(fromColourNumber(Settings::instance().backgroundColour));
     for (int i = 0; i < m_rows.size(); ++i) {
         const Events::Row& r = m_rows.at(i);
         QTableWidgetItem* code = cell(r.code, Qt::AlignCenter);
@@ -253,9 +253,9 @@ std::unique_ptr<QMenu> EventsList::contextMenu() {
     menu->addSeparator();
     QAction* onlyStartEnd = menu->addAction(QStringLiteral("Nur Start / Ende anzeigen (Multi)"));
     onlyStartEnd->setCheckable(true);
-    onlyStartEnd->setChecked(Settings::instance().multistartende);
+    onlyStartEnd->setChecked(Settings::instance().eventsStartEndOnly);
     connect(onlyStartEnd, &QAction::toggled, this, [this](bool on) {
-        Settings::instance().multistartende = on;
+        Settings::instance().eventsStartEndOnly = on;
         reload();
     });
     return menu;

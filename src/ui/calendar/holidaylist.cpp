@@ -84,14 +84,14 @@ void HolidayList::fill(const HolidayTable& table, int month, int year) {
 HolidayList::RowColours HolidayList::rowColours(int row) const {
     const Settings& s = Settings::instance();
     if (row == 0)
-        return {s.aktivFarbe, s.aktiverdsschrift};
+        return {s.highlightColour, s.activeTextColour};
     const QTableWidgetItem* it = item(row, 0);
     const QDate date = it ? QDate::fromString(it->text(), QStringLiteral("dd.MM.yyyy")) : QDate();
     if (date.isValid() && date == Clock::today())
         return {kTodayColour, kBlack};
     if (date.isValid() && date.month() == m_month && date.year() == m_year)
         return {kMonthColour, kBlack};
-    return {s.hintergrundfarbe, kBlack};
+    return {s.backgroundColour, kBlack};
 }
 
 QSize HolidayList::sizeHint() const {

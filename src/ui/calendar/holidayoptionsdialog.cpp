@@ -109,11 +109,11 @@ void HolidayOptionsDialog::connectSwitches() {
             Q_EMIT optionsChanged();
         });
     };
-    ownSwitch(m_epiphanyBox, &Settings::heilige, &HolidayOptionsDialog::m_ownEpiphany);
-    ownSwitch(m_repentanceDayBox, &Settings::busstag, &HolidayOptionsDialog::m_ownRepentanceDay);
-    ownSwitch(m_reformationDayBox, &Settings::reformtag, &HolidayOptionsDialog::m_ownReformationDay);
-    for (auto [box, field] : {std::pair{m_assumptionBox, &Settings::mariaeHimmelfahrt},
-                              std::pair{m_augsburgBox, &Settings::augsburg}}) {
+    ownSwitch(m_epiphanyBox, &Settings::holidayEpiphany, &HolidayOptionsDialog::m_ownEpiphany);
+    ownSwitch(m_repentanceDayBox, &Settings::holidayRepentanceDay, &HolidayOptionsDialog::m_ownRepentanceDay);
+    ownSwitch(m_reformationDayBox, &Settings::holidayReformationDay, &HolidayOptionsDialog::m_ownReformationDay);
+    for (auto [box, field] : {std::pair{m_assumptionBox, &Settings::holidayAssumption},
+                              std::pair{m_augsburgBox, &Settings::holidayAugsburg}}) {
         connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
             Settings::instance().*field = on;
             Q_EMIT optionsChanged();
@@ -135,10 +135,10 @@ void HolidayOptionsDialog::showSettings() {
     const Settings& s = Settings::instance();
     // What the switches hold now is the user's own choice for "keins"; with a state they
     // already hold that state's values, which is as good a start as any.
-    m_ownEpiphany = s.heilige;
-    m_ownRepentanceDay = s.busstag;
-    m_ownReformationDay = s.reformtag;
-    const FederalState state = stateFromCode(s.bundesland);
+    m_ownEpiphany = s.holidayEpiphany;
+    m_ownRepentanceDay = s.holidayRepentanceDay;
+    m_ownReformationDay = s.holidayReformationDay;
+    const FederalState state = stateFromCode(s.holidayState);
     {
         const QSignalBlocker blocker(m_stateChoice);
         m_stateChoice->setCurrentIndex(int(state));
@@ -162,31 +162,31 @@ void HolidayOptionsDialog::chooseState(int index) {
 
 void HolidayOptionsDialog::applyState(FederalState state) {
     Settings& s = Settings::instance();
-    s.bundesland = stateCode(state);
+    s.holidayState = stateCode(state);
     if (state == FederalState::NoState) {
-        s.heilige = m_ownEpiphany;
-        s.busstag = m_ownRepentanceDay;
-        s.reformtag = m_ownReformationDay;
+        s.holidayEpiphany = m_ownEpiphany;
+        s.holidayRepentanceDay = m_ownRepentanceDay;
+        s.holidayReformationDay = m_ownReformationDay;
     } else {
         // Stored as the state has them, so the three keys still read right for the year.
         const HolidayTable::Options o = HolidayTable::optionsForState(state, m_year);
-        s.heilige = o.epiphany;
-        s.busstag = o.repentanceDay;
-        s.reformtag = o.reformationDay;
+        s.holidayEpiphany = o.epiphany;
+        s.holidayRepentanceDay = o.repentanceDay;
+        s.holidayReformationDay = o.reformationDay;
     }
 
     const bool own = state == FederalState::NoState;
     const bool bavaria = state == FederalState::BY;
     const QSignalBlocker b1(m_epiphanyBox), b2(m_repentanceDayBox), b3(m_reformationDayBox),
         b4(m_assumptionBox), b5(m_augsburgBox);
-    for (auto [box, on] : {std::pair{m_epiphanyBox, s.heilige}, std::pair{m_repentanceDayBox, s.busstag},
-                           std::pair{m_reformationDayBox, s.reformtag}}) {
+    for (auto [box, on] : {std::pair{m_epiphanyBox, s.holidayEpiphany}, std::pair{m_repentanceDayBox, s.holidayRepentanceDay},
+                           std::pair{m_reformationDayBox, s.holidayReformationDay}}) {
         box->setChecked(on);
         box->setEnabled(own);
     }
     // Outside Bavaria the two switches do nothing: shown off, but kept in the settings.
     for (auto [box, on] :
-         {std::pair{m_assumptionBox, s.mariaeHimmelfahrt}, std::pair{m_augsburgBox, s.augsburg}}) {
+         {std::pair{m_assumptionBox, s.holidayAssumption}, std::pair{m_augsburgBox, s.holidayAugsburg}}) {
         box->setChecked(bavaria && on);
         box->setEnabled(bavaria);
     }
@@ -195,9 +195,9 @@ void HolidayOptionsDialog::applyState(FederalState state) {
 void HolidayOptionsDialog::accept() {
     QString error;
     if (!Settings::instance().writeNow(Home::settingsFile(),
-                                       {Settings::Key::heilige, Settings::Key::busstag,
-                                        Settings::Key::reformtag, Settings::Key::bundesland,
-                                        Settings::Key::mariaeHimmelfahrt, Settings::Key::augsburg},
+                                       {Settings::Key::holidayEpiphany, Settings::Key::holidayRepentanceDay,
+                                        Settings::Key::holidayReformationDay, Settings::Key::holidayState,
+                                        Settings::Key::holidayAssumption, Settings::Key::holidayAugsburg},
                                        &error)) {
         // The choice stays in effect for this run; only storing it failed.
         Messages::warning(QStringLiteral("Die Feiertagsauswahl konnte nicht gespeichert werden.\r\n") + error,

@@ -75,14 +75,14 @@ TimerPanel::TimerPanel(QWidget* parent) : MainPart(parent) {
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("TimerAnzahl"));
     m_oncePer12Hours = new QCheckBox(QStringLiteral("Timer  nur 1 x in 12 Stunden"), this);
-    m_oncePer12Hours->setChecked(Settings::instance().timer1xProSitzung);
+    m_oncePer12Hours->setChecked(Settings::instance().remindersOncePerSession);
     connect(m_oncePer12Hours, &QCheckBox::toggled, this, [this](bool on) {
-        Settings::instance().timer1xProSitzung = on;
+        Settings::instance().remindersOncePerSession = on;
         if (m_menuEntry)
             m_menuEntry->setChecked(on);
     });
     connect(&Appearance::instance(), &Appearance::presetsRestored, this,
-            [this] { m_oncePer12Hours->setChecked(Settings::instance().timer1xProSitzung); });
+            [this] { m_oncePer12Hours->setChecked(Settings::instance().remindersOncePerSession); });
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(m_count);
@@ -128,7 +128,7 @@ void TimerPanel::bookOpened() {
     const Settings& s = Settings::instance();
     {
         const QSignalBlocker quiet(m_oncePer12Hours);
-        m_oncePer12Hours->setChecked(s.timer1xProSitzung);
+        m_oncePer12Hours->setChecked(s.remindersOncePerSession);
     }
     reload();
 }

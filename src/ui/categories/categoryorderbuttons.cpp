@@ -44,7 +44,7 @@ CategoryOrderButtons::CategoryOrderButtons(BookSession& session, CategoryTree* t
 }
 
 void CategoryOrderButtons::updateTexts() {
-    const bool alpha = Settings::instance().alphabetisch;
+    const bool alpha = Settings::instance().categoriesAlphabetical;
     m_orderButton->setText(alpha ? QStringLiteral("1..9") : QStringLiteral("A..Z"));
     m_orderButton->setToolTip(alpha ? QStringLiteral("eigene Sortierung")
                                     : QStringLiteral("alphabetische Sortierung"));
@@ -61,7 +61,7 @@ QString CategoryOrderButtons::hiddenCountText() const {
 }
 
 void CategoryOrderButtons::toggleOrder() {
-    Settings::instance().alphabetisch = !Settings::instance().alphabetisch;
+    Settings::instance().categoriesAlphabetical = !Settings::instance().categoriesAlphabetical;
     updateTexts();
     Q_EMIT rereadRequested();
 }
@@ -69,12 +69,12 @@ void CategoryOrderButtons::toggleOrder() {
 void CategoryOrderButtons::moveSelected(bool up) {
     if (!m_session.isOpen())
         return;
-    if (Settings::instance().alphabetisch) {
+    if (Settings::instance().categoriesAlphabetical) {
         if (!Messages::confirm(
                 QStringLiteral("Zur manuellen Sortierung muß die Sortierung auf eigene Sortierung "
                                "umgestellt werden, jetzt umstellen?")))
             return;
-        Settings::instance().alphabetisch = false;
+        Settings::instance().categoriesAlphabetical = false;
         updateTexts();
         const QString keep = m_tree->selectedMainName();
         Q_EMIT rereadRequested();
@@ -85,7 +85,7 @@ void CategoryOrderButtons::moveSelected(bool up) {
     if (name.isEmpty())
         return;
     const auto result =
-        Categories::moveMain(m_session.book(), name, up, Settings::instance().allekatanzeigen);
+        Categories::moveMain(m_session.book(), name, up, Settings::instance().showAllCategories);
     if (result == Categories::MoveResult::Moved)
         Q_EMIT rereadRequested();
     m_tree->selectNode(name);

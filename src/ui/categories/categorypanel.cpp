@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : QWidget(parent), m_session(session) {
+CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : CategoryTreeAccess(parent), m_session(session) {
     setObjectName(QStringLiteral("CategoryPanel"));
     buildParts();
     m_dialog = new CategoryDialog(this);
@@ -77,7 +77,7 @@ void CategoryPanel::followSession() {
 }
 
 void CategoryPanel::applySettings() {
-    m_session.setSubcategoriesHidden(Settings::instance().verbergen);
+    m_session.setSubcategoriesHidden(Settings::instance().subcategoriesHidden);
     updateSubButton();
     m_order->updateTexts();
     m_openState->updateIndicator();
@@ -150,15 +150,15 @@ CategoryTreeOptions CategoryPanel::options() const {
     o.mode = m_fixedCostEvaluation && m_use.bookingEntries && m_use.mode == Mode::Bookings
                  ? Mode::FixedCostEvaluation
                  : m_use.mode;
-    o.alphabetical = s.alphabetisch;
-    o.showAll = s.allekatanzeigen;
-    o.ownOpen = s.eignegeoeffnet;
+    o.alphabetical = s.categoriesAlphabetical;
+    o.showAll = s.showAllCategories;
+    o.ownOpen = s.ownStateOpened;
     o.subsShown = !subcategoriesHidden();
     o.watchList = m_watchList;
     o.hideInactive = m_hideInactive;
     o.evalFixed = m_evalFixed;
     o.evalIncome = m_evalIncome;
-    o.readSubsAlways = m_readSubsAlways || s.unterkatlesen;
+    o.readSubsAlways = m_readSubsAlways || s.readSubcategoriesAlways;
     return o;
 }
 
@@ -275,7 +275,7 @@ void CategoryPanel::updateSubButton() {
     m_subButton->setText(hidden ? QStringLiteral("Unterkategorien anzeigen")
                                 : QStringLiteral("Unterkategorien verbergen"));
     m_popup->setSubcategoriesShown(!hidden);
-    Settings::instance().verbergen = hidden;
+    Settings::instance().subcategoriesHidden = hidden;
 }
 
 void CategoryPanel::moveSelected(bool up) {

@@ -4,6 +4,7 @@
 #include "categorytree.h"
 #include "categorytreemenu.h"
 #include "store/book.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/mainpart.h"
 
 #include <QColor>
@@ -22,7 +23,7 @@ class QPushButton;
 // and shows the selection the session holds; it follows every change of the categories.
 // The tree itself is CategoryTree, the rows of buttons over it OpenStateButtons and
 // CategoryOrderButtons, its popup CategoryTreeMenu.
-class CategoryPanel : public QWidget {
+class CategoryPanel : public CategoryTreeAccess {
     Q_OBJECT
 public:
     explicit CategoryPanel(BookSession& session, QWidget* parent = nullptr);
@@ -35,62 +36,58 @@ public:
     // Another tab is shown: the buttons and entries that belong to some tabs follow.
     void tabShown(const MainPart* tab);
     // "Kategorien Verwalten"; slot 1 or 2 opens the dialog in the watched-category mode.
-    void manageCategories(int slot = 0);
+    void manageCategories(int slot = 0) override;
     CategoryDialog* categoryDialog() const { return m_dialog; }
     // Takes the tree's settings again (after the settings file was read).
     void applySettings();
     // Rebuilds the tree for the current tab.
-    void readCategoryTree();
+    void readCategoryTree() override;
 
-    CategoryTree* tree() const { return m_tree; }
+    CategoryTree* tree() const override { return m_tree; }
     OpenStateButtons* openStateButtons() const { return m_openState; }
     CategoryOrderButtons* orderButtons() const { return m_order; }
     CategoryTreeMenu* treeMenu() const { return m_popup; }
     // What a node of the tree stands for (root, main or sub-category, filter, blank).
     static CategoryNode::Kind nodeKind(const QTreeWidgetItem* item) { return CategoryTree::nodeKind(item); }
-    bool subcategoriesHidden() const;
+    CategoryNode::Kind kindOf(const QTreeWidgetItem* item) const override { return nodeKind(item); }
+    bool subcategoriesHidden() const override;
     int hiddenCount() const { return m_hidden; }
     QString hiddenIndicatorText() const;
-    QMenu* popupMenu() const { return m_popup; }
+    QMenu* popupMenu() const override { return m_popup; }
 
     // The fixed-cost evaluation of the bookings tab: while it is on, the tree on that tab
     // lists only what the evaluation has; the other tabs keep their own tree.
-    void setFixedCostEvaluation(bool on, bool fixed = true, bool income = false, bool readSubsAlways = false);
+    void setFixedCostEvaluation(bool on, bool fixed = true, bool income = false,
+                                bool readSubsAlways = false) override;
     bool fixedCostEvaluation() const { return m_fixedCostEvaluation; }
     // Options of the cost-centre tree.
-    void setCostCentreOptions(bool watchList, bool hideInactive);
+    void setCostCentreOptions(bool watchList, bool hideInactive) override;
 
     // Actions (buttons and popup entries).
     void moveSelected(bool up);
-    void toggleSubcategories();
+    void toggleSubcategories() override;
     void toggleSelectedShown() { m_popup->toggleSelectedShown(); }
     bool selectNode(const QString& mainName, const QString& subName = QString()) {
         return m_tree->selectNode(mainName, subName);
     }
     // Selects a node without telling anyone (the caller has set the selection itself);
     // an empty main name selects the root.
-    void selectNodeQuietly(const QString& mainName, const QString& subName);
+    void selectNodeQuietly(const QString& mainName, const QString& subName) override;
 
     // Entries whose part of the program other windows build; enabled by them.
-    QAction* bookEntryAction() const { return m_popup->bookEntryAction(); }
+    QAction* bookEntryAction() const override { return m_popup->bookEntryAction(); }
     // "Kategorien Verwalten" (Ctrl+K): the main menu shows this same action, so the
     // shortcut has one owner.
-    QAction* manageAction() const { return m_popup->manageAction(); }
-    QAction* moveBookingsAction() const { return m_popup->moveBookingsAction(); }
-    QAction* annualSumsAction() const { return m_popup->annualSumsAction(); }
-    QAction* receiptCategoryAction() const { return m_popup->receiptCategoryAction(); }
+    QAction* manageAction() const override { return m_popup->manageAction(); }
+    QAction* moveBookingsAction() const override { return m_popup->moveBookingsAction(); }
+    QAction* annualSumsAction() const override { return m_popup->annualSumsAction(); }
+    QAction* receiptCategoryAction() const override { return m_popup->receiptCategoryAction(); }
 
     // A small mark in a colour beside a category of the tree (an invalid colour: none),
     // asked for every main and sub-category whenever the tree is read or refreshMarks() runs.
     static constexpr int MarkRole = CategoryTree::MarkRole; // the colour of a node's mark
-    using MarkSource = std::function<QColor(const QString& main, const QString& sub)>;
-    void setMarkSource(MarkSource source);
-    void refreshMarks();
-
-Q_SIGNALS:
-    // The category dialog has closed (the watched slots may have been assigned).
-    void categoryDialogClosed();
-    void bookEntryRequested();
+    void setMarkSource(MarkSource source) override;
+    void refreshMarks() override;
 
 private:
     void buildParts();

@@ -33,7 +33,7 @@ CategoryTreeMenu::CategoryTreeMenu(BookSession& session, CategoryTree* tree, QWi
 }
 
 void CategoryTreeMenu::prepare() {
-    const bool all = Settings::instance().allekatanzeigen;
+    const bool all = Settings::instance().showAllCategories;
     m_showAll->setChecked(all);
     m_showAll->setText(all ? QStringLiteral("Alle auszublendende Verstecken")
                            : QStringLiteral("Alle ausgeblendeten Anzeigen"));
@@ -79,6 +79,6 @@ void CategoryTreeMenu::toggleSelectedShown() {
 }
 
 void CategoryTreeMenu::toggleShowAll() {
-    Settings::instance().allekatanzeigen = !Settings::instance().allekatanzeigen;
+    Settings::instance().showAllCategories = !Settings::instance().showAllCategories;
     Q_EMIT rereadRequested();
 }

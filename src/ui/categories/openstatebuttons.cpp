@@ -44,18 +44,18 @@ OpenStateButtons::OpenStateButtons(BookSession& session, CategoryTree* tree, QWi
 }
 
 void OpenStateButtons::updateIndicator() {
-    Appearance::paintIndicator(m_indicator, Settings::instance().eignegeoeffnet);
+    Appearance::paintIndicator(m_indicator, Settings::instance().ownStateOpened);
 }
 
 void OpenStateButtons::collapseAllMains() {
-    Settings::instance().eignegeoeffnet = false;
+    Settings::instance().ownStateOpened = false;
     updateIndicator();
     if (!m_session.view().subcategoriesHidden)
         m_tree->collapseToRoot();
 }
 
 void OpenStateButtons::expandAllMains() {
-    Settings::instance().eignegeoeffnet = false;
+    Settings::instance().ownStateOpened = false;
     updateIndicator();
     if (m_session.view().subcategoriesHidden)
         Q_EMIT showSubcategoriesRequested();
@@ -63,7 +63,7 @@ void OpenStateButtons::expandAllMains() {
 }
 
 void OpenStateButtons::restoreSavedOpenState() {
-    Settings::instance().eignegeoeffnet = true;
+    Settings::instance().ownStateOpened = true;
     updateIndicator();
     m_tree->collapseToRoot();
     if (!m_session.isOpen())

@@ -169,22 +169,22 @@ void Appearance::resetStyle() {
 // ---- colours ----------------------------------------------------------------------------
 
 QColor Appearance::background() {
-    return fromColourNumber(Settings::instance().hintergrundfarbe);
+    return fromColourNumber(Settings::instance().backgroundColour);
 }
 QColor Appearance::activeBackground() {
-    return fromColourNumber(Settings::instance().aktivFarbe);
+    return fromColourNumber(Settings::instance().highlightColour);
 }
 QColor Appearance::activeText() {
-    return fromColourNumber(Settings::instance().aktiverdsschrift);
+    return fromColourNumber(Settings::instance().activeTextColour);
 }
 QColor Appearance::activeButton() {
-    return fromColourNumber(Settings::instance().aktivfarbe);
+    return fromColourNumber(Settings::instance().activeButtonTextColour);
 }
 QColor Appearance::highlight() {
-    return fromColourNumber(Settings::instance().aktivfarbe2);
+    return fromColourNumber(Settings::instance().headingTextColour);
 }
 QColor Appearance::switchColour() {
-    return fromColourNumber(Settings::instance().tastenfarbe);
+    return fromColourNumber(Settings::instance().directionSwitchColour);
 }
 
 QColor Appearance::indicator(bool on) {
@@ -330,7 +330,7 @@ void Appearance::addData(QWidget* w) {
 void Appearance::addStriped(QAbstractItemView* v) {
     m_striped.emplace_back(v);
     paintBackground(v, background());
-    v->setAlternatingRowColors(Settings::instance().gitterlinien);
+    v->setAlternatingRowColors(Settings::instance().gridLines);
 }
 
 void Appearance::addActiveDisplay(QWidget* w) {
@@ -347,7 +347,7 @@ void Appearance::addSelectionList(QAbstractItemView* v) {
 
 void Appearance::addHeading(QWidget* w) {
     m_headings.emplace_back(w);
-    paintCaption(w, Settings::instance().einzelneFaerben ? highlight() : QColor());
+    paintCaption(w, Settings::instance().colourHeadings ? highlight() : QColor());
 }
 
 void Appearance::addHighlighted(QWidget* w) {
@@ -379,7 +379,7 @@ void Appearance::refreshActiveButton(QAbstractButton* b) {
 }
 
 bool Appearance::darkUnderPointer(const ActiveButton& a) {
-    return Settings::instance().mausdunkel && (!a.darkOnlyWhileActive || a.isActive());
+    return Settings::instance().darkenOnHover && (!a.darkOnlyWhileActive || a.isActive());
 }
 
 void Appearance::paintActiveButton(const ActiveButton& a, bool hovered) {
@@ -424,7 +424,7 @@ void Appearance::paintRegistered() {
         paintBackground(w, bg);
     for (const auto& v : m_striped) {
         paintBackground(v, bg);
-        v->setAlternatingRowColors(Settings::instance().gitterlinien);
+        v->setAlternatingRowColors(Settings::instance().gridLines);
         v->viewport()->update();
     }
     for (const auto& v : m_selectionLists) {
@@ -435,7 +435,7 @@ void Appearance::paintRegistered() {
     for (const auto& w : m_activeDisplays)
         w->setStyleSheet(
             QStringLiteral("%1 { %2 }").arg(QLatin1String(w->metaObject()->className()), active));
-    const QColor heading = Settings::instance().einzelneFaerben ? highlight() : QColor();
+    const QColor heading = Settings::instance().colourHeadings ? highlight() : QColor();
     for (const auto& w : m_headings)
         paintCaption(w, heading);
     for (const auto& w : m_highlighted)
@@ -467,8 +467,8 @@ void Appearance::restoreDefaults(bool withStyle, bool withPresets) {
     repaintIndicators();
     repaintColours();
     if (withStyle) {
-        s.fdefaultStyleName = AppearanceOptions::defaultStyle();
-        applyStyle(s.fdefaultStyleName);
+        s.styleName = AppearanceOptions::defaultStyle();
+        applyStyle(s.styleName);
     }
     if (withPresets)
         Q_EMIT presetsRestored();

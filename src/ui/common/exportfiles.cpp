@@ -32,7 +32,7 @@ void resetSeams() {
 }
 
 QString folder() {
-    const QString remembered = Settings::instance().exportordner;
+    const QString remembered = Settings::instance().exportFolder;
     if (!remembered.isEmpty() && QFileInfo(remembered).isDir())
         return remembered;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -40,9 +40,9 @@ QString folder() {
 }
 
 void rememberFolder(const QString& path, const QList<Settings::Key>& extraKeys) {
-    Settings::instance().exportordner = QFileInfo(path).absolutePath();
+    Settings::instance().exportFolder = QFileInfo(path).absolutePath();
     // Not being able to remember the folder is no reason to trouble the user.
-    Settings::instance().writeNow(Home::settingsFile(), QList<Settings::Key>{Settings::Key::exportordner} + extraKeys);
+    Settings::instance().writeNow(Home::settingsFile(), QList<Settings::Key>{Settings::Key::exportFolder} + extraKeys);
 }
 
 QString fileName(const QString& title, const QString& suffix) {
@@ -60,7 +60,7 @@ QString csvFilter(bool windows1252) {
 }
 
 bool csvWindows1252() {
-    return Settings::instance().exportzeichensatz == QLatin1String("Windows-1252");
+    return Settings::instance().exportCsvEncoding == QLatin1String("Windows-1252");
 }
 
 QString saveCsv(QWidget* parent, const QString& caption, const QString& suggestedName,
@@ -80,9 +80,9 @@ QString saveCsv(QWidget* parent, const QString& caption, const QString& suggeste
             Messages::error(result.error);
         return QString();
     }
-    Settings::instance().exportzeichensatz =
+    Settings::instance().exportCsvEncoding =
         windows1252 ? QStringLiteral("Windows-1252") : QStringLiteral("UTF-8");
-    rememberFolder(path, {Settings::Key::exportzeichensatz});
+    rememberFolder(path, {Settings::Key::exportCsvEncoding});
     QString text = written + QStringLiteral(" exportiert nach\n") + QDir::toNativeSeparators(path);
     if (result.replaced > 0)
         text +=

@@ -2,6 +2,7 @@
 
 #include "categories/categorytreedata.h"
 #include "session/booksession.h"
+#include "ui/common/partlinks.h"
 
 #include <QList>
 #include <QObject>
@@ -9,7 +10,7 @@
 #include <QWidget>
 #include <functional>
 
-class CategoryPanel;
+class CategoryTreeAccess;
 class MainPart;
 class PeriodBar;
 class QAction;
@@ -67,8 +68,9 @@ enum class StatusPanel {
 
 // What the main window offers the tabs and panels it is composed of. A part receives it
 // once, in build(), and keeps what it needs: the session, the shell's panels and menus, and
-// the other parts, found by their class (find<T>()). Requests between parts travel as the
-// signals of the part that asks, connected by the part that carries them out.
+// the other parts. A part never names another part's class: requests between parts travel
+// through links() (or the signals of an interface of ui/common, such as CalendarView, found
+// with find<T>()), connected by the part that asks and the part that carries them out.
 class MainWindowContext : public QObject {
     Q_OBJECT
 public:
@@ -77,7 +79,7 @@ public:
     virtual BookSession& session() = 0;
     virtual QWidget* window() = 0;
     // The category tree on the left (it shows what the current tab asks for).
-    virtual CategoryPanel* categoryPanel() = 0;
+    virtual CategoryTreeAccess* categoryPanel() = 0;
     // The period bar above the tabs; the period itself is the session's view state.
     virtual PeriodBar* periodBar() = 0;
 
@@ -91,6 +93,9 @@ public:
         Q_UNUSED(objectName)
         Q_UNUSED(action)
     }
+
+    // Requests between parts and what one part lends another.
+    PartLinks& links() { return m_links; }
 
     // Every part, in the order of registration.
     virtual QList<MainPart*> parts() const = 0;
@@ -135,6 +140,9 @@ Q_SIGNALS:
     // A part asks for "aktueller Monat (alles)" of the period bar; the main window resets
     // the bar.
     void periodResetRequested();
+
+private:
+    PartLinks m_links;
 };
 
 // A tab or panel of the main window. It declares what the main window needs to know of it

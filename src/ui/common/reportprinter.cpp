@@ -223,7 +223,7 @@ void ReportPrinter::resetSeams() {
 }
 
 void ReportPrinter::run(const Report& report, QWidget* parent) {
-    if (Settings::instance().druckvorschau)
+    if (Settings::instance().printPreview)
         preview(report, parent);
     else
         printDirectly(report, parent);

@@ -37,8 +37,8 @@ void AutoBookingAtExit::run(bool interactive) {
     Settings& s = Settings::instance();
     FixedCosts::CloseRun r;
     try {
-        const int cycle = s.autozyklus;
-        const bool withSummary = s.auswertungzeigen;
+        const int cycle = s.autoBookingCycle;
+        const bool withSummary = s.showSummary;
         const QDateTime now = Clock::now();
         QWidget* window = m_dialog->parentWidget();
         if (interactive && window && window->isVisible()) {
@@ -80,7 +80,7 @@ void AutoBookingAtExit::run(bool interactive) {
         return;
     }
     if (!r.lastDate.isEmpty())
-        s.letztercheck = r.lastDate;
+        s.lastAutoBookingCheck = r.lastDate;
     if (!interactive)
         return;
     if (r.summary) {

@@ -8,12 +8,10 @@
 #include "contractgrid.h"
 #include "contractwidgets.h"
 #include "listnavigator.h"
-#include "ui/bookings/bookingstab.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
-#include "ui/utilities/bankpanel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -169,14 +167,16 @@ void CompaniesTab::build(MainWindowContext& context) {
     });
     setBrowserOpener([&context](const QString& address) { context.openAddress(address); });
     // "Gehe zu: <Firma>" of the bookings.
-    if (auto* bookings = context.find<BookingsTab>())
-        connect(bookings, &BookingsTab::goToCompany, this, &CompaniesTab::goToCompany);
+    PartLinks& links = context.links();
+    connect(&links, &PartLinks::goToCompany, this, &CompaniesTab::goToCompany);
     // The main password typed here and in the bank block is one.
-    if (auto* bank = context.find<BankPanel>()) {
-        connect(bank, &BankPanel::mainPasswordLeft, this, &CompaniesTab::takeMainPassword);
-        connect(this, &CompaniesTab::mainPasswordLeft, bank, &BankPanel::takeMainPassword);
-        connect(bank, &BankPanel::mainPasswordChanged, this, &CompaniesTab::clearMainPassword);
-    }
+    connect(&links, &PartLinks::mainPasswordLeft, this, [this](const QString& text, QObject* from) {
+        if (from != this)
+            takeMainPassword(text);
+    });
+    connect(this, &CompaniesTab::mainPasswordLeft, &links,
+            [this, &links](const QString& text) { Q_EMIT links.mainPasswordLeft(text, this); });
+    connect(&links, &PartLinks::mainPasswordChanged, this, &CompaniesTab::clearMainPassword);
 }
 
 Book* CompaniesTab::book() const {
@@ -255,7 +255,7 @@ void CompaniesTab::rebuild() {
     m_list->clear();
     m_list->addItems(names);
     m_filling = false;
-    QString current = Settings::instance().firma;
+    QString current = Settings::instance().currentCompany;
     if (names.isEmpty())
         current.clear();
     showCompany(current);
@@ -269,7 +269,7 @@ void CompaniesTab::fillList(const QString& letter) {
     m_list->clear();
     m_list->addItems(names);
     m_filling = false;
-    showCompany(Companies::currentAfterRefill(names, Settings::instance().firma, letter, m_showAll));
+    showCompany(Companies::currentAfterRefill(names, Settings::instance().currentCompany, letter, m_showAll));
 }
 
 void CompaniesTab::showCompany(const QString& name) {
@@ -286,14 +286,14 @@ void CompaniesTab::showCompany(const QString& name) {
     m_list->setCurrentRow(row);
     m_filling = false;
     const QString current = row >= 0 ? m_list->item(row)->text() : QString();
-    Settings::instance().firma = current;
+    Settings::instance().currentCompany = current;
     showFields(current.isEmpty() ? std::nullopt
                                  : Companies::find(*book(), current, Settings::instance().scramblingKey()));
     updateStatus();
 }
 
 void CompaniesTab::goToCompany(const QString& name) {
-    Settings::instance().firma = name;
+    Settings::instance().currentCompany = name;
     if (isCurrentTab())
         rebuild();
     else if (m_context)
@@ -397,7 +397,7 @@ void CompaniesTab::deleteCompany() {
         Messages::information(after);
         return;
     }
-    Settings::instance().firma.clear();
+    Settings::instance().currentCompany.clear();
     rebuild();
 }
 
@@ -462,7 +462,7 @@ void CompaniesTab::openHomepage() {
 void CompaniesTab::goToContract(int row) {
     if (row < 0 || !m_context)
         return;
-    Settings::instance().kostenstelle = m_contracts->rowData(row).toString();
+    Settings::instance().currentCostCentre = m_contracts->rowData(row).toString();
     m_context->showTab(QStringLiteral("TabKostenstellen"));
 }
 

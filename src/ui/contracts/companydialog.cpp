@@ -4,7 +4,7 @@
 #include "companyform.h"
 #include "mainpasswordlock.h"
 #include "ui/common/messages.h"
-#include "ui/utilities/starmask.h"
+#include "ui/common/starmask.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

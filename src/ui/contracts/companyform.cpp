@@ -2,7 +2,7 @@
 
 #include "contractwidgets.h"
 #include "ui/common/appearance.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 
 #include <QEvent>
 #include <QGridLayout>

@@ -2,7 +2,7 @@
 
 #include "contractwidgets.h"
 #include "mainpasswordlock.h"
-#include "ui/utilities/starmask.h"
+#include "ui/common/starmask.h"
 
 #include <QCheckBox>
 #include <QEvent>

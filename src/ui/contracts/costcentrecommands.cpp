@@ -9,7 +9,7 @@
 #include "costcentreeditdialog.h"
 #include "newcostcentredialog.h"
 #include "serieschangedialog.h"
-#include "ui/categories/categorypanel.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/mainpart.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -42,7 +42,7 @@ std::optional<QString> CostCentreCommands::createNew() {
         return std::nullopt;
     }
     m_wizard->setBook(book());
-    m_wizard->prepare(Settings::instance().firma, Clock::today());
+    m_wizard->prepare(Settings::instance().currentCompany, Clock::today());
     OnTopSuspend guard;
     if (m_wizard->exec() != QDialog::Accepted)
         return std::nullopt;

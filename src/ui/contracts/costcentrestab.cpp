@@ -10,9 +10,8 @@
 #include "costcentrepaymentspanel.h"
 #include "costcentreremarkseditor.h"
 #include "listnavigator.h"
-#include "ui/bookings/bookingstab.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/categorytreeaccess.h"
 #include "watchedcostcentresview.h"
 
 #include <QAction>
@@ -154,10 +153,10 @@ void CostCentresTab::build(MainWindowContext& context) {
     connect(context.categoryPanel()->tree(), &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { treeNodeChosen(item); });
     // "Gehe zu: <Kostenstelle>" and "Summe/Datum ab: " of the bookings.
-    if (auto* bookings = context.find<BookingsTab>()) {
-        connect(bookings, &BookingsTab::goToCostCentre, this, &CostCentresTab::goToCostCentre);
-        connect(bookings, &BookingsTab::changeSeriesRequested, this, &CostCentresTab::changeSeries);
-    }
+    connect(&context.links(), &PartLinks::goToCostCentre, this, &CostCentresTab::goToCostCentre);
+    connect(&context.links(), &PartLinks::changeSeriesRequested, this, &CostCentresTab::changeSeries);
+    // "Notizen" of a cost centre opens its sheet on the notes tab.
+    connect(this, &CostCentresTab::noteSheetRequested, &context.links(), &PartLinks::noteSheetRequested);
     followSession();
 }
 
@@ -250,7 +249,7 @@ void CostCentresTab::enterTab() {
 void CostCentresTab::treeNodeChosen(QTreeWidgetItem* item) {
     if (m_filling || !item || !isCurrentTab() || !book())
         return;
-    const CategoryNode::Kind kind = CategoryPanel::nodeKind(item);
+    const CategoryNode::Kind kind = m_context->categoryPanel()->kindOf(item);
     const QString parentText = item->parent() ? item->parent()->text(0) : QString();
     if (m_watchView) {
         const auto f = CostCentres::watchFilterForNode(kind, item->text(0), parentText);
@@ -280,7 +279,7 @@ void CostCentresTab::fillList() {
     m_list->addItems(names);
     m_filling = false;
     updateStatus();
-    showCostCentre(CostCentres::currentAfterRefill(names, Settings::instance().kostenstelle));
+    showCostCentre(CostCentres::currentAfterRefill(names, Settings::instance().currentCostCentre));
 }
 
 void CostCentresTab::updateStatus() {
@@ -305,13 +304,13 @@ void CostCentresTab::showCostCentre(const QString& name) {
     m_list->setCurrentRow(row);
     m_filling = false;
     if (!name.isEmpty())
-        Settings::instance().kostenstelle = name;
+        Settings::instance().currentCostCentre = name;
     showDetails(name.isEmpty() ? std::nullopt : CostCentres::find(*book(), name));
 }
 
 void CostCentresTab::goToCostCentre(const QString& name) {
     if (!name.isEmpty())
-        Settings::instance().kostenstelle = name;
+        Settings::instance().currentCostCentre = name;
     if (!m_context)
         return;
     if (isCurrentTab()) {
@@ -396,7 +395,7 @@ void CostCentresTab::refresh() {
 // ---- commands --------------------------------------------------------------------------------
 
 void CostCentresTab::showAfterChange(const QString& name) {
-    Settings::instance().kostenstelle = name;
+    Settings::instance().currentCostCentre = name;
     rebuildTree();
     m_filter = CostCentres::ListFilter();
     fillList();

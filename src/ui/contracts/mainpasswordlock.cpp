@@ -3,7 +3,7 @@
 #include "app/settings.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
-#include "ui/utilities/passwordcheckdelay.h"
+#include "ui/common/passwordcheckdelay.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -47,6 +47,6 @@ void MainPasswordLock::setUnlocked(bool on) {
 void MainPasswordLock::updateIndicator() {
     QPalette p = m_indicator->palette();
     p.setColor(QPalette::Window,
-               m_unlocked ? fromColourNumber(Settings::instance().tastenfarbe) : QColor(255, 0, 0));
+               m_unlocked ? fromColourNumber(Settings::instance().directionSwitchColour) : QColor(255, 0, 0));
     m_indicator->setPalette(p);
 }

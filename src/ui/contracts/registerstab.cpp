@@ -8,8 +8,8 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "session/booksession.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
 
@@ -101,7 +101,7 @@ void RegistersTab::build(MainWindowContext& context) {
     setSession(&context.session());
     m_labels->setPreviewAction(context.menuAction(QStringLiteral("MenuDruckvorschau")));
     // The tree's entry "als Kassenzettel-Kategorie festlegen" belongs to this tab.
-    if (CategoryPanel* panel = context.categoryPanel()) {
+    if (CategoryTreeAccess* panel = context.categoryPanel()) {
         QAction* entry = panel->receiptCategoryAction();
         entry->setEnabled(true);
         connect(panel->popupMenu(), &QMenu::aboutToShow, this, [this, entry] {
@@ -167,7 +167,7 @@ void RegistersTab::applyColours() {
 }
 
 QString RegistersTab::currentRegister() const {
-    return Settings::instance().aktuellesregister;
+    return Settings::instance().currentRegister;
 }
 
 std::optional<qint64> RegistersTab::registerNumber() const {
@@ -228,7 +228,7 @@ void RegistersTab::refreshEntries(qint64 select) {
 }
 
 void RegistersTab::chooseRegister(const QString& name) {
-    Settings::instance().aktuellesregister = name;
+    Settings::instance().currentRegister = name;
     refreshEntries();
 }
 

@@ -9,13 +9,11 @@
 #include "sheetlist.h"
 #include "sheetlistpanel.h"
 #include "shownsheet.h"
-#include "ui/calendar/timerpanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/browserchoice.h"
 #include "ui/common/messages.h"
 #include "ui/common/namedialog.h"
 #include "ui/common/ontop.h"
-#include "ui/contracts/costcentrestab.h"
-#include "ui/utilities/browserchoice.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -177,10 +175,10 @@ void NotesTab::build(MainWindowContext& context) {
     m_session = &context.session();
     m_sheet->setSession(m_session);
     m_files->setSession(m_session);
-    if (auto* timers = context.find<TimerPanel>())
+    // The timers' panel stands in this tab's timer area.
+    if (MainPart* timers = context.part(QStringLiteral("TimerPanel")))
         setTimerPanel(timers);
-    if (auto* costCentres = context.find<CostCentresTab>())
-        connect(costCentres, &CostCentresTab::noteSheetRequested, this, [this](qint64 id) { showSheet(id); });
+    connect(&context.links(), &PartLinks::noteSheetRequested, this, [this](qint64 id) { showSheet(id); });
     context.addExitStep(kExitOrderLeave, [this] {
         if (isModified())
             m_sheet->leave(false);
@@ -201,15 +199,15 @@ void NotesTab::build(MainWindowContext& context) {
     // "Standard Wiederherstellen" with presets: the two switches follow at once.
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
         const Settings& s = Settings::instance();
-        m_listPanel->showSwitches(s.manuellefolge, s.autozettelsichern);
+        m_listPanel->showSwitches(s.sheetsManualOrder, s.sheetsSaveAutomatically);
     });
 }
 
 void NotesTab::applySettings() {
     const Settings& s = Settings::instance();
-    m_sheet->setPosition(s.letztesblatt > 0 ? s.letztesblatt : 1);
-    m_listPanel->showSwitches(s.manuellefolge, s.autozettelsichern);
-    m_toolbar->showTypingDefaults(s.letzteschrift, s.letzteschriftgr);
+    m_sheet->setPosition(s.lastSheet > 0 ? s.lastSheet : 1);
+    m_listPanel->showSwitches(s.sheetsManualOrder, s.sheetsSaveAutomatically);
+    m_toolbar->showTypingDefaults(s.lastFontFamily, s.lastFontSize);
 }
 
 void NotesTab::bookOpened() {
@@ -254,7 +252,7 @@ void NotesTab::showSheet(qint64 id) {
         if (const std::optional<NoteSheets::Sheet> sheet = NoteSheets::load(m_session->book(), id)) {
             leaveSheet();
             m_sheet->setPosition(sheet->position);
-            Settings::instance().letztesblatt = sheet->position;
+            Settings::instance().lastSheet = sheet->position;
             loadList(true);
         }
     }
@@ -273,7 +271,7 @@ bool NotesTab::bookOpen() const {
 }
 
 QString NotesTab::styleName() const {
-    const QString style = Settings::instance().fdefaultStyleName;
+    const QString style = Settings::instance().styleName;
     return style.isEmpty() ? QStringLiteral("Amakrits") : style;
 }
 
@@ -286,7 +284,7 @@ void NotesTab::loadList(bool reloadSheet) {
     }
     SheetList* list = m_listPanel->list();
     const QVector<NoteSheets::Entry> entries =
-        NoteSheets::list(m_session->book(), !Settings::instance().manuellefolge);
+        NoteSheets::list(m_session->book(), !Settings::instance().sheetsManualOrder);
     {
         const QScopedValueRollback filling(m_filling, true);
         list->clear();
@@ -309,7 +307,7 @@ void NotesTab::loadList(bool reloadSheet) {
         return;
     }
     m_sheet->setPosition(list->item(row)->data(SheetList::PositionRole).toInt());
-    Settings::instance().letztesblatt = m_sheet->position();
+    Settings::instance().lastSheet = m_sheet->position();
     {
         const QScopedValueRollback filling(m_filling, true);
         list->setCurrentRow(row);
@@ -465,7 +463,7 @@ void NotesTab::deleteSheet() {
     m_listPanel->untickDragging();
     leaveSheet();
     Book& book = m_session->book();
-    const bool alphabetical = !Settings::instance().manuellefolge;
+    const bool alphabetical = !Settings::instance().sheetsManualOrder;
     const qint64 id = list->idAt(row);
     const QString refusal = NoteSheets::deleteRefusal(book, id, alphabetical);
     if (!refusal.isEmpty()) {
@@ -486,23 +484,23 @@ void NotesTab::deleteSheet() {
 }
 
 void NotesTab::afterMove(int from, int to) {
-    if (!bookOpen() || !Settings::instance().manuellefolge)
+    if (!bookOpen() || !Settings::instance().sheetsManualOrder)
         return;
     if (NoteSheets::move(m_session->book(), from + 1, to + 1))
         loadList(false);
 }
 
 void NotesTab::setManualOrder(bool manual) {
-    Settings::instance().manuellefolge = manual;
-    m_listPanel->showSwitches(manual, Settings::instance().autozettelsichern);
+    Settings::instance().sheetsManualOrder = manual;
+    m_listPanel->showSwitches(manual, Settings::instance().sheetsSaveAutomatically);
     if (!manual)
         m_listPanel->untickDragging();
     loadList(false);
 }
 
 void NotesTab::setAutoSave(bool on) {
-    Settings::instance().autozettelsichern = on;
-    m_listPanel->showSwitches(Settings::instance().manuellefolge, on);
+    Settings::instance().sheetsSaveAutomatically = on;
+    m_listPanel->showSwitches(Settings::instance().sheetsManualOrder, on);
 }
 
 // ---- files and addresses ----------------------------------------------------------------

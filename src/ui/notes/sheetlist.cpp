@@ -19,8 +19,8 @@ public:
         const Settings& s = Settings::instance();
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         p->save();
-        p->fillRect(option.rect, fromColourNumber(selected ? s.aktivFarbe : s.hintergrundfarbe));
-        p->setPen(selected ? fromColourNumber(s.aktiverdsschrift) : QColor(Qt::black));
+        p->fillRect(option.rect, fromColourNumber(selected ? s.highlightColour : s.backgroundColour));
+        p->setPen(selected ? fromColourNumber(s.activeTextColour) : QColor(Qt::black));
         p->setFont(option.font);
         const QRect text = option.rect.adjusted(3, 0, -2, 0);
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,

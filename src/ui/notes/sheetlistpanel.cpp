@@ -2,7 +2,7 @@
 #include "sheetlist.h"
 
 #include "app/settings.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -97,7 +97,7 @@ QWidget* SheetListPanel::buildSwitchColumn() {
     middle->addStretch(1);
     column->setFixedWidth(270);
     connect(m_dragBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_list->setDragging(on && Settings::instance().manuellefolge); });
+            [this](bool on) { m_list->setDragging(on && Settings::instance().sheetsManualOrder); });
     connect(m_orderSwitch, &QPushButton::clicked, this, &SheetListPanel::manualOrderChosen);
     connect(m_saveSwitch, &QPushButton::clicked, this, &SheetListPanel::autoSaveChosen);
     return column;

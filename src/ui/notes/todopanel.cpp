@@ -3,11 +3,10 @@
 #include "app/settings.h"
 #include "noteicons.h"
 #include "notes/todolist.h"
-#include "ui/calendar/calendarpanel.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/calendarview.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/messages.h"
-#include "ui/utilities/appearancepanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,21 +86,19 @@ TodoPanel::TodoPanel(QWidget* parent) : MainPart(parent) {
 void TodoPanel::build(MainWindowContext& context) {
     m_context = &context;
     // The list stands under the calendar.
-    if (auto* calendar = context.find<CalendarPanel>())
+    if (auto* calendar = context.find<CalendarView>())
         calendar->setTodoWidget(this);
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
         updateHeading();
         if (m_menuAction)
-            m_menuAction->setChecked(Settings::instance().todoAutomatischSpeichern);
+            m_menuAction->setChecked(Settings::instance().todoSaveAutomatically);
     });
     // The colour settings panel covers the heading; the list gives up its scroll bar meanwhile.
-    if (auto* design = context.find<AppearancePanel>())
-        connect(design, &AppearancePanel::shownChanged, this, [this](bool shown) {
-            m_heading->setVisible(!shown);
-            m_memo->setVerticalScrollBarPolicy(!shown && m_memo->document()->blockCount() > 21
-                                                   ? Qt::ScrollBarAsNeeded
-                                                   : Qt::ScrollBarAlwaysOff);
-        });
+    connect(&context.links(), &PartLinks::designPanelShown, this, [this](bool shown) {
+        m_heading->setVisible(!shown);
+        m_memo->setVerticalScrollBarPolicy(
+            !shown && m_memo->document()->blockCount() > 21 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    });
     m_session = &context.session();
     // Another program wrote the book: the list shows what it holds, unless edits here
     // are not stored yet (storing then finds the other text and asks).
@@ -211,7 +208,7 @@ void TodoPanel::setUnsaved(bool unsaved) {
 }
 
 void TodoPanel::updateHeading() {
-    m_heading->setText(TodoList::heading(Settings::instance().todoAutomatischSpeichern));
+    m_heading->setText(TodoList::heading(Settings::instance().todoSaveAutomatically));
 }
 
 void TodoPanel::focusTree() {
@@ -222,7 +219,7 @@ void TodoPanel::focusTree() {
 void TodoPanel::leave() {
     if (!m_unsaved)
         return;
-    if (Settings::instance().todoAutomatischSpeichern || Messages::confirm(TodoList::leaveQuestion()))
+    if (Settings::instance().todoSaveAutomatically || Messages::confirm(TodoList::leaveQuestion()))
         store();
     else
         reload();
@@ -241,12 +238,12 @@ void TodoPanel::cancel() {
 }
 
 void TodoPanel::toggleAutoSave() {
-    setAutoSave(!Settings::instance().todoAutomatischSpeichern);
-    Messages::information(TodoList::autoSaveMessage(Settings::instance().todoAutomatischSpeichern));
+    setAutoSave(!Settings::instance().todoSaveAutomatically);
+    Messages::information(TodoList::autoSaveMessage(Settings::instance().todoSaveAutomatically));
 }
 
 void TodoPanel::setAutoSave(bool on) {
-    Settings::instance().todoAutomatischSpeichern = on;
+    Settings::instance().todoSaveAutomatically = on;
     if (m_menuAction)
         m_menuAction->setChecked(on);
     updateHeading();

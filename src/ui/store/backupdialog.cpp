@@ -25,7 +25,7 @@ namespace {
 const int kDisabled = 3;
 
 int currentCycle() {
-    const int c = Settings::instance().sicherzyklus;
+    const int c = Settings::instance().backupCycle;
     return c >= 0 && c <= 2 ? c : kDisabled;
 }
 
@@ -34,7 +34,7 @@ int currentCycle() {
 BackupDialog::BackupDialog(QWidget* parent) : QDialog(parent) {
     Ui::BackupDialog form;
     form.setupUi(this);
-    setWindowTitle(Backup::caption(Settings::instance().letztesicherung));
+    setWindowTitle(Backup::caption(Settings::instance().lastBackup));
     m_headingLabel = form.LabelUeberschrift;
     m_folderEdit = form.EditSicherungspfad; // only set through the folder choice, which checks it
     m_folderButton = form.ButtonOrdner;
@@ -75,16 +75,16 @@ void BackupDialog::refresh() {
         p.setColor(QPalette::ButtonText, Appearance::textOn(Appearance::background()));
         w->setPalette(p);
     }
-    m_folderEdit->setText(QDir::toNativeSeparators(s.sicherungspfad));
+    m_folderEdit->setText(QDir::toNativeSeparators(s.backupFolder));
     m_folderEdit->setToolTip(m_folderEdit->text());
     {
         const QSignalBlocker block1(m_cycleCombo);
         const QSignalBlocker block2(m_automaticBox);
         m_cycleCombo->setCurrentIndex(currentCycle());
-        m_automaticBox->setChecked(s.automatisch && currentCycle() != kDisabled);
+        m_automaticBox->setChecked(s.backupAutomatic && currentCycle() != kDisabled);
     }
     showCycle();
-    setWindowTitle(Backup::caption(Settings::instance().letztesicherung));
+    setWindowTitle(Backup::caption(Settings::instance().lastBackup));
 }
 
 void BackupDialog::showCycle() {
@@ -103,7 +103,7 @@ void BackupDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     refresh();
     const Settings& s = Settings::instance();
-    if (s.sicherungspfad.trimmed().isEmpty() && s.letztesicherung.trimmed() == notAvailable())
+    if (s.backupFolder.trimmed().isEmpty() && s.lastBackup.trimmed() == notAvailable())
         QTimer::singleShot(0, this, &BackupDialog::askForFolderOnFirstUse);
 }
 
@@ -115,7 +115,7 @@ void BackupDialog::askForFolderOnFirstUse() {
 }
 
 void BackupDialog::chooseBackupFolder() {
-    QString start = Settings::instance().sicherungspfad.trimmed();
+    QString start = Settings::instance().backupFolder.trimmed();
     if (start.isEmpty() || !QFileInfo(start).isDir())
         start = QDir::homePath();
     const QString chosen = chooseFolder ? chooseFolder(windowTitle(), start) : QString();
@@ -125,16 +125,16 @@ void BackupDialog::chooseBackupFolder() {
         Messages::warning(QStringLiteral("Das Ziel darf nicht mit der Quelle identisch sein!"));
         return;
     }
-    Settings::instance().sicherungspfad = QDir::cleanPath(QDir::fromNativeSeparators(chosen));
-    m_folderEdit->setText(QDir::toNativeSeparators(Settings::instance().sicherungspfad));
+    Settings::instance().backupFolder = QDir::cleanPath(QDir::fromNativeSeparators(chosen));
+    m_folderEdit->setText(QDir::toNativeSeparators(Settings::instance().backupFolder));
     m_folderEdit->setToolTip(m_folderEdit->text());
 }
 
 void BackupDialog::cycleChosen(int index) {
     Settings& s = Settings::instance();
-    s.sicherzyklus = index;
+    s.backupCycle = index;
     if (index == kDisabled) {
-        s.automatisch = false;
+        s.backupAutomatic = false;
         const QSignalBlocker block(m_automaticBox);
         m_automaticBox->setChecked(false);
     }
@@ -142,7 +142,7 @@ void BackupDialog::cycleChosen(int index) {
 }
 
 void BackupDialog::automaticToggled(bool on) {
-    Settings::instance().automatisch = on;
+    Settings::instance().backupAutomatic = on;
     showCycle();
 }
 
@@ -201,7 +201,7 @@ bool BackupDialog::runBackup() {
     }
     backUp(nullptr, [this](int value, int maximum) { Q_EMIT progress(value, maximum); });
     m_ran = true;
-    setWindowTitle(Backup::caption(Settings::instance().letztesicherung));
+    setWindowTitle(Backup::caption(Settings::instance().lastBackup));
     return true;
 }
 

@@ -87,13 +87,13 @@ void BookPathCleanupDialog::paintRows() {
         QListWidgetItem* item = m_list->item(i);
         const bool selected = !m_paths.isEmpty() && i / 3 == m_selected && i % 3 != 2;
         if (selected) {
-            item->setBackground(fromColourNumber(s.aktivFarbe));
-            item->setForeground(fromColourNumber(s.aktiverdsschrift));
+            item->setBackground(fromColourNumber(s.highlightColour));
+            item->setForeground(fromColourNumber(s.activeTextColour));
         } else if (item->text() == QLatin1String("Datenbank nicht gefunden")) {
             item->setBackground(fromColourNumber(10790143));
             item->setForeground(Qt::black);
         } else {
-            item->setBackground(fromColourNumber(s.hintergrundfarbe));
+            item->setBackground(fromColourNumber(s.backgroundColour));
             item->setForeground(Qt::black);
         }
     }

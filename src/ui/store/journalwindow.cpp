@@ -5,7 +5,6 @@
 #include "journaltexts.h"
 #include "store/book.h"
 #include "store/periodclosing.h"
-#include "ui/bookings/bookingstab.h"
 #include "ui/common/datefield.h"
 #include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
@@ -220,8 +219,7 @@ void JournalWindow::build(MainWindowContext& context) {
         connect(&context.session(), &BookSession::opened, entry, [entry] { entry->setEnabled(true); });
         connect(&context.session(), &BookSession::closed, entry, [entry] { entry->setEnabled(false); });
     }
-    if (auto* bookings = context.find<BookingsTab>())
-        connect(bookings, &BookingsTab::gridMenuFilling, this, &JournalWindow::addToGridMenu);
+    connect(&context.links(), &PartLinks::bookingsMenuFilling, this, &JournalWindow::addToGridMenu);
     context.addExitStep(0, [this] { close(); });
 }
 
@@ -703,8 +701,9 @@ bool JournalWindow::purge() {
                  : QString();
     if (count == 0) {
         Messages::information(
-            kept > 0 ? QStringLiteral("Bis zum %1 gibt es nichts zu bereinigen: ").arg(journalDate(until)) + keptText
-                     : QStringLiteral("Bis zum %1 enthält das Protokoll keine Einträge.").arg(journalDate(until)));
+            kept > 0
+                ? QStringLiteral("Bis zum %1 gibt es nichts zu bereinigen: ").arg(journalDate(until)) + keptText
+                : QStringLiteral("Bis zum %1 enthält das Protokoll keine Einträge.").arg(journalDate(until)));
         return false;
     }
     if (!Messages::question(

@@ -3,7 +3,6 @@
 #include "journaltexts.h"
 #include "store/book.h"
 #include "store/journal.h"
-#include "ui/bookings/bookingstab.h"
 #include "ui/common/keyboard.h"
 #include "ui/common/messages.h"
 
@@ -46,8 +45,8 @@ void UndoCommands::build(MainWindowContext& context) {
     // The shortcuts work in the main window even where the menu is not reached.
     if (QWidget* window = context.window())
         window->addActions({m_undo, m_redo});
-    if (auto* bookings = context.find<BookingsTab>())
-        connect(bookings, &BookingsTab::gridMenuFilling, this, [this](QMenu* menu) { addToGridMenu(menu); });
+    connect(&context.links(), &PartLinks::bookingsMenuFilling, this,
+            [this](QMenu* menu) { addToGridMenu(menu); });
     setSession(&context.session());
 }
 

@@ -170,11 +170,11 @@ void AboutBox::buildTermsPanel() {
     m_acceptTerms->setAutoDefault(false);
     terms->addWidget(m_acceptTerms, 0, Qt::AlignRight);
     connect(m_acceptTerms, &QPushButton::clicked, this, [this] {
-        Settings::instance().ausan = true;
+        Settings::instance().termsAccepted = true;
         setTermsShown(false);
     });
     connect(m_termsButton, &QPushButton::clicked, this, [this] {
-        Settings::instance().ausan = false;
+        Settings::instance().termsAccepted = false;
         setTermsShown(true);
     });
 }

@@ -1,10 +1,10 @@
 #include "appearancepanel.h"
 
 #include "app/settings.h"
-#include "ui/calendar/calendarcolours.h"
-#include "ui/calendar/calendarpanel.h"
-#include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/calendarcolours.h"
+#include "ui/common/calendarview.h"
+#include "ui/common/categorytreeaccess.h"
 #include "ui/common/colours.h"
 #include "utilities/appearanceoptions.h"
 
@@ -148,22 +148,22 @@ void AppearancePanel::connectOptions() {
     connect(m_styleList, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { chooseStyle(item->text()); });
     connect(m_weekend, &QCheckBox::clicked, this, [](bool on) {
-        Settings::instance().wochentagfaerben = on;
+        Settings::instance().colourWeekdays = on;
         Appearance::instance().gridOptionsChanged();
     });
     connect(m_magnifier, &QCheckBox::clicked, this, [](bool on) {
-        Settings::instance().lupe = on;
+        Settings::instance().magnifier = on;
         Appearance::instance().gridOptionsChanged();
     });
     connect(m_stripes, &QCheckBox::clicked, this, [](bool on) {
-        Settings::instance().gitterlinien = on;
+        Settings::instance().gridLines = on;
         Appearance::instance().repaintColours();
     });
     connect(m_headings, &QCheckBox::clicked, this, [](bool on) {
-        Settings::instance().einzelneFaerben = on;
+        Settings::instance().colourHeadings = on;
         Appearance::instance().repaintColours();
     });
-    connect(m_hover, &QCheckBox::clicked, this, [](bool on) { Settings::instance().mausdunkel = on; });
+    connect(m_hover, &QCheckBox::clicked, this, [](bool on) { Settings::instance().darkenOnHover = on; });
     connect(m_resetButton, &QPushButton::clicked, this, &AppearancePanel::restoreDefaults);
     connect(m_closeButton, &QPushButton::clicked, this, &AppearancePanel::close);
 }
@@ -180,33 +180,33 @@ void AppearancePanel::connectColourChoices() {
         then();
     };
     connect(m_backgroundField, &QPushButton::clicked, this, [choose, &s] {
-        choose(&s.hintergrundfarbe, QStringLiteral("Hintergrundfarbe"),
+        choose(&s.backgroundColour, QStringLiteral("Hintergrundfarbe"),
                [] { Appearance::instance().repaintColours(); });
     });
     connect(m_activeField, &QPushButton::clicked, this, [this, choose, &s] {
-        choose(&s.aktivFarbe, QStringLiteral("KW Anzeige, aktive DB, diverse Anzeigen"), [this] {
+        choose(&s.highlightColour, QStringLiteral("KW Anzeige, aktive DB, diverse Anzeigen"), [this] {
             Appearance::instance().repaintColours();
             Q_EMIT calendarColoursChanged();
         });
     });
     connect(m_activeTextButton, &QPushButton::clicked, this, [this, choose, &s] {
-        choose(&s.aktiverdsschrift, QStringLiteral("Schrift"), [this] {
+        choose(&s.activeTextColour, QStringLiteral("Schrift"), [this] {
             Appearance::instance().repaintColours();
             Q_EMIT calendarColoursChanged();
         });
     });
     connect(m_headingColourButton, &QPushButton::clicked, this, [choose, &s] {
-        choose(&s.aktivfarbe2, QStringLiteral("Schriftfarbe einzelner Überschriften"),
+        choose(&s.headingTextColour, QStringLiteral("Schriftfarbe einzelner Überschriften"),
                [] { Appearance::instance().repaintColours(); });
     });
     connect(m_activeButtonSample, &QPushButton::clicked, this, [this, choose, &s] {
-        choose(&s.aktivfarbe, QStringLiteral("Schriftfarbe aktive Taste"), [this] {
+        choose(&s.activeButtonTextColour, QStringLiteral("Schriftfarbe aktive Taste"), [this] {
             Appearance::instance().repaintColours();
             m_closeButton->setFocus();
         });
     });
     connect(m_switchButton, &QPushButton::clicked, this, [choose, &s] {
-        choose(&s.tastenfarbe, QStringLiteral("Farbe der Schalter E/A"),
+        choose(&s.directionSwitchColour, QStringLiteral("Farbe der Schalter E/A"),
                [] { Appearance::instance().repaintIndicators(); });
     });
     connect(m_calendarColours, &CalendarColours::coloursChanged, this, [this] {
@@ -229,10 +229,11 @@ void AppearancePanel::build(MainWindowContext& context) {
         centre->setEnabled(true);
         connect(centre, &QAction::triggered, this, &AppearancePanel::centreMainWindow);
     }
-    if (auto* calendar = context.find<CalendarPanel>()) {
-        connect(calendar, &CalendarPanel::designRequested, this, &AppearancePanel::open);
-        connect(this, &AppearancePanel::calendarColoursChanged, calendar, &CalendarPanel::refresh);
+    if (auto* calendar = context.find<CalendarView>()) {
+        connect(calendar, &CalendarView::designRequested, this, &AppearancePanel::open);
+        connect(this, &AppearancePanel::calendarColoursChanged, calendar, &CalendarView::refresh);
     }
+    connect(this, &AppearancePanel::shownChanged, &context.links(), &PartLinks::designPanelShown);
     // The program end closes open panels as their button does.
     context.addExitStep(0, [this] {
         if (isOpen())
@@ -250,7 +251,7 @@ void AppearancePanel::open() {
     Q_EMIT shownChanged(true);
     if (m_context) {
         // The list panel beside the calendar stays hidden; its own buttons bring it back.
-        if (auto* calendar = m_context->find<CalendarPanel>())
+        if (auto* calendar = m_context->find<CalendarView>())
             if (calendar->listPanelShown())
                 calendar->showTodoList();
     }
@@ -287,11 +288,11 @@ void AppearancePanel::placeOverLeftPart() {
 
 void AppearancePanel::showValues() {
     const Settings& s = Settings::instance();
-    m_stripes->setChecked(s.gitterlinien);
-    m_weekend->setChecked(s.wochentagfaerben);
-    m_headings->setChecked(s.einzelneFaerben);
-    m_magnifier->setChecked(s.lupe);
-    m_hover->setChecked(s.mausdunkel);
+    m_stripes->setChecked(s.gridLines);
+    m_weekend->setChecked(s.colourWeekdays);
+    m_headings->setChecked(s.colourHeadings);
+    m_magnifier->setChecked(s.magnifier);
+    m_hover->setChecked(s.darkenOnHover);
     paintSamples();
     m_calendarColours->paintFields();
 }
@@ -310,7 +311,7 @@ void AppearancePanel::paintSamples() {
 }
 
 void AppearancePanel::chooseStyle(const QString& name) {
-    Settings::instance().fdefaultStyleName = name;
+    Settings::instance().styleName = name;
     Appearance::instance().applyStyle(name);
     if (m_context)
         m_context->setStatusText(StatusPanel::Design, Appearance::instance().statusText());

@@ -6,13 +6,11 @@
 #include <functional>
 
 class CalendarColours;
-class CalendarPanel;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class TodoPanel;
 
 // "Design / Farben": the style panel and the colour panel, laid over the left part of the
 // main window while open. Every choice takes effect at once through Appearance; the values

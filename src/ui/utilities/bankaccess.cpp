@@ -7,7 +7,7 @@
 #include "bankblock.h"
 #include "bankdatadialog.h"
 #include "mainpassworddialog.h"
-#include "starmask.h"
+#include "ui/common/starmask.h"
 #include "store/book.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -109,7 +109,7 @@ void BankAccess::updateEnabled() {
 
 bool BankAccess::hasDefaultPassword() const {
     return m_session && m_session->isOpen() &&
-           m_session->mainPassword().isDefault(Settings::instance().standardAdminpw);
+           m_session->mainPassword().isDefault(Settings::instance().defaultMainPassword);
 }
 
 void BankAccess::checkDefaultPassword() {
@@ -124,7 +124,7 @@ void BankAccess::checkDefaultPasswordSoon() {
     if (!m_session || !m_session->isOpen())
         return;
     MainPassword& password = m_session->mainPassword();
-    const QString text = Settings::instance().standardAdminpw;
+    const QString text = Settings::instance().defaultMainPassword;
     const QString stored = password.stored();
     if (password.knowsDefault(text) || !PasswordHash::isHash(stored) || text.isEmpty()) {
         checkDefaultPassword();
@@ -142,7 +142,7 @@ void BankAccess::checkDefaultPasswordSoon() {
             // A book opened or a password changed meanwhile: the answer is for another value.
             if (password.stored() != m_defaultCheckStored)
                 return;
-            password.rememberDefault(Settings::instance().standardAdminpw, m_defaultCheckStored, answer);
+            password.rememberDefault(Settings::instance().defaultMainPassword, m_defaultCheckStored, answer);
             if (answer)
                 checkDefaultPassword();
         });

@@ -1,8 +1,8 @@
 #include "bankblock.h"
-#include "browserchoice.h"
-#include "passwordcheckdelay.h"
+#include "ui/common/browserchoice.h"
+#include "ui/common/passwordcheckdelay.h"
 
-#include "starmask.h"
+#include "ui/common/starmask.h"
 
 #include "app/settings.h"
 #include "ui/common/appearance.h"
@@ -64,7 +64,7 @@ void BankBlock::passwordEdited(const QString& text) {
 void BankBlock::updateIndicator() {
     QPalette p = m_indicator->palette();
     p.setColor(QPalette::Window,
-               m_unlocked ? fromColourNumber(Settings::instance().tastenfarbe) : QColor(255, 0, 0));
+               m_unlocked ? fromColourNumber(Settings::instance().directionSwitchColour) : QColor(255, 0, 0));
     m_indicator->setPalette(p);
 }
 

@@ -1,7 +1,7 @@
 #include "bankdatadialog.h"
-#include "passwordcheckdelay.h"
+#include "ui/common/passwordcheckdelay.h"
 
-#include "starmask.h"
+#include "ui/common/starmask.h"
 
 #include "app/settings.h"
 #include "store/book.h"

@@ -1,9 +1,6 @@
 #include "bankpanel.h"
 
 #include "bankaccess.h"
-#include "ui/bookings/bookingscommands.h"
-#include "ui/bookings/bookingstab.h"
-#include "ui/bookings/reconciledialog.h"
 #include "utilities/bankdata.h"
 
 #include <QAction>
@@ -30,16 +27,21 @@ void BankPanel::build(MainWindowContext& context) {
     connect(&context, &MainWindowContext::bookListMenuShown, this, &BankPanel::bookListMenuShown);
 
     // The bank buttons of the reconciliation window.
-    if (auto* bookings = context.find<BookingsTab>(); bookings && bookings->commands()->reconcileDialog()) {
-        ReconcileDialog* reconcile = bookings->commands()->reconcileDialog();
-        reconcile->setBankButtonsShown(true);
-        connect(reconcile, &ReconcileDialog::bankUserRequested, m_access, &BankAccess::copyUserFromBlock);
-        connect(reconcile, &ReconcileDialog::bankPasswordRequested, m_access, &BankAccess::copyPinFromBlock);
-        connect(reconcile, &ReconcileDialog::bankSiteRequested, m_access, &BankAccess::openBankSite);
-    }
-    // The main password typed here is shared with the company tab, which connects to it.
+    PartLinks& links = context.links();
+    connect(&links, &PartLinks::bankUserRequested, m_access, &BankAccess::copyUserFromBlock);
+    connect(&links, &PartLinks::bankPasswordRequested, m_access, &BankAccess::copyPinFromBlock);
+    connect(&links, &PartLinks::bankSiteRequested, m_access, &BankAccess::openBankSite);
+    links.offerBankButtons();
+    // The main password typed here is shared with the company tab, and the other way round.
     connect(m_access, &BankAccess::mainPasswordLeft, this, &BankPanel::mainPasswordLeft);
     connect(m_access, &BankAccess::mainPasswordChanged, this, &BankPanel::mainPasswordChanged);
+    connect(this, &BankPanel::mainPasswordLeft, &links,
+            [this, &links](const QString& text) { Q_EMIT links.mainPasswordLeft(text, this); });
+    connect(this, &BankPanel::mainPasswordChanged, &links, &PartLinks::mainPasswordChanged);
+    connect(&links, &PartLinks::mainPasswordLeft, this, [this](const QString& text, QObject* from) {
+        if (from != this)
+            takeMainPassword(text);
+    });
 }
 
 void BankPanel::takeMainPassword(const QString& text) {

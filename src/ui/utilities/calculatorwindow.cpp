@@ -2,11 +2,8 @@
 
 #include "app/home.h"
 #include "app/settings.h"
-#include "ui/bookings/bookingdialog.h"
-#include "ui/bookings/bookingscommands.h"
-#include "ui/bookings/bookingstab.h"
-#include "ui/calendar/calendarpanel.h"
 #include "ui/common/appearance.h"
+#include "ui/common/calendarview.h"
 #include "ui/common/colours.h"
 #include "ui/common/messages.h"
 #include "ui/utilities/netgrossconverter.h"
@@ -78,7 +75,7 @@ CalculatorWindow::CalculatorWindow(QWidget* parent) : MainPart(parent, Qt::Tool)
     outer->addLayout(columns, 1);
     buildFooter(outer);
 
-    setDecimals(Settings::instance().kommastellen);
+    setDecimals(Settings::instance().calculatorDecimals);
     applyWidth();
 }
 
@@ -227,24 +224,19 @@ void CalculatorWindow::build(MainWindowContext& context) {
         if (auto* button = window->findChild<QPushButton*>(QStringLiteral("ButtonRechner")))
             connect(button, &QPushButton::clicked, this, &CalculatorWindow::toggle);
     }
-    if (auto* calendar = context.find<CalendarPanel>()) {
+    if (auto* calendar = context.find<CalendarView>()) {
         calendar->setCalculatorAvailable(true);
-        connect(calendar, &CalendarPanel::calculatorRequested, this, &CalculatorWindow::toggle);
+        connect(calendar, &CalendarView::calculatorRequested, this, &CalculatorWindow::toggle);
     }
-    if (auto* bookings = context.find<BookingsTab>()) {
-        connect(bookings, &BookingsTab::amountClicked, this, &CalculatorWindow::appendAmount);
-        if (BookingDialog* booking = bookings->commands()->bookingDialog()) {
-            setBookingWindow(booking);
-            connect(booking, &BookingDialog::calculatorRequested, this,
-                    &CalculatorWindow::bookingButtonClicked);
-            connect(booking, &BookingDialog::calculatorAutostartOn, this,
-                    &CalculatorWindow::autostartSwitchedOn);
-            connect(booking, &BookingDialog::calculatorDockingOn, this, &CalculatorWindow::dockingSwitchedOn);
-            connect(booking, &BookingDialog::calculatorMiddleLeftRequested, this,
-                    &CalculatorWindow::placeMiddleLeft);
-            connect(this, &CalculatorWindow::transferRequested, booking, &BookingDialog::takeCalculatorValue);
-        }
-    }
+    PartLinks& links = context.links();
+    connect(&links, &PartLinks::bookingAmountClicked, this, &CalculatorWindow::appendAmount);
+    setBookingWindow(links.bookingWindow());
+    connect(&links, &PartLinks::bookingWindowChanged, this, &CalculatorWindow::setBookingWindow);
+    connect(&links, &PartLinks::calculatorButtonClicked, this, &CalculatorWindow::bookingButtonClicked);
+    connect(&links, &PartLinks::calculatorAutostartOn, this, &CalculatorWindow::autostartSwitchedOn);
+    connect(&links, &PartLinks::calculatorDockingOn, this, &CalculatorWindow::dockingSwitchedOn);
+    connect(&links, &PartLinks::calculatorMiddleLeftRequested, this, &CalculatorWindow::placeMiddleLeft);
+    connect(this, &CalculatorWindow::transferRequested, &links, &PartLinks::calculatorValueTaken);
     // A calculator still open at the end keeps its place for the next start.
     context.addExitStep(0, [this] { close(); });
 }
@@ -278,9 +270,9 @@ void CalculatorWindow::bookingWindowShown() {
     belongTo(m_bookingWindow);
     const Settings& s = Settings::instance();
     if (!isVisible()) {
-        if (s.rechnerauto)
+        if (s.calculatorAuto)
             showCalculator();
-    } else if (s.rechnerAnheften) {
+    } else if (s.calculatorPinned) {
         placeAt(dockedPosition());
     }
 }
@@ -296,7 +288,7 @@ QPoint CalculatorWindow::dockedPosition() const {
         return pos();
     const Settings& s = Settings::instance();
     return m_bookingWindow->pos() -
-           QPoint(s.anheftenRechnerleft + (m_extended ? kExtendedShift : 0), s.anheftenRechnertop);
+           QPoint(s.calculatorPinnedLeft + (m_extended ? kExtendedShift : 0), s.calculatorPinnedTop);
 }
 
 void CalculatorWindow::toggle() {
@@ -315,11 +307,11 @@ void CalculatorWindow::showCalculator() {
     if (bookingWindowOpen())
         belongTo(m_bookingWindow);
     const Settings& s = Settings::instance();
-    setDecimals(s.kommastellen);
-    m_extended = s.rechnererweitert;
+    setDecimals(s.calculatorDecimals);
+    m_extended = s.calculatorExtended;
     applyWidth();
-    placeAt(bookingWindowOpen() && s.rechnerAnheften ? dockedPosition()
-                                                     : QPoint(s.rechnerleft, s.rechnertop));
+    placeAt(bookingWindowOpen() && s.calculatorPinned ? dockedPosition()
+                                                     : QPoint(s.calculatorLeft, s.calculatorTop));
     show();
     raise();
     activateWindow();
@@ -331,7 +323,7 @@ void CalculatorWindow::bookingButtonClicked() {
         showCalculator();
         return;
     }
-    if (Settings::instance().rechnerAnheften && bookingWindowOpen()) {
+    if (Settings::instance().calculatorPinned && bookingWindowOpen()) {
         const QPoint before = pos();
         placeAt(dockedPosition());
         if (pos() != before)
@@ -363,13 +355,13 @@ void CalculatorWindow::saveDockingOffset() {
         return;
     Settings& s = Settings::instance();
     // Kept for the simple view, so that docking the wider view goes to the same right edge.
-    s.anheftenRechnerleft = m_bookingWindow->x() - x() - (m_extended ? kExtendedShift : 0);
-    s.anheftenRechnertop = m_bookingWindow->y() - y();
+    s.calculatorPinnedLeft = m_bookingWindow->x() - x() - (m_extended ? kExtendedShift : 0);
+    s.calculatorPinnedTop = m_bookingWindow->y() - y();
     s.writeNow(Home::settingsFile(),
-               {Settings::Key::anheftenRechnerleft, Settings::Key::anheftenRechnertop});
+               {Settings::Key::calculatorPinnedLeft, Settings::Key::calculatorPinnedTop});
     Messages::information(QStringLiteral("Links: %1 / Oben: %2 gespeichert!")
-                              .arg(s.anheftenRechnerleft)
-                              .arg(s.anheftenRechnertop));
+                              .arg(s.calculatorPinnedLeft)
+                              .arg(s.calculatorPinnedTop));
 }
 
 // ---- placing ------------------------------------------------------------------------------
@@ -431,7 +423,7 @@ void CalculatorWindow::setExtended(bool on) {
     }
     if (!isVisible())
         return;
-    placeAt(bookingWindowOpen() && Settings::instance().rechnerAnheften ? dockedPosition() : pos());
+    placeAt(bookingWindowOpen() && Settings::instance().calculatorPinned ? dockedPosition() : pos());
 }
 
 void CalculatorWindow::setDecimals(int decimals) {
@@ -446,13 +438,13 @@ void CalculatorWindow::setDecimals(int decimals) {
 void CalculatorWindow::closeEvent(QCloseEvent* e) {
     if (isVisible()) {
         Settings& s = Settings::instance();
-        s.rechnerleft = x();
-        s.rechnertop = y();
-        s.kommastellen = m_calc.decimals();
-        s.rechnererweitert = m_extended;
+        s.calculatorLeft = x();
+        s.calculatorTop = y();
+        s.calculatorDecimals = m_calc.decimals();
+        s.calculatorExtended = m_extended;
         s.writeNow(Home::settingsFile(),
-                   {Settings::Key::rechnerleft, Settings::Key::rechnertop,
-                    Settings::Key::kommastellen, Settings::Key::rechnererweitert});
+                   {Settings::Key::calculatorLeft, Settings::Key::calculatorTop,
+                    Settings::Key::calculatorDecimals, Settings::Key::calculatorExtended});
     }
     QWidget::closeEvent(e);
 }
@@ -553,7 +545,7 @@ bool CalculatorWindow::eventFilter(QObject* watched, QEvent* e) {
             bookingWindowShown();
         else if (e->type() == QEvent::Hide)
             bookingWindowHidden();
-        else if (e->type() == QEvent::Move && isVisible() && Settings::instance().rechnerAnheften)
+        else if (e->type() == QEvent::Move && isVisible() && Settings::instance().calculatorPinned)
             placeAt(dockedPosition());
         return false;
     }

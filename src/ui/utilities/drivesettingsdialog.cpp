@@ -55,12 +55,12 @@ DriveSettingsDialog::DriveSettingsDialog(QWidget* parent) : QDialog(parent) {
 
 void DriveSettingsDialog::load() {
     const Settings& s = Settings::instance();
-    m_name[0]->setText(s.lw1);
-    m_name[1]->setText(s.lw2);
-    m_path[0]->setText(s.lw1Pfad);
-    m_path[1]->setText(s.lw2Pfad);
-    m_ping[0]->setChecked(s.lw1Nachping);
-    m_ping[1]->setChecked(s.lw2Nachping);
+    m_name[0]->setText(s.drive1Name);
+    m_name[1]->setText(s.drive2Name);
+    m_path[0]->setText(s.drive1Path);
+    m_path[1]->setText(s.drive2Path);
+    m_ping[0]->setChecked(s.drive1PingAfter);
+    m_ping[1]->setChecked(s.drive2PingAfter);
 }
 
 void DriveSettingsDialog::showEvent(QShowEvent* e) {
@@ -83,16 +83,16 @@ bool DriveSettingsDialog::save() {
     }
     Settings& s = Settings::instance();
     const Settings before = s;
-    s.lw1 = m_name[0]->text();
-    s.lw2 = m_name[1]->text();
-    s.lw1Pfad = m_path[0]->text().trimmed();
-    s.lw2Pfad = m_path[1]->text().trimmed();
-    s.lw1Nachping = m_ping[0]->isChecked();
-    s.lw2Nachping = m_ping[1]->isChecked();
+    s.drive1Name = m_name[0]->text();
+    s.drive2Name = m_name[1]->text();
+    s.drive1Path = m_path[0]->text().trimmed();
+    s.drive2Path = m_path[1]->text().trimmed();
+    s.drive1PingAfter = m_ping[0]->isChecked();
+    s.drive2PingAfter = m_ping[1]->isChecked();
     QString error;
     if (!s.writeNow(Home::settingsFile(),
-                    {Settings::Key::lw1, Settings::Key::lw2, Settings::Key::lw1Pfad,
-                     Settings::Key::lw2Pfad},
+                    {Settings::Key::drive1Name, Settings::Key::drive2Name, Settings::Key::drive1Path,
+                     Settings::Key::drive2Path},
                     &error)) {
         s = before;
         Messages::error(error);

@@ -21,22 +21,22 @@ constexpr StatusPanel kPanels[2] = {StatusPanel::Place1, StatusPanel::Place2};
 
 QString nameOf(int place) {
     const Settings& s = Settings::instance();
-    return place == 1 ? s.lw1 : s.lw2;
+    return place == 1 ? s.drive1Name : s.drive2Name;
 }
 
 QString pathOf(int place) {
     const Settings& s = Settings::instance();
-    return place == 1 ? s.lw1Pfad : s.lw2Pfad;
+    return place == 1 ? s.drive1Path : s.drive2Path;
 }
 
 bool pingOf(int place) {
     const Settings& s = Settings::instance();
-    return place == 1 ? s.lw1Nachping : s.lw2Nachping;
+    return place == 1 ? s.drive1PingAfter : s.drive2PingAfter;
 }
 
 bool& checkOf(int place) {
     Settings& s = Settings::instance();
-    return place == 1 ? s.lwabschecken : s.lw2Abschecken;
+    return place == 1 ? s.drive1Check : s.drive2Check;
 }
 
 } // namespace
@@ -85,7 +85,7 @@ void DriveWatch::applySettings() {
     if (m_intervalGroup) {
         const QList<QAction*> items = m_intervalGroup->actions();
         for (int i = 0; i < items.size(); ++i)
-            items.at(i)->setChecked(Settings::instance().timerzeit == i + 1);
+            items.at(i)->setChecked(Settings::instance().driveCheckInterval == i + 1);
     }
     updateMenus();
 }
@@ -118,8 +118,8 @@ void DriveWatch::windowShown() {
         return;
     m_shown = true;
     const Settings& s = Settings::instance();
-    if (s.lwabschecken || s.lw2Abschecken)
-        startTimer(s.timerzeit);
+    if (s.drive1Check || s.drive2Check)
+        startTimer(s.driveCheckInterval);
     else
         checkPlaces(); // hides both panels
 }
@@ -129,7 +129,7 @@ void DriveWatch::startTimer(int code) {
         code = 1;
     m_timer->stop();
     m_timer->setInterval(DriveCheck::intervalMs(code));
-    Settings::instance().timerzeit = code;
+    Settings::instance().driveCheckInterval = code;
     if (m_intervalGroup) {
         const QList<QAction*> items = m_intervalGroup->actions();
         if (code - 1 < items.size())
@@ -148,7 +148,7 @@ void DriveWatch::setCheckOn(int place, bool on) {
 
 void DriveWatch::updateMenus() {
     const Settings& s = Settings::instance();
-    const bool any = s.lwabschecken || s.lw2Abschecken;
+    const bool any = s.drive1Check || s.drive2Check;
     if (QAction* settings = m_context.menuAction(QStringLiteral("MenuLaufwerkPfade")))
         settings->setEnabled(any);
     if (QMenu* interval = m_context.menu(QStringLiteral("MenuCheckIntervall")))
@@ -209,7 +209,7 @@ void DriveWatch::answer(int round, int place, const ReachOutcome& outcome) {
     const bool error = pingOf(place) && !outcome.error.isEmpty();
     if (error && !told) {
         told = true;
-        Messages::information(DriveCheck::pingErrorMessage(Settings::instance().timerzeit));
+        Messages::information(DriveCheck::pingErrorMessage(Settings::instance().driveCheckInterval));
     } else if (!error) {
         told = false;
     }

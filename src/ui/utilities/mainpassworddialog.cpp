@@ -1,7 +1,7 @@
 #include "mainpassworddialog.h"
-#include "passwordcheckdelay.h"
+#include "ui/common/passwordcheckdelay.h"
 
-#include "starmask.h"
+#include "ui/common/starmask.h"
 
 #include "app/settings.h"
 #include "store/book.h"
@@ -136,8 +136,8 @@ void MainPasswordDialog::prepare() {
     setIndicator(m_oldIndicator, false);
     setIndicator(m_newIndicator, false);
     m_prepared = true;
-    if (m_password && m_password->isDefault(Settings::instance().standardAdminpw)) {
-        m_oldEdit->setText(Settings::instance().standardAdminpw);
+    if (m_password && m_password->isDefault(Settings::instance().defaultMainPassword)) {
+        m_oldEdit->setText(Settings::instance().defaultMainPassword);
         oldChanged();
         m_newEdit->setFocus();
     } else {
@@ -194,13 +194,13 @@ void MainPasswordDialog::resetPassword() {
         m_oldEdit->setFocus();
         return;
     }
-    if (!m_password || !m_password->reset(Settings::instance().standardAdminpw)) {
+    if (!m_password || !m_password->reset(Settings::instance().defaultMainPassword)) {
         Messages::warning(
             QStringLiteral("Das Main-Passwort konnte nicht gespeichert werden, die Datenbank hat keine "
                            "Einstellungen!"));
         return;
     }
-    m_oldEdit->setText(Settings::instance().standardAdminpw);
+    m_oldEdit->setText(Settings::instance().defaultMainPassword);
     m_oldCheck->flush();
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/settings.h"
 #include "app/shell.h"
-#include "browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "quickstartorganizer.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -47,7 +47,7 @@ QuickStartPanel::QuickStartPanel(QWidget* parent) : MainPart(parent) {
     grid->addWidget(m_listStart, 1, 2);
     for (int c = 0; c < kButtons; ++c)
         grid->setColumnStretch(c, 1);
-    connect(m_list, &QComboBox::activated, this, [](int index) { Settings::instance().schnellposi = index; });
+    connect(m_list, &QComboBox::activated, this, [](int index) { Settings::instance().quickStartIndex = index; });
     connect(m_listStart, &QPushButton::clicked, this, &QuickStartPanel::startListEntry);
     setBookOpen(false);
 }
@@ -95,7 +95,7 @@ void QuickStartPanel::refill() {
     const QSignalBlocker quiet(m_list);
     m_list->clear();
     m_list->addItems(c.list);
-    const int chosen = Settings::instance().schnellposi;
+    const int chosen = Settings::instance().quickStartIndex;
     m_list->setCurrentIndex(chosen >= 0 && chosen < m_list->count() ? chosen : -1);
 }
 

@@ -1,6 +1,6 @@
 #include "releasenoteswindow.h"
 
-#include "browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "notes/rtfreader.h"
 #include "ui/common/colours.h"
 

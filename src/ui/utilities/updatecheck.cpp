@@ -5,7 +5,7 @@
 #include "app/notavailable.h"
 #include "app/settings.h"
 #include "app/shell.h"
-#include "browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "httpfetch.h"
 #include "releasenoteswindow.h"
 #include "ui/common/mainpart.h"
@@ -65,7 +65,7 @@ UpdateCheck::UpdateCheck(MainWindowContext& context, QObject* parent)
         a->setEnabled(true);
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this](bool on) {
-            Settings::instance().automatischesUpdate = on;
+            Settings::instance().updateAutomatically = on;
             if (on)
                 m_timer->start();
             else
@@ -76,7 +76,7 @@ UpdateCheck::UpdateCheck(MainWindowContext& context, QObject* parent)
 }
 
 void UpdateCheck::applySettings() {
-    const bool on = Settings::instance().automatischesUpdate;
+    const bool on = Settings::instance().updateAutomatically;
     if (QAction* a = m_context.menuAction(QStringLiteral("MenuAutoUpdate")))
         a->setChecked(on);
     if (on)
@@ -161,7 +161,7 @@ UpdateCheck::Published UpdateCheck::publishedVersion() {
 void UpdateCheck::autoCheck() {
     m_timer->stop();
     Settings& s = Settings::instance();
-    if (!s.automatischesUpdate)
+    if (!s.updateAutomatically)
         return;
     OnTopSuspend guard;
     QString problem;
@@ -197,7 +197,7 @@ void UpdateCheck::autoCheck() {
         showAbout();
         break;
     case 2:
-        s.automatischesUpdate = false;
+        s.updateAutomatically = false;
         if (QAction* a = m_context.menuAction(QStringLiteral("MenuAutoUpdate")))
             a->setChecked(false);
         break;
@@ -209,14 +209,14 @@ void UpdateCheck::autoCheck() {
 void UpdateCheck::prepareAbout() {
     const Settings& s = Settings::instance();
     AboutBox& box = *m_about;
-    box.setTermsShown(!s.ausan);
+    box.setTermsShown(!s.termsAccepted);
     box.setLocalVersion(m_current.label());
     box.setPublished(notAvailable());
     box.setUpdateEnabled(false);
     box.setProblem(QString());
     box.setNote(QString());
     box.setHomepage(s.homepage.trimmed());
-    box.setContact(s.kontakt.trimmed());
+    box.setContact(s.contact.trimmed());
     m_offered.reset();
 
     QString problem;
@@ -252,7 +252,7 @@ void UpdateCheck::prepareAbout() {
         m_offered = p.version;
         box.setUpdateEnabled(true);
     }
-    if (!s.automatischesUpdate)
+    if (!s.updateAutomatically)
         Messages::information(newerText(*p.version));
 }
 
@@ -271,7 +271,7 @@ bool UpdateCheck::installUpdate() {
         Messages::information(ProgramInstall::packageManagedMessage());
         return false;
     }
-    const QString key = Settings::instance().updateSchluessel;
+    const QString key = Settings::instance().updateSigningKey;
     QString error;
     if (!UpdatePackage::decodePublicKey(key)) {
         // The check's own message says whether the key is missing or malformed.

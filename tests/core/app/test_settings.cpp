@@ -16,19 +16,19 @@ private Q_SLOTS:
         TestHome home;
         Settings s;
         QVERIFY(s.read(home.file("Einstellungen.ini")));
-        QCOMPARE(s.fdefaultStyleName, QString("Auric"));
-        QCOMPARE(s.mainleft, 100);
-        QCOMPARE(s.maintop, 100);
-        QCOMPARE(s.sicherzyklus, 3);
-        QCOMPARE(Settings::cycleName(s.sicherzyklus), QString("deaktiviert"));
-        QCOMPARE(s.letztesicherung, QString("n.v."));
-        QCOMPARE(s.fav1name, QString("Fav.1"));
-        QCOMPARE(s.fav4name, QString("Fav.4"));
-        QVERIFY(s.fav1Datenbank.isEmpty());
-        QCOMPARE(s.letzteschrift, QString("Segoe UI"));
-        QCOMPARE(s.schnellposi, -1);
-        QCOMPARE(s.aktivFarbe, 16729670);
-        QVERIFY(s.easy && !s.eventZeigen && s.eventszeigen && !s.eignegeoeffnet);
+        QCOMPARE(s.styleName, QString("Auric"));
+        QCOMPARE(s.mainWindowLeft, 100);
+        QCOMPARE(s.mainWindowTop, 100);
+        QCOMPARE(s.backupCycle, 3);
+        QCOMPARE(Settings::cycleName(s.backupCycle), QString("deaktiviert"));
+        QCOMPARE(s.lastBackup, QString("n.v."));
+        QCOMPARE(s.favourite1Name, QString("Fav.1"));
+        QCOMPARE(s.favourite4Name, QString("Fav.4"));
+        QVERIFY(s.favourite1Book.isEmpty());
+        QCOMPARE(s.lastFontFamily, QString("Segoe UI"));
+        QCOMPARE(s.quickStartIndex, -1);
+        QCOMPARE(s.highlightColour, 16729670);
+        QVERIFY(s.calendarEasy && !s.calendarListIsEvents && s.showEvents && !s.ownStateOpened);
     }
 
     void keysMatchTrimmedAndCaseInsensitive_data() {
@@ -47,7 +47,7 @@ private Q_SLOTS:
         writeBytes(home.file("Einstellungen.ini"), content);
         Settings s;
         s.read(home.file("Einstellungen.ini"));
-        QCOMPARE(s.fav1name, expected);
+        QCOMPARE(s.favourite1Name, expected);
     }
 
     void booleans_data() {
@@ -66,7 +66,7 @@ private Q_SLOTS:
         writeBytes(home.file("Einstellungen.ini"), "[Optionen]\nmausdunkel=" + value + "\n");
         Settings s;
         s.read(home.file("Einstellungen.ini"));
-        QCOMPARE(s.mausdunkel, expected);
+        QCOMPARE(s.darkenOnHover, expected);
     }
 
     void windows1252FileSurvivesReadAndWrite() {
@@ -76,15 +76,15 @@ private Q_SLOTS:
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         Settings s;
         s.read(path);
-        QCOMPARE(s.letzteDatenbank, QString::fromUtf8("Küche Müller.mdb"));
-        QCOMPARE(s.fav1name, QString::fromUtf8("Wäsche €"));
-        s.mainleft = 250;
+        QCOMPARE(s.lastBook, QString::fromUtf8("Küche Müller.mdb"));
+        QCOMPARE(s.favourite1Name, QString::fromUtf8("Wäsche €"));
+        s.mainWindowLeft = 250;
         QVERIFY(s.writeAtExit(path));
         Settings again;
         again.read(path);
-        QCOMPARE(again.letzteDatenbank, QString::fromUtf8("Küche Müller.mdb"));
-        QCOMPARE(again.fav1name, QString::fromUtf8("Wäsche €"));
-        QCOMPARE(again.mainleft, 250);
+        QCOMPARE(again.lastBook, QString::fromUtf8("Küche Müller.mdb"));
+        QCOMPARE(again.favourite1Name, QString::fromUtf8("Wäsche €"));
+        QCOMPARE(again.mainWindowLeft, 250);
     }
 
     void writingKeepsForeignLinesAndOrder() {
@@ -95,9 +95,9 @@ private Q_SLOTS:
                    "[Datensicherung]\nletztesicherung=01.02.2026\n");
         Settings s;
         s.read(path);
-        s.mainleft = 42;
-        s.letztesicherung = "11.12.2026";
-        QVERIFY(s.writeNow(path, {Settings::Key::letztesicherung}));
+        s.mainWindowLeft = 42;
+        s.lastBackup = "11.12.2026";
+        QVERIFY(s.writeNow(path, {Settings::Key::lastBackup}));
         QByteArray text = readBytes(path);
         QVERIFY(text.startsWith(
             "; eigene Notiz\n[Fremd]\nPfad=C:\\Daten\\a,b\n\n[Optionen]\nmainleft=5\nunbekannt = x \n"
@@ -112,8 +112,8 @@ private Q_SLOTS:
         QVERIFY(text.contains("Fav1name =Fav.1"));
         Settings again;
         again.read(path);
-        QCOMPARE(again.fav1name, QString("Fav.1"));
-        QCOMPARE(again.mainleft, 42);
+        QCOMPARE(again.favourite1Name, QString("Fav.1"));
+        QCOMPARE(again.mainWindowLeft, 42);
     }
 
     void valuesKeepBackslashesCommasAndBlanks() {
@@ -135,7 +135,7 @@ private Q_SLOTS:
             QSKIP("running with rights that ignore folder permissions");
         Settings s;
         s.read(path);
-        s.mainleft = 9;
+        s.mainWindowLeft = 9;
         QString error;
         QVERIFY(!s.writeAtExit(path, &error));
         QVERIFY(!error.isEmpty());
@@ -157,8 +157,8 @@ private Q_SLOTS:
         Settings s;
         QList<Notice> notices;
         s.read(path, &notices);
-        QCOMPARE(s.mainleft, 42);
-        QCOMPARE(s.maintop, 100);
+        QCOMPARE(s.mainWindowLeft, 42);
+        QCOMPARE(s.mainWindowTop, 100);
         QCOMPARE(readBytes(path + ".beschaedigt"), noise);
         const QStringList texts = noticeTexts(notices);
         QCOMPARE(texts.size(), 1);

@@ -26,15 +26,15 @@ private Q_SLOTS:
         QTest::newRow("settings at exit")
             << "Einstellungen.ini" << QByteArray("[Optionen]\r\nmainleft=7\r\n")
             << Writer([](const TestHome& home, QString* error) {
-                   Settings::instance().mainleft = 12;
+                   Settings::instance().mainWindowLeft = 12;
                    return Settings::instance().writeAtExit(home.file("Einstellungen.ini"), error);
                });
         QTest::newRow("settings written at once")
             << "Einstellungen.ini" << QByteArray("[Sicherung]\r\nletztesicherung=01.01.2026\r\n")
             << Writer([longLine](const TestHome& home, QString* error) {
-                   Settings::instance().sicherungspfad = QString::fromLatin1(longLine);
+                   Settings::instance().backupFolder = QString::fromLatin1(longLine);
                    return Settings::instance().writeNow(home.file("Einstellungen.ini"),
-                                                        {Settings::Key::sicherungspfad}, error);
+                                                        {Settings::Key::backupFolder}, error);
                });
         QTest::newRow("book list") << "DB.txt" << QByteArray("Alt.mdb\r\n/tmp/Alt.mdb\r\n")
                                    << Writer([longLine](const TestHome& home, QString* error) {

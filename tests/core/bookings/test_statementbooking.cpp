@@ -274,7 +274,7 @@ private Q_SLOTS:
         QVERIFY(march.ok);
         // Taken back, the rules are as February left them; imported again, as before.
         const QStringList learnedInMarch = rules();
-        QVERIFY(undoImport(fx.book, march.importNr));
+        QVERIFY(takeBack(fx.book, march.importNr).done);
         QCOMPARE(rules(), learnedInFebruary);
         mar = fx.preview(month("05.03.24", "M\xe4rz"), "sparkasse.csv");
         mar.lines[0].chosen = kFuel;
@@ -497,9 +497,9 @@ private Q_SLOTS:
         for (const QString& change : changes) {
             fixtureExec(fx.book, change.arg(nr));
             QCOMPARE(importRecord(fx.book, r.importNr).changed, 1);
-            QString error;
-            QVERIFY(!undoImport(fx.book, r.importNr, &error));
-            QCOMPARE(error,
+            const UndoOutcome refused = takeBack(fx.book, r.importNr);
+            QVERIFY(!refused.done);
+            QCOMPARE(refused.refusal,
                      QString("Der Import vom 20.04.2024 10:00 kann nicht zurückgenommen werden: 1 seiner "
                              "Buchungen wurde seitdem geändert."));
             QCOMPARE(count(fx.book, "Zahlungen_TB"), 6);
@@ -519,27 +519,45 @@ private Q_SLOTS:
         BookingEntry::updateBooking(fx.book, nr, same);
         QCOMPARE(importRecord(fx.book, r.importNr).changed, 0);
 
-        // A booking deleted meanwhile does not hinder.
-        fixtureExec(fx.book, "delete from Zahlungen_TB where Nr = " + QString::number(r.bookings.at(0)));
+        // Taken back through the journal: its bookings, its row and the rules it taught go.
         QList<qint64> noted;
         fx.book.setChangeListener([&](BookChanges what, const QList<qint64>& nrs, bool) {
             if (what & BookChange::Bookings)
                 noted << nrs;
         });
-        QString error;
-        QVERIFY2(undoImport(fx.book, r.importNr, &error), qPrintable(error));
-        QCOMPARE(noted, r.bookings.mid(1));
+        const UndoOutcome undone = takeBack(fx.book, r.importNr);
+        QVERIFY2(undone.done, qPrintable(undone.refusal));
+        QCOMPARE(noted, r.bookings);
         QCOMPARE(count(fx.book, "Zahlungen_TB"), 3);
         QCOMPARE(column(fx.book, "select distinct Import_id from Zahlungen_TB"),
                  QStringList{QString::number(earlier.lines.empty() ? 0 : list.last().nr)});
         QCOMPARE(count(fx.book, "Importe_TB"), 1);
         QCOMPARE(count(fx.book, "Importregeln_TB"), 3);
-        QVERIFY(!undoImport(fx.book, r.importNr, &error));
-        QCOMPARE(error, QString("Diesen Import gibt es nicht mehr."));
+        QCOMPARE(takeBack(fx.book, r.importNr).refusal, QString("Diesen Import gibt es nicht mehr."));
 
         // The statement can be imported again afterwards.
-        const StatementImport::Preview again = fx.preview("sparkasse.csv");
+        StatementImport::Preview again = fx.preview("sparkasse.csv");
         QCOMPARE(again.count(Match::New), 3);
+
+        // A booking of it deleted behind the program's back: the journal cannot take the
+        // import back whole, so nothing is taken back.
+        const ImportResult r2 = fx.importAll(again, kFuel);
+        QVERIFY(r2.ok);
+        fixtureExec(fx.book, "delete from Zahlungen_TB where Nr = " + QString::number(r2.bookings.at(0)));
+        const UndoOutcome refused = takeBack(fx.book, r2.importNr);
+        QVERIFY(!refused.done);
+        QVERIFY2(refused.refusal.contains(QString("Die Buchung Nr. %1 ist nicht mehr vorhanden.")
+                                              .arg(r2.bookings.at(0))),
+                 qPrintable(refused.refusal));
+        QCOMPARE(count(fx.book, "Zahlungen_TB"), 5);
+        QCOMPARE(count(fx.book, "Importe_TB"), 2);
+        // Once the journal is purged it holds no way back for the import either.
+        QVERIFY(Journal::purgeUntil(fx.book, QDate(2024, 4, 20)) > 0);
+        QCOMPARE(journalEntry(fx.book, r2.importNr), 0);
+        QCOMPARE(takeBack(fx.book, r2.importNr).refusal,
+                 QString("Der Import vom 20.04.2024 10:00 steht nicht mehr im Änderungsprotokoll und kann "
+                         "nicht zurückgenommen werden."));
+        QCOMPARE(count(fx.book, "Importe_TB"), 2);
     }
 
     void csvProfiles() {

@@ -135,14 +135,14 @@ void TestHolidays::optionsFromSettings() {
     HolidayTable t;
     t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
     QVERIFY(!t.isHoliday(2026, 1, 6));
-    s.heilige = true;
+    s.holidayEpiphany = true;
     t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
     QVERIFY(t.isHoliday(2026, 1, 6));
-    s.heilige = false;
+    s.holidayEpiphany = false;
     t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
     QVERIFY(!t.isHoliday(2026, 1, 6));
-    s.reformtag = true;
-    s.busstag = true;
+    s.holidayReformationDay = true;
+    s.holidayRepentanceDay = true;
     t.build(2026, HolidayTable::optionsFrom(Settings::instance()));
     QCOMPARE(t.entries().size(), 11);
 }

@@ -278,11 +278,11 @@ void TestMonthSheet::colours() {
 
     // Distinct values so that every pair is told apart.
     Settings s;
-    s.aktivFarbe = 101, s.aktiverdsschrift = 102, s.kwfarbe = 103, s.kwschrift = 104;
-    s.wochentagbeschriftungfarbe = 105, s.wochentagbeschriftungschrift = 106;
-    s.sabeschriftungfarbe = 107, s.sabeschriftungschrift = 108, s.wofarbe = 109, s.woschrift = 110;
-    s.safarbe = 111, s.sofarbe = 112, s.saschrift = 113, s.heutefarbe = 114, s.heuteschrift = 115;
-    s.feierfarbe = 116, s.feierschrift = 117, s.kalenderhintergrund = 118, s.kalenderhintergrundschrift = 119;
+    s.highlightColour = 101, s.activeTextColour = 102, s.weekNumberColour = 103, s.weekNumberTextColour = 104;
+    s.weekdayHeaderColour = 105, s.weekdayHeaderTextColour = 106;
+    s.weekendHeaderColour = 107, s.weekendHeaderTextColour = 108, s.weekdayColour = 109, s.weekdayTextColour = 110;
+    s.saturdayColour = 111, s.sundayColour = 112, s.weekendTextColour = 113, s.todayColour = 114, s.todayTextColour = 115;
+    s.holidayColour = 116, s.holidayTextColour = 117, s.calendarBackgroundColour = 118, s.calendarBackgroundTextColour = 119;
     const QHash<QString, QPair<int, int>> pairs = {
         {"aktiv", {101, 102}},
         {"kw", {103, 104}},

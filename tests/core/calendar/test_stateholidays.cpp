@@ -433,9 +433,9 @@ void TestStateHolidays::settingsKeys() {
     const QString path = home.file("Einstellungen.ini");
     Settings& s = Settings::instance();
     QVERIFY(s.read(path));
-    QCOMPARE(s.bundesland, QString());
-    QVERIFY(!s.mariaeHimmelfahrt);
-    QVERIFY(!s.augsburg);
+    QCOMPARE(s.holidayState, QString());
+    QVERIFY(!s.holidayAssumption);
+    QVERIFY(!s.holidayAugsburg);
     QCOMPARE(HolidayTable::optionsFrom(Settings::instance()).state, FederalState::NoState);
 
     // A file of today without the new keys reads as no state with its switches.
@@ -450,10 +450,10 @@ void TestStateHolidays::settingsKeys() {
     QCOMPARE(t.entries().size(), 11);
     QCOMPARE(t.state(), FederalState::NoState);
 
-    s.bundesland = stateCode(FederalState::BY);
-    s.mariaeHimmelfahrt = true;
-    s.augsburg = false;
-    QVERIFY(s.writeNow(path, {Settings::Key::bundesland, Settings::Key::mariaeHimmelfahrt, Settings::Key::augsburg}));
+    s.holidayState = stateCode(FederalState::BY);
+    s.holidayAssumption = true;
+    s.holidayAugsburg = false;
+    QVERIFY(s.writeNow(path, {Settings::Key::holidayState, Settings::Key::holidayAssumption, Settings::Key::holidayAugsburg}));
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());

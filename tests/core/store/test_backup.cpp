@@ -72,7 +72,7 @@ Backup::Result backUp(Book* open = nullptr, const Backup::Progress& progress = {
 QString iniValue(const QString& key) {
     Settings s;
     s.read(Home::settingsFile());
-    return key == "letztesicherung" ? s.letztesicherung : QString();
+    return key == "letztesicherung" ? s.lastBackup : QString();
 }
 
 } // namespace
@@ -121,7 +121,7 @@ private Q_SLOTS:
         const QString root = home.file("Sicherung");
         for (const QString& e : existing)
             QVERIFY(QDir(root).mkpath(e));
-        Settings::instance().sicherungspfad = root;
+        Settings::instance().backupFolder = root;
 
         Book open;
         QVERIFY(open.open(a));
@@ -149,7 +149,7 @@ private Q_SLOTS:
             QVERIFY(std::is_sorted(progress.begin(), progress.end() - 1));
         }
         const QString date = day.toString("dd.MM.yyyy");
-        QCOMPARE(Settings::instance().letztesicherung, date);
+        QCOMPARE(Settings::instance().lastBackup, date);
         QCOMPARE(iniValue("letztesicherung"), date); // written at once, not only at exit
         QVERIFY(runState.backedUp);
     }
@@ -161,7 +161,7 @@ private Q_SLOTS:
         const QString a = home.file("Datenbank/Haushalt.mdb");
         makeBook(a, 1);
         writeList({"Haushalt.mdb", a});
-        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Settings::instance().backupFolder = home.file("Sicherung");
 
         Book open;
         QVERIFY(open.open(a));
@@ -201,7 +201,7 @@ private Q_SLOTS:
         f.write("kein Buch");
         f.close();
         writeList({"Weg.mdb", home.file("Datenbank/Weg.mdb"), "Notizen.mdb", text, "Haushalt.mdb", a});
-        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Settings::instance().backupFolder = home.file("Sicherung");
 
         const Backup::Result r = backUp();
         QVERIFY(r.success);
@@ -214,7 +214,7 @@ private Q_SLOTS:
                          "Achtung, die Datei  \"" + text +
                              "\"  ist keine Datenbank von Talerwerk2 und wurde nicht gesichert!",
                          successText(1, r.folder)}));
-        QCOMPARE(Settings::instance().letztesicherung, QString("11.12.2026"));
+        QCOMPARE(Settings::instance().lastBackup, QString("11.12.2026"));
     }
 
     // Two listed books with one file name meet in one folder: the later one is asked about
@@ -234,7 +234,7 @@ private Q_SLOTS:
         makeBook(a, 1);
         makeBook(b, 2);
         writeList({"Haushalt.mdb", a, "Haushalt.mdb", b});
-        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Settings::instance().backupFolder = home.file("Sicherung");
 
         Backup::Plan plan = Backup::prepare(Settings::instance(), runState);
         QCOMPARE(plan.overwrites.size(), 1);
@@ -261,7 +261,7 @@ private Q_SLOTS:
         makeBook(small, 1);
         makeBook(big, 2, 2 * 1024 * 1024);
         writeList({"Klein.mdb", small, "Gross.mdb", big});
-        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Settings::instance().backupFolder = home.file("Sicherung");
         runState.backedUp = true;
 
         std::signal(SIGXFSZ, SIG_IGN);
@@ -283,7 +283,7 @@ private Q_SLOTS:
                  qPrintable(texts[0]));
         QVERIFY2(texts[0].contains("Lese- oder Schreibfehler auf dem Datenträger"), qPrintable(texts[0]));
         QVERIFY2(texts[1].contains("unvollständig: 1 von 2 Datenbanken"), qPrintable(texts[1]));
-        QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
+        QCOMPARE(Settings::instance().lastBackup, QString("n.v."));
         QCOMPARE(iniValue("letztesicherung"), QString("n.v."));
         QVERIFY(!runState.backedUp);
     }
@@ -296,7 +296,7 @@ private Q_SLOTS:
         makeBook(big, 2, 1024 * 1024);
         writeList({"Gross.mdb", big});
         QVERIFY(QDir().mkpath(home.file("Sicherung/2026/Dezember/11")));
-        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Settings::instance().backupFolder = home.file("Sicherung");
         Backup::Result r;
         {
             FileSizeLimit limit(256 * 1024);
@@ -337,7 +337,7 @@ private Q_SLOTS:
         for (int i = 0; i < 4000; ++i)
             templates.write("Haushalt-Firma\r\nVorlage mit einem langen Namen\r\nA\r\nB\r\nC\r\nD\r\n");
         templates.close();
-        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Settings::instance().backupFolder = home.file("Sicherung");
 
         Backup::Result r;
         {
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(texts.size(), 1);
         QVERIFY2(texts[0].contains("konnte nicht nach") && texts[0].contains("ist der Datenträger voll?"),
                  qPrintable(texts[0]));
-        QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
+        QCOMPARE(Settings::instance().lastBackup, QString("n.v."));
     }
 
     void refusedRuns_data() {
@@ -385,7 +385,7 @@ private Q_SLOTS:
         QFile blocker(home.file("datei"));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        Settings::instance().sicherungspfad = folder.isEmpty() ? QString() : home.file(folder);
+        Settings::instance().backupFolder = folder.isEmpty() ? QString() : home.file(folder);
         const QStringList before = filesBelow(home.path());
 
         const Backup::Result r = backUp();
@@ -395,7 +395,7 @@ private Q_SLOTS:
         QCOMPARE(filesBelow(home.path()), before);
         QVERIFY(!QFileInfo::exists(home.file("media/anna/STICK")));
         QCOMPARE(runState.backedUp, flag);
-        QCOMPARE(Settings::instance().letztesicherung, QString("n.v."));
+        QCOMPARE(Settings::instance().lastBackup, QString("n.v."));
     }
 
     // Below a removable root only a mounted medium counts; elsewhere the nearest existing
@@ -473,13 +473,13 @@ private Q_SLOTS:
         QFETCH(int, action);
         TestHome home;
         Settings s;
-        s.sicherzyklus = cycle;
-        s.automatisch = automatic;
-        s.sicherungspfad = folderSet ? home.file("Sicherung") : QString();
-        s.letztesicherung = last;
+        s.backupCycle = cycle;
+        s.backupAutomatic = automatic;
+        s.backupFolder = folderSet ? home.file("Sicherung") : QString();
+        s.lastBackup = last;
         runState.backedUp = doneThisRun;
         QCOMPARE(int(Backup::dueAtExit(s, runState)), action);
-        QCOMPARE(s.letztesicherung, last); // "n.v." stays what it is
+        QCOMPARE(s.lastBackup, last); // "n.v." stays what it is
     }
 };
 

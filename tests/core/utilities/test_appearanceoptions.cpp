@@ -26,21 +26,21 @@ private Q_SLOTS:
         const AppearanceOptions::ColourKey* keys = AppearanceOptions::colourKeys(&count);
         for (int i = 0; i < count; ++i)
             s.*(keys[i].field) = 0x123456 + i;
-        s.kwfarbe = 1;
-        s.kwschrift = 2;
-        s.wochentagfaerben = false;
-        s.mausdunkel = false;
-        s.gitterlinien = false;
-        s.immerOben = true;
-        s.lupe = false;
-        s.einzelneFaerben = false;
-        s.druckvorschau = false;
-        s.sicherzyklus = 1;
-        s.letzteschrift = "Courier";
-        s.timerzeit = 10;
-        s.alphabetisch = false;
-        s.fdefaultStyleName = "Carbon";
-        s.kalenderhintergrund = 7; // the calendar's own colours are not part of it
+        s.weekNumberColour = 1;
+        s.weekNumberTextColour = 2;
+        s.colourWeekdays = false;
+        s.darkenOnHover = false;
+        s.gridLines = false;
+        s.alwaysOnTop = true;
+        s.magnifier = false;
+        s.colourHeadings = false;
+        s.printPreview = false;
+        s.backupCycle = 1;
+        s.lastFontFamily = "Courier";
+        s.driveCheckInterval = 10;
+        s.categoriesAlphabetical = false;
+        s.styleName = "Carbon";
+        s.calendarBackgroundColour = 7; // the calendar's own colours are not part of it
     }
 
     void resetWithoutPresetsRestoresColoursAndStripes() {
@@ -53,35 +53,35 @@ private Q_SLOTS:
         QCOMPARE(count, 6);
         for (int i = 0; i < count; ++i)
             QCOMPARE(s.*(keys[i].field), d.*(keys[i].field));
-        QCOMPARE(s.kwfarbe, 16776960);
-        QCOMPARE(s.kwschrift, 0);
-        QVERIFY(s.wochentagfaerben);
-        QVERIFY(s.mausdunkel);
+        QCOMPARE(s.weekNumberColour, 16776960);
+        QCOMPARE(s.weekNumberTextColour, 0);
+        QVERIFY(s.colourWeekdays);
+        QVERIFY(s.darkenOnHover);
         // The stripes are on in a fresh installation, and so after the reset.
-        QVERIFY(s.gitterlinien);
+        QVERIFY(s.gridLines);
         // Options of the presets, the style and the calendar's colours stay.
-        QVERIFY(s.immerOben);
-        QVERIFY(!s.lupe);
-        QVERIFY(!s.einzelneFaerben);
-        QCOMPARE(s.fdefaultStyleName, QString("Carbon"));
-        QCOMPARE(s.kalenderhintergrund, 7);
+        QVERIFY(s.alwaysOnTop);
+        QVERIFY(!s.magnifier);
+        QVERIFY(!s.colourHeadings);
+        QCOMPARE(s.styleName, QString("Carbon"));
+        QCOMPARE(s.calendarBackgroundColour, 7);
     }
 
     void resetWithPresetsRestoresTheOptions() {
         Settings s;
         scramble(s);
         AppearanceOptions::restoreDefaults(s, true);
-        QVERIFY(!s.immerOben);
-        QVERIFY(s.lupe);
-        QVERIFY(s.einzelneFaerben);
-        QVERIFY(s.druckvorschau);
-        QCOMPARE(s.sicherzyklus, 3);
-        QCOMPARE(s.letzteschrift, QString("Segoe UI"));
-        QCOMPARE(s.timerzeit, 1);
-        QVERIFY(s.alphabetisch);
-        QVERIFY(s.gitterlinien);
-        QCOMPARE(s.fdefaultStyleName, QString("Carbon"));
-        QCOMPARE(s.kalenderhintergrund, 7);
+        QVERIFY(!s.alwaysOnTop);
+        QVERIFY(s.magnifier);
+        QVERIFY(s.colourHeadings);
+        QVERIFY(s.printPreview);
+        QCOMPARE(s.backupCycle, 3);
+        QCOMPARE(s.lastFontFamily, QString("Segoe UI"));
+        QCOMPARE(s.driveCheckInterval, 1);
+        QVERIFY(s.categoriesAlphabetical);
+        QVERIFY(s.gridLines);
+        QCOMPARE(s.styleName, QString("Carbon"));
+        QCOMPARE(s.calendarBackgroundColour, 7);
     }
 };
 

@@ -14,7 +14,7 @@
 #include "ui/analysis/fixedcostpanel.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
@@ -160,7 +160,7 @@ private Q_SLOTS:
         Program p;
         AnnualOverviewTab* tab = p.annual();
         p.w->tabs()->setCurrentIndex(p.w->tabs()->indexOf(tab));
-        Settings::instance().druckvorschau = false;
+        Settings::instance().printPreview = false;
         const QString pdf = p.home.file("jahr.pdf");
         ReportPrinter::printersAvailable = [] { return false; };
         ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return pdf; };
@@ -304,7 +304,7 @@ private Q_SLOTS:
         QFETCH(int, pointer);
         QFETCH(QColor, colour);
         TestHome home;
-        Settings::instance().hintergrundfarbe = 16777215;
+        Settings::instance().backgroundColour = 16777215;
         QHash<qint64, MonthSums> sums;
         for (int m = 0; m < 3; ++m) {
             sums[10][size_t(m)] = Money::fromCents(-50000);
@@ -335,10 +335,10 @@ private Q_SLOTS:
         QCOMPARE(pointer->text(), QString("Datenzeiger anzeigen"));
         QVERIFY(pointer->isChecked());
         pointer->trigger();
-        QVERIFY(!Settings::instance().dsfaerben);
+        QVERIFY(!Settings::instance().annualColourPointer);
         QVERIFY(!tab.switchButton(AnnualOverviewTab::DataPointer)->isChecked());
         tab.switchButton(AnnualOverviewTab::IncomeColours)->click();
-        QVERIFY(!Settings::instance().einnfaerben);
+        QVERIFY(!Settings::instance().annualColourIncome);
         QVERIFY(!tab.gridMenu()->actions().at(0)->isChecked());
         // "Grafik" reads what it will show.
         QCOMPARE(menu->actions().at(5)->text(), QString("Grafik Anzeigen"));
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QCOMPARE(e->detailsButton()->text(), QString("Detail´s ausblenden"));
         // The figures on the bars follow their check box and its setting.
         e->chartFiguresBox()->setChecked(false);
-        QVERIFY(!Settings::instance().chartmitschrift);
+        QVERIFY(!Settings::instance().chartValueLabels);
         QVERIFY(e->monthChart()->valueTexts().isEmpty());
         e->chartFiguresBox()->setChecked(true);
         QCOMPARE(e->monthChart()->valueTexts().size(), 3);

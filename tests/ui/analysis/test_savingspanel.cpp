@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(f.field->text(), QString("n.v."));
         QCOMPARE(f.field->toolTip(), QString("n.v."));
         QVERIFY(f.panel->configurationButton(1)->isChecked());
-        QCOMPARE(markerColour(f.panel, 1), fromColourNumber(Settings::instance().tastenfarbe));
+        QCOMPARE(markerColour(f.panel, 1), fromColourNumber(Settings::instance().directionSwitchColour));
         QCOMPARE(markerColour(f.panel, 2), QColor(192, 192, 192));
 
         QVERIFY(Savings::save(f.list(1), f.household, "150", false));
@@ -115,7 +115,7 @@ private Q_SLOTS:
         QCOMPARE(f.panel->configuration(), 2);
         QCOMPARE(f.field->text(), Money::fromCents(300'00).toCurrency());
         QVERIFY(!f.panel->configurationButton(1)->isChecked());
-        QCOMPARE(markerColour(f.panel, 2), fromColourNumber(Settings::instance().tastenfarbe));
+        QCOMPARE(markerColour(f.panel, 2), fromColourNumber(Settings::instance().directionSwitchColour));
         QCOMPARE(markerColour(f.panel, 1), QColor(192, 192, 192));
 
         // A category renamed since: the total lacks it and says so.

@@ -2,7 +2,7 @@
 #include "store/booklist.h"
 #include "testsupport.h"
 #include "ui/app/mainwindow.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "uitestsupport.h"

@@ -12,8 +12,8 @@
 #include "ui/app/booklistcontroller.h"
 #include "ui/app/mainwindow.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
-#include "ui/calendar/calendargrid.h"
+#include "ui/common/periodbar.h"
+#include "ui/common/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventslist.h"
 #include "ui/common/messages.h"
@@ -25,7 +25,7 @@
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/bankblock.h"
 #include "ui/utilities/bankpanel.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "uitestsupport.h"
 #include "utilities/passwordhash.h"
@@ -321,7 +321,7 @@ private Q_SLOTS:
         // The check of a hashed password runs beside the window.
         QTRY_VERIFY(home.messages().texts().contains(warning));
         home.messages().clear();
-        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Settings::instance().backupFolder = home.file("Sicherung");
         whenModal([](QWidget* dlg) { qobject_cast<BackupDialog*>(dlg)->backupButton()->click(); });
         w.openBackupDialog();
         QVERIFY(QFileInfo::exists(home.file("Sicherung/2026/Dezember/12/A.mdb")));
@@ -704,8 +704,8 @@ private Q_SLOTS:
         QTRY_VERIFY(w.book().isOpen());
         QTRY_VERIFY(w.bookingsTab()->currentNr() > 0);
         w.tabs()->setCurrentIndex(3);
-        QCOMPARE(Settings::instance().firma, QString("Stadtwerke"));
-        QCOMPARE(Settings::instance().kostenstelle, QString("Strom"));
+        QCOMPARE(Settings::instance().currentCompany, QString("Stadtwerke"));
+        QCOMPARE(Settings::instance().currentCostCentre, QString("Strom"));
         QCOMPARE(w.statusText(StatusPanel::View), QString("Charts"));
     }
 

@@ -8,7 +8,7 @@
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
 #include "ui/common/reportprinter.h"
@@ -118,7 +118,7 @@ private Q_SLOTS:
                                              "EC / Visa", "", "Auto", "Tanken", "x", "", "", "", kRemark}));
         QCOMPARE(records.at(3).mid(2, 3), QStringList({"-80,50", "", "x"}));
         QCOMPARE(records.at(3).mid(8), QStringList({"Stadtwerke", "Strom", "K-1", ""}));
-        QCOMPARE(Settings::instance().exportordner, s.home.file("export"));
+        QCOMPARE(Settings::instance().exportFolder, s.home.file("export"));
 
         // The workbook: the same rows; the folder and the character set are remembered.
         s.home.messages().clear();
@@ -139,7 +139,7 @@ private Q_SLOTS:
         s.tab->exportRows(false);
         QVERIFY(readBytes(s.answer).contains("Rechnung; \"\"Kaminkehrer\"\"\nzweite Zeile"));
         QVERIFY(!readBytes(s.answer).startsWith("\xEF\xBB\xBF"));
-        QCOMPARE(Settings::instance().exportzeichensatz, QString("Windows-1252"));
+        QCOMPARE(Settings::instance().exportCsvEncoding, QString("Windows-1252"));
         s.answerFilter.clear();
         s.tab->exportRows(false);
         QCOMPARE(s.offeredFilter, BookingsExporter::csvFilter(true));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(s.tab->model()->rowCount(), 60);
         QCOMPARE(s.tab->filterText(), QString("Filter: nur Datensätze Ohne Abgleich"));
 
-        Settings::instance().druckvorschau = false;
+        Settings::instance().printPreview = false;
         const QString pdf = s.home.file("liste.pdf");
         ReportPrinter::printersAvailable = [] { return false; };
         ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return pdf; };
@@ -253,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(s.home.messages().texts().first().startsWith("Die Datei \"" + s.answer +
                                                              "\" konnte nicht geschrieben werden"));
         QVERIFY(!QFileInfo::exists(s.home.file("leer.csv")));
-        QVERIFY(Settings::instance().exportordner.isEmpty());
+        QVERIFY(Settings::instance().exportFolder.isEmpty());
     }
 };
 

@@ -8,7 +8,7 @@
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/bookings/periodbar.h"
+#include "ui/common/periodbar.h"
 #include "ui/bookings/searchbar.h"
 #include "ui/bookings/sumspanel.h"
 #include "ui/common/messages.h"
@@ -198,7 +198,7 @@ private Q_SLOTS:
         s.fx.book.noteChanged(BookChange::Bookings);
         QVERIFY(waitForBookings(s.fx.session));
         s.child<QCheckBox>("SchalterNurAbgeglichene")->setChecked(true);
-        QVERIFY(Settings::instance().nurabgeglichene);
+        QVERIFY(Settings::instance().sumsReconciledOnly);
         QCOMPARE(s.field("EditSaldo"), eurText("-200,00"));
         QVERIFY(s.child<QLineEdit>("EditSaldo")->styleSheet().contains(QColor(255, 164, 164).name()));
         QCOMPARE(s.field("LabelEinnahmenZahl"), QString("(0 von 1 Einnahmen)"));

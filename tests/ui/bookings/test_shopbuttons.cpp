@@ -243,7 +243,7 @@ private Q_SLOTS:
         f.form.fuelLog()->setMode(true);
         QVERIFY(
             f.home.messages().shown.last().text.startsWith("Einmalige Anzeige, Bei Aktivierung  \"Auto +\""));
-        QVERIFY(Settings::instance().autoplus);
+        QVERIFY(Settings::instance().fuelMode);
         QVERIFY(!f.form.shops()->panel()->fuelButton()->isHidden());
 
         f.form.shops()->chooseFuelCategory();
@@ -281,7 +281,7 @@ private Q_SLOTS:
 
     void fuelAreaReopensFromTheSummary() {
         ShopFixture f;
-        Settings::instance().autoplus = true;
+        Settings::instance().fuelMode = true;
         f.form.prepareNew(QString(), QString());
         f.form.shops()->chooseFuelCategory();
         QCOMPARE(f.form.remarkField()->text(), FuelLog::noValuesText());

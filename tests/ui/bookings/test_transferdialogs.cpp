@@ -109,8 +109,8 @@ private Q_SLOTS:
         QFETCH(QString, fav2);
         QFETCH(QString, target);
         TransferFixture f;
-        Settings::instance().fav1name = fav1;
-        Settings::instance().fav2name = fav2;
+        Settings::instance().favourite1Name = fav1;
+        Settings::instance().favourite2Name = fav2;
         f.form.prepare();
         QCOMPARE(f.form.sourceField()->text(), QString("  A"));
         QCOMPARE(f.form.targetList()->count(), 2); // never the open book itself
@@ -347,8 +347,8 @@ private Q_SLOTS:
         addBooking(book, QDate(2025, 3, 20), 1500, false, false, 4, 3, 9); // fixed income
         QWidget mainWindow;
         mainWindow.move(300, 200);
-        Settings::instance().mainlinks2 = 40;
-        Settings::instance().formlinks = 600;
+        Settings::instance().reconcileMainWindowLeft = 40;
+        Settings::instance().reconcileWindowLeft = 600;
         ReconcileDialog form;
         int closed = 0;
         QObject::connect(&form, &QDialog::finished, [&] { ++closed; });
@@ -443,7 +443,7 @@ private Q_SLOTS:
             addBooking(book, QDate(2025, 2, 28).addDays(d / 2), -1, true, true);
         for (int i = 0; i < 20; ++i)
             addBooking(book, QDate(2025, 3, 5 + i), -1, false, true);
-        Settings::instance().vorlaufatomatic = true;
+        Settings::instance().reconcileLeadAutoReduce = true;
         ReconcileDialog form;
         form.setBook(&book);
         form.setPeriod(3, 2025);

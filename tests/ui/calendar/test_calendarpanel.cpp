@@ -6,8 +6,8 @@
 #include "store/query.h"
 #include "store/schema.h"
 #include "testsupport.h"
-#include "ui/calendar/calendarcolours.h"
-#include "ui/calendar/calendargrid.h"
+#include "ui/common/calendarcolours.h"
+#include "ui/common/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/holidaylist.h"
 #include "ui/calendar/holidayoptionsdialog.h"
@@ -102,7 +102,7 @@ void TestCalendarPanel::monthAndHolidayList() {
 }
 
 void TestCalendarPanel::holidayListColours() {
-    Settings::instance().hintergrundfarbe = 0x123456;
+    Settings::instance().backgroundColour = 0x123456;
     Clock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 0)));
     CalendarPanel p; // May 2026
     HolidayList* l = p.holidayList();
@@ -110,7 +110,7 @@ void TestCalendarPanel::holidayListColours() {
         return qMakePair(l->rowColours(row).background, l->rowColours(row).text);
     };
     const auto& s = Settings::instance();
-    QCOMPARE(colour(0), qMakePair(s.aktivFarbe, s.aktiverdsschrift));
+    QCOMPARE(colour(0), qMakePair(s.highlightColour, s.activeTextColour));
     QCOMPARE(l->item(4, 1)->text(), QStringLiteral("Tag der Arbeit"));
     QCOMPARE(colour(4), qMakePair(0xAAFFAA, 0)); // in the displayed month
     QCOMPARE(l->item(5, 1)->text(), QStringLiteral("Himmelfahrt"));
@@ -129,15 +129,15 @@ void TestCalendarPanel::optionsDialogStoresOnOk() {
     QVERIFY(!f.repentanceDayBox()->isChecked());
 
     f.repentanceDayBox()->click();
-    QVERIFY(Settings::instance().busstag); // at once, before OK
+    QVERIFY(Settings::instance().holidayRepentanceDay); // at once, before OK
     f.reformationDayBox()->click();
     f.accept();
 
     Settings stored;
     stored.read(Home::settingsFile());
-    QVERIFY(stored.busstag);
-    QVERIFY(stored.reformtag);
-    QVERIFY(!stored.heilige);
+    QVERIFY(stored.holidayRepentanceDay);
+    QVERIFY(stored.holidayReformationDay);
+    QVERIFY(!stored.holidayEpiphany);
     QVERIFY(m_home->messages().shown.isEmpty());
 }
 
@@ -146,7 +146,7 @@ void TestCalendarPanel::optionsDialogClosedWithoutOk() {
     f.show();
     f.epiphanyBox()->click();
     f.reject();
-    QVERIFY(Settings::instance().heilige); // stays for this run
+    QVERIFY(Settings::instance().holidayEpiphany); // stays for this run
     QVERIFY(!QFile::exists(Home::settingsFile()));
     f.show(); // shows the state of the run
     QVERIFY(f.epiphanyBox()->isChecked());
@@ -192,7 +192,7 @@ void TestCalendarPanel::stateDecidesSwitches() {
     QFETCH(bool, epiphany);
     QFETCH(bool, repentanceDay);
     QFETCH(bool, reformationDay);
-    Settings::instance().busstag = true; // the user's own choice, overruled by the state
+    Settings::instance().holidayRepentanceDay = true; // the user's own choice, overruled by the state
 
     HolidayOptionsDialog f;
     f.setYear(year);
@@ -207,10 +207,10 @@ void TestCalendarPanel::stateDecidesSwitches() {
     f.stateChoice()->setCurrentIndex(state);
     QCOMPARE(changed.count(), 1);
     const Settings& s = Settings::instance();
-    QCOMPARE(s.bundesland, stateCode(FederalState(state)));
-    QCOMPARE(s.heilige, epiphany);
-    QCOMPARE(s.busstag, repentanceDay);
-    QCOMPARE(s.reformtag, reformationDay);
+    QCOMPARE(s.holidayState, stateCode(FederalState(state)));
+    QCOMPARE(s.holidayEpiphany, epiphany);
+    QCOMPARE(s.holidayRepentanceDay, repentanceDay);
+    QCOMPARE(s.holidayReformationDay, reformationDay);
     // The boxes show what the state decides and cannot be changed.
     QCOMPARE(f.epiphanyBox()->isChecked(), epiphany);
     QCOMPARE(f.repentanceDayBox()->isChecked(), repentanceDay);
@@ -223,31 +223,31 @@ void TestCalendarPanel::stateDecidesSwitches() {
 }
 
 void TestCalendarPanel::noStateGivesSwitchesBack() {
-    Settings::instance().busstag = true;
+    Settings::instance().holidayRepentanceDay = true;
     HolidayOptionsDialog f;
     f.setYear(2026);
     f.show();
     f.reformationDayBox()->click();
     f.stateChoice()->setCurrentIndex(int(FederalState::BY));
     f.augsburgBox()->click();
-    QVERIFY(Settings::instance().augsburg);
+    QVERIFY(Settings::instance().holidayAugsburg);
     QCOMPARE(f.augsburgDate()->text(), QStringLiteral("08.08.2026"));
     QCOMPARE(f.assumptionDate()->text(), QStringLiteral("15.08.2026"));
 
     // Back to no state: the switches are the user's again, as they were before.
     f.stateChoice()->setCurrentIndex(0);
     const Settings& s = Settings::instance();
-    QCOMPARE(s.bundesland, QString());
-    QVERIFY(!s.heilige);
-    QVERIFY(s.busstag);
-    QVERIFY(s.reformtag);
+    QCOMPARE(s.holidayState, QString());
+    QVERIFY(!s.holidayEpiphany);
+    QVERIFY(s.holidayRepentanceDay);
+    QVERIFY(s.holidayReformationDay);
     for (QCheckBox* box : {f.epiphanyBox(), f.repentanceDayBox(), f.reformationDayBox()})
         QVERIFY(box->isEnabled());
     QVERIFY(f.repentanceDayBox()->isChecked() && f.reformationDayBox()->isChecked());
     // The Bavarian switch is shown off and does nothing here, but is not forgotten.
     QVERIFY(!f.augsburgBox()->isEnabled());
     QVERIFY(!f.augsburgBox()->isChecked());
-    QVERIFY(s.augsburg);
+    QVERIFY(s.holidayAugsburg);
     f.stateChoice()->setCurrentIndex(int(FederalState::BY));
     QVERIFY(f.augsburgBox()->isChecked());
 }
@@ -348,7 +348,7 @@ void TestCalendarPanel::failuresAreReported() {
     f.repentanceDayBox()->click();
     f.accept();
     QVERIFY(!f.isVisible());
-    QVERIFY(Settings::instance().busstag);
+    QVERIFY(Settings::instance().holidayRepentanceDay);
     QCOMPARE(m_home->messages().shown.size(), 1);
     QVERIFY(m_home->messages().shown.at(0).text.startsWith(
         QStringLiteral("Die Feiertagsauswahl konnte nicht gespeichert werden.")));
@@ -369,7 +369,7 @@ void TestCalendarPanel::failuresAreReported() {
 }
 
 void TestCalendarPanel::switches() {
-    Settings::instance().kalendererweitert = false;
+    Settings::instance().calendarExtended = false;
     CalendarPanel p;
     p.setPeriod(2027, 2);
     QCOMPARE(p.extendedSwitch()->text(), QStringLiteral("Einfach"));
@@ -379,20 +379,20 @@ void TestCalendarPanel::switches() {
 
     p.extendedSwitch()->click();
     QCOMPARE(p.extendedSwitch()->text(), QStringLiteral("Erweitert"));
-    QVERIFY(Settings::instance().kalendererweitert);
+    QVERIFY(Settings::instance().calendarExtended);
     QCOMPARE(p.grid()->text(5, 1), QStringLiteral("1"));
     QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 20 / FT = 0"));
 
     QCOMPARE(p.eventsSwitch()->text(), QStringLiteral("E. On"));
     p.eventsSwitch()->click();
     QCOMPARE(p.eventsSwitch()->text(), QStringLiteral("E. Off"));
-    QVERIFY(!Settings::instance().eventszeigen);
+    QVERIFY(!Settings::instance().showEvents);
     QCOMPARE(p.prioritySwitch()->text(), QStringLiteral("F > E"));
     p.prioritySwitch()->click();
     QCOMPARE(p.prioritySwitch()->text(), QStringLiteral("E > F"));
-    QVERIFY(Settings::instance().eventsoben);
+    QVERIFY(Settings::instance().eventsOnTop);
     p.easyButton()->click();
-    QVERIFY(!Settings::instance().easy);
+    QVERIFY(!Settings::instance().calendarEasy);
 }
 
 void TestCalendarPanel::eventMarkersFromBook() {
@@ -428,7 +428,7 @@ void TestCalendarPanel::eventMarkersFromBook() {
 }
 
 void TestCalendarPanel::clicks() {
-    Settings::instance().kalendererweitert = false;
+    Settings::instance().calendarExtended = false;
     CalendarPanel p;
     auto* todo = new QTextEdit;
     auto* events = new QListWidget;
@@ -467,8 +467,8 @@ void TestCalendarPanel::clicks() {
 void TestCalendarPanel::listPanelState() {
     // Without a to-do list the panel cannot be closed; events need their list.
     {
-        Settings::instance().feiertageZeigen = false;
-        Settings::instance().eventZeigen = true;
+        Settings::instance().calendarListShown = false;
+        Settings::instance().calendarListIsEvents = true;
         CalendarPanel p;
         QVERIFY(p.listPanelShown());
         QVERIFY(!p.eventsShown());
@@ -484,8 +484,8 @@ void TestCalendarPanel::listPanelState() {
     }
     // With both lists the saved state is restored and the buttons switch and store it.
     {
-        Settings::instance().feiertageZeigen = true;
-        Settings::instance().eventZeigen = true;
+        Settings::instance().calendarListShown = true;
+        Settings::instance().calendarListIsEvents = true;
         CalendarPanel p;
         p.setTodoWidget(new QTextEdit);
         p.setEventsWidget(new QListWidget);
@@ -494,14 +494,14 @@ void TestCalendarPanel::listPanelState() {
         p.switchListButton()->click();
         QVERIFY(p.listPanelShown() && !p.eventsShown());
         QCOMPARE(p.switchListButton()->text(), QStringLiteral("Events"));
-        QVERIFY(!Settings::instance().eventZeigen);
+        QVERIFY(!Settings::instance().calendarListIsEvents);
         p.todoButton()->click();
         QVERIFY(!p.listPanelShown());
-        QVERIFY(!Settings::instance().feiertageZeigen);
+        QVERIFY(!Settings::instance().calendarListShown);
         p.eventsButton()->click();
         QVERIFY(p.eventsShown());
-        QVERIFY(Settings::instance().feiertageZeigen);
-        QVERIFY(Settings::instance().eventZeigen);
+        QVERIFY(Settings::instance().calendarListShown);
+        QVERIFY(Settings::instance().calendarListIsEvents);
     }
 }
 
@@ -551,36 +551,36 @@ void TestCalendarPanel::colourKeys() {
     QObject::connect(&colours, &CalendarColours::coloursChanged, &p, &CalendarPanel::refresh);
     colours.chooseColour = [](const QColor&, const QString&) { return QColor(0x11, 0x22, 0x33); };
     colours.field("Heute")->click();
-    QCOMPARE(Settings::instance().heutefarbe, 0x332211);
+    QCOMPARE(Settings::instance().todayColour, 0x332211);
     QCOMPARE(p.grid()->colours()[3][2].background, 0x332211); // 12 May, today
     colours.textButton("Samstag")->click();
-    QCOMPARE(Settings::instance().saschrift, 0x332211);
+    QCOMPARE(Settings::instance().weekendTextColour, 0x332211);
     colours.field("aktuelle Kalenderwoche")->click();
     QCOMPARE(p.grid()->colours()[3][0].background, 0x332211);
 
     // A cancelled choice changes nothing.
     colours.chooseColour = [](const QColor&, const QString&) { return QColor(); };
     colours.field("Wochentage Standard")->click();
-    QCOMPARE(Settings::instance().wofarbe, Settings().wofarbe);
+    QCOMPARE(Settings::instance().weekdayColour, Settings().weekdayColour);
 
-    Settings::instance().aktivFarbe = 0x445566;
-    Settings::instance().aktiverdsschrift = 0;
+    Settings::instance().highlightColour = 0x445566;
+    Settings::instance().activeTextColour = 0;
     QVERIFY(colours.save());
     Settings stored;
     stored.read(Home::settingsFile());
-    QCOMPARE(stored.heutefarbe, 0x332211);
-    QCOMPARE(stored.saschrift, 0x332211);
-    QCOMPARE(stored.kwfarbe, Settings().kwfarbe); // written at exit, not here
+    QCOMPARE(stored.todayColour, 0x332211);
+    QCOMPARE(stored.weekendTextColour, 0x332211);
+    QCOMPARE(stored.weekNumberColour, Settings().weekNumberColour); // written at exit, not here
     IniFile ini(Home::settingsFile());
     QVERIFY(!ini.contains("Optionen", "KWfarbe"));
     QVERIFY(ini.contains("Optionen", "kalenderhintergrundschrift"));
 
     colours.resetToDefaults();
-    QCOMPARE(Settings::instance().heutefarbe, Settings().heutefarbe);
-    QCOMPARE(Settings::instance().saschrift, Settings().saschrift);
-    QCOMPARE(Settings::instance().kwfarbe, Settings().kwfarbe);
-    QCOMPARE(Settings::instance().aktiverdsschrift, 0xFFFFFF);
-    QCOMPARE(Settings::instance().aktivFarbe, 0x445566);
+    QCOMPARE(Settings::instance().todayColour, Settings().todayColour);
+    QCOMPARE(Settings::instance().weekendTextColour, Settings().weekendTextColour);
+    QCOMPARE(Settings::instance().weekNumberColour, Settings().weekNumberColour);
+    QCOMPARE(Settings::instance().activeTextColour, 0xFFFFFF);
+    QCOMPARE(Settings::instance().highlightColour, 0x445566);
 }
 
 QTEST_MAIN(TestCalendarPanel)

@@ -6,7 +6,7 @@
 #include "store/book.h"
 #include "store/query.h"
 #include "testsupport.h"
-#include "ui/calendar/calendargrid.h"
+#include "ui/common/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventdialog.h"
 #include "ui/calendar/eventslist.h"
@@ -124,7 +124,7 @@ private:
 void TestEventWindows::init() {
     Clock::setFixed(QDateTime(QDate(2026, 3, 20), QTime(9, 0)));
     m_home = std::make_unique<TestHome>();
-    Settings::instance().multistartende = false;
+    Settings::instance().eventsStartEndOnly = false;
     const QString path = m_home->file("b.mdb");
     {
         Book b;
@@ -201,7 +201,7 @@ void TestEventWindows::threeDaysInCalendarAndGrid() {
     // "Nur Start / Ende anzeigen (Multi)" leaves the day between out.
     auto menu = m_list->contextMenu();
     menuEntry(*menu, "Nur Start / Ende anzeigen (Multi)")->trigger();
-    QVERIFY(Settings::instance().multistartende);
+    QVERIFY(Settings::instance().eventsStartEndOnly);
     QCOMPARE(grid->rowCount(), 2);
     QCOMPARE(grid->item(1, 2)->text(), QString("Ende >>  Messe"));
 }

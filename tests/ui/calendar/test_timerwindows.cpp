@@ -267,15 +267,15 @@ void TestTimerWindows::switchAndMenuEntryAgree() {
     QVERIFY(m_panel->oncePer12HoursBox()->isChecked());
     QCOMPARE(m_panel->oncePer12HoursBox()->text(), QString("Timer  nur 1 x in 12 Stunden"));
     m_panel->oncePer12HoursBox()->click();
-    QVERIFY(!Settings::instance().timer1xProSitzung);
+    QVERIFY(!Settings::instance().remindersOncePerSession);
     QVERIFY(!entry->isChecked());
     entry->trigger();
-    QVERIFY(Settings::instance().timer1xProSitzung);
+    QVERIFY(Settings::instance().remindersOncePerSession);
     QVERIFY(m_panel->oncePer12HoursBox()->isChecked());
 }
 
 void TestTimerWindows::dueRemindersOnOpening() {
-    Settings::instance().timer1xProSitzung = false;
+    Settings::instance().remindersOncePerSession = false;
     for (int i = 0; i < 3; ++i)
         messages().queueChoice(3); // "  schließen  "
     qint64 first = 0;
@@ -316,7 +316,7 @@ void TestTimerWindows::dueRemindersOnOpening() {
 }
 
 void TestTimerWindows::manageShowsTheTimerTab() {
-    Settings::instance().timer1xProSitzung = false;
+    Settings::instance().remindersOncePerSession = false;
     openBook([](Book& b) {
         for (const char* reason : {"eins", "zwei", "drei"})
             addTimer(b, QDate(2026, 5, 10), 0, reason);
@@ -346,7 +346,7 @@ void TestTimerWindows::onceIn12Hours() {
 }
 
 void TestTimerWindows::dueAfterMidnightWhileRunning() {
-    Settings::instance().timer1xProSitzung = false;
+    Settings::instance().remindersOncePerSession = false;
     Clock::setFixed(QDateTime(QDate(2026, 5, 10), QTime(23, 59)));
     QCOMPARE(ReminderCheck::msecsToNextMidnight(), 65 * 1000);
     openBook([](Book& b) { addTimer(b, QDate(2026, 5, 11), 0, "morgen"); });

@@ -88,8 +88,8 @@ private Q_SLOTS:
 
     void treeOrderAndMoving() {
         Fixture f;
-        Settings::instance().alphabetisch = true;
-        Settings::instance().verbergen = false;
+        Settings::instance().categoriesAlphabetical = true;
+        Settings::instance().subcategoriesHidden = false;
         BookingFixture fx(f.home.file("baum.mdb"));
         Book& book = fx.book;
         CategoryPanel panel(fx.session);
@@ -104,16 +104,16 @@ private Q_SLOTS:
         // In alphabetical order a move asks first; Cancel changes nothing.
         f.home.messages().queueAnswer(Messages::Answer::Cancel);
         panel.moveSelected(true);
-        QVERIFY(Settings::instance().alphabetisch);
+        QVERIFY(Settings::instance().categoriesAlphabetical);
         QCOMPARE(Categories::mainNames(book, false).at(2), QString("Gehalt"));
         // OK switches to own order and moves.
         panel.moveSelected(true);
-        QVERIFY(!Settings::instance().alphabetisch);
+        QVERIFY(!Settings::instance().categoriesAlphabetical);
         QCOMPARE(panel.tree()->topLevelItem(0)->child(1)->text(0), QString("Gehalt"));
         QCOMPARE(fx.session.view().selection.main, QString("Gehalt"));
         QCOMPARE(fx.session.view().selection.level, 1);
         // Hiding with the indicator.
-        Settings::instance().allekatanzeigen = false;
+        Settings::instance().showAllCategories = false;
         panel.toggleSelectedShown();
         QCOMPARE(f.home.messages().texts().last(), QString("Soll \"Gehalt\" wirklich versteckt werden ?"));
         QCOMPARE(panel.hiddenCount(), 1);

@@ -10,7 +10,7 @@
 #include "ui/bookings/shopsdialog.h"
 #include "ui/bookings/statementimportdialog.h"
 #include "ui/bookings/transferdialog.h"
-#include "ui/calendar/calendarcolours.h"
+#include "ui/common/calendarcolours.h"
 #include "ui/calendar/eventdialog.h"
 #include "ui/calendar/holidayoptionsdialog.h"
 #include "ui/calendar/timerdialog.h"
@@ -93,7 +93,7 @@ const QList<Entry>& dialogs() {
         {"BackupDialog",
          [] {
              // With a folder set the dialog asks for none as it opens.
-             Settings::instance().sicherungspfad = QDir::tempPath();
+             Settings::instance().backupFolder = QDir::tempPath();
              auto* d = new BackupDialog;
              d->chooseFolder = nullptr;
              return d;

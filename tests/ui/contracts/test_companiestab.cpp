@@ -103,7 +103,7 @@ private Q_SLOTS:
         ContractsScreen s;
         s.company("Anker");
         s.company("Muster");
-        Settings::instance().firma = "Muster";
+        Settings::instance().currentCompany = "Muster";
         s.showTab("TabFirmen");
         QCOMPARE(s.companies->currentCompany(), QString("Muster"));
 
@@ -263,7 +263,7 @@ private Q_SLOTS:
         ContractsScreen s;
         s.company("Bank", "anna", "geheim!");
         s.company("Ohne Login");
-        Settings::instance().firma = "Bank";
+        Settings::instance().currentCompany = "Bank";
         s.showTab("TabFirmen");
         QGuiApplication::clipboard()->setText("leer");
         QCOMPARE(s.companies->passwordField()->text(), QString("geheim!"));
@@ -285,7 +285,7 @@ private Q_SLOTS:
         s.companies->mainPasswordField()->setText("kulpo");
         QVERIFY(s.companies->unlocked());
         QCOMPARE(s.companies->indicator()->palette().color(QPalette::Window),
-                 fromColourNumber(Settings::instance().tastenfarbe));
+                 fromColourNumber(Settings::instance().directionSwitchColour));
         QCOMPARE(s.companies->passwordField()->echoMode(), QLineEdit::Normal);
         QCOMPARE(s.companies->mainPasswordField()->echoMode(), QLineEdit::Password);
         s.companies->showMainPasswordBox()->setChecked(true);
@@ -334,7 +334,7 @@ private Q_SLOTS:
         s.contract("Wasser", nr, QDate(2026, 2, 1));
         const qint64 gas = s.contract("Gas", nr, QDate(2026, 1, 1));
         CostCentres::setInactive(s.book(), gas, true);
-        Settings::instance().firma = "Stadtwerke";
+        Settings::instance().currentCompany = "Stadtwerke";
         s.showTab("TabFirmen");
         ContractGrid* grid = s.companies->contractGrid();
         QCOMPARE(s.companies->contractsTitle()->text(), QString("Laufende Verträge: Stadtwerke"));

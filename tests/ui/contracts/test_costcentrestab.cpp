@@ -209,7 +209,7 @@ private Q_SLOTS:
         const qint64 companyName = s.company("Stadtwerke");
         const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 15));
         s.contract("Wasser", companyName, QDate(2026, 1, 1));
-        Settings::instance().kostenstelle = "Strom";
+        Settings::instance().currentCostCentre = "Strom";
         s.showTab("TabKostenstellen");
         QCOMPARE(s.costCentres->currentCostCentre(), QString("Strom"));
         QMenu* menu = s.costCentres->listMenu();
@@ -280,7 +280,7 @@ private Q_SLOTS:
         const qint64 companyName = s.company("Stadtwerke");
         const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 1));
         s.contract("Wasser", companyName, QDate(2026, 1, 1));
-        Settings::instance().kostenstelle = "Strom";
+        Settings::instance().currentCostCentre = "Strom";
         s.showTab("TabKostenstellen");
         const struct {
             const char* name;
@@ -325,7 +325,7 @@ private Q_SLOTS:
         ContractsScreen s;
         const qint64 companyName = s.company("Stadtwerke");
         const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 31));
-        Settings::instance().kostenstelle = "Strom";
+        Settings::instance().currentCostCentre = "Strom";
         s.showTab("TabKostenstellen");
         ContractGrid* grid = s.costCentres->bookingsGrid();
         QCOMPARE(grid->currentRow(), 2); // March of the current year
@@ -376,7 +376,7 @@ private Q_SLOTS:
         ContractsScreen s;
         const qint64 companyName = s.company("Stadtwerke");
         s.contract("Strom", companyName, QDate(2026, 1, 1));
-        Settings::instance().kostenstelle = "Strom";
+        Settings::instance().currentCostCentre = "Strom";
         s.showTab("TabKostenstellen");
         s.costCentres->deleteCostCentre();
         QCOMPARE(
@@ -412,7 +412,7 @@ private Q_SLOTS:
             q.bind("k", nr);
             q.exec();
         }
-        Settings::instance().kostenstelle = "Strom";
+        Settings::instance().currentCostCentre = "Strom";
         s.showTab("TabKostenstellen");
         QComboBox* box = s.costCentres->companyBox();
         QCOMPARE(box->count(), 2);
@@ -445,7 +445,7 @@ private Q_SLOTS:
         const qint64 companyName = s.company("Stadtwerke");
         s.contract("Strom", companyName, QDate(2026, 1, 1));
         s.contract("Wasser", companyName, QDate(2026, 1, 1));
-        Settings::instance().kostenstelle = "Strom";
+        Settings::instance().currentCostCentre = "Strom";
         s.showTab("TabKostenstellen");
         QPlainTextEdit* memo = s.costCentres->remarks();
         QVERIFY(memo->isReadOnly());
@@ -536,8 +536,8 @@ private Q_SLOTS:
         QVERIFY(s.window->menuBar()->findChild<QMenu*>("MenuAutoBuchungen")->isEnabled());
         // The last extension was three months ago; two years on from then were booked.
         SettingsRow::write(s.book(), {{"letzter_autoeintrag", "01.12.2025"}});
-        Settings::instance().autozyklus = 2;
-        Settings::instance().auswertungzeigen = true;
+        Settings::instance().autoBookingCycle = 2;
+        Settings::instance().showSummary = true;
         const int before =
             s.rows(QString("select count(*) from Zahlungen_TB where Kundennummer_id = %1").arg(nr));
         int summaries = 0;
@@ -559,7 +559,7 @@ private Q_SLOTS:
         QVERIFY(s.messages().texts().contains(
             "Sollten weitere Datenbanken mit Firmen und festen Kosten bestehen, "
             "bitte Programm mit diesen Datenbanken einzeln beenden!"));
-        QCOMPARE(Settings::instance().letztercheck, QString("10.03.2026"));
+        QCOMPARE(Settings::instance().lastAutoBookingCheck, QString("10.03.2026"));
         // The desktop session ending afterwards does not run it again.
         s.messages().clear();
         s.costCentres->autoBooking()->run(true);

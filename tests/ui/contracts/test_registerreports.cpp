@@ -237,7 +237,7 @@ private Q_SLOTS:
     // Without any printer the user hears so and may save the report as PDF instead.
     void noPrinter() {
         TestHome home;
-        Settings::instance().druckvorschau = false;
+        Settings::instance().printPreview = false;
         ReportPrinter::printersAvailable = [] { return false; };
         QString asked;
         ReportPrinter::choosePdfFile = [&](const QString& suggested, QWidget*) {
@@ -258,7 +258,7 @@ private Q_SLOTS:
     // With the preview off the printer is confirmed once; the same choice offers PDF.
     void directPrintingAsks() {
         TestHome home;
-        Settings::instance().druckvorschau = false;
+        Settings::instance().printPreview = false;
         ReportPrinter::printersAvailable = [] { return true; };
         ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return home.file("direkt.pdf"); };
         home.messages().queueChoice(4); // "Abbrechen"
@@ -278,7 +278,7 @@ private Q_SLOTS:
     // With the preview on the report opens in the preview window, which saves it as PDF.
     void previewSavesPdf() {
         TestHome home;
-        Settings::instance().druckvorschau = true;
+        Settings::instance().printPreview = true;
         ReportPrinter::choosePdfFile = [&](const QString&, QWidget*) { return home.file("vorschau.pdf"); };
         QString shown;
         ReportPrinter::showPreview = [&](QDialog& preview) {

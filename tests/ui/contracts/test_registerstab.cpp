@@ -44,8 +44,8 @@ struct Screen {
 
     Screen() {
         Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
-        Settings::instance().aktuellesregister.clear();
-        Settings::instance().druckvorschau = true;
+        Settings::instance().currentRegister.clear();
+        Settings::instance().printPreview = true;
         tab.setSession(&fx.session);
         tab.output = [this](const Report& r) { printed << r; };
         tab.resize(1180, 820);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(s.tab.commands()->registerDialog()->windowTitle(), QString("Neues Register anlegen"));
         QCOMPARE(s.listTexts(s.tab.registerList()), QStringList{"Versicherungen"});
         QCOMPARE(s.tab.registerList()->currentRow(), 0);
-        QCOMPARE(Settings::instance().aktuellesregister, QString("Versicherungen"));
+        QCOMPARE(Settings::instance().currentRegister, QString("Versicherungen"));
 
         s.home.messages().clear();
         s.tab.unfiledList()->clearSelection();
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QCOMPARE(s.messages(), QStringList{"Soll das Register vom  Bank wirklich gelöscht werden ?"});
         QCOMPARE(s.listTexts(s.tab.registerList()), QStringList{"Noch keine Register angelegt"});
         // The deleted name stays current; its commands refuse instead of doing nothing.
-        QCOMPARE(Settings::instance().aktuellesregister, QString("Bank"));
+        QCOMPARE(Settings::instance().currentRegister, QString("Bank"));
         s.home.messages().clear();
         s.tab.commands()->renameRegister();
         s.tab.commands()->printRegisterSheet();
@@ -228,7 +228,7 @@ private Q_SLOTS:
         s.tab.folders()->printFolderLabel();
         QCOMPARE(seenSize, 48);
         QVERIFY(seenPreview);
-        QVERIFY(!Settings::instance().druckvorschau);
+        QVERIFY(!Settings::instance().printPreview);
         QCOMPARE(s.printed.size(), 1);
         QCOMPARE(s.printed[0].title, QString("Kassenzettel"));
         const QSizeF page = s.printed[0].layout.fullRect(QPageLayout::Millimeter).size();
@@ -285,7 +285,7 @@ private Q_SLOTS:
         tab->folders()->printFolderLabel();
         QAction* preview = w.findChild<QAction*>("MenuDruckvorschau");
         QVERIFY(!preview->isChecked());
-        QVERIFY(!Settings::instance().druckvorschau);
+        QVERIFY(!Settings::instance().printPreview);
 
         w.tabs()->setCurrentIndex(0);
         Q_EMIT panel->popupMenu()->aboutToShow();

@@ -24,7 +24,7 @@
 #include "ui/notes/sheetlist.h"
 #include "ui/notes/sheetlistpanel.h"
 #include "ui/notes/todopanel.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "uitestsupport.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -286,7 +286,7 @@ private Q_SLOTS:
                                                     "Der 1. Merkzettel kann nicht gelöscht werden!"}));
         QCOMPARE(stored(f.book()), (QStringList{"1 D", "2 C"}));
         QCOMPARE(n.listPanel()->orderSwitch()->text(), QString("alphabetische Reihenfolge"));
-        QVERIFY(!Settings::instance().manuellefolge);
+        QVERIFY(!Settings::instance().sheetsManualOrder);
 
         // "Standard Wiederherstellen" with presets: the switch follows, its caption too.
         Appearance::instance().restoreDefaults(false, true);
@@ -357,7 +357,7 @@ private Q_SLOTS:
         f.choose("noch ohne Name");
         n.listPanel()->saveSwitch()->click();
         QCOMPARE(n.listPanel()->saveSwitch()->text(), QString("manuell Speichern"));
-        QVERIFY(!Settings::instance().autozettelsichern);
+        QVERIFY(!Settings::instance().sheetsSaveAutomatically);
         type(n.editor(), "Neu");
         f.messages().clear();
         f.messages().queueAnswer(ok ? Messages::Answer::Ok : Messages::Answer::Cancel);
@@ -555,8 +555,8 @@ private Q_SLOTS:
         n.toolbar()->sizeBox()->setValue(20);
         Q_EMIT n.toolbar()->fontBox()->textActivated("DejaVu Sans");
         n.toolbar()->alignButton(Qt::AlignHCenter)->click();
-        QCOMPARE(Settings::instance().letzteschriftgr, 20);
-        QCOMPARE(Settings::instance().letzteschrift, QString("DejaVu Sans"));
+        QCOMPARE(Settings::instance().lastFontSize, 20);
+        QCOMPARE(Settings::instance().lastFontFamily, QString("DejaVu Sans"));
         QVERIFY(n.isModified());
 
         // Moving the cursor sets the toolbar from the text, without changing anything.
@@ -570,7 +570,7 @@ private Q_SLOTS:
         n.editor()->setTextCursor(c);
         QVERIFY(!n.toolbar()->boldButton()->isChecked());
         QCOMPARE(n.toolbar()->fontBox()->currentText(), QString("Times New Roman"));
-        QCOMPARE(Settings::instance().letzteschriftgr, 20);
+        QCOMPARE(Settings::instance().lastFontSize, 20);
 
         n.toolbar()->bulletButton()->click();
         QVERIFY(n.editor()->textCursor().currentList());
@@ -656,7 +656,7 @@ private Q_SLOTS:
         QTest::mouseClick(t.heading(), Qt::LeftButton);
         QCOMPARE(t.heading()->text(), QString("To-Do-Liste"));
         QCOMPARE(f.messages().texts().last(), QString("AutoSave (auto.Save) ist deaktiviert"));
-        QVERIFY(!Settings::instance().todoAutomatischSpeichern);
+        QVERIFY(!Settings::instance().todoSaveAutomatically);
         QAction* menu = f.w->findChild<QAction*>("MenuToDoAuto");
         QVERIFY(menu->isEnabled());
         menu->trigger();

@@ -46,10 +46,10 @@ private Q_SLOTS:
     void cycleAndAutomaticOption() {
         TestHome home;
         Settings& s = Settings::instance();
-        s.sicherzyklus = 1;
-        s.automatisch = true;
-        s.sicherungspfad = home.file("Sicherung");
-        s.letztesicherung = "04.12.2026";
+        s.backupCycle = 1;
+        s.backupAutomatic = true;
+        s.backupFolder = home.file("Sicherung");
+        s.lastBackup = "04.12.2026";
         BackupDialog f;
         f.show();
         QCOMPARE(f.windowTitle(), QString("Datenbank Sicherung letztmalig - 04.12.2026"));
@@ -61,22 +61,22 @@ private Q_SLOTS:
         QCOMPARE(f.reminderLabel()->text(), QString("Erinnerung Aus - Automatik"));
 
         Q_EMIT f.cycleList()->activated(3);
-        QCOMPARE(s.sicherzyklus, 3);
-        QVERIFY(!s.automatisch);
+        QCOMPARE(s.backupCycle, 3);
+        QVERIFY(!s.backupAutomatic);
         QVERIFY(!f.automaticBox()->isChecked());
         QVERIFY(!f.automaticBox()->isEnabled());
         QVERIFY(!f.reminderLabel()->isEnabled());
         QCOMPARE(f.automaticBox()->text(), QString("automatische Datensicherung  - DEAKTIVIERT -"));
 
         Q_EMIT f.cycleList()->activated(0);
-        QCOMPARE(s.sicherzyklus, 0);
+        QCOMPARE(s.backupCycle, 0);
         QVERIFY(f.automaticBox()->isEnabled());
         QVERIFY(f.reminderLabel()->isEnabled());
         QCOMPARE(f.automaticBox()->text(), QString("Datensicherung automatisch, täglich bei Programmende"));
         QCOMPARE(f.reminderLabel()->text(), QString("Erinnerung Ein - Manuell"));
 
         QTest::mouseClick(f.automaticBox(), Qt::LeftButton, {}, QPoint(8, f.automaticBox()->height() / 2));
-        QVERIFY(s.automatisch);
+        QVERIFY(s.backupAutomatic);
         QCOMPARE(f.reminderLabel()->text(), QString("Erinnerung Aus - Automatik"));
         QVERIFY(home.messages().shown.isEmpty());
         BackupDialog::runState().backedUp = true; // close without the question
@@ -86,7 +86,7 @@ private Q_SLOTS:
     void folderChoiceRefusesTheBookFolder() {
         TestHome home;
         const QString book = makeBookAndList(home);
-        Settings::instance().sicherungspfad = home.file("alt");
+        Settings::instance().backupFolder = home.file("alt");
         BookSession session;
         QVERIFY(session.open(book));
         BackupDialog f;
@@ -104,18 +104,18 @@ private Q_SLOTS:
             f.folderButton()->click();
             QCOMPARE(home.messages().texts(),
                      QStringList{"Das Ziel darf nicht mit der Quelle identisch sein!"});
-            QCOMPARE(Settings::instance().sicherungspfad, home.file("alt"));
+            QCOMPARE(Settings::instance().backupFolder, home.file("alt"));
         }
         QCOMPARE(captionSeen, QString("Datenbank Sicherung letztmalig - n.v."));
         home.messages().clear();
         offered = home.file("Datenbank/Sicherung");
         f.folderButton()->click();
         QVERIFY(home.messages().shown.isEmpty());
-        QCOMPARE(Settings::instance().sicherungspfad, home.file("Datenbank/Sicherung"));
+        QCOMPARE(Settings::instance().backupFolder, home.file("Datenbank/Sicherung"));
         QCOMPARE(f.folderField()->text(), home.file("Datenbank/Sicherung"));
         offered.clear(); // cancelled choice keeps the folder
         f.folderButton()->click();
-        QCOMPARE(Settings::instance().sicherungspfad, home.file("Datenbank/Sicherung"));
+        QCOMPARE(Settings::instance().backupFolder, home.file("Datenbank/Sicherung"));
         BackupDialog::runState().backedUp = true;
     }
 
@@ -132,7 +132,7 @@ private Q_SLOTS:
         QTRY_COMPARE(asked, 1);
         QCOMPARE(home.messages().texts(),
                  QStringList{"Bitte einen Ordner für die Datenbanksicherung angeben!"});
-        QCOMPARE(Settings::instance().sicherungspfad, home.path());
+        QCOMPARE(Settings::instance().backupFolder, home.path());
         BackupDialog::runState().backedUp = true;
     }
 
@@ -140,7 +140,7 @@ private Q_SLOTS:
     void backUpClosesBacksUpAndReopens() {
         TestHome home;
         makeBookAndList(home);
-        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Settings::instance().backupFolder = home.file("Sicherung");
         BookSession session;
         QVERIFY(session.open(home.file("Datenbank/Haushalt.mdb")));
         BackupDialog f;
@@ -186,9 +186,9 @@ private Q_SLOTS:
         QFETCH(QStringList, calls);
         TestHome home;
         makeBookAndList(home);
-        Settings::instance().letztesicherung = "01.12.2026"; // no first-use folder prompt
+        Settings::instance().lastBackup = "01.12.2026"; // no first-use folder prompt
         if (folderSet)
-            Settings::instance().sicherungspfad = home.file("Sicherung");
+            Settings::instance().backupFolder = home.file("Sicherung");
         BookSession session;
         QVERIFY(session.open(home.file("Datenbank/Haushalt.mdb")));
         BackupDialog f;
@@ -232,8 +232,8 @@ private Q_SLOTS:
         }
         writeBytes(Home::bookListFile(), ("Gross.mdb\r\n" + big + "\r\n").toUtf8());
         QVERIFY(QFileInfo(book).size() < 768 * 1024);
-        Settings::instance().letztesicherung = "01.12.2026";
-        Settings::instance().sicherungspfad = home.file("Sicherung");
+        Settings::instance().lastBackup = "01.12.2026";
+        Settings::instance().backupFolder = home.file("Sicherung");
         BookSession session;
         QVERIFY(session.open(book));
         home.messages().declineByDefault = true;
@@ -257,7 +257,7 @@ private Q_SLOTS:
     void backUpWithoutFolderStaysOpen() {
         TestHome home;
         makeBookAndList(home);
-        Settings::instance().letztesicherung = "01.12.2026";
+        Settings::instance().lastBackup = "01.12.2026";
         BookSession session;
         QVERIFY(session.open(home.file("Datenbank/Haushalt.mdb")));
         BackupDialog f;
@@ -299,9 +299,9 @@ private Q_SLOTS:
         TestHome home;
         const QString path = makeBookAndList(home);
         Settings& s = Settings::instance();
-        s.sicherzyklus = 1;
-        s.automatisch = automatic;
-        s.sicherungspfad = folderSet ? home.file("Sicherung") : QString();
+        s.backupCycle = 1;
+        s.backupAutomatic = automatic;
+        s.backupFolder = folderSet ? home.file("Sicherung") : QString();
         Book open;
         QVERIFY(open.open(path));
         home.messages().queueAnswer(Messages::Answer::Yes);
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QVERIFY2(home.messages().shown[0].text.endsWith(text), qPrintable(home.messages().shown[0].text));
         QCOMPARE(home.messages().shown[0].caption, caption);
         QCOMPARE(dialogs, caption.isEmpty() ? 0 : 1);
-        QCOMPARE(s.letztesicherung, QString(automatic ? "11.12.2026" : "n.v."));
+        QCOMPARE(s.lastBackup, QString(automatic ? "11.12.2026" : "n.v."));
     }
 };
 

@@ -168,10 +168,10 @@ private Q_SLOTS:
         const AppearanceOptions::ColourKey* keys = AppearanceOptions::colourKeys(&count);
         for (int i = 0; i < count; ++i)
             s.*(keys[i].field) = 0x010203 * (i + 1);
-        s.gitterlinien = false;
-        s.mausdunkel = false;
-        s.wochentagfaerben = false;
-        s.kwfarbe = 5;
+        s.gridLines = false;
+        s.darkenOnHover = false;
+        s.colourWeekdays = false;
+        s.weekNumberColour = 5;
         panel->chooseStyle("Carbon");
         panel->open();
         // The following month's field follows the background colour at once.
@@ -189,8 +189,8 @@ private Q_SLOTS:
         const Settings d;
         for (int i = 0; i < count; ++i)
             QCOMPARE(s.*(keys[i].field), d.*(keys[i].field));
-        QCOMPARE(s.kwfarbe, d.kwfarbe);
-        QVERIFY(s.mausdunkel && s.wochentagfaerben && s.gitterlinien);
+        QCOMPARE(s.weekNumberColour, d.weekNumberColour);
+        QVERIFY(s.darkenOnHover && s.colourWeekdays && s.gridLines);
         QVERIFY(panel->stripesBox()->isChecked() && panel->weekendBox()->isChecked() &&
                 panel->hoverBox()->isChecked());
         QVERIFY(grid->alternatingRowColors());
@@ -200,9 +200,9 @@ private Q_SLOTS:
         QCOMPARE(w.statusText(StatusPanel::Design), QString(" Design: Carbon"));
 
         // With both: the style "Auric" and the options of the check boxes and switches.
-        s.immerOben = true;
-        s.lupe = false;
-        s.druckvorschau = false;
+        s.alwaysOnTop = true;
+        s.magnifier = false;
+        s.printPreview = false;
         // Switches of other windows, turned off as a user would.
         auto* incomeColours = w.findChild<QPushButton*>("ButtonSchalter1");
         incomeColours->click();
@@ -212,17 +212,17 @@ private Q_SLOTS:
                 chartFigures = c;
         QVERIFY(chartFigures);
         chartFigures->setChecked(false);
-        QVERIFY(!incomeColours->isChecked() && !s.einnfaerben && !s.chartmitschrift);
+        QVERIFY(!incomeColours->isChecked() && !s.annualColourIncome && !s.chartValueLabels);
         panel->withStyleBox()->setChecked(true);
         panel->withPresetsBox()->setChecked(true);
         panel->resetButton()->click();
-        QCOMPARE(s.fdefaultStyleName, QString("Auric"));
+        QCOMPARE(s.styleName, QString("Auric"));
         QCOMPARE(Appearance::instance().styleInForce(), QString("Auric"));
         QCOMPARE(panel->styleList()->currentItem()->text(), QString("Auric"));
         QCOMPARE(w.statusText(StatusPanel::Design), QString(" Design: Auric"));
         QCOMPARE(QApplication::palette().color(QPalette::Window),
                  Appearance::paletteFor("Auric").color(QPalette::Window));
-        QVERIFY(!s.immerOben && s.lupe && s.druckvorschau);
+        QVERIFY(!s.alwaysOnTop && s.magnifier && s.printPreview);
         QVERIFY(incomeColours->isChecked() && chartFigures->isChecked());
         QVERIFY(panel->magnifierBox()->isChecked());
         QCOMPARE(w.findChild<QLabel*>("PanelOnTop")->palette().color(QPalette::Window),
@@ -276,7 +276,7 @@ private Q_SLOTS:
             QCOMPARE(other.palette().color(QPalette::Window), window);
             QCOMPARE(booking->palette().color(QPalette::Window), window);
             QCOMPARE(window.lightnessF() < 0.5, style.dark);
-            QCOMPARE(Settings::instance().fdefaultStyleName, QString(style.name));
+            QCOMPARE(Settings::instance().styleName, QString(style.name));
             QCOMPARE(w.statusText(StatusPanel::Design), QString(" Design: ") + style.name);
             // Text on the program's own light colours stays black under every style.
             QCOMPARE(w.findChild<QTableView*>("GridBuchungen")->palette().color(QPalette::Text),
@@ -375,8 +375,8 @@ private Q_SLOTS:
             before << state(widget, c.kind);
         }
         // A dark style with a dark background colour and other active display colours.
-        s.hintergrundfarbe = 0x403020;
-        s.aktivFarbe = 0x00a0ff;
+        s.backgroundColour = 0x403020;
+        s.highlightColour = 0x00a0ff;
         panel->chooseStyle("Auric");
         for (size_t i = 0; i < std::size(controls); ++i) {
             auto* widget = w.findChild<QWidget*>(controls[i].name);
@@ -522,17 +522,17 @@ private Q_SLOTS:
         auto* heading = w.findChild<QGroupBox*>("PanelDatenbank");
         QVERIFY(heading->styleSheet().contains(Appearance::highlight().name()));
         panel->headingsBox()->click();
-        QVERIFY(!s.einzelneFaerben);
+        QVERIFY(!s.colourHeadings);
         QVERIFY(heading->styleSheet().isEmpty()); // plain: the style's text colour
         panel->stripesBox()->click();
-        QVERIFY(!s.gitterlinien);
+        QVERIFY(!s.gridLines);
         QVERIFY(!w.findChild<QTableView*>("GridBuchungen")->alternatingRowColors());
         panel->weekendBox()->click();
-        QVERIFY(!s.wochentagfaerben);
+        QVERIFY(!s.colourWeekdays);
         panel->magnifierBox()->click();
-        QVERIFY(!s.lupe);
+        QVERIFY(!s.magnifier);
         panel->hoverBox()->click();
-        QVERIFY(!s.mausdunkel);
+        QVERIFY(!s.darkenOnHover);
         // The panels lie over the left part and go again with their close button.
         QVERIFY(panel->isOpen());
         panel->closeButton()->click();

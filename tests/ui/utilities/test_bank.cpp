@@ -10,7 +10,7 @@
 #include "ui/utilities/bankblock.h"
 #include "ui/utilities/bankdatadialog.h"
 #include "ui/utilities/mainpassworddialog.h"
-#include "ui/utilities/passwordcheckdelay.h"
+#include "ui/common/passwordcheckdelay.h"
 #include "uitestsupport.h"
 #include "utilities/bankdata.h"
 #include "utilities/mainpassword.h"
@@ -85,7 +85,7 @@ private Q_SLOTS:
     // answer, which is then known without checking again.
     void openingWarnsOfAHashedDefaultPasswordWhenChecked() {
         BankFixture f;
-        const QString standard = Settings::instance().standardAdminpw;
+        const QString standard = Settings::instance().defaultMainPassword;
         QVERIFY(f.session.mainPassword().change(standard));
         f.session.close();
         f.home.messages().shown.clear();
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QCOMPARE(block->indicator()->palette().color(QPalette::Window), red);
         f.unlockBlock("kulpo");
         QTRY_COMPARE(block->indicator()->palette().color(QPalette::Window),
-                     fromColourNumber(Settings::instance().tastenfarbe));
+                     fromColourNumber(Settings::instance().directionSwitchColour));
         block->showBox()->setChecked(true);
         QCOMPARE(block->passwordField()->echoMode(), QLineEdit::Normal);
 

@@ -3,7 +3,7 @@
 #include "partcontext.h"
 #include "testsupport.h"
 #include "ui/common/messages.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 
 #include <QDir>
 #include <QFile>

@@ -224,10 +224,10 @@ private Q_SLOTS:
     void settingsAndPlace() {
         TestHome home;
         Settings& s = Settings::instance();
-        s.rechnerleft = -4000;
-        s.rechnertop = 9000;
-        s.kommastellen = 3;
-        s.rechnererweitert = true;
+        s.calculatorLeft = -4000;
+        s.calculatorTop = 9000;
+        s.calculatorDecimals = 3;
+        s.calculatorExtended = true;
         CalculatorWindow w;
         w.toggle();
         QVERIFY(w.isVisible());
@@ -247,10 +247,10 @@ private Q_SLOTS:
     void besideTheBookingWindow() {
         Booking b;
         Settings& s = Settings::instance();
-        s.rechnerauto = true;
-        s.rechnerAnheften = true;
-        s.anheftenRechnerleft = 354;
-        s.anheftenRechnertop = 118;
+        s.calculatorAuto = true;
+        s.calculatorPinned = true;
+        s.calculatorPinnedLeft = 354;
+        s.calculatorPinnedTop = 118;
         b.dialog.prepareNew(QString(), QString());
         b.dialog.show();
         // Autostart: shown with the booking window, docked, and one of its windows.
@@ -297,16 +297,16 @@ private Q_SLOTS:
     void withoutAutostartOrDocking() {
         Booking b;
         Settings& s = Settings::instance();
-        s.rechnerauto = false;
-        s.rechnerAnheften = false;
-        s.rechnerleft = screenArea().left() + 10;
-        s.rechnertop = screenArea().top() + 20;
+        s.calculatorAuto = false;
+        s.calculatorPinned = false;
+        s.calculatorLeft = screenArea().left() + 10;
+        s.calculatorTop = screenArea().top() + 20;
         b.dialog.prepareNew(QString(), QString());
         b.dialog.show();
         QVERIFY(!b.calculator.isVisible());
         b.dialog.calculatorButton()->click();
         QVERIFY(b.calculator.isVisible());
-        QCOMPARE(b.calculator.pos(), QPoint(s.rechnerleft, s.rechnertop));
+        QCOMPARE(b.calculator.pos(), QPoint(s.calculatorLeft, s.calculatorTop));
         QCOMPARE(b.calculator.parentWidget(), &b.dialog);
         // Switching "Anheften" on tells how to keep the place and docks at once.
         QMenu* menu = nullptr;
@@ -318,12 +318,12 @@ private Q_SLOTS:
         QAction* dock = menu->actions().at(1);
         QCOMPARE(dock->text().remove(QLatin1Char('&')), QString("Anheften")); // with its menu letter
         dock->trigger();
-        QVERIFY(s.rechnerAnheften);
+        QVERIFY(s.calculatorPinned);
         QVERIFY(b.home.messages().texts().last().startsWith("Im Modus  \"Anheften = Ein\""));
         QCOMPARE(b.calculator.pos(), b.dialog.pos() - QPoint(354, 118));
         // Without docking, "Rechner" closes a shown calculator.
         dock->trigger();
-        QVERIFY(!s.rechnerAnheften);
+        QVERIFY(!s.calculatorPinned);
         b.dialog.calculatorButton()->click();
         QVERIFY(!b.calculator.isVisible());
     }
@@ -331,7 +331,7 @@ private Q_SLOTS:
     // The booking window is modal; the calculator beside it must still take input.
     void usableBesideTheModalBookingWindow() {
         Booking b;
-        Settings::instance().rechnerauto = true;
+        Settings::instance().calculatorAuto = true;
         b.dialog.setModal(true);
         b.dialog.prepareNew(QString(), QString());
         whenModal([&](QWidget* w) {

@@ -28,8 +28,8 @@ struct DriveFixture {
 
     explicit DriveFixture(bool one = true, bool two = false) {
         Settings& s = Settings::instance();
-        s.lwabschecken = one;
-        s.lw2Abschecken = two;
+        s.drive1Check = one;
+        s.drive2Check = two;
         watch = std::make_unique<DriveWatch>(context);
     }
     // One round of tests, waited for.
@@ -81,9 +81,9 @@ private Q_SLOTS:
         DriveFixture f;
         writeBytes(f.home.file("Einstellungen.ini"), "");
         Settings& s = Settings::instance();
-        s.lw1 = "NAS";
-        s.lw1Pfad = path.replace("<home>", f.home.path());
-        s.lw1Nachping = ping;
+        s.drive1Name = "NAS";
+        s.drive1Path = path.replace("<home>", f.home.path());
+        s.drive1PingAfter = ping;
         f.check();
         QCOMPARE(f.text(1), QString("1 / NAS"));
         QCOMPARE(f.context.statusPanel(StatusPanel::Place1)->minimumWidth(), 100);
@@ -107,8 +107,8 @@ private Q_SLOTS:
     void pingErrorToldOnce() {
         DriveFixture f;
         Settings& s = Settings::instance();
-        s.lw1Nachping = true;
-        s.lw1Pfad = "nas;reboot";
+        s.drive1PingAfter = true;
+        s.drive1Path = "nas;reboot";
         f.watch->startTimer(3);
         QSignalSpy spy(f.watch.get(), &DriveWatch::checked);
         QVERIFY(spy.wait(5000));
@@ -118,12 +118,12 @@ private Q_SLOTS:
         f.check();
         f.check();
         QCOMPARE(f.home.messages().shown.size(), 1);
-        s.lw1Nachping = false;
-        s.lw1Pfad = f.home.path();
+        s.drive1PingAfter = false;
+        s.drive1Path = f.home.path();
         f.check();
         QCOMPARE(f.shown(1), Shown::Green);
-        s.lw1Nachping = true;
-        s.lw1Pfad = "nas;reboot";
+        s.drive1PingAfter = true;
+        s.drive1Path = "nas;reboot";
         f.check();
         QCOMPARE(f.home.messages().shown.size(), 2);
     }
@@ -141,7 +141,7 @@ private Q_SLOTS:
         // Switching a check on tests at once but starts no timer.
         QSignalSpy spy(f.watch.get(), &DriveWatch::checked);
         f.context.menuAction("MenuLW2")->trigger();
-        QVERIFY(Settings::instance().lw2Abschecken);
+        QVERIFY(Settings::instance().drive2Check);
         QVERIFY(spy.wait(5000));
         QCOMPARE(f.text(2), QString("2 / USB-LW"));
         QCOMPARE(f.shown(2), Shown::Red);
@@ -150,7 +150,7 @@ private Q_SLOTS:
 
         // Choosing an interval stores its code and starts the timer.
         f.watch->startTimer(4);
-        QCOMPARE(Settings::instance().timerzeit, 4);
+        QCOMPARE(Settings::instance().driveCheckInterval, 4);
         QCOMPARE(f.watch->timer()->interval(), 600000);
         QVERIFY(f.watch->timer()->isActive());
 
@@ -161,7 +161,7 @@ private Q_SLOTS:
 
     void startsWithTheStoredInterval() {
         DriveFixture f(true, true);
-        Settings::instance().timerzeit = 2;
+        Settings::instance().driveCheckInterval = 2;
         QVERIFY(f.context.menuAction("MenuLW1")->isChecked());
         f.watch->windowShown();
         QVERIFY(f.watch->timer()->isActive());
@@ -172,7 +172,7 @@ private Q_SLOTS:
         DriveFixture f(true, true);
         writeBytes(Home::settingsFile(), "");
         DriveSettingsDialog& d = *f.watch->settingsDialog();
-        Settings::instance().lw1Pfad = "/alt";
+        Settings::instance().drive1Path = "/alt";
         d.load();
         QCOMPARE(d.nameEdit(1)->text(), QString("QNAP-LW"));
         QCOMPARE(d.pathEdit(1)->text(), QString("/alt"));
@@ -192,16 +192,16 @@ private Q_SLOTS:
         QCOMPARE(f.home.messages().texts().last(),
                  QString("LW 1: „192.168.1.5; reboot“ ist keine gültige IPv4-Adresse und kein gültiger "
                          "Rechnername."));
-        QCOMPARE(Settings::instance().lw1Pfad, QString("/alt"));
-        QVERIFY(!Settings::instance().lw1Nachping);
+        QCOMPARE(Settings::instance().drive1Path, QString("/alt"));
+        QVERIFY(!Settings::instance().drive1PingAfter);
 
         d.pathEdit(1)->setText(" 192.168.1.5 ");
         d.nameEdit(2)->setText("Stick");
         QVERIFY(d.save());
         const Settings& s = Settings::instance();
-        QCOMPARE(s.lw1Pfad, QString("192.168.1.5"));
-        QVERIFY(s.lw1Nachping);
-        QCOMPARE(s.lw2, QString("Stick"));
+        QCOMPARE(s.drive1Path, QString("192.168.1.5"));
+        QVERIFY(s.drive1PingAfter);
+        QCOMPARE(s.drive2Name, QString("Stick"));
         IniFile ini(Home::settingsFile());
         QCOMPARE(ini.value("Speicher", "LW1_pfad"), QString("192.168.1.5"));
         QCOMPARE(ini.value("Speicher", "LW2"), QString("Stick"));

@@ -4,7 +4,7 @@
 #include "store/query.h"
 #include "testsupport.h"
 #include "ui/common/messages.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "ui/utilities/quickstartorganizer.h"
 #include "ui/utilities/quickstartpanel.h"
 #include "uitestsupport.h"
@@ -117,7 +117,7 @@ private Q_SLOTS:
         // The second list entry is position 5; the choice is kept for the next start.
         f.panel->list()->setCurrentIndex(1);
         Q_EMIT f.panel->list()->activated(1);
-        QCOMPARE(Settings::instance().schnellposi, 1);
+        QCOMPARE(Settings::instance().quickStartIndex, 1);
         QTest::mouseClick(f.panel->listStartButton(), Qt::LeftButton);
         QCOMPARE(f.home.shell().commands, (QList<QStringList>{{f.program}}));
         f.panel->refill();

@@ -4,7 +4,7 @@
 #include "testsupport.h"
 #include "ui/common/messages.h"
 #include "ui/utilities/aboutbox.h"
-#include "ui/utilities/browserchoice.h"
+#include "ui/common/browserchoice.h"
 #include "ui/utilities/releasenoteswindow.h"
 #include "ui/utilities/updatecheck.h"
 #include "uitestsupport.h"
@@ -128,7 +128,7 @@ struct Fixture {
         writeBytes(program, "altes Programm");
         Settings& s = Settings::instance();
         s.updateServer = server.address() + "/";
-        s.updateSchluessel = keys.publicHex();
+        s.updateSigningKey = keys.publicHex();
         check = std::make_unique<UpdateCheck>(context);
         check->setProgramFile(program);
         check->setCurrentVersion(ProgramVersion{7, 8, 0});
@@ -243,7 +243,7 @@ private Q_SLOTS:
         if (package == "server error")
             f.server.set("/Talerwerk2.zip", 500, "kaputt");
         if (package == "no key")
-            Settings::instance().updateSchluessel.clear();
+            Settings::instance().updateSigningKey.clear();
 
         f.check->prepareAbout();
         QCOMPARE(f.box().localVersionLabel()->text(), QString("Version 7.8.0"));
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QFETCH(bool, stillOn);
         QFETCH(bool, aboutShown);
         Fixture f;
-        Settings::instance().automatischesUpdate = true;
+        Settings::instance().updateAutomatically = true;
         f.publish("781", goodPackage());
         QAction* menu = f.context.menuAction("MenuAutoUpdate");
         menu->setChecked(true);
@@ -341,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(choice.choices,
                  (QStringList{"  Zum Update  ", "  Ignorieren und Auto-Update-Check deaktivieren  ",
                               "  Keine Aktion!  "}));
-        QCOMPARE(Settings::instance().automatischesUpdate, stillOn);
+        QCOMPARE(Settings::instance().updateAutomatically, stillOn);
         QCOMPARE(menu->isChecked(), stillOn);
         QCOMPARE(shown, aboutShown);
         // With the automatic check on, the about box does not announce it again.
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QAction* menu = f.context.menuAction("MenuAutoUpdate");
         QVERIFY(menu->isEnabled());
         menu->trigger();
-        QVERIFY(Settings::instance().automatischesUpdate);
+        QVERIFY(Settings::instance().updateAutomatically);
         QVERIFY(f.check->timer()->isActive());
         QCOMPARE(f.check->timer()->interval(), 5000);
         QVERIFY(f.check->timer()->isSingleShot());
@@ -377,25 +377,25 @@ private Q_SLOTS:
                 "die Automatik deaktiviert werden) !"));
 
         menu->trigger();
-        QVERIFY(!Settings::instance().automatischesUpdate);
+        QVERIFY(!Settings::instance().updateAutomatically);
         QVERIFY(!f.check->timer()->isActive());
     }
 
     void aboutBoxTermsAndHelp() {
         Fixture f;
         Settings& s = Settings::instance();
-        s.ausan = false;
+        s.termsAccepted = false;
         s.homepage = "https://talerwerk.example/";
         s.updateServer.clear();
         f.check->prepareAbout();
         QVERIFY(f.box().termsShown());
         QCOMPARE(f.box().width(), AboutBox::kWideWidth);
         f.box().acceptTermsButton()->click();
-        QVERIFY(s.ausan);
+        QVERIFY(s.termsAccepted);
         QCOMPARE(f.box().width(), AboutBox::kNarrowWidth);
         QVERIFY(!f.box().termsButton()->isHidden());
         f.box().termsButton()->click();
-        QVERIFY(!s.ausan);
+        QVERIFY(!s.termsAccepted);
         QVERIFY(f.box().termsShown());
 
         f.context.menuAction("MenuHilfe")->trigger();

@@ -19,16 +19,16 @@ CalendarColours::CalendarColours(QWidget* parent) : QWidget(parent) {
 
     Settings& s = Settings::instance();
     m_entries = {
-        {QStringLiteral("aktuelle Kalenderwoche"), &s.kwfarbe, &s.kwschrift},
-        {QStringLiteral("Beschriftung Mo. - Fr."), &s.wochentagbeschriftungfarbe,
-         &s.wochentagbeschriftungschrift},
-        {QStringLiteral("Beschriftung Sa. - So."), &s.sabeschriftungfarbe, &s.sabeschriftungschrift},
-        {QStringLiteral("Wochentage Standard"), &s.wofarbe, &s.woschrift},
-        {QStringLiteral("Samstag"), &s.safarbe, &s.saschrift},
-        {QStringLiteral("Sonntag"), &s.sofarbe, &s.saschrift},
-        {QStringLiteral(" Feiertage"), &s.feierfarbe, &s.feierschrift},
-        {QStringLiteral("Heute"), &s.heutefarbe, &s.heuteschrift},
-        {QStringLiteral("Kalender Hintergrund"), &s.kalenderhintergrund, &s.kalenderhintergrundschrift},
+        {QStringLiteral("aktuelle Kalenderwoche"), &s.weekNumberColour, &s.weekNumberTextColour},
+        {QStringLiteral("Beschriftung Mo. - Fr."), &s.weekdayHeaderColour,
+         &s.weekdayHeaderTextColour},
+        {QStringLiteral("Beschriftung Sa. - So."), &s.weekendHeaderColour, &s.weekendHeaderTextColour},
+        {QStringLiteral("Wochentage Standard"), &s.weekdayColour, &s.weekdayTextColour},
+        {QStringLiteral("Samstag"), &s.saturdayColour, &s.weekendTextColour},
+        {QStringLiteral("Sonntag"), &s.sundayColour, &s.weekendTextColour},
+        {QStringLiteral(" Feiertage"), &s.holidayColour, &s.holidayTextColour},
+        {QStringLiteral("Heute"), &s.todayColour, &s.todayTextColour},
+        {QStringLiteral("Kalender Hintergrund"), &s.calendarBackgroundColour, &s.calendarBackgroundTextColour},
     };
 
     auto* grid = new QGridLayout(this);
@@ -95,45 +95,45 @@ void CalendarColours::choose(Entry& e, bool forText) {
 void CalendarColours::resetToDefaults() {
     const Settings d;
     Settings& s = Settings::instance();
-    s.kwfarbe = d.kwfarbe;
-    s.kwschrift = d.kwschrift;
-    s.wochentagbeschriftungfarbe = d.wochentagbeschriftungfarbe;
-    s.wochentagbeschriftungschrift = d.wochentagbeschriftungschrift;
-    s.sabeschriftungfarbe = d.sabeschriftungfarbe;
-    s.sabeschriftungschrift = d.sabeschriftungschrift;
-    s.wofarbe = d.wofarbe;
-    s.woschrift = d.woschrift;
-    s.safarbe = d.safarbe;
-    s.sofarbe = d.sofarbe;
-    s.saschrift = d.saschrift;
-    s.feierfarbe = d.feierfarbe;
-    s.feierschrift = d.feierschrift;
-    s.heutefarbe = d.heutefarbe;
-    s.heuteschrift = d.heuteschrift;
-    s.kalenderhintergrund = d.kalenderhintergrund;
-    s.kalenderhintergrundschrift = d.kalenderhintergrundschrift;
-    s.aktiverdsschrift = 0xFFFFFF; // the active background stays as it is
+    s.weekNumberColour = d.weekNumberColour;
+    s.weekNumberTextColour = d.weekNumberTextColour;
+    s.weekdayHeaderColour = d.weekdayHeaderColour;
+    s.weekdayHeaderTextColour = d.weekdayHeaderTextColour;
+    s.weekendHeaderColour = d.weekendHeaderColour;
+    s.weekendHeaderTextColour = d.weekendHeaderTextColour;
+    s.weekdayColour = d.weekdayColour;
+    s.weekdayTextColour = d.weekdayTextColour;
+    s.saturdayColour = d.saturdayColour;
+    s.sundayColour = d.sundayColour;
+    s.weekendTextColour = d.weekendTextColour;
+    s.holidayColour = d.holidayColour;
+    s.holidayTextColour = d.holidayTextColour;
+    s.todayColour = d.todayColour;
+    s.todayTextColour = d.todayTextColour;
+    s.calendarBackgroundColour = d.calendarBackgroundColour;
+    s.calendarBackgroundTextColour = d.calendarBackgroundTextColour;
+    s.activeTextColour = 0xFFFFFF; // the active background stays as it is
     paintFields();
     Q_EMIT coloursChanged();
 }
 
 bool CalendarColours::save() {
     static const QList<Settings::Key> keys = {
-        Settings::Key::wochentagbeschriftungfarbe,
-        Settings::Key::wochentagbeschriftungschrift,
-        Settings::Key::sabeschriftungfarbe,
-        Settings::Key::sabeschriftungschrift,
-        Settings::Key::wofarbe,
-        Settings::Key::woschrift,
-        Settings::Key::safarbe,
-        Settings::Key::sofarbe,
-        Settings::Key::saschrift,
-        Settings::Key::feierfarbe,
-        Settings::Key::feierschrift,
-        Settings::Key::heutefarbe,
-        Settings::Key::heuteschrift,
-        Settings::Key::kalenderhintergrund,
-        Settings::Key::kalenderhintergrundschrift,
+        Settings::Key::weekdayHeaderColour,
+        Settings::Key::weekdayHeaderTextColour,
+        Settings::Key::weekendHeaderColour,
+        Settings::Key::weekendHeaderTextColour,
+        Settings::Key::weekdayColour,
+        Settings::Key::weekdayTextColour,
+        Settings::Key::saturdayColour,
+        Settings::Key::sundayColour,
+        Settings::Key::weekendTextColour,
+        Settings::Key::holidayColour,
+        Settings::Key::holidayTextColour,
+        Settings::Key::todayColour,
+        Settings::Key::todayTextColour,
+        Settings::Key::calendarBackgroundColour,
+        Settings::Key::calendarBackgroundTextColour,
     };
     QString error;
     if (Settings::instance().writeNow(Home::settingsFile(), keys, &error))
