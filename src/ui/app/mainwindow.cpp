@@ -3,23 +3,21 @@
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/settings.h"
-#include "app/shell.h"
-#include "bookings/bookinglist.h"
 #include "booklistcontroller.h"
+#include "booksequence.h"
 #include "infoheaderdialog.h"
 #include "layoutsettler.h"
-#include "store/backup.h"
-#include "store/booklist.h"
+#include "maincentre.h"
+#include "mainmenus.h"
+#include "mainstatusbar.h"
+#include "windowplacement.h"
 #include "ui/analysis/annualbookingspanels.h"
 #include "ui/analysis/annualoverviewtab.h"
 #include "ui/analysis/budgettab.h"
 #include "ui/analysis/chartstab.h"
 #include "ui/analysis/savingspanel.h"
-#include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/common/periodbar.h"
-#include "ui/bookings/reconciledialog.h"
-#include "ui/common/calendargrid.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/calendar/eventslist.h"
 #include "ui/calendar/remindercheck.h"
@@ -50,34 +48,17 @@
 #include "ui/utilities/quickstartpanel.h"
 #include "ui/utilities/updatecheck.h"
 #include "utilities/appearanceoptions.h"
-#include "utilities/bankdata.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QScreen>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QVBoxLayout>
-#include <QWindow>
-#include <algorithm>
+#include <QLayout>
 
 namespace {
-
-QString shortDate(const QDate& d) {
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
 
 QString withoutMdb(const QString& name) {
     return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
@@ -98,7 +79,7 @@ public:
     }
     QMenu* menu(const QString& objectName) override { return m_w->menuBar()->findChild<QMenu*>(objectName); }
     void placeMenuEntry(const QString& objectName, QAction* action) override {
-        m_w->placeMenuEntry(objectName, action);
+        m_w->m_menus->placeEntry(objectName, action);
     }
     QList<MainPart*> parts() const override {
         return QList<MainPart*>(m_w->m_parts.begin(), m_w->m_parts.end());
@@ -122,7 +103,7 @@ public:
     void showProgress(int value, int maximum) override { m_w->showProgress(value, maximum); }
     void openAddress(const QString& address) override { BrowserChoice::instance().open(address); }
     void addExitStep(int order, std::function<void()> step) override {
-        m_w->m_exitSteps.emplace_back(order, std::move(step));
+        m_w->m_sequence->addExitStep(order, std::move(step));
     }
 
 private:
@@ -204,15 +185,26 @@ MainWindow::MainWindow(const std::vector<PartFactory>& parts, QWidget* parent) :
     m_session.setConflictQuestion(
         [](const Question& question) { return Messages::current().choose(question); });
     m_bookList = new BookListController(m_session, this);
-    buildCentre();
-    buildMenus();
-    buildStatusBar();
+    m_sequence = new BookSequence(m_session, this);
+    m_centre = new MainCentre(m_session, m_bookList, this);
+    setCentralWidget(m_centre);
+    m_periodBar = m_centre->periodBar();
+    m_categoryPanel = m_centre->categoryPanel();
+    m_tabs = m_centre->tabs();
+    connect(m_centre, &MainCentre::onTopClicked, this, [this] { setOnTop(!Settings::instance().alwaysOnTop); });
+    m_menus = new MainMenus(this, m_session, m_bookList, m_categoryPanel, m_tabs);
+    connect(m_menus, &MainMenus::infoHeaderRequested, this, &MainWindow::editInfoHeader);
+    connect(m_menus, &MainMenus::printPreviewSwitched, this, &MainWindow::updatePrintPreviewIndicator);
+    connect(m_menus, &MainMenus::oneOffLabelChosen, this, &MainWindow::setOneOffLabel);
+    connect(m_menus, &MainMenus::backupRequested, this, &MainWindow::openBackupDialog);
+    m_statusBar = new MainStatusBar(statusBar());
     composeParts(parts);
     Keyboard::keepAcceleratorsUniqueIn(this);
     // Tab goes from the tree through the tab shown to the panels on the right.
-    Keyboard::moveToEndOfTabOrder(m_rightColumn);
+    Keyboard::moveToEndOfTabOrder(m_centre->rightColumn());
 
-    m_progressPanel->hide();
+    m_centre->showProgress(0, 0);
+    m_placement = new WindowPlacement(this, QSize(kOwnWidth, kOwnHeight));
     fitToScreen();
 
     // The title text from the program version.
@@ -222,13 +214,7 @@ MainWindow::MainWindow(const std::vector<PartFactory>& parts, QWidget* parent) :
                       .arg(TW_VERSION_PATCH);
     setWindowTitle(m_titleText);
 
-    BookList list;
-    list.load();
-    if (!list.problems().isEmpty())
-        Messages::warning(QStringLiteral("Die Liste der Datenbanken \"DB.txt\" ist fehlerhaft:\r\n") +
-                          list.problems().join(QStringLiteral("\r\n")) +
-                          QStringLiteral("\r\nDie Datei selbst bleibt unverändert."));
-    Q_EMIT m_context->bookCountChanged(list.bookCount());
+    Q_EMIT m_context->bookCountChanged(BookSequence::checkBookList());
 
     statusPanel(StatusPanel::View)->setText(QStringLiteral("Einzelübersicht"));
 
@@ -294,7 +280,7 @@ void MainWindow::composeParts(const std::vector<PartFactory>& parts) {
     });
     connect(&m_session, &BookSession::changed, this, [this](BookChanges what) {
         if (what.testFlag(BookChange::Companies))
-            m_autoBookingMenu->setEnabled(m_session.hasCompanies());
+            m_menus->setAutoBookingsEnabled(m_session.hasCompanies());
     });
     connect(m_tabs, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
 }
@@ -306,16 +292,12 @@ void MainWindow::place(MainPart* part) {
         m_tabs->addTab(part, part->caption());
         break;
     case PartPlace::Calendar:
-        m_calendarHost->layout()->addWidget(part);
-        break;
     case PartPlace::Bank:
-        m_bankHost->layout()->addWidget(part);
+    case PartPlace::QuickStart:
+        m_centre->host(part->place())->layout()->addWidget(part);
         break;
     case PartPlace::BookPanel:
         m_bookList->savingsPlace()->layout()->addWidget(part);
-        break;
-    case PartPlace::QuickStart:
-        m_quickStartHost->layout()->addWidget(part);
         break;
     case PartPlace::Own:
         // Until it places itself, it belongs to the window, hidden; a window of its own stays one.
@@ -328,25 +310,18 @@ void MainWindow::place(MainPart* part) {
 }
 
 void MainWindow::addOpenAndCloseSteps() {
-    // The window's steps of the open-book sequence; the parts follow at their places.
-    m_session.addOpenStep(BookSession::StepStatus, [this] {
+    BookSequence::WindowSteps steps;
+    steps.status = [this] {
         showBookStatus();
-        m_autoBookingMenu->setEnabled(m_session.hasCompanies());
-        // The date of the last automatic booking from the book replaces the settings' one.
-        if (!m_session.settingsRow().lastAutoBooking.isEmpty())
-            Settings::instance().lastAutoBookingCheck = m_session.settingsRow().lastAutoBooking;
-    });
-    m_session.addOpenStep(BookSession::StepTitle, [this] { updateTitle(); });
-    m_session.addOpenStep(BookSession::StepTree, [this] { m_categoryPanel->showTreeFor(currentPart()); });
-    for (MainPart* p : m_parts) {
-        m_session.addOpenStep(p->openOrder(), [p] { p->bookOpened(); });
-        m_session.addCloseStep(BookSession::CloseViews, [p] { p->bookClosing(); });
-    }
-    // After the parts' own last steps: the sequence ends with the tree's focus.
-    m_session.addOpenStep(BookSession::StepLast, [this] {
+        m_menus->setAutoBookingsEnabled(m_session.hasCompanies());
+    };
+    steps.title = [this] { updateTitle(); };
+    steps.tree = [this] { m_categoryPanel->showTreeFor(currentPart()); };
+    steps.last = [this] {
         showTabStatusTitle();
         m_categoryPanel->tree()->setFocus();
-    });
+    };
+    m_sequence->addSteps(steps, m_parts);
 }
 
 void MainWindow::connectBookList() {
@@ -392,15 +367,21 @@ QString MainWindow::currentBookName() const {
 }
 
 QString MainWindow::statusText(StatusPanel panel) const {
-    const QLabel* label = statusPanel(panel);
-    return label ? label->text() : QString();
+    return m_statusBar->text(panel);
+}
+
+QLabel* MainWindow::statusPanel(StatusPanel panel) const {
+    return m_statusBar->panel(panel);
+}
+
+QSplitter* MainWindow::columns() const {
+    return m_centre->columns();
 }
 
 void MainWindow::applySettings() {
     const Settings& s = Settings::instance();
     setOnTop(s.alwaysOnTop);
     updatePrintPreviewIndicator();
-    m_summaryAction->setChecked(s.showSummary);
     // The stored style (a name not offered leaves the plain style and says so), then the
     // own colours on top.
     Appearance::instance().applyStyle(AppearanceOptions::styleAtStart(s.styleName));
@@ -418,18 +399,19 @@ void MainWindow::showRestoredPresets() {
 }
 
 void MainWindow::updatePrintPreviewIndicator() {
-    QPalette p = m_printIndicator->palette();
+    QLabel* indicator = m_centre->printIndicator();
+    QPalette p = indicator->palette();
     p.setColor(QPalette::Window, fromColourNumber(Settings::instance().printPreview ? 8453888 : 5855743));
     p.setColor(QPalette::WindowText, Qt::black);
-    m_printIndicator->setPalette(p);
-    m_printPreviewAction->setChecked(Settings::instance().printPreview);
+    indicator->setPalette(p);
+    m_menus->showSettings();
 }
 
 void MainWindow::setOnTop(bool on) {
     Settings::instance().alwaysOnTop = on;
     OnTopSuspend::setStayOnTop(on);
-    Appearance::instance().refreshActiveButton(m_onTopButton);
-    Appearance::paintIndicator(m_onTopIndicator, on);
+    Appearance::instance().refreshActiveButton(m_centre->onTopButton());
+    Appearance::paintIndicator(m_centre->onTopIndicator(), on);
     m_categoryPanel->tree()->setFocus();
 }
 
@@ -437,13 +419,7 @@ void MainWindow::setOnTop(bool on) {
 
 void MainWindow::showEvent(QShowEvent* e) {
     QMainWindow::showEvent(e);
-    if (QWindow* w = windowHandle(); w && m_firstShow)
-        connect(w, &QWindow::screenChanged, this, [this](QScreen* s) {
-            followScreen(s);
-            fitToScreen();
-        });
-    followScreen(screen());
-    fitToScreen();
+    m_placement->shown(m_firstShow);
     if (!m_firstShow)
         return;
     m_firstShow = false;
@@ -452,7 +428,7 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 void MainWindow::chooseStartBook() {
     m_bookList->chooseStartBook();
-    restorePosition();
+    m_placement->restore();
     m_categoryPanel->tree()->setFocus();
 }
 
@@ -460,77 +436,12 @@ bool MainWindow::openBookFile(const QString& path) {
     return m_bookList->openBookFile(path);
 }
 
-void MainWindow::restorePosition() {
-    // Stored and restored as the position of the window's inside (without the frame the
-    // desktop adds): mixing the two moved the window up by a title bar at every start.
-    const Settings& s = Settings::instance();
-    QPoint p(s.mainWindowLeft, s.mainWindowTop);
-    // A position from a screen that is gone (or a value edited by hand) is brought back
-    // onto a visible screen, with the title bar reachable.
-    QScreen* screen = QGuiApplication::screenAt(p + QPoint(40, 10));
-    if (!screen)
-        screen = QGuiApplication::screenAt(p + QPoint(width() / 2, 10));
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        const QMargins frame = frameMargins();
-        p.setX(std::clamp(p.x(), area.left() - width() + 200, std::max(area.left(), area.right() - 200)));
-        p.setY(std::clamp(p.y(), area.top() + frame.top(), std::max(area.top(), area.bottom() - 80)));
-        // Where the whole window fits on the screen, it is shown whole, frame included.
-        if (width() + frame.left() + frame.right() <= area.width())
-            p.setX(std::clamp(p.x(), area.left() + frame.left(), area.right() + 1 - width() - frame.right()));
-        if (height() + frame.top() + frame.bottom() <= area.height())
-            p.setY(std::min(p.y(), area.bottom() + 1 - height() - frame.bottom()));
-    }
-    setGeometry(QRect(p, size()));
-}
-
-QMargins MainWindow::frameMargins() const {
-    const QRect f = frameGeometry();
-    const QRect g = geometry();
-    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
-}
-
 void MainWindow::fitInto(const QRect& area) {
-    const QMargins frame = frameMargins();
-    m_fittedFrame = frame;
-    const QSize wanted(std::min(kOwnWidth, area.width() - frame.left() - frame.right()),
-                       std::min(kOwnHeight, area.height() - frame.top() - frame.bottom()));
-    if (wanted.isEmpty() || (minimumSize() == wanted && maximumSize() == wanted))
-        return;
-    setFixedSize(wanted);
-    if (!isVisible())
-        return;
-    // A window that now fits is moved onto the area as a whole.
-    QPoint p = geometry().topLeft();
-    p.setX(std::clamp(p.x(), area.left() + frame.left(),
-                      std::max(area.left() + frame.left(), area.right() + 1 - wanted.width() - frame.right())));
-    p.setY(std::clamp(p.y(), area.top() + frame.top(),
-                      std::max(area.top() + frame.top(), area.bottom() + 1 - wanted.height() - frame.bottom())));
-    if (p != geometry().topLeft())
-        setGeometry(QRect(p, wanted));
+    m_placement->fitInto(area);
 }
 
 void MainWindow::fitToScreen() {
-    if (QScreen* s = screen())
-        fitInto(s->availableGeometry());
-}
-
-void MainWindow::followScreen(QScreen* s) {
-    if (s == m_screen)
-        return;
-    if (m_screen)
-        disconnect(m_screen, nullptr, this, nullptr);
-    m_screen = s;
-    // A panel added or removed changes the room the desktop leaves.
-    if (s)
-        connect(s, &QScreen::availableGeometryChanged, this, [this] { fitToScreen(); });
-}
-
-void MainWindow::rememberPosition() {
-    Settings::instance().mainWindowLeft = geometry().x();
-    Settings::instance().mainWindowTop = geometry().y();
+    m_placement->fitToScreen();
 }
 
 void MainWindow::setOneOffLabel(const QString& label) {
@@ -558,7 +469,7 @@ void MainWindow::editInfoHeader() {
 
 void MainWindow::updateTitle() {
     QString t = m_titleText + QStringLiteral("  -     ***   ") + withoutMdb(currentBookName()) +
-                QStringLiteral("   ***     Heute: ") + shortDate(Clock::today());
+                QStringLiteral("   ***     Heute: ") + Clock::today().toString(QStringLiteral("dd.MM.yyyy"));
     const QString header = m_session.settingsRow().infoHeader;
     if (m_session.isOpen() && !header.isEmpty())
         t += QStringLiteral("   /   ") + header;
@@ -566,13 +477,7 @@ void MainWindow::updateTitle() {
 }
 
 void MainWindow::showBookStatus() {
-    const Settings& s = Settings::instance();
-    QLabel* panel = statusPanel(StatusPanel::Book);
-    panel->setText(QStringLiteral(" DB-Pfad = ") + m_session.path() + QStringLiteral(" / V") +
-                   m_session.versionText() + QStringLiteral(" (letzte Sicherung: ") + s.lastBackup +
-                   QStringLiteral(" / ") + Settings::cycleName(s.backupCycle) + QStringLiteral(" / ") +
-                   (s.backupAutomatic ? QStringLiteral("autom.") : QStringLiteral("manuell")) + QLatin1Char(')'));
-    panel->setToolTip(panel->text().trimmed());
+    m_statusBar->showBook(m_session.path(), m_session.versionText());
 }
 
 void MainWindow::showTabStatusTitle() {
@@ -612,15 +517,7 @@ void MainWindow::tabChanged(int index) {
 // ---- work of the window -----------------------------------------------------------------
 
 void MainWindow::showProgress(int value, int maximum) {
-    if (maximum <= 0) {
-        m_progressBar->reset();
-        m_progressPanel->hide();
-    } else {
-        m_progressBar->setRange(0, maximum);
-        m_progressBar->setValue(value);
-        m_progressPanel->show();
-        m_progressPanel->raise();
-    }
+    m_centre->showProgress(value, maximum);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -633,12 +530,8 @@ void MainWindow::openBackupDialog() {
 
 void MainWindow::moveEvent(QMoveEvent* e) {
     QMainWindow::moveEvent(e);
-    if (isVisible() && !m_ending) {
-        // The desktop's frame is known once the window is on screen.
-        if (frameMargins() != m_fittedFrame)
-            fitToScreen();
-        rememberPosition();
-    }
+    if (isVisible() && !m_ending)
+        m_placement->moved();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
@@ -649,26 +542,13 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::endProgram() {
     m_ending = true;
-    Settings& s = Settings::instance();
-    OnTopSuspend::setStayOnTop(false);
-    // Automatic booking: with no date known, today becomes the date.
-    if (s.lastAutoBookingCheck.isEmpty() && m_session.settingsRow().lastAutoBooking.isEmpty())
-        s.lastAutoBookingCheck = shortDate(Clock::today());
-    // The parts' end-of-run work, in order.
-    std::stable_sort(m_exitSteps.begin(), m_exitSteps.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& step : m_exitSteps)
-        step.second();
-    // The end-of-run backup check; the book stays open.
-    BackupDialog::checkAtExit(
-        m_session.isOpen() ? &m_session.book() : nullptr, [this](int v, int m) { showProgress(v, m); },
-        [this] { openBackupDialog(); });
-    // The settings; then the book closes (its cash fields are written on the way).
-    s.lastBook = currentBookName();
-    if (isVisible())
-        rememberPosition();
-    QString error;
-    if (!s.writeAtExit(Home::settingsFile(), &error))
-        Messages::error(error);
-    m_session.close();
+    BookSequence::EndSteps steps;
+    steps.bookName = currentBookName();
+    steps.progress = [this](int v, int m) { showProgress(v, m); };
+    steps.openBackupDialog = [this] { openBackupDialog(); };
+    steps.rememberPosition = [this] {
+        if (isVisible())
+            m_placement->remember();
+    };
+    m_sequence->endProgram(steps);
 }

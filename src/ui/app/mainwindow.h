@@ -13,18 +13,18 @@
 class BackupDialog;
 class BankAccess;
 class BookListController;
+class BookSequence;
 class BookingsTab;
 class CalculatorWindow;
 class CalendarPanel;
 class CategoryPanel;
 class InfoHeaderDialog;
+class MainCentre;
+class MainMenus;
+class MainStatusBar;
+class WindowPlacement;
 class PeriodBar;
 class QAction;
-class QActionGroup;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QScrollArea;
 class QSplitter;
 class QTabWidget;
 class QTreeWidget;
@@ -34,9 +34,9 @@ class QTreeWidget;
 // panel is a part of its subsystem registered in one line (standardParts); the parts say
 // where they stand and how the period bar and the tree act on them, and wire themselves
 // through the window's context. The book lives in the session, whose open-book and
-// close-book sequences the parts add their steps to. The window's own features are the
-// title, the info header line, stay-on-top, the book list, the status bar and the program
-// end.
+// close-book sequences the parts add their steps to (BookSequence). The window's own
+// features are the title, the info header line, stay-on-top and the tabs' changes; its
+// centre, menus, status bar and placement are MainCentre, MainMenus, MainStatusBar, WindowPlacement.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -96,13 +96,12 @@ public:
     static constexpr int kOwnHeight = 960;
     void fitInto(const QRect& area);
     void fitToScreen();
-    QSplitter* columns() const { return m_columns; }
+    QSplitter* columns() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     class Context;
@@ -112,21 +111,9 @@ private:
     void place(MainPart* part);
     void addOpenAndCloseSteps();
     void connectBookList();
-    void buildMenus();
-    void buildProgramMenu();
-    void buildDatabaseMenu();
-    void buildCentre();
-    QWidget* buildRightColumn(QWidget* parent);
-    void fitRightColumn();
-    QMargins frameMargins() const;
-    void followScreen(QScreen* screen);
-    void buildStatusBar();
     QLabel* statusPanel(StatusPanel panel) const;
-    void placeMenuEntry(const QString& objectName, QAction* action);
     void applySettings();
     void showRestoredPresets();
-    void restorePosition();
-    void rememberPosition();
     void tabChanged(int index);
     MainPart* currentPart() const;
     void setOnTop(bool on);
@@ -138,7 +125,7 @@ private:
     BookSession m_session;
     MainWindowContext* m_context = nullptr;
     std::vector<MainPart*> m_parts;
-    std::vector<std::pair<int, std::function<void()>>> m_exitSteps;
+    BookSequence* m_sequence = nullptr;
     QString m_titleText;
     bool m_firstShow = true;
     bool m_ending = false;
@@ -151,25 +138,8 @@ private:
     BackupDialog* m_backupDialog = nullptr;
     InfoHeaderDialog* m_infoHeaderDialog = nullptr;
 
-    QSplitter* m_columns = nullptr;
-    QScrollArea* m_rightScroll = nullptr;
-    QWidget* m_rightColumn = nullptr;
-    QPointer<QScreen> m_screen;
-    QMargins m_fittedFrame; // the frame the size was fitted with
-    QWidget* m_calendarHost = nullptr;
-    QWidget* m_bankHost = nullptr;
-    QWidget* m_quickStartHost = nullptr;
-    QWidget* m_progressPanel = nullptr;
-    QProgressBar* m_progressBar = nullptr;
-    static constexpr int kStatusPanels = int(StatusPanel::Browser) + 1;
-    QPointer<QLabel> m_status[kStatusPanels];
-    QLabel* m_printIndicator = nullptr;
-    QLabel* m_onTopIndicator = nullptr;
-    QPushButton* m_onTopButton = nullptr;
-    QPushButton* m_calculatorButton = nullptr;
-    QAction* m_printPreviewAction = nullptr;
-    QAction* m_summaryAction = nullptr;
-    QMenu* m_autoBookingMenu = nullptr;
-    QMenu* m_dbMenu = nullptr;
-    QActionGroup* m_oneOffGroup = nullptr;
+    WindowPlacement* m_placement = nullptr;
+    MainCentre* m_centre = nullptr;
+    MainMenus* m_menus = nullptr;
+    MainStatusBar* m_statusBar = nullptr;
 };

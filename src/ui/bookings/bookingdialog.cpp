@@ -9,14 +9,14 @@
 #include "paymentswitches.h"
 #include "shopfavourites.h"
 #include "shoppanel.h"
+#include "singlebookingoptions.h"
 
 #include "app/clock.h"
 #include "app/home.h"
 #include "app/settings.h"
 #include "bookings/bookingentry.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingform.h"
 #include "categories/categories.h"
-#include "store/periodclosing.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/datefield.h"
@@ -95,18 +95,13 @@ void BookingDialog::buildCategoryLists(QVBoxLayout* outer) {
         else
             prepareNew(QString(), QString());
     });
-    connect(m_lists, &CategoryLists::mainChosen, this, &BookingDialog::selectMainByClick);
-    connect(m_lists, &CategoryLists::subChosen, this, &BookingDialog::selectSubByClick);
-    connect(m_lists, &CategoryLists::returnPressed, this, &BookingDialog::leaveListForAmount);
+    connect(m_lists, &CategoryLists::chosen, this, &BookingDialog::categoryChosen);
+    connect(m_lists, &CategoryLists::leftForAmount, this, [this] { amountField()->setFocus(Qt::TabFocusReason); });
     // The shop buttons beside the lists.
     m_shops = new ShopFavourites(this);
     m_lists->layout()->addWidget(m_shops->panel(), 0, 2, 2, 1);
     outer->addLayout(m_lists->layout());
-    m_categoryEdit = new QLineEdit(this);
-    m_categoryEdit->setObjectName(QStringLiteral("EditKategorie"));
-    m_categoryEdit->setReadOnly(true);
-    m_categoryEdit->setAlignment(Qt::AlignCenter);
-    m_categoryEdit->setFocusPolicy(Qt::NoFocus);
+    m_categoryEdit = m_lists->shownCategory();
     outer->addWidget(m_categoryEdit);
 }
 
@@ -179,25 +174,11 @@ void BookingDialog::buildAmountAndOptions(QVBoxLayout* outer) {
     });
     outer->addWidget(m_amountBox);
 
-    auto addCheck = [this](const QString& text, QCheckBox*& box, QLabel*& label) {
-        auto* row = new QHBoxLayout;
-        box = new QCheckBox(this);
-        label = new QLabel(text, this);
-        label->setBuddy(box);
-        label->setWordWrap(true);
-        label->installEventFilter(this);
-        row->addWidget(box);
-        row->addWidget(label, 1);
-        connect(box, &QCheckBox::toggled, this, [this] { paintCheckLabels(); });
-        return row;
-    };
-    outer->addLayout(addCheck(QStringLiteral("&Kassenbon archiviert (nur für eimmalige Buchungen)"),
-                              m_receiptBox, m_receiptLabel));
-    outer->addLayout(
-        addCheck(QStringLiteral("&Ohne Wertung (Buchungen sind nicht in der Auswertung einbezogen)"),
-                 m_noEvaluationBox, m_noEvaluationLabel));
-    m_receiptBox->setObjectName(QStringLiteral("CheckKassenbon"));
-    m_noEvaluationBox->setObjectName(QStringLiteral("CheckOhneWertung"));
+    m_singleOptions = new SingleBookingOptions(this);
+    outer->addLayout(m_singleOptions->receiptRow());
+    outer->addLayout(m_singleOptions->noEvaluationRow());
+    m_receiptBox = m_singleOptions->receiptBox();
+    m_noEvaluationBox = m_singleOptions->noEvaluationBox();
 
     m_fixedCost = new FixedCostEntry(this);
     connect(m_fixedCost, &FixedCostEntry::opened, this, [this](bool on) {
@@ -240,6 +221,7 @@ void BookingDialog::buildStatusLine(QVBoxLayout* outer) {
 
 void BookingDialog::setBook(Book* book) {
     m_book = book;
+    m_lists->setBook(book);
     m_fixedCost->setBook(book);
 }
 
@@ -303,20 +285,6 @@ void BookingDialog::setCard(bool on) {
     paymentChanged();
 }
 
-void BookingDialog::paintCheckLabels() {
-    // The label of a checked option is drawn in the highlight colour.
-    const QColor highlight = Appearance::captionColour(Appearance::highlight());
-    for (auto [box, label] :
-         {std::pair{m_receiptBox, m_receiptLabel}, std::pair{m_noEvaluationBox, m_noEvaluationLabel}})
-        label->setStyleSheet(box->isChecked()
-                                 ? QStringLiteral("color: %1; font-weight: bold;").arg(highlight.name())
-                                 : QString());
-}
-
-qint64 BookingDialog::mainCategoryNumber(const QString& name) {
-    return BookingEntry::mainNumber(*m_book, name);
-}
-
 void BookingDialog::commonPrepare() {
     const Settings& s = Settings::instance();
     m_payment->ecAutoBox()->setChecked(s.cardAutoReconcile);
@@ -343,41 +311,13 @@ void BookingDialog::prepareNew(const QString& treeMain, const QString& treeSub) 
     setWindowTitle(QStringLiteral("Ausgabe/Einnahme buchen"));
     m_remarkEdit->clear();
     m_dateEdit->setDate(Clock::today());
-    m_categoryEdit->clear();
     amountField()->clear();
     m_amountBox->resetIncome(false);
-    for (QCheckBox* c : {m_receiptBox, m_noEvaluationBox}) {
-        c->setEnabled(true);
-        c->setChecked(false);
-    }
-    m_receiptLabel->setEnabled(true);
-    m_noEvaluationLabel->setEnabled(true);
+    m_singleOptions->reset(false, false, true);
     m_fixedCost->setUsable(true);
-    presetCategory(treeMain, treeSub);
+    m_lists->preset(treeMain, treeSub);
     refreshButtons();
     amountField()->setFocus();
-}
-
-void BookingDialog::presetCategory(const QString& treeMain, const QString& treeSub) {
-    if (treeMain.isEmpty()) {
-        if (m_mainCategoryList->count() > 0)
-            m_lists->fillSubs(m_book, mainCategoryNumber(m_mainCategoryList->item(0)->text()));
-        return;
-    }
-    const auto found = m_mainCategoryList->findItems(treeMain, Qt::MatchExactly);
-    if (found.isEmpty())
-        return;
-    m_mainCategoryList->setCurrentItem(found.first());
-    const bool hasSubs = m_lists->fillSubs(m_book, mainCategoryNumber(treeMain));
-    QString sub;
-    if (hasSubs) {
-        const auto subs = m_subCategoryList->findItems(treeSub, Qt::MatchExactly);
-        QListWidgetItem* pick =
-            !treeSub.isEmpty() && !subs.isEmpty() ? subs.first() : m_subCategoryList->item(0);
-        m_subCategoryList->setCurrentItem(pick);
-        sub = pick->text();
-    }
-    m_categoryEdit->setText(hasSubs ? treeMain + QStringLiteral(" / ") + sub : treeMain);
 }
 
 bool BookingDialog::prepareEdit(qint64 nr) {
@@ -391,33 +331,15 @@ bool BookingDialog::prepareEdit(qint64 nr) {
     commonPrepare();
     m_fixedCost->setUsable(false);
     setWindowTitle(QStringLiteral("Buchung Ändern"));
-    m_remarkEdit->setText(q.info);
-    m_dateEdit->setDate(q.date);
-    amountField()->setText(BookingEntry::plainText(q.amount));
-    m_receiptBox->setChecked(q.receipt);
-    m_noEvaluationBox->setChecked(q.excludedFromEvaluation);
-    m_payment->cardToggle()->setChecked(q.card);
-    m_payment->setReconcile(q.reconciled);
-    const bool fixed = !q.single;
-    for (QCheckBox* c : {m_receiptBox, m_noEvaluationBox}) {
-        c->setEnabled(!fixed);
-        if (fixed)
-            c->setChecked(false);
-    }
-    m_receiptLabel->setEnabled(!fixed);
-    m_noEvaluationLabel->setEnabled(!fixed);
-    const QString main = q.main;
-    const QString sub = q.sub;
-    m_categoryEdit->setText(sub != QLatin1String("Ohne") ? main + QStringLiteral(" / ") + sub : main);
-    m_amountBox->resetIncome(q.income);
-    const auto found = m_mainCategoryList->findItems(main, Qt::MatchExactly);
-    if (!found.isEmpty())
-        m_mainCategoryList->setCurrentItem(found.first());
-    if (m_lists->fillSubs(m_book, mainCategoryNumber(main))) {
-        const auto subs = m_subCategoryList->findItems(sub, Qt::MatchExactly);
-        if (!subs.isEmpty())
-            m_subCategoryList->setCurrentItem(subs.first());
-    }
+    const BookingForm::Fields f = BookingForm::fromShown(q);
+    m_remarkEdit->setText(f.remark);
+    m_dateEdit->setDate(f.date);
+    amountField()->setText(f.amount);
+    m_singleOptions->reset(f.receipt, f.excludedFromEvaluation, q.single);
+    m_payment->cardToggle()->setChecked(f.card);
+    m_payment->setReconcile(f.reconciled);
+    m_amountBox->resetIncome(f.income);
+    m_lists->showStored(f.main, f.sub);
     refreshButtons();
     amountField()->setFocus();
     amountField()->end(false);
@@ -441,86 +363,32 @@ void BookingDialog::learnDefaults(const QString& main, const QString& sub) {
     refreshButtons();
 }
 
-void BookingDialog::leaveListForAmount(QListWidget* list) {
-    // A row the cursor stands on without being chosen yet (the list just got the focus)
-    // is chosen now.
-    if (QListWidgetItem* item = list->currentItem(); item && !item->isSelected()) {
-        if (list == m_mainCategoryList)
-            selectMainByClick(list->row(item), true, false);
-        else
-            selectSubByClick(list->row(item), true, false);
-    }
-    amountField()->setFocus(Qt::TabFocusReason);
+void BookingDialog::categoryChosen(const QString& main, const QString& sub, bool learn, bool byUser,
+                                   bool focusAmount) {
+    const QScopedValueRollback byKey(m_choosingByKey, !focusAmount);
+    if (byUser && !m_edit)
+        m_remarkEdit->clear();
+    if (learn)
+        learnDefaults(main, sub);
+    if (focusAmount)
+        amountField()->setFocus();
+    m_fuelLog->followCategory();
 }
 
 void BookingDialog::selectMainByClick(int row, bool byUser, bool focusAmount) {
-    if (!m_book || row < 0 || row >= m_mainCategoryList->count())
-        return;
-    const QScopedValueRollback byKey(m_choosingByKey, !focusAmount);
-    m_mainCategoryList->setCurrentRow(row);
-    if (byUser && !m_edit)
-        m_remarkEdit->clear();
-    const QString main = m_mainCategoryList->item(row)->text();
-    if (!m_lists->fillSubs(m_book, mainCategoryNumber(main))) {
-        m_categoryEdit->setText(main);
-        learnDefaults(main, QString());
-    } else {
-        m_subCategoryList->setCurrentRow(0);
-        m_categoryEdit->setText(main + QStringLiteral(" / ") + m_subCategoryList->item(0)->text());
-        learnDefaults(main, m_subCategoryList->item(0)->text());
-    }
-    if (focusAmount)
-        amountField()->setFocus();
-    m_fuelLog->followCategory();
+    m_lists->selectMain(row, byUser, focusAmount);
 }
 
 void BookingDialog::selectSubByClick(int row, bool byUser, bool focusAmount) {
-    if (!m_book || row < 0 || row >= m_subCategoryList->count())
-        return;
-    const QScopedValueRollback byKey(m_choosingByKey, !focusAmount);
-    m_subCategoryList->setCurrentRow(row);
-    if (byUser && !m_edit)
-        m_remarkEdit->clear();
-    const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
-    const bool realSubs = m_lists->hasRealSubs();
-    if (!mainItem) {
-        if (m_mainCategoryList->count() > 0)
-            selectMainByClick(0, false, focusAmount);
-        return;
-    }
-    const QString main = mainItem->text();
-    if (realSubs) {
-        m_categoryEdit->setText(main + QStringLiteral(" / ") + m_subCategoryList->item(row)->text());
-        learnDefaults(main, m_subCategoryList->item(row)->text());
-    } else {
-        m_categoryEdit->setText(main);
-    }
-    if (focusAmount)
-        amountField()->setFocus();
-    m_fuelLog->followCategory();
+    m_lists->selectSub(row, byUser, focusAmount);
 }
 
 void BookingDialog::chooseCategory(const QString& main, const QString& sub) {
-    const auto mains = m_mainCategoryList->findItems(main, Qt::MatchExactly);
-    if (mains.isEmpty())
-        return;
-    selectMainByClick(m_mainCategoryList->row(mains.first()), false);
-    const auto subs =
-        sub.isEmpty() ? QList<QListWidgetItem*>() : m_subCategoryList->findItems(sub, Qt::MatchExactly);
-    if (!subs.isEmpty())
-        selectSubByClick(m_subCategoryList->row(subs.first()), false);
+    m_lists->choose(main, sub);
 }
 
 std::optional<std::pair<QString, QString>> BookingDialog::chosenCategory() const {
-    const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
-    if (!mainItem || m_categoryEdit->text().isEmpty())
-        return std::nullopt;
-    QString sub;
-    const QListWidgetItem* subItem = m_subCategoryList->currentItem();
-    const bool realSubs = m_lists->hasRealSubs();
-    if (realSubs && subItem && subItem->isSelected())
-        sub = subItem->text();
-    return std::pair{mainItem->text(), sub};
+    return m_lists->chosenCategory();
 }
 
 void BookingDialog::focusNextInput() {
@@ -528,80 +396,49 @@ void BookingDialog::focusNextInput() {
         amountField()->setFocus();
 }
 
-bool BookingDialog::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::MouseButtonRelease) {
-        if (watched == m_receiptLabel && m_receiptBox->isEnabled())
-            m_receiptBox->toggle();
-        else if (watched == m_noEvaluationLabel && m_noEvaluationBox->isEnabled())
-            m_noEvaluationBox->toggle();
-    }
-    return QDialog::eventFilter(watched, e);
-}
-
 void BookingDialog::saveBooking() {
     if (!m_book || !m_book->isOpen())
         return;
     const qint64 nr = m_editNr;
-    const bool manualFixed = !m_edit && m_fixedCost->isChosen();
-    // Refusals keep the window open and allow it to close only by a booking or cancel.
-    auto refuse = [this](const QString& text) {
-        Messages::information(text);
-        m_closeAllowed = false;
-    };
     if (!DateField::confirmDates(this)) {
         m_closeAllowed = false;
         return;
     }
-    if (amountField()->text().trimmed().isEmpty())
-        return refuse(QStringLiteral("Es wurde noch keine Summe angegeben!"));
-    if (const QString closed = PeriodClosing::dateRefusal(*m_book, m_dateEdit->date()); !closed.isEmpty())
-        return refuse(closed);
-    const auto cc = manualFixed
-                        ? BookingEntry::costCentre(*m_book, m_fixedCost->costCentreList()->currentText())
-                        : BookingEntry::CostCentre();
-    if (manualFixed && !cc.found)
-        return refuse(QStringLiteral("Bitte eine Kostenstelle für die Festkosten auswählen!"));
-    if (!manualFixed && m_categoryEdit->text().isEmpty())
-        return refuse(QStringLiteral("Es wurde noch keine Kategorie angegeben!"));
-    QString error;
-    const auto amount = BookingEntry::signedAmount(amountField()->text(), m_amountBox->isIncome(), &error);
-    if (!amount)
-        return refuse(error);
-    // The names on screen become numbers once, here; the store takes only numbers.
-    std::optional<CategoryPair> category;
-    if (!manualFixed) {
-        const QListWidgetItem* mainItem = m_mainCategoryList->currentItem();
-        category = BookingStore::categoryByName(*m_book, mainItem ? mainItem->text() : QString(),
-                                                m_lists->chosenSubName(), &error);
-        if (!category)
-            return refuse(error);
+    BookingForm::Fields f;
+    f.date = m_dateEdit->date();
+    f.amount = amountField()->text();
+    f.income = m_amountBox->isIncome();
+    f.remark = m_remarkEdit->text();
+    f.reconciled = m_payment->isReconciled();
+    f.card = m_payment->isCard();
+    f.receipt = m_receiptBox->isChecked();
+    f.excludedFromEvaluation = m_noEvaluationBox->isChecked();
+    if (const auto category = m_lists->chosenCategory())
+        std::tie(f.main, f.sub) = *category;
+    f.manualFixedCost = !m_edit && m_fixedCost->isChosen();
+    f.costCentre = m_fixedCost->costCentreList()->currentText();
+    BookingForm::Checked checked = BookingForm::check(*m_book, f);
+    if (!checked.ok()) {
+        // A refusal keeps the window open; it closes only by a booking or cancel.
+        Messages::information(checked.refusal);
+        m_closeAllowed = false;
+        return;
     }
 
     // The fill-up's summary becomes the remark.
-    if (m_fuelLog->isOpen())
+    if (m_fuelLog->isOpen()) {
         m_fuelLog->close();
-    BookingEntry::Row row;
-    row.date = m_dateEdit->date();
-    row.income = m_amountBox->isIncome();
-    row.info = m_remarkEdit->text();
-    row.reconciled = m_payment->isReconciled();
-    row.card = m_payment->isCard();
-    row.amount = *amount;
-    bool written = true;
-    if (manualFixed) {
-        BookingEntry::insertFixedCost(*m_book, row, cc);
-    } else {
-        row.category = category->main;
-        row.subcategory = category->sub;
-        row.receipt = m_receiptBox->isChecked();
-        row.excludedFromEvaluation = m_noEvaluationBox->isChecked();
-        if (!m_edit)
-            BookingEntry::insertBooking(*m_book, row);
-        else if (Messages::confirm(QStringLiteral("Sollen die Änderungen übernommen werden ? ")))
-            BookingEntry::updateBooking(*m_book, nr, row);
-        else
-            written = false;
+        checked.row.info = m_remarkEdit->text();
     }
+    bool written = true;
+    if (checked.fixedCost)
+        BookingEntry::insertFixedCost(*m_book, checked.row, *checked.fixedCost);
+    else if (!m_edit)
+        BookingEntry::insertBooking(*m_book, checked.row);
+    else if (Messages::confirm(QStringLiteral("Sollen die Änderungen übernommen werden ? ")))
+        BookingEntry::updateBooking(*m_book, nr, checked.row);
+    else
+        written = false;
     if (written)
         m_fuelLog->appendToLog();
     m_fuelLog->panel()->clearFields();

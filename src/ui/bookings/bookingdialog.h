@@ -25,6 +25,7 @@ class PaymentSwitches;
 class FixedCostEntry;
 class FuelLogArea;
 class ShopFavourites;
+class SingleBookingOptions;
 
 // The booking window: one expense or income typed in (new mode) or changed (edit mode).
 class BookingDialog : public QDialog {
@@ -110,7 +111,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void buildCategoryLists(QVBoxLayout* outer);
@@ -120,14 +120,12 @@ private:
     void buildStatusLine(QVBoxLayout* outer);
     QMenuBar* buildMenuBar();
     void commonPrepare();
-    void presetCategory(const QString& treeMain, const QString& treeSub);
-    qint64 mainCategoryNumber(const QString& name);
+    // The lists chose a category: the defaults it teaches, the focus, the fuel area.
+    void categoryChosen(const QString& main, const QString& sub, bool learn, bool byUser, bool focusAmount);
     void learnDefaults(const QString& main, const QString& sub);
     void paymentChanged();
     void refreshButtons();
-    void paintCheckLabels();
     void showRemarkMenu(const QPoint& pos);
-    void leaveListForAmount(QListWidget* list);
 
     Book* m_book = nullptr;
     bool m_edit = false;
@@ -144,10 +142,9 @@ private:
     RemarkEdit* m_remarkEdit;
     DateField* m_dateEdit;
     AmountBox* m_amountBox;
+    SingleBookingOptions* m_singleOptions;
     QCheckBox* m_receiptBox;
     QCheckBox* m_noEvaluationBox;
-    QLabel* m_receiptLabel;
-    QLabel* m_noEvaluationLabel;
     FixedCostEntry* m_fixedCost;
     PaymentSwitches* m_payment;
     QPushButton* m_bookButton;

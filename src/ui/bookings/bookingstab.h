@@ -3,15 +3,14 @@
 // The tab "Buchungen": the filter bar, the search field, the bookings grid with its
 // totals, the details beside it with the remark editor, the optional preview and the sums
 // panel. The tab puts those together and keeps the view in step with its book session;
-// the filters are BookingsFilterBar's, the popup BookingsGridMenu's, and the commands that
-// write with their windows BookingsCommands'.
+// the controls are laid out and shown by BookingsPage, the filters are BookingsFilterBar's
+// (with the sort and the filter shown in BookingsListFilter), the popup BookingsGridMenu's,
+// and the commands that write with their windows BookingsCommands'.
 //
-// It follows its book session: when a book opens it reads the cash fields and the
-// preview switch from the settings row and shows the bookings of the period; every
-// change of bookings, categories or watched slots, whoever made it, rebuilds the view once
-// (at once while the tab shows, else when it is shown again); so does a new period or
-// tree selection of the session's view state; before the book closes the cash fields go
-// back into the session, which writes them.
+// It follows its book session: when a book opens, BookingsRowFields reads the cash fields
+// and the preview switch from the settings row (and hands them back before it closes) and
+// the bookings of the period show; BookingsRefresh rebuilds the view once after every
+// change of bookings, categories, watched slots, period or tree selection.
 //
 // It wires itself in build(): the period bar's reset, the calendar's "today", the book
 // list and the export entries of the menu; the commands place their own entries. Requests
@@ -22,26 +21,24 @@
 #include "bookings/bookingsums.h"
 
 #include "bookingsgridmenu.h"
+#include "bookingslistfilter.h"
 #include "bookingsmodel.h"
 #include "ui/common/mainpart.h"
-#include "ui/common/queuedrefresh.h"
 
 #include <QWidget>
-
-namespace Analysis {
-class BookingFigures;
-}
 
 class Book;
 class BookingsCommands;
 class BookingsOutput;
+class BookingsPage;
+class BookingsRefresh;
+class BookingsRowFields;
 class BookingsFilterBar;
 class BookingDetailsPanel;
 class BookingsGrid;
 class CategoryTreeAccess;
 class PeriodBar;
 class PreviewPanel;
-class QLabel;
 class QMenu;
 class QStackedWidget;
 class GridSearch;
@@ -105,6 +102,14 @@ public:
     qint64 currentNr() const;
     GridRow currentRow() const;
     void rememberBooking(qint64 nr) { m_rememberedNr = nr; }
+    qint64 rememberedBooking() const { return m_rememberedNr; }
+    // Whether the last list took every category (else the tree's choice).
+    bool listsAllCategories() const { return m_filter.lastAll(); }
+    bool isCurrentTab() const;
+    // The current tab, and its window on screen.
+    bool tabShowing() const;
+    // The category tree has the keyboard focus (it keeps it while moved through by keys).
+    bool treeHasFocus() const;
 
     // Sums of the last rebuild.
     const Bookings::BookingSums& sums() const { return m_sums; }
@@ -149,20 +154,14 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    QWidget* buildView();
     void rebuildView(bool allCategories);
     void showTitle(const Bookings::BookingFilter& filter, bool searching);
     void connectGrid();
     void connectPanels();
     void connectMenu();
-    void linkParts(MainWindowContext& context);
-    void followAppearance();
     void followSession(BookSession* session);
     Bookings::BookingFilter currentFilter(bool allCategories) const;
-    bool isCurrentTab() const;
-    bool tabShowing() const;
     void rebuild() { showBookings(false); }
-    void viewChanged(ViewChanges what);
     void previewToggled(bool on);
     // After a command of this tab: the view shows at once, for every category or the tree's
     // choice, with the grid in the focus; the change the command wrote is not shown again
@@ -170,23 +169,18 @@ private:
     void showAfterCommand(bool allCategories);
     // A longer period while the bookings are still being read: an empty grid that says so.
     void showWaitingForCopy();
-    // The next month's balance and the preview; returns what could not be read.
-    QString showOutlook(const Analysis::BookingFigures& figures, bool loading, bool monthView);
     void landOnRow(bool monthView);
     void sortClicked(int column);
     void rowDoubleClicked(int row, int column);
     void rememberCurrent() { m_rememberedNr = currentNr(); }
     void currentRowChanged(int row);
-    void showQueuedChange();
     const ViewState& vs() const { return m_session->view(); }
 
     BookSession* m_session = nullptr;
     MainWindowContext* m_context = nullptr;
     CategoryTreeAccess* m_tree = nullptr;
-    bool m_stale = false;
-    QueuedRefresh m_refresh{this, [this] { showQueuedChange(); }};
-    // A refresh after a change elsewhere leaves the focus where the user has it.
-    bool m_quietRefresh = false;
+    BookingsRefresh* m_refresh = nullptr;
+    BookingsRowFields* m_rowFields = nullptr;
     PeriodBar* m_periodBar = nullptr;
     BookingsModel* m_model = nullptr;
     BookingsGrid* m_grid = nullptr;
@@ -197,17 +191,14 @@ private:
     BookingDetailsPanel* m_details = nullptr;
     SumsPanel* m_sumsPanel = nullptr;
     PreviewPanel* m_preview = nullptr;
-    QLabel* m_title = nullptr;
     QStackedWidget* m_pages = nullptr;
+    BookingsPage* m_page = nullptr;
     SearchBar* m_searchBar = nullptr;
     GridSearch* m_search = nullptr;
 
-    QString m_sortField = QStringLiteral("Zahlungsdatum");
-    bool m_descending = false;
+    BookingsListFilter m_filter;
     qint64 m_rememberedNr = 0;
-    bool m_lastAll = true;
     bool m_blocked = false;
     bool m_rebuilding = false;
     Bookings::BookingSums m_sums;
-    Bookings::BookingFilter m_shownFilter;
 };

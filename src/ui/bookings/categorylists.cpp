@@ -1,6 +1,7 @@
 #include "categorylists.h"
 
 #include "bookings/bookingentry.h"
+#include "bookings/bookingform.h"
 #include "categories/categories.h"
 #include "store/book.h"
 #include "ui/common/appearance.h"
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -50,19 +52,24 @@ CategoryLists::CategoryLists(QWidget* window) : QObject(window) {
         });
     }
     connect(m_main, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* i) { Q_EMIT mainChosen(m_main->row(i), m_main->hasFocus(), true); });
+            [this](QListWidgetItem* i) { selectMain(m_main->row(i), m_main->hasFocus()); });
     connect(m_sub, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* i) { Q_EMIT subChosen(m_sub->row(i), m_sub->hasFocus(), true); });
+            [this](QListWidgetItem* i) { selectSub(m_sub->row(i), m_sub->hasFocus()); });
     // A key that moves through a list chooses as a click does, but the focus stays in the
     // list for the next key; Return goes on to the amount.
     Keyboard::chooseOnKeys(
-        m_main, [this](int row) { Q_EMIT mainChosen(row, true, false); },
-        [this] { Q_EMIT returnPressed(m_main); });
+        m_main, [this](int row) { selectMain(row, true, false); },
+        [this] { leaveForAmount(m_main); });
     Keyboard::chooseOnKeys(
-        m_sub, [this](int row) { Q_EMIT subChosen(row, true, false); },
-        [this] { Q_EMIT returnPressed(m_sub); });
+        m_sub, [this](int row) { selectSub(row, true, false); },
+        [this] { leaveForAmount(m_sub); });
     m_layout->addWidget(m_main, 1, 0);
     m_layout->addWidget(m_sub, 1, 1);
+    m_shown = new QLineEdit(window);
+    m_shown->setObjectName(QStringLiteral("EditKategorie"));
+    m_shown->setReadOnly(true);
+    m_shown->setAlignment(Qt::AlignCenter);
+    m_shown->setFocusPolicy(Qt::NoFocus);
 }
 
 void CategoryLists::fillMain(Book* book) {
@@ -83,13 +90,106 @@ bool CategoryLists::fillSubs(Book* book, qint64 mainNumber) {
     return true;
 }
 
-QString CategoryLists::chosenSubName() const {
-    if (m_sub->count() == 0 || m_sub->item(0)->text().isEmpty())
-        return QString();
-    const QListWidgetItem* item = m_sub->currentItem();
-    if (!item || !item->isSelected() || BookingEntry::isPlaceholder(item->text()))
-        return QString();
-    return item->text();
+void CategoryLists::selectMain(int row, bool byUser, bool focusAmount) {
+    if (!m_book || row < 0 || row >= m_main->count())
+        return;
+    m_main->setCurrentRow(row);
+    const QString main = m_main->item(row)->text();
+    QString sub;
+    if (fillSubs(m_book, BookingEntry::mainNumber(*m_book, main))) {
+        m_sub->setCurrentRow(0);
+        sub = m_sub->item(0)->text();
+    }
+    m_shown->setText(sub.isEmpty() ? main : main + QStringLiteral(" / ") + sub);
+    Q_EMIT chosen(main, sub, true, byUser, focusAmount);
+}
+
+void CategoryLists::selectSub(int row, bool byUser, bool focusAmount) {
+    if (!m_book || row < 0 || row >= m_sub->count())
+        return;
+    m_sub->setCurrentRow(row);
+    const QListWidgetItem* mainItem = m_main->currentItem();
+    if (!mainItem) {
+        if (m_main->count() > 0)
+            selectMain(0, false, focusAmount);
+        return;
+    }
+    const QString main = mainItem->text();
+    if (hasRealSubs()) {
+        const QString sub = m_sub->item(row)->text();
+        m_shown->setText(main + QStringLiteral(" / ") + sub);
+        Q_EMIT chosen(main, sub, true, byUser, focusAmount);
+    } else {
+        m_shown->setText(main);
+        Q_EMIT chosen(main, QString(), false, byUser, focusAmount);
+    }
+}
+
+void CategoryLists::choose(const QString& main, const QString& sub) {
+    const auto mains = m_main->findItems(main, Qt::MatchExactly);
+    if (mains.isEmpty())
+        return;
+    selectMain(m_main->row(mains.first()), false);
+    const auto subs = sub.isEmpty() ? QList<QListWidgetItem*>() : m_sub->findItems(sub, Qt::MatchExactly);
+    if (!subs.isEmpty())
+        selectSub(m_sub->row(subs.first()), false);
+}
+
+void CategoryLists::preset(const QString& treeMain, const QString& treeSub) {
+    m_shown->clear();
+    if (treeMain.isEmpty()) {
+        if (m_main->count() > 0)
+            fillSubs(m_book, BookingEntry::mainNumber(*m_book, m_main->item(0)->text()));
+        return;
+    }
+    const auto found = m_main->findItems(treeMain, Qt::MatchExactly);
+    if (found.isEmpty())
+        return;
+    m_main->setCurrentItem(found.first());
+    const bool hasSubs = fillSubs(m_book, BookingEntry::mainNumber(*m_book, treeMain));
+    QString sub;
+    if (hasSubs) {
+        const auto subs = m_sub->findItems(treeSub, Qt::MatchExactly);
+        QListWidgetItem* pick = !treeSub.isEmpty() && !subs.isEmpty() ? subs.first() : m_sub->item(0);
+        m_sub->setCurrentItem(pick);
+        sub = pick->text();
+    }
+    m_shown->setText(hasSubs ? treeMain + QStringLiteral(" / ") + sub : treeMain);
+}
+
+void CategoryLists::showStored(const QString& main, const QString& sub) {
+    m_shown->setText(BookingForm::categoryText(main, sub));
+    const auto found = m_main->findItems(main, Qt::MatchExactly);
+    if (!found.isEmpty())
+        m_main->setCurrentItem(found.first());
+    if (fillSubs(m_book, BookingEntry::mainNumber(*m_book, main))) {
+        const auto subs = m_sub->findItems(sub, Qt::MatchExactly);
+        if (!subs.isEmpty())
+            m_sub->setCurrentItem(subs.first());
+    }
+}
+
+std::optional<std::pair<QString, QString>> CategoryLists::chosenCategory() const {
+    const QListWidgetItem* mainItem = m_main->currentItem();
+    if (!mainItem || m_shown->text().isEmpty())
+        return std::nullopt;
+    QString sub;
+    const QListWidgetItem* subItem = m_sub->currentItem();
+    if (hasRealSubs() && subItem && subItem->isSelected())
+        sub = subItem->text();
+    return std::pair{mainItem->text(), sub};
+}
+
+void CategoryLists::leaveForAmount(QListWidget* list) {
+    // A row the cursor stands on without being chosen yet (the list just got the focus)
+    // is chosen now.
+    if (QListWidgetItem* item = list->currentItem(); item && !item->isSelected()) {
+        if (list == m_main)
+            selectMain(list->row(item), true, false);
+        else
+            selectSub(list->row(item), true, false);
+    }
+    Q_EMIT leftForAmount();
 }
 
 bool CategoryLists::hasRealSubs() const {

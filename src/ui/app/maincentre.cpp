@@ -1,10 +1,9 @@
-// The centre of the main window (period bar, tree, tabs, the column on the right) and its
-// status bar. The parts are placed into the hosts made here when they are composed.
-#include "mainwindow.h"
+#include "maincentre.h"
 
 #include "app/settings.h"
 #include "booklistcontroller.h"
 #include "maintabs.h"
+#include "mainwindow.h"
 #include "ui/common/periodbar.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
@@ -12,14 +11,11 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,24 +24,6 @@ namespace {
 // The columns' widths in the window's own size.
 constexpr int kTreeWidth = 250;
 constexpr int kRightColumnWidth = 410;
-
-// A status panel that gives way: a long text (the book's path) is shortened in its middle
-// rather than pushing the panels after it out of the bar.
-class ElidingPanel : public QLabel {
-public:
-    using QLabel::QLabel;
-    QSize minimumSizeHint() const override { return QSize(40, QLabel::minimumSizeHint().height()); }
-    QSize sizeHint() const override { return QSize(40, QLabel::sizeHint().height()); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        drawFrame(&p);
-        const QRect r = contentsRect().adjusted(margin() + 2, margin(), -margin() - 2, -margin());
-        style()->drawItemText(&p, r, int(Qt::AlignLeft | Qt::AlignVCenter), palette(), isEnabled(),
-                              fontMetrics().elidedText(text(), Qt::ElideMiddle, r.width()), foregroundRole());
-    }
-};
 
 // The handle between two columns: in the window's own size it stays out of sight until
 // the pointer is on it, so the window looks as it always did; in a window narrowed to a
@@ -79,28 +57,25 @@ protected:
 
 } // namespace
 
-void MainWindow::buildCentre() {
-    // On a screen smaller than the window's own size the window fits the screen: the
-    // columns can then be narrowed or folded away at their handles, the right column
-    // scrolls on its own, and what still does not fit is scrolled to, never cut off.
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("ScrollHauptfenster"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidgetResizable(true);
-    auto* central = new QWidget(scroll);
+MainCentre::MainCentre(BookSession& session, BookListController* bookList, QWidget* window)
+    : QScrollArea(window) {
+    setObjectName(QStringLiteral("ScrollHauptfenster"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);
+    setWidgetResizable(true);
+    auto* central = new QWidget(this);
     auto* outer = new QVBoxLayout(central);
     outer->setContentsMargins(6, 4, 6, 2);
     outer->setSpacing(4);
 
-    m_periodBar = new PeriodBar(m_session, central);
+    m_periodBar = new PeriodBar(session, central);
     outer->addWidget(m_periodBar);
 
     m_columns = new ColumnSplitter(Qt::Horizontal, central);
     m_columns->setObjectName(QStringLiteral("SplitterHauptfenster"));
     m_columns->setHandleWidth(6);
 
-    m_categoryPanel = new CategoryPanel(m_session, m_columns);
+    m_categoryPanel = new CategoryPanel(session, m_columns);
     m_categoryPanel->setMinimumWidth(kTreeWidth);
     m_columns->addWidget(m_categoryPanel);
 
@@ -108,7 +83,7 @@ void MainWindow::buildCentre() {
     m_tabs->setObjectName(QStringLiteral("TabsHauptfenster"));
     m_columns->addWidget(m_tabs);
 
-    m_columns->addWidget(buildRightColumn(m_columns));
+    m_columns->addWidget(buildRightColumn(m_columns, bookList));
     m_columns->setCollapsible(m_columns->indexOf(m_tabs), false);
     m_columns->setStretchFactor(0, 0);
     m_columns->setStretchFactor(1, 1);
@@ -125,13 +100,12 @@ void MainWindow::buildCentre() {
     pl->addWidget(m_progressBar);
     m_progressPanel->setGeometry(700, 400, 440, 40);
 
-    scroll->setWidget(central);
-    setCentralWidget(scroll);
+    setWidget(central);
 }
 
 // Right of the tabs: calendar, bank block, book panel, quick start, switches. On a low
 // screen the column scrolls by itself, so the tabs keep the whole height.
-QWidget* MainWindow::buildRightColumn(QWidget* parent) {
+QWidget* MainCentre::buildRightColumn(QWidget* parent, BookListController* bookList) {
     auto* scroll = new QScrollArea(parent);
     scroll->setObjectName(QStringLiteral("ScrollRechts"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -156,7 +130,7 @@ QWidget* MainWindow::buildRightColumn(QWidget* parent) {
     m_bankHost->layout()->setContentsMargins(0, 0, 0, 0);
     right->addWidget(m_bankHost, 0);
 
-    right->addWidget(m_bookList->panel(), 0);
+    right->addWidget(bookList->panel(), 0);
 
     m_quickStartHost = new QWidget(m_rightColumn);
     m_quickStartHost->setObjectName(QStringLiteral("QuickStartHost"));
@@ -170,8 +144,7 @@ QWidget* MainWindow::buildRightColumn(QWidget* parent) {
     switches->addWidget(m_calculatorButton);
     m_onTopButton = new QPushButton(QStringLiteral("OnTop"), m_rightColumn);
     m_onTopButton->setObjectName(QStringLiteral("ButtonOnTop"));
-    connect(m_onTopButton, &QPushButton::clicked, this,
-            [this] { setOnTop(!Settings::instance().alwaysOnTop); });
+    connect(m_onTopButton, &QPushButton::clicked, this, &MainCentre::onTopClicked);
     switches->addWidget(m_onTopButton);
     m_onTopIndicator = new QLabel(m_rightColumn);
     m_onTopIndicator->setObjectName(QStringLiteral("PanelOnTop"));
@@ -181,7 +154,7 @@ QWidget* MainWindow::buildRightColumn(QWidget* parent) {
     Appearance::instance().addIndicator(m_onTopIndicator, [] { return Settings::instance().alwaysOnTop; });
     auto* mini = new QPushButton(QStringLiteral("Mini."), m_rightColumn);
     mini->setObjectName(QStringLiteral("ButtonMini"));
-    connect(mini, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(mini, &QPushButton::clicked, this, [this] { window()->showMinimized(); });
     switches->addWidget(mini);
     m_printIndicator = new QLabel(QStringLiteral(" Druckvorschau "), m_rightColumn);
     m_printIndicator->setObjectName(QStringLiteral("PanelDruckvorschau"));
@@ -199,47 +172,40 @@ QWidget* MainWindow::buildRightColumn(QWidget* parent) {
     return scroll;
 }
 
-void MainWindow::fitRightColumn() {
+void MainCentre::fitRightColumn() {
     const QScrollBar* bar = m_rightScroll->verticalScrollBar();
     const int barWidth = bar->isVisibleTo(m_rightScroll) ? bar->sizeHint().width() : 0;
     m_rightScroll->setFixedWidth(kRightColumnWidth + barWidth);
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+bool MainCentre::eventFilter(QObject* watched, QEvent* e) {
     if (m_rightScroll && watched == m_rightScroll->verticalScrollBar() &&
         (e->type() == QEvent::Show || e->type() == QEvent::Hide))
         fitRightColumn();
-    return QMainWindow::eventFilter(watched, e);
+    return QScrollArea::eventFilter(watched, e);
 }
 
-void MainWindow::buildStatusBar() {
-    struct Panel {
-        StatusPanel panel;
-        int minimumWidth; // 0: the panel takes the room left
-        const char* text;
-    };
-    const Panel panels[kStatusPanels] = {
-        {StatusPanel::Spare, 40, ""},    {StatusPanel::Design, 180, ""}, {StatusPanel::View, 420, ""},
-        {StatusPanel::Book, 0, ""},      {StatusPanel::Place1, 10, " "}, {StatusPanel::Place2, 10, " "},
-        {StatusPanel::Browser, 200, ""},
-    };
-    for (const Panel& p : panels) {
-        // The book's path gives way: it is shortened in its middle.
-        QLabel* l = p.panel == StatusPanel::Book ? new ElidingPanel(this)
-                                                 : new QLabel(QString::fromUtf8(p.text), this);
-        l->setObjectName(QStringLiteral("StatusPanel%1").arg(int(p.panel)));
-        l->setFrameShape(QFrame::StyledPanel);
-        if (p.minimumWidth > 0) {
-            l->setMinimumWidth(p.minimumWidth);
-            statusBar()->addWidget(l);
-        } else {
-            statusBar()->addWidget(l, 1);
-        }
-        m_status[int(p.panel)] = l;
+QWidget* MainCentre::host(PartPlace place) const {
+    switch (place) {
+    case PartPlace::Calendar:
+        return m_calendarHost;
+    case PartPlace::Bank:
+        return m_bankHost;
+    case PartPlace::QuickStart:
+        return m_quickStartHost;
+    default:
+        return nullptr;
     }
 }
 
-QLabel* MainWindow::statusPanel(StatusPanel panel) const {
-    const int i = int(panel);
-    return i >= 0 && i < kStatusPanels ? m_status[i].data() : nullptr;
+void MainCentre::showProgress(int value, int maximum) {
+    if (maximum <= 0) {
+        m_progressBar->reset();
+        m_progressPanel->hide();
+    } else {
+        m_progressBar->setRange(0, maximum);
+        m_progressBar->setValue(value);
+        m_progressPanel->show();
+        m_progressPanel->raise();
+    }
 }

@@ -1,16 +1,15 @@
-// The main menu of the main window. Entries whose part of the program carries them out
-// are placeholders with an object name: the part connects to the entry (menuAction) or
-// puts its own action in its place (placeMenuEntry).
-#include "mainwindow.h"
+#include "mainmenus.h"
 
 #include "app/settings.h"
 #include "booklistcontroller.h"
+#include "session/booksession.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/mainpart.h"
 #include "ui/common/messages.h"
 
 #include <QActionGroup>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QTabWidget>
 
@@ -27,11 +26,13 @@ QAction* add(QMenu* menu, const QString& text, const char* name = nullptr, bool 
 
 } // namespace
 
-void MainWindow::buildMenus() {
+MainMenus::MainMenus(QMainWindow* window, BookSession& session, BookListController* bookList,
+                     CategoryPanel* tree, QTabWidget* tabs)
+    : QObject(window), m_window(window), m_session(session), m_bookList(bookList), m_tree(tree), m_tabs(tabs) {
     buildProgramMenu();
 
     // Taking back and doing again the operations of the open book, and their journal.
-    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("Bearbeiten"));
+    QMenu* editMenu = m_window->menuBar()->addMenu(QStringLiteral("Bearbeiten"));
     editMenu->setObjectName(QStringLiteral("MenuBearbeiten"));
     add(editMenu, QStringLiteral("Rückgängig"), "MenuRueckgaengig");
     add(editMenu, QStringLiteral("Wiederholen"), "MenuWiederholen");
@@ -41,7 +42,7 @@ void MainWindow::buildMenus() {
     editMenu->addSeparator();
     add(editMenu, QStringLiteral("Zeitraum abschließen ..."), "MenuZeitraumAbschliessen");
 
-    QMenu* settingsMenu = menuBar()->addMenu(QStringLiteral("Einstellungen"));
+    QMenu* settingsMenu = m_window->menuBar()->addMenu(QStringLiteral("Einstellungen"));
     settingsMenu->setObjectName(QStringLiteral("MenuEinstellungen"));
     add(settingsMenu, QStringLiteral("Design / Farben"), "MenuDesign");
     add(settingsMenu, QStringLiteral("Prog. in Screen Mitte"), "MenuScreenMitte")
@@ -53,7 +54,7 @@ void MainWindow::buildMenus() {
 
     buildDatabaseMenu();
 
-    QMenu* bank = menuBar()->addMenu(QStringLiteral("Ban&k"));
+    QMenu* bank = m_window->menuBar()->addMenu(QStringLiteral("Ban&k"));
     bank->setObjectName(QStringLiteral("MenuBank"));
     QMenu* browser = bank->addMenu(QStringLiteral("Standardrowser"));
     browser->setObjectName(QStringLiteral("MenuBrowser"));
@@ -63,7 +64,7 @@ void MainWindow::buildMenus() {
     add(bank, QStringLiteral("Benutzer >> Zwischenablage"), "MenuBenutzer");
     add(bank, QStringLiteral("Password  >> Zwischenablage"), "MenuPassword");
 
-    QMenu* drivesMenu = menuBar()->addMenu(QStringLiteral("Laufwerke"));
+    QMenu* drivesMenu = m_window->menuBar()->addMenu(QStringLiteral("Laufwerke"));
     drivesMenu->setObjectName(QStringLiteral("MenuLaufwerke"));
     add(drivesMenu, QStringLiteral(" LW /Name / Pfad"), "MenuLaufwerkPfade");
     QMenu* interval = drivesMenu->addMenu(QStringLiteral("Check-Intervall"));
@@ -74,22 +75,22 @@ void MainWindow::buildMenus() {
     add(drivesMenu, QStringLiteral("LW 1 -Check     Ein/Aus"), "MenuLW1");
     add(drivesMenu, QStringLiteral("LW 2 -Check     Ein/Aus"), "MenuLW2");
 
-    QMenu* info = menuBar()->addMenu(QStringLiteral("Info / Update"));
+    QMenu* info = m_window->menuBar()->addMenu(QStringLiteral("Info / Update"));
     info->setObjectName(QStringLiteral("MenuInfo"));
     add(info, QStringLiteral("Version / Update"), "MenuVersionUpdate");
     add(info, QStringLiteral("Info Versionen"), "MenuInfoVersionen");
 
-    QAction* help = menuBar()->addAction(QStringLiteral("Hilfe"));
+    QAction* help = m_window->menuBar()->addAction(QStringLiteral("Hilfe"));
     help->setObjectName(QStringLiteral("MenuHilfe"));
     help->setEnabled(false);
-    QAction* quit = menuBar()->addAction(QStringLiteral("&Beenden"));
+    QAction* quit = m_window->menuBar()->addAction(QStringLiteral("&Beenden"));
     quit->setObjectName(QStringLiteral("MenuBeenden"));
-    connect(quit, &QAction::triggered, this, &QWidget::close);
+    connect(quit, &QAction::triggered, m_window, &QWidget::close);
 }
 
 // "Programm": the automatic bookings, the book's passwords and the options of the program.
-void MainWindow::buildProgramMenu() {
-    QMenu* programMenu = menuBar()->addMenu(QStringLiteral("Programm"));
+void MainMenus::buildProgramMenu() {
+    QMenu* programMenu = m_window->menuBar()->addMenu(QStringLiteral("Programm"));
     programMenu->setObjectName(QStringLiteral("MenuProgramm"));
     m_autoBookingMenu = programMenu->addMenu(QStringLiteral("autom.Buchungen"));
     m_autoBookingMenu->setObjectName(QStringLiteral("MenuAutoBuchungen"));
@@ -116,10 +117,10 @@ void MainWindow::buildProgramMenu() {
     m_autoBookingMenu->setEnabled(false);
     add(programMenu, QStringLiteral("Main-Passwort"), "MenuMainPasswort");
     // One action, one shortcut: the tree's popup shows the same entry.
-    programMenu->addAction(m_categoryPanel->manageAction());
+    programMenu->addAction(m_tree->manageAction());
     add(programMenu, QStringLiteral("Budget festlegen ..."), "MenuBudget");
     connect(add(programMenu, QStringLiteral("Zusatz-Info Kopfzeile"), "MenuKopfzeile", true),
-            &QAction::triggered, this, &MainWindow::editInfoHeader);
+            &QAction::triggered, this, &MainMenus::infoHeaderRequested);
     QAction* autoUpdate = add(programMenu, QStringLiteral("Auto-Update-Check"), "MenuAutoUpdate");
     autoUpdate->setCheckable(true);
     QAction* timer = add(programMenu, QStringLiteral("Timer  nur 1 x in 12 Stunden"), "MenuTimer12");
@@ -136,12 +137,12 @@ void MainWindow::buildProgramMenu() {
     m_printPreviewAction->setCheckable(true);
     connect(m_printPreviewAction, &QAction::triggered, this, [this](bool on) {
         Settings::instance().printPreview = on;
-        updatePrintPreviewIndicator();
+        Q_EMIT printPreviewSwitched();
     });
     connect(add(programMenu, QStringLiteral("Test Position"), "MenuTestPosition", true), &QAction::triggered,
             this, [this] {
                 Messages::information(
-                    QStringLiteral("links: %1 / oben: %2").arg(geometry().x()).arg(geometry().y()));
+                    QStringLiteral("links: %1 / oben: %2").arg(m_window->geometry().x()).arg(m_window->geometry().y()));
             });
     connect(programMenu, &QMenu::aboutToShow, this, [this, autoUpdate, todo, timer, printView] {
         const Settings& s = Settings::instance();
@@ -156,8 +157,8 @@ void MainWindow::buildProgramMenu() {
 }
 
 // "Datenbank": the list of books, the label of one-off bookings and the backup.
-void MainWindow::buildDatabaseMenu() {
-    m_dbMenu = menuBar()->addMenu(QStringLiteral("Datenbank"));
+void MainMenus::buildDatabaseMenu() {
+    m_dbMenu = m_window->menuBar()->addMenu(QStringLiteral("Datenbank"));
     m_dbMenu->setObjectName(QStringLiteral("MenuDatenbank"));
     m_bookList->addListEntries(m_dbMenu);
     QMenu* oneOff = m_dbMenu->addMenu(QStringLiteral("Zyklus \"einmalig\" als  ???  Anzeigen"));
@@ -171,10 +172,10 @@ void MainWindow::buildDatabaseMenu() {
         a->setCheckable(true);
         a->setActionGroup(m_oneOffGroup);
         a->setData(labels.at(i));
-        connect(a, &QAction::triggered, this, [this, l = labels.at(i)] { setOneOffLabel(l); });
+        connect(a, &QAction::triggered, this, [this, l = labels.at(i)] { Q_EMIT oneOffLabelChosen(l); });
     }
     QAction* backup = add(m_dbMenu, QStringLiteral("DB Sicherung"), "MenuSicherung", true);
-    connect(backup, &QAction::triggered, this, &MainWindow::openBackupDialog);
+    connect(backup, &QAction::triggered, this, &MainMenus::backupRequested);
     connect(m_dbMenu, &QMenu::aboutToShow, this, [this, oneOff] {
         oneOff->setEnabled(m_session.isOpen());
         for (QAction* a : m_oneOffGroup->actions())
@@ -182,15 +183,25 @@ void MainWindow::buildDatabaseMenu() {
     });
 }
 
-void MainWindow::placeMenuEntry(const QString& objectName, QAction* action) {
-    QAction* old = menuBar()->findChild<QAction*>(objectName);
+void MainMenus::placeEntry(const QString& objectName, QAction* action) {
+    QAction* old = m_window->menuBar()->findChild<QAction*>(objectName);
     if (!old || !action)
         return;
-    for (QMenu* m : menuBar()->findChildren<QMenu*>())
+    for (QMenu* m : m_window->menuBar()->findChildren<QMenu*>())
         if (m->actions().contains(old)) {
             m->insertAction(old, action);
             m->removeAction(old);
         }
     action->setObjectName(objectName);
     old->deleteLater();
+}
+
+void MainMenus::showSettings() {
+    const Settings& s = Settings::instance();
+    m_summaryAction->setChecked(s.showSummary);
+    m_printPreviewAction->setChecked(s.printPreview);
+}
+
+void MainMenus::setAutoBookingsEnabled(bool on) {
+    m_autoBookingMenu->setEnabled(on);
 }
