@@ -117,8 +117,9 @@ std::optional<Entry> checkedEntry(zip_t* archive, zip_uint64_t index, QString* e
 bool emptyFolder(const QString& dir, QString* error) {
     const QFileInfo info(dir);
     if (info.isSymLink() || (info.exists() && !info.isDir())) {
-        setUpdateError(error, QStringLiteral("„%1“ ist kein gewöhnlicher Ordner, das Update wird nicht entpackt.")
-                            .arg(QDir::toNativeSeparators(dir)));
+        setUpdateError(error,
+                       QStringLiteral("„%1“ ist kein gewöhnlicher Ordner, das Update wird nicht entpackt.")
+                           .arg(QDir::toNativeSeparators(dir)));
         return false;
     }
     if ((info.exists() && !QDir(dir).removeRecursively()) || !QDir().mkpath(dir)) {
@@ -170,7 +171,8 @@ bool UpdatePackage::verifySignature(const QByteArray& archive, const QByteArray&
     }
     const auto key = decodePublicKey(publicKey);
     if (!key) {
-        setUpdateError(error, QStringLiteral("Der eingestellte Schlüssel zur Prüfung von Updates ist ungültig."));
+        setUpdateError(error,
+                       QStringLiteral("Der eingestellte Schlüssel zur Prüfung von Updates ist ungültig."));
         return false;
     }
     if (sodium_init() < 0) {
@@ -183,8 +185,9 @@ bool UpdatePackage::verifySignature(const QByteArray& archive, const QByteArray&
                                     reinterpret_cast<const unsigned char*>(archive.constData()),
                                     static_cast<unsigned long long>(archive.size()),
                                     reinterpret_cast<const unsigned char*>(key->constData())) != 0) {
-        setUpdateError(error, QStringLiteral("Die Signatur des Updatepakets ist ungültig, das Update wird nicht "
-                                       "installiert."));
+        setUpdateError(error,
+                       QStringLiteral("Die Signatur des Updatepakets ist ungültig, das Update wird nicht "
+                                      "installiert."));
         return false;
     }
     return true;

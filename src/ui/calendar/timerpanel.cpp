@@ -161,7 +161,8 @@ void TimerPanel::fill(qint64 nr) {
     int current = m_timers.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_timers.size(); ++i) {
         const Timers::Timer& t = m_timers.at(i);
-        m_grid->setItem(i, TimerColDate, timerCell(t.date.toString(QStringLiteral("dd.MM.yyyy")), Qt::AlignCenter));
+        m_grid->setItem(i, TimerColDate,
+                        timerCell(t.date.toString(QStringLiteral("dd.MM.yyyy")), Qt::AlignCenter));
         QTableWidgetItem* active = timerCell(QString(), Qt::AlignCenter);
         active->setCheckState(t.active ? Qt::Checked : Qt::Unchecked);
         active->setToolTip(t.active ? QStringLiteral("Ja") : QStringLiteral("nein"));

@@ -702,7 +702,8 @@ bool JournalWindow::purge() {
     if (count == 0) {
         Messages::information(
             kept > 0
-                ? QStringLiteral("Bis zum %1 gibt es nichts zu bereinigen: ").arg(journalDate(until)) + keptText
+                ? QStringLiteral("Bis zum %1 gibt es nichts zu bereinigen: ").arg(journalDate(until)) +
+                      keptText
                 : QStringLiteral("Bis zum %1 enthält das Protokoll keine Einträge.").arg(journalDate(until)));
         return false;
     }

@@ -107,8 +107,8 @@ private Q_SLOTS:
                 << true << true << QString() << QString() << monthsWith({{1, "3.000,00"}, {2, "3.115,00"}})
                 << fixedCostEur("6.115,00") << "monatliche Einnahmen / Feste Einnahmen 2024 / alle";
             QTest::newRow("fixed expenses, main" + from)
-                << true << false << "Auto" << QString() << monthsWith({{3, "500,00"}}) << fixedCostEur("500,00")
-                << "monatliche Ausgaben / Festkosten 2024 / Auto";
+                << true << false << "Auto" << QString() << monthsWith({{3, "500,00"}})
+                << fixedCostEur("500,00") << "monatliche Ausgaben / Festkosten 2024 / Auto";
             QTest::newRow("fixed expenses, sub" + from)
                 << true << false << "Auto"
                 << "Versicherung" << monthsWith({{3, "500,00"}}) << fixedCostEur("500,00")
@@ -120,7 +120,8 @@ private Q_SLOTS:
             // One category nets both directions and shows the result without sign.
             QTest::newRow("one-off, main" + from)
                 << false << false << "Auto" << QString() << monthsWith({{1, "40,00"}, {4, "250,00"}})
-                << fixedCostEur("290,00") << "monatlicher Saldo Einnahmen/Ausgaben / Singel Buchungen 2024 / Auto";
+                << fixedCostEur("290,00")
+                << "monatlicher Saldo Einnahmen/Ausgaben / Singel Buchungen 2024 / Auto";
             QTest::newRow("one-off, sub" + from)
                 << false << false << "Auto"
                 << "Tanken" << monthsWith({{1, "40,00"}}) << fixedCostEur("40,00")

@@ -148,16 +148,16 @@ private slots:
         p.showTab();
         BudgetModel* m = p.tab()->model();
         QCOMPARE(m->rowCount(), 6);
-        QCOMPARE(p.row(0),
-                 (QStringList{"Auto", "Ausgaben", budgetEur("1.000,00"), budgetEur("850,00"), budgetEur("150,00"), "85,0 %",
-                              budgetEur("12.000,00"), budgetEur("850,00"), budgetEur("11.150,00"), "7,0 %"}));
-        QCOMPARE(p.row(1),
-                 (QStringList{"Einkauf", "Ausgaben", budgetEur("400,00"), budgetEur("412,30"), budgetEur("-12,30"), "103,0 %",
-                              budgetEur("4.800,00"), budgetEur("792,30"), budgetEur("4.007,70"), "16,5 %"}));
+        QCOMPARE(p.row(0), (QStringList{"Auto", "Ausgaben", budgetEur("1.000,00"), budgetEur("850,00"),
+                                        budgetEur("150,00"), "85,0 %", budgetEur("12.000,00"),
+                                        budgetEur("850,00"), budgetEur("11.150,00"), "7,0 %"}));
+        QCOMPARE(p.row(1), (QStringList{"Einkauf", "Ausgaben", budgetEur("400,00"), budgetEur("412,30"),
+                                        budgetEur("-12,30"), "103,0 %", budgetEur("4.800,00"),
+                                        budgetEur("792,30"), budgetEur("4.007,70"), "16,5 %"}));
         QCOMPARE(p.row(2).mid(0, 6), (QStringList{"Multimedia / Streaming", "Ausgaben", budgetEur("50,00"),
                                                   budgetEur("10,00"), budgetEur("40,00"), "20,0 %"}));
-        QCOMPARE(p.row(3).mid(0, 6), (QStringList{"Gehalt", "Einnahmen", budgetEur("3.000,00"), budgetEur("3.000,00"),
-                                                  budgetEur("0,00"), "100,0 %"}));
+        QCOMPARE(p.row(3).mid(0, 6), (QStringList{"Gehalt", "Einnahmen", budgetEur("3.000,00"),
+                                                  budgetEur("3.000,00"), budgetEur("0,00"), "100,0 %"}));
         QCOMPARE(p.row(4).mid(0, 6), (QStringList{"Summe Ausgaben", "Ausgaben", budgetEur("1.450,00"),
                                                   budgetEur("1.272,30"), budgetEur("177,70"), "87,7 %"}));
         QCOMPARE(p.row(5)[0], QString("Summe Einnahmen"));
@@ -197,7 +197,8 @@ private slots:
         // Another month: the tab and the marks follow the period.
         p.w->session().setPeriod(2026, 11);
         QCoreApplication::processEvents();
-        QCOMPARE(p.row(1).mid(0, 4), (QStringList{"Einkauf", "Ausgaben", budgetEur("400,00"), budgetEur("380,00")}));
+        QCOMPARE(p.row(1).mid(0, 4),
+                 (QStringList{"Einkauf", "Ausgaben", budgetEur("400,00"), budgetEur("380,00")}));
         QCOMPARE(p.mark("Einkauf"), QColor(Qt::yellow));
         QCOMPARE(p.mark("Auto"), QColor(0, 128, 0));
     }

@@ -444,7 +444,8 @@ void TestEventWindows::menusAndButtons() {
              QStringList({"Neues - Event", "Event - Ändern (aus)", "Im Kalender Zeigen (Doppel Klick) (aus)",
                           "-", "Event Löschen (aus)", "-", "Nur Start / Ende anzeigen (Multi)"}));
     auto calendarMenu = m_calendar->calendarMenu();
-    QCOMPARE(eventMenuTexts(*calendarMenu).mid(2, 2), QStringList({"Neues - Event ", "Event - Ändern (aus)"}));
+    QCOMPARE(eventMenuTexts(*calendarMenu).mid(2, 2),
+             QStringList({"Neues - Event ", "Event - Ändern (aus)"}));
 
     addEvent(book(), QDate(2026, 3, 18), QDate(2026, 3, 18), "Frisör");
     addEvent(book(), QDate(2026, 3, 21), QDate(2026, 3, 21), "Kino");
