@@ -2,6 +2,8 @@
 
 #include "app/clock.h"
 #include "journalmodels.h"
+#include "journaloutput.h"
+#include "journalpurge.h"
 #include "journaltexts.h"
 #include "store/book.h"
 #include "store/periodclosing.h"
@@ -59,13 +61,6 @@ QTableView* makeList(QAbstractItemModel* model, const char* name, QWidget* paren
     view->horizontalHeader()->setStretchLastSection(true);
     return view;
 }
-
-// Each operation and under it the values it changed, for the printed list and the file.
-struct FlatLine {
-    const JournalEntry* entry;
-    JournalTexts::Line line;
-    bool first; // the operation's first line
-};
 
 } // namespace
 
@@ -154,6 +149,7 @@ QHBoxLayout* JournalWindow::buildFilterRow() {
 
 QSplitter* JournalWindow::buildLists() {
     m_entries = new Entries(this);
+    m_output = std::make_unique<JournalOutput>(this, m_session, *m_entries);
     m_changes = new Changes(this);
     auto* split = new QSplitter(Qt::Vertical, this);
     m_entryList = makeList(m_entries, "GridProtokoll", split);
@@ -533,198 +529,25 @@ QStringList JournalWindow::changeTexts(int row) const {
     return out;
 }
 
-namespace {
-
-// Every listed operation with the values it changed.
-std::vector<FlatLine> flatten(Book& book, const QList<JournalEntry>& entries) {
-    std::vector<FlatLine> out;
-    JournalTexts::Reader reader(book);
-    for (const JournalEntry& e : entries) {
-        bool first = true;
-        QVector<JournalTexts::Line> lines;
-        for (const JournalRow& row : Journal::rows(book, e.id))
-            lines += reader.lines(row);
-        if (lines.isEmpty())
-            lines << JournalTexts::Line();
-        for (const JournalTexts::Line& l : std::as_const(lines)) {
-            out.push_back({&e, l, first});
-            first = false;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
 Report JournalWindow::report() {
-    using Column = ReportPages::Table::Column;
-    ReportPages::Frame frame;
-    frame.title = QStringLiteral("Änderungsprotokoll");
-    if (bookOpen())
-        frame.lines << QStringLiteral("Buch: ") + QFileInfo(m_session->path()).fileName();
-    frame.lines << filterDescription();
-    if (bookOpen())
-        frame.lines << closingsDescription();
-    frame.stamp = ReportPages::stamp();
-
-    // The operation on a line of its own, the values it changed under it.
-    struct Printed {
-        QStringList cells;
-        bool bold;
-    };
-    QVector<Printed> rows;
-    if (bookOpen()) {
-        m_entries->fetchAll();
-        QString lastRecord;
-        for (const FlatLine& f : flatten(m_session->book(), m_entries->rows())) {
-            if (f.first) {
-                QString state = EntryColumns::text(*f.entry, EntryColumns::State);
-                rows.append({{JournalTexts::timeText(f.entry->time),
-                              f.entry->name + QStringLiteral("  (") + operationKindName(f.entry->kind) +
-                                  QLatin1Char(')'),
-                              state, QString(), QString(), JournalTexts::programText(*f.entry)},
-                             true});
-                lastRecord.clear();
-            }
-            const JournalTexts::Line& l = f.line;
-            if (l.record.isEmpty() && l.column.isEmpty())
-                continue;
-            const QString record =
-                l.record == lastRecord ? QString() : l.change + QStringLiteral(": ") + l.record;
-            lastRecord = l.record;
-            rows.append(
-                {{QString(), JournalTexts::shortened(record, 75), l.column,
-                  JournalTexts::shortened(l.before, 70), JournalTexts::shortened(l.after, 70), QString()},
-                 false});
-        }
-    }
-    ReportPages::Table table;
-    table.columns = {
-        Column{QStringLiteral("Zeitpunkt"), 29}, Column{QStringLiteral("Vorgang / Datensatz"), 80},
-        Column{QStringLiteral("Spalte"), 24},    Column{QStringLiteral("vorher"), 32},
-        Column{QStringLiteral("nachher"), 32},   Column{QStringLiteral("Programm"), 23}};
-    table.rows = int(rows.size());
-    table.cells = [rows](int r) { return rows.at(r).cells; };
-    table.bold = [rows](int r) { return rows.at(r).bold; };
-    QPageLayout landscape = Report::a4(10);
-    landscape.setOrientation(QPageLayout::Landscape);
-    return ReportPages::tableReport(frame.title, landscape, frame, table);
+    return m_output->report(filterDescription(), closingsDescription());
 }
 
 void JournalWindow::print() {
-    if (!bookOpen())
-        return;
-    try {
-        ReportPrinter::run(report(), this);
-    } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
-    }
+    m_output->print(filterDescription(), closingsDescription());
 }
 
 bool JournalWindow::saveAsPdf() {
-    if (!bookOpen())
-        return false;
-    try {
-        return ReportPrinter::saveAsPdf(report(), this);
-    } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
-    }
-    return false;
+    return m_output->saveAsPdf(filterDescription(), closingsDescription());
 }
 
 bool JournalWindow::exportCsv() {
-    if (!bookOpen())
-        return false;
-    if (m_entries->rowCount() == 0) {
-        Messages::information(
-            QStringLiteral("Die Liste enthält keine Einträge, es gibt nichts zu exportieren."));
-        return false;
-    }
-    std::vector<FlatLine> lines;
-    try {
-        m_entries->fetchAll();
-        lines = flatten(m_session->book(), m_entries->rows());
-    } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
-        return false;
-    }
-    TableExport::Table table;
-    table.title = QStringLiteral("Änderungsprotokoll");
-    table.sheetName = table.title;
-    for (const QString& title : EntryColumns::titles())
-        table.columns << TableExport::Column{title};
-    for (const QString& title : ChangeColumns::titles())
-        table.columns << TableExport::Column{title};
-    table.rows = int(lines.size());
-    table.row = [&lines](int r, QVector<TableExport::Value>& cells) {
-        const FlatLine& f = lines.at(size_t(r));
-        int c = 0;
-        for (int e = 0; e < EntryColumns::Count; ++e)
-            cells[c++].text = EntryColumns::text(*f.entry, e);
-        for (int k = 0; k < ChangeColumns::Count; ++k)
-            cells[c++].text = ChangeColumns::text(f.line, k);
-    };
-    const QString name = ExportFiles::fileName(QStringLiteral("Änderungsprotokoll ") +
-                                                   QFileInfo(m_session->path()).completeBaseName(),
-                                               QStringLiteral(".csv"));
-    return !ExportFiles::saveCsv(this, QStringLiteral("Änderungsprotokoll exportieren als CSV"), name, table,
-                                 countText(m_entries->rowCount(), "Eintrag wurde", "Einträge wurden"))
-                .isEmpty();
+    return m_output->exportCsv();
 }
 
 bool JournalWindow::purge() {
     const QDate until = m_to->date();
     if (!bookOpen() || !until.isValid())
         return false;
-    if (until > Clock::today()) {
-        Messages::information(QStringLiteral("Das Protokoll lässt sich höchstens bis heute bereinigen."));
-        return false;
-    }
-    Book& book = m_session->book();
-    qsizetype count = 0;
-    qsizetype kept = 0;
-    try {
-        JournalFilter f;
-        f.to = until;
-        const qsizetype all = Journal::entries(book, f).size();
-        count = Journal::purgeable(book, until).size();
-        kept = all - count;
-    } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
-        return false;
-    }
-    // What recorded a closed period stays for its ten years.
-    const QString keptText =
-        kept > 0 ? QStringLiteral("%1 eines abgeschlossenen Zeitraums %2 zehn Jahre erhalten.")
-                       .arg(countText(kept, "Eintrag", "Einträge"),
-                            kept == 1 ? QStringLiteral("bleibt") : QStringLiteral("bleiben"))
-                 : QString();
-    if (count == 0) {
-        Messages::information(
-            kept > 0
-                ? QStringLiteral("Bis zum %1 gibt es nichts zu bereinigen: ").arg(journalDate(until)) +
-                      keptText
-                : QStringLiteral("Bis zum %1 enthält das Protokoll keine Einträge.").arg(journalDate(until)));
-        return false;
-    }
-    if (!Messages::question(
-            QStringLiteral(
-                "Sollen alle Einträge des Änderungsprotokolls bis einschließlich %1 entfernt werden "
-                "(%2)?\n\nDie Buchungen und alle anderen Daten bleiben, wie sie sind. Was bis zu "
-                "diesem Tag geändert wurde, ist danach aber nicht mehr nachzulesen und lässt sich "
-                "nicht mehr rückgängig machen. Das Bereinigen selbst wird im Protokoll vermerkt.")
-                    .arg(journalDate(until), countText(count, "Eintrag", "Einträge")) +
-                (kept > 0 ? QStringLiteral("\n\n") + keptText : QString()),
-            QStringLiteral("Protokoll bereinigen")))
-        return false;
-    int removed = 0;
-    try {
-        removed = Journal::purgeUntil(book, until);
-    } catch (const DbError& e) {
-        Messages::error(QStringLiteral("Das Protokoll ließ sich nicht bereinigen: ") + e.message());
-        return false;
-    }
-    Messages::information(countText(removed, "Eintrag wurde", "Einträge wurden") +
-                          QStringLiteral(" aus dem Protokoll entfernt."));
-    return true;
+    return JournalPurge::run(m_session->book(), until);
 }

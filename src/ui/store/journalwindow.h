@@ -16,6 +16,7 @@
 #include "ui/common/mainpart.h"
 
 #include <QPointer>
+#include <memory>
 
 class DateField;
 class QComboBox;
@@ -25,6 +26,7 @@ class QMenu;
 class QPushButton;
 class QSplitter;
 class QTableView;
+class JournalOutput;
 struct Report;
 
 namespace JournalModels {
@@ -103,6 +105,7 @@ private:
     bool bookOpen() const;
 
     QPointer<BookSession> m_session;
+    std::unique_ptr<JournalOutput> m_output;
     JournalModels::List<JournalModels::EntryColumns>* m_entries = nullptr;
     JournalModels::List<JournalModels::ChangeColumns>* m_changes = nullptr;
     QTableView* m_entryList = nullptr;
