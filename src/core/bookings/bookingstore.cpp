@@ -18,6 +18,23 @@ qint64 stored(bool value) {
     return value ? kTrue : 0;
 }
 
+// An amount in whole cents, rounded half away from zero.
+qint64 cents(Money m) {
+    const qint64 raw = m.raw();
+    return raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
+}
+
+bool isTransferRemark(const QString& info) {
+    return info.startsWith(QLatin1String("Umbuchung nach: ")) || info.startsWith(QLatin1String("Umbuchung von: "));
+}
+
+Money sumOf(const QList<BookingPart>& parts) {
+    Money sum;
+    for (const BookingPart& p : parts)
+        sum += p.amount;
+    return sum;
+}
+
 } // namespace
 
 BookingStore::BookingStore(Book& book, QString schema) : m_book(book), m_schema(std::move(schema)) {}
@@ -143,6 +160,18 @@ qint64 BookingStore::insert(const NewBooking& b) {
 
 bool BookingStore::change(qint64 nr, const ChangedBooking& b) {
     requireCategory(b.category);
+    // A split payment keeps its parts: they must still make up its amount.
+    if (hasPartTable()) {
+        const QList<BookingPart> existing = parts(nr);
+        if (!existing.isEmpty() && cents(sumOf(existing)) != cents(b.amount))
+            throw DbError(QStringLiteral("Die Teile der Splitbuchung ergeben %1, die Buchung soll %2 betragen. "
+                                         "Bitte die Aufteilung anpassen; es wurde nichts geändert.")
+                              .arg(sumOf(existing).toCurrency(), b.amount.toCurrency()));
+    }
+    return writeChange(nr, b);
+}
+
+bool BookingStore::writeChange(qint64 nr, const ChangedBooking& b) {
     Query q(m_book);
     q.add(QStringLiteral(
         "update Zahlungen_TB set Einnahme = :Einnahme,Zahlungsdatum = :Zahlungsdatum,Zahlungsbetrag = "
@@ -165,6 +194,7 @@ bool BookingStore::change(qint64 nr, const ChangedBooking& b) {
 }
 
 bool BookingStore::remove(qint64 nr) {
+    removeParts(nr);
     Query q(m_book, QStringLiteral("delete From Zahlungen_TB where Nr = :Nr"));
     q.bind(QStringLiteral("Nr"), nr);
     return q.exec() > 0;
@@ -178,6 +208,14 @@ QList<qint64> BookingStore::removeCostCentreFrom(qint64 costCentreNr, const QDat
     for (Query* q : {&list, &del}) {
         q->bind(QStringLiteral("Zahlungsdatum"), from);
         q->bind(QStringLiteral("Kundennummer_id"), costCentreNr);
+    }
+    // Bookings of a contract are never split; should one still hold parts, they go with it.
+    if (hasPartTable()) {
+        Query parts(m_book, QStringLiteral("delete from Splitbuchungen_TB where Zahlungs_Nr in (select Nr from") +
+                                where + QLatin1Char(')'));
+        parts.bind(QStringLiteral("Zahlungsdatum"), from);
+        parts.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
+        parts.exec();
     }
     list.open();
     QList<qint64> gone;
@@ -211,6 +249,129 @@ int BookingStore::moveCostCentre(qint64 costCentreNr, CategoryPair to) {
     q.bind(QStringLiteral("Unterkat_id"), to.sub);
     q.bind(QStringLiteral("Kundennummer_id"), costCentreNr);
     return q.exec();
+}
+
+bool BookingStore::hasPartTable() {
+    if (!m_partTable)
+        m_partTable = m_book.hasTable(QStringLiteral("Splitbuchungen_TB"));
+    return *m_partTable;
+}
+
+QString BookingStore::partsRefusal(qint64 nr, const QList<BookingPart>& parts) {
+    return partsRefusal(nr, std::nullopt, parts);
+}
+
+QString BookingStore::partsRefusal(qint64 nr, std::optional<Money> amount, const QList<BookingPart>& parts) {
+    if (!hasPartTable())
+        return QStringLiteral("Diese Datenbank kennt noch keine Splitbuchungen (veraltete Datenbank).");
+    Query payment(m_book,
+                  QStringLiteral("select Zahlungsbetrag, Fristen_id, Infos from Zahlungen_TB where Nr = :Nr"));
+    payment.bind(QStringLiteral("Nr"), nr);
+    payment.open();
+    if (payment.isEmpty())
+        return QStringLiteral("Die Buchung Nr. %1 gibt es nicht; es wurde nichts aufgeteilt.").arg(nr);
+    if (payment.integer(QStringLiteral("Fristen_id")) != 1)
+        return QStringLiteral("Eine Buchung fester Kosten kann nicht aufgeteilt werden.");
+    if (isTransferRemark(payment.text(QStringLiteral("Infos"))))
+        return QStringLiteral("Eine Umbuchung auf ein anderes Konto kann nicht aufgeteilt werden.");
+    if (parts.size() < 2)
+        return QStringLiteral("Eine Aufteilung braucht mindestens zwei Teile.");
+    for (int i = 0; i < parts.size(); ++i) {
+        const BookingPart& p = parts.at(i);
+        const QString part = QStringLiteral("Teil %1: ").arg(i + 1);
+        if (p.amount.isZero())
+            return part + QStringLiteral("der Betrag fehlt.");
+        if (p.amount.raw() % 100 != 0)
+            return part + QStringLiteral("der Betrag %1 hat mehr als zwei Nachkommastellen.")
+                              .arg(p.amount.toText(true, 4));
+        if (p.income == p.amount.isNegative())
+            return part + QStringLiteral("eine Einnahme hat einen positiven, eine Ausgabe einen negativen Betrag.");
+        if (const QString refusal = categoryRefusal(p.category); !refusal.isEmpty())
+            return part + refusal;
+    }
+    const Money total = amount ? *amount : payment.money(QStringLiteral("Zahlungsbetrag"));
+    const Money sum = sumOf(parts);
+    if (cents(sum) != cents(total))
+        return QStringLiteral("Die Teile ergeben %1, die Buchung beträgt %2 (Rest %3). Die Teile müssen zusammen "
+                              "genau den Betrag der Buchung ergeben; es wurde nichts aufgeteilt.")
+            .arg(sum.toCurrency(), total.toCurrency(), Money::fromCents(cents(total) - cents(sum)).toCurrency());
+    return QString();
+}
+
+void BookingStore::setParts(qint64 nr, const QList<BookingPart>& parts) {
+    if (const QString refusal = partsRefusal(nr, std::nullopt, parts); !refusal.isEmpty())
+        throw DbError(refusal);
+    writeParts(nr, parts);
+}
+
+void BookingStore::writeParts(qint64 nr, const QList<BookingPart>& parts) {
+    removeParts(nr);
+    Query q(m_book, QStringLiteral("insert into Splitbuchungen_TB (Zahlungs_Nr, Kat_id, Unterkat_id, Betrag, "
+                                   "Einnahme, Infos) values (:Zahlungs_Nr, :Kat_id, :Unterkat_id, :Betrag, "
+                                   ":Einnahme, :Infos)"));
+    for (const BookingPart& p : parts) {
+        q.bind(QStringLiteral("Zahlungs_Nr"), nr);
+        q.bind(QStringLiteral("Kat_id"), p.category.main);
+        q.bind(QStringLiteral("Unterkat_id"), p.category.sub);
+        q.bind(QStringLiteral("Betrag"), p.amount);
+        q.bind(QStringLiteral("Einnahme"), p.income);
+        q.bind(QStringLiteral("Infos"), p.info.isNull() ? QString(QLatin1String("")) : p.info);
+        q.exec();
+    }
+}
+
+bool BookingStore::removeParts(qint64 nr) {
+    if (!hasPartTable())
+        return false;
+    Query q(m_book, QStringLiteral("delete from Splitbuchungen_TB where Zahlungs_Nr = :Zahlungs_Nr"));
+    q.bind(QStringLiteral("Zahlungs_Nr"), nr);
+    return q.exec() > 0;
+}
+
+QList<BookingPart> BookingStore::parts(qint64 nr) {
+    QList<BookingPart> out;
+    if (!hasPartTable())
+        return out;
+    Query q(m_book, QStringLiteral("select SplitNr, Kat_id, Unterkat_id, Betrag, Einnahme, Infos from "
+                                   "Splitbuchungen_TB where Zahlungs_Nr = :Zahlungs_Nr order by SplitNr"));
+    q.bind(QStringLiteral("Zahlungs_Nr"), nr);
+    q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        BookingPart p;
+        p.nr = q.integer(QStringLiteral("SplitNr"));
+        p.category = {q.integer(QStringLiteral("Kat_id")), q.integer(QStringLiteral("Unterkat_id"))};
+        p.amount = q.money(QStringLiteral("Betrag"));
+        p.income = q.boolean(QStringLiteral("Einnahme"));
+        p.info = q.text(QStringLiteral("Infos"));
+        out << p;
+    }
+    return out;
+}
+
+bool BookingStore::changeSplit(qint64 nr, const ChangedBooking& b, const QList<BookingPart>& parts) {
+    requireCategory(b.category);
+    if (const QString refusal = partsRefusal(nr, b.amount, parts); !refusal.isEmpty())
+        throw DbError(refusal);
+    if (!writeChange(nr, b))
+        return false;
+    writeParts(nr, parts);
+    return true;
+}
+
+int BookingStore::moveParts(const QList<qint64>& partNumbers, CategoryPair to) {
+    requireCategory(to);
+    if (!hasPartTable())
+        return 0;
+    Query q(m_book, QStringLiteral("update Splitbuchungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id "
+                                   "where SplitNr = :SplitNr"));
+    int changed = 0;
+    for (qint64 nr : partNumbers) {
+        q.bind(QStringLiteral("Kat_id"), to.main);
+        q.bind(QStringLiteral("Unterkat_id"), to.sub);
+        q.bind(QStringLiteral("SplitNr"), nr);
+        changed += q.exec();
+    }
+    return changed;
 }
 
 bool BookingStore::toggleReconciled(qint64 nr) {
@@ -306,6 +467,27 @@ void setReceipt(Book& book, qint64 nr, bool value) {
                  OperationKind::Booking);
     BookingStore(book).setReceipt(nr, value);
     op.commit();
+}
+
+void splitBooking(Book& book, qint64 nr, const QList<BookingPart>& parts) {
+    Operation op(book, QStringLiteral("Buchung aufgeteilt"), OperationKind::Booking);
+    BookingStore store(book);
+    if (!store.parts(nr).isEmpty())
+        op.setName(QStringLiteral("Aufteilung geändert"));
+    store.setParts(nr, parts);
+    op.commit();
+}
+
+bool removeSplit(Book& book, qint64 nr) {
+    Operation op(book, QStringLiteral("Aufteilung aufgehoben"), OperationKind::Booking);
+    BookingStore store(book);
+    const QList<BookingPart> parts = store.parts(nr);
+    if (parts.isEmpty())
+        return false;
+    store.move({nr}, parts.first().category);
+    store.removeParts(nr);
+    op.commit();
+    return true;
 }
 
 void saveRemark(Book& book, RemarkTarget target, qint64 id, const QString& text) {

@@ -47,6 +47,17 @@ struct ChangedBooking {
     bool receipt = false, excludedFromEvaluation = false, card = false, reconciled = false;
 };
 
+// One part of a split booking: a share of its payment in categories of its own. The amount
+// is signed as the payment's is (an expense part negative); a salary paid net holds its pay
+// as an income part and the deductions as expense parts.
+struct BookingPart {
+    CategoryPair category;
+    Money amount;
+    bool income = false;
+    QString info;
+    qint64 nr = 0; // SplitNr, once stored
+};
+
 // The one place that writes Zahlungen_TB: every insert, change and delete of a booking,
 // whichever window or run asks for it. It opens no operation of its own: each caller
 // writes inside its named Operation (the journal's entry and the transaction are the
@@ -84,6 +95,23 @@ public:
     int move(const QList<qint64>& numbers, CategoryPair to);
     int moveCostCentre(qint64 costCentreNr, CategoryPair to);
 
+    // Split bookings. The payment row stays as it is; its parts are rows of their own that
+    // together make up its amount to the cent. Why the payment cannot take these parts
+    // (German); empty when it can.
+    QString partsRefusal(qint64 nr, const QList<BookingPart>& parts);
+    // Writes the payment's parts, replacing any it had; a refusal throws DbError before
+    // anything is written.
+    void setParts(qint64 nr, const QList<BookingPart>& parts);
+    // The payment becomes one booking again; false when it had no parts.
+    bool removeParts(qint64 nr);
+    // The payment's parts in their order (none for a booking that is not split).
+    QList<BookingPart> parts(qint64 nr);
+    // The change of the booking window for a split payment: the row and its new parts,
+    // checked against the new amount.
+    bool changeSplit(qint64 nr, const ChangedBooking& booking, const QList<BookingPart>& parts);
+    // Gives chosen parts (by SplitNr) other categories; returns how many changed.
+    int moveParts(const QList<qint64>& partNumbers, CategoryPair to);
+
     bool toggleReconciled(qint64 nr);
     bool setReceipt(qint64 nr, bool value);
     bool setExcludedFromEvaluation(qint64 nr, bool value);
@@ -92,6 +120,10 @@ public:
 
 private:
     void requireCategory(CategoryPair category);
+    bool hasPartTable();
+    bool writeChange(qint64 nr, const ChangedBooking& booking);
+    QString partsRefusal(qint64 nr, std::optional<Money> amount, const QList<BookingPart>& parts);
+    void writeParts(qint64 nr, const QList<BookingPart>& parts);
     QString table(const char* name) const;
 
     Book& m_book;
@@ -99,6 +131,7 @@ private:
     std::unique_ptr<RawStatement> m_insert;
     bool m_importColumns = true;
     QSet<QPair<qint64, qint64>> m_knownCategories;
+    std::optional<bool> m_partTable;
 };
 
 // The reads and writes of the bookings view beyond its list: the details of one
@@ -123,6 +156,13 @@ BookingDetails loadDetails(Book& book, qint64 nr);
 
 void setExcludedFromEvaluation(Book& book, qint64 nr, bool value);
 void setReceipt(Book& book, qint64 nr, bool value);
+
+// Splits booking nr into its parts, or replaces the parts of a split booking ("Buchung
+// aufgeteilt", "Aufteilung geändert"); a refusal throws DbError and writes nothing.
+void splitBooking(Book& book, qint64 nr, const QList<BookingPart>& parts);
+// Makes a split booking one booking of its first part's categories again ("Aufteilung
+// aufgehoben"); false when it was not split.
+bool removeSplit(Book& book, qint64 nr);
 
 // Where the remark area's text is saved.
 enum class RemarkTarget { CostCentre, Booking, CompanyInfo, OpeningHours };

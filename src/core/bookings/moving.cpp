@@ -30,19 +30,23 @@ bool isSource(const QString& sourceMain, const QString& sourceSub, const QString
     return sourceSub == QLatin1String("Ohne") && targetSub.isEmpty();
 }
 
-int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, const QString& targetSub) {
+int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, const QString& targetSub,
+         const QList<qint64>& parts) {
     QString refusal;
     const auto target = BookingStore::categoryByName(book, targetMain, targetSub, &refusal);
     if (!target)
         throw DbError(refusal);
+    const qsizetype count = numbers.size() + parts.size();
     Operation op(book,
-                 numbers.size() == 1
-                     ? QStringLiteral("Buchung nach %1 / %2 verschoben").arg(targetMain, targetSub)
-                     : QStringLiteral("%1 Buchungen nach %2 / %3 verschoben")
-                           .arg(numbers.size())
-                           .arg(targetMain, targetSub),
+                 count == 1 ? QStringLiteral("Buchung nach %1 / %2 verschoben").arg(targetMain, targetSub)
+                            : QStringLiteral("%1 Buchungen nach %2 / %3 verschoben")
+                                  .arg(count)
+                                  .arg(targetMain, targetSub),
                  OperationKind::Booking);
-    const int changed = BookingStore(book).move(numbers, *target);
+    BookingStore store(book);
+    int changed = numbers.isEmpty() ? 0 : store.move(numbers, *target);
+    if (!parts.isEmpty())
+        changed += store.moveParts(parts, *target);
     op.commit();
     return changed;
 }

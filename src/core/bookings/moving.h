@@ -26,8 +26,10 @@ QList<Entry> load(Book& book, const QString& main, const QString& sub);
 bool isSource(const QString& sourceMain, const QString& sourceSub, const QString& targetMain,
               const QString& targetSub);
 
-// Gives the bookings the target categories, all in one transaction; returns how many
-// rows changed. Throws DbError (nothing is changed then).
-int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, const QString& targetSub);
+// Gives the bookings, and the chosen parts of split bookings (by SplitNr), the target
+// categories, all in one transaction; returns how many rows changed. Throws DbError
+// (nothing is changed then).
+int move(Book& book, const QList<qint64>& numbers, const QString& targetMain, const QString& targetSub,
+         const QList<qint64>& parts = {});
 
 } // namespace MoveBookings

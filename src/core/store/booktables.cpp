@@ -221,6 +221,12 @@ QList<BookTable> makeTables() {
               {col("AbschlussNr", "Nr."), col("Bis", "abgeschlossen bis"), col("Zeit", "abgeschlossen am"),
                col("Benutzer", "abgeschlossen von")},
               "Bis"),
+        table("Splitbuchungen_TB", "SplitNr", "Teile von Splitbuchungen", "Buchungsteil Nr. %1", "Das",
+              BookChange::Bookings,
+              {col("SplitNr", "Nr."), col("Zahlungs_Nr", "Buchung"),
+               col("Kat_id", "Hauptkategorie", Kind::MainCategory),
+               col("Unterkat_id", "Unterkategorie", Kind::SubCategory), col("Betrag", "Summe", Kind::Money),
+               col("Einnahme", "Einnahme", Kind::YesNo), col("Infos", "Bemerkung")}),
     };
 }
 
@@ -314,6 +320,10 @@ bool isViewState(const QString& table, const QString& column) {
 
 bool isJournalTable(const QString& table) {
     return table.startsWith(QLatin1String("Protokoll"), Qt::CaseInsensitive);
+}
+
+bool isSplitPartTable(const QString& table) {
+    return same(table, QStringLiteral("Splitbuchungen_TB"));
 }
 
 } // namespace BookTables

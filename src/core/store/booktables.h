@@ -69,5 +69,9 @@ BookChanges noteOf(const QString& table);
 bool isViewState(const QString& table, const QString& column);
 // Whether a table of a book holds the journal itself.
 bool isJournalTable(const QString& table);
+// Whether the table holds the parts of split bookings; each part names its payment
+// (Zahlungs_Nr) in the column kSplitPaymentColumn.
+bool isSplitPartTable(const QString& table);
+constexpr int kSplitPaymentColumn = 1;
 
 } // namespace BookTables

@@ -302,11 +302,14 @@ Summary summarize(Book& book, const QByteArray& changes) {
         }
         out.notes |= table->note;
         if (table->note.testFlag(BookChange::Bookings)) {
+            // A part of a split booking stands for its payment; a change that left the
+            // payment's number alone does not say which payment that is.
+            const int column = BookTables::isSplitPartTable(table->name) ? BookTables::kSplitPaymentColumn : 0;
             sqlite3_value* key = nullptr;
             if (op == SQLITE_INSERT)
-                sqlite3changeset_new(it, 0, &key);
+                sqlite3changeset_new(it, column, &key);
             else
-                sqlite3changeset_old(it, 0, &key);
+                sqlite3changeset_old(it, column, &key);
             if (key)
                 out.bookings << sqlite3_value_int64(key);
             else
@@ -434,6 +437,10 @@ qint64 write(Book& book, const Record& r, const QString& schema) {
         ++rows;
         if (row.table.compare(QLatin1String("Zahlungen_TB"), Qt::CaseInsensitive) == 0 && !row.key.isEmpty())
             bookings << row.key.first().toLongLong();
+        else if (BookTables::isSplitPartTable(row.table))
+            for (const QList<QVariant>* values : {&row.before, &row.after})
+                if (values->value(BookTables::kSplitPaymentColumn).isValid())
+                    bookings << values->at(BookTables::kSplitPaymentColumn).toLongLong();
         return true;
     });
     const qint64 rowCount = r.rowCount >= 0 ? r.rowCount : rows;

@@ -3,6 +3,7 @@
 #include "periodclosing.h"
 
 #include "app/clock.h"
+#include "booktables.h"
 #include "journalstore.h"
 #include "query.h"
 #include "rawstatement.h"
@@ -119,6 +120,45 @@ private:
     RawStatement m_lookup;
     QHash<int, QString> m_names;
     int m_dateColumn = -1;
+};
+
+// The payment a part of a split booking belongs to, and that payment's date: a part lies
+// in the closed period when its payment does.
+class PartPayments {
+public:
+    PartPayments(Book& book, const QString& schema)
+        : m_part(book, QByteArray("select Zahlungs_Nr from " + prefixOf(schema) + "Splitbuchungen_TB where "
+                                                                                  "SplitNr = ?")
+                           .constData()),
+          m_date(book, QByteArray("select Zahlungsdatum from " + prefixOf(schema) + "Zahlungen_TB where Nr = ?")
+                           .constData()) {}
+
+    // The payments the row belonged to before and after the change (0: none).
+    std::pair<qint64, qint64> of(const JournalStore::ChangedRow& row) {
+        const int c = BookTables::kSplitPaymentColumn;
+        qint64 before = 0, after = 0;
+        if (row.op != SQLITE_INSERT)
+            before = row.before.value(c).isValid() ? row.before.at(c).toLongLong() : current(row);
+        if (row.op != SQLITE_DELETE)
+            after = row.after.value(c).isValid() ? row.after.at(c).toLongLong() : current(row);
+        return {before, after};
+    }
+
+    QDate dateOf(qint64 payment) {
+        m_date.reset();
+        m_date.bind(1, payment);
+        return payment != 0 && m_date.step() ? storedDate(m_date.text(0)) : QDate();
+    }
+
+private:
+    qint64 current(const JournalStore::ChangedRow& row) {
+        m_part.reset();
+        m_part.bind(1, row.key.value(0).toLongLong());
+        return m_part.step() ? m_part.integer(0) : 0;
+    }
+
+    RawStatement m_part;
+    RawStatement m_date;
 };
 
 } // namespace
@@ -260,6 +300,7 @@ QString changesRefusal(Book& book, const QByteArray& changes, const QString& sch
     // Read inside the operation: a closing it took away is seen in its rows below.
     const QDate until = closedUntil(book, schema);
     std::optional<BookingDates> dates;
+    std::optional<PartPayments> parts;
     QString refusal;
     JournalStore::forEachRow(changes, [&](const JournalStore::ChangedRow& row) {
         if (row.table.compare(kClosings, Qt::CaseInsensitive) == 0) {
@@ -267,7 +308,22 @@ QString changesRefusal(Book& book, const QByteArray& changes, const QString& sch
                 refusal = closingTouched();
             return refusal.isEmpty();
         }
-        if (!until.isValid() || row.table.compare(kBookings, Qt::CaseInsensitive) != 0)
+        if (!until.isValid())
+            return true;
+        if (BookTables::isSplitPartTable(row.table)) {
+            if (!parts)
+                parts.emplace(book, schema);
+            const auto [before, after] = parts->of(row);
+            for (qint64 payment : {before, after}) {
+                const QDate date = parts->dateOf(payment);
+                if (isClosed(until, date)) {
+                    refusal = closedBooking(payment, date, until, QStringLiteral("geändert"), true);
+                    break;
+                }
+            }
+            return refusal.isEmpty();
+        }
+        if (row.table.compare(kBookings, Qt::CaseInsensitive) != 0)
             return true;
         if (!dates)
             dates.emplace(book, schema);
@@ -292,10 +348,19 @@ QString changesRefusal(Book& book, const QByteArray& changes, const QString& sch
 
 bool touchesClosedPeriod(Book& book, const QByteArray& changes, const QDate& until) {
     std::optional<BookingDates> dates;
+    std::optional<PartPayments> parts;
     bool touches = false;
     JournalStore::forEachRow(changes, [&](const JournalStore::ChangedRow& row) {
         if (row.table.compare(kClosings, Qt::CaseInsensitive) == 0) {
             touches = true;
+        } else if (BookTables::isSplitPartTable(row.table)) {
+            if (!parts)
+                parts.emplace(book, QString());
+            const auto [before, after] = parts->of(row);
+            // A payment that is gone was deleted by the same change or a later one, whose
+            // own rows carry its date.
+            for (qint64 payment : {before, after})
+                touches = touches || isClosed(until, parts->dateOf(payment));
         } else if (row.table.compare(kBookings, Qt::CaseInsensitive) == 0) {
             if (!dates)
                 dates.emplace(book, QString());

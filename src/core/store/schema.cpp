@@ -176,6 +176,15 @@ void createBudgetTable(Book& book) {
         columns + QLatin1Char(')'));
 }
 
+// The parts of a split booking: each a share of one payment of Zahlungen_TB (Zahlungs_Nr) in
+// categories of its own, signed and with its direction as the payment's amount is. The
+// payment row itself stays as it is, so every reader of the payment keeps working.
+void createSplitTable(Book& book) {
+    book.exec(QStringLiteral("Create TABLE Splitbuchungen_TB (SplitNr Counter PRIMARY KEY, Zahlungs_Nr long, "
+                             "Kat_id long, Unterkat_id long, Betrag float, Einnahme yesno, Infos memo)"));
+    book.exec(QStringLiteral("CREATE INDEX tw_Splitbuchungen_Zahlung ON Splitbuchungen_TB (Zahlungs_Nr)"));
+}
+
 void setSettingsRow(Book& book, const QString& column, const QVariant& value) {
     SettingsRow::write(book, {{column, value}});
 }
@@ -305,6 +314,11 @@ const std::vector<Step>& upgradeSteps() {
          [](Book& b, const PasswordSettings&) {
              JournalChain::addColumns(b);
              JournalChain::chainExisting(b);
+         }},
+        {"5.1", "5.2",
+         [](Book& b, const PasswordSettings&) {
+             if (!b.hasTable(QStringLiteral("Splitbuchungen_TB")))
+                 createSplitTable(b);
          }},
     };
     return steps;
@@ -551,6 +565,7 @@ void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings
     JournalChain::addColumns(b);
     createBudgetTable(b);
     PeriodClosing::createTable(b);
+    createSplitTable(b);
     b.exec(bookingsViewSql());
     b.exec(costCentresViewSql());
 

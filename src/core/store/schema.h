@@ -13,7 +13,7 @@ class TaskProgress;
 // book up to the current version, one step at a time.
 class BookSchema {
 public:
-    static QString currentVersion() { return QStringLiteral("5.1"); }
+    static QString currentVersion() { return QStringLiteral("5.2"); }
 
     enum class Outcome {
         Current,       // nothing to do (also: a version the chain does not know)

@@ -124,9 +124,9 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Created));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 51);
+        QCOMPARE(session.versionNumber(), 52);
         QVERIFY(stepSawTables);
-        QCOMPARE(told, QStringList{"Datenbank (Version 5.1), neu erstellt!"});
+        QCOMPARE(told, QStringList{"Datenbank (Version 5.2), neu erstellt!"});
         QVERIFY(BookInfo::mainCategoryCount(session.book()) > 0);
         // The views of the new schema answer on the fresh connection.
         QCOMPARE(Query::scalar(session.book(), "select count(*) from Abfrage2").toInt(), 0);
@@ -146,12 +146,12 @@ private Q_SLOTS:
         QVERIFY(session.open(path));
         QCOMPARE(int(session.schemaOutcome()), int(BookSchema::Outcome::Upgraded));
         QCOMPARE(session.versionText(), BookSchema::currentVersion());
-        QCOMPARE(session.versionNumber(), 51);
+        QCOMPARE(session.versionNumber(), 52);
         QCOMPARE(told, (QStringList{"Datenbankupdate 4.3 erfolgreich", "Datenbankupdate 4.4 erfolgreich",
                                     "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
                                     "Datenbankupdate 4.7 erfolgreich", "Datenbankupdate 4.8 erfolgreich",
                                     "Datenbankupdate 4.9 erfolgreich", "Datenbankupdate 5.0 erfolgreich",
-                                    "Datenbankupdate 5.1 erfolgreich"}));
+                                    "Datenbankupdate 5.1 erfolgreich", "Datenbankupdate 5.2 erfolgreich"}));
         QVERIFY(QFile::exists(home.file("alt_vor_Update_V4.2.mdb")));
         // The column the step added is read through the reopened book.
         QVERIFY(session.book().isOpen());

@@ -284,8 +284,10 @@ private slots:
         const auto r = BookSchema::ensure(b, false, settingsPasswords());
         QVERIFY2(r.outcome == BookSchema::Outcome::Upgraded, qPrintable(r.error));
         // The entries come through as they were; the upgrade to the chain adds its own record of
-        // the rows at the end.
+        // the rows at the end, and so does the step after it.
         QStringList upgraded = journalText(b);
+        QVERIFY(upgraded.last().contains("|Datenbankupdate auf Version 5.2|"));
+        upgraded.removeLast();
         QVERIFY(upgraded.last().contains("|Datenbankupdate auf Version 5.1|"));
         upgraded.removeLast();
         QCOMPARE(upgraded, journal);
@@ -302,9 +304,9 @@ private slots:
         u = Journal::redo(b);
         QVERIFY2(u.done, qPrintable(u.refusal));
         QCOMPARE(dataRows(b), withoutBooking);
-        // New entries go on after the old numbers and the upgrade's record, under the same
+        // New entries go on after the old numbers and the upgrade's records, under the same
         // instance.
-        QCOMPARE(Journal::entries(b).last().id, 7);
+        QCOMPARE(Journal::entries(b).last().id, 8);
         QCOMPARE(Journal::entries(b).last().instance, Journal::entries(b).first().instance);
     }
 

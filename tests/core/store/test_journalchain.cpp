@@ -227,9 +227,10 @@ private slots:
             BookingEntry::insertBooking(b, booking({2027, 6, 2}, -8.5));
             BookingEntry::updateBooking(b, 4, booking({2027, 4, 4}, -4.5, QString()));
         }
+        // The upgrade to the split bookings records the rows once more, then the two changes.
         r = JournalChain::check(path);
         QVERIFY2(r.clean(), qPrintable(r.text()));
-        QCOMPARE(r.entries, 10);
+        QCOMPARE(r.entries, 11);
         // A value the journal recorded against one emptied behind the program's back.
         writeBehindTheProgram(path, {"update Zahlungen_TB set Infos = null where Nr = 2"});
         r = JournalChain::check(path);

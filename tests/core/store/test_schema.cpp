@@ -71,6 +71,7 @@ const char* kTables[][2] = {
      "Betrag_2 F, Betrag_3 F, Betrag_4 F, Betrag_5 F, Betrag_6 F, Betrag_7 F, Betrag_8 F, Betrag_9 F, "
      "Betrag_10 F, Betrag_11 F, Betrag_12 F"},
     {"Abschluss_TB", "AbschlussNr C, Bis D, Zeit D, Benutzer M"},
+    {"Splitbuchungen_TB", "SplitNr C, Zahlungs_Nr L, Kat_id L, Unterkat_id L, Betrag F, Einnahme B, Infos M"},
 };
 const int kTableCount = int(sizeof kTables / sizeof kTables[0]);
 
@@ -117,7 +118,9 @@ QStringList column(Book& b, const QString& sql) {
 // chain then extends column by column.
 void buildOldBook(Book& b, const QString& version) {
     BookSchema::create(b, false, settingsPasswords());
-    stripChain(b);
+    if (version < "5.1")
+        stripChain(b);
+    fixtureExec(b, "drop table Splitbuchungen_TB");
     fixtureExec(b, "delete from Versioninfo");
     FixtureWrites fixture(b);
     Query v(b, "insert into Versioninfo (Version) values (:v)");
@@ -239,14 +242,15 @@ class TestSchema : public QObject {
                                          : from == "4.7" ? "4.8"
                                          : from == "4.8" ? "4.9"
                                          : from == "4.9" ? "5.0"
-                                                         : "5.1"));
+                                         : from == "5.0" ? "5.1"
+                                                         : "5.2"));
         if (from >= "4.4" && from < "4.6") {
             // The saved rule states keep their rows under the key they received.
             QCOMPARE(column(b, "select StandNr || '/' || Gegenpartei from Importregelstand_TB"),
                      QStringList{"1/Bäcker"});
             QCOMPARE(Query::scalar(b, "select count(*) from Protokoll_TB where Pruefsummen is null").toInt(), 0);
         }
-        QCOMPARE(texts.last(), QString("Datenbankupdate 5.1 erfolgreich"));
+        QCOMPARE(texts.last(), QString("Datenbankupdate 5.2 erfolgreich"));
         QCOMPARE(Query::scalar(b, "select count(*) from Versioninfo").toInt(), steps + 1);
         for (const auto& t : kTables)
             QCOMPARE(columnsOf(b, t[0]), QString::fromUtf8(t[1]));
@@ -289,8 +293,8 @@ private Q_SLOTS:
         QVERIFY(b.open(path));
         const auto r = BookSchema::ensure(b, true, settingsPasswords());
         QCOMPARE(int(r.outcome), int(BookSchema::Outcome::Created));
-        QCOMPARE(r.versionNumber, 51);
-        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 5.1), neu erstellt!"});
+        QCOMPARE(r.versionNumber, 52);
+        QCOMPARE(noticeTexts(r.notices), QStringList{"Datenbank (Version 5.2), neu erstellt!"});
 
         QStringList expectedTables;
         for (const auto& t : kTables) {
@@ -299,7 +303,7 @@ private Q_SLOTS:
         }
         QCOMPARE(b.tables(), expectedTables);
         QCOMPARE(b.tables(true).mid(kTableCount), (QStringList{"Abfrage2", "Kostenstellenabfrage"}));
-        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"5.1"});
+        QCOMPARE(column(b, "select Version from Versioninfo"), QStringList{"5.2"});
         QCOMPARE(column(b, "select Zahlungsweise from Fristen_TB order by FristenNr"),
                  QString::fromUtf8(
                      "einmalig|monatlich|alle 2 Monate|alle 3 Monate|1/2 jährlich|jährlich|alle 2 Jahre")
@@ -396,17 +400,18 @@ private Q_SLOTS:
     void upgradeChain_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<int>("steps");
-        QTest::newRow("2.8") << "2.8" << 23;
-        QTest::newRow("3.8") << "3.8" << 13;
-        QTest::newRow("4.2") << "4.2" << 9;
-        QTest::newRow("4.3") << "4.3" << 8;
-        QTest::newRow("4.4") << "4.4" << 7;
-        QTest::newRow("4.5") << "4.5" << 6;
-        QTest::newRow("4.6") << "4.6" << 5;
-        QTest::newRow("4.7") << "4.7" << 4;
-        QTest::newRow("4.8") << "4.8" << 3;
-        QTest::newRow("4.9") << "4.9" << 2;
-        QTest::newRow("5.0") << "5.0" << 1;
+        QTest::newRow("2.8") << "2.8" << 24;
+        QTest::newRow("3.8") << "3.8" << 14;
+        QTest::newRow("4.2") << "4.2" << 10;
+        QTest::newRow("4.3") << "4.3" << 9;
+        QTest::newRow("4.4") << "4.4" << 8;
+        QTest::newRow("4.5") << "4.5" << 7;
+        QTest::newRow("4.6") << "4.6" << 6;
+        QTest::newRow("4.7") << "4.7" << 5;
+        QTest::newRow("4.8") << "4.8" << 4;
+        QTest::newRow("4.9") << "4.9" << 3;
+        QTest::newRow("5.0") << "5.0" << 2;
+        QTest::newRow("5.1") << "5.1" << 1;
     }
     void upgradeChain() {
         try {
@@ -479,7 +484,7 @@ private:
                               "Datenbankupdate 4.5 erfolgreich", "Datenbankupdate 4.6 erfolgreich",
                               "Datenbankupdate 4.7 erfolgreich", "Datenbankupdate 4.8 erfolgreich",
                               "Datenbankupdate 4.9 erfolgreich", "Datenbankupdate 5.0 erfolgreich",
-                              "Datenbankupdate 5.1 erfolgreich"}));
+                              "Datenbankupdate 5.1 erfolgreich", "Datenbankupdate 5.2 erfolgreich"}));
         QCOMPARE(Query::scalar(b, "select letzter_autoeintrag from Zusatztabelle").toString(),
                  QString("03.10.2026"));
         // Every opening that upgrades keeps its own copy.

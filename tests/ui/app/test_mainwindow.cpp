@@ -112,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(w.currentBookName(), QString("Talerwerk.mdb"));
         const QStringList texts = home.messages().texts();
-        QVERIFY(texts.contains("Datenbank (Version 5.1), neu erstellt!"));
+        QVERIFY(texts.contains("Datenbank (Version 5.2), neu erstellt!"));
         QCOMPARE(texts.last(), QString("Für eine Richtige Initialisierung, bitte das Programm neu starten!"));
         QVERIFY(texts.contains(
             "Achtung, bitte das Admin-Passwort ändern, für jedes Konto muß ein Admin-Password festgelegt "
@@ -131,7 +131,7 @@ private Q_SLOTS:
                  QString("Talerwerk2 - Version 7.8.0  -     ***   Talerwerk   ***     Heute: 12.12.2026"));
         QVERIFY(w.statusText(StatusPanel::Book)
                     .startsWith(" DB-Pfad = " + path +
-                                " / V5.1 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
+                                " / V5.2 (letzte Sicherung: n.v. / deaktiviert / manuell)"));
     }
 
     void firstStartInAHomeNotYetThere() {
@@ -435,7 +435,7 @@ private Q_SLOTS:
         QCOMPARE(w.book().path(), path);
         QCOMPARE(Query::scalar(w.book(), "select group_concat(Infos) from Zahlungen_TB").toString(),
                  QString("neuer"));
-        QVERIFY(!home.messages().texts().contains("Datenbank (Version 5.1), neu erstellt!"));
+        QVERIFY(!home.messages().texts().contains("Datenbank (Version 5.2), neu erstellt!"));
 
         // Without a backup: a new empty book only when asked for.
         const QString other = home.file("Datenbank/C.mdb");
@@ -453,7 +453,7 @@ private Q_SLOTS:
         home.messages().queueChoice(1);
         QVERIFY(w.openBookFile(other));
         QCOMPARE(int(w.session().schemaOutcome()), int(BookSchema::Outcome::Created));
-        QVERIFY(home.messages().texts().contains("Datenbank (Version 5.1), neu erstellt!"));
+        QVERIFY(home.messages().texts().contains("Datenbank (Version 5.2), neu erstellt!"));
     }
 
     void infoHeaderAndOneOffLabel() {
