@@ -17,6 +17,7 @@
 #include "notes/rtfwriter.h"
 #include "store/book.h"
 #include "store/journal.h"
+#include "store/journaltables.h"
 #include "store/journalcheck.h"
 #include "store/journalrecords.h"
 #include "store/query.h"
@@ -128,10 +129,10 @@ int main(int argc, char** argv) {
 
     // Bytes per booking changed, one operation per booking as the user makes them.
     auto perOperation = [&](const char* what, int count, const std::function<void(int)>& op) {
-        const qint64 before = Journal::storedBytes(book);
+        const qint64 before = JournalTables::storedBytes(book);
         for (int k = 0; k < count; ++k)
             op(k);
-        report(what, double(Journal::storedBytes(book) - before) / count, "bytes");
+        report(what, double(JournalTables::storedBytes(book) - before) / count, "bytes");
     };
     QList<qint64> inserted;
     perOperation("journal per booking entered", 2000,
@@ -157,12 +158,12 @@ int main(int argc, char** argv) {
         for (q.first(); !q.eof(); q.next())
             numbers << q.integer(QStringLiteral("Nr"));
     }
-    const qint64 beforeMove = Journal::storedBytes(book);
+    const qint64 beforeMove = JournalTables::storedBytes(book);
     QElapsedTimer t;
     t.start();
     MoveBookings::move(book, numbers, QStringLiteral("Auto"), QStringLiteral("Tanken"));
     report("move of 10,000 bookings with its journal entry", t.nsecsElapsed() / 1e6, "ms");
-    report("journal per booking moved", double(Journal::storedBytes(book) - beforeMove) / numbers.size(),
+    report("journal per booking moved", double(JournalTables::storedBytes(book) - beforeMove) / numbers.size(),
            "bytes");
     // The menu asks before it offers the undo whether every row still holds what the move left.
     report("menu's check of the move's undo (10,000 rows)",
@@ -206,7 +207,7 @@ int main(int argc, char** argv) {
                                           texts.lines(row);
                               }),
            "ms");
-    report("journal in the book", Journal::storedBytes(book) / 1024.0, "KiB");
+    report("journal in the book", JournalTables::storedBytes(book) / 1024.0, "KiB");
 
     bool clean = true;
     report("Protokoll prüfen: the chain and every row (median of 3)", BenchTools::timeIt(3, [&] {

@@ -108,19 +108,4 @@ public:
     // Takes back this entry (the newest of this instance that is not taken back yet, or any
     // entry when the rows it changed were not touched since).
     static UndoOutcome undoEntry(Book& book, qint64 entryId);
-    // "Protokoll bereinigen bis <Datum>": removes the entries up to and including that day;
-    // journalled itself. Returns the number of entries removed. The entries of a closed
-    // period younger than ten years stay (the closings themselves and whatever touched a
-    // booking dated up to the last closing).
-    static int purgeUntil(Book& book, const QDate& until);
-    // The entries purgeUntil would remove.
-    static QList<qint64> purgeable(Book& book, const QDate& until);
-
-    // The journal's tables, created by the schema.
-    static void createTables(Book& book);
-    // Brings the entries of the earlier, larger shape into the current one (same numbers, the
-    // bookings they touched unchanged); leaveOut drops an entry by its changeset.
-    static void compactTables(Book& book, const std::function<bool(const QByteArray&)>& leaveOut);
-    // Bytes the journal takes in the book file (for the benchmarks and the window's status).
-    static qint64 storedBytes(Book& book);
 };

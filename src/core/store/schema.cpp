@@ -5,6 +5,7 @@
 #include "app/taskprogress.h"
 #include "jetsql.h"
 #include "journal.h"
+#include "journaltables.h"
 #include "journalchain.h"
 #include "journalstore.h"
 #include "periodclosing.h"
@@ -303,7 +304,7 @@ const std::vector<Step>& upgradeSteps() {
         {"4.7", "4.8",
          [](Book& b, const PasswordSettings& passwords) {
              const int adminpw = columnIndex(b, QStringLiteral("Zusatztabelle"), QStringLiteral("adminpw"));
-             Journal::compactTables(b, [&](const QByteArray& changes) {
+             JournalTables::compactTables(b, [&](const QByteArray& changes) {
                  return isMainPasswordRehash(changes, adminpw, passwords.key);
              });
          }},
@@ -561,7 +562,7 @@ void BookSchema::create(Book& b, bool standardCategories, const PasswordSettings
     createImportTables(b);
     createCostCentreIndex(b);
     keyImportRuleStates(b);
-    Journal::createTables(b);
+    JournalTables::createTables(b);
     JournalChain::addColumns(b);
     createBudgetTable(b);
     PeriodClosing::createTable(b);

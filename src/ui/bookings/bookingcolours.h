@@ -43,4 +43,11 @@ inline void paintControl(QWidget* w, const QColor& c) {
     p.setColor(QPalette::WindowText, Appearance::textOn(c));
     w->setPalette(p);
 }
+
+// The user's background colour of the fields, and the colour of highlighted captions.
+QColor fieldBackground();
+QColor captionHighlight();
+// A field's background and text colour; a text colour of its own is brought to a shade that
+// reads on the background.
+void paintField(QWidget* w, const QColor& bg, const QColor& fg = QColor());
 } // namespace BookingColours

@@ -10,6 +10,7 @@
 #include "bookings/bookingstore.h"
 #include "categories/categories.h"
 #include "searchbar.h"
+#include "previewpanel.h"
 #include "sumspanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"

@@ -17,6 +17,7 @@
 #include "searchbar.h"
 #include "session/booksession.h"
 #include "store/book.h"
+#include "previewpanel.h"
 #include "sumspanel.h"
 #include "ui/common/categorytreeaccess.h"
 #include "ui/common/documentbox.h"

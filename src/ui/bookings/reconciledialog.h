@@ -1,9 +1,9 @@
 #pragma once
 
 #include "bookings/reconcile.h"
+#include "reconcilemodel.h"
 #include "store/book.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
 #include <QPointer>
 #include <functional>
@@ -22,26 +22,6 @@ class QTableView;
 namespace Ui {
 class ReconcileDialog;
 }
-
-// The rows of the reconciliation list.
-class ReconcileModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    enum Column { ColInterval, ColSub, ColMain, ColAmount, ColCard, ColReconciled, ColDate, ColumnCount };
-    using QAbstractTableModel::QAbstractTableModel;
-    void setRows(QList<Reconcile::Row> rows);
-    const QList<Reconcile::Row>& rows() const { return m_rows; }
-    const Reconcile::Row* rowAt(int row) const {
-        return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
-    }
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-private:
-    QList<Reconcile::Row> m_rows;
-};
 
 // "Super Abgleich": the bookings of a date range around the view month beside the bank
 // data, ticked off one by one against the statement.

@@ -32,20 +32,6 @@ namespace {
 
 const QColor kLightBlue = BookingColours::kCardBlue;
 
-QColor sumsBackground() {
-    return fromColourNumber(Settings::instance().backgroundColour);
-}
-QColor highlight() {
-    return Appearance::captionColour(Appearance::highlight());
-}
-
-void paint(QWidget* w, const QColor& bg, const QColor& fg = QColor()) {
-    // Text without a colour of its own stays readable on the field under any style, and a
-    // colour of its own is brought to a shade that reads on the field.
-    const QString css = Appearance::fieldCss(bg, fg.isValid() ? Appearance::readableOn(fg, bg) : fg);
-    restyle(w, QStringLiteral("%1 { %2 }").arg(QString::fromLatin1(w->metaObject()->className()), css));
-}
-
 QLabel* marker(QWidget* parent) {
     auto* m = new QLabel(parent);
     m->setFixedSize(12, 12);
@@ -266,23 +252,23 @@ QStackedWidget* SumsPanel::buildFurtherAmount() {
 
 void SumsPanel::applyColours() {
     // Fixed colours of the panel; the rest takes the background colour.
-    const QColor bg = sumsBackground();
-    paint(m_fixedIncome, kLightGreen, Qt::black);
-    paint(m_singleIncome, bg, kGreen);
-    paint(m_incomeTotal, bg, kGreen);
-    paint(m_fixedExpense, kLightRed, Qt::black);
-    paint(m_singleExpense, bg, Qt::red);
-    paint(m_expenseTotal, bg, Qt::red);
-    paint(m_openFixed, kLightRed);
-    paint(m_openSingle, bg);
-    paint(m_openIncome, bg);
-    paint(m_target, kLightBlue);
+    const QColor bg = fieldBackground();
+    paintField(m_fixedIncome, kLightGreen, Qt::black);
+    paintField(m_singleIncome, bg, kGreen);
+    paintField(m_incomeTotal, bg, kGreen);
+    paintField(m_fixedExpense, kLightRed, Qt::black);
+    paintField(m_singleExpense, bg, Qt::red);
+    paintField(m_expenseTotal, bg, Qt::red);
+    paintField(m_openFixed, kLightRed);
+    paintField(m_openSingle, bg);
+    paintField(m_openIncome, bg);
+    paintField(m_target, kLightBlue);
     paintCash();
     paintNextMonth();
     // A highlighted count line follows the highlight colour and the style.
     if (!m_countLine->styleSheet().isEmpty())
         m_countLine->setStyleSheet(
-            QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
+            QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(captionHighlight().name()));
 }
 
 void SumsPanel::syncSwitch() {
@@ -366,7 +352,7 @@ void SumsPanel::showSums(const BookingSums& s) {
     m_balance = s.shownBalance(on);
     const QString balance = m_balance.toCurrency();
     m_balanceField->setText(balance);
-    paint(m_balanceField, m_balance.isNegative() ? kLightRed : kLightGreen, Qt::black);
+    paintField(m_balanceField, m_balance.isNegative() ? kLightRed : kLightGreen, Qt::black);
     // The balance is bold unless that would cut off its digits or sign (big books).
     QFont font = m_balanceField->font();
     font.setBold(true);
@@ -392,7 +378,7 @@ void SumsPanel::showSums(const BookingSums& s) {
         m_countLine->setText(QStringLiteral("(alle ") + QString::number(s.incomes) +
                              QStringLiteral(" Einnahmen)"));
         restyle(m_countLine,
-                QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
+                QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(captionHighlight().name()));
     }
     setTitle(on ? QStringLiteral("Auswertung / Ergebnisse ") + QString::number(s.rows - s.openIncomes) +
                       QStringLiteral(" von ") + QString::number(s.rows) + QStringLiteral(" Buchungen")
@@ -407,7 +393,7 @@ void SumsPanel::showPending() {
     for (QLineEdit* field : {m_fixedIncome, m_singleIncome, m_incomeTotal, m_fixedExpense, m_singleExpense,
                              m_expenseTotal, m_openFixed, m_openSingle, m_openIncome, m_balanceField})
         field->setText(pending);
-    paint(m_balanceField, sumsBackground(), Qt::black);
+    paintField(m_balanceField, fieldBackground(), Qt::black);
     m_countLine->setText(QString());
     setTitle(QStringLiteral("Auswertung / Ergebnisse: die Buchungen werden geladen …"));
 }
@@ -431,16 +417,16 @@ void SumsPanel::paintNextMonth() {
     if (show) {
         const bool negative = text.contains(QLatin1Char('-'));
         const QColor bg = negative ? kLightRed : kLightGreen;
-        paint(m_nextReconciledField, bg, negative ? QColor(Qt::red) : kGreen);
-        paint(m_nextMarker, bg);
-        paint(m_nextField, sumsBackground(), negative ? QColor(Qt::red) : kLime.darker(140));
+        paintField(m_nextReconciledField, bg, negative ? QColor(Qt::red) : kGreen);
+        paintField(m_nextMarker, bg);
+        paintField(m_nextField, fieldBackground(), negative ? QColor(Qt::red) : kLime.darker(140));
         restyle(m_nextLabel,
                 negative
                     ? QStringLiteral("QLabel { color: %1; }").arg(Appearance::captionColour(Qt::red).name())
                     : QString());
     } else {
-        paint(m_nextReconciledField, sumsBackground(), kGreen);
-        paint(m_nextField, sumsBackground(), kGreen);
+        paintField(m_nextReconciledField, fieldBackground(), kGreen);
+        paintField(m_nextField, fieldBackground(), kGreen);
         restyle(m_nextLabel, QString());
     }
 }
@@ -470,9 +456,9 @@ void SumsPanel::recomputeTarget(CashRule rule) {
 void SumsPanel::paintCash() {
     const QString t = m_cash->text();
     const bool has = !(t.isEmpty() || t == QLatin1String("0") || t == QLatin1String(","));
-    paint(m_cash, has ? QColor(Qt::yellow) : sumsBackground());
+    paintField(m_cash, has ? QColor(Qt::yellow) : fieldBackground());
     if (has)
-        paint(m_cashMarker, Qt::yellow);
+        paintField(m_cashMarker, Qt::yellow);
     m_cashMarker->setVisible(has);
     m_cashLabel->setEnabled(has);
 }
@@ -543,135 +529,4 @@ bool SumsPanel::eventFilter(QObject* watched, QEvent* e) {
             closeFurtherInput();
     }
     return QGroupBox::eventFilter(watched, e);
-}
-
-// ---- preview -------------------------------------------------------------------------
-
-PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("PanelVorausschau"));
-    connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
-        for (QLabel* title : m_titles)
-            if (!title->styleSheet().isEmpty())
-                title->setStyleSheet(
-                    QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name()));
-    });
-    auto* g = new QGridLayout(this);
-    g->setContentsMargins(0, 2, 0, 2);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(2);
-    auto* head = new QLabel(QStringLiteral("Vorausschau"), this);
-    QFont bold = head->font();
-    bold.setBold(true);
-    head->setFont(bold);
-    g->addWidget(head, 0, 0);
-    const char* titleNames[3] = {"LabelMonatTitel", "LabelBisTitel", "LabelVorjahrTitel"};
-    for (int i = 0; i < 3; ++i) {
-        m_titles[i] = new QLabel(this);
-        m_titles[i]->setObjectName(QString::fromLatin1(titleNames[i]));
-        g->addWidget(m_titles[i], 0, i + 1, i == 2 ? Qt::AlignRight : Qt::Alignment());
-    }
-    for (int s = 0; s < 2; ++s) {
-        m_slotLabel[s] = new QLineEdit(this);
-        m_slotLabel[s]->setObjectName(QStringLiteral("EditExtra%1").arg(s + 1));
-        m_slotLabel[s]->setReadOnly(true);
-        m_slotLabel[s]->setCursor(Qt::PointingHandCursor);
-        m_slotLabel[s]->setToolTip(QStringLiteral("E-%1").arg(s + 1));
-        m_slotLabel[s]->installEventFilter(this);
-        m_slotLabel[s]->setMinimumWidth(140);
-        m_month[s] = new QLineEdit(this);
-        m_toDate[s] = new QLineEdit(this);
-        m_previous[s] = new QLineEdit(this);
-        m_month[s]->setObjectName(QStringLiteral("EditExtraMonat%1").arg(s + 1));
-        m_toDate[s]->setObjectName(QStringLiteral("EditExtraBis%1").arg(s + 1));
-        m_previous[s]->setObjectName(QStringLiteral("EditExtraVorjahr%1").arg(s + 1));
-        for (QLineEdit* e : {m_month[s], m_toDate[s], m_previous[s]}) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-            e->setAlignment(Qt::AlignRight);
-        }
-        m_month[s]->setFixedWidth(104);
-        m_previous[s]->setFixedWidth(104);
-        m_toDate[s]->setMinimumWidth(260);
-        g->addWidget(m_slotLabel[s], s + 1, 0);
-        g->addWidget(m_month[s], s + 1, 1);
-        g->addWidget(m_toDate[s], s + 1, 2);
-        g->addWidget(m_previous[s], s + 1, 3);
-    }
-    // The year's fixed costs go in a line of their own below: beside the fields they left
-    // the year-to-date column too narrow for its text and its title.
-    m_fixed = new QLabel(this);
-    m_fixed->setObjectName(QStringLiteral("LabelFestJahr"));
-    m_fixedMonthly = new QLabel(this);
-    m_fixedMonthly->setObjectName(QStringLiteral("LabelFestMonat"));
-    auto* fixedRow = new QHBoxLayout;
-    fixedRow->setSpacing(24);
-    fixedRow->addWidget(m_fixed);
-    fixedRow->addWidget(m_fixedMonthly);
-    fixedRow->addStretch(1);
-    g->addLayout(fixedRow, 3, 0, 1, 4);
-    g->setColumnStretch(2, 1);
-}
-
-void PreviewPanel::setSlotLabel(int slot, const QString& text) {
-    if (slot >= 0 && slot < 2)
-        m_slotLabel[slot]->setText(text);
-}
-
-void PreviewPanel::clearHighlight() {
-    for (QLineEdit* e : m_slotLabel)
-        restyle(e, QString());
-}
-
-QString PreviewPanel::text(const QString& objectName) const {
-    if (auto* e = findChild<QLineEdit*>(objectName))
-        return e->text();
-    if (auto* l = findChild<QLabel*>(objectName))
-        return l->text();
-    return QString();
-}
-
-void PreviewPanel::showPreview(const Bookings::Preview& p) {
-    const QString hi = QStringLiteral("QLabel { color: %1; font-weight: bold; }").arg(highlight().name());
-    m_titles[0]->setText(p.monthTitle);
-    m_titles[1]->setText(p.toDateTitle);
-    m_titles[2]->setText(p.previousYearTitle);
-    restyle(m_titles[0], p.otherYear ? hi : QString());
-    restyle(m_titles[1], p.otherYear ? hi : QString());
-    restyle(m_titles[2], p.previousYearTitleHighlighted ? hi : QString());
-    for (int s = 0; s < 2; ++s) {
-        const WatchFigures& f = p.slot[s];
-        if (!f.ok) {
-            for (QLineEdit* e : {m_month[s], m_toDate[s], m_previous[s]}) {
-                e->setText(notAvailable());
-                paint(e, sumsBackground());
-            }
-            continue;
-        }
-        m_month[s]->setText(f.month.toCurrency());
-        paint(m_month[s], f.month > Money() ? kLightGreen : kLightRed);
-        m_toDate[s]->setText(Bookings::Preview::toDateText(f));
-        paint(m_toDate[s], f.toDate > Money() ? kLightGreen : kLightRed);
-        m_previous[s]->setText(p.previousYearValid ? f.previousYearAverage.toCurrency()
-                                                   : QStringLiteral("ungültig"));
-    }
-    m_fixed->setText(p.fixedText);
-    m_fixedMonthly->setText(p.fixedMonthlyText);
-}
-
-bool PreviewPanel::eventFilter(QObject* watched, QEvent* e) {
-    for (int s = 0; s < 2; ++s) {
-        if (watched == m_slotLabel[s] && e->type() == QEvent::MouseButtonRelease) {
-            paint(m_slotLabel[s], fromColourNumber(11206570));
-            const QString q = s == 0 ? QStringLiteral("Soll die Extra-Überwachung - 1 konfiguriert werden ?")
-                                     : QStringLiteral("Soll die Extra-Überwachung - 2 konfiguriert werden ?");
-            if (Messages::confirm(q)) {
-                Q_EMIT configureRequested(s + 1);
-            } else {
-                restyle(m_slotLabel[s], QString());
-                Q_EMIT configureCancelled();
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, e);
 }

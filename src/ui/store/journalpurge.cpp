@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "store/book.h"
 #include "store/journal.h"
+#include "store/journaltables.h"
 #include "ui/common/messages.h"
 
 #include <QLocale>
@@ -33,7 +34,7 @@ bool run(Book& book, const QDate& until) {
         JournalFilter f;
         f.to = until;
         const qsizetype all = Journal::entries(book, f).size();
-        count = Journal::purgeable(book, until).size();
+        count = JournalTables::purgeable(book, until).size();
         kept = all - count;
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Das Protokoll ließ sich nicht lesen: ") + e.message());
@@ -64,7 +65,7 @@ bool run(Book& book, const QDate& until) {
         return false;
     int removed = 0;
     try {
-        removed = Journal::purgeUntil(book, until);
+        removed = JournalTables::purgeUntil(book, until);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Das Protokoll ließ sich nicht bereinigen: ") + e.message());
         return false;

@@ -5,6 +5,7 @@
 #include "bookings/statementreader.h"
 #include "store/book.h"
 #include "store/journal.h"
+#include "store/journaltables.h"
 #include "store/operation.h"
 #include "store/query.h"
 #include "testsupport.h"
@@ -552,7 +553,7 @@ private Q_SLOTS:
         QCOMPARE(count(fx.book, "Zahlungen_TB"), 5);
         QCOMPARE(count(fx.book, "Importe_TB"), 2);
         // Once the journal is purged it holds no way back for the import either.
-        QVERIFY(Journal::purgeUntil(fx.book, QDate(2024, 4, 20)) > 0);
+        QVERIFY(JournalTables::purgeUntil(fx.book, QDate(2024, 4, 20)) > 0);
         QCOMPARE(journalEntry(fx.book, r2.importNr), 0);
         QCOMPARE(takeBack(fx.book, r2.importNr).refusal,
                  QString("Der Import vom 20.04.2024 10:00 steht nicht mehr im Änderungsprotokoll und kann "

@@ -4,6 +4,7 @@
 #include "bookings/moving.h"
 #include "bookings/transfer.h"
 #include "store/journal.h"
+#include "store/journaltables.h"
 #include "store/operation.h"
 #include "store/query.h"
 #include "store/schema.h"
@@ -268,7 +269,7 @@ private Q_SLOTS:
         Clock::setFixed(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
         QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
         Clock::setFixed(QDateTime(QDate(2026, 12, 5), QTime(9, 0)));
-        QCOMPARE(Journal::purgeUntil(b.book, QDate(2026, 12, 2)), 1);
+        QCOMPARE(JournalTables::purgeUntil(b.book, QDate(2026, 12, 2)), 1);
         QCOMPARE(Query::scalar(b.book, "select count(*) from Protokoll_Gegenbuch").toInt(), 0);
         const QStringList beforeA = bookRows(a.book, true), beforeB = bookRows(b.book, true);
         const UndoOutcome r = Journal::undo(a.book);

@@ -10,6 +10,7 @@
 #include "notes/todolist.h"
 #include "store/book.h"
 #include "store/journal.h"
+#include "store/journaltables.h"
 #include "store/journalstore.h"
 #include "store/operation.h"
 #include "store/query.h"
@@ -232,7 +233,7 @@ private slots:
         JournalFilter ofBooking;
         ofBooking.bookingNr = nr;
         QCOMPARE(Journal::entries(b, ofBooking).size(), 1);
-        QCOMPARE(Journal::purgeUntil(b, QDate(2027, 4, 15)), 1);
+        QCOMPARE(JournalTables::purgeUntil(b, QDate(2027, 4, 15)), 1);
         QStringList names;
         for (const JournalEntry& e : Journal::entries(b))
             names << e.name + " " + QString::number(e.rowCount);

@@ -2,6 +2,7 @@
 #include "bookings/bookingentry.h"
 #include "store/book.h"
 #include "store/journal.h"
+#include "store/journaltables.h"
 #include "store/journalcheck.h"
 #include "store/periodclosing.h"
 #include "store/query.h"
@@ -166,7 +167,7 @@ private slots:
         Clock::setFixed(QDateTime(QDate(2027, 6, 1), QTime(8, 0)));
         BookingEntry::insertBooking(b, booking({2027, 6, 1}, -7.0));
         const qint64 before = QFileInfo(b.path()).size();
-        const int removed = Journal::purgeUntil(b, QDate(2027, 4, 15));
+        const int removed = JournalTables::purgeUntil(b, QDate(2027, 4, 15));
         QCOMPARE(removed, 20); // those of the open bookings
         QVERIFY2(QFileInfo(b.path()).size() < before - 40000,
                  qPrintable(QString("%1 -> %2").arg(before).arg(QFileInfo(b.path()).size())));
@@ -175,7 +176,7 @@ private slots:
 
         // A second purge over the first one's gaps, then a change behind the program's back.
         Clock::setFixed(QDateTime(QDate(2037, 7, 1), QTime(8, 0)));
-        QVERIFY(Journal::purgeUntil(b, QDate(2027, 6, 1)) > 0);
+        QVERIFY(JournalTables::purgeUntil(b, QDate(2027, 6, 1)) > 0);
         r = JournalChain::check(b.path());
         QVERIFY2(r.clean(), qPrintable(r.text()));
         writeBehindTheProgram(b.path(), {"update Zahlungen_TB set Zahlungsbetrag = 1 where Nr = 2"});

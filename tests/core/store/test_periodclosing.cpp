@@ -11,6 +11,7 @@
 #include "notes/todolist.h"
 #include "store/book.h"
 #include "store/journal.h"
+#include "store/journaltables.h"
 #include "store/operation.h"
 #include "store/periodclosing.h"
 #include "store/query.h"
@@ -278,8 +279,8 @@ private slots:
         PeriodClosing::close(b, QDate(2027, 4, 2));                          // kept
         const QList<JournalEntry> all = Journal::entries(b);
         QCOMPARE(all.size(), 6);
-        QCOMPARE(Journal::purgeable(b, QDate(2027, 4, 15)), (QList<qint64>{all[0].id, all[2].id, all[3].id}));
-        QCOMPARE(Journal::purgeUntil(b, QDate(2027, 4, 15)), 3);
+        QCOMPARE(JournalTables::purgeable(b, QDate(2027, 4, 15)), (QList<qint64>{all[0].id, all[2].id, all[3].id}));
+        QCOMPARE(JournalTables::purgeUntil(b, QDate(2027, 4, 15)), 3);
         QStringList left;
         for (const JournalEntry& e : Journal::entries(b))
             left << e.name;
