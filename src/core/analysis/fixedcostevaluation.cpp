@@ -38,7 +38,7 @@ namespace {
 constexpr qint64 kNoKey = Bookings::IndexRow::kNoKey;
 
 // How a booking's Einnahme reads in a condition: true, false, or neither (empty).
-enum Direction { Expense = 0, Income = 1, Neither = 2 };
+enum CostDirection { Expense = 0, Income = 1, Neither = 2 };
 
 // What one pass adds up: the months of the evaluation and the year per category or
 // sub-category for the details.
@@ -82,7 +82,7 @@ struct Filter {
     }
 };
 
-int directionOf(const Bookings::IndexRow& r) {
+int costDirectionOf(const Bookings::IndexRow& r) {
     switch (r.stored(Bookings::IndexRow::Income)) {
     case Bookings::StoredFlag::MinusOne:
     case Bookings::StoredFlag::One:
@@ -97,7 +97,7 @@ int directionOf(const Bookings::IndexRow& r) {
 Totals fromIndex(const Bookings::BookingIndex& index, const Filter& f, int year) {
     Totals t;
     forYears(index, year, year, [&](const Bookings::IndexRow& r) {
-        const int dir = directionOf(r);
+        const int dir = costDirectionOf(r);
         const Bookings::RowKeys& k = index.keys(r);
         if (f.accepts(k.interval, k.category, k.subcategory, dir))
             f.add(t, r.date().month(), k.category, k.subcategory, dir, index.money(r));

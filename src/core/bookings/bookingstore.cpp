@@ -28,7 +28,7 @@ bool isTransferRemark(const QString& info) {
     return info.startsWith(QLatin1String("Umbuchung nach: ")) || info.startsWith(QLatin1String("Umbuchung von: "));
 }
 
-Money sumOf(const QList<BookingPart>& parts) {
+Money sumOfParts(const QList<BookingPart>& parts) {
     Money sum;
     for (const BookingPart& p : parts)
         sum += p.amount;
@@ -163,10 +163,10 @@ bool BookingStore::change(qint64 nr, const ChangedBooking& b) {
     // A split payment keeps its parts: they must still make up its amount.
     if (hasPartTable()) {
         const QList<BookingPart> existing = parts(nr);
-        if (!existing.isEmpty() && cents(sumOf(existing)) != cents(b.amount))
+        if (!existing.isEmpty() && cents(sumOfParts(existing)) != cents(b.amount))
             throw DbError(QStringLiteral("Die Teile der Splitbuchung ergeben %1, die Buchung soll %2 betragen. "
                                          "Bitte die Aufteilung anpassen; es wurde nichts geändert.")
-                              .arg(sumOf(existing).toCurrency(), b.amount.toCurrency()));
+                              .arg(sumOfParts(existing).toCurrency(), b.amount.toCurrency()));
     }
     return writeChange(nr, b);
 }
@@ -290,7 +290,7 @@ QString BookingStore::partsRefusal(qint64 nr, std::optional<Money> amount, const
             return part + refusal;
     }
     const Money total = amount ? *amount : payment.money(QStringLiteral("Zahlungsbetrag"));
-    const Money sum = sumOf(parts);
+    const Money sum = sumOfParts(parts);
     if (cents(sum) != cents(total))
         return QStringLiteral("Die Teile ergeben %1, die Buchung beträgt %2 (Rest %3). Die Teile müssen zusammen "
                               "genau den Betrag der Buchung ergeben; es wurde nichts aufgeteilt.")

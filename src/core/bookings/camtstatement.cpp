@@ -68,7 +68,7 @@ struct Statement {
 };
 
 // Dt ("2024-01-31") or DtTm ("2024-01-31T10:15:00+01:00"): the calendar day.
-QDate isoDay(const QString& text) {
+QDate camtDay(const QString& text) {
     const QString t = text.trimmed();
     if (t.size() < 10 || (t.size() > 10 && t.at(10) != QLatin1Char('T') && t.at(10) != QLatin1Char('+') &&
                           t.at(10) != QLatin1Char('-') && t.at(10) != QLatin1Char('Z')))
@@ -469,12 +469,12 @@ private:
         const QString dateText = e.bookingDate.isEmpty() ? e.valueDate : e.bookingDate;
         if (dateText.isEmpty())
             return fail(e.line, QStringLiteral("Das Buchungsdatum fehlt."));
-        const QDate bookingDate = isoDay(dateText);
+        const QDate bookingDate = camtDay(dateText);
         if (!bookingDate.isValid())
             return fail(e.line, QStringLiteral("Das Datum \"%1\" ist ungültig.").arg(dateText));
         QDate valueDate;
         if (!e.valueDate.isEmpty()) {
-            valueDate = isoDay(e.valueDate);
+            valueDate = camtDay(e.valueDate);
             if (!valueDate.isValid())
                 return fail(e.line, QStringLiteral("Das Datum \"%1\" ist ungültig.").arg(e.valueDate));
         }
@@ -555,8 +555,8 @@ private:
         m_firstStatementDone = true;
         if (s.closing)
             m_result.closingBalance = s.closing;
-        const QDate from = isoDay(s.from);
-        const QDate to = isoDay(s.to);
+        const QDate from = camtDay(s.from);
+        const QDate to = camtDay(s.to);
         if (from.isValid() && (!m_result.periodFrom.isValid() || from < m_result.periodFrom))
             m_result.periodFrom = from;
         if (to.isValid() && (!m_result.periodTo.isValid() || to > m_result.periodTo))

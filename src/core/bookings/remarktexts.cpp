@@ -10,7 +10,7 @@ namespace Bookings {
 
 namespace {
 
-bool isDigit(char c) {
+bool isAsciiDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
@@ -96,17 +96,17 @@ TextPattern TextPattern::of(const QString& folded, bool openStart, bool openEnd)
     TextPattern p;
     p.bytes = folded.toUtf8();
     if (!p.bytes.isEmpty()) {
-        p.wholeNumberStart = !openStart && isDigit(p.bytes.front());
-        p.wholeNumberEnd = !openEnd && isDigit(p.bytes.back());
+        p.wholeNumberStart = !openStart && isAsciiDigit(p.bytes.front());
+        p.wholeNumberEnd = !openEnd && isAsciiDigit(p.bytes.back());
     }
     return p;
 }
 
 bool TextPattern::boundariesHold(const char* begin, const char* end, const char* at) const {
-    if (wholeNumberStart && at > begin && isDigit(at[-1]))
+    if (wholeNumberStart && at > begin && isAsciiDigit(at[-1]))
         return false;
     const char* after = at + bytes.size();
-    return !(wholeNumberEnd && after < end && isDigit(*after));
+    return !(wholeNumberEnd && after < end && isAsciiDigit(*after));
 }
 
 bool TextPattern::in(const char* text, qsizetype n) const {

@@ -36,7 +36,7 @@ QString checkName(Book& book, const QString& name, qint64 exceptId) {
     return QString();
 }
 
-Shop read(const Query& q) {
+Shop readShop(const Query& q) {
     Shop s;
     s.id = q.integer(QStringLiteral("ID"));
     s.name = q.text(QStringLiteral("Laden"));
@@ -53,7 +53,7 @@ QVector<Shop> list(Book& book) {
     q.open();
     QVector<Shop> out;
     for (q.first(); !q.eof(); q.next())
-        out.append(read(q));
+        out.append(readShop(q));
     return out;
 }
 
@@ -63,7 +63,7 @@ std::optional<Shop> find(Book& book, qint64 id) {
     q.open();
     if (q.isEmpty())
         return std::nullopt;
-    return read(q);
+    return readShop(q);
 }
 
 QString buttonCaption(const QString& name) {

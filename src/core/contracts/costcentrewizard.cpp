@@ -56,7 +56,7 @@ qint64 insertCostCentre(Book& book, const NewCostCentre& n, const Prepared& p) {
     return q.lastInsertId();
 }
 
-FixedCosts::Series seriesOf(const NewCostCentre& n, qint64 nr, Money amount) {
+FixedCosts::Series wizardSeriesOf(const NewCostCentre& n, qint64 nr, Money amount) {
     FixedCosts::Series s;
     s.endless = n.endless;
     s.income = n.income;
@@ -168,7 +168,7 @@ CreateResult create(Book& book, const NewCostCentre& n) {
         r.name = p.name;
         const Money amount = *FixedCosts::amountFromText(n.amount, n.income);
         r.nr = insertCostCentre(book, n, p);
-        r.bookings = FixedCosts::enterSeries(book, seriesOf(n, r.nr, amount));
+        r.bookings = FixedCosts::enterSeries(book, wizardSeriesOf(n, r.nr, amount));
         op.commit();
     } catch (const DbError& e) {
         r = CreateResult();

@@ -16,7 +16,7 @@ const QString kOwnerWhere = QStringLiteral("where ID_Nr = :ID_Nr and ID_Fest_Nr 
 // Equal positions keep the order in which the links were made.
 const QString kOrder = QStringLiteral("order by Sortierung, ID");
 
-Document fromRow(const Query& q) {
+Document documentFromRow(const Query& q) {
     Document d;
     d.id = q.integer(QStringLiteral("ID"));
     d.path = q.text(QStringLiteral("Kassenzettelpfad"));
@@ -79,7 +79,7 @@ QVector<Document> list(Book& book, const Owner& owner) {
     bindOwner(q, owner);
     q.open();
     for (q.first(); !q.eof(); q.next())
-        out << fromRow(q);
+        out << documentFromRow(q);
     return out;
 }
 
@@ -87,7 +87,7 @@ Document read(Book& book, qint64 id) {
     Query q(book, kSelect + QStringLiteral("where ID = :ID"));
     q.bind(QStringLiteral("ID"), id);
     q.open();
-    return q.isEmpty() ? Document() : fromRow(q);
+    return q.isEmpty() ? Document() : documentFromRow(q);
 }
 
 Box box(bool contract, const QVector<Document>& docs) {

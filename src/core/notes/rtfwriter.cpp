@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr double kTwipsPerUnit = 15.0; // 1/96 inch
+constexpr double kWriterTwipsPerUnit = 15.0; // 1/96 inch
 
 // Document units as twips, within the 22 inches readers accept.
 int twips(double units) {
-    return qRound(std::clamp(units * kTwipsPerUnit, -31680.0, 31680.0));
+    return qRound(std::clamp(units * kWriterTwipsPerUnit, -31680.0, 31680.0));
 }
 
 bool isBullet(QTextListFormat::Style s) {

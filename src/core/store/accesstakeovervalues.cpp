@@ -16,7 +16,7 @@ quint32 le16(const unsigned char* p) {
     return qFromLittleEndian<quint16>(p);
 }
 
-quint32 le32(const unsigned char* p) {
+quint32 valueLe32(const unsigned char* p) {
     return qFromLittleEndian<quint32>(p);
 }
 
@@ -246,7 +246,7 @@ QString decodeText(MdbHandle* mdb, const unsigned char* bytes, size_t length) {
 LongValue readLongValue(MdbHandle* mdb, const unsigned char* head, int available) {
     if (available < LongValueHeader)
         return {ValueFault::TooShort, {}};
-    const quint32 word = le32(head);
+    const quint32 word = valueLe32(head);
     const qint64 length = word & LengthBits;
     LongValue v;
     if (word & InRow) {
@@ -255,7 +255,7 @@ LongValue readLongValue(MdbHandle* mdb, const unsigned char* head, int available
         v.bytes = QByteArray(reinterpret_cast<const char*>(head + LongValueHeader), qsizetype(length));
         return v;
     }
-    quint32 next = le32(head + 4);
+    quint32 next = valueLe32(head + 4);
     if (word & OnePage) {
         const std::optional<QByteArray> piece = longValuePiece(mdb, next);
         if (!piece || piece->size() < length)
@@ -272,7 +272,7 @@ LongValue readLongValue(MdbHandle* mdb, const unsigned char* head, int available
         const std::optional<QByteArray> piece = longValuePiece(mdb, next);
         if (!piece || piece->size() < 4)
             return {ValueFault::Incomplete, {}};
-        next = le32(reinterpret_cast<const unsigned char*>(piece->constData()));
+        next = valueLe32(reinterpret_cast<const unsigned char*>(piece->constData()));
         v.bytes.append(piece->constData() + 4, qMin<qint64>(piece->size() - 4, length - v.bytes.size()));
     }
     return v;

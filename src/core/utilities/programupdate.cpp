@@ -22,7 +22,7 @@ const QString kNothingFound =
     QStringLiteral("Keine Updatedaten gefunden, eventuell ist der Server nicht erreichbar!");
 const QString kInstallFailed = QStringLiteral("Download des Programmupdates fehlgeschlagen!");
 
-void setError(QString* error, const QString& text) {
+void setUpdateError(QString* error, const QString& text) {
     if (error)
         *error = text;
 }
@@ -117,12 +117,13 @@ std::optional<Entry> checkedEntry(zip_t* archive, zip_uint64_t index, QString* e
 bool emptyFolder(const QString& dir, QString* error) {
     const QFileInfo info(dir);
     if (info.isSymLink() || (info.exists() && !info.isDir())) {
-        setError(error, QStringLiteral("„%1“ ist kein gewöhnlicher Ordner, das Update wird nicht entpackt.")
-                            .arg(QDir::toNativeSeparators(dir)));
+        setUpdateError(error,
+                       QStringLiteral("„%1“ ist kein gewöhnlicher Ordner, das Update wird nicht entpackt.")
+                           .arg(QDir::toNativeSeparators(dir)));
         return false;
     }
     if ((info.exists() && !QDir(dir).removeRecursively()) || !QDir().mkpath(dir)) {
-        setError(error, QStringLiteral("Der Ordner „%1“ konnte nicht geleert werden.")
+        setUpdateError(error, QStringLiteral("Der Ordner „%1“ konnte nicht geleert werden.")
                             .arg(QDir::toNativeSeparators(dir)));
         return false;
     }
@@ -163,18 +164,19 @@ std::optional<QByteArray> UpdatePackage::decodePublicKey(const QString& text) {
 bool UpdatePackage::verifySignature(const QByteArray& archive, const QByteArray& signature,
                                     const QString& publicKey, QString* error) {
     if (publicKey.trimmed().isEmpty()) {
-        setError(error,
+        setUpdateError(error,
                  QStringLiteral("Es ist kein Schlüssel zur Prüfung von Updates eingestellt, das Update "
                                 "wird nicht installiert."));
         return false;
     }
     const auto key = decodePublicKey(publicKey);
     if (!key) {
-        setError(error, QStringLiteral("Der eingestellte Schlüssel zur Prüfung von Updates ist ungültig."));
+        setUpdateError(error,
+                       QStringLiteral("Der eingestellte Schlüssel zur Prüfung von Updates ist ungültig."));
         return false;
     }
     if (sodium_init() < 0) {
-        setError(error, QStringLiteral("Die Signatur des Updatepakets kann nicht geprüft werden."));
+        setUpdateError(error, QStringLiteral("Die Signatur des Updatepakets kann nicht geprüft werden."));
         return false;
     }
     const auto bytes = decodeBinary(signature, crypto_sign_BYTES, true);
@@ -183,8 +185,9 @@ bool UpdatePackage::verifySignature(const QByteArray& archive, const QByteArray&
                                     reinterpret_cast<const unsigned char*>(archive.constData()),
                                     static_cast<unsigned long long>(archive.size()),
                                     reinterpret_cast<const unsigned char*>(key->constData())) != 0) {
-        setError(error, QStringLiteral("Die Signatur des Updatepakets ist ungültig, das Update wird nicht "
-                                       "installiert."));
+        setUpdateError(error,
+                       QStringLiteral("Die Signatur des Updatepakets ist ungültig, das Update wird nicht "
+                                      "installiert."));
         return false;
     }
     return true;
@@ -202,7 +205,7 @@ bool UpdatePackage::unpack(const QByteArray& archive, const QString& targetDir, 
     if (!opened) {
         if (source)
             zip_source_free(source);
-        setError(error, QStringLiteral("Das Updatepaket ist kein gültiges ZIP-Archiv."));
+        setUpdateError(error, QStringLiteral("Das Updatepaket ist kein gültiges ZIP-Archiv."));
         return false;
     }
     const ArchiveCloser closer{opened};
@@ -216,17 +219,17 @@ bool UpdatePackage::unpack(const QByteArray& archive, const QString& targetDir, 
         QString message;
         const auto entry = checkedEntry(opened, static_cast<zip_uint64_t>(i), &message);
         if (!entry) {
-            setError(error, message);
+            setUpdateError(error, message);
             return false;
         }
         if (!entry->folder && seen.contains(entry->path)) {
-            setError(error, refusedEntry(entry->path));
+            setUpdateError(error, refusedEntry(entry->path));
             return false;
         }
         seen.insert(entry->path);
         total += static_cast<qint64>(std::min<zip_uint64_t>(entry->size, kMaxUnpackedBytes + 1));
         if (total > kMaxUnpackedBytes) {
-            setError(error, QStringLiteral("Das Updatepaket ist zu groß, es wird nichts entpackt."));
+            setUpdateError(error, QStringLiteral("Das Updatepaket ist zu groß, es wird nichts entpackt."));
             return false;
         }
         entries << *entry;
@@ -242,7 +245,7 @@ bool UpdatePackage::unpack(const QByteArray& archive, const QString& targetDir, 
         if (!ok) {
             QDir(targetDir).removeRecursively();
             QDir().mkpath(targetDir);
-            setError(error,
+            setUpdateError(error,
                      QStringLiteral("Das Updatepaket konnte nicht entpackt werden („%1“).").arg(entry.path));
             return false;
         }
@@ -261,7 +264,7 @@ std::optional<QString> UpdatePackage::prepare(const QByteArray& archive, const Q
     const auto refuse = [&](const QString& message) -> std::optional<QString> {
         QDir(targetDir).removeRecursively();
         QDir().mkpath(targetDir);
-        setError(error, message);
+        setUpdateError(error, message);
         return std::nullopt;
     };
     const QString program = target.filePath(programName);
@@ -312,7 +315,7 @@ bool ProgramInstall::replaceProgram(const QString& newFile, const QString& progr
                                    QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                                    QFileDevice::ExeOther);
     if (!ok) {
-        setError(error, kInstallFailed);
+        setUpdateError(error, kInstallFailed);
         return false;
     }
     copy.close();
@@ -323,14 +326,14 @@ bool ProgramInstall::replaceProgram(const QString& newFile, const QString& progr
     bool movedAway = false;
     if (programInfo.exists()) {
         if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-            setError(error, kInstallFailed);
+            setUpdateError(error, kInstallFailed);
             return false;
         }
         // A hard link keeps the old file under the backup name while the program name
         // stays in place; where links are not possible the old file is renamed instead.
         if (::link(programPath.constData(), backupPath.constData()) != 0) {
             if (::rename(programPath.constData(), backupPath.constData()) != 0) {
-                setError(error, kInstallFailed);
+                setUpdateError(error, kInstallFailed);
                 return false;
             }
             movedAway = true;
@@ -339,7 +342,7 @@ bool ProgramInstall::replaceProgram(const QString& newFile, const QString& progr
     if (::rename(copyPath.constData(), programPath.constData()) != 0) {
         if (movedAway)
             ::rename(backupPath.constData(), programPath.constData());
-        setError(error, kInstallFailed);
+        setUpdateError(error, kInstallFailed);
         return false;
     }
     copy.setAutoRemove(false);

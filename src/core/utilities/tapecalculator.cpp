@@ -144,7 +144,7 @@ QString format(Decimal d) {
 // A number as typed: sign, digits with optional thousands points in groups of three, a
 // decimal comma. A euro sign and blanks around it are allowed, since amounts may be
 // picked from the bookings list.
-std::optional<Decimal> parse(const QString& input) {
+std::optional<Decimal> parseDecimal(const QString& input) {
     QString t = input;
     t.remove(QChar(0x20AC)).remove(QChar(0x00A0)).remove(QLatin1Char(' '));
     if (t.isEmpty())
@@ -186,7 +186,7 @@ QString invalidNumber(const QString& text) {
 }
 
 std::optional<Fraction> parseFraction(const QString& text, QString* error) {
-    const auto d = parse(text);
+    const auto d = parseDecimal(text);
     if (!d) {
         *error = invalidNumber(text);
         return std::nullopt;
@@ -450,7 +450,7 @@ struct VatInput {
 std::optional<VatInput> readVatInput(const QString& amount, const QString& rate, QString* error) {
     const QString a = amount.trimmed();
     const QString r = rate.trimmed();
-    const auto value = parse(a);
+    const auto value = parseDecimal(a);
     if (!value) {
         *error = invalidNumber(a);
         return VatInput{};
@@ -458,7 +458,7 @@ std::optional<VatInput> readVatInput(const QString& amount, const QString& rate,
     const auto fraction = toFraction(*value);
     const auto four = fraction ? roundTo(*fraction, 4) : std::nullopt;
     const auto taken = four ? toFraction(*four) : std::nullopt;
-    const auto rateValue = r.isEmpty() ? std::optional<Decimal>(Decimal{19, 0}) : parse(r);
+    const auto rateValue = r.isEmpty() ? std::optional<Decimal>(Decimal{19, 0}) : parseDecimal(r);
     if (!rateValue) {
         *error = QStringLiteral("„%1“ ist kein gültiger Mehrwertsteuersatz.").arg(r);
         return VatInput{};

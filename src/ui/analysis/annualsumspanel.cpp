@@ -30,8 +30,8 @@ using namespace Analysis;
 
 namespace {
 
-const QColor kLightGreen(170, 255, 170);
-const QColor kLightRed(255, 164, 164);
+const QColor kSumsLightGreen(170, 255, 170);
+const QColor kSumsLightRed(255, 164, 164);
 
 } // namespace
 
@@ -299,7 +299,7 @@ void AnnualSumsPanel::showSums(const YearlySums& s) {
     setFirstYear(s.firstYear);
     m_title->setText(s.title);
     m_title->setToolTip(s.error);
-    const QColor colour = !s.categoryChosen ? QColor() : s.previousPositive ? kLightGreen : kLightRed;
+    const QColor colour = !s.categoryChosen ? QColor() : s.previousPositive ? kSumsLightGreen : kSumsLightRed;
     m_title->setStyleSheet(
         colour.isValid() ? QStringLiteral("QLabel { %1 }").arg(Appearance::fieldCss(colour)) : QString());
     m_model->setSums(s);

@@ -28,8 +28,8 @@ using namespace Analysis;
 
 namespace {
 
-const QColor kLightGreen(170, 255, 170);
-const QColor kLightRed(255, 164, 164);
+const QColor kFixedLightGreen(170, 255, 170);
+const QColor kFixedLightRed(255, 164, 164);
 
 QString detailsCaption(bool shown) {
     return shown ? QStringLiteral("Detail´s ausblenden") : QStringLiteral("Detail´s einblenden");
@@ -99,7 +99,7 @@ QVariant EvaluationMonthsModel::data(const QModelIndex& index, int role) const {
         if (col == 0)
             return QColor(128, 128, 128);
         if (col == 1)
-            return m_income ? kLightGreen : kLightRed;
+            return m_income ? kFixedLightGreen : kFixedLightRed;
         return AnnualColours::window();
     case Qt::ForegroundRole:
         return col == 0 ? QColor(Qt::white) : col == 2 ? QColor(30, 80, 160) : QColor(Qt::black);
@@ -380,8 +380,8 @@ void FixedCostPanel::showEvaluation(const FixedCostEvaluation& e) {
                           : notAvailable());
     m_lowest->setText(ok ? monthName(e.lowestMonth) + QStringLiteral("   ") + e.lowest.toCurrency()
                          : notAvailable());
-    const QColor colour = e.valueColour == FixedCostEvaluation::Colour::Income    ? kLightGreen
-                          : e.valueColour == FixedCostEvaluation::Colour::Expense ? kLightRed
+    const QColor colour = e.valueColour == FixedCostEvaluation::Colour::Income    ? kFixedLightGreen
+                          : e.valueColour == FixedCostEvaluation::Colour::Expense ? kFixedLightRed
                                                                                   : QColor();
     for (QLineEdit* f : {m_average, m_highest, m_lowest, m_total})
         f->setStyleSheet(colour.isValid()

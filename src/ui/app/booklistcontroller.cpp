@@ -31,7 +31,7 @@
 
 namespace {
 
-QString withoutMdb(const QString& name) {
+QString listedWithoutMdb(const QString& name) {
     return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
 }
 
@@ -337,7 +337,7 @@ void BookListController::showBookList(const QString& name) {
     for (const QString& n : names) {
         if (n.trimmed().isEmpty())
             continue;
-        m_list->addItem(QStringLiteral("  ") + withoutMdb(n));
+        m_list->addItem(QStringLiteral("  ") + listedWithoutMdb(n));
         if (n == name)
             current = m_list->count() - 1;
     }
@@ -390,7 +390,7 @@ void BookListController::favouriteClicked(int index) {
     const QString key = favBook(index);
     if (key.isEmpty())
         return;
-    const QString part = withoutMdb(key);
+    const QString part = listedWithoutMdb(key);
     int found = -1;
     for (int i = 0; i < m_list->count(); ++i)
         if (m_list->item(i)->text().contains(part))

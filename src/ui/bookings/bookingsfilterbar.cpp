@@ -18,7 +18,7 @@ using namespace Bookings;
 
 namespace {
 
-QColor background() {
+QColor filterBackground() {
     return fromColourNumber(Settings::instance().backgroundColour);
 }
 
@@ -136,7 +136,7 @@ void BookingsFilterBar::buildAmountButtons(QHBoxLayout* row) {
     m_threshold->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^(\\?|[0-9]*)$")), m_threshold));
     m_threshold->installEventFilter(this);
-    paintField(m_threshold, background());
+    paintField(m_threshold, filterBackground());
     row->addWidget(m_threshold);
 }
 
@@ -188,7 +188,7 @@ void BookingsFilterBar::amountToggled(QToolButton* other, bool down) {
     else if (m_atMost->isChecked())
         paintField(m_threshold, QColor(255, 183, 183));
     else {
-        paintField(m_threshold, background());
+        paintField(m_threshold, filterBackground());
         m_threshold->setText(QStringLiteral("?"));
     }
 }
@@ -241,7 +241,7 @@ void BookingsFilterBar::reset() {
     m_above->setChecked(false);
     m_atMost->setChecked(false);
     m_threshold->setText(QStringLiteral("?"));
-    paintField(m_threshold, background());
+    paintField(m_threshold, filterBackground());
 }
 
 void BookingsFilterBar::prepareCategoryJump() {
@@ -284,7 +284,7 @@ void BookingsFilterBar::refreshIndicators() {
 
 void BookingsFilterBar::applyColours() {
     if (!amountFilterOn())
-        paintField(m_threshold, background());
+        paintField(m_threshold, filterBackground());
     refreshIndicators();
 }
 

@@ -31,7 +31,7 @@ QString withoutMdb(const QString& name) {
     return name.endsWith(QLatin1String(".mdb"), Qt::CaseInsensitive) ? name.left(name.size() - 4) : name;
 }
 
-QPushButton* plainButton(const QString& text, QWidget* parent) {
+QPushButton* transferButton(const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setAutoDefault(false);
     return b;
@@ -125,8 +125,8 @@ QGroupBox* TransferDialog::buildTemplates() {
     m_templateGroup = new QGroupBox(QStringLiteral("Buchungs Vorlagen (0)"), this);
     auto* tl = new QHBoxLayout(m_templateGroup);
     m_templateCombo = list(m_templateGroup, "ComboVorlagen");
-    auto* save = plainButton(QStringLiteral("als Vorlage speichern"), m_templateGroup);
-    m_deleteTemplateButton = plainButton(QStringLiteral("Vorlage löschen"), m_templateGroup);
+    auto* save = transferButton(QStringLiteral("als Vorlage speichern"), m_templateGroup);
+    m_deleteTemplateButton = transferButton(QStringLiteral("Vorlage löschen"), m_templateGroup);
     tl->addWidget(m_templateCombo, 1);
     tl->addWidget(save);
     tl->addWidget(m_deleteTemplateButton);
@@ -145,12 +145,12 @@ QGridLayout* TransferDialog::buildDateAndAmount() {
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Datum:"), this), 0, 0);
     auto* dateRow = new QHBoxLayout;
-    auto* back = plainButton(QStringLiteral("◀"), this);
+    auto* back = transferButton(QStringLiteral("◀"), this);
     back->setFixedWidth(32);
     m_dateEdit = new DateField(this);
     m_dateEdit->setObjectName(QStringLiteral("DateBuchungsdatum"));
     m_dateEdit->setCalendarPopup(true);
-    auto* forward = plainButton(QStringLiteral("▶"), this);
+    auto* forward = transferButton(QStringLiteral("▶"), this);
     forward->setFixedWidth(32);
     dateRow->addWidget(back);
     dateRow->addWidget(m_dateEdit);
@@ -164,7 +164,7 @@ QGridLayout* TransferDialog::buildDateAndAmount() {
     m_amountEdit->setAlignment(Qt::AlignRight);
     m_amountEdit->setMaxLength(16);
     m_amountEdit->installEventFilter(this);
-    m_balanceButton = plainButton(QStringLiteral("0"), this);
+    m_balanceButton = transferButton(QStringLiteral("0"), this);
     m_balanceButton->setObjectName(QStringLiteral("ButtonSaldo"));
     m_balanceButton->setToolTip(QStringLiteral("Saldo übernehmen"));
     m_balanceButton->setMinimumWidth(110);
@@ -206,7 +206,7 @@ QHBoxLayout* TransferDialog::buildButtons() {
     book->setObjectName(QStringLiteral("ButtonBuchen"));
     book->setMinimumHeight(32);
     book->setAutoDefault(false);
-    auto* cancel = plainButton(QStringLiteral("Abbrechen"), this);
+    auto* cancel = transferButton(QStringLiteral("Abbrechen"), this);
     cancel->setMinimumHeight(32);
     buttons->addStretch();
     buttons->addWidget(book, 2);

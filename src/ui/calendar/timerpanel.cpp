@@ -18,9 +18,9 @@
 
 namespace {
 
-enum Column { ColDate, ColActive, ColLead, ColReason, ColumnCount };
+enum TimerColumn { TimerColDate, TimerColActive, TimerColLead, TimerColReason, TimerColumnCount };
 
-QTableWidgetItem* cell(const QString& text, Qt::Alignment align) {
+QTableWidgetItem* timerCell(const QString& text, Qt::Alignment align) {
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     item->setTextAlignment(align);
@@ -39,7 +39,7 @@ TimerPanel::TimerPanel(QWidget* parent) : MainPart(parent) {
     title->setFont(bold);
     Appearance::instance().addHeading(title);
 
-    m_grid = new QTableWidget(0, ColumnCount, this);
+    m_grid = new QTableWidget(0, TimerColumnCount, this);
     Appearance::instance().addStriped(m_grid);
     m_grid->setObjectName(QStringLiteral("Timergrid"));
     m_grid->setTabKeyNavigation(false);
@@ -58,17 +58,17 @@ TimerPanel::TimerPanel(QWidget* parent) : MainPart(parent) {
     header->setFixedHeight(2 * line + 10);
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Fixed);
-    header->setSectionResizeMode(ColReason, QHeaderView::Stretch);
+    header->setSectionResizeMode(TimerColReason, QHeaderView::Stretch);
     const QFontMetrics fm = m_grid->fontMetrics();
-    m_grid->setColumnWidth(ColDate, qMax(71, fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 14));
-    m_grid->setColumnWidth(ColActive, 30);
-    m_grid->setColumnWidth(ColLead, qMax(48, fm.horizontalAdvance(QStringLiteral("Vorlauf")) + 16));
-    m_grid->setColumnWidth(ColReason, 303);
+    m_grid->setColumnWidth(TimerColDate, qMax(71, fm.horizontalAdvance(QStringLiteral("00.00.0000")) + 14));
+    m_grid->setColumnWidth(TimerColActive, 30);
+    m_grid->setColumnWidth(TimerColLead, qMax(48, fm.horizontalAdvance(QStringLiteral("Vorlauf")) + 16));
+    m_grid->setColumnWidth(TimerColReason, 303);
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const int row = m_grid->rowAt(pos.y());
         if (row >= 0)
-            m_grid->setCurrentCell(row, ColReason);
+            m_grid->setCurrentCell(row, TimerColReason);
         contextMenu()->exec(m_grid->viewport()->mapToGlobal(pos));
     });
 
@@ -161,21 +161,22 @@ void TimerPanel::fill(qint64 nr) {
     int current = m_timers.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_timers.size(); ++i) {
         const Timers::Timer& t = m_timers.at(i);
-        m_grid->setItem(i, ColDate, cell(t.date.toString(QStringLiteral("dd.MM.yyyy")), Qt::AlignCenter));
-        QTableWidgetItem* active = cell(QString(), Qt::AlignCenter);
+        m_grid->setItem(i, TimerColDate,
+                        timerCell(t.date.toString(QStringLiteral("dd.MM.yyyy")), Qt::AlignCenter));
+        QTableWidgetItem* active = timerCell(QString(), Qt::AlignCenter);
         active->setCheckState(t.active ? Qt::Checked : Qt::Unchecked);
         active->setToolTip(t.active ? QStringLiteral("Ja") : QStringLiteral("nein"));
-        m_grid->setItem(i, ColActive, active);
-        m_grid->setItem(i, ColLead, cell(QString::number(t.leadDays), Qt::AlignCenter));
-        QTableWidgetItem* reason = cell(t.reason, Qt::AlignLeft | Qt::AlignVCenter);
+        m_grid->setItem(i, TimerColActive, active);
+        m_grid->setItem(i, TimerColLead, timerCell(QString::number(t.leadDays), Qt::AlignCenter));
+        QTableWidgetItem* reason = timerCell(t.reason, Qt::AlignLeft | Qt::AlignVCenter);
         reason->setToolTip(t.reason);
-        m_grid->setItem(i, ColReason, reason);
+        m_grid->setItem(i, TimerColReason, reason);
         if (nr != 0 && t.nr == nr)
             current = i;
     }
     if (current >= 0) {
-        m_grid->setCurrentCell(current, ColReason);
-        m_grid->scrollToItem(m_grid->item(current, ColReason));
+        m_grid->setCurrentCell(current, TimerColReason);
+        m_grid->scrollToItem(m_grid->item(current, TimerColReason));
     }
     m_grid->setUpdatesEnabled(true);
     m_count->setText(QStringLiteral("Timer Anzahl:  ") + QString::number(m_timers.size()));

@@ -16,7 +16,7 @@ using JournalModels::EntryColumns;
 
 namespace {
 
-QString countText(qsizetype n, const char* one, const char* many) {
+QString outputCountText(qsizetype n, const char* one, const char* many) {
     return n == 1 ? QStringLiteral("1 ") + QString::fromUtf8(one)
                   : QLocale(QLocale::German).toString(qint64(n)) + QLatin1Char(' ') + QString::fromUtf8(many);
 }
@@ -172,7 +172,7 @@ bool JournalOutput::exportCsv() {
                                                    QFileInfo(m_session->path()).completeBaseName(),
                                                QStringLiteral(".csv"));
     return !ExportFiles::saveCsv(m_window, QStringLiteral("Änderungsprotokoll exportieren als CSV"), name, table,
-                                 countText(m_entries.rowCount(), "Eintrag wurde", "Einträge wurden"))
+                                 outputCountText(m_entries.rowCount(), "Eintrag wurde", "Einträge wurden"))
                 .isEmpty();
 }
 

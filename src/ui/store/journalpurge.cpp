@@ -10,11 +10,11 @@
 
 namespace {
 
-QString dateText(const QDate& date) {
+QString purgeDate(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
-QString countText(qsizetype n, const char* one, const char* many) {
+QString purgeCountText(qsizetype n, const char* one, const char* many) {
     return n == 1 ? QStringLiteral("1 ") + QString::fromUtf8(one)
                   : QLocale(QLocale::German).toString(qint64(n)) + QLatin1Char(' ') + QString::fromUtf8(many);
 }
@@ -43,14 +43,14 @@ bool run(Book& book, const QDate& until) {
     // What recorded a closed period stays for its ten years.
     const QString keptText =
         kept > 0 ? QStringLiteral("%1 eines abgeschlossenen Zeitraums %2 zehn Jahre erhalten.")
-                       .arg(countText(kept, "Eintrag", "Einträge"),
+                       .arg(purgeCountText(kept, "Eintrag", "Einträge"),
                             kept == 1 ? QStringLiteral("bleibt") : QStringLiteral("bleiben"))
                  : QString();
     if (count == 0) {
         Messages::information(
             kept > 0
-                ? QStringLiteral("Bis zum %1 gibt es nichts zu bereinigen: ").arg(dateText(until)) + keptText
-                : QStringLiteral("Bis zum %1 enthält das Protokoll keine Einträge.").arg(dateText(until)));
+                ? QStringLiteral("Bis zum %1 gibt es nichts zu bereinigen: ").arg(purgeDate(until)) + keptText
+                : QStringLiteral("Bis zum %1 enthält das Protokoll keine Einträge.").arg(purgeDate(until)));
         return false;
     }
     if (!Messages::question(
@@ -59,7 +59,7 @@ bool run(Book& book, const QDate& until) {
                 "(%2)?\n\nDie Buchungen und alle anderen Daten bleiben, wie sie sind. Was bis zu "
                 "diesem Tag geändert wurde, ist danach aber nicht mehr nachzulesen und lässt sich "
                 "nicht mehr rückgängig machen. Das Bereinigen selbst wird im Protokoll vermerkt.")
-                    .arg(dateText(until), countText(count, "Eintrag", "Einträge")) +
+                    .arg(purgeDate(until), purgeCountText(count, "Eintrag", "Einträge")) +
                 (kept > 0 ? QStringLiteral("\n\n") + keptText : QString()),
             QStringLiteral("Protokoll bereinigen")))
         return false;
@@ -70,7 +70,7 @@ bool run(Book& book, const QDate& until) {
         Messages::error(QStringLiteral("Das Protokoll ließ sich nicht bereinigen: ") + e.message());
         return false;
     }
-    Messages::information(countText(removed, "Eintrag wurde", "Einträge wurden") +
+    Messages::information(purgeCountText(removed, "Eintrag wurde", "Einträge wurden") +
                           QStringLiteral(" aus dem Protokoll entfernt."));
     return true;
 }

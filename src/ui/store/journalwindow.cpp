@@ -37,7 +37,7 @@ namespace {
 constexpr int kEntryPage = 200;
 constexpr int kChangePage = 200;
 
-QString dateText(const QDate& date) {
+QString journalDate(const QDate& date) {
     return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
@@ -434,7 +434,7 @@ void JournalWindow::showChanges() {
 
 void JournalWindow::updateFilterTexts() {
     const QDate to = m_to->date();
-    m_purgeButton->setText(to.isValid() ? QStringLiteral("Protokoll bereinigen bis ") + dateText(to)
+    m_purgeButton->setText(to.isValid() ? QStringLiteral("Protokoll bereinigen bis ") + journalDate(to)
                                         : QStringLiteral("Protokoll bereinigen bis ..."));
     m_purgeButton->setEnabled(to.isValid());
     m_purgeButton->setToolTip(to.isValid() ? QString()
@@ -471,11 +471,11 @@ QString JournalWindow::filterDescription() const {
     QStringList parts;
     const JournalFilter f = filter();
     if (f.from.isValid() && f.to.isValid())
-        parts << QStringLiteral("Zeitraum %1 bis %2").arg(dateText(f.from), dateText(f.to));
+        parts << QStringLiteral("Zeitraum %1 bis %2").arg(journalDate(f.from), journalDate(f.to));
     else if (f.from.isValid())
-        parts << QStringLiteral("ab %1").arg(dateText(f.from));
+        parts << QStringLiteral("ab %1").arg(journalDate(f.from));
     else if (f.to.isValid())
-        parts << QStringLiteral("bis %1").arg(dateText(f.to));
+        parts << QStringLiteral("bis %1").arg(journalDate(f.to));
     if (f.kind)
         parts << QStringLiteral("Art: ") + operationKindName(*f.kind);
     if (f.bookingNr != 0)
@@ -495,9 +495,9 @@ QString JournalWindow::closingsDescription() const {
     QStringList parts;
     try {
         for (const PeriodClosing::Closing& c : PeriodClosing::closings(m_session->book())) {
-            QString part = QStringLiteral("bis ") + dateText(c.until);
+            QString part = QStringLiteral("bis ") + journalDate(c.until);
             if (c.at.isValid())
-                part += QStringLiteral(" (am ") + dateText(c.at.date()) +
+                part += QStringLiteral(" (am ") + journalDate(c.at.date()) +
                         (c.user.isEmpty() ? QString() : QStringLiteral(", ") + c.user) + QLatin1Char(')');
             parts << part;
         }

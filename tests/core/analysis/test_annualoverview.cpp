@@ -8,6 +8,10 @@
 
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_annualoverview {
+
 using namespace Analysis;
 
 namespace {
@@ -390,5 +394,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAnnualOverview)
+} // namespace test_annualoverview
+
+QTEST_GUILESS_MAIN(test_annualoverview::TestAnnualOverview)
 #include "test_annualoverview.moc"

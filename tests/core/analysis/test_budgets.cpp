@@ -10,6 +10,10 @@
 #include <QtTest>
 #include <map>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_budgets {
+
 using namespace Budgets;
 
 namespace {
@@ -43,7 +47,7 @@ void setBudget(Book& book, const Input& in) {
     QVERIFY2(out.ok, qPrintable(out.refusal));
 }
 
-QString eur(const char* amount) {
+QString budgetEur(const char* amount) {
     return QString::fromUtf8(amount) + QChar(0x00A0) + QChar(0x20AC);
 }
 
@@ -387,7 +391,7 @@ private slots:
         b.amount = -112.30;
         const qint64 second = fx.add(b);
         QCOMPARE(follow(),
-                 QStringList{"Budget Einkauf im Dezember überschritten: 412,30 von " + eur("400,00")});
+                 QStringList{"Budget Einkauf im Dezember überschritten: 412,30 von " + budgetEur("400,00")});
         b.amount = -5;
         fx.add(b);
         QVERIFY(follow().isEmpty());
@@ -402,9 +406,11 @@ private slots:
         b.amount = -200;
         fx.add(b);
         QCOMPARE(follow(),
-                 QStringList{"Budget Einkauf im Dezember überschritten: 505,00 von " + eur("400,00")});
+                 QStringList{"Budget Einkauf im Dezember überschritten: 505,00 von " + budgetEur("400,00")});
     }
 };
 
-QTEST_GUILESS_MAIN(TestBudgets)
+} // namespace test_budgets
+
+QTEST_GUILESS_MAIN(test_budgets::TestBudgets)
 #include "test_budgets.moc"

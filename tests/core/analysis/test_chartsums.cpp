@@ -6,9 +6,13 @@
 #include <QtTest>
 #include <memory>
 
-using namespace Charts;
-
 Q_DECLARE_METATYPE(Charts::Filter)
+
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_chartsums {
+
+using namespace Charts;
 
 namespace {
 
@@ -260,5 +264,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChartSums)
+} // namespace test_chartsums
+
+QTEST_MAIN(test_chartsums::TestChartSums)
 #include "test_chartsums.moc"

@@ -6,11 +6,15 @@
 
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_fixedcostevaluation {
+
 using namespace Analysis;
 
 namespace {
 
-QString eur(const char* amount) {
+QString fixedCostEur(const char* amount) {
     return QString::fromUtf8(amount) + QChar(0x00A0) + QChar(0x20AC);
 }
 
@@ -25,9 +29,9 @@ QStringList monthTexts(const FixedCostEvaluation& e) {
 QStringList monthsWith(std::initializer_list<std::pair<int, const char*>> filled) {
     QStringList out;
     for (int i = 0; i < 12; ++i)
-        out << eur("0,00");
+        out << fixedCostEur("0,00");
     for (const auto& [month, text] : filled)
-        out[month - 1] = eur(text);
+        out[month - 1] = fixedCostEur(text);
     return out;
 }
 
@@ -97,29 +101,30 @@ private Q_SLOTS:
             const QByteArray from = index ? " (index)" : " (book)";
             QTest::newRow("fixed expenses, all" + from)
                 << true << false << QString() << QString()
-                << monthsWith({{1, "80,00"}, {2, "90,00"}, {3, "500,00"}}) << eur("670,00")
+                << monthsWith({{1, "80,00"}, {2, "90,00"}, {3, "500,00"}}) << fixedCostEur("670,00")
                 << "monatliche Ausgaben / Festkosten 2024 / alle";
             QTest::newRow("fixed income, all" + from)
                 << true << true << QString() << QString() << monthsWith({{1, "3.000,00"}, {2, "3.115,00"}})
-                << eur("6.115,00") << "monatliche Einnahmen / Feste Einnahmen 2024 / alle";
+                << fixedCostEur("6.115,00") << "monatliche Einnahmen / Feste Einnahmen 2024 / alle";
             QTest::newRow("fixed expenses, main" + from)
-                << true << false << "Auto" << QString() << monthsWith({{3, "500,00"}}) << eur("500,00")
-                << "monatliche Ausgaben / Festkosten 2024 / Auto";
+                << true << false << "Auto" << QString() << monthsWith({{3, "500,00"}})
+                << fixedCostEur("500,00") << "monatliche Ausgaben / Festkosten 2024 / Auto";
             QTest::newRow("fixed expenses, sub" + from)
                 << true << false << "Auto"
-                << "Versicherung" << monthsWith({{3, "500,00"}}) << eur("500,00")
+                << "Versicherung" << monthsWith({{3, "500,00"}}) << fixedCostEur("500,00")
                 << "monatliche Ausgaben / Festkosten 2024 / Auto / Versicherung";
             // One-off bookings of every category: the expenses alone.
             QTest::newRow("one-off, all" + from)
                 << false << false << QString() << QString() << monthsWith({{1, "90,50"}, {4, "250,00"}})
-                << eur("340,50") << "monatliche Ausgaben / Singel Buchungen 2024 / alle";
+                << fixedCostEur("340,50") << "monatliche Ausgaben / Singel Buchungen 2024 / alle";
             // One category nets both directions and shows the result without sign.
             QTest::newRow("one-off, main" + from)
                 << false << false << "Auto" << QString() << monthsWith({{1, "40,00"}, {4, "250,00"}})
-                << eur("290,00") << "monatlicher Saldo Einnahmen/Ausgaben / Singel Buchungen 2024 / Auto";
+                << fixedCostEur("290,00")
+                << "monatlicher Saldo Einnahmen/Ausgaben / Singel Buchungen 2024 / Auto";
             QTest::newRow("one-off, sub" + from)
                 << false << false << "Auto"
-                << "Tanken" << monthsWith({{1, "40,00"}}) << eur("40,00")
+                << "Tanken" << monthsWith({{1, "40,00"}}) << fixedCostEur("40,00")
                 << "monatlicher Saldo Einnahmen/Ausgaben / Singel Buchungen 2024 / Auto / Tanken";
         }
     }
@@ -152,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(income.highestLabel, QString("Max. monatliche feste Einnahmen:"));
         QCOMPARE(income.lowestLabel, QString("Min. monatliche feste Einnahmen:"));
         QCOMPARE(income.valueColour, FixedCostEvaluation::Colour::Income);
-        QCOMPARE(income.average.toCurrency(), eur("509,58"));
+        QCOMPARE(income.average.toCurrency(), fixedCostEur("509,58"));
         QCOMPARE(income.highestMonth, 2);
         QCOMPARE(income.lowestMonth, 3); // the first month at 0
         const FixedCostEvaluation expense =
@@ -194,9 +199,9 @@ private Q_SLOTS:
         const FixedCostEvaluation e =
             BookingFigures(fx.book, nullptr).fixedCostEvaluation({true, true}, {}, 2024);
         QCOMPARE(e.highestMonth, 10); // the first of the two -10,50
-        QCOMPARE(e.highest.toCurrency(), eur("-10,50"));
+        QCOMPARE(e.highest.toCurrency(), fixedCostEur("-10,50"));
         QCOMPARE(e.lowestMonth, 5);
-        QCOMPARE(e.lowest.toCurrency(), eur("-90,00"));
+        QCOMPARE(e.lowest.toCurrency(), fixedCostEur("-90,00"));
     }
 
     void yearWithoutBookings() {
@@ -255,5 +260,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFixedCostEvaluation)
+} // namespace test_fixedcostevaluation
+
+QTEST_GUILESS_MAIN(test_fixedcostevaluation::TestFixedCostEvaluation)
 #include "test_fixedcostevaluation.moc"

@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_savings {
+
 using namespace Savings;
 
 namespace {
@@ -243,5 +247,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSavings)
+} // namespace test_savings
+
+QTEST_GUILESS_MAIN(test_savings::TestSavings)
 #include "test_savings.moc"

@@ -9,6 +9,10 @@
 #include <cerrno>
 #include <optional>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_tableexport {
+
 using namespace TableExport;
 
 namespace {
@@ -267,5 +271,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTableExport)
+} // namespace test_tableexport
+
+QTEST_GUILESS_MAIN(test_tableexport::TestTableExport)
 #include "test_tableexport.moc"

@@ -14,6 +14,10 @@
 #include <random>
 #include <sqlite3.h>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_bookingindex {
+
 using namespace Bookings;
 
 namespace {
@@ -977,5 +981,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBookingIndex)
+} // namespace test_bookingindex
+
+QTEST_GUILESS_MAIN(test_bookingindex::TestBookingIndex)
 #include "test_bookingindex.moc"

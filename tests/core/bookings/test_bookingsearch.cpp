@@ -9,6 +9,10 @@
 #include <random>
 #include <set>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_bookingsearch {
+
 using namespace Bookings;
 
 namespace {
@@ -529,5 +533,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBookingSearch)
+} // namespace test_bookingsearch
+
+QTEST_MAIN(test_bookingsearch::TestBookingSearch)
 #include "test_bookingsearch.moc"

@@ -8,6 +8,10 @@
 
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_bookingsview {
+
 using namespace Bookings;
 
 namespace {
@@ -394,5 +398,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBookingsView)
+} // namespace test_bookingsview
+
+QTEST_GUILESS_MAIN(test_bookingsview::TestBookingsView)
 #include "test_bookingsview.moc"

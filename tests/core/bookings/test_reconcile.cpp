@@ -34,7 +34,7 @@ struct TestBook {
     }
 };
 
-QList<double> amounts(const Reconcile::Listing& l) {
+QList<double> listedAmounts(const Reconcile::Listing& l) {
     QList<double> out;
     for (const auto& r : l.rows)
         out << r.amount.toDouble();
@@ -211,7 +211,7 @@ private Q_SLOTS:
         o.cardAndFixed = cardAndFixed;
         o.fixedOnly = fixedOnly;
         const auto l = Reconcile::load(a.book, o, 3, 2025, 0);
-        QCOMPARE(amounts(l), listed);
+        QCOMPARE(listedAmounts(l), listed);
         // The count field counts the open ones the filter lets through.
         QCOMPARE(l.openCount, open);
     }
@@ -230,7 +230,7 @@ private Q_SLOTS:
         Reconcile::Options o;
         o.autoRange = false;
         auto l = Reconcile::load(a.book, o, 3, 2025, 3);
-        QCOMPARE(amounts(l), (QList<double>{-3, -2, -1}));
+        QCOMPARE(listedAmounts(l), (QList<double>{-3, -2, -1}));
         QCOMPARE(l.openCount, 2);
         QCOMPARE(l.firstOpenRow(), 1);
         QCOMPARE(l.range.text(), QString("09.03.2025 - 31.03.2025"));
@@ -241,11 +241,11 @@ private Q_SLOTS:
         QVERIFY(l.rows.at(0).card && l.rows.at(0).reconciled);
         o.fixedOnly = true;
         l = Reconcile::load(a.book, o, 3, 2025, 3);
-        QCOMPARE(amounts(l), QList<double>{-2});
+        QCOMPARE(listedAmounts(l), QList<double>{-2});
         QCOMPARE(l.openCount, 2);
         o.fixedOnly = false;
         o.cardAndFixed = false;
-        QCOMPARE(amounts(Reconcile::load(a.book, o, 3, 2025, 3)), (QList<double>{-3, -2, -1}));
+        QCOMPARE(listedAmounts(Reconcile::load(a.book, o, 3, 2025, 3)), (QList<double>{-3, -2, -1}));
     }
 
     void everythingReconciled() {
@@ -257,7 +257,7 @@ private Q_SLOTS:
         const auto l = Reconcile::load(a.book, o, 3, 2025, 5);
         // The range shrinks to the last day.
         QCOMPARE(l.range.text(), QString("31.03.2025 - 31.03.2025"));
-        QCOMPARE(amounts(l), QList<double>{-1});
+        QCOMPARE(listedAmounts(l), QList<double>{-1});
         QCOMPARE(l.openCount, 0);
         QCOMPARE(l.firstOpenRow(), -1);
     }

@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_statementbooking {
+
 using namespace StatementImport;
 
 namespace {
@@ -25,7 +29,7 @@ const Target kSalary{3, 9, 1};
 const Target kProperty{8, 29, 1};
 const Target kStreaming{5, 18, 1};
 
-QByteArray fixture(const QString& name) {
+QByteArray statementFile(const QString& name) {
     QFile f(QStringLiteral(TW_FIXTURES "/statements/") + name);
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
@@ -45,7 +49,7 @@ int count(Book& b, const QString& table) {
     return Query::scalar(b, "select count(*) from " + table).toInt();
 }
 
-QString matches(const Preview& p) {
+QString matches(const StatementImport::Preview& p) {
     QStringList out;
     for (const PreviewLine& l : p.lines)
         out << QString("NIBS").mid(int(l.match), 1);
@@ -64,7 +68,7 @@ struct Fixture {
         openNewBook(book, home.file("Buch.mdb"));
     }
     ~Fixture() { Clock::reset(); }
-    Preview preview(const QByteArray& bytes, const QString& name) {
+    StatementImport::Preview preview(const QByteArray& bytes, const QString& name) {
         const StatementResult r = readWithProfiles(book, bytes, name);
         if (!r.ok())
             qFatal("%s", qPrintable(r.error));
@@ -72,9 +76,9 @@ struct Fixture {
             index.load(book);
         return buildPreview(book, withIndex ? &index : nullptr, r, name);
     }
-    Preview preview(const QString& name) { return preview(fixture(name), name); }
+    StatementImport::Preview preview(const QString& name) { return preview(statementFile(name), name); }
     // Takes every new line on target and writes the import.
-    ImportResult importAll(Preview& p, const Target& target) {
+    ImportResult importAll(StatementImport::Preview& p, const Target& target) {
         for (PreviewLine& l : p.lines)
             if (l.take && !l.chosen.isSet())
                 l.chosen = target;
@@ -106,7 +110,7 @@ private Q_SLOTS:
             if (what & BookChange::Bookings)
                 noted << nrs;
         });
-        Preview first = fx.preview(file);
+        StatementImport::Preview first = fx.preview(file);
         QVERIFY(!first.lines.empty());
         QCOMPARE(first.count(Match::New), int(first.lines.size()));
         QCOMPARE(first.taken(), int(first.lines.size()));
@@ -135,7 +139,7 @@ private Q_SLOTS:
                  QStringList{QString("%1 %2").arg(first.lines.size()).arg(file)});
 
         // The second time every line is known, nothing is taken and nothing written.
-        const Preview second = fx.preview(file);
+        const StatementImport::Preview second = fx.preview(file);
         QCOMPARE(second.count(Match::Imported), int(second.lines.size()));
         QCOMPARE(second.taken(), 0);
         for (const PreviewLine& l : second.lines) {
@@ -152,8 +156,8 @@ private Q_SLOTS:
     void twoPreviewsOfOneFile() {
         // Two windows read the same file before either imports it.
         Fixture fx;
-        Preview a = fx.preview("ing.csv");
-        Preview b = fx.preview("ing.csv");
+        StatementImport::Preview a = fx.preview("ing.csv");
+        StatementImport::Preview b = fx.preview("ing.csv");
         QVERIFY(fx.importAll(a, kFood).ok);
         const ImportResult r = fx.importAll(b, kFood);
         QVERIFY(!r.ok);
@@ -204,7 +208,7 @@ private Q_SLOTS:
             Fixture fx(withIndex);
             for (const TestBooking& t : typed)
                 addTestBooking(fx.book, t);
-            const Preview p = fx.preview("ing.csv");
+            const StatementImport::Preview p = fx.preview("ing.csv");
             QCOMPARE(matches(p), expected);
             QList<bool> take;
             for (const PreviewLine& l : p.lines) {
@@ -218,7 +222,7 @@ private Q_SLOTS:
     void ruleLearnedAndApplied() {
         Fixture fx;
         // February: the user books the electricity on "Steuern / Grundstück" and the rest on food.
-        Preview feb = fx.preview("sparkasse.csv");
+        StatementImport::Preview feb = fx.preview("sparkasse.csv");
         QCOMPARE(feb.lines[0].line.counterparty, QString("Stadtwerke Mühlheim"));
         for (const PreviewLine& l : feb.lines)
             QCOMPARE(int(l.source), int(ProposalSource::None));
@@ -241,7 +245,7 @@ private Q_SLOTS:
 
         // The same account's statement as CAMT: the electricity is the same payment in
         // another format, found as similar and left out, with the learned proposal.
-        const Preview camt = fx.preview("camt053_v02.xml");
+        const StatementImport::Preview camt = fx.preview("camt053_v02.xml");
         QCOMPARE(camt.lines[0].line.counterparty, QString("Stadtwerke Mühlheim"));
         QCOMPARE(camt.lines[0].match, Match::Similar);
         QVERIFY(!camt.lines[0].take);
@@ -250,7 +254,7 @@ private Q_SLOTS:
 
         // March: proposed as learned, the rest has no proposal.
         auto month = [](const char* date, const char* name) {
-            QByteArray bytes = fixture("sparkasse.csv");
+            QByteArray bytes = statementFile("sparkasse.csv");
             bytes.replace("05.02.24", date);
             bytes.replace("Abschlag Strom Februar", QByteArray("Abschlag Strom ") + name);
             bytes.replace("Gehalt Januar", QByteArray("Gehalt ") + name);
@@ -258,7 +262,7 @@ private Q_SLOTS:
             bytes.replace("02.02.24", date);
             return bytes;
         };
-        Preview mar = fx.preview(month("05.03.24", "M\xe4rz"), "sparkasse.csv");
+        StatementImport::Preview mar = fx.preview(month("05.03.24", "M\xe4rz"), "sparkasse.csv");
         QCOMPARE(matches(mar), QString("NNN"));
         QCOMPARE(int(mar.lines[0].source), int(ProposalSource::Rule));
         QCOMPARE(mar.lines[0].chosen, kProperty);
@@ -285,7 +289,7 @@ private Q_SLOTS:
         QCOMPARE(column(fx.book, "select Stichworte || ' ' || Treffer from Importregeln_TB "
                                  "where Gegenpartei = 'bäckerei größer gmbh'"),
                  QStringList{"gehalt 2"});
-        const Preview apr = fx.preview(month("05.04.24", "April"), "sparkasse.csv");
+        const StatementImport::Preview apr = fx.preview(month("05.04.24", "April"), "sparkasse.csv");
         QCOMPARE(matches(apr), QString("NNN"));
         QCOMPARE(apr.lines[0].chosen, kFuel);
         QCOMPARE(int(apr.lines[0].source), int(ProposalSource::Rule));
@@ -295,7 +299,7 @@ private Q_SLOTS:
     // savings account here) never becomes a rule that would catch every line naming it.
     void noRuleForTheOwnersName() {
         Fixture fx;
-        Preview p = fx.preview("camt053_reversal.xml");
+        StatementImport::Preview p = fx.preview("camt053_reversal.xml");
         QVERIFY(p.ownerKeys.contains("erika mustermann"));
         QVERIFY(fx.importAll(p, kFuel).ok);
         QCOMPARE(column(fx.book, "select Infos from Zahlungen_TB where Zahlungsdatum = '2024-04-05'"),
@@ -317,14 +321,14 @@ private Q_SLOTS:
     void theOwnerIsKnownByNameInAnyOrder() {
         QFETCH(QString, owner);
         Fixture fx;
-        QByteArray bytes = fixture("camt053_reversal.xml");
+        QByteArray bytes = statementFile("camt053_reversal.xml");
         const QByteArray parties = "<Dbtr><Nm>Erika Mustermann</Nm></Dbtr>\n"
                                    "            <Cdtr><Nm>Fitnessstudio Kraft</Nm></Cdtr>";
         QVERIFY(bytes.contains(parties));
         bytes.replace(parties, "<Dbtr><Nm>Fitnessstudio Kraft</Nm></Dbtr>\n"
                                "            <Cdtr><Nm>" +
                                    owner.toUtf8() + "</Nm></Cdtr>");
-        Preview p = fx.preview(bytes, "camt053_reversal.xml");
+        StatementImport::Preview p = fx.preview(bytes, "camt053_reversal.xml");
         const auto fitness = std::find_if(p.lines.begin(), p.lines.end(), [](const PreviewLine& l) {
             return l.line.bookingDate == QDate(2024, 4, 10);
         });
@@ -338,15 +342,15 @@ private Q_SLOTS:
     void ruleWithoutCounterparty() {
         // The insurance line of the MT940 file names no counterparty: its words carry the rule.
         Fixture fx;
-        Preview p = fx.preview("mt940.sta");
+        StatementImport::Preview p = fx.preview("mt940.sta");
         QVERIFY(p.lines[2].line.counterparty.isEmpty());
         p.lines[2].chosen = {1, 5, 1};
         QVERIFY(fx.importAll(p, kFood).ok);
 
-        QByteArray next = fixture("mt940.sta");
+        QByteArray next = statementFile("mt940.sta");
         next.replace("Versicherungsbeitrag Januar", "Versicherungsbeitrag Februar");
         next.replace(":61:240103D120,00", ":61:240203D120,00");
-        const Preview q = fx.preview(next, "mt940.sta");
+        const StatementImport::Preview q = fx.preview(next, "mt940.sta");
         QCOMPARE(q.lines[2].match, Match::New);
         QCOMPARE(q.lines[2].chosen, (Target{1, 5, 1}));
         QCOMPARE(int(q.lines[2].source), int(ProposalSource::Rule));
@@ -396,7 +400,7 @@ private Q_SLOTS:
                                  .subcategory = 9,
                                  .info = "Bäckerei Lohn"});
 
-        const Preview p = fx.preview("sparkasse.csv");
+        const StatementImport::Preview p = fx.preview("sparkasse.csv");
         QCOMPARE(int(p.lines[0].source), int(ProposalSource::Company));
         QCOMPARE(p.lines[0].chosen, (Target{8, 29, company}));
         QCOMPARE(int(p.lines[1].source), int(ProposalSource::None));
@@ -407,14 +411,14 @@ private Q_SLOTS:
         // A deleted category is never proposed.
         fixtureExec(fx.book, "update Zahlungen_TB set Unterkat_id = 99 where Adressen_id = " +
                                  QString::number(company));
-        const Preview q = fx.preview("sparkasse.csv");
+        const StatementImport::Preview q = fx.preview("sparkasse.csv");
         QCOMPARE(int(q.lines[0].source), int(ProposalSource::Company));
         QCOMPARE(q.lines[0].chosen, (Target{0, 1, company}));
     }
 
     void spreadingAChoice() {
         Fixture fx;
-        Preview p = fx.preview("ing.csv");
+        StatementImport::Preview p = fx.preview("ing.csv");
         p.lines[1].chosen = kFood;
         QCOMPARE(spreadTarget(p, 1), QList<int>{2});
         QCOMPARE(p.lines[2].chosen, kFood);
@@ -426,7 +430,7 @@ private Q_SLOTS:
 
     void refusedImportsWriteNothing() {
         Fixture fx;
-        Preview p = fx.preview("sparkasse.csv");
+        StatementImport::Preview p = fx.preview("sparkasse.csv");
         p.lines[0].chosen = kFuel;
         p.lines[2].chosen = kFood;
         // A line taken without category.
@@ -447,10 +451,10 @@ private Q_SLOTS:
     // the import, rules included; done again, as after it.
     void anImportIsOneOperation() {
         Fixture fx;
-        Preview earlier = fx.preview("dkb.csv");
+        StatementImport::Preview earlier = fx.preview("dkb.csv");
         QVERIFY(fx.importAll(earlier, kFood).ok);
         const QStringList before = bookRows(fx.book);
-        Preview p = fx.preview("sparkasse.csv");
+        StatementImport::Preview p = fx.preview("sparkasse.csv");
         QVERIFY(fx.importAll(p, kFuel).ok);
         const QStringList after = bookRows(fx.book);
         const auto entry = Journal::nextUndo(fx.book);
@@ -466,9 +470,9 @@ private Q_SLOTS:
     void takingAnImportBack() {
         Fixture fx;
         // A rule from an earlier import stays; the rules this import made go with it.
-        Preview earlier = fx.preview("dkb.csv");
+        StatementImport::Preview earlier = fx.preview("dkb.csv");
         QVERIFY(fx.importAll(earlier, kFood).ok);
-        Preview p = fx.preview("sparkasse.csv");
+        StatementImport::Preview p = fx.preview("sparkasse.csv");
         const ImportResult r = fx.importAll(p, kFuel);
         QVERIFY(r.ok);
         QCOMPARE(count(fx.book, "Importregeln_TB"), 6);
@@ -533,7 +537,7 @@ private Q_SLOTS:
         QCOMPARE(takeBack(fx.book, r.importNr).refusal, QString("Diesen Import gibt es nicht mehr."));
 
         // The statement can be imported again afterwards.
-        Preview again = fx.preview("sparkasse.csv");
+        StatementImport::Preview again = fx.preview("sparkasse.csv");
         QCOMPARE(again.count(Match::New), 3);
 
         // A booking of it deleted behind the program's back: the journal cannot take the
@@ -596,7 +600,7 @@ private Q_SLOTS:
         QCOMPARE(r.lines.at(1).amount, Money::fromCents(200000));
 
         // A file the readers know is read as they know it.
-        QVERIFY(readWithProfiles(fx.book, fixture("ing.csv"), "ing.csv", &used).ok());
+        QVERIFY(readWithProfiles(fx.book, statementFile("ing.csv"), "ing.csv", &used).ok());
         QVERIFY(!used);
         // A damaged stored profile is not offered.
         fixtureExec(fx.book, "insert into Importprofile_TB (Profilname, Zuordnung) values ('Kaputt', '{')");
@@ -628,5 +632,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStatementBooking)
+} // namespace test_statementbooking
+
+QTEST_GUILESS_MAIN(test_statementbooking::TestStatementBooking)
 #include "test_statementbooking.moc"

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_statementimport {
+
 using namespace StatementImport;
 
 namespace {
@@ -731,5 +735,7 @@ void TestStatementImport::filesBeyondAnyStatementAreRefused() {
     QCOMPARE(loaded ? readStatement(*loaded, path).error : readError, error);
 }
 
-QTEST_GUILESS_MAIN(TestStatementImport)
+} // namespace test_statementimport
+
+QTEST_GUILESS_MAIN(test_statementimport::TestStatementImport)
 #include "test_statementimport.moc"

@@ -18,9 +18,9 @@
 namespace {
 
 // A book with the standard categories plus "Bank" and "Konto" without sub-categories.
-struct TestBook {
+struct TransferBooks {
     Book book;
-    explicit TestBook(const QString& path) {
+    explicit TransferBooks(const QString& path) {
         openNewBook(book, path);
         FixtureWrites fixture(book);
         book.exec("insert into Hauptkat (Hauptkategorie, geoeffnet, eingeblendet, Reihenfolge) values "
@@ -87,7 +87,7 @@ class TestTransfer : public QObject {
 private Q_SLOTS:
     void categoryLists() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
+        TransferBooks a(home.file("A.mdb"));
         QCOMPARE(Transfer::mainCategories(a.book).mid(0, 4),
                  (QStringList{"Auto", "Bank", "Einkauf", "Gehalt"}));
         QCOMPARE(Transfer::subCategories(a.book, "Einkauf"), (QStringList{"Drogerie", "Essen / Trinken"}));
@@ -97,8 +97,8 @@ private Q_SLOTS:
 
     void transferOf50() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
-        TestBook b(home.file("B.mdb"));
+        TransferBooks a(home.file("A.mdb"));
+        TransferBooks b(home.file("B.mdb"));
         const auto r = Transfer::execute(a.book, b.book, request50());
         QVERIFY2(r.ok, qPrintable(r.message));
         const QString cols =
@@ -119,8 +119,8 @@ private Q_SLOTS:
     // takes back the source's booking too.
     void eachBookJournalsItsSide() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
-        TestBook b(home.file("B.mdb"));
+        TransferBooks a(home.file("A.mdb"));
+        TransferBooks b(home.file("B.mdb"));
         QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
         const QList<JournalEntry> source = Journal::entries(a.book);
         const QList<JournalEntry> target = Journal::entries(b.book);
@@ -147,8 +147,8 @@ private Q_SLOTS:
     void undoAndRedoChangeBothBooks() {
         QFETCH(bool, fromTarget);
         TestHome home;
-        TestBook a(home.file("A.mdb"));
-        TestBook b(home.file("B.mdb"));
+        TransferBooks a(home.file("A.mdb"));
+        TransferBooks b(home.file("B.mdb"));
         a.add(QDate(2025, 3, 1), -10);
         b.add(QDate(2025, 3, 2), -20);
         const QStringList beforeA = bookRows(a.book), beforeB = bookRows(b.book);
@@ -205,8 +205,8 @@ private Q_SLOTS:
         QFETCH(bool, fromTarget);
         QFETCH(QString, reason);
         TestHome home;
-        TestBook a(home.file("A.mdb"));
-        TestBook b(home.file("B.mdb"));
+        TransferBooks a(home.file("A.mdb"));
+        TransferBooks b(home.file("B.mdb"));
         a.add(QDate(2025, 3, 1), -10);
         b.add(QDate(2025, 3, 2), -20);
         QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
@@ -237,10 +237,10 @@ private Q_SLOTS:
     // The other book moved away: refused naming it, nothing changed; back in place, it works.
     void otherBookOutOfReachRefuses() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
+        TransferBooks a(home.file("A.mdb"));
         QVERIFY(QDir().mkpath(home.file("weg")));
         {
-            TestBook b(home.file("B.mdb"));
+            TransferBooks b(home.file("B.mdb"));
             QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
         }
         QVERIFY(QFile::rename(home.file("B.mdb"), home.file("weg/B.mdb")));
@@ -264,8 +264,8 @@ private Q_SLOTS:
     // The other side purged from its book's journal: refused, nothing changed in either book.
     void otherSidePurgedRefuses() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
-        TestBook b(home.file("B.mdb"));
+        TransferBooks a(home.file("A.mdb"));
+        TransferBooks b(home.file("B.mdb"));
         Clock::setFixed(QDateTime(QDate(2026, 12, 1), QTime(9, 0)));
         QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
         Clock::setFixed(QDateTime(QDate(2026, 12, 5), QTime(9, 0)));
@@ -293,9 +293,9 @@ private Q_SLOTS:
     void oldTargetIsBroughtUpToDateFirst() {
         QFETCH(QString, version);
         TestHome home;
-        TestBook a(home.file("A.mdb"));
+        TransferBooks a(home.file("A.mdb"));
         {
-            TestBook old(home.file("B.mdb"));
+            TransferBooks old(home.file("B.mdb"));
             if (version == "4.5")
                 stripJournalSchema(old.book);
             else if (version == "4.7")
@@ -337,8 +337,8 @@ private Q_SLOTS:
     // up to date) is refused as a whole, in the menu's check too: never one side alone.
     void unlinkedTransferIsNotTakenBackHalf() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
-        TestBook b(home.file("B.mdb"));
+        TransferBooks a(home.file("A.mdb"));
+        TransferBooks b(home.file("B.mdb"));
         QVERIFY(Transfer::execute(a.book, b.book, request50()).ok);
         a.book.exec("delete from Protokoll_Gegenbuch");
         const QStringList beforeA = bookRows(a.book, true), beforeB = bookRows(b.book, true);
@@ -359,8 +359,8 @@ private Q_SLOTS:
 
     void transferWithSubcategoriesAndDecimals() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
-        TestBook b(home.file("B.mdb"));
+        TransferBooks a(home.file("A.mdb"));
+        TransferBooks b(home.file("B.mdb"));
         auto req = request50();
         req.amountText = "1234,5678";
         req.sourceMain = "Einkauf";
@@ -403,8 +403,8 @@ private Q_SLOTS:
         QFETCH(QString, sabotage);
         QFETCH(QString, message);
         TestHome home;
-        TestBook a(home.file("A.mdb"));
-        TestBook b(home.file("B.mdb"));
+        TransferBooks a(home.file("A.mdb"));
+        TransferBooks b(home.file("B.mdb"));
         a.add(QDate(2025, 3, 1), -10);
         b.add(QDate(2025, 3, 1), 20);
         {
@@ -431,7 +431,7 @@ private Q_SLOTS:
 
     void refusesTheSameFileAsTarget() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
+        TransferBooks a(home.file("A.mdb"));
         Book again;
         QVERIFY(again.open(home.file("A.mdb")));
         const auto r = Transfer::execute(a.book, again, request50());
@@ -533,7 +533,7 @@ private Q_SLOTS:
 
     void movingSingleBookings() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
+        TransferBooks a(home.file("A.mdb"));
         const qint64 n1 = a.add(QDate(2025, 2, 3), -12.5);
         a.add(QDate(2025, 1, 3), -99, false, false, 3); // a fixed cost stays out
         const qint64 n3 = a.add(QDate(2025, 1, 9), -7);
@@ -553,7 +553,7 @@ private Q_SLOTS:
 
     void deletingABooking() {
         TestHome home;
-        TestBook a(home.file("A.mdb"));
+        TransferBooks a(home.file("A.mdb"));
         const qint64 nr = a.add(QDate(2025, 3, 5), -1234.5);
         QCOMPARE(BookingDelete::questionFor(a.book, nr),
                  QString("Soll der Datensatz vom  05.03.2025  /  -1.234,50 €   wirklich gelöscht werden ?"));

@@ -6,6 +6,10 @@
 
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_categories {
+
 using namespace Categories;
 
 namespace {
@@ -186,5 +190,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCategories)
+} // namespace test_categories
+
+QTEST_GUILESS_MAIN(test_categories::TestCategories)
 #include "test_categories.moc"

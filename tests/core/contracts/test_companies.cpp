@@ -4,6 +4,10 @@
 #include "contracts/listnavigation.h"
 #include "contractsfixture.h"
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_companies {
+
 using namespace Companies;
 
 class TestCompanies : public QObject {
@@ -308,5 +312,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCompanies)
+} // namespace test_companies
+
+QTEST_GUILESS_MAIN(test_companies::TestCompanies)
 #include "test_companies.moc"

@@ -2,6 +2,10 @@
 #include "contracts/intervals.h"
 #include "contractsfixture.h"
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_costcentres {
+
 using namespace CostCentres;
 
 class TestCostCentres : public QObject {
@@ -369,5 +373,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCostCentres)
+} // namespace test_costcentres
+
+QTEST_GUILESS_MAIN(test_costcentres::TestCostCentres)
 #include "test_costcentres.moc"

@@ -1,6 +1,10 @@
 #include "contracts/documents.h"
 #include "contractsfixture.h"
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_documents {
+
 using namespace Documents;
 
 namespace {
@@ -217,5 +221,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDocuments)
+} // namespace test_documents
+
+QTEST_GUILESS_MAIN(test_documents::TestDocuments)
 #include "test_documents.moc"

@@ -5,6 +5,10 @@
 #include "contracts/intervals.h"
 #include "contractsfixture.h"
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_fixedcosts {
+
 using namespace FixedCosts;
 
 namespace {
@@ -352,5 +356,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFixedCosts)
+} // namespace test_fixedcosts
+
+QTEST_GUILESS_MAIN(test_fixedcosts::TestFixedCosts)
 #include "test_fixedcosts.moc"

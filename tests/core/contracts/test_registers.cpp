@@ -2,6 +2,10 @@
 #include "contracts/registers.h"
 #include "contractsfixture.h"
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_registers {
+
 using namespace Registers;
 
 namespace {
@@ -246,5 +250,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegisters)
+} // namespace test_registers
+
+QTEST_GUILESS_MAIN(test_registers::TestRegisters)
 #include "test_registers.moc"

@@ -9,6 +9,10 @@
 #include <QTextDocument>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_notesheets {
+
 using namespace NoteSheets;
 
 namespace {
@@ -378,5 +382,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestNoteSheets)
+} // namespace test_notesheets
+
+QTEST_MAIN(test_notesheets::TestNoteSheets)
 #include "test_notesheets.moc"

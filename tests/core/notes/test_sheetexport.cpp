@@ -11,15 +11,19 @@
 #include <QtTest>
 #include <optional>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_sheetexport {
+
 using namespace SheetExport;
 
 namespace {
 
-struct Fixture {
+struct ExportFixture {
     TestHome home;
     Book book;
     QString folder;
-    Fixture() {
+    ExportFixture() {
         openNewBook(book, home.file("n.mdb"));
         folder = home.file("export");
         QDir().mkpath(folder);
@@ -61,7 +65,7 @@ private Q_SLOTS:
     void oneSheetRoundTrip() {
         QFETCH(QString, extension);
         QFETCH(bool, keepsBold);
-        Fixture f;
+        ExportFixture f;
         const QString text = "Fett und Umlaute äöüß € – O'Brien\nzweite Zeile";
         const qint64 id = f.sheet("Einkauf", text);
         const QString path = f.file("Kopie von Einkauf." + extension);
@@ -90,7 +94,7 @@ private Q_SLOTS:
     }
 
     void editorPageRoundTrip() {
-        Fixture f;
+        ExportFixture f;
         QTextDocument doc;
         QTextCursor(&doc).insertText("Seite\tmit Tab und ä\nZeile 2");
         for (Format format : {Format::Rtf, Format::Text}) {
@@ -133,7 +137,7 @@ private Q_SLOTS:
     }
 
     void exportAllAsksBeforeOverwriting() {
-        Fixture f;
+        ExportFixture f;
         f.sheet("Alpha", "Alpha Text");
         // Names with "/" come from older books; they cannot be created any more.
         fixtureExec(f.book,
@@ -177,7 +181,7 @@ private Q_SLOTS:
     }
 
     void exportAllAsText() {
-        Fixture f;
+        ExportFixture f;
         f.sheet("Alpha", "Alpha Text");
         // An old book may hold two sheets of one name; the second would overwrite the first.
         fixtureExec(f.book,
@@ -217,7 +221,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, name);
         QFETCH(QString, refusal);
-        Fixture f;
+        ExportFixture f;
         writeBytes(f.file(name), bytes);
         QTextDocument doc;
         doc.setPlainText("vorher");
@@ -234,7 +238,7 @@ private Q_SLOTS:
 
     // A file that cannot be written whole is reported and the old one stays.
     void exportAllReportsWriteFailures() {
-        Fixture f;
+        ExportFixture f;
         f.sheet("Gross", QString(20000, 'x'));
         writeBytes(f.file("Gross.rtf"), "old");
         ExportAllResult r;
@@ -269,7 +273,7 @@ private Q_SLOTS:
         QFETCH(bool, page);
         QFETCH(QString, failure);
         QFETCH(QString, reason);
-        Fixture f;
+        ExportFixture f;
         const QString text(20000, 'x');
         const qint64 id = f.sheet("Gross", text);
         QTextDocument doc;
@@ -294,5 +298,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSheetExport)
+} // namespace test_sheetexport
+
+QTEST_MAIN(test_sheetexport::TestSheetExport)
 #include "test_sheetexport.moc"

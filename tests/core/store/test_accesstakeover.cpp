@@ -17,6 +17,10 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_accesstakeover {
+
 using namespace AccessTakeOver;
 
 namespace {
@@ -555,5 +559,7 @@ void TestAccessTakeOver::recognisesAccessHeaders() {
     QCOMPARE(inspect(home.file(QStringLiteral("Alt97.mdb"))).jetVersion, 0);
 }
 
-QTEST_GUILESS_MAIN(TestAccessTakeOver)
+} // namespace test_accesstakeover
+
+QTEST_GUILESS_MAIN(test_accesstakeover::TestAccessTakeOver)
 #include "test_accesstakeover.moc"

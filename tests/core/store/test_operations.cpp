@@ -35,7 +35,7 @@ namespace {
 // A book with a little of everything: three bookings (Auto / Ohne), a company with a cost
 // centre "Strom" paid monthly, a second company without one, a register, a timer, a second
 // note sheet and a chart favourite.
-void fillBook(Book& b) {
+void fillOperationsBook(Book& b) {
     FixtureWrites fixture(b);
     for (int day : {1, 2, 3}) {
         TestBooking row;
@@ -188,7 +188,7 @@ private slots:
         TestHome home;
         Book b;
         openNewBook(b, home.file("a.mdb"));
-        fillBook(b);
+        fillOperationsBook(b);
         const QStringList before = bookRows(b);
         QList<BookChanges> notes;
         b.setChangeListener([&](BookChanges what, const QList<qint64>&, bool) { notes << what; });

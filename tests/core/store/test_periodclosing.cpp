@@ -25,7 +25,7 @@ namespace {
 
 // Bookings on the 1st, 2nd and 3rd of April 2027 (Auto / Ohne, 10, 20 and 30 € spent); a
 // cost centre "Strom" paid monthly; today is the 15th.
-void fillBook(Book& b) {
+void fillPeriodBook(Book& b) {
     for (int day : {1, 2, 3}) {
         TestBooking row;
         row.date = QDate(2027, 4, day);
@@ -135,7 +135,7 @@ private slots:
         TestHome home;
         Book b;
         openNewBook(b, home.file("a.mdb"));
-        fillBook(b);
+        fillPeriodBook(b);
         PeriodClosing::close(b, QDate(2027, 4, 2));
         const QStringList before = bookRows(b);
         const int entries = int(Journal::entries(b).size());
@@ -153,7 +153,7 @@ private slots:
         TestHome home;
         Book b;
         openNewBook(b, home.file("a.mdb"));
-        fillBook(b);
+        fillPeriodBook(b);
         QVERIFY(!PeriodClosing::closedUntil(b).isValid());
         QCOMPARE(PeriodClosing::closeRefusal(b, QDate(2027, 4, 16), Clock::today()),
                  QString("Ein Zeitraum kann höchstens bis heute abgeschlossen werden."));
@@ -191,7 +191,7 @@ private slots:
         TestHome home;
         Book b;
         openNewBook(b, home.file("a.mdb"));
-        fillBook(b);
+        fillPeriodBook(b);
         PeriodClosing::close(b, QDate(2027, 4, 2));
         const Reversal::Plan plan = Reversal::plan(b, 2, Clock::today());
         QVERIFY(plan.refusal.isEmpty());
@@ -219,7 +219,7 @@ private slots:
         TestHome home;
         Book b;
         openNewBook(b, home.file("a.mdb"));
-        fillBook(b);
+        fillPeriodBook(b);
         // The contract's last payment lies in the period closed since.
         addTestBooking(b, {.date = QDate(2027, 1, 20), .amount = -50, .interval = 2, .costCentre = 2, .company = 2, .info = "Strom"});
         PeriodClosing::close(b, QDate(2027, 4, 2));
@@ -267,7 +267,7 @@ private slots:
         TestHome home;
         Book b;
         openNewBook(b, home.file("a.mdb"));
-        fillBook(b);
+        fillPeriodBook(b);
         Clock::setFixed(QDateTime(QDate(2016, 1, 5), QTime(8, 0)));
         BookingEntry::updateBooking(b, 1, row({2016, 1, 5}));                // eleven years ago
         Clock::setFixed(QDateTime(QDate(2027, 4, 10), QTime(8, 0)));

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_browsers {
+
 using namespace Browsers;
 
 class TestBrowsers : public QObject {
@@ -114,5 +118,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestBrowsers)
+} // namespace test_browsers
+
+QTEST_GUILESS_MAIN(test_browsers::TestBrowsers)
 #include "test_browsers.moc"

@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_quickstart {
+
 using namespace QuickStart;
 
 namespace {
@@ -187,5 +191,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestQuickStart)
+} // namespace test_quickstart
+
+QTEST_GUILESS_MAIN(test_quickstart::TestQuickStart)
 #include "test_quickstart.moc"

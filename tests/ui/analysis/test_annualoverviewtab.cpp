@@ -33,6 +33,10 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_annualoverviewtab {
+
 using namespace Analysis;
 
 namespace {
@@ -500,5 +504,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestAnnualOverviewTab)
+} // namespace test_annualoverviewtab
+
+QTEST_MAIN(test_annualoverviewtab::TestAnnualOverviewTab)
 #include "test_annualoverviewtab.moc"

@@ -33,11 +33,11 @@
 
 namespace {
 
-QString eur(const char* amount) {
+QString budgetEur(const char* amount) {
     return QString::fromUtf8(amount) + QChar(0x00A0) + QChar(0x20AC);
 }
 
-void book(Book& b, const QDate& d, double amount, int category, int sub,
+void budgetBooking(Book& b, const QDate& d, double amount, int category, int sub,
           bool excludedFromEvaluation = false) {
     TestBooking t;
     t.date = d;
@@ -61,24 +61,24 @@ void budget(Book& b, qint64 main, qint64 sub, bool income, const QString& amount
 // The program on a book of December 2026 with four budgets: Einkauf over its plan (412,30
 // of 400,00), Auto between 80 and 100 % (850 of 1.000), Multimedia / Streaming below 80 %
 // (10 of 50) and the income Gehalt reached (3.000 of 3.000).
-struct Program {
+struct BudgetProgram {
     TestHome home;
     PasswordDialogCanceller noPassword;
     std::unique_ptr<MainWindow> w;
 
-    Program() {
+    BudgetProgram() {
         Clock::setFixed(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
         const QString path = home.file("Datenbank/A.mdb");
         {
             Book b;
             openNewBook(b, path);
-            book(b, QDate(2026, 12, 2), -300, 2, 8);
-            book(b, QDate(2026, 12, 4), -112.30, 2, 7);
-            book(b, QDate(2026, 12, 5), -999, 2, 7, true); // "Ohne Wertung"
-            book(b, QDate(2026, 11, 5), -380, 2, 8);
-            book(b, QDate(2026, 12, 1), -850, 1, 2);
-            book(b, QDate(2026, 12, 1), -10, 5, 18);
-            book(b, QDate(2026, 12, 1), 3000, 3, 9);
+            budgetBooking(b, QDate(2026, 12, 2), -300, 2, 8);
+            budgetBooking(b, QDate(2026, 12, 4), -112.30, 2, 7);
+            budgetBooking(b, QDate(2026, 12, 5), -999, 2, 7, true); // "Ohne Wertung"
+            budgetBooking(b, QDate(2026, 11, 5), -380, 2, 8);
+            budgetBooking(b, QDate(2026, 12, 1), -850, 1, 2);
+            budgetBooking(b, QDate(2026, 12, 1), -10, 5, 18);
+            budgetBooking(b, QDate(2026, 12, 1), 3000, 3, 9);
             budget(b, 2, 0, false, "400");
             budget(b, 1, 0, false, "1.000");
             budget(b, 5, 18, false, "50");
@@ -95,7 +95,7 @@ struct Program {
         if (!w->book().isOpen() || !waitForBookings(w->session()))
             qFatal("book not opened");
     }
-    ~Program() { Clock::reset(); }
+    ~BudgetProgram() { Clock::reset(); }
 
     BudgetTab* tab() const { return qobject_cast<BudgetTab*>(w->part("TabBudget")); }
     void showTab() {
@@ -144,22 +144,22 @@ class TestBudgetTab : public QObject {
 
 private slots:
     void planAgainstActualAndTheTreeMarks() {
-        Program p;
+        BudgetProgram p;
         p.showTab();
         BudgetModel* m = p.tab()->model();
         QCOMPARE(m->rowCount(), 6);
-        QCOMPARE(p.row(0),
-                 (QStringList{"Auto", "Ausgaben", eur("1.000,00"), eur("850,00"), eur("150,00"), "85,0 %",
-                              eur("12.000,00"), eur("850,00"), eur("11.150,00"), "7,0 %"}));
-        QCOMPARE(p.row(1),
-                 (QStringList{"Einkauf", "Ausgaben", eur("400,00"), eur("412,30"), eur("-12,30"), "103,0 %",
-                              eur("4.800,00"), eur("792,30"), eur("4.007,70"), "16,5 %"}));
-        QCOMPARE(p.row(2).mid(0, 6), (QStringList{"Multimedia / Streaming", "Ausgaben", eur("50,00"),
-                                                  eur("10,00"), eur("40,00"), "20,0 %"}));
-        QCOMPARE(p.row(3).mid(0, 6), (QStringList{"Gehalt", "Einnahmen", eur("3.000,00"), eur("3.000,00"),
-                                                  eur("0,00"), "100,0 %"}));
-        QCOMPARE(p.row(4).mid(0, 6), (QStringList{"Summe Ausgaben", "Ausgaben", eur("1.450,00"),
-                                                  eur("1.272,30"), eur("177,70"), "87,7 %"}));
+        QCOMPARE(p.row(0), (QStringList{"Auto", "Ausgaben", budgetEur("1.000,00"), budgetEur("850,00"),
+                                        budgetEur("150,00"), "85,0 %", budgetEur("12.000,00"),
+                                        budgetEur("850,00"), budgetEur("11.150,00"), "7,0 %"}));
+        QCOMPARE(p.row(1), (QStringList{"Einkauf", "Ausgaben", budgetEur("400,00"), budgetEur("412,30"),
+                                        budgetEur("-12,30"), "103,0 %", budgetEur("4.800,00"),
+                                        budgetEur("792,30"), budgetEur("4.007,70"), "16,5 %"}));
+        QCOMPARE(p.row(2).mid(0, 6), (QStringList{"Multimedia / Streaming", "Ausgaben", budgetEur("50,00"),
+                                                  budgetEur("10,00"), budgetEur("40,00"), "20,0 %"}));
+        QCOMPARE(p.row(3).mid(0, 6), (QStringList{"Gehalt", "Einnahmen", budgetEur("3.000,00"),
+                                                  budgetEur("3.000,00"), budgetEur("0,00"), "100,0 %"}));
+        QCOMPARE(p.row(4).mid(0, 6), (QStringList{"Summe Ausgaben", "Ausgaben", budgetEur("1.450,00"),
+                                                  budgetEur("1.272,30"), budgetEur("177,70"), "87,7 %"}));
         QCOMPARE(p.row(5)[0], QString("Summe Einnahmen"));
         auto state = [&](int r, int c) { return State(m->index(r, c).data(BudgetModel::StateRole).toInt()); };
         QCOMPARE(state(0, BudgetModel::ColShare), State::Yellow);
@@ -197,7 +197,8 @@ private slots:
         // Another month: the tab and the marks follow the period.
         p.w->session().setPeriod(2026, 11);
         QCoreApplication::processEvents();
-        QCOMPARE(p.row(1).mid(0, 4), (QStringList{"Einkauf", "Ausgaben", eur("400,00"), eur("380,00")}));
+        QCOMPARE(p.row(1).mid(0, 4),
+                 (QStringList{"Einkauf", "Ausgaben", budgetEur("400,00"), budgetEur("380,00")}));
         QCOMPARE(p.mark("Einkauf"), QColor(Qt::yellow));
         QCOMPARE(p.mark("Auto"), QColor(0, 128, 0));
     }
@@ -205,7 +206,7 @@ private slots:
     // The dialog from the main menu: a refused amount is named and the dialog stays; Escape
     // leaves without writing; Return saves, and the tab shows the new line.
     void dialogRefusesThenSaves() {
-        Program p;
+        BudgetProgram p;
         p.showTab();
         QAction* entry = p.w->findChild<QAction*>("MenuBudget");
         QVERIFY(entry && entry->isEnabled());
@@ -250,7 +251,7 @@ private slots:
         const int row = p.tab()->model()->rowOf({2, 7, false});
         QVERIFY(row >= 0);
         QCOMPARE(p.row(row).mid(0, 4),
-                 (QStringList{"Einkauf / Drogerie", "Ausgaben", eur("1.234,50"), eur("112,30")}));
+                 (QStringList{"Einkauf / Drogerie", "Ausgaben", budgetEur("1.234,50"), budgetEur("112,30")}));
     }
 
     // The amounts shown are those of the budget chosen: a category without one shows none,
@@ -290,20 +291,20 @@ private slots:
 
     // A booking that takes an expense budget over its plan is told in the status bar, once.
     void overrunInTheStatusBarOnce() {
-        Program p;
+        BudgetProgram p;
         QLabel* status = p.w->findChild<QLabel*>(QString("StatusPanel%1").arg(int(StatusPanel::Book)));
         QVERIFY(status);
         const QString before = status->text();
         QVERIFY(!before.contains("Budget"));
-        book(p.w->book(), QDate(2026, 12, 8), -100, 1, 2); // Auto: 950 of 1.000
+        budgetBooking(p.w->book(), QDate(2026, 12, 8), -100, 1, 2); // Auto: 950 of 1.000
         QCoreApplication::processEvents();
         QCOMPARE(status->text(), before);
-        book(p.w->book(), QDate(2026, 12, 9), -60, 1, 3); // Auto: 1.010 of 1.000
+        budgetBooking(p.w->book(), QDate(2026, 12, 9), -60, 1, 3); // Auto: 1.010 of 1.000
         QCoreApplication::processEvents();
         QCOMPARE(status->text().trimmed(),
-                 "Budget Auto im Dezember überschritten: 1.010,00 von " + eur("1.000,00"));
+                 "Budget Auto im Dezember überschritten: 1.010,00 von " + budgetEur("1.000,00"));
         status->setText(before);
-        book(p.w->book(), QDate(2026, 12, 9), -5, 1, 3);
+        budgetBooking(p.w->book(), QDate(2026, 12, 9), -5, 1, 3);
         QCoreApplication::processEvents();
         QCOMPARE(status->text(), before);
     }
@@ -311,7 +312,7 @@ private slots:
     void printsToPdf() {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing; scripts/setup installs it");
-        Program p;
+        BudgetProgram p;
         p.showTab();
         const QString pdf = p.home.file("budget.pdf");
         QString error;

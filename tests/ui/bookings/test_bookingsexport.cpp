@@ -20,18 +20,22 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_bookingsexport {
+
 using namespace Bookings;
 
 namespace {
 
-struct Screen : BookingsScreen {
+struct ExportScreen : BookingsScreen {
     // What the save dialog was offered, and what it answers.
     QString offered;
     QString offeredFilter;
     QString answer;
     QString answerFilter;
 
-    Screen() {
+    ExportScreen() {
         ExportFiles::choose = [this](QWidget*, const QString&, const QString& suggested, const QStringList&,
                                      QString* filter) {
             offered = suggested;
@@ -62,7 +66,7 @@ private Q_SLOTS:
     // The file holds the rows as the grid lists them: its period, filter and order, with
     // company, cost centre, contract number and remark beside them.
     void exportsTheListedRows() {
-        Screen s;
+        ExportScreen s;
         const qint64 costCentre = s.fx.addCostCentre("Stadtwerke", "Strom", 1, 2);
         TestBooking contract;
         contract.date = QDate(2024, 3, 5);
@@ -148,7 +152,7 @@ private Q_SLOTS:
     void printsTheListedRows() {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing; scripts/setup installs it");
-        Screen s;
+        ExportScreen s;
         for (int i = 1; i <= 60; ++i) {
             TestBooking b;
             b.date = QDate(2024, 3, 1 + i % 28);
@@ -198,7 +202,7 @@ private Q_SLOTS:
     // Remarks are read in batches; a long list, longer than the grid's window of rows, gets
     // every one of them.
     void longListGetsEveryRemark() {
-        Screen s;
+        ExportScreen s;
         {
             FixtureWrites fixture(s.fx.book);
             Query(s.fx.book,
@@ -225,7 +229,7 @@ private Q_SLOTS:
     // Nothing to export, a cancelled dialog and a folder that takes no file: a message or
     // nothing, and no file.
     void refusedExports() {
-        Screen s;
+        ExportScreen s;
         s.open();
         s.answer = s.home.file("leer.csv");
         s.tab->exportRows(false);
@@ -253,5 +257,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBookingsExport)
+} // namespace test_bookingsexport
+
+QTEST_MAIN(test_bookingsexport::TestBookingsExport)
 #include "test_bookingsexport.moc"

@@ -24,6 +24,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_bookingstab {
+
 using namespace Bookings;
 
 namespace {
@@ -594,5 +598,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBookingsTab)
+} // namespace test_bookingstab
+
+QTEST_MAIN(test_bookingstab::TestBookingsTab)
 #include "test_bookingstab.moc"

@@ -33,16 +33,16 @@ void typeText(QWidget* w, const QString& text) {
     }
 }
 
-struct Fixture {
+struct ShopFixture {
     TestHome home;
     Book book;
     BookingDialog form;
-    Fixture() {
+    ShopFixture() {
         Clock::setFixed(QDateTime(QDate(2026, 3, 12), QTime(9, 0)));
         openNewBook(book, home.file("e.mdb"));
         form.setBook(&book);
     }
-    ~Fixture() { Clock::reset(); }
+    ~ShopFixture() { Clock::reset(); }
     QStringList captions() {
         QStringList out;
         for (int i = 0; i < 6; ++i)
@@ -73,7 +73,7 @@ class TestShopButtons : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void buttonsFollowTheShopsAfterADelete() {
-        Fixture f;
+        ShopFixture f;
         fixtureExec(f.book, "delete from TblLaden where Ordnung > 6");
         Shops::learn(f.book, f.shopId("Netto (Schwarz)"), "Einkauf", "Drogerie");
         f.form.prepareNew(QString(), QString());
@@ -116,7 +116,7 @@ private Q_SLOTS:
     }
 
     void shopLearnedFromABooking() {
-        Fixture f;
+        ShopFixture f;
         f.form.prepareNew("Einkauf", "Essen / Trinken");
         f.form.shops()->toggleLearnMode(); // the question is answered with OK
         QVERIFY(f.form.shops()->learnMode());
@@ -145,7 +145,7 @@ private Q_SLOTS:
     }
 
     void learningNeedsACategory() {
-        Fixture f;
+        ShopFixture f;
         f.form.prepareNew(QString(), QString());
         f.form.shops()->toggleLearnMode();
         f.click(0);
@@ -161,7 +161,7 @@ private Q_SLOTS:
     }
 
     void shopsBeyondTheButtons() {
-        Fixture f;
+        ShopFixture f;
         Shops::learn(f.book, f.shopId("Hornbach"), "Möbel", "Bad");
         f.form.prepareNew(QString(), QString());
         f.form.remarkField()->setText("Schrauben");
@@ -171,7 +171,7 @@ private Q_SLOTS:
     }
 
     void newShopByName() {
-        Fixture f;
+        ShopFixture f;
         ShopsDialog& d = *f.form.shops()->organiser();
         d.setBook(&f.book);
         d.reload();
@@ -217,7 +217,7 @@ private Q_SLOTS:
     }
 
     void dragAndDropOrder() {
-        Fixture f;
+        ShopFixture f;
         ShopsDialog& d = *f.form.shops()->organiser();
         d.setBook(&f.book);
         d.reload();
@@ -232,7 +232,7 @@ private Q_SLOTS:
     }
 
     void fuelArea() {
-        Fixture f;
+        ShopFixture f;
         // The log as it was written with a single fill-up.
         writeBytes(f.home.file("e_Tankdaten.txt"),
                    "\r\nzuletzt getankt am:  12.03.2024\r\n\r\nKm Startwert:   10000\r\n\r\n"
@@ -280,7 +280,7 @@ private Q_SLOTS:
     }
 
     void fuelAreaReopensFromTheSummary() {
-        Fixture f;
+        ShopFixture f;
         Settings::instance().fuelMode = true;
         f.form.prepareNew(QString(), QString());
         f.form.shops()->chooseFuelCategory();

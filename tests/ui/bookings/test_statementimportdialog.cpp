@@ -20,6 +20,10 @@
 #include <QTableView>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_statementimportdialog {
+
 using namespace StatementImport;
 using Model = StatementPreviewModel;
 
@@ -272,5 +276,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestStatementImportDialog)
+} // namespace test_statementimportdialog
+
+QTEST_MAIN(test_statementimportdialog::TestStatementImportDialog)
 #include "test_statementimportdialog.moc"

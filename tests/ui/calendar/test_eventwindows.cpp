@@ -30,7 +30,7 @@
 
 namespace {
 
-QStringList menuTexts(QMenu& menu) {
+QStringList eventMenuTexts(QMenu& menu) {
     QStringList t;
     for (QAction* a : menu.actions())
         t << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (aus)"));
@@ -440,22 +440,23 @@ void TestEventWindows::menusAndButtons() {
     QCOMPARE(m_calendar->switchListButton()->text(), QString("Feiertage"));
 
     auto empty = m_list->contextMenu();
-    QCOMPARE(menuTexts(*empty),
+    QCOMPARE(eventMenuTexts(*empty),
              QStringList({"Neues - Event", "Event - Ändern (aus)", "Im Kalender Zeigen (Doppel Klick) (aus)",
                           "-", "Event Löschen (aus)", "-", "Nur Start / Ende anzeigen (Multi)"}));
     auto calendarMenu = m_calendar->calendarMenu();
-    QCOMPARE(menuTexts(*calendarMenu).mid(2, 2), QStringList({"Neues - Event ", "Event - Ändern (aus)"}));
+    QCOMPARE(eventMenuTexts(*calendarMenu).mid(2, 2),
+             QStringList({"Neues - Event ", "Event - Ändern (aus)"}));
 
     addEvent(book(), QDate(2026, 3, 18), QDate(2026, 3, 18), "Frisör");
     addEvent(book(), QDate(2026, 3, 21), QDate(2026, 3, 21), "Kino");
     // The grid stands on the last event dated today or earlier.
     QCOMPARE(m_list->grid()->currentRow(), 0);
     auto menu = m_list->contextMenu();
-    QCOMPARE(menuTexts(*menu),
+    QCOMPARE(eventMenuTexts(*menu),
              QStringList({"Neues - Event", "Event - Ändern", "Im Kalender Zeigen (Doppel Klick)", "-",
                           "Event Löschen", "-", "Nur Start / Ende anzeigen (Multi)"}));
     calendarMenu = m_calendar->calendarMenu();
-    QCOMPARE(menuTexts(*calendarMenu).mid(2, 2), QStringList({"Neues - Event ", "Event - Ändern"}));
+    QCOMPARE(eventMenuTexts(*calendarMenu).mid(2, 2), QStringList({"Neues - Event ", "Event - Ändern"}));
 
     // "Event - Ändern" of the calendar edits the grid's row; Cancel writes nothing.
     whenModal([](QWidget* w) {

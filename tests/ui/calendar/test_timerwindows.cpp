@@ -26,7 +26,7 @@
 
 namespace {
 
-QStringList menuTexts(QMenu& menu) {
+QStringList timerMenuTexts(QMenu& menu) {
     QStringList t;
     for (QAction* a : menu.actions())
         t << (a->isSeparator() ? QStringLiteral("-") : a->text() + (a->isEnabled() ? "" : " (aus)"));
@@ -146,17 +146,17 @@ void TestTimerWindows::gridAndMenu() {
 
     grid->setCurrentCell(0, 3);
     auto menu = m_panel->contextMenu();
-    QCOMPARE(menuTexts(*menu),
+    QCOMPARE(timerMenuTexts(*menu),
              QStringList({"Neuer Timer", "Timer Ändern", "Timer löschen", "-", "Timer deaktivieren"}));
     grid->setCurrentCell(1, 3);
-    QCOMPARE(menuTexts(*m_panel->contextMenu()).last(), QString("Timer aktivieren"));
+    QCOMPARE(timerMenuTexts(*m_panel->contextMenu()).last(), QString("Timer aktivieren"));
 
     // Without timers only a new one can be set; without a book nothing.
     const qint64 a = m_panel->timers().at(0).nr, b = m_panel->timers().at(1).nr;
     Timers::remove(book(), a);
     Timers::remove(book(), b);
     QCOMPARE(grid->rowCount(), 0);
-    QCOMPARE(menuTexts(*m_panel->contextMenu()),
+    QCOMPARE(timerMenuTexts(*m_panel->contextMenu()),
              QStringList({"Neuer Timer", "Timer Ändern (aus)", "Timer löschen (aus)", "-",
                           "Timer deaktivieren (aus)"}));
     m_ctx->session().close();

@@ -29,7 +29,7 @@
 
 namespace {
 
-QStringList listed(QListWidget* list) {
+QStringList listedCentres(QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i)
         out << list->item(i)->text();
@@ -171,7 +171,7 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(changed.first().at(0).value<QList<qint64>>().size(), 25);
         QCOMPARE(s.costCentres->currentCostCentre(), QString("Strom"));
-        QCOMPARE(listed(s.costCentres->list()), QStringList{"Strom"});
+        QCOMPARE(listedCentres(s.costCentres->list()), QStringList{"Strom"});
         ContractGrid* grid = s.costCentres->bookingsGrid();
         QCOMPARE(grid->rowCount(), 25);
         QCOMPARE(grid->text(0, 0), QString("10.03.2026"));
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(s.costCentres->bookingsGrid()->text(5, 0), QString("15.06.2026"));
         QCOMPARE(s.costCentres->field("Vertragsende")->text(), QString("15.06.2026"));
         s.chooseNode("festes Vertragsende");
-        QCOMPARE(listed(s.costCentres->list()), QStringList{"Strom"});
+        QCOMPARE(listedCentres(s.costCentres->list()), QStringList{"Strom"});
         QVERIFY(action(s.costCentres->listMenu(), "Vertragsende aufheben"));
 
         // Deactivated in the edit dialog: greyed, no booking commands, hidden on request.
@@ -267,10 +267,10 @@ private Q_SLOTS:
         QMenu* grid = s.costCentres->gridMenu();
         QVERIFY(!action(grid, "Summe/Datum ab:")->isEnabled());
         QVERIFY(!action(grid, "Löschen ab:")->isEnabled());
-        QCOMPARE(listed(s.costCentres->list()), (QStringList{"Strom", "Wasser"}));
+        QCOMPARE(listedCentres(s.costCentres->list()), (QStringList{"Strom", "Wasser"}));
         QVERIFY(s.node("inaktive"));
         s.costCentres->hideInactiveBox()->setChecked(true);
-        QCOMPARE(listed(s.costCentres->list()), QStringList{"Wasser"});
+        QCOMPARE(listedCentres(s.costCentres->list()), QStringList{"Wasser"});
         QVERIFY(!s.node("inaktive"));
         QCOMPARE(s.costCentres->currentCostCentre(), QString("Wasser"));
     }
@@ -525,7 +525,7 @@ private Q_SLOTS:
 
         s.costCentres->closeWatchView();
         QVERIFY(!s.costCentres->watchViewOpen());
-        QCOMPARE(listed(s.costCentres->list()), (QStringList{"Strom", "Wasser"}));
+        QCOMPARE(listedCentres(s.costCentres->list()), (QStringList{"Strom", "Wasser"}));
         QVERIFY(s.node("festes Vertragsende"));
     }
 

@@ -24,7 +24,8 @@ namespace {
 // The summary of the extension, whenever it comes: a progress display of a slow machine
 // may show before it and is let be.
 void whenSummary(std::function<void(ExtensionSummaryDialog*)> check) {
-    whenModal([check](QWidget* w) {
+    // Named as a window's check: in the unity build contractsscreen.h's dialog overload is seen too.
+    const std::function<void(QWidget*)> onWindow = [check](QWidget* w) {
         if (qobject_cast<TaskDialog*>(w)) {
             whenSummary(check);
             return;
@@ -33,7 +34,8 @@ void whenSummary(std::function<void(ExtensionSummaryDialog*)> check) {
         QVERIFY(summary);
         check(summary);
         summary->accept();
-    });
+    };
+    whenModal(onWindow);
 }
 
 } // namespace

@@ -24,14 +24,14 @@ namespace {
 
 // The bookings tab with the journal window over the same book; operations are written
 // at the times the test chooses.
-struct Screen : BookingsScreen {
+struct JournalScreen : BookingsScreen {
     JournalWindow journal;
 
-    Screen() {
+    JournalScreen() {
         journal.setSession(&fx.session);
         QObject::connect(tab, &BookingsTab::gridMenuFilling, &journal, &JournalWindow::addToGridMenu);
     }
-    ~Screen() { journal.close(); }
+    ~JournalScreen() { journal.close(); }
 
     // One named operation at the given time that runs sql (named parameters from binds).
     void write(const QDateTime& at, const QString& name, OperationKind kind, const QString& sql,
@@ -65,7 +65,7 @@ QDateTime at(int day, int month, int hour = 10) {
 
 // Three operations on two days: a booking written, its amount changed, and a category
 // renamed; the booking written last is returned.
-qint64 writeThree(Screen& s) {
+qint64 writeThree(JournalScreen& s) {
     s.write(at(4, 3), "Buchung gespeichert", OperationKind::Booking,
             "insert into Zahlungen_TB (Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
             "Unterkat_id, Adressen_id, Kundennummer_id, Ohnewertung, abgleich, Karte, Kassenbon) values "
@@ -89,7 +89,7 @@ private Q_SLOTS:
     // Newest first, each with its time, name, kind and program; the chosen entry shows its
     // rows readably: the booking by date, amount and categories, yes/no as words.
     void listsTheOperationsWithTheirRows() {
-        Screen s;
+        JournalScreen s;
         s.open();
         writeThree(s);
         s.journal.showJournal();
@@ -132,7 +132,7 @@ private Q_SLOTS:
 
     // A company's login and the bank PIN are kept for undo but never shown.
     void hidesLoginsAndPins() {
-        Screen s;
+        JournalScreen s;
         s.open();
         s.write(
             at(4, 3), "Firma Stadtwerke angelegt", OperationKind::Company,
@@ -165,7 +165,7 @@ private Q_SLOTS:
     // "Stand" tells what last happened to an entry: taken back, or taken back and done again
     // (then its change stands again).
     void stateFollowsUndoAndRedo() {
-        Screen s;
+        JournalScreen s;
         s.open();
         writeThree(s);
         s.journal.showJournal();
@@ -191,7 +191,7 @@ private Q_SLOTS:
     // A long journal and an entry of many rows are read a page at a time as the lists are
     // scrolled; the count names them all, and scrolled to the end every row is there.
     void readsLongListsInPages() {
-        Screen s;
+        JournalScreen s;
         {
             FixtureWrites fixture(s.fx.book);
             for (int i = 0; i < 1500; ++i)
@@ -229,7 +229,7 @@ private Q_SLOTS:
 
     // Period and kind narrow the list; a later change of the book shows at once.
     void filtersByPeriodAndKind() {
-        Screen s;
+        JournalScreen s;
         s.open();
         writeThree(s);
         s.journal.showJournal();
@@ -250,7 +250,7 @@ private Q_SLOTS:
 
     // "Verlauf dieser Buchung" of the grid's popup: the entries of that booking alone.
     void bookingHistoryFromTheGridPopup() {
-        Screen s;
+        JournalScreen s;
         const qint64 other = s.fx.add(QDate(2024, 3, 1), -5);
         s.open();
         const qint64 nr = writeThree(s);
@@ -293,7 +293,7 @@ private Q_SLOTS:
     void printsToPdf() {
         if (QStandardPaths::findExecutable("pdftotext").isEmpty())
             QSKIP("pdftotext (poppler-utils) is missing; scripts/setup installs it");
-        Screen s;
+        JournalScreen s;
         s.open();
         writeThree(s);
         s.journal.showJournal();
@@ -313,7 +313,7 @@ private Q_SLOTS:
 
     // The CSV file: one record per changed value with its operation beside it.
     void exportsCsv() {
-        Screen s;
+        JournalScreen s;
         s.open();
         writeThree(s);
         s.journal.showJournal();
@@ -339,7 +339,7 @@ private Q_SLOTS:
     // "Protokoll bereinigen bis <Datum>": the date of "bis", a clear question, and the
     // purge itself is the one entry left of those days.
     void purgesAfterAQuestion() {
-        Screen s;
+        JournalScreen s;
         s.open();
         writeThree(s);
         Clock::setFixed(at(20, 3));
@@ -380,7 +380,7 @@ private Q_SLOTS:
     }
     void escapeCloses() {
         QFETCH(QString, focus);
-        Screen s;
+        JournalScreen s;
         s.open();
         writeThree(s);
         s.journal.showJournal();

@@ -31,7 +31,7 @@
 
 namespace {
 
-struct Fixture {
+struct BankFixture {
     TestHome home;
     BookSession session;
     Book& book = session.book();
@@ -40,7 +40,7 @@ struct Fixture {
     std::shared_ptr<FakeWindowSystem> windows = std::make_shared<FakeWindowSystem>();
     std::unique_ptr<BankAccess> bank;
 
-    Fixture() {
+    BankFixture() {
         {
             Book created;
             openNewBook(created, home.file("b.mdb"), false);
@@ -55,7 +55,7 @@ struct Fixture {
         bank->setSession(&session);
         QGuiApplication::clipboard()->setText("leer");
     }
-    ~Fixture() { bank.reset(); }
+    ~BankFixture() { bank.reset(); }
 
     void storeBankData(const QString& user, const QString& pin, const QString& hilfe = "Online-Ban",
                        const QString& address = "https://bank.example.de") {
@@ -84,7 +84,7 @@ private Q_SLOTS:
     // The slow check of a hashed password runs beside the window: the warning follows its
     // answer, which is then known without checking again.
     void openingWarnsOfAHashedDefaultPasswordWhenChecked() {
-        Fixture f;
+        BankFixture f;
         const QString standard = Settings::instance().defaultMainPassword;
         QVERIFY(f.session.mainPassword().change(standard));
         f.session.close();
@@ -106,7 +106,7 @@ private Q_SLOTS:
     }
 
     void newBookAsksToChangeTheDefaultPassword() {
-        Fixture f;
+        BankFixture f;
         QSignalSpy changed(f.bank.get(), &BankAccess::mainPasswordChanged);
         f.unlockBlock("kulpo");
         QVERIFY(f.bank->bankBlock()->unlocked());
@@ -153,7 +153,7 @@ private Q_SLOTS:
     }
 
     void cancelClosesAndStoresNothing() {
-        Fixture f;
+        BankFixture f;
         // Cancel on the warning opens no dialog.
         f.home.messages().queueAnswer(Messages::Answer::Cancel);
         f.bank->checkDefaultPassword();
@@ -191,7 +191,7 @@ private Q_SLOTS:
 
     // At the first start too, Escape and the window's close button cancel the dialog.
     void escapeAndCloseButtonCancel() {
-        Fixture f;
+        BankFixture f;
         for (const bool escape : {true, false}) {
             bool closed = false;
             whenModal([&](QWidget* w) {
@@ -211,7 +211,7 @@ private Q_SLOTS:
     }
 
     void resetNeedsTheCode() {
-        Fixture f;
+        BankFixture f;
         QVERIFY(f.session.mainPassword().change("vergessen"));
         MainPasswordDialog* dlg = f.bank->passwordDialog();
         dlg->prepare();
@@ -235,7 +235,7 @@ private Q_SLOTS:
     }
 
     void bankDataDialog() {
-        Fixture f;
+        BankFixture f;
         f.storeBankData("12345678", "pin-42");
         QVERIFY(f.session.mainPassword().change("geheim"));
         whenModal([&](QWidget* w) {
@@ -287,7 +287,7 @@ private Q_SLOTS:
     }
 
     void bankDataDialogWithoutSettingsRow() {
-        Fixture f;
+        BankFixture f;
         fixtureExec(f.book, "delete from Zusatztabelle");
         whenModal([](QWidget* w) {
             auto* dlg = qobject_cast<BankDataDialog*>(w);
@@ -329,7 +329,7 @@ private Q_SLOTS:
     }
 
     void bankBlockIndicatorAndCompanyField() {
-        Fixture f;
+        BankFixture f;
         BankBlock* block = f.bank->bankBlock();
         const QColor red(255, 0, 0);
         QCOMPARE(block->indicator()->palette().color(QPalette::Window), red);
@@ -388,7 +388,7 @@ private Q_SLOTS:
         QFETCH(QList<quint64>, activated);
         QFETCH(QStringList, opened);
         QFETCH(QStringList, messages);
-        Fixture f;
+        BankFixture f;
         f.storeBankData("u", "p", hilfe, address);
         f.windows->isAvailable = windowManager;
         f.windows->list = {
@@ -404,7 +404,7 @@ private Q_SLOTS:
     }
 
     void browserOfTheProgramOpensTheAddress() {
-        Fixture f;
+        BankFixture f;
         f.storeBankData("u", "p", "", "www.bank.example.de");
         QStringList browser;
         f.bank->setBrowserOpener([&](const QString& a) { browser << a; });
@@ -415,7 +415,7 @@ private Q_SLOTS:
     }
 
     void blockButtonsNeedThePassword() {
-        Fixture f;
+        BankFixture f;
         f.storeBankData("12345678", "pin-42");
         f.unlockBlock("falsch");
         f.bank->bankBlock()->userButton()->click();
@@ -432,7 +432,7 @@ private Q_SLOTS:
     }
 
     void menuCopiesUserFreelyButPinOnlyWithThePassword() {
-        Fixture f;
+        BankFixture f;
         f.storeBankData("12345678", "pin-42");
         f.bank->userAction()->trigger();
         QCOMPARE(f.clipboard(), QString("12345678"));
@@ -469,7 +469,7 @@ private Q_SLOTS:
     }
 
     void emptyValuesAreReported() {
-        Fixture f;
+        BankFixture f;
         f.storeBankData("", "");
         f.bank->copyUser();
         f.bank->copyPin();
@@ -488,7 +488,7 @@ private Q_SLOTS:
     }
 
     void ibanBicMenu() {
-        Fixture f;
+        BankFixture f;
         f.storeBankData("u", "p");
         QMenu popup;
         QMenu* copy = f.bank->addIbanBicMenu(&popup);
@@ -503,7 +503,7 @@ private Q_SLOTS:
     }
 
     void anotherBookLocksAgain() {
-        Fixture f;
+        BankFixture f;
         f.storeBankData("u", "pin-a");
         f.unlockBlock("kulpo");
         QVERIFY(f.bank->bankBlock()->unlocked());

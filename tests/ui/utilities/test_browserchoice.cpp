@@ -11,17 +11,21 @@
 #include <QPushButton>
 #include <QtTest>
 
+// A namespace of its own keeps the names this file pulls in from its neighbours in the
+// unity build.
+namespace test_browserchoice {
+
 using namespace Browsers;
 
 namespace {
 
 // A search path holding Chromium and Firefox only.
-struct Fixture {
+struct BrowserFixture {
     TestHome home;
     QString bin = home.file("bin");
     BrowserChoice& choice = BrowserChoice::instance();
 
-    Fixture() {
+    BrowserFixture() {
         QDir().mkpath(bin);
         for (const char* name : {"chromium", "firefox"}) {
             writeBytes(bin + "/" + name, "#!/bin/sh\n");
@@ -58,7 +62,7 @@ private Q_SLOTS:
         QFETCH(QString, address);
         QFETCH(QStringList, started);
         QFETCH(QStringList, opened);
-        Fixture f;
+        BrowserFixture f;
         Settings::instance().browser = browser;
         QVERIFY(f.choice.open(address));
         started.replaceInStrings("<bin>", f.bin);
@@ -69,7 +73,7 @@ private Q_SLOTS:
 
     // Text that a browser would take for an option never reaches it.
     void refusesOptions() {
-        Fixture f;
+        BrowserFixture f;
         Settings::instance().browser = Chrome;
         for (const char* text : {"-foo", "--remote-debugging-port=9222", "javascript:alert(1)"}) {
             f.home.messages().clear();
@@ -84,7 +88,7 @@ private Q_SLOTS:
     }
 
     void failuresAreReported() {
-        Fixture f;
+        BrowserFixture f;
         f.shell().succeed = false;
         Settings::instance().browser = Firefox;
         QVERIFY(!f.choice.open("https://a.de"));
@@ -97,7 +101,7 @@ private Q_SLOTS:
     }
 
     void menuSwitchButtonAndStatus() {
-        Fixture f;
+        BrowserFixture f;
         Settings::instance().browser = Brave; // not installed
         PartContext context;
         f.choice.attach(context);
@@ -142,5 +146,7 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestBrowserChoice)
+} // namespace test_browserchoice
+
+QTEST_MAIN(test_browserchoice::TestBrowserChoice)
 #include "test_browserchoice.moc"

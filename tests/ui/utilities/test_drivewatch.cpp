@@ -21,12 +21,12 @@ namespace {
 
 enum class Shown { Off, Green, Red, NoPing };
 
-struct Fixture {
+struct DriveFixture {
     TestHome home;
     PartContext context;
     std::unique_ptr<DriveWatch> watch;
 
-    explicit Fixture(bool one = true, bool two = false) {
+    explicit DriveFixture(bool one = true, bool two = false) {
         Settings& s = Settings::instance();
         s.drive1Check = one;
         s.drive2Check = two;
@@ -78,7 +78,7 @@ private Q_SLOTS:
         QFETCH(bool, ping);
         QFETCH(QString, path);
         QFETCH(Shown, colour);
-        Fixture f;
+        DriveFixture f;
         writeBytes(f.home.file("Einstellungen.ini"), "");
         Settings& s = Settings::instance();
         s.drive1Name = "NAS";
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     // The ping error is told once, not at every tick, until the place has been fine.
     void pingErrorToldOnce() {
-        Fixture f;
+        DriveFixture f;
         Settings& s = Settings::instance();
         s.drive1PingAfter = true;
         s.drive1Path = "nas;reboot";
@@ -130,7 +130,7 @@ private Q_SLOTS:
 
     void timerAndSwitches() {
         // Both off at start: no timer, no indicators, the menu entries off.
-        Fixture f(false, false);
+        DriveFixture f(false, false);
         f.watch->windowShown();
         QVERIFY(!f.watch->timer()->isActive());
         QCOMPARE(f.text(1), QString(" "));
@@ -160,7 +160,7 @@ private Q_SLOTS:
     }
 
     void startsWithTheStoredInterval() {
-        Fixture f(true, true);
+        DriveFixture f(true, true);
         Settings::instance().driveCheckInterval = 2;
         QVERIFY(f.context.menuAction("MenuLW1")->isChecked());
         f.watch->windowShown();
@@ -169,7 +169,7 @@ private Q_SLOTS:
     }
 
     void settingsDialog() {
-        Fixture f(true, true);
+        DriveFixture f(true, true);
         writeBytes(Home::settingsFile(), "");
         DriveSettingsDialog& d = *f.watch->settingsDialog();
         Settings::instance().drive1Path = "/alt";

@@ -20,14 +20,14 @@
 
 namespace {
 
-struct Fixture {
+struct QuickstartFixture {
     TestHome home;
     PartContext context;
     QuickStartPanel* panel = new QuickStartPanel;
     QString program;
     QString document;
 
-    Fixture() {
+    QuickstartFixture() {
         {
             Book b;
             openNewBook(b, home.file("b.mdb"), false);
@@ -40,7 +40,7 @@ struct Fixture {
         document = home.file("brief.pdf");
         writeBytes(document, "%PDF");
     }
-    ~Fixture() { delete panel; }
+    ~QuickstartFixture() { delete panel; }
     Book& book() { return context.session().book(); }
     void open() { QVERIFY(context.session().open(home.file("b.mdb"))); }
     void add(const QString& name, const QString& path) {
@@ -73,7 +73,7 @@ class TestQuickStartPanel : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void emptyTableOpensTheOrganizer() {
-        Fixture f;
+        QuickstartFixture f;
         QVERIFY(!f.panel->button(0)->isEnabled());
         f.open();
         QVERIFY(f.panel->button(0)->isEnabled());
@@ -87,7 +87,7 @@ private Q_SLOTS:
     }
 
     void buttonsAndListStart() {
-        Fixture f;
+        QuickstartFixture f;
         f.open();
         f.add("Werkzeug", f.program);
         f.add("", f.document); // an empty caption still starts
@@ -127,7 +127,7 @@ private Q_SLOTS:
     // A failing desktop shell is reported; a program that will not start is opened as a
     // document first.
     void shellFailures() {
-        Fixture f;
+        QuickstartFixture f;
         f.open();
         f.add("Werkzeug", f.program);
         f.home.shell().succeed = false;
@@ -140,7 +140,7 @@ private Q_SLOTS:
 
     // Web addresses open in the chosen browser, with the browser's own checks.
     void webPagesInTheChosenBrowser() {
-        Fixture f;
+        QuickstartFixture f;
         const QString browsers = f.home.file("browser");
         QVERIFY(QDir().mkpath(browsers));
         const QString firefox = browsers + "/firefox";
@@ -160,7 +160,7 @@ private Q_SLOTS:
     }
 
     void organizerSavesAndMoves() {
-        Fixture f;
+        QuickstartFixture f;
         f.open();
         QuickStartOrganizer& o = *f.panel->organizer();
         o.showPosition(1);
