@@ -10,6 +10,12 @@ BookColumn col(const char* name, const char* caption, Kind kind = Kind::Plain) {
     return BookColumn{QString::fromUtf8(name), QString::fromUtf8(caption), kind, false};
 }
 
+// A number that names a row of another table.
+BookColumn refCol(const char* name, const char* caption, const char* table) {
+    return BookColumn{QString::fromUtf8(name), QString::fromUtf8(caption), Kind::Plain, false,
+                      QString::fromUtf8(table)};
+}
+
 // A column the views write for themselves.
 BookColumn viewCol(const char* name, const char* caption, Kind kind = Kind::Plain) {
     return BookColumn{QString::fromUtf8(name), QString::fromUtf8(caption), kind, true};
@@ -113,7 +119,7 @@ QList<BookTable> makeTables() {
               "Event"),
         table("Kundennummer_TB", "KundenNr", "Kostenstellen", "Kostenstelle Nr. %1", "Die", BookChange::CostCentres,
               {col("KundenNr", "Nr."),
-               col("Adressen_id", "Firma"),
+               refCol("Adressen_id", "Firma", "Adressen_TB"),
                col("Kundennummer", "Kundennummer"),
                col("Beschreibung", "Kostenstelle"),
                col("Einnahmen", "Einnahmen", Kind::YesNo),
@@ -149,11 +155,11 @@ QList<BookTable> makeTables() {
                col("Zahlungsbetrag", "Summe", Kind::Money),
                col("Einnahme", "Einnahme", Kind::YesNo),
                col("Kassenbon", "Kassenbon archiviert", Kind::YesNo),
-               col("Fristen_id", "Zyklus"),
+               refCol("Fristen_id", "Zyklus", "Fristen_TB"),
                col("Kat_id", "Hauptkategorie", Kind::MainCategory),
                col("Unterkat_id", "Unterkategorie", Kind::SubCategory),
-               col("Adressen_id", "Firma"),
-               col("Kundennummer_id", "Kostenstelle"),
+               refCol("Adressen_id", "Firma", "Adressen_TB"),
+               refCol("Kundennummer_id", "Kostenstelle", "Kundennummer_TB"),
                col("Infos", "Bemerkung"),
                col("Ohnewertung", "Ohne Wertung", Kind::YesNo),
                col("abgleich", "abgeglichen", Kind::YesNo),
@@ -199,7 +205,8 @@ QList<BookTable> makeTables() {
         table("Importregeln_TB", "RegelNr", "Importregeln", "Importregel Nr. %1", "Die", BookChange::Imports,
               {col("RegelNr", "Nr."), col("Gegenpartei", "Gegenpartei"), col("Stichworte", "Stichworte"),
                col("Kat_id", "Hauptkategorie", Kind::MainCategory),
-               col("Unterkat_id", "Unterkategorie", Kind::SubCategory), col("Adressen_id", "Firma"),
+               col("Unterkat_id", "Unterkategorie", Kind::SubCategory),
+               refCol("Adressen_id", "Firma", "Adressen_TB"),
                col("Treffer", "Treffer"), col("Import_id", "Import")},
               "Gegenpartei"),
         table("Importregelstand_TB", "StandNr", "Importregeln vor einem Import",
@@ -207,7 +214,8 @@ QList<BookTable> makeTables() {
               {col("StandNr", "Nr."), col("Import_id", "Import"), col("RegelNr", "Importregel"),
                col("Gegenpartei", "Gegenpartei"), col("Stichworte", "Stichworte"),
                col("Kat_id", "Hauptkategorie", Kind::MainCategory),
-               col("Unterkat_id", "Unterkategorie", Kind::SubCategory), col("Adressen_id", "Firma"),
+               col("Unterkat_id", "Unterkategorie", Kind::SubCategory),
+               refCol("Adressen_id", "Firma", "Adressen_TB"),
                col("Treffer", "Treffer"), col("Regel_Import_id", "Import der Regel")},
               "Gegenpartei"),
         table("Importprofile_TB", "ProfilNr", "Zuordnungen der Kontoauszüge", "Zuordnung Nr. %1", "Die",

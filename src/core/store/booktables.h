@@ -23,6 +23,9 @@ struct BookColumn {
     // What the book remembers of the views (the last period, the open branches): a change of it
     // is never offered for undo and never stands in the way of one.
     bool viewState = false;
+    // The table whose row this number names (a booking's company, cost centre, interval):
+    // shown by that row's name. Empty: none.
+    QString refersTo = QString();
 };
 
 // One table of a book as the program knows it.

@@ -31,6 +31,13 @@ BookColumn::Kind kindOf(const QString& table, const QString& column) {
     return c ? c->kind : BookColumn::Kind::Plain;
 }
 
+// The table a column's number names a row of; empty when it names none.
+QString referredTable(const QString& table, const QString& column) {
+    const BookTable* t = BookTables::find(table);
+    const BookColumn* c = t ? t->column(column) : nullptr;
+    return c ? c->refersTo : QString();
+}
+
 // Stored dates and times are ISO text; they read as a German user writes them.
 QString germanDateTime(const QString& text) {
     static const QRegularExpression iso(
@@ -125,6 +132,15 @@ QString Reader::value(const QString& table, const QString& column, const QVarian
     const auto named = [](const QString& name, qint64 nr) {
         return name.isEmpty() || name == QLatin1String("Fehler") ? QStringLiteral("Nr. %1").arg(nr) : name;
     };
+    if (const QString other = referredTable(table, column); !other.isEmpty()) {
+        QString name;
+        try {
+            name = m_records.name(other, QString::number(v.toLongLong()));
+        } catch (const DbError&) {
+            // The number alone still names it.
+        }
+        return named(shortened(name.trimmed(), 60), v.toLongLong());
+    }
     switch (kind) {
     case BookColumn::Kind::Money:
         return Money::fromDouble(v.toDouble()).toCurrency();

@@ -128,6 +128,10 @@ private Q_SLOTS:
             qPrintable(inserted.join("\n")));
         // An empty column of a new row is left out.
         QVERIFY(inserted.filter("Bemerkung").isEmpty());
+        // The interval, company and cost centre by their names, not their numbers.
+        for (const char* line : {"| neu | Zyklus |  | einmalig", "| neu | Firma |  | Keine Angabe",
+                                 "| neu | Kostenstelle |  | Keine Angabe"})
+            QVERIFY2(!inserted.filter(QString::fromUtf8(line)).isEmpty(), qPrintable(inserted.join("\n")));
     }
 
     // A company's login and the bank PIN are kept for undo but never shown.
