@@ -1,5 +1,6 @@
 #include "annualoverviewtab.h"
 
+#include "chartparts.h"
 #include "analysis/bookingfigures.h"
 #include "annualreport.h"
 #include "app/monthname.h"
@@ -448,6 +449,7 @@ void AnnualOverviewTab::showChartData() {
     const double span = std::max(1.0, high - low);
     m_valueAxis->setRange(low < 0 ? low - span * 0.1 : 0, high > 0 ? high + span * 0.1 : 1);
     m_valueAxis->applyNiceNumbers();
+    ChartParts::keepTicksWhole(m_valueAxis);
     for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(line)}) {
         s->attachAxis(m_monthAxis);
         s->attachAxis(m_valueAxis);

@@ -1,5 +1,6 @@
 #include "annualsumspanel.h"
 
+#include "chartparts.h"
 #include "annualchartview.h"
 #include "annualgrid.h"
 #include "app/clock.h"
@@ -383,6 +384,7 @@ void AnnualSumsPanel::showChart() {
     m_years->append(years);
     m_values->setRange(low < 0 ? low * 1.15 : 0, high > 0 ? high * 1.15 : 1);
     m_values->applyNiceNumbers();
+    ChartParts::keepTicksWhole(m_values);
     for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(averages),
                                static_cast<QAbstractSeries*>(projection)}) {
         s->attachAxis(m_years);

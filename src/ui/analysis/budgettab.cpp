@@ -1,5 +1,6 @@
 #include "budgettab.h"
 
+#include "chartparts.h"
 #include "analysis/bookingfigures.h"
 #include "annualchartview.h"
 #include "app/clock.h"
@@ -440,6 +441,7 @@ void BudgetTab::showChart() {
     m_valueAxis->setRange(0, top > 0 ? top * 1.1 : 100);
     m_valueAxis->setTickCount(6);
     m_valueAxis->applyNiceNumbers();
+    ChartParts::keepTicksWhole(m_valueAxis);
 }
 
 void BudgetTab::openBudgetDialog(const Budgets::Key& key) {

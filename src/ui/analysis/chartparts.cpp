@@ -1,5 +1,7 @@
 #include "chartparts.h"
 
+#include <cmath>
+
 #include "analysis/bookingfigures.h"
 #include "session/booksession.h"
 #include "ui/common/appearance.h"
@@ -68,6 +70,13 @@ void fitAxis(QValueAxis* axis, double low, double high) {
         high = low + 1;
     axis->setRange(low, high);
     axis->applyNiceNumbers();
+    keepTicksWhole(axis);
+}
+
+void keepTicksWhole(QValueAxis* axis) {
+    const double span = axis->max() - axis->min();
+    if (axis->tickCount() > 1 && span / (axis->tickCount() - 1) < 1.0)
+        axis->setTickCount(std::max(2, int(std::floor(span)) + 1));
 }
 
 Charts::Source sourceOf(BookSession& session) {

@@ -1,5 +1,6 @@
 #include "fixedcostpanel.h"
 
+#include "chartparts.h"
 #include "annualchartview.h"
 #include "annualgrid.h"
 #include "app/monthname.h"
@@ -52,6 +53,7 @@ QValueAxis* valueAxis(QChart* chart, Qt::Alignment where) {
 void setRange(QValueAxis* a, double low, double high) {
     a->setRange(low < 0 ? low * 1.15 : 0, high > 0 ? high * 1.15 : 1);
     a->applyNiceNumbers();
+    ChartParts::keepTicksWhole(a);
 }
 
 } // namespace

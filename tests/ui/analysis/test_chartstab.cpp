@@ -6,6 +6,7 @@
 #include "ui/analysis/chartfavouritesbox.h"
 #include "ui/analysis/chartfavouritesdialog.h"
 #include "ui/analysis/chartoptionsbar.h"
+#include "ui/analysis/chartparts.h"
 #include "ui/analysis/chartstab.h"
 #include "ui/analysis/piechartpanel.h"
 #include "ui/analysis/yearchartpanel.h"
@@ -95,6 +96,22 @@ private Q_SLOTS:
         m_ctx.reset();
         m_home.reset();
         Clock::reset();
+    }
+
+    // Axis labels in whole euros never repeat: an empty chart or one of a few euros gets
+    // fewer ticks, a chart of hundreds keeps its nice steps.
+    void axisLabelsStayWhole() {
+        struct Case {
+            double low, high;
+        };
+        for (const Case c : {Case{0, 0}, Case{0, 1}, Case{-2, 0}, Case{0, 3}, Case{0, 850}}) {
+            QValueAxis axis;
+            axis.setLabelFormat(QStringLiteral("%.0f"));
+            ChartParts::fitAxis(&axis, c.low, c.high);
+            const double step = (axis.max() - axis.min()) / (axis.tickCount() - 1);
+            QVERIFY2(axis.tickCount() >= 2 && step >= 1.0 && step == std::floor(step),
+                     qPrintable(QStringLiteral("%1..%2: %3 ticks").arg(c.low).arg(c.high).arg(axis.tickCount())));
+        }
     }
 
     void tabAndMenu() {
