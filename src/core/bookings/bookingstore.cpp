@@ -227,9 +227,13 @@ QList<qint64> BookingStore::removeCostCentreFrom(qint64 costCentreNr, const QDat
 
 int BookingStore::move(const QList<qint64>& numbers, CategoryPair to) {
     requireCategory(to);
-    Query q(m_book,
-            QStringLiteral(
-                "update Zahlungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where Nr = :Nr"));
+    return moveRows("Zahlungen_TB", "Nr", numbers, to);
+}
+
+// Gives the rows of table with these keys the categories of to; returns how many changed.
+int BookingStore::moveRows(const char* table, const char* key, const QList<qint64>& numbers, CategoryPair to) {
+    Query q(m_book, QStringLiteral("update %1 set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id where %2 = :Nr")
+                        .arg(QLatin1String(table), QLatin1String(key)));
     int changed = 0;
     for (qint64 nr : numbers) {
         q.bind(QStringLiteral("Kat_id"), to.main);
@@ -360,18 +364,7 @@ bool BookingStore::changeSplit(qint64 nr, const ChangedBooking& b, const QList<B
 
 int BookingStore::moveParts(const QList<qint64>& partNumbers, CategoryPair to) {
     requireCategory(to);
-    if (!hasPartTable())
-        return 0;
-    Query q(m_book, QStringLiteral("update Splitbuchungen_TB set Kat_id = :Kat_id, Unterkat_id = :Unterkat_id "
-                                   "where SplitNr = :SplitNr"));
-    int changed = 0;
-    for (qint64 nr : partNumbers) {
-        q.bind(QStringLiteral("Kat_id"), to.main);
-        q.bind(QStringLiteral("Unterkat_id"), to.sub);
-        q.bind(QStringLiteral("SplitNr"), nr);
-        changed += q.exec();
-    }
-    return changed;
+    return hasPartTable() ? moveRows("Splitbuchungen_TB", "SplitNr", partNumbers, to) : 0;
 }
 
 bool BookingStore::toggleReconciled(qint64 nr) {

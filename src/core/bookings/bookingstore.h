@@ -121,6 +121,7 @@ public:
 private:
     void requireCategory(CategoryPair category);
     bool hasPartTable();
+    int moveRows(const char* table, const char* key, const QList<qint64>& numbers, CategoryPair to);
     bool writeChange(qint64 nr, const ChangedBooking& booking);
     QString partsRefusal(qint64 nr, std::optional<Money> amount, const QList<BookingPart>& parts);
     void writeParts(qint64 nr, const QList<BookingPart>& parts);

@@ -448,8 +448,7 @@ void AnnualOverviewTab::showChartData() {
     // Room above and below the bars for their figures.
     const double span = std::max(1.0, high - low);
     m_valueAxis->setRange(low < 0 ? low - span * 0.1 : 0, high > 0 ? high + span * 0.1 : 1);
-    m_valueAxis->applyNiceNumbers();
-    ChartParts::keepTicksWhole(m_valueAxis);
+    ChartParts::applyWholeNiceNumbers(m_valueAxis);
     for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(line)}) {
         s->attachAxis(m_monthAxis);
         s->attachAxis(m_valueAxis);

@@ -383,8 +383,7 @@ void AnnualSumsPanel::showChart() {
     m_chart->addSeries(projection);
     m_years->append(years);
     m_values->setRange(low < 0 ? low * 1.15 : 0, high > 0 ? high * 1.15 : 1);
-    m_values->applyNiceNumbers();
-    ChartParts::keepTicksWhole(m_values);
+    ChartParts::applyWholeNiceNumbers(m_values);
     for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(bars), static_cast<QAbstractSeries*>(averages),
                                static_cast<QAbstractSeries*>(projection)}) {
         s->attachAxis(m_years);

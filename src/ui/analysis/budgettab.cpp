@@ -440,8 +440,7 @@ void BudgetTab::showChart() {
     series->attachAxis(m_valueAxis);
     m_valueAxis->setRange(0, top > 0 ? top * 1.1 : 100);
     m_valueAxis->setTickCount(6);
-    m_valueAxis->applyNiceNumbers();
-    ChartParts::keepTicksWhole(m_valueAxis);
+    ChartParts::applyWholeNiceNumbers(m_valueAxis);
 }
 
 void BudgetTab::openBudgetDialog(const Budgets::Key& key) {

@@ -69,11 +69,11 @@ void fitAxis(QValueAxis* axis, double low, double high) {
     if (high - low < 1e-9)
         high = low + 1;
     axis->setRange(low, high);
-    axis->applyNiceNumbers();
-    keepTicksWhole(axis);
+    applyWholeNiceNumbers(axis);
 }
 
-void keepTicksWhole(QValueAxis* axis) {
+void applyWholeNiceNumbers(QValueAxis* axis) {
+    axis->applyNiceNumbers();
     const double span = axis->max() - axis->min();
     if (axis->tickCount() > 1 && span / (axis->tickCount() - 1) < 1.0)
         axis->setTickCount(std::max(2, int(std::floor(span)) + 1));

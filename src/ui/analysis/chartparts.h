@@ -34,9 +34,9 @@ const QList<QColor>& sliceColours();
 QChart* plainChart();
 // The axis range for bars and a line that may lie on both sides of zero.
 void fitAxis(QValueAxis* axis, double low, double high);
-// Labels in whole euros repeat ("1, 1, 1, 0") on a range of a few euros: fewer ticks then, so
-// that each stands a whole number apart.
-void keepTicksWhole(QValueAxis* axis);
+// QValueAxis::applyNiceNumbers for labels in whole euros: on a range of a few euros they would
+// repeat ("1, 1, 1, 0"), so the axis then takes fewer ticks, each a whole number apart.
+void applyWholeNiceNumbers(QValueAxis* axis);
 
 // The book's bookings for the charts: the index once it is read, else the book itself.
 Charts::Source sourceOf(BookSession& session);

@@ -52,8 +52,7 @@ QValueAxis* valueAxis(QChart* chart, Qt::Alignment where) {
 // From 0, or below it, with room for the figures beyond the longest bar.
 void setRange(QValueAxis* a, double low, double high) {
     a->setRange(low < 0 ? low * 1.15 : 0, high > 0 ? high * 1.15 : 1);
-    a->applyNiceNumbers();
-    ChartParts::keepTicksWhole(a);
+    ChartParts::applyWholeNiceNumbers(a);
 }
 
 } // namespace

@@ -25,17 +25,9 @@ QVariant valueIn(const QList<QPair<QString, QVariant>>& columns, const QString& 
     return {};
 }
 
-BookColumn::Kind kindOf(const QString& table, const QString& column) {
+const BookColumn* columnOf(const QString& table, const QString& column) {
     const BookTable* t = BookTables::find(table);
-    const BookColumn* c = t ? t->column(column) : nullptr;
-    return c ? c->kind : BookColumn::Kind::Plain;
-}
-
-// The table a column's number names a row of; empty when it names none.
-QString referredTable(const QString& table, const QString& column) {
-    const BookTable* t = BookTables::find(table);
-    const BookColumn* c = t ? t->column(column) : nullptr;
-    return c ? c->refersTo : QString();
+    return t ? t->column(column) : nullptr;
 }
 
 // Stored dates and times are ISO text; they read as a German user writes them.
@@ -123,7 +115,8 @@ QString Reader::value(const QString& table, const QString& column, const QVarian
                       const QList<QPair<QString, QVariant>>& side) {
     if (v.isNull() || !v.isValid())
         return QString();
-    const BookColumn::Kind kind = kindOf(table, column);
+    const BookColumn* described = columnOf(table, column);
+    const BookColumn::Kind kind = described ? described->kind : BookColumn::Kind::Plain;
     // Logins, the bank PIN and the main password stay behind the main password: the journal
     // keeps their stored form for undo, but never shows or exports it.
     if (kind == BookColumn::Kind::Secret)
@@ -132,7 +125,7 @@ QString Reader::value(const QString& table, const QString& column, const QVarian
     const auto named = [](const QString& name, qint64 nr) {
         return name.isEmpty() || name == QLatin1String("Fehler") ? QStringLiteral("Nr. %1").arg(nr) : name;
     };
-    if (const QString other = referredTable(table, column); !other.isEmpty()) {
+    if (const QString other = described ? described->refersTo : QString(); !other.isEmpty()) {
         QString name;
         try {
             name = m_records.name(other, QString::number(v.toLongLong()));
