@@ -13,7 +13,7 @@
 #include <QSessionManager>
 #include <QWidget>
 
-AutoBookingAtExit::AutoBookingAtExit(BookSession* session, const Settings& settings, QWidget* window)
+AutoBookingAtExit::AutoBookingAtExit(BookSession* session, Settings& settings, QWidget* window)
     : QObject(window), m_session(session), m_settings(settings),
       m_dialog(new ExtensionSummaryDialog(window)) {
     if (qGuiApp) {
@@ -35,7 +35,7 @@ void AutoBookingAtExit::run(bool interactive) {
     m_done = true;
     if (!m_session || !m_session->isOpen())
         return;
-    const Settings& s = m_settings;
+    Settings& s = m_settings;
     FixedCosts::CloseRun r;
     try {
         const int cycle = s.autoBookingCycle;

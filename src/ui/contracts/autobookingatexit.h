@@ -16,8 +16,9 @@ public:
     // Its place among the program end's steps: after the unsaved notes, before the backup.
     static constexpr int kExitOrder = 400;
 
-    // settings: the cycle and the summary switch of the extension.
-    AutoBookingAtExit(BookSession* session, const Settings& settings, QWidget* window);
+    // settings: the cycle and the summary switch of the extension, and where the date of its
+    // last run is kept.
+    AutoBookingAtExit(BookSession* session, Settings& settings, QWidget* window);
 
     // Runs the extension unless it ran already; interactive shows the summary and notice.
     void run(bool interactive = true);
@@ -26,7 +27,7 @@ public:
 
 private:
     BookSession* m_session;
-    const Settings& m_settings;
+    Settings& m_settings;
     ExtensionSummaryDialog* m_dialog;
     bool m_done = false;
 };

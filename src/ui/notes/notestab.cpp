@@ -62,7 +62,6 @@ NotesTab::NotesTab(QWidget* parent) : MainPart(parent) {
         return NameDialog::getName(this, title, preset);
     };
     m_editor->setEnabled(false);
-    applySettings();
     updateModifiedState();
 }
 
@@ -178,6 +177,7 @@ void NotesTab::build(MainWindowContext& context) {
     m_sheet->setSettings(*m_settings);
     m_toolbar->setSettings(*m_settings);
     m_listPanel->setSettings(*m_settings);
+    applySettings();
     m_files->setSession(m_session);
     // The timers' panel stands in this tab's timer area.
     if (MainPart* timers = context.part(QStringLiteral("TimerPanel")))
