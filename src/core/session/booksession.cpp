@@ -2,7 +2,7 @@
 
 #include "app/clock.h"
 #include "app/taskprogress.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "store/bookinfo.h"
 #include "store/operation.h"
 #include "store/rawstatement.h"
