@@ -4,6 +4,7 @@
 #include "bookings/bookingindex.h"
 #include "bookings/bookingstore.h"
 #include "bookings/moving.h"
+#include "bookings/splitbookings.h"
 #include "store/book.h"
 #include "store/operation.h"
 #include "store/query.h"
