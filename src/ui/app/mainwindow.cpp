@@ -374,9 +374,13 @@ void MainWindow::showEvent(QShowEvent* e) {
     if (!m_firstShow)
         return;
     m_firstShow = false;
-    // The book opens while the window is first shown, so that its first picture shows the
-    // book, not an empty window painted once more a moment later.
-    chooseStartBook();
+    // A book known to open at start opens while the window is first shown, so that its first
+    // picture shows the book, not an empty window painted once more a moment later. Without
+    // one the window shows first and the questions which book to take come over it.
+    if (m_bookList->hasStartBook())
+        chooseStartBook();
+    else
+        QTimer::singleShot(0, this, &MainWindow::chooseStartBook);
 }
 
 void MainWindow::chooseStartBook() {
