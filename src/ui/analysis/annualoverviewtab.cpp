@@ -49,7 +49,6 @@ double units(Money m) {
 
 AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     setObjectName(QStringLiteral("TabJahresuebersicht"));
-    m_switches = AnnualSwitches::fromSettings();
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
@@ -82,10 +81,6 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     connect(&look, &Appearance::coloursChanged, this, [this] {
         m_grid->viewport()->update();
         m_totalsGrid->viewport()->update();
-    });
-    connect(&look, &Appearance::presetsRestored, this, [this] {
-        m_switches = AnnualSwitches::fromSettings();
-        applySwitches();
     });
 
     applySwitches();
@@ -205,6 +200,15 @@ Book* AnnualOverviewTab::book() const {
 void AnnualOverviewTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    // The four switches as the settings have them; "Standard Wiederherstellen" with
+    // presets puts them back.
+    m_settings = &context.settings();
+    m_switches = AnnualSwitches::fromSettings(*m_settings);
+    applySwitches();
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
+        m_switches = AnnualSwitches::fromSettings(*m_settings);
+        applySwitches();
+    });
     connect(m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
         if (what & ViewChange::Selection) {
             if (m_shown && book()) {
@@ -498,12 +502,14 @@ void AnnualOverviewTab::setSwitch(Switch which, bool on) {
         break;
     }
     // Written back with the other settings at program end.
-    m_switches.toSettings();
+    if (m_settings)
+        m_switches.toSettings(*m_settings);
     applySwitches();
 }
 
 QMenu* AnnualOverviewTab::gridMenu() {
-    m_switches = AnnualSwitches::fromSettings();
+    if (m_settings)
+        m_switches = AnnualSwitches::fromSettings(*m_settings);
     applySwitches();
     m_chartAction->setText(chartShown() ? QStringLiteral("Tabelle Anzeigen")
                                         : QStringLiteral("Grafik Anzeigen"));

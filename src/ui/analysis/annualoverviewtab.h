@@ -99,6 +99,7 @@ private:
     void selectTreeQuietly(const QString& main);
 
     MainWindowContext* m_context = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     BookSession* m_session = nullptr;
     bool m_shown = false;
     bool m_computing = false;
