@@ -82,6 +82,13 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
         m_grid->viewport()->update();
         m_totalsGrid->viewport()->update();
     });
+    // "Standard Wiederherstellen" with presets puts the four switches back.
+    connect(&look, &Appearance::presetsRestored, this, [this] {
+        if (!m_settings)
+            return;
+        m_switches = AnnualSwitches::fromSettings(*m_settings);
+        applySwitches();
+    });
 
     applySwitches();
     showChartData();
@@ -193,6 +200,12 @@ void AnnualOverviewTab::buildMenus() {
     });
 }
 
+void AnnualOverviewTab::setSettings(Settings& settings) {
+    m_settings = &settings;
+    m_switches = AnnualSwitches::fromSettings(settings);
+    applySwitches();
+}
+
 Book* AnnualOverviewTab::book() const {
     return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
 }
@@ -200,15 +213,7 @@ Book* AnnualOverviewTab::book() const {
 void AnnualOverviewTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
-    // The four switches as the settings have them; "Standard Wiederherstellen" with
-    // presets puts them back.
-    m_settings = &context.settings();
-    m_switches = AnnualSwitches::fromSettings(*m_settings);
-    applySwitches();
-    connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
-        m_switches = AnnualSwitches::fromSettings(*m_settings);
-        applySwitches();
-    });
+    setSettings(context.settings());
     connect(m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
         if (what & ViewChange::Selection) {
             if (m_shown && book()) {

@@ -330,6 +330,7 @@ private Q_SLOTS:
     void switchesHaveTwins() {
         TestHome home;
         AnnualOverviewTab tab;
+        tab.setSettings(Settings::instance());
         QMenu* menu = tab.gridMenu();
         QAction* pointer = menu->actions().at(3);
         QCOMPARE(pointer->text(), QString("Datenzeiger anzeigen"));
