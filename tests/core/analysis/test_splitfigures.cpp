@@ -465,6 +465,16 @@ private Q_SLOTS:
             }
         };
 
+        // The move offers the single bookings of a category and the parts in it, never a split
+        // payment itself nor a fixed cost.
+        QStringList offered;
+        for (const MoveBookings::Entry& e : MoveBookings::load(s.book, "Einkauf", "Essen / Trinken"))
+            offered << QStringLiteral("%1/%2 %3 %4").arg(e.nr).arg(e.partNr).arg(e.amount.toText(false), e.remark);
+        const qint64 excludedFood = BookingStore(s.book).parts(excluded).at(0).nr;
+        QCOMPARE(offered, (QStringList{QStringLiteral("%1/0 -30,00 Bäcker").arg(s.nrs.at(2)),
+                                       QStringLiteral("%1/%2 -50,00 Essen").arg(receipt).arg(parts.at(0).nr),
+                                       QStringLiteral("%1/%2 -25,00 ").arg(excluded).arg(excludedFood)}));
+
         QCOMPARE(MoveBookings::move(s.book, {}, "Gesundheit", "Apotheke", {parts.at(0).nr}), 1);
         QCOMPARE(s.noted, QList<qint64>{receipt});
         QVERIFY(!s.notedAll);
