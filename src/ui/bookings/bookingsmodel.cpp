@@ -309,7 +309,10 @@ QVariant BookingsModel::data(const QModelIndex& index, int role) const {
                 return splitMark(r.parts, r.unfolded);
             return r.child ? QStringLiteral("      ") + r.main : r.main;
         case ColSubcategory:
-            return r.parts > 0 ? QString() : r.sub;
+            if (r.parts > 0)
+                return QString();
+            // A part listed in a category's view says that it is one.
+            return r.splitNr > 0 && !r.child ? r.sub + QStringLiteral("  (Teil)") : r.sub;
         case ColExcludedFromEvaluation:
             return r.excludedFromEvaluation ? QStringLiteral("x") : QString();
         default:

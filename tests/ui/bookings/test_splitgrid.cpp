@@ -126,6 +126,7 @@ private Q_SLOTS:
         QCOMPARE(part.nr, s.receipt);
         QVERIFY(!part.child);
         QCOMPARE(s.shown(0, ColCategory), QStringLiteral("Gesundheit"));
+        QCOMPARE(s.shown(0, ColSubcategory), QStringLiteral("Apotheke  (Teil)"));
         QCOMPARE(s.grid()->hintAt(s.cell(0, ColCategory)), QStringLiteral("Teil einer aufgeteilten Buchung"));
         QCOMPARE(s.tab->sums().expenseTotal(), Money::fromDouble(-14));
 
