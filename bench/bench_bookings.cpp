@@ -110,8 +110,9 @@ const QSize kWindowSize(1840, 960);
 int g_splitPercent = 0;
 
 QString bookPath(const QString& dir, int size) {
-    return QDir(dir).filePath(g_splitPercent > 0 ? QStringLiteral("bench_%1_split%2.mdb").arg(size).arg(g_splitPercent)
-                                                 : QStringLiteral("bench_%1.mdb").arg(size));
+    return QDir(dir).filePath(g_splitPercent > 0
+                                  ? QStringLiteral("bench_%1_split%2.mdb").arg(size).arg(g_splitPercent)
+                                  : QStringLiteral("bench_%1.mdb").arg(size));
 }
 
 QString dateText(const QDate& d) {

@@ -3,9 +3,9 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "store/book.h"
+#include "store/journalchain.h"
 #include "store/operation.h"
 #include "store/query.h"
-#include "store/journalchain.h"
 #include "store/schema.h"
 
 #include <QDate>
@@ -251,7 +251,8 @@ Stats generate(const QString& path, int bookings, unsigned seed, int splitPercen
     const int singles = std::max(0, bookings - stats.fixed);
     const qint64 days = first.daysTo(today) + 1;
     // The split payments, spread evenly over the single bookings.
-    const qint64 splits = std::min<qint64>(singles, qint64(bookings) * std::clamp(splitPercent, 0, 100) / 100);
+    const qint64 splits =
+        std::min<qint64>(singles, qint64(bookings) * std::clamp(splitPercent, 0, 100) / 100);
     const int shopping = mainNr.value(QStringLiteral("Einkauf"), 1);
     const int health = mainNr.value(QStringLiteral("Gesundheit"), 1);
     qint64 owed = 0; // splits due; an income waits for the next expense
@@ -283,7 +284,8 @@ Stats generate(const QString& path, int bookings, unsigned seed, int splitPercen
             const qint64 total = std::llround(amount * 100.0);
             const qint64 half = total / 2, third = (total - half) / 2;
             insertPart(payment, category, sub(category, kind->sub), half, nullptr);
-            insertPart(payment, shopping, sub(shopping, "Drogerie"), third, rng() % 4 == 0 ? "Geschenk" : nullptr);
+            insertPart(payment, shopping, sub(shopping, "Drogerie"), third,
+                       rng() % 4 == 0 ? "Geschenk" : nullptr);
             insertPart(payment, health, sub(health, "Apotheke"), total - half - third, nullptr);
             ++stats.split;
             stats.parts += 3;

@@ -2,11 +2,11 @@
 
 #include "app/money.h"
 #include "bookingfilter.h"
+#include "bookingnames.h"
 #include "bookingsums.h"
+#include "indexrow.h"
 #include "remarktexts.h"
 #include "store/book.h"
-#include "bookingnames.h"
-#include "indexrow.h"
 #include "store/storedvalues.h"
 
 #include <QDate>
@@ -159,7 +159,7 @@ private:
     RemarkTexts m_remarks;
     std::vector<PartRef> m_parts;
     RemarkTexts m_partRemarks;
-    qint64 m_highestNr = 0;                          // no row has a higher number
+    qint64 m_highestNr = 0; // no row has a higher number
     qint64 m_highestPartNr = 0;
     NameTable m_mains, m_subs, m_intervals, m_companies, m_costCentres;
     std::vector<CostCentreInfo> m_costCentreInfo; // by slot of m_costCentres

@@ -197,7 +197,8 @@ IndexView IndexQuery::query(const BookingFilter& f, std::vector<qint32> room) co
                 ++partAt;
                 if (all) {
                     if (paymentShown && m_index.combinations().at(r.keys).listed)
-                        sums.addMoney(r, m_index.combinations().at(r.keys).interval == 1, m_index.amount(r), owDown);
+                        sums.addMoney(r, m_index.combinations().at(r.keys).interval == 1, m_index.amount(r),
+                                      owDown);
                     continue;
                 }
                 if (search && !search->containsPart(splitNr))
@@ -267,9 +268,11 @@ std::vector<qint32> IndexQuery::nameRanks(int col) const {
     std::vector<qint32> rank(m_index.combinations().size());
     for (size_t id = 0; id < m_index.combinations().size(); ++id) {
         const RowKeys& k = m_index.combinations().at(quint32(id));
-        rank[id] = col == ColInterval   ? m_index.intervals().rankAt(std::max(0, m_index.intervals().slotOf(k.interval)))
-                   : col == ColCategory ? m_index.mains().rankAt(std::max(0, m_index.mains().slotOf(k.category)))
-                                        : m_index.subs().rankAt(std::max(0, m_index.subs().slotOf(k.subcategory)));
+        rank[id] = col == ColInterval
+                       ? m_index.intervals().rankAt(std::max(0, m_index.intervals().slotOf(k.interval)))
+                   : col == ColCategory
+                       ? m_index.mains().rankAt(std::max(0, m_index.mains().slotOf(k.category)))
+                       : m_index.subs().rankAt(std::max(0, m_index.subs().slotOf(k.subcategory)));
     }
     return rank;
 }

@@ -397,9 +397,9 @@ void BookingsGrid::mouseMoveEvent(QMouseEvent* e) {
 
 void BookingsGrid::keyPressEvent(QKeyEvent* e) {
     // "+" or Right shows a split payment's parts, "-" or Left hides them again.
-    if (const int key = e->key(); (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Right ||
-                                   key == Qt::Key_Left) &&
-                                  m_current >= 0) {
+    if (const int key = e->key();
+        (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Right || key == Qt::Key_Left) &&
+        m_current >= 0) {
         const GridRow g = m_model->row(m_model->paymentRowOf(m_current));
         const bool unfold = key == Qt::Key_Plus || key == Qt::Key_Right;
         if (g.parts > 0) {

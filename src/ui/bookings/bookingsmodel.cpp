@@ -93,7 +93,8 @@ bool BookingsModel::isChildAt(int row) const {
         if (!r.isPart())
             return false;
         int at = row - 1;
-        while (at > 0 && all[size_t(m_view.rows[size_t(at)])].isPart() && all[size_t(m_view.rows[size_t(at)])].nr == r.nr)
+        while (at > 0 && all[size_t(m_view.rows[size_t(at)])].isPart() &&
+               all[size_t(m_view.rows[size_t(at)])].nr == r.nr)
             --at;
         const IndexRow& before = all[size_t(m_view.rows[size_t(at)])];
         return before.isSplit() && before.nr == r.nr;

@@ -2,6 +2,7 @@
 #include "bookingfixture.h"
 #include "bookings/splitbookings.h"
 #include "bookingsscreen.h"
+#include "splitparts.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
@@ -17,15 +18,6 @@ using namespace Bookings;
 
 namespace {
 
-BookingPart splitPart(CategoryPair category, double amount, const QString& info = QString()) {
-    BookingPart p;
-    p.category = category;
-    p.amount = Money::fromDouble(amount);
-    p.income = amount > 0;
-    p.info = info;
-    return p;
-}
-
 // A plain booking and a receipt split in three (food, drugstore, a present at the pharmacy).
 struct SplitScreen : BookingsScreen {
     qint64 receipt = 0;
@@ -39,7 +31,8 @@ struct SplitScreen : BookingsScreen {
         b.info = "Markt";
         receipt = fx.add(b);
         splitBooking(fx.book, receipt,
-                     {splitPart({2, 8}, -50, "Essen"), splitPart({2, 7}, -20.37), splitPart({4, 11}, -14, "Geschenk")});
+                     {splitPart({2, 8}, -50, "Essen"), splitPart({2, 7}, -20.37),
+                      splitPart({4, 11}, -14, "Geschenk")});
         open();
         tab->showBookings(true);
     }
@@ -70,7 +63,8 @@ private Q_SLOTS:
 
         // A click on the mark shows the parts under the payment, in their order.
         const QRect mark = s.grid()->visualRect(s.model()->index(1, ColCategory));
-        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {}, QPoint(mark.left() + 4, mark.center().y()));
+        QTest::mouseClick(s.grid()->viewport(), Qt::LeftButton, {},
+                          QPoint(mark.left() + 4, mark.center().y()));
         QCOMPARE(s.model()->totalRows(), 5);
         QCOMPARE(s.shown(1, ColCategory), QStringLiteral("▾ Aufgeteilt (3 Teile)"));
         QCOMPARE(s.shown(2, ColCategory).trimmed(), QStringLiteral("Einkauf"));
