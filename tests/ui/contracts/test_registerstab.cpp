@@ -46,6 +46,7 @@ struct Screen {
         Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
         Settings::instance().currentRegister.clear();
         Settings::instance().printPreview = true;
+        tab.setSettings(Settings::instance());
         tab.setSession(&fx.session);
         tab.output = [this](const Report& r) { printed << r; };
         tab.resize(1180, 820);
