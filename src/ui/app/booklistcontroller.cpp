@@ -130,7 +130,7 @@ void BookListController::addListEntries(QMenu* menu) {
 
 void BookListController::chooseStartBook() {
     Settings& s = Settings::instance();
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     QString chosen;
     int favourite = -1;
@@ -186,7 +186,7 @@ void BookListController::chooseStartBook() {
 }
 
 void BookListController::upgradeOtherBooks() {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     const QStringList lines = list.lines();
     if (lines.size() < 4) {
@@ -322,14 +322,14 @@ void BookListController::addToBookList(const QString& path) {
     const auto kind = Book::fileKind(path);
     if (kind != Book::FileKind::Sqlite && kind != Book::FileKind::Empty)
         return;
-    BookList list;
+    BookList list(Home::bookListFile());
     QString error;
     if (!list.add(path, &error))
         Messages::error(error);
 }
 
 void BookListController::showBookList(const QString& name) {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     const QStringList names = list.names();
     m_list->clear();
@@ -353,7 +353,7 @@ void BookListController::switchToEntry(int row) {
     Q_EMIT switching();
     const QString entry = m_list->item(row)->text();
     m_name = entry.mid(2) + QStringLiteral(".mdb");
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     const QString path = list.pathOf(m_name);
     if (list.check(m_name) && !path.isEmpty()) {
@@ -457,7 +457,7 @@ bool BookListController::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool BookListController::createNewBook(bool atStart) {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     OnTopSuspend guard;
     m_newBook->prepare(list.bookCount() == 0);

@@ -1,3 +1,4 @@
+#include "app/home.h"
 #include "app/clock.h"
 #include "store/booklist.h"
 #include "testsupport.h"
@@ -125,7 +126,7 @@ private Q_SLOTS:
             Book b;
             openNewBook(b, path);
         }
-        QVERIFY(BookList().add(path));
+        QVERIFY(BookList(Home::bookListFile()).add(path));
 
         MainWindow standard;
         QVERIFY(standard.openBookFile(path));
@@ -179,7 +180,7 @@ private Q_SLOTS:
             Book b;
             openNewBook(b, path);
         }
-        QVERIFY(BookList().add(path));
+        QVERIFY(BookList(Home::bookListFile()).add(path));
         MainWindow w;
         QVERIFY(w.openBookFile(path));
         const ShellState current = stateOf(w);
