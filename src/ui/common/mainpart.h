@@ -111,7 +111,8 @@ public:
                 return t;
         return nullptr;
     }
-    MainPart* part(const QString& objectName) const;
+    // The part of that object name; a tab not built yet is built first.
+    virtual MainPart* part(const QString& objectName) const;
     // Shows the tab whose object name is given and returns it.
     virtual MainPart* showTab(const QString& objectName) = 0;
     virtual QString currentTab() const = 0;

@@ -261,7 +261,7 @@ private Q_SLOTS:
         MainWindow w;
         w.show();
         QTRY_VERIFY(w.book().isOpen());
-        auto* tab = w.findChild<RegistersTab*>("TabRegister");
+        auto* tab = qobject_cast<RegistersTab*>(w.part("TabRegister"));
         QVERIFY(tab);
         QCOMPARE(w.tabs()->tabText(w.tabs()->indexOf(tab)), QString("Register Verwaltung"));
         w.tabs()->setCurrentWidget(tab);
