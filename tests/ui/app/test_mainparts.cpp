@@ -186,7 +186,7 @@ private Q_SLOTS:
             Book b;
             openNewBook(b, path);
         }
-        QVERIFY(BookList().add(path));
+        QVERIFY(BookList(Home::bookListFile()).add(path));
         MainWindow w;
         QVERIFY(w.openBookFile(path));
         auto builtTabs = [&w] {
