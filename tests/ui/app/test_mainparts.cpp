@@ -1,3 +1,4 @@
+#include "app/home.h"
 #include "app/clock.h"
 #include "store/booklist.h"
 #include "testsupport.h"
