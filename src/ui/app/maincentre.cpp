@@ -75,7 +75,7 @@ MainCentre::MainCentre(BookSession& session, BookListController* bookList, QWidg
     m_columns->setObjectName(QStringLiteral("SplitterHauptfenster"));
     m_columns->setHandleWidth(6);
 
-    m_categoryPanel = new CategoryPanel(session, m_columns);
+    m_categoryPanel = new CategoryPanel(session, Settings::instance(), m_columns);
     m_categoryPanel->setMinimumWidth(kTreeWidth);
     m_columns->addWidget(m_categoryPanel);
 

@@ -13,9 +13,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent)
-    : CategoryPanel(session, Settings::instance(), parent) {}
-
 CategoryPanel::CategoryPanel(BookSession& session, Settings& settings, QWidget* parent)
     : CategoryTreeAccess(parent), m_session(session), m_settings(settings) {
     setObjectName(QStringLiteral("CategoryPanel"));

@@ -30,8 +30,6 @@ public:
     // settings: where the tree's display choices (order, all categories, opened state,
     // hidden sub-categories) are read and kept; the program's, which it writes at exit.
     CategoryPanel(BookSession& session, Settings& settings, QWidget* parent = nullptr);
-    // The main window's tree: the program's settings.
-    explicit CategoryPanel(BookSession& session, QWidget* parent = nullptr);
 
     Book* book() const;
     // Shows the tree for a tab: its own content, or the categories as it declares.

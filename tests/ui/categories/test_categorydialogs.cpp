@@ -92,7 +92,7 @@ private Q_SLOTS:
         Settings::instance().subcategoriesHidden = false;
         BookingFixture fx(f.home.file("baum.mdb"));
         Book& book = fx.book;
-        CategoryPanel panel(fx.session);
+        CategoryPanel panel(fx.session, Settings::instance());
         panel.readCategoryTree();
         QTreeWidgetItem* root = panel.tree()->topLevelItem(0);
         QCOMPARE(root->text(0), QString("Alle Kategorien anzeigen"));
