@@ -20,7 +20,7 @@
 #include "benchtools.h"
 #include "bookgen.h"
 #include "bookings/bookingindex.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "session/booksession.h"
 #include "store/book.h"
 #include "ui/analysis/annualoverviewtab.h"

@@ -43,7 +43,7 @@
 #include "bookgen.h"
 #include "bookings/bookingentry.h"
 #include "floors.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "screenwatch.h"
 #include "session/booksession.h"
 #include "store/book.h"

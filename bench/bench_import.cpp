@@ -14,7 +14,7 @@
 #include "app/settings.h"
 #include "benchtools.h"
 #include "bookings/bookingindex.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "bookings/statementimport.h"
 #include "session/booksession.h"
 #include "store/book.h"

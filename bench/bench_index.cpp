@@ -18,7 +18,7 @@
 #include "bookings/bookingentry.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookinglist.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "bookings/bookingsums.h"
 #include "store/book.h"
 #include "store/query.h"

@@ -2,7 +2,7 @@
 
 #include "app/clock.h"
 #include "app/taskprogress.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "store/bookinfo.h"
 #include "store/operation.h"
 #include "store/rawstatement.h"
@@ -13,60 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-using Values = SettingsRow::Values;
-
-// A value of the settings row that the program keeps in memory, compared one by one with
-// what the book holds when another program may have written it.
-struct RowField {
-    QString column;
-    QString label; // as the question names it
-    std::function<bool(const Values&, const Values&)> same;
-    std::function<void(Values& to, const Values& from)> take;
-    std::function<QVariant(const Values&)> value;
-    std::function<QString(const Values&)> text;
-};
-
-QString shown(const QString& v) {
-    return v.isEmpty() ? QStringLiteral("(leer)") : v;
-}
-QString shown(int v) {
-    return QString::number(v);
-}
-QString shown(bool v) {
-    return v ? QStringLiteral("an") : QStringLiteral("aus");
-}
-
-template <typename T> RowField rowField(T Values::*member, const char* column, const char* label) {
-    return {QLatin1String(column),
-            QString::fromUtf8(label),
-            [member](const Values& a, const Values& b) { return a.*member == b.*member; },
-            [member](Values& to, const Values& from) { to.*member = from.*member; },
-            [member](const Values& v) { return QVariant::fromValue(v.*member); },
-            [member](const Values& v) { return shown(v.*member); }};
-}
-
-const std::vector<RowField>& rowFields() {
-    static const std::vector<RowField> fields = {
-        rowField(&Values::infoHeader, "infokopfzeile", "Zusatzinfo Kopfzeile"),
-        rowField(&Values::lastAutoBooking, "letzter_autoeintrag", "letzte automatische Buchung"),
-        rowField(&Values::firstSumsYear, "Auswertungsjahr", "kleinstes Jahr der Jahres-Summen"),
-        rowField(&Values::cashSum, "Bargeldsumme", "Mein Bargeld"),
-        rowField(&Values::furtherAmount, "nochhaben", "weiterer Betrag"),
-        rowField(&Values::furtherName, "Nochhabenname", "Name des weiteren Betrags"),
-        rowField(&Values::extra, "extra", "Vorschau"),
-        rowField(&Values::savedPeriodKind, "letzteauswahl", "gespeicherter Zeitraum"),
-        rowField(&Values::startYear, "startjahr", "Startjahr"),
-    };
-    return fields;
-}
-
-const RowField* rowFieldOf(const QString& column) {
-    for (const RowField& f : rowFields())
-        if (f.column == column)
-            return &f;
-    return nullptr;
-}
 
 qint64 dataVersion(Book& book) {
     RawStatement st(book, "PRAGMA data_version");
@@ -209,12 +155,12 @@ QString BookSession::emptyFileText(const QString& path) {
 }
 
 void BookSession::readBookState() {
-    m_row = m_rowBase = SettingsRow::read(*m_book);
+    m_row.read(*m_book);
     // A book opens on today's month in the period kind it stores; the views are built after.
     const QDate today = Clock::today();
     m_view.year = today.year();
     m_view.month = today.month();
-    m_view.periodKind = std::clamp(m_row.savedPeriodKind, 0, 2);
+    m_view.periodKind = std::clamp(m_row.values().savedPeriodKind, 0, 2);
     try {
         m_seenVersion = dataVersion(*m_book);
     } catch (const DbError&) {
@@ -233,8 +179,8 @@ void BookSession::close() {
     try {
         runSteps(m_closeSteps);
         // Only what changed here is written, so another program's values of the others stay.
-        if (m_row.found)
-            writeRowFields({QStringLiteral("Bargeldsumme"), QStringLiteral("nochhaben"),
+        if (m_row.values().found)
+            m_row.write(*m_book, {QStringLiteral("Bargeldsumme"), QStringLiteral("nochhaben"),
                             QStringLiteral("Nochhabenname"), QStringLiteral("extra"),
                             QStringLiteral("Auswertungsjahr")});
     } catch (const DbError& e) {
@@ -245,7 +191,7 @@ void BookSession::close() {
     m_password.setBook(nullptr, m_passwords.key);
     m_index.clear();
     m_book->close();
-    m_row = m_rowBase = SettingsRow::Values();
+    m_row.clear();
     m_seenVersion = -1;
     m_oneOffLabel = QStringLiteral("einmalig");
     m_hasCompanies = false;
@@ -254,98 +200,15 @@ void BookSession::close() {
 }
 
 bool BookSession::setInfoHeader(const QString& text) {
-    if (!isOpen() || !m_row.found)
+    if (!isOpen() || !m_row.values().found)
         return false;
-    m_row.infoHeader = text;
-    return writeRowFields({QStringLiteral("infokopfzeile")});
-}
-
-bool BookSession::writeRowFields(const QStringList& columns) {
-    QList<const RowField*> fields;
-    for (const QString& c : columns)
-        if (const RowField* f = rowFieldOf(c))
-            fields << f;
-    // A value that another program wrote since it was read here is asked about; when it
-    // is written yet again while the question is open, the question comes again.
-    for (int round = 0; round < 5; ++round) {
-        const Values stored = SettingsRow::read(*m_book);
-        QList<const RowField*> conflicts;
-        for (const RowField* f : std::as_const(fields)) {
-            if (f->same(m_row, m_rowBase)) {
-                f->take(m_row, stored); // not changed here: the book's value stays
-                f->take(m_rowBase, stored);
-            } else if (!f->same(stored, m_rowBase) && !f->same(stored, m_row)) {
-                conflicts << f;
-            }
-        }
-        if (!conflicts.isEmpty()) {
-            Question c;
-            c.caption = QStringLiteral("Einstellungen der Datenbank");
-            c.text = QStringLiteral("Diese Werte wurden inzwischen in einem anderen Programmfenster geändert:"
-                                    "\r\n\r\n");
-            for (const RowField* f : std::as_const(conflicts))
-                c.text += QStringLiteral("%1: hier \"%2\", dort \"%3\"\r\n")
-                              .arg(f->label, f->text(m_row), f->text(stored));
-            c.text += QStringLiteral("\r\nMeine behalten: die Werte von hier werden gespeichert.\r\n"
-                                     "Andere übernehmen: die Werte von dort bleiben.");
-            c.captions = {QStringLiteral("Meine behalten"), QStringLiteral("Andere übernehmen")};
-            c.defaultButton = 1;
-            c.escapeButton = 1;
-            const bool theirs = m_askConflict && m_askConflict(c) == 2;
-            for (const RowField* f : std::as_const(conflicts)) {
-                if (theirs)
-                    f->take(m_row, stored);
-                f->take(m_rowBase, stored);
-            }
-        }
-        QList<QPair<QString, QVariant>> values;
-        for (const RowField* f : std::as_const(fields))
-            if (!f->same(m_row, m_rowBase))
-                values.append({f->column, f->value(m_row)});
-        Operation op(*m_book, QStringLiteral("Einstellungen der Datenbank geändert"),
-                     OperationKind::Settings);
-        const Values now = SettingsRow::read(*m_book);
-        if (std::any_of(fields.cbegin(), fields.cend(),
-                        [&](const RowField* f) { return !f->same(now, stored); }))
-            continue;
-        if (!values.isEmpty() && !SettingsRow::write(*m_book, values))
-            return false;
-        op.commit();
-        for (const RowField* f : std::as_const(fields))
-            f->take(m_rowBase, m_row);
-        return true;
-    }
-    return false;
-}
-
-void BookSession::setCashFields(const QString& cashSum, const QString& furtherAmount,
-                                const QString& furtherName) {
-    m_row.cashSum = cashSum;
-    m_row.furtherAmount = furtherAmount;
-    m_row.furtherName = furtherName;
-}
-
-void BookSession::setExtra(bool on) {
-    m_row.extra = on;
-}
-
-void BookSession::setEvaluationYear(int year) {
-    m_row.firstSumsYear = year;
+    m_row.setInfoHeader(text);
+    return m_row.write(*m_book, {QStringLiteral("infokopfzeile")});
 }
 
 void BookSession::reloadSettingsRow() {
-    if (!isOpen())
-        return;
-    const Values stored = SettingsRow::read(*m_book);
-    for (const RowField& f : rowFields()) {
-        if (f.same(m_row, m_rowBase)) {
-            f.take(m_row, stored);
-            f.take(m_rowBase, stored);
-        } else if (f.same(m_row, stored)) {
-            f.take(m_rowBase, stored);
-        }
-    }
-    m_row.found = m_rowBase.found = stored.found;
+    if (isOpen())
+        m_row.reload(*m_book);
 }
 
 bool BookSession::checkExternalChanges() {
@@ -356,10 +219,10 @@ bool BookSession::checkExternalChanges() {
         if (version == m_seenVersion)
             return false;
         m_seenVersion = version;
-        const Values before = m_row;
+        const SettingsRow::Values before = m_row.values();
         reloadSettingsRow();
         Q_EMIT changedExternally();
-        if (!(m_row == before))
+        if (!(m_row.values() == before))
             Q_EMIT settingsRowChanged();
     } catch (const DbError&) {
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookings/bookingindex.h"
+#include "settingsrowcopy.h"
 #include "store/book.h"
 #include "store/schema.h"
 #include "store/settingsrow.h"
@@ -111,20 +112,24 @@ public:
     // The question when values of the settings row were changed in another program window
     // meanwhile; its answer 2 ("Andere übernehmen") keeps those. Without it, the values
     // of this window are kept.
-    void setConflictQuestion(std::function<int(const Question&)> ask) { m_askConflict = std::move(ask); }
+    void setConflictQuestion(std::function<int(const Question&)> ask) {
+        m_row.setConflictQuestion(std::move(ask));
+    }
 
     void addOpenStep(int order, std::function<void()> step);
     void addCloseStep(int order, std::function<void()> step);
 
     // The settings row as read when the book opened, with the changes made since.
-    const SettingsRow::Values& settingsRow() const { return m_row; }
+    const SettingsRow::Values& settingsRow() const { return m_row.values(); }
     // Writes the info header line into the book. When another program changed it since it
     // was read, the user chooses which one stays; false when it could not be written.
     bool setInfoHeader(const QString& text);
     // The cash fields change in memory and are written when the book closes.
-    void setCashFields(const QString& cashSum, const QString& furtherAmount, const QString& furtherName);
-    void setExtra(bool on);
-    void setEvaluationYear(int year);
+    void setCashFields(const QString& cashSum, const QString& furtherAmount, const QString& furtherName) {
+        m_row.setCashFields(cashSum, furtherAmount, furtherName);
+    }
+    void setExtra(bool on) { m_row.setExtra(on); }
+    void setEvaluationYear(int year) { m_row.setEvaluationYear(year); }
     // The row read anew: a value not changed here takes what the book holds; one changed
     // here stays until it is written.
     void reloadSettingsRow();
@@ -207,7 +212,6 @@ private:
     void bookChanged(BookChanges what, const QList<qint64>& nrs, bool all);
     void startIndexLoad(bool stale = false);
     void finishIndexLoad();
-    bool writeRowFields(const QStringList& columns);
 
     std::unique_ptr<Book> m_book;
     Bookings::BookingIndex m_index;
@@ -215,13 +219,11 @@ private:
     bool m_reopening = false;
     PasswordSettings m_passwords;
     BookSchema::Result m_schema;
-    SettingsRow::Values m_row;
-    SettingsRow::Values m_rowBase; // as last read from the book
+    SettingsRowCopy m_row;
     qint64 m_seenVersion = -1;     // the book's data version when last looked at
     QString m_oneOffLabel = QStringLiteral("einmalig");
     bool m_hasCompanies = false;
     MainPassword m_password;
-    std::function<int(const Question&)> m_askConflict;
     ViewState m_view;
     std::vector<Step> m_openSteps;
     std::vector<Step> m_closeSteps;

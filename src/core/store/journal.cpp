@@ -5,6 +5,7 @@
 #include "booktables.h"
 #include "engineerror.h"
 #include "journalapply.h"
+#include "journallaterchanges.h"
 #include "journalchain.h"
 #include "journalstore.h"
 #include "periodclosing.h"
@@ -14,15 +15,11 @@
 #include "app/clock.h"
 
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <limits>
 #include <sqlite3.h>
 
 using JournalApply::applyInverse;
 using JournalApply::applyInverseAttached;
-using JournalApply::describeRow;
-using JournalStore::ChangedRow;
 
 namespace {
 
@@ -64,145 +61,6 @@ std::optional<JournalEntry> firstEntry(Book& book, const QByteArray& where, cons
     if (!st.step())
         return std::nullopt;
     return readEntry(st);
-}
-
-QByteArray storedChanges(Book& book, qint64 id, const QByteArray& prefix = QByteArray()) {
-    RawStatement st(
-        book, qualified("select Aenderungen from Protokoll_TB where ProtokollNr = ?", prefix).constData());
-    st.bind(1, id);
-    if (!st.step() || st.isNull(0))
-        return QByteArray();
-    return JournalStore::unpack(QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)),
-                                           sqlite3_column_bytes(st.get(), 0)));
-}
-
-QString rowKey(const QString& table, const QList<QVariant>& key) {
-    return table.toLower() + QLatin1Char('\x1f') + JournalStore::keyText(key);
-}
-
-// The rows an entry changed and, for a row it changed in place, the columns: a later change of
-// other columns of the same row does not stand in the way of taking it back. What the book
-// remembers of the views never counts.
-class TouchedRows {
-public:
-    TouchedRows(Book& book, const QString& schema) : m_book(book), m_schema(schema) {}
-
-    void add(const ChangedRow& row) {
-        const bool whole = row.op != SQLITE_UPDATE;
-        const QSet<int> columns = whole ? QSet<int>() : changedColumns(row);
-        if (!whole && columns.isEmpty())
-            return;
-        Touch& t = m_rows[rowKey(row.table, row.key)];
-        t.whole = t.whole || whole;
-        t.columns.unite(columns);
-    }
-    bool isEmpty() const { return m_rows.isEmpty(); }
-
-    // Whether a later change of a row meets what was recorded of it here.
-    bool meets(const ChangedRow& row) {
-        const auto found = m_rows.constFind(rowKey(row.table, row.key));
-        if (found == m_rows.constEnd())
-            return false;
-        if (found->whole || row.op != SQLITE_UPDATE)
-            return true;
-        return found->columns.intersects(changedColumns(row));
-    }
-
-private:
-    struct Touch {
-        bool whole = false;
-        QSet<int> columns;
-    };
-
-    QSet<int> changedColumns(const ChangedRow& row) {
-        auto view = m_view.find(row.table);
-        if (view == m_view.end())
-            view = m_view.insert(row.table, JournalStore::viewStateColumns(m_book, row.table, m_schema));
-        QSet<int> out;
-        for (int c = 0; c < row.after.size(); ++c)
-            if (row.after.at(c).isValid() && !view->value(c, false))
-                out.insert(c);
-        return out;
-    }
-
-    Book& m_book;
-    const QString m_schema;
-    QHash<QString, Touch> m_rows;
-    QHash<QString, QList<bool>> m_view;
-};
-
-// The entries after `after` whose changes stand today, oldest first. An entry taken back (by an
-// undo, or an undo by its redo) does not count while what took it back stands; nor does an entry
-// that takes back one after `after` (the two cancel out); nor what the book remembers of the views.
-QList<qint64> standingAfter(Book& book, qint64 after, const QByteArray& prefix) {
-    RawStatement later(book,
-                       qualified("select ProtokollNr, coalesce(Rueckgaengig_Nr, Wiederholt_Nr, 0), Art, "
-                                 "Aenderungen is not null from Protokoll_TB where ProtokollNr > ? "
-                                 "order by ProtokollNr desc",
-                                 prefix)
-                           .constData());
-    later.bind(1, after);
-    const QString view = operationKindKey(OperationKind::View);
-    QSet<qint64> takenBack;
-    QList<qint64> out;
-    // Newest first: whatever takes an entry back comes after it.
-    while (later.step()) {
-        const qint64 id = later.integer(0);
-        if (takenBack.contains(id))
-            continue;
-        const qint64 cancels = later.integer(1);
-        if (cancels > 0)
-            takenBack.insert(cancels);
-        if (cancels > after || later.text(2) == view || later.integer(3) == 0)
-            continue;
-        out.prepend(id);
-    }
-    return out;
-}
-
-// Whether an entry after `after` that still stands changed what `changes` changed; the refusal
-// in words, else empty. The changes are read only when some later entry stands.
-QString laterChange(Book& book, qint64 after, const std::function<QByteArray()>& changes,
-                    const QByteArray& prefix = QByteArray()) {
-    const QList<qint64> standing = standingAfter(book, after, prefix);
-    if (standing.isEmpty())
-        return QString();
-    const QString schema = prefix.isEmpty() ? QStringLiteral("main") : QString::fromUtf8(prefix.chopped(1));
-    TouchedRows mine(book, schema);
-    JournalStore::forEachRow(changes(), [&](const ChangedRow& row) {
-        mine.add(row);
-        return true;
-    });
-    if (mine.isEmpty())
-        return QString();
-    RawStatement later(book, qualified("select p.Name, p.Zeit, i.Benutzer, p.Aenderungen from Protokoll_TB p "
-                                       "left join Protokoll_Instanzen i on i.InstanzNr = p.InstanzNr "
-                                       "where p.ProtokollNr = ?",
-                                       prefix)
-                                 .constData());
-    for (qint64 id : standing) {
-        later.reset();
-        later.bind(1, id);
-        if (!later.step())
-            continue;
-        const QByteArray their =
-            JournalStore::unpack(QByteArray(static_cast<const char*>(sqlite3_column_blob(later.get(), 3)),
-                                            sqlite3_column_bytes(later.get(), 3)));
-        QString hit;
-        JournalStore::forEachRow(their, [&](const ChangedRow& row) {
-            if (!mine.meets(row))
-                return true;
-            hit = describeRow(row.table, row.key);
-            return false;
-        });
-        if (!hit.isEmpty()) {
-            const QDateTime when = JournalStore::timeFromStored(later.integer(1));
-            return QStringLiteral("%1 wurde danach geändert (\"%2\" am %3 um %4 Uhr, %5).")
-                .arg(hit, later.text(0), when.toString(QStringLiteral("dd.MM.yyyy")),
-                     when.toString(QStringLiteral("HH:mm")), later.text(2));
-        }
-    }
-    return QString();
 }
 
 UndoOutcome refused(const QString& name, const QString& refusal) {
@@ -331,50 +189,6 @@ std::optional<JournalEntry> Journal::entry(Book& book, qint64 id) {
     return firstEntry(book, "where p.ProtokollNr = ?", {id});
 }
 
-JournalRowReader::JournalRowReader(Book& book, qint64 entryId)
-    : m_book(book), m_rows(std::make_unique<JournalStore::RowIterator>(storedChanges(book, entryId))) {}
-
-JournalRowReader::~JournalRowReader() = default;
-
-bool JournalRowReader::atEnd() const {
-    return m_rows->atEnd();
-}
-
-QList<JournalRow> JournalRowReader::next(int count) {
-    auto columnsOf = [&](const QString& table) -> const QStringList& {
-        auto it = m_columns.find(table);
-        if (it == m_columns.end()) {
-            QStringList names;
-            RawStatement info(m_book, "select name from pragma_table_info(?) order by cid");
-            info.bind(1, table.toUtf8());
-            while (info.step())
-                names << info.text(0);
-            it = m_columns.insert(table, names);
-        }
-        return *it;
-    };
-    QList<JournalRow> out;
-    ChangedRow row;
-    while (out.size() < count && m_rows->next(row)) {
-        JournalRow r;
-        r.table = row.table;
-        r.key = JournalStore::keyText(row.key);
-        r.change = row.op == SQLITE_INSERT   ? JournalRow::Inserted
-                   : row.op == SQLITE_DELETE ? JournalRow::Deleted
-                                             : JournalRow::Changed;
-        const QStringList& names = columnsOf(row.table);
-        for (int c = 0; c < row.before.size(); ++c) {
-            const QString name = c < names.size() ? names.at(c) : QStringLiteral("Spalte%1").arg(c + 1);
-            if (row.before.at(c).isValid())
-                r.before << qMakePair(name, row.before.at(c));
-            if (row.after.at(c).isValid())
-                r.after << qMakePair(name, row.after.at(c));
-        }
-        out << r;
-    }
-    return out;
-}
-
 QList<JournalRow> Journal::rows(Book& book, qint64 entryId) {
     return JournalRowReader(book, entryId).next(std::numeric_limits<int>::max());
 }
@@ -394,7 +208,7 @@ std::optional<JournalEntry> Journal::nextUndo(Book& book) {
         JournalEntry e = readEntry(st);
         // Entries written before what the views remember had a kind of its own (the date of the
         // fixed costs at program end with no booking due) are passed over as such.
-        if (!JournalStore::onlyViewState(book, storedChanges(book, e.id)))
+        if (!JournalStore::onlyViewState(book, JournalStore::changesOf(book, e.id)))
             return e;
     }
     return std::nullopt;
@@ -421,8 +235,8 @@ QString Journal::refusal(Book& book, const JournalEntry& entry, bool redo) {
         reason = unlinkedTransfer();
     QByteArray changes;
     if (reason.isEmpty()) {
-        changes = storedChanges(book, entry.id);
-        reason = laterChange(book, entry.id, [&] { return changes; });
+        changes = JournalStore::changesOf(book, entry.id);
+        reason = JournalLaterChanges::refusal(book, entry.id, [&] { return changes; });
     }
     // A row another program changed since (no entry tells of it) refuses the step as well.
     if (reason.isEmpty())
@@ -494,7 +308,7 @@ UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
         out.refusal = redo ? redoRefusal(e.subject, reason) : undoRefusal(e.subject, reason);
         return out;
     };
-    const QByteArray changes = storedChanges(book, e.id);
+    const QByteArray changes = JournalStore::changesOf(book, e.id);
     const auto other = JournalStore::counterpart(book, e.id);
     // Declared before the operation: detached only after its transaction ended.
     OtherBook otherBook(book);
@@ -527,7 +341,7 @@ UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
                 QStringLiteral("Im Buch \"%1\" wurde es bereits rückgängig gemacht.").arg(otherName));
         if (redo && otherEntry->redoneBy)
             return refuse(QStringLiteral("Im Buch \"%1\" wurde es bereits wiederholt.").arg(otherName));
-        otherChanges = storedChanges(book, other->entry, otherPrefix);
+        otherChanges = JournalStore::changesOf(book, other->entry, kOtherBook);
     }
     // One transaction from the check to the entries, so that no other writer slips in between.
     const QString verb = redo ? QStringLiteral("Wiederholen: %1") : QStringLiteral("Rückgängig: %1");
@@ -543,12 +357,12 @@ UndoOutcome takeBack(Book& book, const JournalEntry& e, bool redo) {
         (redo ? side.redoes : side.undoes) = otherEntry->id;
         op.recordAttached(kOtherBook, verb.arg(otherEntry->subject), side);
     }
-    QString reason = laterChange(book, e.id, [&] { return changes; });
+    QString reason = JournalLaterChanges::refusal(book, e.id, [&] { return changes; });
     if (reason.isEmpty())
         reason = applyInverse(book, changes);
     if (reason.isEmpty() && otherEntry) {
-        QString otherReason = laterChange(
-            book, otherEntry->id, [&] { return otherChanges; }, otherPrefix);
+        QString otherReason = JournalLaterChanges::refusal(
+            book, otherEntry->id, [&] { return otherChanges; }, kOtherBook);
         if (otherReason.isEmpty())
             otherReason = applyInverseAttached(book, kOtherBook, otherChanges);
         if (!otherReason.isEmpty())
@@ -582,7 +396,7 @@ UndoOutcome Journal::undoEntry(Book& book, qint64 entryId) {
         return refused(e->subject,
                        undoRefusal(e->name, QStringLiteral("Ein abgeschlossener Zeitraum kann nicht wieder "
                                                            "geöffnet werden.")));
-    const QByteArray changes = storedChanges(book, entryId);
+    const QByteArray changes = JournalStore::changesOf(book, entryId);
     if (e->kind == OperationKind::Undo || e->kind == OperationKind::Journal ||
         e->kind == OperationKind::View || changes.isEmpty() || JournalStore::onlyViewState(book, changes))
         return refused(e->subject,

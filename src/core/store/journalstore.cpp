@@ -403,6 +403,18 @@ QByteArray unpack(const QByteArray& stored) {
     return out;
 }
 
+QByteArray changesOf(Book& book, qint64 entry, const QString& schema) {
+    const QByteArray prefix = schema.isEmpty() ? QByteArray() : schema.toUtf8() + '.';
+    RawStatement st(
+        book,
+        QByteArray("select Aenderungen from " + prefix + "Protokoll_TB where ProtokollNr = ?").constData());
+    st.bind(1, entry);
+    if (!st.step() || st.isNull(0))
+        return QByteArray();
+    return unpack(QByteArray(static_cast<const char*>(sqlite3_column_blob(st.get(), 0)),
+                             sqlite3_column_bytes(st.get(), 0)));
+}
+
 qint64 instanceNumber(Book& book, const ProgramInstance& instance) {
     return instanceNumber(book, QByteArray(), instance, false);
 }

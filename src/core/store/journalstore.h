@@ -110,6 +110,10 @@ bool onlyViewState(Book& book, const QByteArray& changes);
 // table mark is kept as it is (so are the entries written before they were deflated).
 QByteArray pack(const QByteArray& changes);
 QByteArray unpack(const QByteArray& stored); // throws DbError when damaged
+// The changeset of an entry as the engine wrote it, unpacked; empty when it has none. schema:
+// the attached book whose journal holds the entry (empty: the book itself). Throws DbError
+// when damaged.
+QByteArray changesOf(Book& book, qint64 entry, const QString& schema = QString());
 
 // The number of a program instance in Protokoll_Instanzen; 0 when it has written nothing.
 qint64 instanceNumber(Book& book, const ProgramInstance& instance);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 
 #include <QWidget>
 

@@ -4,6 +4,7 @@
 #include "bookingdialog.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "bookings/reversal.h"
 #include "bookings/statementimport.h"
 #include "bookingsmodel.h"

@@ -7,7 +7,7 @@
 #include "bookingsfilterbar.h"
 #include "bookingsgrid.h"
 #include "bookingsmodel.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "categories/categories.h"
 #include "searchbar.h"
 #include "previewpanel.h"

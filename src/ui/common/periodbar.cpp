@@ -4,7 +4,7 @@
 #include "app/monthname.h"
 #include "app/settings.h"
 #include "bookings/bookingfilter.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "session/booksession.h"
 #include "store/book.h"
 #include "ui/common/appearance.h"

@@ -336,10 +336,6 @@ void CostCentresTab::setHideInactive(bool on) {
     fillList();
 }
 
-void CostCentresTab::navigate(ListNavigation::Move how) {
-    m_navigator->move(how);
-}
-
 QMenu* CostCentresTab::listMenu() {
     const bool shown = m_shown.has_value();
     m_newAction->setEnabled(book() != nullptr);
@@ -372,10 +368,6 @@ void CostCentresTab::reloadShown(qint64 keepBooking) {
     showCostCentre(m_shown->name);
     if (keepBooking)
         m_payments->showPayments(std::nullopt, keepBooking);
-}
-
-QMenu* CostCentresTab::gridMenu() {
-    return m_payments->gridMenu();
 }
 
 void CostCentresTab::refresh() {
@@ -436,18 +428,6 @@ void CostCentresTab::changeSeriesFromCursor() {
         showCostCentre(m_shown->name);
 }
 
-void CostCentresTab::deleteFromCursor() {
-    m_payments->deleteFromCursor();
-}
-
-void CostCentresTab::toggleCompanyFilter() {
-    m_payments->toggleCompanyFilter();
-}
-
-void CostCentresTab::companyChosen(int index) {
-    m_payments->companyChosen(index);
-}
-
 void CostCentresTab::goToCompany() {
     if (!m_shown || !m_context)
         return;
@@ -456,22 +436,6 @@ void CostCentresTab::goToCompany() {
 }
 
 // ---- remarks ---------------------------------------------------------------------------------
-
-void CostCentresTab::startRemarks() {
-    m_remarks->start();
-}
-
-void CostCentresTab::saveRemarks() {
-    m_remarks->save();
-}
-
-void CostCentresTab::undoRemarks() {
-    m_remarks->undo();
-}
-
-void CostCentresTab::cancelRemarks() {
-    m_remarks->cancel();
-}
 
 bool CostCentresTab::editingRemarks() const {
     return m_remarks->editing();
@@ -503,76 +467,3 @@ void CostCentresTab::setWatchPage(bool on) {
     m_listHost->setVisible(!on);
 }
 
-void CostCentresTab::toggleTimer() {
-    m_watch->toggleTimer();
-}
-
-void CostCentresTab::stepCalendar(Intervals::CalendarStep how) {
-    m_watch->stepCalendar(how);
-}
-
-// ---- the tab's pieces, for the tests and the other parts ---------------------------------------
-
-QLineEdit* CostCentresTab::field(const QString& name) const {
-    return m_details->field(name);
-}
-QLabel* CostCentresTab::stateLabel() const {
-    return m_details->stateLabel();
-}
-QPushButton* CostCentresTab::noteButton() const {
-    return m_details->noteButton();
-}
-DocumentBox* CostCentresTab::documentsBox() const {
-    return m_details->documentsBox();
-}
-QPlainTextEdit* CostCentresTab::remarks() const {
-    return m_remarks->memo();
-}
-QPushButton* CostCentresTab::saveRemarksButton() const {
-    return m_remarks->saveButton();
-}
-ContractGrid* CostCentresTab::bookingsGrid() const {
-    return m_payments->grid();
-}
-QLabel* CostCentresTab::bookingsCaption() const {
-    return m_payments->caption();
-}
-QComboBox* CostCentresTab::companyBox() const {
-    return m_payments->companyBox();
-}
-QPushButton* CostCentresTab::companyFilterButton() const {
-    return m_payments->companyFilterButton();
-}
-QCheckBox* CostCentresTab::reassignBox() const {
-    return m_payments->reassignBox();
-}
-QLineEdit* CostCentresTab::reassignDate() const {
-    return m_payments->reassignDate();
-}
-QLineEdit* CostCentresTab::reassignAmount() const {
-    return m_payments->reassignAmount();
-}
-ContractGrid* CostCentresTab::watchGrid() const {
-    return m_watch->grid();
-}
-QCalendarWidget* CostCentresTab::calendar() const {
-    return m_watch->calendar();
-}
-QLabel* CostCentresTab::calendarDateLabel() const {
-    return m_watch->calendarDateLabel();
-}
-QPushButton* CostCentresTab::timerButton() const {
-    return m_watch->timerButton();
-}
-NewCostCentreDialog* CostCentresTab::wizard() const {
-    return m_commands ? m_commands->wizard() : nullptr;
-}
-CostCentreEditDialog* CostCentresTab::editDialog() const {
-    return m_commands ? m_commands->editDialog() : nullptr;
-}
-ContractEndDialog* CostCentresTab::endDialog() const {
-    return m_commands ? m_commands->endDialog() : nullptr;
-}
-SeriesChangeDialog* CostCentresTab::seriesDialog() const {
-    return m_commands ? m_commands->seriesDialog() : nullptr;
-}

@@ -18,29 +18,18 @@
 #include <optional>
 
 class AutoBookingAtExit;
-class ContractEndDialog;
-class ContractGrid;
 class CostCentreCommands;
 class CostCentreDetailsPanel;
-class CostCentreEditDialog;
 class CostCentrePaymentsPanel;
 class CostCentreRemarksEditor;
-class DocumentBox;
 class ListNavigator;
-class NewCostCentreDialog;
 class QAction;
-class QCalendarWidget;
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
 class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
 class QTreeWidgetItem;
-class SeriesChangeDialog;
 class WatchedCostCentresView;
 
 class CostCentresTab : public MainPart {
@@ -77,55 +66,27 @@ public:
     // "Vertragsende setzen" / "Vertragsende aufheben".
     void toggleContractEnd();
     void setHideInactive(bool on);
-    void navigate(ListNavigation::Move how);
     // Changes the series of a cost centre from one booking on (0: none chosen).
     void changeSeries(qint64 costCentreNr, qint64 bookingNr);
     void changeSeriesFromCursor();
-    void deleteFromCursor();
-    void toggleCompanyFilter();
-    void companyChosen(int index);
     void goToCompany();
-    // Remarks.
-    void startRemarks();
-    void saveRemarks();
-    void undoRemarks();
-    void cancelRemarks();
     bool editingRemarks() const;
     // The watched view.
     void openWatchView();
     void closeWatchView();
-    void toggleTimer();
-    void stepCalendar(Intervals::CalendarStep how);
     bool watchViewOpen() const { return m_watchView; }
 
-    // The popups, prepared for the current state.
+    // The list's popup, prepared for the current state.
     QMenu* listMenu();
-    QMenu* gridMenu();
 
+    // The tab's pieces, for the tests and the other parts.
     QListWidget* list() const { return m_list; }
     ListNavigator* navigator() const { return m_navigator; }
     QCheckBox* hideInactiveBox() const { return m_hideInactive; }
-    QLineEdit* field(const QString& name) const;
-    QLabel* stateLabel() const;
-    QPlainTextEdit* remarks() const;
-    QPushButton* saveRemarksButton() const;
-    ContractGrid* bookingsGrid() const;
-    QLabel* bookingsCaption() const;
-    QComboBox* companyBox() const;
-    QPushButton* companyFilterButton() const;
-    QCheckBox* reassignBox() const;
-    QLineEdit* reassignDate() const;
-    QLineEdit* reassignAmount() const;
-    QPushButton* noteButton() const;
-    DocumentBox* documentsBox() const;
-    ContractGrid* watchGrid() const;
-    QCalendarWidget* calendar() const;
-    QLabel* calendarDateLabel() const;
-    QPushButton* timerButton() const;
-    NewCostCentreDialog* wizard() const;
-    CostCentreEditDialog* editDialog() const;
-    ContractEndDialog* endDialog() const;
-    SeriesChangeDialog* seriesDialog() const;
+    CostCentreDetailsPanel* details() const { return m_details; }
+    CostCentreRemarksEditor* remarksEditor() const { return m_remarks; }
+    CostCentrePaymentsPanel* payments() const { return m_payments; }
+    WatchedCostCentresView* watchView() const { return m_watch; }
     AutoBookingAtExit* autoBooking() const { return m_autoBooking; }
 
 Q_SIGNALS:

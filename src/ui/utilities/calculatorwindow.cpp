@@ -291,6 +291,28 @@ QPoint CalculatorWindow::dockedPosition() const {
            QPoint(s.calculatorPinnedLeft + (m_extended ? kExtendedShift : 0), s.calculatorPinnedTop);
 }
 
+// A calculator the user has never placed starts where the booking window starts too; there
+// it would hide the very fields it serves, so it opens beside the booking window instead
+// (left when there is room, else right). A place the user chose is kept as it is.
+QPoint CalculatorWindow::clearOfBookingWindow(const QPoint& at) const {
+    const Settings defaults;
+    if (!bookingWindowOpen() || at != QPoint(defaults.calculatorLeft, defaults.calculatorTop))
+        return at;
+    QSize frame = frameGeometry().size();
+    if (frame == size())
+        frame += QSize(0, 30);
+    const QRect booking = m_bookingWindow->frameGeometry();
+    if (!QRect(at, frame).intersects(booking))
+        return at;
+    const QRect screen = m_bookingWindow->screen()->availableGeometry();
+    constexpr int kGap = 8;
+    if (booking.left() - kGap - frame.width() >= screen.left())
+        return {booking.left() - kGap - frame.width(), booking.top()};
+    if (booking.right() + kGap + frame.width() <= screen.right())
+        return {booking.right() + 1 + kGap, booking.top()};
+    return at;
+}
+
 void CalculatorWindow::toggle() {
     if (isVisible())
         close();
@@ -310,8 +332,10 @@ void CalculatorWindow::showCalculator() {
     setDecimals(s.calculatorDecimals);
     m_extended = s.calculatorExtended;
     applyWidth();
-    placeAt(bookingWindowOpen() && s.calculatorPinned ? dockedPosition()
-                                                     : QPoint(s.calculatorLeft, s.calculatorTop));
+    if (bookingWindowOpen() && s.calculatorPinned)
+        placeAt(dockedPosition());
+    else
+        placeAt(clearOfBookingWindow(QPoint(s.calculatorLeft, s.calculatorTop)));
     show();
     raise();
     activateWindow();

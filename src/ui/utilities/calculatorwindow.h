@@ -57,6 +57,9 @@ public:
     void placeMiddleLeft();
     // The docked place for the current view.
     QPoint dockedPosition() const;
+    // Where the calculator opens for the stored place at: beside the booking window when the
+    // place was never chosen and would cover it.
+    QPoint clearOfBookingWindow(const QPoint& at) const;
 
     // An amount picked elsewhere (the bookings grid) goes onto the tape while it is shown.
     void appendAmount(const QString& amount);

@@ -2,7 +2,7 @@
 #include "bookingfixture.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookinglist.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "bookings/bookingsums.h"
 #include "testsupport.h"
 

@@ -1,6 +1,6 @@
 #include "app/clock.h"
 #include "bookings/bookingdelete.h"
-#include "bookings/bookingstore.h"
+#include "bookings/splitbookings.h"
 #include "bookings/moving.h"
 #include "store/book.h"
 #include "store/journal.h"

@@ -1,6 +1,6 @@
 #include "app/clock.h"
 #include "bookings/bookingdelete.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "calendar/reminders.h"
 #include "categories/categories.h"
 #include "contracts/companies.h"

@@ -2,7 +2,7 @@
 #include "app/crypt.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingentry.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "bookings/chartfavourites.h"
 #include "bookings/moving.h"
 #include "bookings/reconcile.h"

@@ -1,7 +1,7 @@
 #include "app/clock.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingentry.h"
-#include "bookings/bookingstore.h"
+#include "bookings/bookingsview.h"
 #include "bookings/moving.h"
 #include "bookings/reconcile.h"
 #include "bookings/reversal.h"

@@ -8,11 +8,16 @@
 #include "ui/contracts/autobookingatexit.h"
 #include "ui/contracts/contractenddialog.h"
 #include "ui/contracts/contractgrid.h"
+#include "ui/contracts/costcentredetailspanel.h"
 #include "ui/contracts/costcentreeditdialog.h"
+#include "ui/contracts/costcentrepaymentspanel.h"
+#include "ui/contracts/costcentreremarkseditor.h"
 #include "ui/contracts/costcentresummarydialog.h"
 #include "ui/contracts/extensionsummarydialog.h"
+#include "ui/contracts/listnavigator.h"
 #include "ui/contracts/newcostcentredialog.h"
 #include "ui/contracts/serieschangedialog.h"
+#include "ui/contracts/watchedcostcentresview.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -172,16 +177,16 @@ private Q_SLOTS:
         QCOMPARE(changed.first().at(0).value<QList<qint64>>().size(), 25);
         QCOMPARE(s.costCentres->currentCostCentre(), QString("Strom"));
         QCOMPARE(listedCentres(s.costCentres->list()), QStringList{"Strom"});
-        ContractGrid* grid = s.costCentres->bookingsGrid();
+        ContractGrid* grid = s.costCentres->payments()->grid();
         QCOMPARE(grid->rowCount(), 25);
         QCOMPARE(grid->text(0, 0), QString("10.03.2026"));
         QCOMPARE(grid->text(24, 0), QString("10.03.2028"));
         QCOMPARE(grid->footerText(0), QString("25"));
         QCOMPARE(grid->footerText(1), eur("-1.387,50"));
         QCOMPARE(grid->currentRow(), 0); // the first booking of the current month
-        QCOMPARE(s.costCentres->bookingsCaption()->text(), QString("Eingetragene Ausgaben"));
-        QCOMPARE(s.costCentres->field("Zahlungsweise")->text(), QString("monatlich"));
-        QCOMPARE(s.costCentres->stateLabel()->text(), QString("aktiv"));
+        QCOMPARE(s.costCentres->payments()->caption()->text(), QString("Eingetragene Ausgaben"));
+        QCOMPARE(s.costCentres->details()->field("Zahlungsweise")->text(), QString("monatlich"));
+        QCOMPARE(s.costCentres->details()->stateLabel()->text(), QString("aktiv"));
         QVERIFY(s.node("Auto"));
         QCOMPARE(s.window->statusText(StatusPanel::View),
                  QString("Kostenstellenübersicht  (1 gezeigt, von 1 Kostenstellen)"));
@@ -199,8 +204,8 @@ private Q_SLOTS:
         QCOMPARE(s.messages().texts(), (QStringList{"Die Beschreibung wird automatisch umbenannt!",
                                                     "Die Kundennummer wird automatisch umbenannt!"}));
         QCOMPARE(s.costCentres->currentCostCentre(), QString("Strom_2"));
-        QCOMPARE(s.costCentres->field("Kundennummer")->text(), QString("4711_2"));
-        QCOMPARE(s.costCentres->bookingsCaption()->text(), QString("Eingetragene Einnahmen"));
+        QCOMPARE(s.costCentres->details()->field("Kundennummer")->text(), QString("4711_2"));
+        QCOMPARE(s.costCentres->payments()->caption()->text(), QString("Eingetragene Einnahmen"));
         QCOMPARE(s.rows("select count(*) from Zahlungen_TB where Zahlungsbetrag = 10"), 25);
     }
 
@@ -238,9 +243,9 @@ private Q_SLOTS:
                               "Bitte das Datum als Tag.Monat.Jahr eingeben, z. B. 31.01.2028.",
                               "Die Kostenstelle \"  Strom \" zum \" 15.06.2026 wirklich beenden?"}));
         // Payments on the end date stay, later ones go.
-        QCOMPARE(s.costCentres->bookingsGrid()->rowCount(), 6);
-        QCOMPARE(s.costCentres->bookingsGrid()->text(5, 0), QString("15.06.2026"));
-        QCOMPARE(s.costCentres->field("Vertragsende")->text(), QString("15.06.2026"));
+        QCOMPARE(s.costCentres->payments()->grid()->rowCount(), 6);
+        QCOMPARE(s.costCentres->payments()->grid()->text(5, 0), QString("15.06.2026"));
+        QCOMPARE(s.costCentres->details()->field("Vertragsende")->text(), QString("15.06.2026"));
         s.chooseNode("festes Vertragsende");
         QCOMPARE(listedCentres(s.costCentres->list()), QStringList{"Strom"});
         QVERIFY(action(s.costCentres->listMenu(), "Vertragsende aufheben"));
@@ -262,9 +267,9 @@ private Q_SLOTS:
         s.costCentres->editCostCentre();
         QVERIFY(CostCentres::read(s.book(), nr)->inactive);
         QCOMPARE(CostCentres::read(s.book(), nr)->noteSheet, sheet);
-        QCOMPARE(s.costCentres->stateLabel()->text(), QString("inaktiv"));
-        QVERIFY(!s.costCentres->field("Kundennummer")->isEnabled());
-        QMenu* grid = s.costCentres->gridMenu();
+        QCOMPARE(s.costCentres->details()->stateLabel()->text(), QString("inaktiv"));
+        QVERIFY(!s.costCentres->details()->field("Kundennummer")->isEnabled());
+        QMenu* grid = s.costCentres->payments()->gridMenu();
         QVERIFY(!action(grid, "Summe/Datum ab:")->isEnabled());
         QVERIFY(!action(grid, "Löschen ab:")->isEnabled());
         QCOMPARE(listedCentres(s.costCentres->list()), (QStringList{"Strom", "Wasser"}));
@@ -314,7 +319,7 @@ private Q_SLOTS:
         });
         s.costCentres->editCostCentre();
         QCOMPARE(s.costCentres->currentCostCentre(), QString("Strom neu"));
-        QCOMPARE(s.costCentres->field("Hauptkategorie")->text(), QString("Gehalt"));
+        QCOMPARE(s.costCentres->details()->field("Hauptkategorie")->text(), QString("Gehalt"));
         QCOMPARE(s.rows(QString("select count(*) from Zahlungen_TB where Kundennummer_id = %1 and Kat_id = 3 "
                                 "and Unterkat_id = 9")
                             .arg(nr)),
@@ -327,11 +332,11 @@ private Q_SLOTS:
         const qint64 nr = s.contract("Strom", companyName, QDate(2026, 1, 31));
         Settings::instance().currentCostCentre = "Strom";
         s.showTab("TabKostenstellen");
-        ContractGrid* grid = s.costCentres->bookingsGrid();
+        ContractGrid* grid = s.costCentres->payments()->grid();
         QCOMPARE(grid->currentRow(), 2); // March of the current year
-        QCOMPARE(action(s.costCentres->gridMenu(), "Summe/Datum ab:")->text(),
+        QCOMPARE(action(s.costCentres->payments()->gridMenu(), "Summe/Datum ab:")->text(),
                  QString("Summe/Datum ab: 31.03.2026 ändern (inkl.31.03.2026)"));
-        QCOMPARE(action(s.costCentres->gridMenu(), "Löschen ab:")->text(),
+        QCOMPARE(action(s.costCentres->payments()->gridMenu(), "Löschen ab:")->text(),
                  QString("Löschen ab: 31.03.2026  (inkl.31.03.2026)"));
 
         whenModal([](QDialog* d) {
@@ -384,12 +389,12 @@ private Q_SLOTS:
             QStringList{
                 "Diese Kostenstelle kann nicht gelöscht werden, da noch Buchungen vorhanden sind!  "
                 "\n\r\n\r           Tipp: Nicht mehr benötigte Kostenstelle, auf \" inaktiv \" setzen!"});
-        s.costCentres->bookingsGrid()->setCurrentRow(0);
+        s.costCentres->payments()->grid()->setCurrentRow(0);
         s.messages().clear();
-        s.costCentres->deleteFromCursor();
+        s.costCentres->payments()->deleteFromCursor();
         QCOMPARE(s.messages().texts(), QStringList{"alle Zahlungen ab \"  01.01.2026 löschen?"});
-        QCOMPARE(s.costCentres->bookingsGrid()->rowCount(), 0);
-        QVERIFY(!action(s.costCentres->gridMenu(), "Löschen ab:")->isEnabled());
+        QCOMPARE(s.costCentres->payments()->grid()->rowCount(), 0);
+        QVERIFY(!action(s.costCentres->payments()->gridMenu(), "Löschen ab:")->isEnabled());
         s.messages().clear();
         s.costCentres->deleteCostCentre();
         QCOMPARE(s.messages().texts(),
@@ -414,27 +419,27 @@ private Q_SLOTS:
         }
         Settings::instance().currentCostCentre = "Strom";
         s.showTab("TabKostenstellen");
-        QComboBox* box = s.costCentres->companyBox();
+        QComboBox* box = s.costCentres->payments()->companyBox();
         QCOMPARE(box->count(), 2);
         QCOMPARE(box->itemText(0), QString("Neuwerke")); // highest number first
         // Only the bills of one company, and back.
-        s.costCentres->companyFilterButton()->click();
-        QCOMPARE(s.costCentres->bookingsGrid()->rowCount(), 13);
-        QCOMPARE(s.costCentres->companyFilterButton()->text(),
+        s.costCentres->payments()->companyFilterButton()->click();
+        QCOMPARE(s.costCentres->payments()->grid()->rowCount(), 13);
+        QCOMPARE(s.costCentres->payments()->companyFilterButton()->text(),
                  QString("Alle Rechnungen der Kostenstelle zeigen   "));
-        s.costCentres->companyFilterButton()->click();
-        QCOMPARE(s.costCentres->bookingsGrid()->rowCount(), 25);
+        s.costCentres->payments()->companyFilterButton()->click();
+        QCOMPARE(s.costCentres->payments()->grid()->rowCount(), 25);
 
         // March 2026 to the new company.
-        s.costCentres->reassignBox()->setChecked(true);
-        QCOMPARE(s.costCentres->reassignDate()->text(), QString("01.03.2026"));
-        QCOMPARE(s.costCentres->reassignAmount()->text(), eur("-10,00"));
-        s.costCentres->companyChosen(0);
+        s.costCentres->payments()->reassignBox()->setChecked(true);
+        QCOMPARE(s.costCentres->payments()->reassignDate()->text(), QString("01.03.2026"));
+        QCOMPARE(s.costCentres->payments()->reassignAmount()->text(), eur("-10,00"));
+        s.costCentres->payments()->companyChosen(0);
         QCOMPARE(s.messages().texts(),
                  QStringList{"Soll die Rechnung vom \"01.03.2026 über " + eur("-10,00") +
                              "\" wirklich der Firma \"Neuwerke\" zugeordnet werden ?"});
-        QVERIFY(!s.costCentres->reassignBox()->isChecked());
-        QCOMPARE(s.costCentres->bookingsGrid()->text(s.costCentres->bookingsGrid()->currentRow(), 0),
+        QVERIFY(!s.costCentres->payments()->reassignBox()->isChecked());
+        QCOMPARE(s.costCentres->payments()->grid()->text(s.costCentres->payments()->grid()->currentRow(), 0),
                  QString("01.03.2026"));
         QCOMPARE(s.rows(QString("select count(*) from Zahlungen_TB where Adressen_id = %1").arg(newCompany)),
                  14);
@@ -447,19 +452,19 @@ private Q_SLOTS:
         s.contract("Wasser", companyName, QDate(2026, 1, 1));
         Settings::instance().currentCostCentre = "Strom";
         s.showTab("TabKostenstellen");
-        QPlainTextEdit* memo = s.costCentres->remarks();
+        QPlainTextEdit* memo = s.costCentres->remarksEditor()->memo();
         QVERIFY(memo->isReadOnly());
         QTest::mouseClick(memo->viewport(), Qt::LeftButton);
         QVERIFY(!memo->isReadOnly());
         QVERIFY(s.costCentres->editingRemarks());
         memo->setPlainText("Kündigung per Einschreiben");
-        s.costCentres->saveRemarks();
+        s.costCentres->remarksEditor()->save();
         QVERIFY(memo->isReadOnly());
         QCOMPARE(CostCentres::find(s.book(), "Strom")->info, QString("Kündigung per Einschreiben"));
         // Undo reloads what is stored.
         QTest::mouseClick(memo->viewport(), Qt::LeftButton);
         memo->setPlainText("verworfen");
-        s.costCentres->undoRemarks();
+        s.costCentres->remarksEditor()->undo();
         QCOMPARE(memo->toPlainText(), QString("Kündigung per Einschreiben"));
         // Going on to another cost centre asks first; Cancel drops the change.
         const struct {
@@ -472,7 +477,7 @@ private Q_SLOTS:
             memo->setPlainText("neu");
             s.messages().clear();
             s.messages().queueAnswer(c.answer);
-            s.costCentres->navigate(ListNavigation::Move::Next);
+            s.costCentres->navigator()->move(ListNavigation::Move::Next);
             QCOMPARE(
                 s.messages().texts(),
                 QStringList{"Sollen die Änderungen der Bemerkungen zu \"  Strom \" gespeichert werden ?"});
@@ -495,31 +500,31 @@ private Q_SLOTS:
         s.showTab("TabKostenstellen");
         s.costCentres->openWatchView();
         QVERIFY(s.node("Nur mit Kündigungs-Timer"));
-        ContractGrid* grid = s.costCentres->watchGrid();
+        ContractGrid* grid = s.costCentres->watchView()->grid();
         QCOMPARE(grid->rowCount(), 1);
         QCOMPARE(grid->text(0, 6), QString("Strom"));
         QCOMPARE(grid->headerText(6), QString("Select:   Alle überwachten"));
         QCOMPARE(grid->footerText(7), QString("(Nur aktive & überwachte)"));
         // Without a reminder the calendar shows a year after the start.
-        QCOMPARE(s.costCentres->calendar()->selectedDate(), QDate(2027, 1, 1));
-        QCOMPARE(s.costCentres->timerButton()->text(), QString("Timer setzen"));
-        s.costCentres->stepCalendar(Intervals::CalendarStep::MonthForward);
-        QCOMPARE(s.costCentres->calendarDateLabel()->text(), QString("01.02.2027"));
-        s.costCentres->toggleTimer();
+        QCOMPARE(s.costCentres->watchView()->calendar()->selectedDate(), QDate(2027, 1, 1));
+        QCOMPARE(s.costCentres->watchView()->timerButton()->text(), QString("Timer setzen"));
+        s.costCentres->watchView()->stepCalendar(Intervals::CalendarStep::MonthForward);
+        QCOMPARE(s.costCentres->watchView()->calendarDateLabel()->text(), QString("01.02.2027"));
+        s.costCentres->watchView()->toggleTimer();
         QCOMPARE(s.messages().texts(),
                  QStringList{"Soll für  \"Strom\"  ein Timer zum  \"01.02.2027\"  gesetzt werden ?"});
         QCOMPARE(CostCentres::read(s.book(), nr)->reminderDate, QDate(2027, 2, 1));
         QCOMPARE(grid->text(0, 5), QString("01.02.2027"));
-        QCOMPARE(s.costCentres->timerButton()->text(), QString("Timer löschen"));
+        QCOMPARE(s.costCentres->watchView()->timerButton()->text(), QString("Timer löschen"));
         s.chooseNode("Nur ohne Kündigungs-Timer");
         QCOMPARE(grid->rowCount(), 0);
         s.messages().clear();
-        s.costCentres->toggleTimer();
+        s.costCentres->watchView()->toggleTimer();
         QCOMPARE(s.messages().texts(), QStringList{"Keine Daten vorhanden!"});
         s.chooseNode("Nur mit Kündigungs-Timer");
         QCOMPARE(grid->rowCount(), 1);
         s.messages().clear();
-        s.costCentres->toggleTimer();
+        s.costCentres->watchView()->toggleTimer();
         QCOMPARE(s.messages().texts(), QStringList{"Soll für  \"Strom\"  der Timer gelöscht werden ?"});
         QVERIFY(!CostCentres::read(s.book(), nr)->reminderDate.isValid());
 

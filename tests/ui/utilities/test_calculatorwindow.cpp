@@ -328,6 +328,35 @@ private Q_SLOTS:
         QVERIFY(!b.calculator.isVisible());
     }
 
+    // A fresh home: both windows have their default place. The calculator opens beside the
+    // booking window instead of over it; a place the user chose stays.
+    void neverOverTheBookingWindowAtFirst() {
+        Booking b;
+        Settings& s = Settings::instance();
+        s.calculatorAuto = true;
+        s.calculatorPinned = false;
+        const Settings defaults;
+        const QRect area = screenArea();
+        for (const QPoint& booking : {area.topLeft() + QPoint(defaults.bookingWindowLeft, defaults.bookingWindowTop),
+                                      area.topLeft() + QPoint(600, 150)}) {
+            s.calculatorLeft = defaults.calculatorLeft;
+            s.calculatorTop = defaults.calculatorTop;
+            b.dialog.move(booking);
+            b.dialog.prepareNew(QString(), QString());
+            b.dialog.show();
+            QVERIFY(b.calculator.isVisible());
+            QVERIFY2(!b.calculator.frameGeometry().intersects(b.dialog.frameGeometry()),
+                     qPrintable(QString("calculator at %1,%2").arg(b.calculator.x()).arg(b.calculator.y())));
+            QVERIFY(area.contains(b.calculator.frameGeometry()));
+            b.dialog.hide();
+        }
+        s.calculatorLeft = area.left() + 130;
+        s.calculatorTop = area.top() + 160;
+        b.dialog.show();
+        QCOMPARE(b.calculator.pos(), QPoint(s.calculatorLeft, s.calculatorTop));
+        b.dialog.hide();
+    }
+
     // The booking window is modal; the calculator beside it must still take input.
     void usableBesideTheModalBookingWindow() {
         Booking b;
