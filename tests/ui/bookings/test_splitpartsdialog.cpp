@@ -1,5 +1,6 @@
 #include "app/clock.h"
 #include "bookings/bookingstore.h"
+#include "bookings/splitbookings.h"
 #include "store/journal.h"
 #include "store/operation.h"
 #include "store/query.h"
@@ -7,6 +8,7 @@
 #include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/splitentry.h"
 #include "ui/bookings/splitpartsdialog.h"
+#include "ui/store/journaltexts.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
 
@@ -300,6 +302,35 @@ private Q_SLOTS:
         QCOMPARE(f.parts().size(), 3);
         QVERIFY(Journal::redo(f.book).done);
         QVERIFY(f.parts().isEmpty());
+    }
+
+    // The journal window reads a split, its change and its end as the parts before and after.
+    void journalShowsThePartsBeforeAndAfter() {
+        SplitFixture f;
+        const qint64 nr = f.bookOne(-84.37, kSplitFood);
+        Bookings::splitBooking(f.book, nr, {splitPart(kSplitFood, -50, "Brot"), splitPart(kSplitDrugstore, -34.37)});
+        Bookings::splitBooking(f.book, nr, {splitPart(kSplitFood, -60), splitPart(kSplitPharmacy, -24.37)});
+        Bookings::removeSplit(f.book, nr);
+        JournalTexts::Reader reader(f.book);
+        auto partLines = [&](int fromEnd) {
+            const QList<JournalEntry> entries = Journal::entries(f.book);
+            QStringList out;
+            for (const JournalRow& row : Journal::rows(f.book, entries.at(entries.size() - 1 - fromEnd).id))
+                for (const JournalTexts::Line& l : reader.lines(row))
+                    if (l.column == "Teil")
+                        out << QStringList{l.record, l.change, l.before, l.after}.join(" | ");
+            return out;
+        };
+        const QString payment = "Buchung vom 01.12.2026, " + currency(-84.37) + ", Einkauf / Essen / Trinken";
+        QCOMPARE(partLines(2), (QStringList{payment + " | neu |  | Einkauf / Essen / Trinken: " + currency(-50) + " – Brot",
+                                            payment + " | neu |  | Einkauf / Drogerie: " + currency(-34.37)}));
+        QCOMPARE(partLines(1),
+                 (QStringList{payment + " | gelöscht | Einkauf / Essen / Trinken: " + currency(-50) + " – Brot | ",
+                              payment + " | gelöscht | Einkauf / Drogerie: " + currency(-34.37) + " | ",
+                              payment + " | neu |  | Einkauf / Essen / Trinken: " + currency(-60),
+                              payment + " | neu |  | Gesundheit / Apotheke: " + currency(-24.37)}));
+        QCOMPARE(partLines(0).size(), 2);
+        QVERIFY(partLines(0).first().contains(" | gelöscht | Einkauf / Essen / Trinken: "));
     }
 
     // A fixed cost and a transfer are never split: the button is greyed with the reason.
