@@ -71,21 +71,22 @@ bool SplitEntry::edit(const QString& amountText, bool income, const QDate& date,
     if (!m_book)
         return false;
     QString error = QStringLiteral("Es wurde noch keine Summe angegeben!");
-    const auto payment =
-        amountText.trimmed().isEmpty() ? std::nullopt : BookingEntry::signedAmount(amountText, income, &error);
+    const auto payment = amountText.trimmed().isEmpty()
+                             ? std::nullopt
+                             : BookingEntry::signedAmount(amountText, income, &error);
     if (!payment || payment->isZero()) {
         Messages::information(error);
         return false;
     }
-    const QString paymentText =
-        QStringLiteral("Zahlung vom %1: %2 (%3)")
-            .arg(date.toString(QStringLiteral("dd.MM.yyyy")), payment->toCurrency(),
-                 income ? QStringLiteral("Einnahme") : QStringLiteral("Ausgabe"));
+    const QString paymentText = QStringLiteral("Zahlung vom %1: %2 (%3)")
+                                    .arg(date.toString(QStringLiteral("dd.MM.yyyy")), payment->toCurrency(),
+                                         income ? QStringLiteral("Einnahme") : QStringLiteral("Ausgabe"));
     SplitPartsDialog dialog(*m_book, *payment, paymentText, m_window);
     if (m_parts.isEmpty()) {
         CategoryPair first;
         if (chosen)
-            first = BookingStore::categoryByName(*m_book, chosen->first, chosen->second).value_or(CategoryPair{});
+            first =
+                BookingStore::categoryByName(*m_book, chosen->first, chosen->second).value_or(CategoryPair{});
         dialog.startWith(first);
     } else {
         dialog.setParts(m_parts);
@@ -115,12 +116,13 @@ void SplitEntry::showParts() {
     }
     QStringList lines{QStringLiteral("Aufgeteilt in %1 Teile:").arg(m_parts.size())};
     for (const BookingPart& p : m_parts) {
-        const QString sub = p.category.sub > 1 ? Categories::subNameOf(*m_book, p.category.main, p.category.sub)
-                                               : QString();
-        QString line = QStringLiteral("%1  %2 (%3)")
-                           .arg(BookingForm::categoryText(Categories::mainNameOf(*m_book, p.category.main), sub),
-                                p.amount.toCurrency(),
-                                p.income ? QStringLiteral("Einnahme") : QStringLiteral("Ausgabe"));
+        const QString sub =
+            p.category.sub > 1 ? Categories::subNameOf(*m_book, p.category.main, p.category.sub) : QString();
+        QString line =
+            QStringLiteral("%1  %2 (%3)")
+                .arg(BookingForm::categoryText(Categories::mainNameOf(*m_book, p.category.main), sub),
+                     p.amount.toCurrency(),
+                     p.income ? QStringLiteral("Einnahme") : QStringLiteral("Ausgabe"));
         if (!p.info.isEmpty())
             line += QStringLiteral(" – ") + p.info;
         lines << line;

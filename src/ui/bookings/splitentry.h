@@ -4,9 +4,9 @@
 
 #include <QDate>
 #include <QObject>
+#include <QString>
 #include <optional>
 #include <utility>
-#include <QString>
 
 class Book;
 class QLabel;

@@ -44,9 +44,10 @@ SplitPartsDialog::SplitPartsDialog(Book& book, Money payment, const QString& pay
     head->setObjectName(QStringLiteral("LabelZahlung"));
     head->setWordWrap(true);
     outer->addWidget(head);
-    auto* hint = new QLabel(QStringLiteral("Den Betrag eines Teils verkleinern, dann mit Einfg einen neuen Teil für "
-                                           "den Rest anlegen. Die Teile müssen zusammen genau die Zahlung ergeben."),
-                            this);
+    auto* hint =
+        new QLabel(QStringLiteral("Den Betrag eines Teils verkleinern, dann mit Einfg einen neuen Teil für "
+                                  "den Rest anlegen. Die Teile müssen zusammen genau die Zahlung ergeben."),
+                   this);
     hint->setWordWrap(true);
     Appearance::instance().addHint(hint);
     outer->addWidget(hint);
@@ -57,8 +58,12 @@ SplitPartsDialog::SplitPartsDialog(Book& book, Money payment, const QString& pay
     auto* content = new QWidget(scroll);
     m_grid = new QGridLayout(content);
     m_grid->setAlignment(Qt::AlignTop);
-    const QStringList heads{QString(), QStringLiteral("Hauptkategorie"), QStringLiteral("Unterkategorie"),
-                            QStringLiteral("Betrag"), QStringLiteral("Art"), QStringLiteral("Bemerkung")};
+    const QStringList heads{QString(),
+                            QStringLiteral("Hauptkategorie"),
+                            QStringLiteral("Unterkategorie"),
+                            QStringLiteral("Betrag"),
+                            QStringLiteral("Art"),
+                            QStringLiteral("Bemerkung")};
     for (int c = 0; c < heads.size(); ++c)
         m_grid->addWidget(new QLabel(heads.at(c), content), 0, c);
     m_grid->setColumnStretch(1, 3);
@@ -78,18 +83,20 @@ SplitPartsDialog::SplitPartsDialog(Book& book, Money payment, const QString& pay
     auto* buttons = new QHBoxLayout;
     auto* add = sideButton(QStringLiteral("&Neuer Teil"), QStringLiteral("ButtonTeilNeu"),
                            QStringLiteral("Einfg: ein neuer Teil mit dem Rest"), this);
-    auto* remove = sideButton(QStringLiteral("Teil &entfernen"), QStringLiteral("ButtonTeilEntfernen"),
-                              QStringLiteral("Strg+Entf (in einer Liste auch Entf): entfernt den Teil, in dem "
-                                             "der Cursor steht"),
-                              this);
+    auto* remove =
+        sideButton(QStringLiteral("Teil &entfernen"), QStringLiteral("ButtonTeilEntfernen"),
+                   QStringLiteral("Strg+Entf (in einer Liste auch Entf): entfernt den Teil, in dem "
+                                  "der Cursor steht"),
+                   this);
     m_unsplitButton =
         sideButton(QStringLiteral("Aufteilung &aufheben"), QStringLiteral("ButtonAufteilungAufheben"),
                    QStringLiteral("Macht wieder eine Buchung mit der Kategorie des ersten Teils"), this);
     m_unsplitButton->hide();
     m_takeButton = new QPushButton(QStringLiteral("Übernehmen"), this);
     m_takeButton->setObjectName(QStringLiteral("ButtonUebernehmen"));
-    m_takeButton->setToolTip(QStringLiteral("Eingabetaste: übernimmt die Teile, wenn sie die Zahlung auf den Cent "
-                                            "ergeben"));
+    m_takeButton->setToolTip(
+        QStringLiteral("Eingabetaste: übernimmt die Teile, wenn sie die Zahlung auf den Cent "
+                       "ergeben"));
     m_takeButton->setDefault(true);
     auto* cancel = sideButton(QStringLiteral("Abbrechen"), QStringLiteral("ButtonAbbrechen"),
                               QStringLiteral("Esc: schließt ohne Änderung"), this);
@@ -143,8 +150,8 @@ int SplitPartsDialog::insertRow(int at, const BookingPart& part) {
     r.sub = new QComboBox(content);
     r.amount = new QLineEdit(content);
     r.amount->setAlignment(Qt::AlignRight);
-    r.amount->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]{0,17}(,[0-9]{0,2})?")), r.amount));
+    r.amount->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9.]{0,17}(,[0-9]{0,2})?")), r.amount));
     r.kind = new QComboBox(content);
     r.kind->addItems({kExpenseText, kIncomeText});
     r.remark = new QLineEdit(content);
@@ -207,7 +214,8 @@ void SplitPartsDialog::layOutRows() {
         m_grid->addWidget(r.kind, line, 4);
         m_grid->addWidget(r.remark, line, 5);
         // Shown now, not when the layout gets round to it: a new part takes the focus at once.
-        for (QWidget* w : std::initializer_list<QWidget*>{r.number, r.main, r.sub, r.amount, r.kind, r.remark})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{r.number, r.main, r.sub, r.amount, r.kind, r.remark})
             w->setVisible(true);
         for (QWidget* w : std::initializer_list<QWidget*>{r.main, r.sub, r.amount, r.kind, r.remark}) {
             if (previous)
@@ -227,7 +235,8 @@ int SplitPartsDialog::focusedRow() const {
     const QWidget* focus = focusWidget();
     for (size_t i = 0; i < m_rows.size(); ++i) {
         const Row& r = m_rows.at(i);
-        for (const QWidget* w : std::initializer_list<const QWidget*>{r.main, r.sub, r.amount, r.kind, r.remark})
+        for (const QWidget* w :
+             std::initializer_list<const QWidget*>{r.main, r.sub, r.amount, r.kind, r.remark})
             if (w == focus)
                 return int(i);
     }

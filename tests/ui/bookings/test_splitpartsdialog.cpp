@@ -8,9 +8,9 @@
 #include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/splitentry.h"
 #include "ui/bookings/splitpartsdialog.h"
-#include "ui/store/journaltexts.h"
 #include "ui/common/appearance.h"
 #include "ui/common/messages.h"
+#include "ui/store/journaltexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +44,8 @@ struct SplitFixture {
         openNewBook(book, home.file("s.mdb"));
     }
     ~SplitFixture() { Clock::reset(); }
-    qint64 bookOne(double amount, CategoryPair category, qint64 interval = 1, const QString& info = QString()) {
+    qint64 bookOne(double amount, CategoryPair category, qint64 interval = 1,
+                   const QString& info = QString()) {
         Operation op(book, QStringLiteral("Buchung"), OperationKind::Booking);
         NewBooking b;
         b.date = QDate(2026, 12, 1);
@@ -72,7 +73,8 @@ struct SplitFixture {
         return out;
     }
     QString payment() {
-        return Query::scalar(book, "select Kat_id || '/' || Unterkat_id || ' ' || Zahlungsbetrag from Zahlungen_TB")
+        return Query::scalar(book,
+                             "select Kat_id || '/' || Unterkat_id || ' ' || Zahlungsbetrag from Zahlungen_TB")
             .toString();
     }
     int payments() { return Query::scalar(book, "select count(*) from Zahlungen_TB").toInt(); }
@@ -166,16 +168,18 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("amounts");
         QTest::addColumn<bool>("categories");
         QTest::addColumn<QString>("message");
-        QTest::newRow("rest left") << QStringList{"50", "30"} << true
-                                   << QString("Die Teile ergeben %1, die Buchung beträgt %2 (Rest %3). Die Teile "
-                                              "müssen zusammen genau den Betrag der Buchung ergeben; es wurde nichts "
-                                              "aufgeteilt.")
-                                          .arg(currency(-80), currency(-84.37), currency(-4.37));
+        QTest::newRow("rest left")
+            << QStringList{"50", "30"} << true
+            << QString("Die Teile ergeben %1, die Buchung beträgt %2 (Rest %3). Die Teile "
+                       "müssen zusammen genau den Betrag der Buchung ergeben; es wurde nichts "
+                       "aufgeteilt.")
+                   .arg(currency(-80), currency(-84.37), currency(-4.37));
         QTest::newRow("one part") << QStringList{"84,37"} << true
                                   << QString("Eine Aufteilung braucht mindestens zwei Teile.");
         QTest::newRow("no category") << QStringList{"50", "34,37"} << false
                                      << QString("Teil 2: es ist noch keine Kategorie gewählt.");
-        QTest::newRow("no amount") << QStringList{"84,37", ""} << true << QString("Teil 2: der Betrag fehlt.");
+        QTest::newRow("no amount") << QStringList{"84,37", ""} << true
+                                   << QString("Teil 2: der Betrag fehlt.");
     }
     void refusals() {
         QFETCH(QStringList, amounts);
@@ -287,8 +291,9 @@ private Q_SLOTS:
             d.unsplitButton()->click();
         });
         form.split()->button()->click();
-        QCOMPARE(f.home.messages().texts().mid(f.home.messages().texts().size() - 2),
-                 QStringList(2, "Die Aufteilung aufheben? Die Buchung behält die Kategorie des ersten Teils."));
+        QCOMPARE(
+            f.home.messages().texts().mid(f.home.messages().texts().size() - 2),
+            QStringList(2, "Die Aufteilung aufheben? Die Buchung behält die Kategorie des ersten Teils."));
         QVERIFY(!form.split()->isSplit());
         QVERIFY(form.mainList()->isEnabled());
         QCOMPARE(form.categoryDisplay()->text(), QString("Einkauf / Essen / Trinken"));
@@ -308,7 +313,8 @@ private Q_SLOTS:
     void journalShowsThePartsBeforeAndAfter() {
         SplitFixture f;
         const qint64 nr = f.bookOne(-84.37, kSplitFood);
-        Bookings::splitBooking(f.book, nr, {splitPart(kSplitFood, -50, "Brot"), splitPart(kSplitDrugstore, -34.37)});
+        Bookings::splitBooking(f.book, nr,
+                               {splitPart(kSplitFood, -50, "Brot"), splitPart(kSplitDrugstore, -34.37)});
         Bookings::splitBooking(f.book, nr, {splitPart(kSplitFood, -60), splitPart(kSplitPharmacy, -24.37)});
         Bookings::removeSplit(f.book, nr);
         JournalTexts::Reader reader(f.book);
@@ -322,13 +328,15 @@ private Q_SLOTS:
             return out;
         };
         const QString payment = "Buchung vom 01.12.2026, " + currency(-84.37) + ", Einkauf / Essen / Trinken";
-        QCOMPARE(partLines(2), (QStringList{payment + " | neu |  | Einkauf / Essen / Trinken: " + currency(-50) + " – Brot",
-                                            payment + " | neu |  | Einkauf / Drogerie: " + currency(-34.37)}));
-        QCOMPARE(partLines(1),
-                 (QStringList{payment + " | gelöscht | Einkauf / Essen / Trinken: " + currency(-50) + " – Brot | ",
-                              payment + " | gelöscht | Einkauf / Drogerie: " + currency(-34.37) + " | ",
-                              payment + " | neu |  | Einkauf / Essen / Trinken: " + currency(-60),
-                              payment + " | neu |  | Gesundheit / Apotheke: " + currency(-24.37)}));
+        QCOMPARE(partLines(2),
+                 (QStringList{payment + " | neu |  | Einkauf / Essen / Trinken: " + currency(-50) + " – Brot",
+                              payment + " | neu |  | Einkauf / Drogerie: " + currency(-34.37)}));
+        QCOMPARE(
+            partLines(1),
+            (QStringList{payment + " | gelöscht | Einkauf / Essen / Trinken: " + currency(-50) + " – Brot | ",
+                         payment + " | gelöscht | Einkauf / Drogerie: " + currency(-34.37) + " | ",
+                         payment + " | neu |  | Einkauf / Essen / Trinken: " + currency(-60),
+                         payment + " | neu |  | Gesundheit / Apotheke: " + currency(-24.37)}));
         QCOMPARE(partLines(0).size(), 2);
         QVERIFY(partLines(0).first().contains(" | gelöscht | Einkauf / Essen / Trinken: "));
     }
