@@ -219,8 +219,8 @@ qint64 insertSplitBooking(Book& book, const Row& r, const QList<BookingPart>& pa
 
 bool sameParts(const QList<BookingPart>& a, const QList<BookingPart>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BookingPart& x, const BookingPart& y) {
-        return x.category.main == y.category.main && x.category.sub == y.category.sub && x.amount == y.amount &&
-               x.income == y.income && x.info == y.info;
+        return x.category.main == y.category.main && x.category.sub == y.category.sub &&
+               x.amount == y.amount && x.income == y.income && x.info == y.info;
     });
 }
 

@@ -26,7 +26,8 @@ QByteArray batchSql(const char* select) {
 }
 
 // Runs a batched statement over the numbers (sorted, unique), calling row for each result.
-void forBatches(RawStatement& q, const QVector<qint64>& sorted, const std::function<void(RawStatement&)>& row) {
+void forBatches(RawStatement& q, const QVector<qint64>& sorted,
+                const std::function<void(RawStatement&)>& row) {
     for (qsizetype from = 0; from < sorted.size(); from += kBatch) {
         q.reset();
         for (int i = 0; i < kBatch; ++i) {
@@ -57,7 +58,8 @@ BookTexts readTexts(Book& book, const QVector<qint64>& nrs) {
     if (!book.hasTable(QStringLiteral("Splitbuchungen_TB")))
         return texts;
     const QByteArray parts = batchSql(
-        "select s.Zahlungs_Nr, h.Hauptkategorie, u.Unterkategorie, s.Betrag, s.Infos from Splitbuchungen_TB s "
+        "select s.Zahlungs_Nr, h.Hauptkategorie, u.Unterkategorie, s.Betrag, s.Infos from Splitbuchungen_TB "
+        "s "
         "left join Hauptkat h on h.KategorieNr = s.Kat_id left join Unterkat u on u.Nr = s.Unterkat_id "
         "where s.Zahlungs_Nr");
     RawStatement p(book, (parts + " order by s.Zahlungs_Nr, s.SplitNr").constData());
@@ -89,8 +91,8 @@ QVector<TableExport::Column> columns(bool splitMarks) {
     return c;
 }
 
-TableExport::Table table(const QString& title, int rows, std::function<Line(int row)> lineAt,
-                         BookTexts texts, Splits splits) {
+TableExport::Table table(const QString& title, int rows, std::function<Line(int row)> lineAt, BookTexts texts,
+                         Splits splits) {
     TableExport::Table t;
     t.title = title;
     t.sheetName = QStringLiteral("Buchungen");
@@ -100,7 +102,8 @@ TableExport::Table table(const QString& title, int rows, std::function<Line(int 
     auto places = std::make_shared<std::vector<std::pair<int, int>>>();
     places->reserve(rows);
     for (int r = 0; r < rows; ++r) {
-        const int parts = splits == Splits::PerPart && marks ? int(texts.parts.value(lineAt(r).nr).size()) : 0;
+        const int parts =
+            splits == Splits::PerPart && marks ? int(texts.parts.value(lineAt(r).nr).size()) : 0;
         if (parts == 0)
             places->emplace_back(r, -1);
         for (int p = 0; p < parts; ++p)

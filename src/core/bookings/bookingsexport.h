@@ -50,7 +50,7 @@ enum class Splits { PerPart, PaymentOnly };
 
 // The columns; with split bookings in the list a last column "Aufteilung" holds the marks.
 QVector<TableExport::Column> columns(bool splitMarks = false);
-TableExport::Table table(const QString& title, int rows, std::function<Line(int row)> lineAt,
-                         BookTexts texts, Splits splits = Splits::PaymentOnly);
+TableExport::Table table(const QString& title, int rows, std::function<Line(int row)> lineAt, BookTexts texts,
+                         Splits splits = Splits::PaymentOnly);
 
 } // namespace BookingsExport

@@ -33,7 +33,8 @@ Money sumOfParts(const QList<BookingPart>& parts) {
 } // namespace
 
 bool BookingStore::isTransferRemark(const QString& info) {
-    return info.startsWith(QLatin1String("Umbuchung nach: ")) || info.startsWith(QLatin1String("Umbuchung von: "));
+    return info.startsWith(QLatin1String("Umbuchung nach: ")) ||
+           info.startsWith(QLatin1String("Umbuchung von: "));
 }
 
 BookingStore::BookingStore(Book& book, QString schema) : m_book(book), m_schema(std::move(schema)) {}

@@ -467,14 +467,14 @@ void BookingDialog::saveBooking() {
 }
 
 void BookingDialog::editParts() {
+    const auto chosen = m_lists->chosenCategory();
     if (m_book && m_book->isOpen() &&
-        !m_split->edit(amountField()->text(), m_amountBox->isIncome(), m_dateEdit->date(), m_lists->chosenCategory()))
+        !m_split->edit(amountField()->text(), m_amountBox->isIncome(), m_dateEdit->date(), chosen))
         amountField()->setFocus();
 }
 
 void BookingDialog::splitChanged(bool split) {
-    // A split booking takes its categories from its parts; one booking again keeps the first
-    // part's.
+    // A split booking takes its categories from its parts; unsplit, it keeps the first part's.
     m_mainCategoryList->setEnabled(!split);
     m_subCategoryList->setEnabled(!split);
     m_fixedCost->setUsable(!m_edit && !split);

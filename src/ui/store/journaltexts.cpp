@@ -234,8 +234,10 @@ QString Reader::partText(const QString& table, const QList<QPair<QString, QVaria
     const QString subName = value(table, QStringLiteral("Unterkat_id"), sub, columns);
     if (!subName.isEmpty() && subName != QLatin1String("Ohne"))
         text += QStringLiteral(" / ") + subName;
-    text += QStringLiteral(": ") + value(table, QStringLiteral("Betrag"), valueIn(columns, QStringLiteral("Betrag")), columns);
-    if (const QString remark = valueIn(columns, QStringLiteral("Infos")).toString().trimmed(); !remark.isEmpty())
+    text += QStringLiteral(": ") +
+            value(table, QStringLiteral("Betrag"), valueIn(columns, QStringLiteral("Betrag")), columns);
+    if (const QString remark = valueIn(columns, QStringLiteral("Infos")).toString().trimmed();
+        !remark.isEmpty())
         text += QStringLiteral(" – ") + shortened(remark, 60);
     return text;
 }

@@ -1,17 +1,17 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "bookingfixture.h"
+#include "bookings/splitbookings.h"
 #include "bookingsscreen.h"
 #include "spreadsheetreader.h"
-#include "bookings/splitbookings.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingsexporter.h"
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/common/periodbar.h"
 #include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
+#include "ui/common/periodbar.h"
 #include "ui/common/reportprinter.h"
 
 #include <QDir>
@@ -168,7 +168,8 @@ private Q_SLOTS:
             p.info = info;
             return p;
         };
-        Bookings::splitBooking(s.fx.book, nr, {part(2, 8, -50, "Brot"), part(2, 7, -20.37, ""), part(4, 11, -14, "Pflaster")});
+        Bookings::splitBooking(
+            s.fx.book, nr, {part(2, 8, -50, "Brot"), part(2, 7, -20.37, ""), part(4, 11, -14, "Pflaster")});
         s.open();
         QDir(s.home.path()).mkdir("export");
 
@@ -182,10 +183,11 @@ private Q_SLOTS:
         QCOMPARE(records.at(0).last(), QString("Aufteilung"));
         QStringList parts;
         for (int r = 1; r < records.size(); ++r)
-            parts << QStringList{records.at(r).at(0), records.at(r).at(2), records.at(r).at(5), records.at(r).at(6),
-                                 records.at(r).at(11), records.at(r).at(12)}
+            parts << QStringList{records.at(r).at(0), records.at(r).at(2),  records.at(r).at(5),
+                                 records.at(r).at(6), records.at(r).at(11), records.at(r).at(12)}
                          .join('|');
-        QVERIFY2(parts.contains("09.03.2024|-50,00|Einkauf|Essen / Trinken|Brot|Teil 1/3"), qPrintable(parts.join('\n')));
+        QVERIFY2(parts.contains("09.03.2024|-50,00|Einkauf|Essen / Trinken|Brot|Teil 1/3"),
+                 qPrintable(parts.join('\n')));
         QVERIFY(parts.contains("09.03.2024|-20,37|Einkauf|Drogerie|Markt|Teil 2/3"));
         QVERIFY(parts.contains("09.03.2024|-14,00|Gesundheit|Apotheke|Pflaster|Teil 3/3"));
         QVERIFY(parts.filter("|-5,00|").first().endsWith("|"));
