@@ -4,6 +4,7 @@
 #include "app/monthname.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingindex.h"
+#include "bookings/countedbookings.h"
 #include "categories/categories.h"
 #include "store/engineerror.h"
 #include "store/query.h"
@@ -46,10 +47,10 @@ QVector<OverviewCostCentre> overviewCostCentres(Book& book, const QString& scope
 QHash<qint64, MonthSums> costCentreMonthSums(Book& book, int year) {
     Query q(book,
             QStringLiteral("SELECT Kundennummer_id, %1 AS Monat, "
-                           "SUM(CAST(round(Zahlungsbetrag * 10000) AS INTEGER)) AS summe FROM Zahlungen_TB "
+                           "SUM(CAST(round(Zahlungsbetrag * 10000) AS INTEGER)) AS summe FROM %2 "
                            "where Kundennummer_id > :KundenNr and Zahlungsdatum >= :Beginn and "
                            "Zahlungsdatum < :Ende GROUP BY Kundennummer_id, Monat")
-                .arg(QLatin1String(kMonthKey)));
+                .arg(QLatin1String(kMonthKey), Bookings::countedBookings(book)));
     q.bind(QStringLiteral("KundenNr"), 1);
     q.bind(QStringLiteral("Beginn"), QDate(year, 1, 1));
     q.bind(QStringLiteral("Ende"), QDate(year + 1, 1, 1));
@@ -308,9 +309,9 @@ QHash<int, MonthSums> categoryMonthSums(Book& book, const Bookings::BookingIndex
     }
     Query q(book);
     q.add(QStringLiteral("SELECT %1 AS Monat, SUM(CAST(round(Zahlungsbetrag * 10000) AS INTEGER)) AS summe "
-                         "FROM Zahlungen_TB "
+                         "FROM %2 "
                          "where Kat_id = :Kat_id")
-              .arg(QLatin1String(kMonthKey)));
+              .arg(QLatin1String(kMonthKey), Bookings::countedBookings(book)));
     if (sub > 0)
         q.add(QStringLiteral(" and Unterkat_id = :Unterkat_id"));
     q.add(QStringLiteral(" and Zahlungsdatum >= :Beginn and Zahlungsdatum < :Ende GROUP BY Monat"));

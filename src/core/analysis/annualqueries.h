@@ -27,7 +27,8 @@ Money rawSum(const QVariant& value);
 inline constexpr const char* kMonthKey = "substr(Zahlungsdatum, 1, 7)";
 bool yearMonth(const QVariant& key, int* year, int* month);
 
-// Calls f for every booking of the index dated in the years first to last.
+// Calls f for every booking of the index dated in the years first to last, as the figures
+// count them: a split payment by its parts.
 template <typename F> void forYears(const Bookings::BookingIndex& index, int first, int last, F&& f) {
     const auto& rows = index.rows();
     const qint64 from = Bookings::IndexRow::dayKey(QDate(first, 1, 1));
@@ -35,7 +36,8 @@ template <typename F> void forYears(const Bookings::BookingIndex& index, int fir
     auto it = std::partition_point(rows.begin(), rows.end(),
                                    [from](const Bookings::IndexRow& r) { return r.dateKey() < from; });
     for (; it != rows.end() && it->dateKey() < to; ++it)
-        f(*it);
+        if (it->counted())
+            f(*it);
 }
 
 } // namespace Analysis

@@ -3,6 +3,7 @@
 #include "app/monthname.h"
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingindex.h"
+#include "bookings/countedbookings.h"
 #include "categories/categories.h"
 #include "store/query.h"
 
@@ -63,7 +64,7 @@ Actuals actualsFromIndex(const Bookings::BookingIndex& index, int firstYear, int
     size_t monthOffset = 0;
     for (auto it = begin; it != rows.end() && it->dateKey() < to; ++it) {
         const Bookings::IndexRow& r = *it;
-        if (r.excludedFromEvaluation() || r.amountEmpty())
+        if (r.excludedFromEvaluation() || r.amountEmpty() || !r.counted())
             continue;
         if (r.keys >= byKeys.size())
             byKeys.resize(size_t(r.keys) + 1);
@@ -97,8 +98,9 @@ Actuals actualsFromBook(Book& book, int firstYear, int lastYear) {
     Actuals a(firstYear, lastYear);
     if (lastYear < firstYear)
         return a;
-    Query q(book, QStringLiteral("select Kat_id, Unterkat_id, Einnahme, Zahlungsdatum, Zahlungsbetrag from "
-                                 "Zahlungen_TB where Zahlungsdatum >= :from and Zahlungsdatum < :to and "
+    Query q(book, QStringLiteral("select Kat_id, Unterkat_id, Einnahme, Zahlungsdatum, Zahlungsbetrag from ") +
+                      Bookings::countedBookings(book) +
+                      QStringLiteral(" where Zahlungsdatum >= :from and Zahlungsdatum < :to and "
                                  "(Ohnewertung is null or Ohnewertung = 0) and Kat_id is not null"));
     q.bind(QStringLiteral("from"), QDate(firstYear, 1, 1).toString(Qt::ISODate));
     q.bind(QStringLiteral("to"), QDate(lastYear + 1, 1, 1).toString(Qt::ISODate));

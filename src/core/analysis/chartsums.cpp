@@ -1,6 +1,7 @@
 #include "chartsums.h"
 
 #include "bookings/bookingindex.h"
+#include "bookings/countedbookings.h"
 #include "categories/categories.h"
 #include "store/query.h"
 
@@ -99,6 +100,8 @@ void Source::forEach(const QDate& from, const QDate& to, const std::function<voi
                                         [key](const Bookings::IndexRow& r) { return r.dateKey() < key; });
         };
         for (auto it = at(fromKey), end = at(toKey); it != end; ++it) {
+            if (!it->counted())
+                continue; // its parts count
             Row r;
             r.date = it->date();
             const Bookings::RowKeys& k = m_index->keys(*it);
@@ -115,8 +118,9 @@ void Source::forEach(const QDate& from, const QDate& to, const std::function<voi
     }
     // By year, then by the parsed date: stored dates may carry a time of day.
     Query q(m_book, QStringLiteral("select Zahlungsdatum, Zahlungsbetrag, Einnahme, Fristen_id, Kat_id, "
-                                   "Unterkat_id, Ohnewertung from Zahlungen_TB where Year(Zahlungsdatum) "
-                                   "between :von and :bis order by Zahlungsdatum"));
+                                   "Unterkat_id, Ohnewertung from ") +
+                        Bookings::countedBookings(m_book) +
+                        QStringLiteral(" where Year(Zahlungsdatum) between :von and :bis order by Zahlungsdatum"));
     q.bind(QStringLiteral("von"), from.year());
     q.bind(QStringLiteral("bis"), to.addDays(-1).year());
     q.open();

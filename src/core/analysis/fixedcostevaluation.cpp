@@ -4,6 +4,7 @@
 #include "bookings/bookingfilter.h"
 #include "bookings/bookingindex.h"
 #include "bookings/bookingsums.h"
+#include "bookings/countedbookings.h"
 #include "store/engineerror.h"
 #include "store/query.h"
 
@@ -111,7 +112,8 @@ Totals fromBook(Book& book, const Filter& f, int year) {
               .arg(QLatin1String(kMonthKey)));
     q.add(QStringLiteral(
         "CASE WHEN Einnahme THEN 1 WHEN NOT Einnahme THEN 0 ELSE 2 END AS Richtung, "
-        "SUM(CAST(round(Zahlungsbetrag * 10000) AS INTEGER)) AS summe FROM Zahlungen_TB where"));
+        "SUM(CAST(round(Zahlungsbetrag * 10000) AS INTEGER)) AS summe FROM ") +
+          Bookings::countedBookings(book) + QStringLiteral(" where"));
     if (f.mode.fixed)
         q.add(f.mode.income ? QStringLiteral(" Einnahme and Fristen_ID > :Fristen_ID")
                             : QStringLiteral(" not Einnahme and Fristen_ID > :Fristen_ID"));

@@ -2,6 +2,7 @@
 
 #include "app/notavailable.h"
 #include "app/textfile.h"
+#include "bookings/countedbookings.h"
 #include "store/book.h"
 #include "store/query.h"
 
@@ -72,8 +73,8 @@ ItemSum sumItem(Book& book, const Item& item, bool reconciledOnly, const QDate& 
             }
             sub = q.integer(QStringLiteral("Nr"));
         }
-        QString sql = QStringLiteral("SELECT Zahlungsbetrag FROM Zahlungen_TB where (Zahlungsdatum < :Bis or "
-                                     "Zahlungsdatum is null)");
+        QString sql = QStringLiteral("SELECT Zahlungsbetrag FROM ") + Bookings::countedBookings(book) +
+                      QStringLiteral(" where (Zahlungsdatum < :Bis or Zahlungsdatum is null)");
         if (reconciledOnly)
             sql += QStringLiteral(" and abgleich");
         if (!item.main.isEmpty())

@@ -55,7 +55,18 @@ QString listColumns() {
         "Kundennummer, FristenNr");
 }
 
-BuiltQuery buildBookingsQuery(const BookingFilter& f) {
+QString partRowsSql() {
+    return QStringLiteral(
+        "select z.Zahlungsdatum, s.Betrag, f.Zahlungsweise, h.Hauptkategorie, u.Unterkategorie, a.Firma, "
+        "k.KundenNr, a.AdressenNr, s.Einnahme, k.Beschreibung, z.Nr, z.Kassenbon, z.Ohnewertung, z.abgleich, "
+        "z.Karte, k.Kundennummer, f.FristenNr, s.SplitNr, 0 "
+        "from Splitbuchungen_TB s join Zahlungen_TB z on z.Nr = s.Zahlungs_Nr "
+        "join Hauptkat h on h.KategorieNr = s.Kat_id join Unterkat u on u.Nr = s.Unterkat_id "
+        "join Fristen_TB f on f.FristenNr = z.Fristen_id join Adressen_TB a on a.AdressenNr = z.Adressen_id "
+        "join Kundennummer_TB k on k.KundenNr = z.Kundennummer_id");
+}
+
+BuiltQuery buildBookingsQuery(const BookingFilter& f, bool withParts) {
     BuiltQuery q;
     QString where;
     if (f.allCategories) {
@@ -119,12 +130,27 @@ BuiltQuery buildBookingsQuery(const BookingFilter& f) {
     // then number; both reversed when the date itself is sorted descending). Spelt out so
     // that the order does not hang on the engine's plan.
     const QString desc = f.descending ? QStringLiteral(" DESC") : QString();
-    const QString order =
+    QString order =
         col == ColDate
             ? QStringLiteral("Zahlungsdatum") + desc + QStringLiteral(", abgleich, Nr") + desc
             : QString::fromLatin1(kFields[col]) + desc + QStringLiteral(", abgleich, Zahlungsdatum, Nr");
-    q.sql = QStringLiteral("select ") + listColumns() + QStringLiteral(" from Abfrage2 where ") + where +
-            QStringLiteral(" ORDER BY ") + order;
+    if (!withParts) {
+        q.sql = QStringLiteral("select ") + listColumns() + QStringLiteral(" from Abfrage2 where ") + where +
+                QStringLiteral(" ORDER BY ") + order;
+        return q;
+    }
+    order += col == ColDate ? QStringLiteral(", SplitNr") + desc : QStringLiteral(", SplitNr");
+    if (f.allCategories) {
+        q.sql = QStringLiteral("select ") + listColumns() +
+                QStringLiteral(", 0 as SplitNr, (select count(*) from Splitbuchungen_TB t where t.Zahlungs_Nr = "
+                               "Abfrage2.Nr) as Teile from Abfrage2 where ") +
+                where + QStringLiteral(" ORDER BY ") + order;
+        return q;
+    }
+    q.sql = QStringLiteral("select * from (select ") + listColumns() +
+            QStringLiteral(", 0 as SplitNr, 0 as Teile from Abfrage2 where not exists (select 1 from "
+                           "Splitbuchungen_TB t where t.Zahlungs_Nr = Abfrage2.Nr) union all ") +
+            partRowsSql() + QStringLiteral(") where ") + where + QStringLiteral(" ORDER BY ") + order;
     return q;
 }
 

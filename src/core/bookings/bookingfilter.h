@@ -72,10 +72,17 @@ QString listColumns();
 
 // "select ... from Abfrage2 where <category> <period> <amount> <flags> <kind> order by ...".
 // Order: the sort column, then reconciled before open, then date and number (for the date
-// column: number in the date's direction).
+// column: number in the date's direction), then a split payment's parts in their order.
 // Period conditions compare the stored ISO date text by range, which selects exactly
 // the rows Year()/Month()/Day() would and lets the engine use the date index.
-BuiltQuery buildBookingsQuery(const BookingFilter& filter);
+// withParts (a book that holds split bookings): two more columns, SplitNr (a part's number,
+// else 0) and Teile (a split payment's count of parts, else 0); the view of all bookings
+// lists a split payment as its one row, a category's view lists the parts of that category
+// (with their payment's date and flags) in place of their payments.
+BuiltQuery buildBookingsQuery(const BookingFilter& filter, bool withParts = false);
+// The parts of split payments as rows of the list (the columns of listColumns(), SplitNr
+// and Teile), for "from"; with their names joined as the view joins a booking's.
+QString partRowsSql();
 
 // "Januar 2024", "Jahr 2024", "Alles bis Ende 2024" or the day caption, then the category.
 QString periodTitle(const BookingFilter& filter, const QString& dayCaption);

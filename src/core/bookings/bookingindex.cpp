@@ -8,6 +8,7 @@
 #include <QFile>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 
@@ -155,6 +156,8 @@ void BookingIndex::clear() {
     m_keys.clear();
     m_bigAmounts.clear();
     m_remarks.clear();
+    m_parts = std::vector<PartRef>();
+    m_partRemarks.clear();
     m_odd.clear();
     for (NameTable* t : {&m_mains, &m_subs, &m_intervals, &m_companies, &m_costCentres})
         t->assign({});
@@ -185,6 +188,8 @@ void BookingIndex::load(Book& book) {
     m_keys.clear();
     m_bigAmounts.clear();
     m_remarks.clear();
+    m_parts = std::vector<PartRef>();
+    m_partRemarks.clear();
     m_loaded = false;
     ++m_generation;
     const qint64 version = dataVersion(db);
@@ -209,6 +214,8 @@ void BookingIndex::beginLoad(Book& book, std::function<void()> onReady, bool sta
         m_keys.clear();
         m_bigAmounts.clear();
         m_remarks.clear();
+        m_parts = std::vector<PartRef>();
+        m_partRemarks.clear();
         m_loaded = false;
         ++m_generation;
     }
@@ -262,6 +269,8 @@ bool BookingIndex::finishLoad(Book& book, bool wait) {
     // would be the peak of the program's memory.
     m_rows = std::vector<IndexRow>();
     m_remarks.clear();
+    m_parts = std::vector<PartRef>();
+    m_partRemarks.clear();
     adopt(std::move(*s));
     s.reset();
     // What this connection wrote while the worker read may or may not be in its rows.
@@ -282,6 +291,8 @@ void BookingIndex::adopt(Snapshot&& s) {
     m_keys = std::move(s.keys);
     m_bigAmounts = std::move(s.big);
     m_remarks = std::move(s.remarks);
+    m_parts = std::move(s.parts);
+    m_partRemarks = std::move(s.partRemarks);
     m_odd = std::move(s.odd);
     m_mains.assign(std::move(s.mains));
     m_subs.assign(std::move(s.subs));
@@ -296,6 +307,9 @@ void BookingIndex::adopt(Snapshot&& s) {
     m_highestNr = 0;
     for (const IndexRow& r : m_rows)
         m_highestNr = std::max(m_highestNr, qint64(r.nr));
+    m_highestPartNr = 0;
+    for (const PartRef& p : m_parts)
+        m_highestPartNr = std::max(m_highestPartNr, qint64(p.splitNr));
     m_loaded = true;
     m_stale = false;
     ++m_generation;
@@ -313,7 +327,8 @@ void BookingIndex::markListed() {
 
 size_t BookingIndex::bytes() const {
     return m_rows.capacity() * sizeof(IndexRow) + m_keys.size() * sizeof(RowKeys) +
-           m_bigAmounts.size() * (sizeof(qint32) + sizeof(qint64) + 2 * sizeof(void*)) + m_remarks.bytes();
+           m_bigAmounts.size() * (sizeof(qint32) + sizeof(qint64) + 2 * sizeof(void*)) + m_remarks.bytes() +
+           m_parts.capacity() * sizeof(PartRef) + m_partRemarks.bytes();
 }
 
 qint64 BookingIndex::bigAmount(qint32 nr) const {
@@ -361,10 +376,27 @@ void BookingIndex::updateRows(Book& book, const QList<qint64>& nrs) {
     // A new booking has no remark yet; a changed one's is read again below.
     if (!wanted.empty() && wanted.front() <= m_highestNr)
         m_remarks.remove(wanted);
+    // The parts the payments had go with them; their present parts are read anew.
+    std::vector<qint64> oldParts;
+    const auto gone = std::remove_if(m_parts.begin(), m_parts.end(), [&](const PartRef& p) {
+        if (!std::binary_search(wanted.begin(), wanted.end(), qint64(p.payment)))
+            return false;
+        oldParts.push_back(p.splitNr);
+        return true;
+    });
+    m_parts.erase(gone, m_parts.end());
+    std::sort(oldParts.begin(), oldParts.end());
+    m_partRemarks.remove(oldParts);
+    std::vector<PartRef> freshParts;
     {
+        ReadTransaction read(db);
         const QByteArray sql = QByteArray(kRowColumns) + " where Nr = ?";
         RawStatement st(db, sql.constData());
-        ReadRow r;
+        std::optional<RawStatement> partSt;
+        if (hasPartTable(db))
+            partSt.emplace(db, kPartColumns);
+        RowSink sink{fresh, m_keys, m_bigAmounts, freshParts, m_partRemarks, m_odd};
+        std::vector<ReadRow> one(1);
         QString why;
         for (qint64 nr : wanted) {
             m_odd.erase(nr);
@@ -373,15 +405,20 @@ void BookingIndex::updateRows(Book& book, const QList<qint64>& nrs) {
             sqlite3_bind_int64(st.get(), 1, nr);
             if (!st.step())
                 continue; // deleted
-            if (readRow(st.get(), r, why)) {
-                r.row.keys = m_keys.intern(r.keys);
-                putAmount(r.row, r.amount, m_bigAmounts);
-                fresh.push_back(r.row);
-                readRemark(st.get(), r.row.nr, m_remarks);
+            one.resize(1);
+            if (readRow(st.get(), one.front(), why)) {
+                readRemark(st.get(), one.front().row.nr, m_remarks);
+                addPayments(partSt ? partSt->get() : nullptr, nr - 1, nr, one, sink);
             } else {
                 m_odd.emplace(nr, why);
             }
         }
+    }
+    for (const PartRef& p : freshParts)
+        m_highestPartNr = std::max(m_highestPartNr, qint64(p.splitNr));
+    if (!freshParts.empty()) {
+        const auto middle = m_parts.insert(m_parts.end(), freshParts.begin(), freshParts.end());
+        std::inplace_merge(m_parts.begin(), middle, m_parts.end());
     }
     if (m_keys.size() != combinationsBefore)
         markListed();
@@ -402,7 +439,7 @@ void BookingIndex::updateRows(Book& book, const QList<qint64>& nrs) {
     }
     for (const IndexRow& r : fresh)
         m_highestNr = std::max(m_highestNr, qint64(r.nr));
-    std::sort(fresh.begin(), fresh.end(), baseLess);
+    std::stable_sort(fresh.begin(), fresh.end(), baseLess); // a payment's parts keep their order
     if (m_rows.size() + fresh.size() > m_rows.capacity())
         m_rows.reserve(headroom(m_rows.size() + fresh.size()));
     if (fresh.size() <= 16) {
@@ -434,6 +471,27 @@ void BookingIndex::apply(Book& book, BookChanges what, const QList<qint64>& book
         reloadRows(book);
     else if (bookings)
         updateRows(book, bookingNrs);
+}
+
+std::pair<size_t, size_t> BookingIndex::partsOf(qint64 payment) const {
+    const auto lo = std::lower_bound(m_parts.begin(), m_parts.end(), payment,
+                                     [](const PartRef& p, qint64 nr) { return p.payment < nr; });
+    auto hi = lo;
+    while (hi != m_parts.end() && hi->payment == payment)
+        ++hi;
+    return {size_t(lo - m_parts.begin()), size_t(hi - m_parts.begin())};
+}
+
+qint32 BookingIndex::partNrAt(size_t position) const {
+    if (position >= m_rows.size() || !m_rows[position].isPart())
+        return 0;
+    // The part rows follow their payment's row in the order of their numbers.
+    size_t ordinal = 0;
+    while (ordinal < position && m_rows[position - ordinal - 1].isPart() &&
+           m_rows[position - ordinal - 1].nr == m_rows[position].nr)
+        ++ordinal;
+    const auto [lo, hi] = partsOf(m_rows[position].nr);
+    return lo + ordinal < hi ? m_parts[lo + ordinal].splitNr : 0;
 }
 
 bool BookingIndex::changedExternally(Book& book) const {

@@ -43,8 +43,12 @@ struct IndexRow {
     qint32 smallAmount = 0; // ten-thousandths, unless bigAmount(); 0 when empty
     quint32 keys = 0;       // the key combination, see BookingIndex::keys()
     // 0-16 time of day (0: date only, else 1 + seconds); 17-26 the five flags, two bits
-    // each; 27 empty amount; 28 the amount is in the index's side table.
+    // each; 27 empty amount; 28 the amount is in the index's side table; 29 a part of a
+    // split payment; 30 a payment split into parts.
     quint32 bits = 0;
+
+    static constexpr quint32 kEmptyAmountBit = 1u << 27, kBigAmountBit = 1u << 28, kPartBit = 1u << 29,
+                             kSplitBit = 1u << 30;
 
     enum Flag { Income = 0, Receipt = 1, ExcludedFromEvaluation = 2, Reconciled = 3, Card = 4 };
 
@@ -59,8 +63,16 @@ struct IndexRow {
     bool excludedFromEvaluation() const { return is(ExcludedFromEvaluation); }
     bool reconciled() const { return is(Reconciled); }
     bool card() const { return is(Card); }
-    bool amountEmpty() const { return bits & (1u << 27); }
-    bool bigAmount() const { return bits & (1u << 28); }
+    bool amountEmpty() const { return bits & kEmptyAmountBit; }
+    bool bigAmount() const { return bits & kBigAmountBit; }
+    // A split payment is one row followed by a row for each of its parts. A part row carries
+    // its payment's number, date, flags, interval, company and cost centre, and its own
+    // categories, amount and direction (Income). The figures count the parts in place of
+    // their payment; the view of all bookings shows the payment, a category's view its part.
+    bool isPart() const { return bits & kPartBit; }
+    bool isSplit() const { return bits & kSplitBit; }
+    // The row counts in the figures: every row but a split payment (its parts count).
+    bool counted() const { return !(bits & kSplitBit); }
     bool hasDate() const { return day != kNoDay; }
 
     QDate date() const { return hasDate() ? QDate::fromJulianDay(day) : QDate(); }
@@ -114,6 +126,16 @@ private:
     std::vector<qint32> m_dense;
     qint32 m_denseBase = 0;
     std::unordered_map<qint32, int> m_sparse;
+};
+
+// A part of a split payment in the copy: its payment's number and its own (SplitNr). The
+// part rows of a payment follow it in the order of these.
+struct PartRef {
+    qint32 payment = 0;
+    qint32 splitNr = 0;
+    bool operator<(const PartRef& o) const {
+        return payment != o.payment ? payment < o.payment : splitNr < o.splitNr;
+    }
 };
 
 // What a cost centre contributes beyond its description.
@@ -212,6 +234,14 @@ public:
     const KeyCombinations& combinations() const { return m_keys; }
     // The bookings' remarks as the search reads them.
     const RemarkTexts& remarks() const { return m_remarks; }
+    // The parts of the split payments (by payment, then SplitNr) and their remarks by SplitNr.
+    const std::vector<PartRef>& parts() const { return m_parts; }
+    const RemarkTexts& partRemarks() const { return m_partRemarks; }
+    qint64 highestPartNr() const { return m_highestPartNr; }
+    // The parts of a payment: a range of parts(), empty for a payment that is not split.
+    std::pair<size_t, size_t> partsOf(qint64 payment) const;
+    // The SplitNr of the part row at a position of rows(); 0 for another row.
+    qint32 partNrAt(size_t position) const;
     // The memory the rows, their side tables and the remarks take.
     size_t bytes() const;
     quint64 generation() const { return m_generation; }
@@ -267,7 +297,10 @@ private:
     KeyCombinations m_keys;
     std::unordered_map<qint32, qint64> m_bigAmounts; // by booking number
     RemarkTexts m_remarks;
+    std::vector<PartRef> m_parts;
+    RemarkTexts m_partRemarks;
     qint64 m_highestNr = 0;                          // no row has a higher number
+    qint64 m_highestPartNr = 0;
     NameTable m_mains, m_subs, m_intervals, m_companies, m_costCentres;
     std::vector<CostCentreInfo> m_costCentreInfo; // by slot of m_costCentres
     QVector<WatchSlot> m_watch = QVector<WatchSlot>(2);

@@ -19,6 +19,8 @@ struct BookingIndex::Snapshot {
     KeyCombinations keys;
     std::unordered_map<qint32, qint64> big;
     RemarkTexts remarks;
+    std::vector<PartRef> parts; // by payment, then SplitNr
+    RemarkTexts partRemarks;    // by SplitNr
     std::map<qint64, QString> odd;
     std::vector<NameTable::Entry> mains, subs, intervals, companies, costCentres;
     std::vector<CostCentreInfo> costCentreInfo;
@@ -47,7 +49,32 @@ struct ReadRow {
 // index cannot order or compare exactly as the engine does.
 bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why);
 // The remark of the row just read, into the remarks.
-void readRemark(sqlite3_stmt* st, qint32 nr, RemarkTexts& remarks);
+void readRemark(sqlite3_stmt* st, qint32 nr, RemarkTexts& remarks, int column = kRemarkColumn);
+
+// The parts of the split payments numbered above ?1 up to ?2, in the order of their rows;
+// the remark (kPartRemarkColumn) last.
+extern const char* const kPartColumns;
+constexpr int kPartRemarkColumn = 6;
+// The part just read (kPartColumns) as a row after its payment's: the payment's date,
+// flags and keys but for the categories, its own amount and direction. False (with the
+// reason) when a value has a form the index does not reproduce.
+bool readPart(sqlite3_stmt* st, const ReadRow& payment, ReadRow& out, qint32& splitNr, QString& why);
+// Whether the book holds the table of parts.
+bool hasPartTable(sqlite3* db);
+// Where rows read from the book go: the copy itself or a part of it being read.
+struct RowSink {
+    std::vector<IndexRow>& rows;
+    KeyCombinations& keys;
+    std::unordered_map<qint32, qint64>& big;
+    std::vector<PartRef>& parts;
+    RemarkTexts& partRemarks;
+    std::map<qint64, QString>& odd;
+};
+// Puts payments (read by readRow(), ascending numbers, all numbered above after up to upTo)
+// into out, each split payment marked and followed by its part rows, read with partSt
+// (kPartColumns; null when the book has no parts). A payment with a part the copy does not
+// reproduce is odd instead.
+void addPayments(sqlite3_stmt* partSt, qint64 after, qint64 upTo, std::vector<ReadRow>& payments, RowSink& out);
 // An amount kept in the row, or in the side table by its number.
 void putAmount(IndexRow& r, qint64 amount, std::unordered_map<qint32, qint64>& big);
 // The name tables, for the snapshot and for apply().

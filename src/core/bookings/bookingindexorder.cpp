@@ -59,7 +59,10 @@ bool baseLess(const IndexRow& a, const IndexRow& b) {
         return a.dateKey() < b.dateKey();
     if (a.stored(IndexRow::Reconciled) != b.stored(IndexRow::Reconciled))
         return a.stored(IndexRow::Reconciled) < b.stored(IndexRow::Reconciled);
-    return a.nr < b.nr;
+    if (a.nr != b.nr)
+        return a.nr < b.nr;
+    // A split payment before its parts; the parts keep the order they were put in.
+    return !a.isPart() && b.isPart();
 }
 
 // The rows come by number. Their sort key and position share one word, the words are
@@ -79,7 +82,7 @@ void sortRows(std::vector<IndexRow>& rows) {
     const quint64 maxDate = maxKey >= minKey ? quint64(maxKey - minKey) + 1 : 0;
     const int keyBits = bitWidth((maxDate << 2) | 3);
     if (keyBits + idxBits > 63) {
-        std::sort(rows.begin(), rows.end(), baseLess);
+        std::stable_sort(rows.begin(), rows.end(), baseLess);
         return;
     }
     std::vector<quint64> words(n);

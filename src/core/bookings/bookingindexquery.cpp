@@ -41,10 +41,14 @@ QDate periodEnd(const BookingFilter& f) { // exclusive
 class SumBuckets {
 public:
     void add(const IndexRow& r, bool single, qint64 amount, bool owDown) {
-        const int b = int(single) | int(r.income()) << 1 | int(r.reconciled()) << 2 |
-                      int(owDown || !r.excludedFromEvaluation()) << 3;
+        const int b = bucket(r, single, owDown);
         ++m_count[b];
         m_amount[b] += amount;
+    }
+    // A split payment is counted as the row it is, its money as its parts.
+    void count(const IndexRow& r, bool single, bool owDown) { ++m_count[bucket(r, single, owDown)]; }
+    void addMoney(const IndexRow& r, bool single, qint64 amount, bool owDown) {
+        m_amount[bucket(r, single, owDown)] += amount;
     }
 
     BookingSums sums() const {
@@ -79,6 +83,11 @@ public:
     }
 
 private:
+    static int bucket(const IndexRow& r, bool single, bool owDown) {
+        return int(single) | int(r.income()) << 1 | int(r.reconciled()) << 2 |
+               int(owDown || !r.excludedFromEvaluation()) << 3;
+    }
+
     qint64 m_count[16] = {};
     qint64 m_amount[16] = {};
 };
@@ -169,9 +178,32 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     SumBuckets sums;
     std::vector<qint32>& rows = view.rows;
     rows.reserve(hi - lo);
+    // The view of all bookings shows a split payment as one row and counts its parts in the
+    // sums; a category's view shows the parts of that category in place of their payments.
+    const bool all = f.allCategories;
+    bool paymentShown = false; // the split payment before this part row is in the view
+    size_t partAt = 0;         // the place in m_parts of the part row at hand
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
-        if (!shown[r.keys] || (search && !search->contains(r.nr)))
+        if (r.bits & (IndexRow::kPartBit | IndexRow::kSplitBit)) {
+            if (r.isSplit()) {
+                partAt = partsOf(r.nr).first;
+                paymentShown = false;
+                if (!all)
+                    continue;
+            } else {
+                const qint32 splitNr = partAt < m_parts.size() ? m_parts[partAt].splitNr : 0;
+                ++partAt;
+                if (all) {
+                    if (paymentShown && m_keys.at(r.keys).listed)
+                        sums.addMoney(r, m_keys.at(r.keys).interval == 1, this->amount(r), owDown);
+                    continue;
+                }
+                if (search && !search->containsPart(splitNr))
+                    continue;
+            }
+        }
+        if (!shown[r.keys] || (search && !r.isPart() && !search->contains(r.nr)))
             continue;
         const qint64 amount = this->amount(r);
         if (f.amount == AmountFilter::Above && (r.amountEmpty() || !(amount > threshold)))
@@ -183,7 +215,12 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
         if (owDown && !sqlTrue(r.stored(IndexRow::ExcludedFromEvaluation)))
             continue;
         rows.push_back(qint32(i));
-        sums.add(r, m_keys.at(r.keys).interval == 1, amount, owDown);
+        if (r.isSplit()) {
+            paymentShown = true; // its parts follow and are summed in its place
+            sums.count(r, m_keys.at(r.keys).interval == 1, owDown);
+        } else {
+            sums.add(r, m_keys.at(r.keys).interval == 1, amount, owDown);
+        }
     }
     // A view much smaller than its period gives the rest of the room back.
     if (rows.size() < rows.capacity() / 2)
@@ -369,6 +406,8 @@ Money BookingIndex::nextMonthBalance(int year, int month) const {
     Money sum;
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
+        if (r.isSplit())
+            continue; // its parts count
         const StoredFlag income = r.stored(IndexRow::Income);
         if (sqlTrue(r.stored(IndexRow::Reconciled)) && (sqlTrue(income) || income == StoredFlag::Zero))
             sum += money(r);
@@ -385,6 +424,8 @@ Money BookingIndex::categorySum(const WatchSlot& slot, int year, int month, bool
     Money sum;
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
+        if (r.isSplit())
+            continue;
         const RowKeys& k = keys(r);
         if (k.category == slot.mainNr && (slot.subNr <= 0 || k.subcategory == slot.subNr))
             sum += money(r);
@@ -397,6 +438,8 @@ Money BookingIndex::yearFixedExpenses(int year) const {
     Money sum;
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
+        if (r.isSplit())
+            continue;
         const qint32 fristen = keys(r).interval;
         if (!r.amountEmpty() && amount(r) < 0 && fristen != IndexRow::kNoKey && fristen > 1)
             sum += money(r);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sqlite3.h>
 #include <thread>
 
@@ -23,6 +24,16 @@ const char* const kRowColumns =
     "select Nr, Zahlungsdatum, Zahlungsbetrag, Einnahme, Kassenbon, Fristen_id, Kat_id, "
     "Unterkat_id, Adressen_id, Kundennummer_id, Ohnewertung, abgleich, Karte, Infos "
     "from Zahlungen_TB";
+
+const char* const kPartColumns =
+    "select SplitNr, Zahlungs_Nr, Kat_id, Unterkat_id, Betrag, Einnahme, Infos from Splitbuchungen_TB "
+    "where Zahlungs_Nr > ?1 and Zahlungs_Nr <= ?2 order by Zahlungs_Nr, SplitNr";
+
+bool hasPartTable(sqlite3* db) {
+    RawStatement st(db, "select count(*) from sqlite_master where type = 'table' and name = "
+                        "'Splitbuchungen_TB' collate nocase");
+    return st.step() && st.integer(0) > 0;
+}
 
 namespace {
 
@@ -85,7 +96,11 @@ struct RowsPart {
     KeyCombinations keys;
     std::unordered_map<qint32, qint64> big;
     RemarkTexts remarks;
+    std::vector<PartRef> parts;
+    RemarkTexts partRemarks;
     std::map<qint64, QString> odd;
+
+    RowSink sink() { return RowSink{rows, keys, big, parts, partRemarks, odd}; }
 };
 
 // Reads the bookings numbered from..to into part, in slices by number, each its own short
@@ -98,29 +113,37 @@ void readRows(sqlite3* db, qint64 from, qint64 to, RowsPart& part, const std::at
     const QByteArray sql = QByteArray(kRowColumns) + " where Nr > ?1 and Nr <= ?2 order by Nr limit " +
                            QByteArray::number(kSlice);
     RawStatement st(db, sql.constData());
+    std::optional<RawStatement> partSt;
+    if (hasPartTable(db))
+        partSt.emplace(db, kPartColumns);
+    RowSink sink = part.sink();
+    std::vector<ReadRow> slice;
     ReadRow r;
     QString why;
     qint64 after = from == std::numeric_limits<qint64>::min() ? from : from - 1;
     for (;;) {
         if (cancel && cancel->load(std::memory_order_relaxed))
             throw Cancelled();
+        // The slice and its parts in one read, so that they belong together.
+        ReadTransaction read(db);
+        const qint64 sliceAfter = after;
         st.reset();
         st.bind(1, after);
         st.bind(2, to);
         int got = 0;
+        slice.clear();
         while (st.step()) {
             ++got;
             after = sqlite3_column_int64(st.get(), 0);
             if (readRow(st.get(), r, why)) {
-                r.row.keys = part.keys.intern(r.keys);
-                putAmount(r.row, r.amount, part.big);
-                part.rows.push_back(r.row);
+                slice.push_back(r);
                 readRemark(st.get(), r.row.nr, part.remarks);
             } else {
                 part.odd.emplace(after, why);
             }
         }
         st.reset(); // ends this slice's read
+        addPayments(partSt ? partSt->get() : nullptr, sliceAfter, after, slice, sink);
         if (got < kSlice)
             break;
     }
@@ -150,6 +173,9 @@ void merge(RowsPart& into, RowsPart&& other) {
     }
     other.rows = std::vector<IndexRow>();
     into.remarks.append(std::move(other.remarks));
+    // The other part's numbers are all higher.
+    into.parts.insert(into.parts.end(), other.parts.begin(), other.parts.end());
+    into.partRemarks.append(std::move(other.partRemarks));
     into.big.merge(other.big);
     into.odd.merge(other.odd);
 }
@@ -198,7 +224,7 @@ QString decodeAmount(Value value, IndexRow& r, qint64& amount) {
     amount = 0;
     switch (sqlite3_value_type(value)) {
     case SQLITE_NULL:
-        r.bits |= 1u << 27;
+        r.bits |= IndexRow::kEmptyAmountBit;
         return QString();
     case SQLITE_INTEGER: {
         const qint64 v = sqlite3_value_int64(value);
@@ -321,13 +347,108 @@ bool readRow(sqlite3_stmt* st, ReadRow& out, QString& why) {
     return false;
 }
 
-void readRemark(sqlite3_stmt* st, qint32 nr, RemarkTexts& remarks) {
-    const Value v = sqlite3_column_value(st, kRemarkColumn);
+void readRemark(sqlite3_stmt* st, qint32 nr, RemarkTexts& remarks, int column) {
+    const Value v = sqlite3_column_value(st, column);
     if (sqlite3_value_type(v) == SQLITE_NULL)
         return;
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
     if (text)
         remarks.add(nr, text, sqlite3_value_bytes(v));
+}
+
+bool readPart(sqlite3_stmt* st, const ReadRow& payment, ReadRow& out, qint32& splitNr, QString& why) {
+    Value v[kPartRemarkColumn];
+    for (int c = 0; c < kPartRemarkColumn; ++c)
+        v[c] = sqlite3_column_value(st, c);
+    const qint64 split = sqlite3_value_int64(v[0]);
+    out = payment;
+    IndexRow& r = out.row;
+    r.bits &= ~(IndexRow::kEmptyAmountBit | IndexRow::kBigAmountBit | IndexRow::kSplitBit |
+                (3u << (17 + 2 * int(IndexRow::Income))));
+    r.bits |= IndexRow::kPartBit;
+    QString fault;
+    if (split <= 0 || split > std::numeric_limits<qint32>::max())
+        fault = QStringLiteral("Teil Nr. %1 außerhalb des Bereichs").arg(split);
+    if (fault.isEmpty()) {
+        fault = decodeAmount(v[4], r, out.amount);
+        // Part rows keep their amount in the row; the side table is by payment.
+        if (fault.isEmpty() &&
+            (out.amount < std::numeric_limits<qint32>::min() || out.amount > std::numeric_limits<qint32>::max()))
+            fault = QStringLiteral("Betrag eines Teils zu groß für die Kopie");
+    }
+    if (fault.isEmpty()) {
+        const std::optional<StoredFlag> income = decodeFlag(v[5]);
+        if (income)
+            r.bits |= quint32(*income) << (17 + 2 * int(IndexRow::Income));
+        else
+            fault = QStringLiteral("Ja/Nein-Feld eines Teils mit unerwartetem Wert");
+    }
+    if (fault.isEmpty() && !(decodeKey(v[2], out.keys.category) && decodeKey(v[3], out.keys.subcategory)))
+        fault = QStringLiteral("Schlüssel eines Teils mit unerwartetem Wert");
+    if (fault.isEmpty()) {
+        splitNr = qint32(split);
+        return true;
+    }
+    why = QStringLiteral("Buchung Nr. %1: %2").arg(payment.row.nr).arg(fault);
+    return false;
+}
+
+void addPayments(sqlite3_stmt* partSt, qint64 after, qint64 upTo, std::vector<ReadRow>& payments, RowSink& out) {
+    // The parts of these payments, in the order of the payments.
+    std::vector<std::pair<ReadRow, qint32>> parts;
+    std::vector<qint64> refused;
+    if (partSt && !payments.empty()) {
+        sqlite3_reset(partSt);
+        sqlite3_bind_int64(partSt, 1, after);
+        sqlite3_bind_int64(partSt, 2, upTo);
+        size_t p = 0;
+        ReadRow part;
+        qint32 splitNr = 0;
+        QString why;
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(partSt)) == SQLITE_ROW) {
+            const qint64 paymentNr = sqlite3_column_int64(partSt, 1);
+            while (p < payments.size() && payments[p].row.nr < paymentNr)
+                ++p;
+            // A part of a payment that is missing or odd itself is not counted.
+            if (p == payments.size() || payments[p].row.nr != paymentNr)
+                continue;
+            if (readPart(partSt, payments[p], part, splitNr, why)) {
+                parts.emplace_back(part, splitNr);
+                readRemark(partSt, splitNr, out.partRemarks, kPartRemarkColumn);
+            } else {
+                out.odd.emplace(paymentNr, why);
+                refused.push_back(paymentNr);
+            }
+        }
+        sqlite3_reset(partSt);
+        if (rc != SQLITE_DONE)
+            throwEngineError(sqlite3_db_handle(partSt));
+    }
+    size_t k = 0;
+    for (ReadRow& pay : payments) {
+        while (k < parts.size() && parts[k].first.row.nr < pay.row.nr)
+            ++k;
+        size_t end = k;
+        while (end < parts.size() && parts[end].first.row.nr == pay.row.nr)
+            ++end;
+        if (std::binary_search(refused.begin(), refused.end(), qint64(pay.row.nr))) {
+            k = end;
+            continue;
+        }
+        if (end > k)
+            pay.row.bits |= IndexRow::kSplitBit;
+        pay.row.keys = out.keys.intern(pay.keys);
+        putAmount(pay.row, pay.amount, out.big);
+        out.rows.push_back(pay.row);
+        for (; k < end; ++k) {
+            ReadRow& part = parts[k].first;
+            part.row.keys = out.keys.intern(part.keys);
+            part.row.smallAmount = qint32(part.amount);
+            out.rows.push_back(part.row);
+            out.parts.push_back({pay.row.nr, parts[k].second});
+        }
+    }
 }
 
 // An amount kept in the row, or in the side table by its number.
@@ -337,7 +458,7 @@ void putAmount(IndexRow& r, qint64 amount, std::unordered_map<qint32, qint64>& b
         return;
     }
     r.smallAmount = 0;
-    r.bits |= 1u << 28;
+    r.bits |= IndexRow::kBigAmountBit;
     big[r.nr] = amount;
 }
 
@@ -411,6 +532,9 @@ std::unique_ptr<BookingIndex::Snapshot> readSnapshot(sqlite3* db, const std::ato
     s->remarks = std::move(low.remarks);
     s->remarks.shrink();
     s->odd = std::move(low.odd);
+    s->parts = std::move(low.parts);
+    s->partRemarks = std::move(low.partRemarks);
+    s->partRemarks.shrink();
     {
         ReadTransaction read(db);
         readNameTables(db, ~BookChanges(), *s);

@@ -1,6 +1,7 @@
 #include "bookinglist.h"
 
 #include "bookingsearch.h"
+#include "countedbookings.h"
 #include "store/book.h"
 #include "store/jetsql.h"
 #include "store/rawstatement.h"
@@ -61,11 +62,68 @@ int BookingList::indexOfNr(qint64 nr) const {
     return -1;
 }
 
+std::pair<size_t, size_t> BookingList::partsOf(qint64 nr) const {
+    const auto lo = std::lower_bound(parts.begin(), parts.end(), nr,
+                                     [](const BookingRow& r, qint64 n) { return r.nr < n; });
+    auto hi = lo;
+    while (hi != parts.end() && hi->nr == nr)
+        ++hi;
+    return {size_t(lo - parts.begin()), size_t(hi - parts.begin())};
+}
+
 namespace {
 
 quint32 readText(sqlite3_stmt* st, int col, StringPool& pool) {
     const auto* s = sqlite3_column_text(st, col);
     return pool.intern(reinterpret_cast<const char*>(s), sqlite3_column_bytes(st, col));
+}
+
+// One row of listColumns() (and SplitNr, Teile when the statement has them).
+BookingRow readListRow(sqlite3_stmt* s, StringPool& pool) {
+    BookingRow r;
+    r.date = StoredValues::date(s, 0);
+    r.amount = Money::fromDouble(sqlite3_column_double(s, 1));
+    r.interval = readText(s, 2, pool);
+    r.main = readText(s, 3, pool);
+    r.sub = readText(s, 4, pool);
+    r.company = readText(s, 5, pool);
+    r.costCentreNr = sqlite3_column_int(s, 6);
+    r.companyNr = sqlite3_column_int(s, 7);
+    r.income = StoredValues::flag(s, 8);
+    r.costCentre = readText(s, 9, pool);
+    r.nr = sqlite3_column_int64(s, 10);
+    r.receipt = StoredValues::flag(s, 11);
+    r.excludedFromEvaluation = StoredValues::flag(s, 12);
+    r.reconciled = StoredValues::flag(s, 13);
+    r.card = StoredValues::flag(s, 14);
+    r.customerNumber = readText(s, 15, pool);
+    r.intervalNr = sqlite3_column_int(s, 16);
+    if (sqlite3_column_count(s) > 18) {
+        r.splitNr = qint32(sqlite3_column_int64(s, 17));
+        r.parts = sqlite3_column_int(s, 18);
+    }
+    return r;
+}
+
+// The parts of the listed split payments, for the sums and for unfolding a payment.
+void readParts(sqlite3* db, BookingList& list) {
+    std::vector<qint64> payments;
+    for (const BookingRow& r : list.rows)
+        if (r.parts > 0)
+            payments.push_back(r.nr);
+    if (payments.empty())
+        return;
+    std::sort(payments.begin(), payments.end());
+    const QByteArray sql =
+        (QStringLiteral("select * from (") + partRowsSql() + QStringLiteral(") where Nr = ? order by SplitNr"))
+            .toUtf8();
+    RawStatement st(db, sql.constData());
+    for (qint64 nr : payments) {
+        st.reset();
+        st.bind(1, nr);
+        while (st.step())
+            list.parts.push_back(readListRow(st.get(), list.pool));
+    }
 }
 
 } // namespace
@@ -76,35 +134,24 @@ BookingList BookingList::load(Book& book, const BookingFilter& filter) {
     sqlite3* db = book.handle();
     if (!db)
         throw DbError(QStringLiteral("Es ist keine Datenbank geöffnet."));
-    const BuiltQuery built = buildBookingsQuery(filter);
-    RawStatement st(db, built.sql.toUtf8().constData());
-    for (int i = 0; i < built.values.size(); ++i)
-        st.bind(i + 1, built.values.at(i));
-
+    const bool withParts = hasSplitParts(book);
+    const BuiltQuery built = buildBookingsQuery(filter, withParts);
     BookingList list;
-    while (st.step()) {
-        sqlite3_stmt* s = st.get();
-        BookingRow r;
-        r.date = StoredValues::date(s, 0);
-        r.amount = Money::fromDouble(sqlite3_column_double(s, 1));
-        r.interval = readText(s, 2, list.pool);
-        r.main = readText(s, 3, list.pool);
-        r.sub = readText(s, 4, list.pool);
-        r.company = readText(s, 5, list.pool);
-        r.costCentreNr = sqlite3_column_int(s, 6);
-        r.companyNr = sqlite3_column_int(s, 7);
-        r.income = StoredValues::flag(s, 8);
-        r.costCentre = readText(s, 9, list.pool);
-        r.nr = sqlite3_column_int64(s, 10);
-        r.receipt = StoredValues::flag(s, 11);
-        r.excludedFromEvaluation = StoredValues::flag(s, 12);
-        r.reconciled = StoredValues::flag(s, 13);
-        r.card = StoredValues::flag(s, 14);
-        r.customerNumber = readText(s, 15, list.pool);
-        r.intervalNr = sqlite3_column_int(s, 16);
-        if (filter.search && !filter.search->contains(r.nr))
-            continue;
-        list.rows.push_back(r);
+    {
+        ReadTransaction read(db); // the list and its parts as one state of the book
+        RawStatement st(db, built.sql.toUtf8().constData());
+        for (int i = 0; i < built.values.size(); ++i)
+            st.bind(i + 1, built.values.at(i));
+        while (st.step()) {
+            const BookingRow r = readListRow(st.get(), list.pool);
+            if (filter.search &&
+                !(r.splitNr > 0 ? filter.search->containsPart(r.splitNr) : filter.search->contains(r.nr)))
+                continue;
+            list.rows.push_back(r);
+        }
+        st.reset();
+        if (withParts)
+            readParts(db, list);
     }
 
     // Names sort in German alphabetical order (umlauts with their letters, case ignored),

@@ -10,6 +10,7 @@
 #include <QVector>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class Book;
@@ -48,6 +49,8 @@ struct BookingRow {
     qint32 costCentreNr = 1;
     qint32 companyNr = 1;
     qint32 intervalNr = 1;
+    qint32 splitNr = 0; // a part of a split payment (nr is its payment's): its own number
+    int parts = 0;      // a split payment: how many parts it has
     bool income = false;
     bool receipt = false;
     bool excludedFromEvaluation = false;
@@ -59,6 +62,9 @@ struct BookingRow {
 class BookingList {
 public:
     std::vector<BookingRow> rows;
+    // The view of all bookings: the parts of its split payments, by payment and SplitNr; the
+    // sums count them in place of their payments.
+    std::vector<BookingRow> parts;
     StringPool pool;
 
     int size() const { return int(rows.size()); }
@@ -68,6 +74,8 @@ public:
     // Single bookings are those of the one-off interval (key 1), whatever its label.
     static bool isSingle(const BookingRow& r) { return r.intervalNr == 1; }
     int indexOfNr(qint64 nr) const; // -1 when not listed
+    // The parts of a listed split payment: a range of parts.
+    std::pair<size_t, size_t> partsOf(qint64 nr) const;
 
     // Opens the view for the filter and reads every row. Throws DbError.
     static BookingList load(Book& book, const BookingFilter& filter);

@@ -2,6 +2,7 @@
 
 #include "app/money.h"
 #include "bookingindex.h"
+#include "countedbookings.h"
 #include "store/rawstatement.h"
 #include "store/storedvalues.h"
 
@@ -312,8 +313,10 @@ std::vector<bool> namesHolding(const NameTable& table, const TextPattern& p,
 struct WordCheck {
     std::vector<quint8> byCombination;
     std::vector<bool> remarkByNr;
+    std::vector<bool> remarkByPart; // a part's own remark, by SplitNr
 
-    WordCheck(const BookingIndex& index, const SearchTerm& term, size_t numbers) : remarkByNr(numbers) {
+    WordCheck(const BookingIndex& index, const SearchTerm& term, size_t numbers)
+        : remarkByNr(numbers), remarkByPart(size_t(index.highestPartNr()) + 1) {
         const TextPattern p = term.pattern();
         const auto name = [](const NameTable& t) { return [&t](int s) { return t.at(s).name; }; };
         // Main categories have no placeholder: number 1 is a category like any other.
@@ -342,9 +345,17 @@ struct WordCheck {
             if (nr >= 0 && size_t(nr) < remarkByNr.size())
                 remarkByNr[size_t(nr)] = true;
         });
+        index.partRemarks().find(p, [&](qint32 nr) {
+            if (nr >= 0 && size_t(nr) < remarkByPart.size())
+                remarkByPart[size_t(nr)] = true;
+        });
     }
 
-    bool holds(const IndexRow& r) const { return byCombination[r.keys] || remarkByNr[size_t(r.nr)]; }
+    // A part row reads its payment's remark beside its own.
+    bool holds(const IndexRow& r, qint32 splitNr) const {
+        return byCombination[r.keys] || remarkByNr[size_t(r.nr)] ||
+               (splitNr > 0 && size_t(splitNr) < remarkByPart.size() && remarkByPart[size_t(splitNr)]);
+    }
 };
 
 // A date term as the Julian days it takes, over the days the copy spans.
@@ -417,7 +428,17 @@ std::shared_ptr<const SearchHits> findBookings(const BookingIndex& index, const 
         const qint64 v = t.withSign ? a : std::llabs(a);
         return v >= amounts[size_t(i)].first && v <= amounts[size_t(i)].second;
     };
+    std::vector<bool> partHits(size_t(index.highestPartNr()) + 1);
+    const std::vector<PartRef>& parts = index.parts();
+    size_t partAt = 0;
     for (const IndexRow& r : rows) {
+        qint32 splitNr = 0;
+        if (r.isSplit()) {
+            partAt = index.partsOf(r.nr).first;
+        } else if (r.isPart()) {
+            splitNr = partAt < parts.size() ? parts[partAt].splitNr : 0;
+            ++partAt;
+        }
         if (r.nr < 0)
             continue;
         bool ok = true;
@@ -425,10 +446,10 @@ std::shared_ptr<const SearchHits> findBookings(const BookingIndex& index, const 
             const SearchTerm& t = query.terms.at(i);
             switch (t.kind) {
             case SearchTerm::Kind::Word:
-                ok = words[size_t(i)]->holds(r);
+                ok = words[size_t(i)]->holds(r, splitNr);
                 break;
             case SearchTerm::Kind::NumberOrWord:
-                ok = amountHolds(t, i, r) || words[size_t(i)]->holds(r);
+                ok = amountHolds(t, i, r) || words[size_t(i)]->holds(r, splitNr);
                 break;
             case SearchTerm::Kind::Amount:
                 ok = amountHolds(t, i, r);
@@ -438,12 +459,16 @@ std::shared_ptr<const SearchHits> findBookings(const BookingIndex& index, const 
                 break;
             }
         }
-        if (ok) {
+        if (!ok)
+            continue;
+        if (splitNr > 0 && size_t(splitNr) < partHits.size())
+            partHits[size_t(splitNr)] = true;
+        if (!hits[size_t(r.nr)]) {
             hits[size_t(r.nr)] = true;
             ++count;
         }
     }
-    return std::make_shared<SearchHits>(std::move(hits), count);
+    return std::make_shared<SearchHits>(std::move(hits), count, std::move(partHits));
 }
 
 std::shared_ptr<const SearchHits> findBookings(Book& book, const SearchQuery& query) {
@@ -461,9 +486,22 @@ std::shared_ptr<const SearchHits> findBookings(Book& book, const SearchQuery& qu
                           "left join Unterkat u on u.Nr = z.Unterkat_id "
                           "left join Adressen_TB a on a.AdressenNr = z.Adressen_id "
                           "left join Kundennummer_TB k on k.KundenNr = z.Kundennummer_id");
-    std::vector<bool> hits;
+    std::vector<bool> hits, partHits;
     int count = 0;
     SearchFields f;
+    auto found = [&](qint64 nr, qint64 splitNr) {
+        if (splitNr > 0) {
+            if (size_t(splitNr) >= partHits.size())
+                partHits.resize(size_t(splitNr) + 1);
+            partHits[size_t(splitNr)] = true;
+        }
+        if (size_t(nr) >= hits.size())
+            hits.resize(size_t(nr) + 1);
+        if (!hits[size_t(nr)]) {
+            hits[size_t(nr)] = true;
+            ++count;
+        }
+    };
     while (st.step()) {
         const qint64 nr = st.integer(0);
         f.date = StoredValues::date(st.get(), 1);
@@ -472,16 +510,35 @@ std::shared_ptr<const SearchHits> findBookings(Book& book, const SearchQuery& qu
         f.texts.clear();
         for (int c = 3; c <= 8; ++c)
             f.texts << (st.isNull(c) ? QString() : foldForSearch(st.text(c)));
-        if (nr < 0 || !matches(query, f))
-            continue;
-        if (size_t(nr) >= hits.size())
-            hits.resize(size_t(nr) + 1);
-        if (!hits[size_t(nr)]) {
-            hits[size_t(nr)] = true;
-            ++count;
-        }
+        if (nr >= 0 && matches(query, f))
+            found(nr, 0);
     }
-    return std::make_shared<SearchHits>(std::move(hits), count);
+    if (!hasSplitParts(book))
+        return std::make_shared<SearchHits>(std::move(hits), count, std::move(partHits));
+    // A part: its own amount, categories and remark, its payment's date, remark, company and
+    // cost centre.
+    RawStatement parts(book, "select z.Nr, z.Zahlungsdatum, s.Betrag, s.Infos, z.Infos, h.Hauptkategorie, "
+                             "case when s.Unterkat_id = 1 then null else u.Unterkategorie end, "
+                             "case when z.Adressen_id = 1 then null else a.Firma end, "
+                             "case when z.Kundennummer_id = 1 then null else k.Beschreibung end, "
+                             "case when z.Kundennummer_id = 1 then null else k.Kundennummer end, s.SplitNr "
+                             "from Splitbuchungen_TB s join Zahlungen_TB z on z.Nr = s.Zahlungs_Nr "
+                             "left join Hauptkat h on h.KategorieNr = s.Kat_id "
+                             "left join Unterkat u on u.Nr = s.Unterkat_id "
+                             "left join Adressen_TB a on a.AdressenNr = z.Adressen_id "
+                             "left join Kundennummer_TB k on k.KundenNr = z.Kundennummer_id");
+    while (parts.step()) {
+        const qint64 nr = parts.integer(0);
+        f.date = StoredValues::date(parts.get(), 1);
+        f.amountEmpty = parts.isNull(2);
+        f.amount = f.amountEmpty ? 0 : Money::fromDouble(parts.real(2)).raw();
+        f.texts.clear();
+        for (int c = 3; c <= 9; ++c)
+            f.texts << (parts.isNull(c) ? QString() : foldForSearch(parts.text(c)));
+        if (nr >= 0 && matches(query, f))
+            found(nr, parts.integer(10));
+    }
+    return std::make_shared<SearchHits>(std::move(hits), count, std::move(partHits));
 }
 
 } // namespace Bookings

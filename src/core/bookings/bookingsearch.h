@@ -69,15 +69,22 @@ struct SearchFields {
 // Whether one booking meets every term: the plain reading of the rules.
 bool matches(const SearchQuery& query, const SearchFields& booking);
 
-// The bookings a search found, by booking number.
+// The bookings a search found, by booking number, and the parts of split payments it found,
+// by SplitNr. A payment is found when it or one of its parts meets the search; a part when
+// its own fields, with its payment's date, remark, company and cost centre, meet it.
 class SearchHits {
 public:
-    explicit SearchHits(std::vector<bool> byNr, int count) : m_byNr(std::move(byNr)), m_count(count) {}
+    explicit SearchHits(std::vector<bool> byNr, int count, std::vector<bool> byPart = {})
+        : m_byNr(std::move(byNr)), m_byPart(std::move(byPart)), m_count(count) {}
     bool contains(qint64 nr) const { return nr >= 0 && size_t(nr) < m_byNr.size() && m_byNr[size_t(nr)]; }
-    int count() const { return m_count; }
+    bool containsPart(qint64 splitNr) const {
+        return splitNr >= 0 && size_t(splitNr) < m_byPart.size() && m_byPart[size_t(splitNr)];
+    }
+    int count() const { return m_count; } // payments found
 
 private:
     std::vector<bool> m_byNr;
+    std::vector<bool> m_byPart;
     int m_count = 0;
 };
 

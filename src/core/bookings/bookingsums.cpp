@@ -4,6 +4,7 @@
 #include "app/notavailable.h"
 #include "bookingfilter.h"
 #include "bookinglist.h"
+#include "countedbookings.h"
 #include "store/query.h"
 
 #include <cmath>
@@ -60,17 +61,7 @@ Money divided(Money m, int n) {
 BookingSums computeSums(const BookingList& list, bool owDown) {
     BookingSums s;
     s.rows = list.size();
-    for (const BookingRow& r : list.rows) {
-        const bool single = list.isSingle(r);
-        if (single)
-            ++s.single;
-        else
-            ++s.fixed;
-        if (r.income) {
-            ++s.incomes;
-            if (!r.reconciled)
-                ++s.openIncomes;
-        }
+    auto addMoney = [&](const BookingRow& r, bool single) {
         s.listedTotal += r.amount;
         if (owDown || !r.excludedFromEvaluation) {
             if (r.income) {
@@ -83,8 +74,28 @@ BookingSums computeSums(const BookingList& list, bool owDown) {
                     (single ? s.openSingleExpense : s.openFixedExpense) += r.amount;
             }
         }
+    };
+    for (const BookingRow& r : list.rows) {
+        const bool single = list.isSingle(r);
+        if (single)
+            ++s.single;
+        else
+            ++s.fixed;
+        if (r.income) {
+            ++s.incomes;
+            if (!r.reconciled)
+                ++s.openIncomes;
+        }
         if (r.reconciled)
             ++s.reconciled;
+        if (r.parts == 0) {
+            addMoney(r, single);
+            continue;
+        }
+        // A split payment's money is that of its parts, each in its own direction.
+        const auto [from, to] = list.partsOf(r.nr);
+        for (size_t i = from; i < to; ++i)
+            addMoney(list.parts[i], list.isSingle(list.parts[i]));
     }
     return s;
 }
@@ -109,12 +120,12 @@ Checked<Money> nextMonthBalance(Book& book, int year, int month) {
     const QString first = QStringLiteral("01.%1.%2").arg(m).arg(y);
     const QString last = QStringLiteral("%1.%2.%3").arg(QDate(y, m, 1).daysInMonth()).arg(m).arg(y);
     const Checked<Money> incomes =
-        sumBetween(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
+        sumBetween(book, QStringLiteral("Zahlungsbetrag"), countedBookings(book),
                    QStringLiteral("Einnahme and abgleich and Zahlungsdatum"), last, first);
     if (!incomes.ok())
         return incomes;
     const Checked<Money> expenses =
-        sumBetween(book, QStringLiteral("Zahlungsbetrag"), QStringLiteral("Zahlungen_TB"),
+        sumBetween(book, QStringLiteral("Zahlungsbetrag"), countedBookings(book),
                    QStringLiteral("not Einnahme and abgleich and Zahlungsdatum"), last, first);
     if (!expenses.ok())
         return expenses;
@@ -181,7 +192,8 @@ Checked<Money> categorySum(Book& book, const WatchSlot& slot, int year, int mont
         return {};
     const QString from = upToMonth ? iso(year, 1, 1) : iso(year, month, 1);
     const QString to = month >= 12 ? iso(year + 1, 1, 1) : iso(year, month + 1, 1);
-    QString sql = QStringLiteral("SELECT Zahlungsbetrag FROM Zahlungen_TB where Kat_id = :Kat_id");
+    QString sql = QStringLiteral("SELECT Zahlungsbetrag FROM ") + countedBookings(book) +
+                  QStringLiteral(" where Kat_id = :Kat_id");
     QVariantHash params{
         {QStringLiteral("Kat_id"), slot.mainNr}, {QStringLiteral("Von"), from}, {QStringLiteral("Bis"), to}};
     if (slot.subNr > 0) {
@@ -194,8 +206,9 @@ Checked<Money> categorySum(Book& book, const WatchSlot& slot, int year, int mont
 
 Checked<Money> yearFixedExpenses(Book& book, int year) {
     return sumOf(book,
-                 QStringLiteral("SELECT Zahlungsbetrag FROM Zahlungen_TB where Zahlungsbetrag < 0 and "
-                                "Fristen_id > 1 and Zahlungsdatum >= :Von and Zahlungsdatum < :Bis"),
+                 QStringLiteral("SELECT Zahlungsbetrag FROM ") + countedBookings(book) +
+                     QStringLiteral(" where Zahlungsbetrag < 0 and Fristen_id > 1 and Zahlungsdatum >= :Von and "
+                                    "Zahlungsdatum < :Bis"),
                  {{QStringLiteral("Von"), iso(year, 1, 1)}, {QStringLiteral("Bis"), iso(year + 1, 1, 1)}});
 }
 

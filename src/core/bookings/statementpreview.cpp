@@ -55,7 +55,8 @@ std::vector<Candidate> candidatesFromIndex(const Bookings::BookingIndex& index, 
                                   [](const Bookings::IndexRow& r, qint64 k) { return r.dateKey() < k; });
     std::vector<Candidate> out;
     for (auto it = first; it != rows.end() && it->dateKey() < toKey; ++it) {
-        if (!it->hasDate() || it->amountEmpty())
+        // A statement line meets a payment as the bank booked it, never one of its parts.
+        if (!it->hasDate() || it->amountEmpty() || it->isPart())
             continue;
         Candidate c;
         c.day = it->day;
@@ -432,6 +433,8 @@ std::vector<size_t> PreviewBuilder::proposeByCompany(const std::vector<size_t>& 
 void PreviewBuilder::tallyCompanies(std::unordered_map<qint64, std::map<TargetKey, int>>& tally) {
     if (m_index) {
         for (const Bookings::IndexRow& r : m_index->rows()) {
+            if (r.isPart())
+                continue;
             const Bookings::RowKeys& k = m_index->keys(r);
             if (const auto it = tally.find(k.company); it != tally.end())
                 ++it->second[{k.category, k.subcategory, k.company}];

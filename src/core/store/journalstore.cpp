@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <optional>
 #include <sqlite3.h>
 #include <zlib.h>
 
@@ -273,6 +274,28 @@ QList<bool> viewStateColumns(Book& book, const QString& table, const QString& sc
     return flags;
 }
 
+namespace {
+
+// The payment of a part whose change left its payment's number alone (moved to other
+// categories): the part is still there and names it.
+std::optional<qint64> paymentOfPart(Book& book, sqlite3_changeset_iter* it, int op) {
+    const char* name = nullptr;
+    int columns = 0, ignored = 0;
+    sqlite3changeset_op(it, &name, &columns, &ignored, &ignored);
+    if (op != SQLITE_UPDATE || !BookTables::isSplitPartTable(QString::fromUtf8(name)))
+        return std::nullopt;
+    sqlite3_value* splitNr = nullptr;
+    if (sqlite3changeset_old(it, 0, &splitNr) != SQLITE_OK || !splitNr)
+        return std::nullopt;
+    RawStatement st(book, "select Zahlungs_Nr from Splitbuchungen_TB where SplitNr = ?");
+    st.bind(1, qint64(sqlite3_value_int64(splitNr)));
+    if (!st.step() || st.isNull(0))
+        return std::nullopt;
+    return st.integer(0);
+}
+
+} // namespace
+
 Summary summarize(Book& book, const QByteArray& changes) {
     Summary out;
     if (changes.isEmpty()) {
@@ -310,10 +333,13 @@ Summary summarize(Book& book, const QByteArray& changes) {
                 sqlite3changeset_new(it, column, &key);
             else
                 sqlite3changeset_old(it, column, &key);
-            if (key)
+            if (key) {
                 out.bookings << sqlite3_value_int64(key);
-            else
+            } else if (const std::optional<qint64> payment = paymentOfPart(book, it, op)) {
+                out.bookings << *payment;
+            } else {
                 everyBooking = true;
+            }
         }
         if (!out.onlyViewState)
             continue;

@@ -1,4 +1,5 @@
 #include "calculatorwindow.h"
+#include "calculatorplace.h"
 
 #include "app/home.h"
 #include "app/settings.h"
@@ -291,26 +292,21 @@ QPoint CalculatorWindow::dockedPosition() const {
            QPoint(s.calculatorPinnedLeft + (m_extended ? kExtendedShift : 0), s.calculatorPinnedTop);
 }
 
-// A calculator the user has never placed starts where the booking window starts too; there
-// it would hide the very fields it serves, so it opens beside the booking window instead
-// (left when there is room, else right). A place the user chose is kept as it is.
+// A calculator the user has never placed would start where the booking window starts too,
+// over the very fields it serves: it opens beside the booking window instead. A place the
+// user chose is kept as it is.
 QPoint CalculatorWindow::clearOfBookingWindow(const QPoint& at) const {
     const Settings defaults;
     if (!bookingWindowOpen() || at != QPoint(defaults.calculatorLeft, defaults.calculatorTop))
         return at;
-    QSize frame = frameGeometry().size();
-    if (frame == size())
-        frame += QSize(0, 30);
-    const QRect booking = m_bookingWindow->frameGeometry();
-    if (!QRect(at, frame).intersects(booking))
-        return at;
-    const QRect screen = m_bookingWindow->screen()->availableGeometry();
-    constexpr int kGap = 8;
-    if (booking.left() - kGap - frame.width() >= screen.left())
-        return {booking.left() - kGap - frame.width(), booking.top()};
-    if (booking.right() + kGap + frame.width() <= screen.right())
-        return {booking.right() + 1 + kGap, booking.top()};
-    return at;
+    return CalculatorPlace::besideWindow(QRect(at, frameSize()), m_bookingWindow->frameGeometry(),
+                                         m_bookingWindow->screen()->availableGeometry());
+}
+
+// The frame is known once the window has been shown; before, allow for a title bar.
+QSize CalculatorWindow::frameSize() const {
+    const QSize frame = frameGeometry().size();
+    return frame == size() ? frame + QSize(0, 30) : frame;
 }
 
 void CalculatorWindow::toggle() {
@@ -390,44 +386,11 @@ void CalculatorWindow::saveDockingOffset() {
 
 // ---- placing ------------------------------------------------------------------------------
 
-QPoint CalculatorWindow::keptOnScreen(const QRect& frame, const QList<QRect>& screens) {
-    if (screens.isEmpty())
-        return frame.topLeft();
-    // The screen it overlaps most, else the one nearest to its centre.
-    const QRect* best = nullptr;
-    qint64 bestArea = 0;
-    qint64 bestDistance = -1;
-    for (const QRect& s : screens) {
-        if (s.contains(frame))
-            return frame.topLeft();
-        const QRect overlap = s.intersected(frame);
-        const qint64 area = overlap.isEmpty() ? 0 : qint64(overlap.width()) * overlap.height();
-        const QPoint c = frame.center();
-        const qint64 dx = c.x() < s.left() ? s.left() - c.x() : c.x() > s.right() ? c.x() - s.right() : 0;
-        const qint64 dy = c.y() < s.top() ? s.top() - c.y() : c.y() > s.bottom() ? c.y() - s.bottom() : 0;
-        const qint64 distance = dx * dx + dy * dy;
-        if (area > bestArea ||
-            (bestArea == 0 && area == 0 && (bestDistance < 0 || distance < bestDistance))) {
-            bestArea = area;
-            bestDistance = distance;
-            best = &s;
-        }
-    }
-    // Moved in as far as needed; a window larger than the screen keeps its title bar visible.
-    const int x = std::max(best->left(), std::min(frame.left(), best->right() + 1 - frame.width()));
-    const int y = std::max(best->top(), std::min(frame.top(), best->bottom() + 1 - frame.height()));
-    return {x, y};
-}
-
 void CalculatorWindow::placeAt(const QPoint& pos) {
     QList<QRect> screens;
     for (QScreen* s : QGuiApplication::screens())
         screens << s->availableGeometry();
-    // The frame is known once the window has been shown; before, allow for a title bar.
-    QSize frame = frameGeometry().size();
-    if (frame == size())
-        frame += QSize(0, 30);
-    move(keptOnScreen(QRect(pos, frame), screens));
+    move(CalculatorPlace::keptOnScreen(QRect(pos, frameSize()), screens));
 }
 
 void CalculatorWindow::applyWidth() {

@@ -79,11 +79,6 @@ public:
     void clearMemory();
     void clearTape();
 
-    // Where a window of this frame goes so that it is wholly on one of the screens: left
-    // as it is when it is, else moved onto the screen it overlaps most (the nearest one
-    // when it overlaps none).
-    static QPoint keptOnScreen(const QRect& frame, const QList<QRect>& screens);
-
     QPlainTextEdit* tape() const { return m_tape; }
     QPushButton* memoryButton(int index) const { return m_memoryButtons[index]; }
     QPushButton* transferButton() const { return m_transferButton; }
@@ -111,6 +106,7 @@ private:
     void showMessage(const QString& text);
     void applyWidth();
     void placeAt(const QPoint& pos);
+    QSize frameSize() const;
     void belongTo(QWidget* parent);
     bool tapeKey(QKeyEvent* e);
     void bookingWindowShown();

@@ -4,6 +4,7 @@
 #include "testsupport.h"
 #include "ui/bookings/bookingdialog.h"
 #include "ui/common/messages.h"
+#include "ui/utilities/calculatorplace.h"
 #include "ui/utilities/calculatorwindow.h"
 #include "ui/utilities/netgrossconverter.h"
 #include "uitestsupport.h"
@@ -216,11 +217,30 @@ private Q_SLOTS:
         QFETCH(QRect, frame);
         QFETCH(QPoint, expected);
         const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1200)};
-        QCOMPARE(CalculatorWindow::keptOnScreen(frame, screens), expected);
+        QCOMPARE(CalculatorPlace::keptOnScreen(frame, screens), expected);
     }
 
     // Settings are read when the window is shown and written when it closes; a stored
     // place off every screen is brought back onto one.
+    void besideWindow_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QPoint>("expected");
+        const QRect window(600, 100, 620, 600);
+        QTest::newRow("not covering") << QRect(10, 10, 356, 500) << window << QPoint(10, 10);
+        QTest::newRow("room on the left") << QRect(650, 120, 356, 500) << window << QPoint(600 - 8 - 356, 100);
+        QTest::newRow("only room on the right")
+            << QRect(150, 120, 356, 500) << QRect(100, 100, 620, 600) << QPoint(100 + 620 + 8, 100);
+        QTest::newRow("no room on either side")
+            << QRect(150, 120, 356, 500) << QRect(100, 100, 1400, 600) << QPoint(150, 120);
+    }
+    void besideWindow() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, window);
+        QFETCH(QPoint, expected);
+        QCOMPARE(CalculatorPlace::besideWindow(frame, window, QRect(0, 0, 1600, 1000)), expected);
+    }
+
     void settingsAndPlace() {
         TestHome home;
         Settings& s = Settings::instance();
