@@ -3,6 +3,7 @@
 #include "bookingfixture.h"
 #include "bookings/splitbookings.h"
 #include "bookingsscreen.h"
+#include "splitparts.h"
 #include "spreadsheetreader.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingsexporter.h"
@@ -161,15 +162,9 @@ private Q_SLOTS:
         receipt.info = "Markt";
         const qint64 nr = s.fx.add(receipt);
         s.fx.add(QDate(2024, 3, 1), -5);
-        auto part = [](qint64 main, qint64 sub, double amount, const QString& info) {
-            BookingPart p;
-            p.category = {main, sub};
-            p.amount = Money::fromDouble(amount);
-            p.info = info;
-            return p;
-        };
-        Bookings::splitBooking(
-            s.fx.book, nr, {part(2, 8, -50, "Brot"), part(2, 7, -20.37, ""), part(4, 11, -14, "Pflaster")});
+        Bookings::splitBooking(s.fx.book, nr,
+                               {testPart({2, 8}, -50, "Brot"), testPart({2, 7}, -20.37, ""),
+                                testPart({4, 11}, -14, "Pflaster")});
         s.open();
         QDir(s.home.path()).mkdir("export");
 

@@ -4,6 +4,7 @@
 #include "store/journal.h"
 #include "store/operation.h"
 #include "store/query.h"
+#include "splitparts.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingdialog.h"
 #include "ui/bookings/splitentry.h"
@@ -27,15 +28,6 @@ namespace {
 
 const CategoryPair kSplitFood{2, 8}, kSplitDrugstore{2, 7}, kSplitPharmacy{4, 11};
 
-BookingPart splitPart(CategoryPair category, double amount, const QString& info = QString()) {
-    BookingPart p;
-    p.category = category;
-    p.amount = Money::fromDouble(amount);
-    p.income = amount > 0;
-    p.info = info;
-    return p;
-}
-
 struct SplitFixture {
     TestHome home;
     Book book;
@@ -44,19 +36,15 @@ struct SplitFixture {
         openNewBook(book, home.file("s.mdb"));
     }
     ~SplitFixture() { Clock::reset(); }
-    qint64 bookOne(double amount, CategoryPair category, qint64 interval = 1,
-                   const QString& info = QString()) {
-        Operation op(book, QStringLiteral("Buchung"), OperationKind::Booking);
-        NewBooking b;
+    qint64 bookOne(double amount, CategoryPair category, int interval = 1, const QString& info = QString()) {
+        TestBooking b;
         b.date = QDate(2026, 12, 1);
-        b.amount = Money::fromDouble(amount);
-        b.income = amount > 0;
-        b.category = category;
+        b.amount = amount;
+        b.category = int(category.main);
+        b.subcategory = int(category.sub);
         b.interval = interval;
         b.info = info;
-        const qint64 nr = BookingStore(book).insert(b);
-        op.commit();
-        return nr;
+        return addTestBooking(book, b);
     }
     // The parts as "main/sub amount info", in their order.
     QStringList parts() {
@@ -253,7 +241,7 @@ private Q_SLOTS:
     void changeAndUnsplit() {
         SplitFixture f;
         const qint64 nr = f.bookOne(-84.37, kSplitFood);
-        Bookings::splitBooking(f.book, nr, {splitPart(kSplitFood, -50), splitPart(kSplitDrugstore, -34.37)});
+        Bookings::splitBooking(f.book, nr, {testPart(kSplitFood, -50), testPart(kSplitDrugstore, -34.37)});
         BookingDialog form;
         form.setBook(&f.book);
         QVERIFY(form.prepareEdit(nr));
@@ -314,8 +302,8 @@ private Q_SLOTS:
         SplitFixture f;
         const qint64 nr = f.bookOne(-84.37, kSplitFood);
         Bookings::splitBooking(f.book, nr,
-                               {splitPart(kSplitFood, -50, "Brot"), splitPart(kSplitDrugstore, -34.37)});
-        Bookings::splitBooking(f.book, nr, {splitPart(kSplitFood, -60), splitPart(kSplitPharmacy, -24.37)});
+                               {testPart(kSplitFood, -50, "Brot"), testPart(kSplitDrugstore, -34.37)});
+        Bookings::splitBooking(f.book, nr, {testPart(kSplitFood, -60), testPart(kSplitPharmacy, -24.37)});
         Bookings::removeSplit(f.book, nr);
         JournalTexts::Reader reader(f.book);
         auto partLines = [&](int fromEnd) {
