@@ -1,5 +1,6 @@
 #include "app/home.h"
 #include "app/memoryuse.h"
+#include "store/programinstance.h"
 #include "ui/app/application.h"
 #include "ui/app/mainwindow.h"
 #include "ui/app/singleinstance.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     app.setWindowIcon(QIcon(QStringLiteral(":/talerwerk2.svg")));
 
     Home::set(Home::resolve(app.arguments(), QCoreApplication::applicationDirPath()));
+    ProgramInstance::setProgramHome(Home::dir());
     Shell::install(std::make_shared<DesktopShell>());
     WindowSystem::install(std::make_shared<X11WindowSystem>());
 

@@ -47,7 +47,7 @@ QString Home::dir() {
 }
 
 QString Home::file(const QString& name) {
-    return QDir(currentHome()).filePath(name);
+    return files().file(name);
 }
 
 bool Home::ensureLayout(QString* error) {

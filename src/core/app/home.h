@@ -1,5 +1,7 @@
 #pragma once
 
+#include "homefiles.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,13 +16,15 @@ public:
     static void set(const QString& dir);
     static QString dir();
     static QString file(const QString& name);
+    // The home's files, to hand to the core.
+    static HomeFiles files() { return {dir()}; }
 
     // Creates what a first start needs: an empty "DB.txt" and the folders "Datenbank" and
     // "Sparlisten". Returns false with a German message when the home cannot be written.
     static bool ensureLayout(QString* error = nullptr);
 
-    static QString settingsFile() { return file(QStringLiteral("Einstellungen.ini")); }
-    static QString bookListFile() { return file(QStringLiteral("DB.txt")); }
-    static QString bookFolder() { return file(QStringLiteral("Datenbank")); }
-    static QString savingsFolder() { return file(QStringLiteral("Sparlisten")); }
+    static QString settingsFile() { return files().settingsFile(); }
+    static QString bookListFile() { return files().bookListFile(); }
+    static QString bookFolder() { return files().bookFolder(); }
+    static QString savingsFolder() { return files().savingsFolder(); }
 };

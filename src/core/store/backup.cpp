@@ -1,7 +1,6 @@
 #include "backup.h"
 
 #include "app/clock.h"
-#include "app/home.h"
 #include "app/monthname.h"
 #include "app/settings.h"
 #include "app/textfile.h"
@@ -237,8 +236,8 @@ bool copyBook(const Backup::Plan& plan, int i, Book* openBook, const QString& de
 
 // The booking list and the book list beside the copies; false with an error notice in
 // the result when one could not be copied.
-bool copyListFiles(const QString& target, QList<Notice>& notices) {
-    const QString listFiles[] = {Home::file(QStringLiteral("buchungsliste.txt")), Home::bookListFile()};
+bool copyListFiles(const HomeFiles& home, const QString& target, QList<Notice>& notices) {
+    const QString listFiles[] = {home.transferTemplatesFile(), home.bookListFile()};
     for (const QString& source : listFiles) {
         if (!QFile::exists(source))
             continue;
@@ -256,10 +255,11 @@ bool copyListFiles(const QString& target, QList<Notice>& notices) {
 
 // A run that copied every book: its date becomes the date of the last backup, and the
 // user is told where the copies are.
-void recordCompleteRun(Settings& settings, const QString& target, Backup::Result& result) {
+void recordCompleteRun(Settings& settings, const HomeFiles& home, const QString& target,
+                       Backup::Result& result) {
     settings.lastBackup = Clock::today().toString(dateFormat);
     QString why;
-    if (!settings.writeNow(Home::settingsFile(), {Settings::Key::lastBackup}, &why))
+    if (!settings.writeNow(home.settingsFile(), {Settings::Key::lastBackup}, &why))
         result.notices << Notice::warning(
             QStringLiteral("Das Datum der Sicherung konnte nicht in \"Einstellungen.ini\" "
                            "geschrieben werden: %1")
@@ -272,8 +272,9 @@ void recordCompleteRun(Settings& settings, const QString& target, Backup::Result
 
 } // namespace
 
-Backup::Plan Backup::prepare(const Settings& settings, RunState& state) {
+Backup::Plan Backup::prepare(const Settings& settings, const HomeFiles& home, RunState& state) {
     Plan plan;
+    plan.home = home;
     const QString folder = settings.backupFolder.trimmed();
 
     // An empty setting has no drive; it gets the message about the missing path below.
@@ -287,7 +288,7 @@ Backup::Plan Backup::prepare(const Settings& settings, RunState& state) {
             return plan;
         }
     }
-    if (!QFile::exists(Home::bookListFile())) {
+    if (!QFile::exists(home.bookListFile())) {
         plan.notices << Notice::warning(
             QStringLiteral("Sicherung noch nicht möglich, Programm bitte neu starten!"));
         return plan;
@@ -296,7 +297,7 @@ Backup::Plan Backup::prepare(const Settings& settings, RunState& state) {
         plan.notices << Notice::warning(QStringLiteral("Der Pfad für die Datenbank Sicherung fehlt!"));
         return plan;
     }
-    BookList list;
+    BookList list(home.bookListFile());
     if (!list.load()) {
         plan.notices << Notice::error(list.problems().join(QLatin1Char('\n')));
         return plan;
@@ -395,7 +396,7 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, RunState& state
         return result;
     }
 
-    if (!copyListFiles(target, result.notices)) {
+    if (!copyListFiles(plan.home, target, result.notices)) {
         state.backedUp = false;
         return result;
     }
@@ -410,7 +411,7 @@ Backup::Result Backup::run(const Plan& plan, Settings& settings, RunState& state
         return result;
     }
 
-    recordCompleteRun(settings, target, result);
+    recordCompleteRun(settings, plan.home, target, result);
     state.backedUp = true;
     result.success = true;
     return result;

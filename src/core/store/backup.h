@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/homefiles.h"
 #include "app/notice.h"
 
 #include <QDateTime>
@@ -48,6 +49,7 @@ public:
         bool allowed = false;
     };
     struct Plan {
+        HomeFiles home; // whose book list, transfer templates and settings file
         QString folder; // the dated folder; empty when the run cannot start (notices say why)
         QStringList createdFolders;
         QStringList names;
@@ -61,7 +63,9 @@ public:
         bool backedUp = false;
     };
 
-    static Plan prepare(const Settings& settings, RunState& state);
+    // home: the program home whose book list is backed up (with the transfer templates) and
+    // whose settings file takes the date of the backup.
+    static Plan prepare(const Settings& settings, const HomeFiles& home, RunState& state);
     // Copies the books of the plan. openBook is the book the program has open (or nullptr):
     // it is copied through its own connection. After a complete run the date of the backup
     // goes into settings and the settings file at once. Reports in the result's notices and

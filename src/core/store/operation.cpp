@@ -3,7 +3,6 @@
 #include "operation.h"
 
 #include "app/clock.h"
-#include "app/home.h"
 #include "engineerror.h"
 #include "journalstore.h"
 #include "periodclosing.h"
@@ -77,12 +76,25 @@ QString operationKindName(OperationKind kind) {
     return QStringLiteral("Sonstiges");
 }
 
+namespace {
+
+QString& programHomeOfInstance() {
+    static QString home;
+    return home;
+}
+
+} // namespace
+
+void ProgramInstance::setProgramHome(const QString& dir) {
+    programHomeOfInstance() = QDir(dir).absolutePath();
+}
+
 ProgramInstance ProgramInstance::current() {
     static const ProgramInstance instance = [] {
         QByteArray seed = QSysInfo::machineUniqueId();
         if (seed.isEmpty())
             seed = QSysInfo::machineHostName().toUtf8();
-        seed += '\n' + QDir(Home::dir()).absolutePath().toUtf8();
+        seed += '\n' + programHomeOfInstance().toUtf8();
         QString user = qEnvironmentVariable("USER");
         if (user.isEmpty())
             user = qEnvironmentVariable("LOGNAME");

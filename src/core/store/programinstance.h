@@ -11,4 +11,7 @@ struct ProgramInstance {
     // This program: the id is derived from the machine and the program home, so it stays the
     // same across restarts without being stored anywhere.
     static ProgramInstance current();
+    // The program home the id is derived from; the start hands it over before the first
+    // book is opened (without it, the machine alone).
+    static void setProgramHome(const QString& dir);
 };

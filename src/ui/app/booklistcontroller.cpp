@@ -128,21 +128,30 @@ void BookListController::addListEntries(QMenu* menu) {
             &BookListController::cleanBookPaths);
 }
 
-void BookListController::chooseStartBook() {
-    Settings& s = Settings::instance();
-    BookList list;
-    list.load();
-    QString chosen;
-    int favourite = -1;
-    for (int i = 0; i < 2 && chosen.isEmpty(); ++i) {
+QString BookListController::startBook(const BookList& list, int* favourite) {
+    *favourite = -1;
+    for (int i = 0; i < 2; ++i) {
         if (list.check(favBook(i))) {
-            chosen = favBook(i);
-            favourite = i;
+            *favourite = i;
+            return favBook(i);
         }
     }
-    if (chosen.isEmpty() && list.check(s.lastBook))
-        chosen = s.lastBook;
+    const QString last = Settings::instance().lastBook;
+    return list.check(last) ? last : QString();
+}
 
+bool BookListController::hasStartBook() {
+    BookList list;
+    list.load();
+    int favourite = -1;
+    return !startBook(list, &favourite).isEmpty();
+}
+
+void BookListController::chooseStartBook() {
+    BookList list;
+    list.load();
+    int favourite = -1;
+    const QString chosen = startBook(list, &favourite);
     if (!chosen.isEmpty()) {
         m_name = chosen;
         QString path = list.pathOf(chosen);

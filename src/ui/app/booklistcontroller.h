@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 
+class BookList;
 class BookSession;
 class BookPathCleanupDialog;
 class NewBookDialog;
@@ -41,6 +42,8 @@ public:
     // Chooses the first book at start (favourites, then the last book) or offers to create
     // or choose one; ending is asked for with endRequested().
     void chooseStartBook();
+    // Whether the start finds a book to open without asking which.
+    bool hasStartBook();
     // Opens a book file and lists it (only real books join the list).
     bool openBookFile(const QString& path);
     // Creates a new book through the name dialog; atStart: cancelling ends the program.
@@ -72,6 +75,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // The book the start opens: a favourite, else the last one used, if listed; empty when
+    // there is none (favourite: which favourite, or -1).
+    static QString startBook(const BookList& list, int* favourite);
     void addToBookList(const QString& path);
     // A book file of no bytes: told, with the latest backup offered; true when the file holds
     // a book again (restored or made anew at the user's word).

@@ -34,12 +34,15 @@ void BookSequence::addSteps(const WindowSteps& window, const std::vector<MainPar
     });
     m_session.addOpenStep(BookSession::StepTitle, window.title);
     m_session.addOpenStep(BookSession::StepTree, window.tree);
-    for (MainPart* p : parts) {
-        m_session.addOpenStep(p->openOrder(), [p] { p->bookOpened(); });
-        m_session.addCloseStep(BookSession::CloseViews, [p] { p->bookClosing(); });
-    }
+    for (MainPart* p : parts)
+        addPartSteps(p);
     // After the parts' own last steps: the sequence ends with the tree's focus.
     m_session.addOpenStep(BookSession::StepLast, window.last);
+}
+
+void BookSequence::addPartSteps(MainPart* part) {
+    m_session.addOpenStep(part->openOrder(), [part] { part->bookOpened(); });
+    m_session.addCloseStep(BookSession::CloseViews, [part] { part->bookClosing(); });
 }
 
 void BookSequence::addExitStep(int order, std::function<void()> step) {

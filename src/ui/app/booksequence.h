@@ -29,6 +29,8 @@ public:
 
     // The window's steps, and every part's bookOpened() at its place and bookClosing().
     void addSteps(const WindowSteps& window, const std::vector<MainPart*>& parts);
+    // A part built later (a tab built when first shown): its steps from now on.
+    void addPartSteps(MainPart* part);
     void addExitStep(int order, std::function<void()> step);
 
     // What the end needs of the window.

@@ -7,46 +7,26 @@
 #include "booksequence.h"
 #include "infoheaderdialog.h"
 #include "layoutsettler.h"
+#include "lazytabs.h"
 #include "maincentre.h"
 #include "mainmenus.h"
 #include "mainstatusbar.h"
 #include "windowplacement.h"
-#include "ui/analysis/annualbookingspanels.h"
-#include "ui/analysis/annualoverviewtab.h"
-#include "ui/analysis/budgettab.h"
-#include "ui/analysis/chartstab.h"
-#include "ui/analysis/savingspanel.h"
 #include "ui/bookings/bookingstab.h"
 #include "ui/common/periodbar.h"
 #include "ui/calendar/calendarpanel.h"
-#include "ui/calendar/eventslist.h"
-#include "ui/calendar/remindercheck.h"
-#include "ui/calendar/timerpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "ui/common/appearance.h"
 #include "ui/common/backgroundtask.h"
+#include "ui/common/browserchoice.h"
 #include "ui/common/colours.h"
 #include "ui/common/keyboard.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
-#include "ui/contracts/companiestab.h"
-#include "ui/contracts/costcentrestab.h"
-#include "ui/contracts/registerstab.h"
-#include "ui/notes/notestab.h"
-#include "ui/notes/todopanel.h"
 #include "ui/store/backupdialog.h"
-#include "ui/store/closeperiodcommand.h"
-#include "ui/store/journalcheckcommand.h"
-#include "ui/store/journalwindow.h"
-#include "ui/store/undocommands.h"
-#include "ui/utilities/appearancepanel.h"
 #include "ui/utilities/bankaccess.h"
 #include "ui/utilities/bankpanel.h"
-#include "ui/common/browserchoice.h"
 #include "ui/utilities/calculatorwindow.h"
-#include "ui/utilities/drivewatch.h"
-#include "ui/utilities/quickstartpanel.h"
-#include "ui/utilities/updatecheck.h"
 #include "utilities/appearanceoptions.h"
 
 #include <QApplication>
@@ -84,6 +64,11 @@ public:
     QList<MainPart*> parts() const override {
         return QList<MainPart*>(m_w->m_parts.begin(), m_w->m_parts.end());
     }
+    MainPart* part(const QString& objectName) const override {
+        if (MainPart* built = m_w->m_lazyTabs->buildNamed(objectName))
+            return built;
+        return MainWindowContext::part(objectName);
+    }
     MainPart* showTab(const QString& objectName) override {
         MainPart* tab = part(objectName);
         if (!tab || m_w->m_tabs->indexOf(tab) < 0)
@@ -109,57 +94,6 @@ public:
 private:
     MainWindow* m_w;
 };
-
-namespace {
-
-template <class T> MainWindow::PartFactory mainPart() {
-    return [](MainWindowContext&) -> QObject* { return new T; };
-}
-
-// Work of its own that wires itself through the context when it is made.
-template <class T> MainWindow::PartFactory feature() {
-    return [](MainWindowContext& context) -> QObject* { return new T(context, context.window()); };
-}
-
-} // namespace
-
-std::vector<MainWindow::PartFactory> MainWindow::standardParts() {
-    return {
-        // The tabs, in the order they stand.
-        mainPart<BookingsTab>(),
-        mainPart<CompaniesTab>(),
-        mainPart<CostCentresTab>(),
-        mainPart<ChartsTab>(),
-        mainPart<AnnualOverviewTab>(),
-        mainPart<BudgetTab>(),
-        mainPart<NotesTab>(),
-        mainPart<RegistersTab>(),
-        // The panels; each says where it stands. Parts are built in this order, so a part
-        // that serves another's windows (the calculator the booking window) comes after it.
-        mainPart<CalendarPanel>(),
-        mainPart<TodoPanel>(),
-        mainPart<EventsList>(),
-        mainPart<TimerPanel>(),
-        mainPart<SavingsPanel>(),
-        mainPart<CalculatorWindow>(),
-        mainPart<AnnualBookingsPanels>(),
-        mainPart<QuickStartPanel>(),
-        mainPart<BankPanel>(),
-        mainPart<AppearancePanel>(),
-        mainPart<UndoCommands>(),
-        mainPart<JournalWindow>(),
-        mainPart<ClosePeriodCommand>(),
-        mainPart<JournalCheckCommand>(),
-        // Work without a place of its own.
-        feature<ReminderCheck>(),
-        feature<DriveWatch>(),
-        feature<UpdateCheck>(),
-        [](MainWindowContext& context) -> QObject* {
-            BrowserChoice::instance().attach(context);
-            return nullptr;
-        },
-    };
-}
 
 MainWindow::MainWindow(QWidget* parent) : MainWindow(standardParts(), parent) {}
 
@@ -241,9 +175,22 @@ MainWindow::~MainWindow() {
 void MainWindow::composeParts(const std::vector<PartFactory>& parts) {
     // Every part exists and stands in its place before any is built, so that parts find
     // each other in build() whatever their order.
+    LazyTabs::Window lazy;
+    lazy.tabs = m_tabs;
+    lazy.context = m_context;
+    lazy.parts = &m_parts;
+    lazy.addSteps = [this](MainPart* p) { m_sequence->addPartSteps(p); };
+    lazy.built = [this](MainPart*) {
+        Keyboard::keepAcceleratorsUniqueIn(this);
+        Keyboard::moveToEndOfTabOrder(m_centre->rightColumn());
+    };
+    m_lazyTabs = new LazyTabs(lazy, this);
     for (const PartFactory& make : parts) {
         QObject* made = make(*m_context);
-        if (auto* p = qobject_cast<MainPart*>(made))
+        if (auto* tab = qobject_cast<LazyTab*>(made)) {
+            m_tabs->addTab(tab, tab->caption());
+            m_lazyTabs->add(tab, m_parts.size());
+        } else if (auto* p = qobject_cast<MainPart*>(made))
             place(p);
         else if (made && !made->parent())
             made->setParent(this);
@@ -341,6 +288,10 @@ MainPart* MainWindow::part(const QString& objectName) const {
     return m_context->part(objectName);
 }
 
+MainPart* MainWindow::buildTabOfClass(const QMetaObject* partClass) const {
+    return m_lazyTabs ? m_lazyTabs->buildOfClass(partClass) : nullptr;
+}
+
 BookingsTab* MainWindow::bookingsTab() const {
     return find<BookingsTab>();
 }
@@ -423,7 +374,13 @@ void MainWindow::showEvent(QShowEvent* e) {
     if (!m_firstShow)
         return;
     m_firstShow = false;
-    QTimer::singleShot(0, this, &MainWindow::chooseStartBook);
+    // A book known to open at start opens while the window is first shown, so that its first
+    // picture shows the book, not an empty window painted once more a moment later. Without
+    // one the window shows first and the questions which book to take come over it.
+    if (m_bookList->hasStartBook())
+        chooseStartBook();
+    else
+        QTimer::singleShot(0, this, &MainWindow::chooseStartBook);
 }
 
 void MainWindow::chooseStartBook() {
@@ -492,6 +449,9 @@ MainPart* MainWindow::currentPart() const {
 }
 
 void MainWindow::tabChanged(int index) {
+    // A tab shown for the first time is built now, in its place.
+    if (m_lazyTabs->buildAt(index))
+        index = m_tabs->currentIndex();
     MainPart* previous = m_currentTab;
     auto* shown = qobject_cast<MainPart*>(m_tabs->widget(index));
     m_currentTab = shown;

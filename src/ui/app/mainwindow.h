@@ -19,6 +19,7 @@ class CalculatorWindow;
 class CalendarPanel;
 class CategoryPanel;
 class InfoHeaderDialog;
+class LazyTabs;
 class MainCentre;
 class MainMenus;
 class MainStatusBar;
@@ -63,12 +64,13 @@ public:
     CategoryPanel* categoryPanel() const { return m_categoryPanel; }
     PeriodBar* periodBar() const { return m_periodBar; }
     MainPart* part(const QString& objectName) const;
-    // The part of that class; nullptr when the window has none.
+    // The part of that class (a tab not built yet is built first); nullptr when the window
+    // has none.
     template <class T> T* find() const {
         for (MainPart* p : m_parts)
             if (T* t = qobject_cast<T*>(p))
                 return t;
-        return nullptr;
+        return qobject_cast<T*>(buildTabOfClass(&T::staticMetaObject));
     }
     BookingsTab* bookingsTab() const;
     CalendarPanel* calendarPanel() const;
@@ -106,6 +108,7 @@ protected:
 private:
     class Context;
 
+    MainPart* buildTabOfClass(const QMetaObject* partClass) const;
     void composeParts(const std::vector<PartFactory>& parts);
     // Puts a part where it says it stands.
     void place(MainPart* part);
@@ -126,6 +129,7 @@ private:
     MainWindowContext* m_context = nullptr;
     std::vector<MainPart*> m_parts;
     BookSequence* m_sequence = nullptr;
+    LazyTabs* m_lazyTabs = nullptr;
     QString m_titleText;
     bool m_firstShow = true;
     bool m_ending = false;

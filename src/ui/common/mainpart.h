@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "categories/categorytreedata.h"
 #include "session/booksession.h"
 #include "ui/common/partlinks.h"
@@ -78,6 +79,10 @@ public:
 
     virtual BookSession& session() = 0;
     virtual QWidget* window() = 0;
+    // The program's settings: a part takes them from here (never from the global object),
+    // reads them and keeps its choices there (the current company, cost centre, register),
+    // and hands its dialogs what they need of them.
+    virtual Settings& settings() { return Settings::instance(); }
     // The category tree on the left (it shows what the current tab asks for).
     virtual CategoryTreeAccess* categoryPanel() = 0;
     // The period bar above the tabs; the period itself is the session's view state.
@@ -106,7 +111,8 @@ public:
                 return t;
         return nullptr;
     }
-    MainPart* part(const QString& objectName) const;
+    // The part of that object name; a tab not built yet is built first.
+    virtual MainPart* part(const QString& objectName) const;
     // Shows the tab whose object name is given and returns it.
     virtual MainPart* showTab(const QString& objectName) = 0;
     virtual QString currentTab() const = 0;

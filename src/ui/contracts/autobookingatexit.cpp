@@ -13,8 +13,9 @@
 #include <QSessionManager>
 #include <QWidget>
 
-AutoBookingAtExit::AutoBookingAtExit(BookSession* session, QWidget* window)
-    : QObject(window), m_session(session), m_dialog(new ExtensionSummaryDialog(window)) {
+AutoBookingAtExit::AutoBookingAtExit(BookSession* session, Settings& settings, QWidget* window)
+    : QObject(window), m_session(session), m_settings(settings),
+      m_dialog(new ExtensionSummaryDialog(window)) {
     if (qGuiApp) {
         // The desktop session may end without the window being closed.
         connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
@@ -34,7 +35,7 @@ void AutoBookingAtExit::run(bool interactive) {
     m_done = true;
     if (!m_session || !m_session->isOpen())
         return;
-    Settings& s = Settings::instance();
+    Settings& s = m_settings;
     FixedCosts::CloseRun r;
     try {
         const int cycle = s.autoBookingCycle;

@@ -5,6 +5,7 @@
 class BookSession;
 class ExtensionSummaryDialog;
 class QWidget;
+class Settings;
 
 // Extends the payments of the contracts without end when the program ends: once, either
 // as a step of closing the main window or when the desktop session ends first (then
@@ -15,7 +16,9 @@ public:
     // Its place among the program end's steps: after the unsaved notes, before the backup.
     static constexpr int kExitOrder = 400;
 
-    AutoBookingAtExit(BookSession* session, QWidget* window);
+    // settings: the cycle and the summary switch of the extension, and where the date of its
+    // last run is kept.
+    AutoBookingAtExit(BookSession* session, Settings& settings, QWidget* window);
 
     // Runs the extension unless it ran already; interactive shows the summary and notice.
     void run(bool interactive = true);
@@ -24,6 +27,7 @@ public:
 
 private:
     BookSession* m_session;
+    Settings& m_settings;
     ExtensionSummaryDialog* m_dialog;
     bool m_done = false;
 };

@@ -145,6 +145,7 @@ void CompaniesTab::buildListMenu() {
 void CompaniesTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    m_settings = &context.settings();
     m_dialog = new CompanyDialog(context.window());
     m_dialog->setMainPasswordCheck(
         [this](const QString& text) { return m_session->isOpen() && m_session->mainPassword().check(text); });
@@ -255,7 +256,7 @@ void CompaniesTab::rebuild() {
     m_list->clear();
     m_list->addItems(names);
     m_filling = false;
-    QString current = Settings::instance().currentCompany;
+    QString current = m_settings->currentCompany;
     if (names.isEmpty())
         current.clear();
     showCompany(current);
@@ -269,7 +270,7 @@ void CompaniesTab::fillList(const QString& letter) {
     m_list->clear();
     m_list->addItems(names);
     m_filling = false;
-    showCompany(Companies::currentAfterRefill(names, Settings::instance().currentCompany, letter, m_showAll));
+    showCompany(Companies::currentAfterRefill(names, m_settings->currentCompany, letter, m_showAll));
 }
 
 void CompaniesTab::showCompany(const QString& name) {
@@ -286,14 +287,14 @@ void CompaniesTab::showCompany(const QString& name) {
     m_list->setCurrentRow(row);
     m_filling = false;
     const QString current = row >= 0 ? m_list->item(row)->text() : QString();
-    Settings::instance().currentCompany = current;
+    m_settings->currentCompany = current;
     showFields(current.isEmpty() ? std::nullopt
-                                 : Companies::find(*book(), current, Settings::instance().scramblingKey()));
+                                 : Companies::find(*book(), current, m_settings->scramblingKey()));
     updateStatus();
 }
 
 void CompaniesTab::goToCompany(const QString& name) {
-    Settings::instance().currentCompany = name;
+    m_settings->currentCompany = name;
     if (isCurrentTab())
         rebuild();
     else if (m_context)
@@ -359,7 +360,7 @@ QMenu* CompaniesTab::listMenu() {
 void CompaniesTab::newCompany() {
     if (!book())
         return;
-    m_dialog->setBook(book());
+    m_dialog->setBook(book(), m_settings->scramblingKey());
     m_dialog->prepareNew();
     OnTopSuspend guard;
     if (m_dialog->exec() != QDialog::Accepted)
@@ -371,10 +372,10 @@ void CompaniesTab::editCompany() {
     if (!book() || !m_shown)
         return;
     // The row as stored now, not as it was shown.
-    const auto c = Companies::read(*book(), m_shown->nr, Settings::instance().scramblingKey());
+    const auto c = Companies::read(*book(), m_shown->nr, m_settings->scramblingKey());
     if (!c)
         return;
-    m_dialog->setBook(book());
+    m_dialog->setBook(book(), m_settings->scramblingKey());
     m_dialog->prepareEdit(*c, m_login->mainPassword());
     OnTopSuspend guard;
     if (m_dialog->exec() != QDialog::Accepted)
@@ -397,7 +398,7 @@ void CompaniesTab::deleteCompany() {
         Messages::information(after);
         return;
     }
-    Settings::instance().currentCompany.clear();
+    m_settings->currentCompany.clear();
     rebuild();
 }
 
@@ -422,7 +423,7 @@ void CompaniesTab::copyLogin(Companies::LoginPart part) {
     if (!book())
         return;
     const Companies::ClipboardText t = Companies::loginForClipboard(
-        *book(), m_shown ? m_shown->nr : 0, part, unlocked(), Settings::instance().scramblingKey());
+        *book(), m_shown ? m_shown->nr : 0, part, unlocked(), m_settings->scramblingKey());
     if (!t.ok) {
         Messages::information(t.message);
         if (t.focusMainPassword)
@@ -462,7 +463,7 @@ void CompaniesTab::openHomepage() {
 void CompaniesTab::goToContract(int row) {
     if (row < 0 || !m_context)
         return;
-    Settings::instance().currentCostCentre = m_contracts->rowData(row).toString();
+    m_settings->currentCostCentre = m_contracts->rowData(row).toString();
     m_context->showTab(QStringLiteral("TabKostenstellen"));
 }
 

@@ -109,6 +109,7 @@ private:
 
     BookSession* m_session = nullptr;
     MainWindowContext* m_context = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     CompanyDialog* m_dialog = nullptr;
     std::optional<Companies::Company> m_shown;
     QString m_letter;

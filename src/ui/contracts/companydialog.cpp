@@ -138,7 +138,7 @@ void CompanyDialog::save() {
         return;
     const Companies::Company c = company();
     if (!m_edit) {
-        const Companies::SaveResult r = Companies::create(*m_book, c, Settings::instance().scramblingKey());
+        const Companies::SaveResult r = Companies::create(*m_book, c, m_key);
         if (!r.notice.isEmpty())
             Messages::information(r.notice);
         if (!r.ok) {
@@ -150,7 +150,7 @@ void CompanyDialog::save() {
         accept();
         return;
     }
-    const QString refusal = Companies::updateRefusal(*m_book, m_nr, c, Settings::instance().scramblingKey());
+    const QString refusal = Companies::updateRefusal(*m_book, m_nr, c, m_key);
     if (!refusal.isEmpty()) {
         Messages::information(refusal);
         return;
@@ -159,7 +159,7 @@ void CompanyDialog::save() {
         reject();
         return;
     }
-    const Companies::SaveResult r = Companies::update(*m_book, m_nr, c, Settings::instance().scramblingKey());
+    const Companies::SaveResult r = Companies::update(*m_book, m_nr, c, m_key);
     if (!r.ok) {
         Messages::information(r.message);
         return;

@@ -23,7 +23,11 @@ class CompanyDialog : public QDialog {
 public:
     explicit CompanyDialog(QWidget* parent = nullptr);
 
-    void setBook(Book* book) { m_book = book; }
+    // The book the company is stored in, and the key set its login is scrambled with.
+    void setBook(Book* book, const ScramblingKey& key) {
+        m_book = book;
+        m_key = key;
+    }
     void setMainPasswordCheck(std::function<bool(const QString&)> check);
 
     // New mode: every field empty, the focus on the name.
@@ -51,6 +55,7 @@ private:
     void setPasswordShown(bool shown);
 
     Book* m_book = nullptr;
+    ScramblingKey m_key;
     bool m_edit = false;
     qint64 m_nr = 0;
     QString m_oldName;

@@ -42,7 +42,7 @@ std::optional<QString> CostCentreCommands::createNew() {
         return std::nullopt;
     }
     m_wizard->setBook(book());
-    m_wizard->prepare(Settings::instance().currentCompany, Clock::today());
+    m_wizard->prepare(m_context.settings().currentCompany, Clock::today());
     OnTopSuspend guard;
     if (m_wizard->exec() != QDialog::Accepted)
         return std::nullopt;

@@ -138,6 +138,7 @@ void CostCentresTab::buildListMenu() {
 void CostCentresTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    m_settings = &context.settings();
     m_details->setSession(m_session);
     m_remarks->setSession(m_session);
     m_payments->setSession(m_session);
@@ -145,7 +146,7 @@ void CostCentresTab::build(MainWindowContext& context) {
     m_commands = new CostCentreCommands(context, this);
 
     // The extension of the payments when the program ends.
-    m_autoBooking = new AutoBookingAtExit(m_session, context.window());
+    m_autoBooking = new AutoBookingAtExit(m_session, *m_settings, context.window());
     context.addExitStep(AutoBookingAtExit::kExitOrder, [this] { m_autoBooking->run(true); });
     if (QMenu* menu = context.menu(QStringLiteral("MenuAutoBuchungen")))
         connect(m_session, &BookSession::closed, menu, [menu] { menu->setEnabled(false); });
@@ -279,7 +280,7 @@ void CostCentresTab::fillList() {
     m_list->addItems(names);
     m_filling = false;
     updateStatus();
-    showCostCentre(CostCentres::currentAfterRefill(names, Settings::instance().currentCostCentre));
+    showCostCentre(CostCentres::currentAfterRefill(names, m_settings->currentCostCentre));
 }
 
 void CostCentresTab::updateStatus() {
@@ -304,13 +305,13 @@ void CostCentresTab::showCostCentre(const QString& name) {
     m_list->setCurrentRow(row);
     m_filling = false;
     if (!name.isEmpty())
-        Settings::instance().currentCostCentre = name;
+        m_settings->currentCostCentre = name;
     showDetails(name.isEmpty() ? std::nullopt : CostCentres::find(*book(), name));
 }
 
 void CostCentresTab::goToCostCentre(const QString& name) {
     if (!name.isEmpty())
-        Settings::instance().currentCostCentre = name;
+        m_settings->currentCostCentre = name;
     if (!m_context)
         return;
     if (isCurrentTab()) {
@@ -387,7 +388,7 @@ void CostCentresTab::refresh() {
 // ---- commands --------------------------------------------------------------------------------
 
 void CostCentresTab::showAfterChange(const QString& name) {
-    Settings::instance().currentCostCentre = name;
+    m_settings->currentCostCentre = name;
     rebuildTree();
     m_filter = CostCentres::ListFilter();
     fillList();

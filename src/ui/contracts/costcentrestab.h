@@ -115,6 +115,7 @@ private:
 
     BookSession* m_session = nullptr;
     MainWindowContext* m_context = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     CostCentreCommands* m_commands = nullptr;
     AutoBookingAtExit* m_autoBooking = nullptr;
 

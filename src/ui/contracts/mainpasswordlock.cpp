@@ -1,6 +1,5 @@
 #include "mainpasswordlock.h"
 
-#include "app/settings.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/passwordcheckdelay.h"
@@ -47,6 +46,6 @@ void MainPasswordLock::setUnlocked(bool on) {
 void MainPasswordLock::updateIndicator() {
     QPalette p = m_indicator->palette();
     p.setColor(QPalette::Window,
-               m_unlocked ? fromColourNumber(Settings::instance().directionSwitchColour) : QColor(255, 0, 0));
+               m_unlocked ? Appearance::switchColour() : QColor(255, 0, 0));
     m_indicator->setPalette(p);
 }

@@ -31,7 +31,7 @@ QString RegisterCommands::storeRegister(RegisterDialog::Mode mode, const QString
                                     ? Registers::create(*b, name)
                                     : Registers::rename(*b, m_tab.currentRegister(), name);
         if (refusal.isEmpty())
-            Settings::instance().currentRegister = name.trimmed();
+            m_tab.rememberRegister(name.trimmed());
         return refusal;
     } catch (const DbError& e) {
         return QStringLiteral("Das Register konnte nicht gespeichert werden: ") + e.message();

@@ -98,6 +98,7 @@ QWidget* RegistersTab::buildRegisterLists() {
 
 void RegistersTab::build(MainWindowContext& context) {
     m_context = &context;
+    setSettings(context.settings());
     setSession(&context.session());
     m_labels->setPreviewAction(context.menuAction(QStringLiteral("MenuDruckvorschau")));
     // The tree's entry "als Kassenzettel-Kategorie festlegen" belongs to this tab.
@@ -166,8 +167,17 @@ void RegistersTab::applyColours() {
                            Appearance::activeText().name(), text));
 }
 
+void RegistersTab::setSettings(Settings& settings) {
+    m_settings = &settings;
+    m_labels->setSettings(settings);
+}
+
 QString RegistersTab::currentRegister() const {
-    return Settings::instance().currentRegister;
+    return m_settings->currentRegister;
+}
+
+void RegistersTab::rememberRegister(const QString& name) {
+    m_settings->currentRegister = name;
 }
 
 std::optional<qint64> RegistersTab::registerNumber() const {
@@ -228,7 +238,7 @@ void RegistersTab::refreshEntries(qint64 select) {
 }
 
 void RegistersTab::chooseRegister(const QString& name) {
-    Settings::instance().currentRegister = name;
+    rememberRegister(name);
     refreshEntries();
 }
 

@@ -40,6 +40,9 @@ public:
     void shown() override;
     void bookClosing() override;
 
+    // The settings it keeps the current register and the print preview in (from build(), or
+    // from a test before setSession()).
+    void setSettings(Settings& settings);
     void setSession(BookSession* session);
     Book* book() const;
 
@@ -48,6 +51,8 @@ public:
     // Reads the current register's cost centres again, on select (0: the first).
     void refreshEntries(qint64 select = 0);
     QString currentRegister() const;
+    // Makes name the current register without showing it yet.
+    void rememberRegister(const QString& name);
     // The number of the current register; none when it does not exist (any more).
     std::optional<qint64> registerNumber() const;
     bool hasRegisters() const { return !m_noRegisters; }
@@ -78,6 +83,7 @@ private:
 
     MainWindowContext* m_context = nullptr;
     BookSession* m_session = nullptr;
+    Settings* m_settings = nullptr;
     bool m_filling = false;
     bool m_noRegisters = true;
 

@@ -11,7 +11,7 @@ SpineLabelPrint::SpineLabelPrint(const std::function<int(QDialog& dialog)>& exec
     : QObject(parent), m_execDialog(execDialog), m_output(output), m_dialog(new SpineLabelDialog(parent)) {}
 
 void SpineLabelPrint::print(const QString& text) {
-    m_dialog->prepare(Settings::instance().printPreview);
+    m_dialog->prepare(m_settings->printPreview);
     if (m_execDialog(*m_dialog) != QDialog::Accepted)
         return;
     setPreviewOption(m_dialog->previewChecked());
@@ -19,7 +19,7 @@ void SpineLabelPrint::print(const QString& text) {
 }
 
 void SpineLabelPrint::setPreviewOption(bool on) {
-    Settings::instance().printPreview = on;
+    m_settings->printPreview = on;
     // Through the menu entry, so its check mark and the indicator follow.
     if (m_previewAction) {
         m_previewAction->setChecked(!on);

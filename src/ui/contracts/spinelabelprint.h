@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAction;
+class Settings;
 class QDialog;
 class SpineLabelDialog;
 
@@ -21,6 +22,8 @@ public:
 
     // The menu entry of the print-preview option.
     void setPreviewAction(QAction* action) { m_previewAction = action; }
+    // The settings that keep the print preview option.
+    void setSettings(Settings& settings) { m_settings = &settings; }
     void print(const QString& text);
     SpineLabelDialog* dialog() const { return m_dialog; }
 
@@ -31,4 +34,5 @@ private:
     const std::function<void(const Report& report)>& m_output;
     SpineLabelDialog* m_dialog;
     QAction* m_previewAction = nullptr;
+    Settings* m_settings = nullptr;
 };

@@ -62,7 +62,6 @@ NotesTab::NotesTab(QWidget* parent) : MainPart(parent) {
         return NameDialog::getName(this, title, preset);
     };
     m_editor->setEnabled(false);
-    applySettings();
     updateModifiedState();
 }
 
@@ -173,7 +172,12 @@ TreeUse NotesTab::treeUse() const {
 void NotesTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    m_settings = &context.settings();
     m_sheet->setSession(m_session);
+    m_sheet->setSettings(*m_settings);
+    m_toolbar->setSettings(*m_settings);
+    m_listPanel->setSettings(*m_settings);
+    applySettings();
     m_files->setSession(m_session);
     // The timers' panel stands in this tab's timer area.
     if (MainPart* timers = context.part(QStringLiteral("TimerPanel")))
@@ -198,13 +202,13 @@ void NotesTab::build(MainWindowContext& context) {
     });
     // "Standard Wiederherstellen" with presets: the two switches follow at once.
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
-        const Settings& s = Settings::instance();
+        const Settings& s = *m_settings;
         m_listPanel->showSwitches(s.sheetsManualOrder, s.sheetsSaveAutomatically);
     });
 }
 
 void NotesTab::applySettings() {
-    const Settings& s = Settings::instance();
+    const Settings& s = *m_settings;
     m_sheet->setPosition(s.lastSheet > 0 ? s.lastSheet : 1);
     m_listPanel->showSwitches(s.sheetsManualOrder, s.sheetsSaveAutomatically);
     m_toolbar->showTypingDefaults(s.lastFontFamily, s.lastFontSize);
@@ -252,7 +256,7 @@ void NotesTab::showSheet(qint64 id) {
         if (const std::optional<NoteSheets::Sheet> sheet = NoteSheets::load(m_session->book(), id)) {
             leaveSheet();
             m_sheet->setPosition(sheet->position);
-            Settings::instance().lastSheet = sheet->position;
+            m_settings->lastSheet = sheet->position;
             loadList(true);
         }
     }
@@ -271,7 +275,7 @@ bool NotesTab::bookOpen() const {
 }
 
 QString NotesTab::styleName() const {
-    const QString style = Settings::instance().styleName;
+    const QString style = m_settings->styleName;
     return style.isEmpty() ? QStringLiteral("Amakrits") : style;
 }
 
@@ -284,7 +288,7 @@ void NotesTab::loadList(bool reloadSheet) {
     }
     SheetList* list = m_listPanel->list();
     const QVector<NoteSheets::Entry> entries =
-        NoteSheets::list(m_session->book(), !Settings::instance().sheetsManualOrder);
+        NoteSheets::list(m_session->book(), !m_settings->sheetsManualOrder);
     {
         const QScopedValueRollback filling(m_filling, true);
         list->clear();
@@ -307,7 +311,7 @@ void NotesTab::loadList(bool reloadSheet) {
         return;
     }
     m_sheet->setPosition(list->item(row)->data(SheetList::PositionRole).toInt());
-    Settings::instance().lastSheet = m_sheet->position();
+    m_settings->lastSheet = m_sheet->position();
     {
         const QScopedValueRollback filling(m_filling, true);
         list->setCurrentRow(row);
@@ -463,7 +467,7 @@ void NotesTab::deleteSheet() {
     m_listPanel->untickDragging();
     leaveSheet();
     Book& book = m_session->book();
-    const bool alphabetical = !Settings::instance().sheetsManualOrder;
+    const bool alphabetical = !m_settings->sheetsManualOrder;
     const qint64 id = list->idAt(row);
     const QString refusal = NoteSheets::deleteRefusal(book, id, alphabetical);
     if (!refusal.isEmpty()) {
@@ -484,23 +488,23 @@ void NotesTab::deleteSheet() {
 }
 
 void NotesTab::afterMove(int from, int to) {
-    if (!bookOpen() || !Settings::instance().sheetsManualOrder)
+    if (!bookOpen() || !m_settings->sheetsManualOrder)
         return;
     if (NoteSheets::move(m_session->book(), from + 1, to + 1))
         loadList(false);
 }
 
 void NotesTab::setManualOrder(bool manual) {
-    Settings::instance().sheetsManualOrder = manual;
-    m_listPanel->showSwitches(manual, Settings::instance().sheetsSaveAutomatically);
+    m_settings->sheetsManualOrder = manual;
+    m_listPanel->showSwitches(manual, m_settings->sheetsSaveAutomatically);
     if (!manual)
         m_listPanel->untickDragging();
     loadList(false);
 }
 
 void NotesTab::setAutoSave(bool on) {
-    Settings::instance().sheetsSaveAutomatically = on;
-    m_listPanel->showSwitches(Settings::instance().sheetsManualOrder, on);
+    m_settings->sheetsSaveAutomatically = on;
+    m_listPanel->showSwitches(m_settings->sheetsManualOrder, on);
 }
 
 // ---- files and addresses ----------------------------------------------------------------

@@ -100,6 +100,7 @@ private:
 
     MainWindowContext* m_context = nullptr;
     BookSession* m_session = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     bool m_filling = false;
 
     NoteEditor* m_editor = nullptr;

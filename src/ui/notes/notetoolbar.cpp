@@ -233,7 +233,7 @@ void NoteToolbar::setTypingFont(const QString& family) {
     QTextCharFormat f;
     f.setFontFamilies(QStringList{family.trimmed()});
     mergeFormat(f);
-    Settings::instance().lastFontFamily = family.trimmed();
+    m_settings->lastFontFamily = family.trimmed();
     m_editor->setFocus();
 }
 
@@ -243,7 +243,7 @@ void NoteToolbar::setTypingSize(int size) {
     QTextCharFormat f;
     f.setFontPointSize(size);
     mergeFormat(f);
-    Settings::instance().lastFontSize = size;
+    m_settings->lastFontSize = size;
 }
 
 void NoteToolbar::chooseTextColour() {

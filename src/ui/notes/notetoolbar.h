@@ -7,6 +7,7 @@
 #include <functional>
 
 class NoteEditor;
+class Settings;
 class QComboBox;
 class QHBoxLayout;
 class QSpinBox;
@@ -20,6 +21,8 @@ class NoteToolbar : public QWidget {
     Q_OBJECT
 public:
     NoteToolbar(NoteEditor* editor, QWidget* parent = nullptr);
+    // The settings that keep the last font and size chosen.
+    void setSettings(Settings& settings) { m_settings = &settings; }
 
     // The font and size typing starts with (the last ones chosen).
     void showTypingDefaults(const QString& family, int size);
@@ -50,6 +53,8 @@ Q_SIGNALS:
     void exportRequested();
 
 private:
+    Settings* m_settings = nullptr;
+
     QToolButton* addButton(NoteIcons::Kind kind, const QString& hint, const char* name,
                            bool checkable = false);
     void buildFileButtons();

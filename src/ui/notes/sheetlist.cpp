@@ -1,6 +1,5 @@
 #include "sheetlist.h"
 
-#include "app/settings.h"
 #include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 
@@ -16,11 +15,10 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        const Settings& s = Settings::instance();
         const bool selected = option.state.testFlag(QStyle::State_Selected);
         p->save();
-        p->fillRect(option.rect, fromColourNumber(selected ? s.highlightColour : s.backgroundColour));
-        p->setPen(selected ? fromColourNumber(s.activeTextColour) : QColor(Qt::black));
+        p->fillRect(option.rect, selected ? Appearance::activeBackground() : Appearance::background());
+        p->setPen(selected ? Appearance::activeText() : QColor(Qt::black));
         p->setFont(option.font);
         const QRect text = option.rect.adjusted(3, 0, -2, 0);
         p->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,

@@ -97,7 +97,7 @@ QWidget* SheetListPanel::buildSwitchColumn() {
     middle->addStretch(1);
     column->setFixedWidth(270);
     connect(m_dragBox, &QCheckBox::toggled, this,
-            [this](bool on) { m_list->setDragging(on && Settings::instance().sheetsManualOrder); });
+            [this](bool on) { m_list->setDragging(on && m_settings && m_settings->sheetsManualOrder); });
     connect(m_orderSwitch, &QPushButton::clicked, this, &SheetListPanel::manualOrderChosen);
     connect(m_saveSwitch, &QPushButton::clicked, this, &SheetListPanel::autoSaveChosen);
     return column;

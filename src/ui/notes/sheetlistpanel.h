@@ -5,6 +5,7 @@
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class Settings;
 class SheetList;
 
 // Below a note sheet: the list of sheets with "Neuer Merkzettel", "Ändern" and "Löschen",
@@ -14,6 +15,8 @@ class SheetListPanel : public QWidget {
     Q_OBJECT
 public:
     explicit SheetListPanel(QWidget* parent = nullptr);
+    // The settings that say whether the sheets keep a manual order (dragging needs it).
+    void setSettings(Settings& settings) { m_settings = &settings; }
 
     // The two switches as the settings have them.
     void showSwitches(bool manualOrder, bool autoSave);
@@ -33,6 +36,8 @@ Q_SIGNALS:
     void autoSaveChosen(bool on);
 
 private:
+    Settings* m_settings = nullptr;
+
     QWidget* buildListColumn();
     QWidget* buildSwitchColumn();
     void captionSwitches();

@@ -40,7 +40,7 @@ bool ShownSheet::differsFromBook() const {
 
 void ShownSheet::display(const NoteSheets::Sheet& sheet) {
     m_position = sheet.position;
-    Settings::instance().lastSheet = m_position;
+    m_settings->lastSheet = m_position;
     m_id = sheet.id;
     m_name = sheet.name;
     m_base = sheet;
@@ -137,7 +137,7 @@ bool ShownSheet::store() {
 ShownSheet::Left ShownSheet::leave(bool keepDeclined) {
     if (!isModified())
         return Left::Unchanged;
-    if (Settings::instance().sheetsSaveAutomatically)
+    if (m_settings->sheetsSaveAutomatically)
         return store() ? Left::Stored : Left::Failed;
     const QString name = m_name;
     if (Messages::confirm(NoteSheets::saveQuestion(name))) {

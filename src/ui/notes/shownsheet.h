@@ -5,6 +5,7 @@
 #include <QObject>
 
 class BookSession;
+class Settings;
 class NoteEditor;
 
 // The note sheet on the page: which one it is, the text it was read as, and storing the
@@ -19,6 +20,8 @@ public:
     ShownSheet(NoteEditor* editor, QObject* parent = nullptr);
 
     void setSession(BookSession* session) { m_session = session; }
+    // The settings that keep the last sheet shown and whether sheets are saved unasked.
+    void setSettings(Settings& settings) { m_settings = &settings; }
 
     // The position of the shown sheet in the user's order (remembered in the settings as
     // "letztesblatt" whenever a sheet is shown), its ID (0 while none is shown) and name.
@@ -57,6 +60,7 @@ private:
 
     NoteEditor* m_editor;
     BookSession* m_session = nullptr;
+    Settings* m_settings = nullptr;
     int m_position = 1;
     qint64 m_id = 0;
     QString m_name;

@@ -80,18 +80,19 @@ TodoPanel::TodoPanel(QWidget* parent) : MainPart(parent) {
     connect(m_cancel, &QToolButton::clicked, this, &TodoPanel::cancel);
 
     setUnsaved(false);
-    updateHeading();
 }
 
 void TodoPanel::build(MainWindowContext& context) {
     m_context = &context;
+    m_settings = &context.settings();
+    updateHeading();
     // The list stands under the calendar.
     if (auto* calendar = context.find<CalendarView>())
         calendar->setTodoWidget(this);
     connect(&Appearance::instance(), &Appearance::presetsRestored, this, [this] {
         updateHeading();
         if (m_menuAction)
-            m_menuAction->setChecked(Settings::instance().todoSaveAutomatically);
+            m_menuAction->setChecked(m_settings->todoSaveAutomatically);
     });
     // The colour settings panel covers the heading; the list gives up its scroll bar meanwhile.
     connect(&context.links(), &PartLinks::designPanelShown, this, [this](bool shown) {
@@ -208,7 +209,7 @@ void TodoPanel::setUnsaved(bool unsaved) {
 }
 
 void TodoPanel::updateHeading() {
-    m_heading->setText(TodoList::heading(Settings::instance().todoSaveAutomatically));
+    m_heading->setText(TodoList::heading(m_settings->todoSaveAutomatically));
 }
 
 void TodoPanel::focusTree() {
@@ -219,7 +220,7 @@ void TodoPanel::focusTree() {
 void TodoPanel::leave() {
     if (!m_unsaved)
         return;
-    if (Settings::instance().todoSaveAutomatically || Messages::confirm(TodoList::leaveQuestion()))
+    if (m_settings->todoSaveAutomatically || Messages::confirm(TodoList::leaveQuestion()))
         store();
     else
         reload();
@@ -238,12 +239,12 @@ void TodoPanel::cancel() {
 }
 
 void TodoPanel::toggleAutoSave() {
-    setAutoSave(!Settings::instance().todoSaveAutomatically);
-    Messages::information(TodoList::autoSaveMessage(Settings::instance().todoSaveAutomatically));
+    setAutoSave(!m_settings->todoSaveAutomatically);
+    Messages::information(TodoList::autoSaveMessage(m_settings->todoSaveAutomatically));
 }
 
 void TodoPanel::setAutoSave(bool on) {
-    Settings::instance().todoSaveAutomatically = on;
+    m_settings->todoSaveAutomatically = on;
     if (m_menuAction)
         m_menuAction->setChecked(on);
     updateHeading();

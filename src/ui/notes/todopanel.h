@@ -62,6 +62,7 @@ private:
 
     MainWindowContext* m_context = nullptr;
     BookSession* m_session = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     QLabel* m_heading;
     QPlainTextEdit* m_memo;
     QToolButton* m_post;

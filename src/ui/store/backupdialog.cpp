@@ -1,6 +1,7 @@
 #include "backupdialog.h"
 #include "ui_backupdialog.h"
 
+#include "app/home.h"
 #include "app/notavailable.h"
 #include "session/booksession.h"
 
@@ -148,7 +149,7 @@ void BackupDialog::automaticToggled(bool on) {
 
 Backup::Result BackupDialog::backUp(Book* openBook, const Backup::Progress& progress) {
     Settings& settings = Settings::instance();
-    Backup::Plan plan = Backup::prepare(settings, runState());
+    Backup::Plan plan = Backup::prepare(settings, Home::files(), runState());
     for (Backup::Overwrite& o : plan.overwrites)
         o.allowed = Messages::current().ask(Messages::Kind::Confirmation, Messages::Buttons::YesNo,
                                             o.question, QString()) == Messages::Answer::Yes;

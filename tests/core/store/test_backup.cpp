@@ -63,7 +63,7 @@ QString successText(int n, const QString& folder) {
 Backup::RunState runState;
 
 Backup::Result backUp(Book* open = nullptr, const Backup::Progress& progress = {}) {
-    Backup::Plan plan = Backup::prepare(Settings::instance(), runState);
+    Backup::Plan plan = Backup::prepare(Settings::instance(), Home::files(), runState);
     for (Backup::Overwrite& o : plan.overwrites)
         o.allowed = true;
     return Backup::run(plan, Settings::instance(), runState, open, progress);
@@ -236,7 +236,7 @@ private Q_SLOTS:
         writeList({"Haushalt.mdb", a, "Haushalt.mdb", b});
         Settings::instance().backupFolder = home.file("Sicherung");
 
-        Backup::Plan plan = Backup::prepare(Settings::instance(), runState);
+        Backup::Plan plan = Backup::prepare(Settings::instance(), Home::files(), runState);
         QCOMPARE(plan.overwrites.size(), 1);
         QCOMPARE(plan.overwrites[0].book, 1);
         QCOMPARE(plan.overwrites[0].question,

@@ -1,13 +1,18 @@
 #include "app/clock.h"
 #include "store/booklist.h"
 #include "testsupport.h"
+#include "ui/analysis/annualoverviewtab.h"
+#include "ui/analysis/chartstab.h"
 #include "ui/app/mainwindow.h"
+#include "ui/notes/notestab.h"
 #include "ui/common/periodbar.h"
 #include "ui/calendar/calendarpanel.h"
 #include "ui/categories/categorypanel.h"
 #include "uitestsupport.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -168,6 +173,67 @@ private Q_SLOTS:
                 QCOMPARE(s.kind, QString("RadioJahr"));
             QCOMPARE(s.subButton, tab->treeUse().subcategoryButton);
         }
+    }
+
+    // The tabs that do nothing until they are shown stand in the tab widget with their
+    // captions and are built when first needed: shown by the user, asked for by another
+    // part, a menu entry of theirs chosen. Built, each stands where its stand-in stood.
+    void tabsBuiltWhenNeeded() {
+        TestHome home;
+        const QString path = home.file("Datenbank/A.mdb");
+        {
+            Book b;
+            openNewBook(b, path);
+        }
+        QVERIFY(BookList().add(path));
+        MainWindow w;
+        QVERIFY(w.openBookFile(path));
+        auto builtTabs = [&w] {
+            QStringList names;
+            for (MainPart* p : w.context().parts())
+                if (p->place() == PartPlace::Tab)
+                    names << p->objectName();
+            return names;
+        };
+        const QStringList all{"BookingsTab",         "TabFirmen", "TabKostenstellen", "TabCharts",
+                              "TabJahresuebersicht", "TabBudget", "TabMerkzettel",    "TabRegister"};
+        QCOMPARE(tabNames(w), all);
+        QCOMPARE(builtTabs(), (QStringList{"BookingsTab", "TabKostenstellen", "TabBudget"}));
+        QCOMPARE(w.tabs()->tabText(4), QString("Jahresübersicht"));
+
+        // Shown by the user.
+        w.tabs()->setCurrentIndex(4);
+        auto* annual = qobject_cast<AnnualOverviewTab*>(w.tabs()->currentWidget());
+        QVERIFY(annual);
+        QCOMPARE(w.context().currentTab(), QString("TabJahresuebersicht"));
+        QCOMPARE(w.tabs()->tabText(4), annual->caption());
+        QCOMPARE(w.periodBar()->findChild<QRadioButton*>("RadioBisEnde")->isEnabled(),
+                 annual->periodUse() != PeriodUse::Years);
+
+        // Asked for by another part: a cost centre's note sheet shows the notes tab.
+        Q_EMIT w.context().links().noteSheetRequested(0);
+        QVERIFY(qobject_cast<NotesTab*>(w.tabs()->currentWidget()));
+        QCOMPARE(w.context().currentTab(), QString("TabMerkzettel"));
+
+        // A menu entry of a tab not built: enabled, and chosen it is carried out.
+        QAction* favourites = w.context().menuAction("MenuChartFavoriten");
+        QVERIFY(favourites->isEnabled());
+        QString opened;
+        whenModal([&opened](QWidget* dialog) {
+            opened = dialog->objectName();
+            qobject_cast<QDialog*>(dialog)->reject();
+        });
+        favourites->trigger();
+        QVERIFY(!opened.isEmpty());
+        QVERIFY(w.find<ChartsTab>());
+
+        // By name, and in the order of registration among the parts.
+        QVERIFY(w.part("TabRegister"));
+        QVERIFY(w.part("TabFirmen"));
+        QCOMPARE(builtTabs(), all);
+        QCOMPARE(tabNames(w), all);
+        for (int i = 0; i < w.tabs()->count(); ++i)
+            QCOMPARE(w.tabs()->tabText(i), qobject_cast<MainPart*>(w.tabs()->widget(i))->caption());
     }
 
     // A click outside the calendar's month asks for "aktueller Monat (alles)" of the period

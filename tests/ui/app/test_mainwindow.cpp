@@ -690,7 +690,7 @@ private Q_SLOTS:
 
         // The main password typed in the bank block is the company tab's too, and back; a
         // new main password empties both.
-        auto* companies = w.context().find<CompaniesTab>();
+        auto* companies = w.find<CompaniesTab>();
         BankAccess* bank = w.context().find<BankPanel>()->access();
         Q_EMIT bank->mainPasswordLeft("kulpo");
         QCOMPARE(companies->mainPasswordField()->text(), QString("kulpo"));

@@ -46,6 +46,7 @@ struct Screen {
         Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(9, 0)));
         Settings::instance().currentRegister.clear();
         Settings::instance().printPreview = true;
+        tab.setSettings(Settings::instance());
         tab.setSession(&fx.session);
         tab.output = [this](const Report& r) { printed << r; };
         tab.resize(1180, 820);
@@ -260,7 +261,7 @@ private Q_SLOTS:
         MainWindow w;
         w.show();
         QTRY_VERIFY(w.book().isOpen());
-        auto* tab = w.findChild<RegistersTab*>("TabRegister");
+        auto* tab = qobject_cast<RegistersTab*>(w.part("TabRegister"));
         QVERIFY(tab);
         QCOMPARE(w.tabs()->tabText(w.tabs()->indexOf(tab)), QString("Register Verwaltung"));
         w.tabs()->setCurrentWidget(tab);

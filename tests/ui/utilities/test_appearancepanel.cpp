@@ -203,7 +203,9 @@ private Q_SLOTS:
         s.alwaysOnTop = true;
         s.magnifier = false;
         s.printPreview = false;
-        // Switches of other windows, turned off as a user would.
+        // Switches of other windows, turned off as a user would (the tabs that hold them are
+        // built when first needed).
+        QVERIFY(w.part("TabJahresuebersicht") && w.part("TabCharts"));
         auto* incomeColours = w.findChild<QPushButton*>("ButtonSchalter1");
         incomeColours->click();
         QCheckBox* chartFigures = nullptr;
@@ -367,6 +369,9 @@ private Q_SLOTS:
             return false;
         };
         panel->chooseStyle("Light");
+        // The tabs not shown yet are built now, after the look was chosen: they take it too.
+        for (int i = 0; i < w.tabs()->count(); ++i)
+            QVERIFY(w.part(w.tabs()->widget(i)->objectName()));
         QStringList before;
         for (const auto& c : controls) {
             auto* widget = w.findChild<QWidget*>(c.name);

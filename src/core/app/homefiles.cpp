@@ -1,0 +1,7 @@
+#include "homefiles.h"
+
+#include <QDir>
+
+QString HomeFiles::file(const QString& name) const {
+    return QDir(dir).filePath(name);
+}
