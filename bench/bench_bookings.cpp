@@ -25,7 +25,7 @@
 //   tw_bench [--dir DIR] [--sizes 10000,100000,1000000,3000000] [--runs N] [--out FILE]
 //            [--program PATH] [--no-startup] [--startup-only] [--no-end] [--end-only]
 //            [--end-sizes 1000000] [--start-sizes 1000000,3000000] [--grab DIR]
-//            [--quiet MS] [--offscreen] [--xvfb]
+//            [--quiet MS] [--offscreen] [--xvfb] [--split PERCENT]
 //   tw_bench --home DIR [--size N] [--due] [--dir DIR]
 //
 // --xvfb starts a display of its own (Xvfb 1920x1080 and openbox) for the run; without it
@@ -33,7 +33,8 @@
 // runs in its own process, so that its peak memory is its own. The generated books are kept
 // in DIR (default /tmp/twbench-index) and reused; every run works on a fresh copy. --grab
 // DIR saves pictures of the window there: "alles bis Ende" of each book and the window
-// during the program end.
+// during the program end. --split P runs the same on books with P % of their bookings
+// split into three parts each (tw_bench --sizes 1000000 --split 10 --no-end --no-startup).
 
 #include "app/clock.h"
 #include "app/home.h"
@@ -104,8 +105,14 @@ const QString kCategory = QStringLiteral("Einkauf");
 // The main window's size where the screen allows it.
 const QSize kWindowSize(1840, 960);
 
+// --split P: the books have P % of their bookings split into three parts each (a book of
+// its own for each share).
+int g_splitPercent = 0;
+
 QString bookPath(const QString& dir, int size) {
-    return QDir(dir).filePath(QStringLiteral("bench_%1.mdb").arg(size));
+    return QDir(dir).filePath(g_splitPercent > 0
+                                  ? QStringLiteral("bench_%1_split%2.mdb").arg(size).arg(g_splitPercent)
+                                  : QStringLiteral("bench_%1.mdb").arg(size));
 }
 
 QString dateText(const QDate& d) {
@@ -448,7 +455,7 @@ QString sourceBook(Child& c, const QString& dir) {
     if (!QFileInfo::exists(source)) {
         QElapsedTimer t;
         t.start();
-        BookGen::generate(source, c.size);
+        BookGen::generate(source, c.size, 42, g_splitPercent);
         c.line("gen", QStringLiteral("Buch erzeugen"), double(t.elapsed()));
     }
     return source;
@@ -1462,6 +1469,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(dir);
     const int runs = std::max(1, arg(args, QStringLiteral("--runs"), QStringLiteral("5")).toInt());
     g_quietMs = std::max(50, arg(args, QStringLiteral("--quiet"), QStringLiteral("500")).toInt());
+    g_splitPercent = std::clamp(arg(args, QStringLiteral("--split"), QStringLiteral("0")).toInt(), 0, 100);
     const QString grab = arg(args, QStringLiteral("--grab"), QString());
     if (args.contains(QStringLiteral("--child")))
         return runChild(arg(args, QStringLiteral("--child"), QStringLiteral("10000")).toInt(), dir, runs,
@@ -1523,6 +1531,8 @@ int main(int argc, char** argv) {
                           QStringLiteral("--quiet"), QString::number(g_quietMs)};
     if (screen)
         childArgs << QStringLiteral("--screen");
+    if (g_splitPercent > 0)
+        childArgs << QStringLiteral("--split") << QString::number(g_splitPercent);
     if (!grab.isEmpty())
         childArgs << QStringLiteral("--grab") << grab;
     if (!startupOnly && !endOnly) {

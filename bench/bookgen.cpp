@@ -3,9 +3,9 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "store/book.h"
+#include "store/journalchain.h"
 #include "store/operation.h"
 #include "store/query.h"
-#include "store/journalchain.h"
 #include "store/schema.h"
 
 #include <QDate>
@@ -102,7 +102,7 @@ void check(sqlite3* db, int rc) {
 
 } // namespace
 
-Stats generate(const QString& path, int bookings, unsigned seed) {
+Stats generate(const QString& path, int bookings, unsigned seed, int splitPercent) {
     if (!Book::createEmpty(path))
         throw DbError(QStringLiteral("Die Datei %1 kann nicht angelegt werden.").arg(path));
     Book book;
@@ -147,6 +147,24 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
                   "Kat_id, Unterkat_id, Adressen_id, Kundennummer_id, Infos, Ohnewertung, abgleich, Karte) "
                   "values (?,?,?,?,?,?,?,?,?,?,?,?,?)",
                   -1, &ins, nullptr));
+    sqlite3_stmt* insPart = nullptr;
+    check(db, sqlite3_prepare_v2(db,
+                                 "insert into Splitbuchungen_TB (Zahlungs_Nr, Kat_id, Unterkat_id, Betrag, "
+                                 "Einnahme, Infos) values (?,?,?,?,?,?)",
+                                 -1, &insPart, nullptr));
+    auto insertPart = [&](qint64 payment, int category, int subcategory, qint64 cents, const char* info) {
+        sqlite3_bind_int64(insPart, 1, payment);
+        sqlite3_bind_int(insPart, 2, category);
+        sqlite3_bind_int(insPart, 3, subcategory);
+        sqlite3_bind_double(insPart, 4, double(cents) / 100.0);
+        sqlite3_bind_int(insPart, 5, cents > 0 ? -1 : 0);
+        if (info)
+            sqlite3_bind_text(insPart, 6, info, -1, SQLITE_STATIC);
+        else
+            sqlite3_bind_text(insPart, 6, "", 0, SQLITE_STATIC);
+        check(db, sqlite3_step(insPart));
+        sqlite3_reset(insPart);
+    };
     auto insert = [&](const QDate& d, double amount, int interval, int category, int subcategory, int company,
                       int costCentre, const char* info, bool excludedFromEvaluation, bool card,
                       bool receipt) {
@@ -232,6 +250,12 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
         totalWeight += s.weight;
     const int singles = std::max(0, bookings - stats.fixed);
     const qint64 days = first.daysTo(today) + 1;
+    // The split payments, spread evenly over the single bookings.
+    const qint64 splits =
+        std::min<qint64>(singles, qint64(bookings) * std::clamp(splitPercent, 0, 100) / 100);
+    const int shopping = mainNr.value(QStringLiteral("Einkauf"), 1);
+    const int health = mainNr.value(QStringLiteral("Gesundheit"), 1);
+    qint64 owed = 0; // splits due; an income waits for the next expense
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     for (int i = 0; i < singles; ++i) {
         const QDate d = first.addDays(qint64(i) * days / std::max(1, singles));
@@ -251,8 +275,24 @@ Stats generate(const QString& path, int bookings, unsigned seed) {
         insert(d, amount, 1, category, sub(category, kind->sub), 1, 1, info, rng() % 40 == 0, rng() % 3 == 0,
                rng() % 2 == 0);
         ++stats.single;
+        if (splits > 0 && qint64(i + 1) * splits / singles != qint64(i) * splits / singles)
+            ++owed;
+        if (owed > 0 && amount < 0) {
+            --owed;
+            // Half in the booking's own category, the rest in two others, to the cent.
+            const qint64 payment = sqlite3_last_insert_rowid(db);
+            const qint64 total = std::llround(amount * 100.0);
+            const qint64 half = total / 2, third = (total - half) / 2;
+            insertPart(payment, category, sub(category, kind->sub), half, nullptr);
+            insertPart(payment, shopping, sub(shopping, "Drogerie"), third,
+                       rng() % 4 == 0 ? "Geschenk" : nullptr);
+            insertPart(payment, health, sub(health, "Apotheke"), total - half - third, nullptr);
+            ++stats.split;
+            stats.parts += 3;
+        }
     }
     sqlite3_finalize(ins);
+    sqlite3_finalize(insPart);
     Query(book, QStringLiteral("update Ueberwachungstabelle set hK_nr = 1, uk_nr = 2 where UeNr = 1")).exec();
     Query(book, QStringLiteral("update Ueberwachungstabelle set hK_nr = 2, uk_nr = 0 where UeNr = 2")).exec();
     // The journal's chain begins with the book as it was made.

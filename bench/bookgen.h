@@ -12,10 +12,14 @@ namespace BookGen {
 struct Stats {
     int fixed = 0;
     int single = 0;
+    int split = 0; // single bookings split into parts
+    int parts = 0;
 };
 
 // Creates the book file at path (it must not exist) and fills it with about `bookings`
-// rows. Throws DbError on failure.
-Stats generate(const QString& path, int bookings, unsigned seed = 42);
+// rows. With splitPercent, that share of all bookings are single payments split into three
+// parts (a shopping receipt: food, drugstore goods and something else; some parts with a
+// remark of their own). Throws DbError on failure.
+Stats generate(const QString& path, int bookings, unsigned seed = 42, int splitPercent = 0);
 
 } // namespace BookGen

@@ -1,11 +1,11 @@
 #pragma once
 
+// A part of a split booking for the tests: its categories, its signed amount (an income part
+// positive) and its remark.
+
 #include "bookings/bookingstore.h"
 
-#include <QString>
-
-// One part of a split booking for a test: an amount above zero is an income part.
-inline BookingPart testPart(CategoryPair category, double amount, const QString& info = QString()) {
+inline BookingPart splitPart(CategoryPair category, double amount, const QString& info = QString()) {
     BookingPart p;
     p.category = category;
     p.amount = Money::fromDouble(amount);

@@ -2,7 +2,9 @@
 
 #include "app/money.h"
 #include "bookingfilter.h"
+#include "bookingnames.h"
 #include "bookingsums.h"
+#include "indexrow.h"
 #include "remarktexts.h"
 #include "store/book.h"
 #include "store/storedvalues.h"
@@ -24,125 +26,6 @@
 
 namespace Bookings {
 
-// How a yes/no column is stored. The order of the values is the engine's sort order
-// (empty first, then -1, 0, 1).
-using StoredFlag = StoredValues::Flag;
-
-// One booking of the index in twenty bytes: its number, date and amount, the number of
-// its key combination (main and sub-category, interval, company, cost centre; few
-// combinations recur over a whole book, so they are kept once, see RowKeys) and its
-// flags. Names are never kept per row; they are looked up by key in the name tables.
-// The amount is kept here when it fits 32 bits; a larger one sits in a side table of the
-// index (BookingIndex::amount() reads both).
-struct IndexRow {
-    static constexpr qint32 kNoKey = std::numeric_limits<qint32>::min(); // empty key column
-    static constexpr qint32 kNoDay = std::numeric_limits<qint32>::min(); // empty date
-
-    qint32 nr = 0;
-    qint32 day = kNoDay;    // Julian day
-    qint32 smallAmount = 0; // ten-thousandths, unless bigAmount(); 0 when empty
-    quint32 keys = 0;       // the key combination, see BookingIndex::keys()
-    // 0-16 time of day (0: date only, else 1 + seconds); 17-26 the five flags, two bits
-    // each; 27 empty amount; 28 the amount is in the index's side table; 29 a part of a
-    // split payment; 30 a payment split into parts.
-    quint32 bits = 0;
-
-    static constexpr quint32 kEmptyAmountBit = 1u << 27, kBigAmountBit = 1u << 28, kPartBit = 1u << 29,
-                             kSplitBit = 1u << 30;
-
-    enum Flag { Income = 0, Receipt = 1, ExcludedFromEvaluation = 2, Reconciled = 3, Card = 4 };
-
-    StoredFlag stored(Flag f) const { return StoredFlag((bits >> (17 + 2 * int(f))) & 3u); }
-    // As the grid and the sums read a flag: any non-zero value is yes.
-    bool is(Flag f) const {
-        const StoredFlag s = stored(f);
-        return s == StoredFlag::MinusOne || s == StoredFlag::One;
-    }
-    bool income() const { return is(Income); }
-    bool receipt() const { return is(Receipt); }
-    bool excludedFromEvaluation() const { return is(ExcludedFromEvaluation); }
-    bool reconciled() const { return is(Reconciled); }
-    bool card() const { return is(Card); }
-    bool amountEmpty() const { return bits & kEmptyAmountBit; }
-    bool bigAmount() const { return bits & kBigAmountBit; }
-    // A split payment is one row followed by a row for each of its parts. A part row carries
-    // its payment's number, date, flags, interval, company and cost centre, and its own
-    // categories, amount and direction (Income). The figures count the parts in place of
-    // their payment; the view of all bookings shows the payment, a category's view its part.
-    bool isPart() const { return bits & kPartBit; }
-    bool isSplit() const { return bits & kSplitBit; }
-    // The row counts in the figures: every row but a split payment (its parts count).
-    bool counted() const { return !(bits & kSplitBit); }
-    bool hasDate() const { return day != kNoDay; }
-
-    QDate date() const { return hasDate() ? QDate::fromJulianDay(day) : QDate(); }
-    int secondsOfDay() const { return int(bits & 0x1FFFFu) - 1; } // -1: date only
-    // Orders like the stored date text: by day, a bare date before the same date with a time.
-    qint64 dateKey() const { return (qint64(day) << 17) | (bits & 0x1FFFFu); }
-    static qint64 dayKey(const QDate& d) { return qint64(d.toJulianDay()) << 17; }
-};
-static_assert(sizeof(IndexRow) == 20, "IndexRow should stay compact");
-
-// The keys of a booking's names, shared by every booking with the same ones.
-struct RowKeys {
-    qint32 category = IndexRow::kNoKey, subcategory = IndexRow::kNoKey, interval = IndexRow::kNoKey,
-           company = IndexRow::kNoKey, costCentre = IndexRow::kNoKey;
-    bool listed = false; // all five keys name an existing row: the view shows the booking
-
-    // Single bookings are those of the one-off interval.
-    bool isSingle() const { return interval == 1; }
-    bool sameKeys(const RowKeys& o) const {
-        return category == o.category && subcategory == o.subcategory && interval == o.interval &&
-               company == o.company && costCentre == o.costCentre;
-    }
-};
-
-// Key -> name of one small table, with each name's rank in German alphabetical order.
-class NameTable {
-public:
-    struct Entry {
-        qint32 key = 0;
-        QString name;
-        bool null = false; // the name column is empty (NULL); sorts before ""
-    };
-    void assign(std::vector<Entry> entries);
-
-    int size() const { return int(m_entries.size()); }
-    int slotOf(qint32 key) const; // -1 when the key is unknown
-    bool contains(qint32 key) const { return slotOf(key) >= 0; }
-    const Entry& at(int slot) const { return m_entries[size_t(slot)]; }
-    // The name of key; empty for an unknown key.
-    QString name(qint32 key) const;
-    int rank(qint32 key) const; // 0 for an unknown key
-    int rankAt(int slot) const { return m_rank[size_t(slot)]; }
-    int maxRank() const { return m_maxRank; }
-
-private:
-    std::vector<Entry> m_entries;
-    std::vector<int> m_rank;
-    int m_maxRank = 0;
-    // Keys are counters, so a dense table by key is the fast case; sparse keys fall back
-    // to a hash.
-    std::vector<qint32> m_dense;
-    qint32 m_denseBase = 0;
-    std::unordered_map<qint32, int> m_sparse;
-};
-
-// A part of a split payment in the copy: its payment's number and its own (SplitNr). The
-// part rows of a payment follow it in the order of these.
-struct PartRef {
-    qint32 payment = 0;
-    qint32 splitNr = 0;
-    bool operator<(const PartRef& o) const {
-        return payment != o.payment ? payment < o.payment : splitNr < o.splitNr;
-    }
-};
-
-// What a cost centre contributes beyond its description.
-struct CostCentreInfo {
-    QString customerNumber;
-};
-
 // The rows of the bookings view for one filter: positions into the index, in the order
 // the grid shows them, and the sums of the panel.
 struct IndexView {
@@ -151,24 +34,6 @@ struct IndexView {
     quint64 generation = 0; // the index's generation the positions belong to
 
     int size() const { return int(rows.size()); }
-};
-
-// The key combinations of the bookings, each kept once and numbered in the order seen.
-class KeyCombinations {
-public:
-    quint32 intern(const RowKeys& k);
-    const RowKeys& at(quint32 id) const { return m_list[id]; }
-    RowKeys& at(quint32 id) { return m_list[id]; }
-    size_t size() const { return m_list.size(); }
-    void clear();
-
-private:
-    std::vector<RowKeys> m_list;
-    std::unordered_map<quint64, std::vector<quint32>> m_byHash;
-    quint32 m_last = std::numeric_limits<quint32>::max(); // bookings in a row often share theirs
-    // The combination last seen per slot of the hash: a read of a million rows rarely needs
-    // the map.
-    std::vector<quint32> m_recent;
 };
 
 // A copy of every booking of an open book in memory, ordered by date: the bookings view,
@@ -270,11 +135,13 @@ public:
     const NameTable& companies() const { return m_companies; }
     const NameTable& costCentres() const { return m_costCentres; }
 
-    // The sums of the sums panel and the preview, as the SQL functions of the same name.
+    // The sums of the sums panel and the preview, as the SQL functions of the same name
+    // (IndexQuery answers them and the view).
     Money nextMonthBalance(int year, int month) const;
     Money categorySum(const WatchSlot& slot, int year, int month, bool upToMonth) const;
     Money yearFixedExpenses(int year) const;
     QVector<WatchSlot> watchSlots() const { return m_watch; }
+    QString watchError() const { return m_watchError; } // why the watched categories could not be read
     Preview preview(int year, int month, const QDate& today) const;
 
 private:
@@ -285,13 +152,6 @@ private:
     void markListed();
     void stopWorker();
     qint64 bigAmount(qint32 nr) const;
-    std::pair<size_t, size_t> range(qint64 fromKey, qint64 toKey) const; // [from, to)
-    // Per key combination whether the filter shows its bookings.
-    std::vector<quint8> shownCombinations(const BookingFilter& f) const;
-    std::vector<qint32> nameRanks(int col) const;
-    void sortByColumn(std::vector<qint32>& rows, int col, bool descending) const;
-    // Rows in date order into the order of the sort column.
-    void order(std::vector<qint32>& rows, const QString& sortField, bool descending) const;
 
     std::vector<IndexRow> m_rows;
     KeyCombinations m_keys;
@@ -299,7 +159,7 @@ private:
     RemarkTexts m_remarks;
     std::vector<PartRef> m_parts;
     RemarkTexts m_partRemarks;
-    qint64 m_highestNr = 0;                          // no row has a higher number
+    qint64 m_highestNr = 0; // no row has a higher number
     qint64 m_highestPartNr = 0;
     NameTable m_mains, m_subs, m_intervals, m_companies, m_costCentres;
     std::vector<CostCentreInfo> m_costCentreInfo; // by slot of m_costCentres

@@ -1,3 +1,4 @@
+#include "bookingindexquery.h"
 #include "bookingindexdetail.h"
 
 #include "bookinglist.h"
@@ -118,7 +119,7 @@ void reverseByDate(std::vector<qint32>& rows, const std::vector<IndexRow>& all) 
 
 } // namespace
 
-std::pair<size_t, size_t> BookingIndex::range(qint64 fromKey, qint64 toKey) const {
+std::pair<size_t, size_t> IndexQuery::range(qint64 fromKey, qint64 toKey) const {
     auto at = [&](qint64 key) {
         return size_t(std::partition_point(m_rows.begin(), m_rows.end(),
                                            [key](const IndexRow& r) { return r.dateKey() < key; }) -
@@ -130,27 +131,27 @@ std::pair<size_t, size_t> BookingIndex::range(qint64 fromKey, qint64 toKey) cons
 
 // What depends on the names only is settled once per key combination: listed, the
 // category by name (exactly, whatever key carries the name) and the kind.
-std::vector<quint8> BookingIndex::shownCombinations(const BookingFilter& f) const {
+std::vector<quint8> IndexQuery::shownCombinations(const BookingFilter& f) const {
     const bool byCategory = !f.allCategories;
     const bool bySub = byCategory && !f.sub.isEmpty();
     std::vector<quint8> mainOk, subOk;
     if (byCategory) {
-        mainOk.resize(size_t(m_mains.size()));
-        for (int i = 0; i < m_mains.size(); ++i)
-            mainOk[size_t(i)] = !m_mains.at(i).null && m_mains.at(i).name == f.main;
+        mainOk.resize(size_t(m_index.mains().size()));
+        for (int i = 0; i < m_index.mains().size(); ++i)
+            mainOk[size_t(i)] = !m_index.mains().at(i).null && m_index.mains().at(i).name == f.main;
         if (bySub) {
-            subOk.resize(size_t(m_subs.size()));
-            for (int i = 0; i < m_subs.size(); ++i)
-                subOk[size_t(i)] = !m_subs.at(i).null && m_subs.at(i).name == f.sub;
+            subOk.resize(size_t(m_index.subs().size()));
+            for (int i = 0; i < m_index.subs().size(); ++i)
+                subOk[size_t(i)] = !m_index.subs().at(i).null && m_index.subs().at(i).name == f.sub;
         }
     }
-    std::vector<quint8> shown(m_keys.size());
-    for (size_t id = 0; id < m_keys.size(); ++id) {
-        const RowKeys& k = m_keys.at(quint32(id));
+    std::vector<quint8> shown(m_index.combinations().size());
+    for (size_t id = 0; id < m_index.combinations().size(); ++id) {
+        const RowKeys& k = m_index.combinations().at(quint32(id));
         bool ok = k.listed;
         if (ok && byCategory)
-            ok = mainOk[size_t(m_mains.slotOf(k.category))] &&
-                 (!bySub || subOk[size_t(m_subs.slotOf(k.subcategory))]);
+            ok = mainOk[size_t(m_index.mains().slotOf(k.category))] &&
+                 (!bySub || subOk[size_t(m_index.subs().slotOf(k.subcategory))]);
         if (ok && f.kind == KindFilter::Single)
             ok = k.interval == 1;
         if (ok && f.kind == KindFilter::Fixed)
@@ -160,11 +161,11 @@ std::vector<quint8> BookingIndex::shownCombinations(const BookingFilter& f) cons
     return shown;
 }
 
-IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) const {
+IndexView IndexQuery::query(const BookingFilter& f, std::vector<qint32> room) const {
     IndexView view;
     view.rows = std::move(room);
     view.rows.clear();
-    view.generation = m_generation;
+    view.generation = m_index.generation();
     const QDate start = periodStart(f), end = periodEnd(f);
     // Without a start every dated booking up to the end counts; a search takes them all.
     const qint64 fromKey = start.isValid() ? IndexRow::dayKey(start) : (qint64(IndexRow::kNoDay) + 1) << 17;
@@ -182,21 +183,22 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
     // sums; a category's view shows the parts of that category in place of their payments.
     const bool all = f.allCategories;
     bool paymentShown = false; // the split payment before this part row is in the view
-    size_t partAt = 0;         // the place in m_parts of the part row at hand
+    size_t partAt = 0;         // the place in parts() of the part row at hand
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
         if (r.bits & (IndexRow::kPartBit | IndexRow::kSplitBit)) {
             if (r.isSplit()) {
-                partAt = partsOf(r.nr).first;
+                partAt = m_index.partsOf(r.nr).first;
                 paymentShown = false;
                 if (!all)
                     continue;
             } else {
-                const qint32 splitNr = partAt < m_parts.size() ? m_parts[partAt].splitNr : 0;
+                const qint32 splitNr = partAt < m_index.parts().size() ? m_index.parts()[partAt].splitNr : 0;
                 ++partAt;
                 if (all) {
-                    if (paymentShown && m_keys.at(r.keys).listed)
-                        sums.addMoney(r, m_keys.at(r.keys).interval == 1, this->amount(r), owDown);
+                    if (paymentShown && m_index.combinations().at(r.keys).listed)
+                        sums.addMoney(r, m_index.combinations().at(r.keys).interval == 1, m_index.amount(r),
+                                      owDown);
                     continue;
                 }
                 if (search && !search->containsPart(splitNr))
@@ -205,7 +207,7 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
         }
         if (!shown[r.keys] || (search && !r.isPart() && !search->contains(r.nr)))
             continue;
-        const qint64 amount = this->amount(r);
+        const qint64 amount = m_index.amount(r);
         if (f.amount == AmountFilter::Above && (r.amountEmpty() || !(amount > threshold)))
             continue;
         if (f.amount == AmountFilter::AtMost && (r.amountEmpty() || !(amount <= threshold)))
@@ -217,9 +219,9 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
         rows.push_back(qint32(i));
         if (r.isSplit()) {
             paymentShown = true; // its parts follow and are summed in its place
-            sums.count(r, m_keys.at(r.keys).interval == 1, owDown);
+            sums.count(r, m_index.combinations().at(r.keys).interval == 1, owDown);
         } else {
-            sums.add(r, m_keys.at(r.keys).interval == 1, amount, owDown);
+            sums.add(r, m_index.combinations().at(r.keys).interval == 1, amount, owDown);
         }
     }
     // A view much smaller than its period gives the rest of the room back.
@@ -231,7 +233,7 @@ IndexView BookingIndex::query(const BookingFilter& f, std::vector<qint32> room) 
 }
 
 // The rows come in date order.
-void BookingIndex::order(std::vector<qint32>& rows, const QString& sortField, bool descending) const {
+void IndexQuery::order(std::vector<qint32>& rows, const QString& sortField, bool descending) const {
     int col = columnOfField(sortField);
     if (col < 0)
         col = ColDate;
@@ -243,8 +245,8 @@ void BookingIndex::order(std::vector<qint32>& rows, const QString& sortField, bo
     }
 }
 
-bool BookingIndex::sortView(IndexView& view, const QString& sortField, bool descending) const {
-    if (view.generation != m_generation)
+bool IndexQuery::sortView(IndexView& view, const QString& sortField, bool descending) const {
+    if (view.generation != m_index.generation())
         return false;
     std::vector<qint32>& rows = view.rows;
     // Back to date order first: the positions, marked in a set of bits, read in turn.
@@ -262,13 +264,15 @@ bool BookingIndex::sortView(IndexView& view, const QString& sortField, bool desc
 }
 
 // The rank of each key combination's name in the column of interval, main or sub-category.
-std::vector<qint32> BookingIndex::nameRanks(int col) const {
-    std::vector<qint32> rank(m_keys.size());
-    for (size_t id = 0; id < m_keys.size(); ++id) {
-        const RowKeys& k = m_keys.at(quint32(id));
-        rank[id] = col == ColInterval   ? m_intervals.rankAt(std::max(0, m_intervals.slotOf(k.interval)))
-                   : col == ColCategory ? m_mains.rankAt(std::max(0, m_mains.slotOf(k.category)))
-                                        : m_subs.rankAt(std::max(0, m_subs.slotOf(k.subcategory)));
+std::vector<qint32> IndexQuery::nameRanks(int col) const {
+    std::vector<qint32> rank(m_index.combinations().size());
+    for (size_t id = 0; id < m_index.combinations().size(); ++id) {
+        const RowKeys& k = m_index.combinations().at(quint32(id));
+        rank[id] = col == ColInterval
+                       ? m_index.intervals().rankAt(std::max(0, m_index.intervals().slotOf(k.interval)))
+                   : col == ColCategory
+                       ? m_index.mains().rankAt(std::max(0, m_index.mains().slotOf(k.category)))
+                       : m_index.subs().rankAt(std::max(0, m_index.subs().slotOf(k.subcategory)));
     }
     return rank;
 }
@@ -298,7 +302,7 @@ void countingSort(std::vector<qint32>& rows, size_t buckets, BucketOf bucketOf) 
 } // namespace
 
 // Any column but the date: a stable sort by (column, reconciled) keeps date and number order.
-void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descending) const {
+void IndexQuery::sortByColumn(std::vector<qint32>& rows, int col, bool descending) const {
     const size_t n = rows.size();
     // A flag: four stored values, each with the four of reconciled.
     if (col == ColCard || col == ColReconciled || col == ColExcludedFromEvaluation) {
@@ -336,7 +340,7 @@ void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descend
     auto primary = [&](const IndexRow& r) -> quint64 {
         switch (col) {
         case ColAmount:
-            return r.amountEmpty() ? 0 : quint64(amount(r) + Money::kMaxRaw * 2) + 1;
+            return r.amountEmpty() ? 0 : quint64(m_index.amount(r) + Money::kMaxRaw * 2) + 1;
         default:
             return quint64(rank[r.keys]);
         }
@@ -377,28 +381,10 @@ void BookingIndex::sortByColumn(std::vector<qint32>& rows, int col, bool descend
     }
 }
 
-const IndexRow* BookingIndex::rowAt(const IndexView& view, int i) const {
-    if (view.generation != m_generation || i < 0 || i >= view.size())
-        return nullptr;
-    return &m_rows[size_t(view.rows[size_t(i)])];
-}
-
-const IndexRow* BookingIndex::findNr(qint64 nr) const {
-    for (const IndexRow& r : m_rows)
-        if (r.nr == nr)
-            return &r;
-    return nullptr;
-}
-
-QString BookingIndex::customerNumber(qint32 key) const {
-    const int s = m_costCentres.slotOf(key);
-    return s >= 0 ? m_costCentreInfo[size_t(s)].customerNumber : QString();
-}
-
 // ---------------------------------------------------------------------------------------
 // Sums beside the view
 
-Money BookingIndex::nextMonthBalance(int year, int month) const {
+Money IndexQuery::nextMonthBalance(int year, int month) const {
     const QDate first = QDate(year, std::clamp(month, 1, 12), 1).addMonths(1);
     const QDate last = first.addDays(first.daysInMonth() - 1);
     // "between" the bare dates: a booking with a time on the last day is outside.
@@ -410,12 +396,12 @@ Money BookingIndex::nextMonthBalance(int year, int month) const {
             continue; // its parts count
         const StoredFlag income = r.stored(IndexRow::Income);
         if (sqlTrue(r.stored(IndexRow::Reconciled)) && (sqlTrue(income) || income == StoredFlag::Zero))
-            sum += money(r);
+            sum += m_index.money(r);
     }
     return sum;
 }
 
-Money BookingIndex::categorySum(const WatchSlot& slot, int year, int month, bool upToMonth) const {
+Money IndexQuery::categorySum(const WatchSlot& slot, int year, int month, bool upToMonth) const {
     if (slot.mainNr <= 0)
         return Money();
     const QDate from = upToMonth ? QDate(year, 1, 1) : QDate(year, month, 1);
@@ -426,29 +412,29 @@ Money BookingIndex::categorySum(const WatchSlot& slot, int year, int month, bool
         const IndexRow& r = m_rows[i];
         if (r.isSplit())
             continue;
-        const RowKeys& k = keys(r);
+        const RowKeys& k = m_index.keys(r);
         if (k.category == slot.mainNr && (slot.subNr <= 0 || k.subcategory == slot.subNr))
-            sum += money(r);
+            sum += m_index.money(r);
     }
     return sum;
 }
 
-Money BookingIndex::yearFixedExpenses(int year) const {
+Money IndexQuery::yearFixedExpenses(int year) const {
     const auto [lo, hi] = range(IndexRow::dayKey(QDate(year, 1, 1)), IndexRow::dayKey(QDate(year + 1, 1, 1)));
     Money sum;
     for (size_t i = lo; i < hi; ++i) {
         const IndexRow& r = m_rows[i];
         if (r.isSplit())
             continue;
-        const qint32 fristen = keys(r).interval;
-        if (!r.amountEmpty() && amount(r) < 0 && fristen != IndexRow::kNoKey && fristen > 1)
-            sum += money(r);
+        const qint32 fristen = m_index.keys(r).interval;
+        if (!r.amountEmpty() && m_index.amount(r) < 0 && fristen != IndexRow::kNoKey && fristen > 1)
+            sum += m_index.money(r);
     }
     return sum;
 }
 
-Preview BookingIndex::preview(int year, int month, const QDate& today) const {
-    Checked<QVector<WatchSlot>> watch{m_watch, m_watchError};
+Preview IndexQuery::preview(int year, int month, const QDate& today) const {
+    Checked<QVector<WatchSlot>> watch{m_index.watchSlots(), m_index.watchError()};
     return assemblePreview(
         watch,
         [this](const WatchSlot& slot, int y, int m, bool upTo) {

@@ -14,11 +14,14 @@ struct Entry {
     QDate date;
     Money amount;
     QString interval; // Zahlungsweise
-    QString remark;   // Zahlungen_TB.Infos
+    QString remark;   // Zahlungen_TB.Infos; a part's own remark, else its payment's
     qint64 nr = 0;
+    qint64 partNr = 0; // a part of split payment nr: its SplitNr
 };
 
-// The single bookings (the one-off interval) of main / sub, by date.
+// The single bookings (the one-off interval) of main / sub, by date. A split payment is
+// not one of them (it has no category of its own); its parts of main / sub are, with their
+// payment's date and number.
 QList<Entry> load(Book& book, const QString& main, const QString& sub);
 
 // True when the target is the source itself, so that a move would change nothing. An

@@ -343,11 +343,29 @@ void BookingsGrid::syncRowBar() {
     m_rowBar->setValue(topRow());
 }
 
+bool BookingsGrid::toggleParts(int row) {
+    const int top = topRow();
+    const int payment = m_model->paymentRowOf(row);
+    if (!m_model->toggleParts(row))
+        return false;
+    syncRowBar();
+    setCurrentRow(payment);
+    showTopRow(std::min(top, payment));
+    return true;
+}
+
 QString BookingsGrid::hintAt(const QPoint& pos) const {
     const int row = rowAt(pos.y());
     const int col = columnAt(pos.x());
     if (row < 0)
         return QString();
+    if (col == ColCategory || col == ColSubcategory) {
+        const GridRow g = m_model->row(row + m_model->windowStart());
+        if (g.parts > 0)
+            return BookingsModel::splitHint(g.parts);
+        if (g.splitNr > 0)
+            return QStringLiteral("Teil einer aufgeteilten Buchung");
+    }
     if (col == ColReconciled)
         return QStringLiteral("Abgleich Ein/Aus");
     if (col == ColCategory)
@@ -378,6 +396,19 @@ void BookingsGrid::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void BookingsGrid::keyPressEvent(QKeyEvent* e) {
+    // "+" or Right shows a split payment's parts, "-" or Left hides them again.
+    if (const int key = e->key();
+        (key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Right || key == Qt::Key_Left) &&
+        m_current >= 0) {
+        const GridRow g = m_model->row(m_model->paymentRowOf(m_current));
+        const bool unfold = key == Qt::Key_Plus || key == Qt::Key_Right;
+        if (g.parts > 0) {
+            if (g.unfolded != unfold)
+                toggleParts(m_current);
+            e->accept();
+            return;
+        }
+    }
     if (e->key() == Qt::Key_Shift)
         updateCursor(viewport()->mapFromGlobal(QCursor::pos()), e->modifiers() | Qt::ShiftModifier);
     // The first and the last booking of the whole view, not of the window shown.
@@ -407,6 +438,14 @@ void BookingsGrid::mouseReleaseEvent(QMouseEvent* e) {
         return;
     m_lastReleaseColumn = col;
     const bool shift = e->modifiers() & Qt::ShiftModifier;
+    // A click on a split payment's mark unfolds or folds it.
+    if (col == ColCategory && !shift && m_model->row(row).parts > 0) {
+        const int x = pos.x() - columnViewportPosition(ColCategory);
+        if (x < fontMetrics().horizontalAdvance(QStringLiteral("▸ ")) + 8) {
+            toggleParts(row);
+            return;
+        }
+    }
     if (col == ColReconciled && shift)
         Q_EMIT reconcileClicked(row);
     else if (col == ColExcludedFromEvaluation)

@@ -72,6 +72,9 @@ public:
     // A line in the middle of the empty grid, saying why it is empty for now.
     void setNotice(const QString& text);
     QString notice() const { return m_notice; }
+    // Unfolds or folds the split payment at row (or of the part at row); the payment stays
+    // current and the view where it was. False when the row is no split payment or part.
+    bool toggleParts(int row);
 
 Q_SIGNALS:
     void sortClicked(int column);

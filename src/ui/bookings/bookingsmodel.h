@@ -6,6 +6,7 @@
 #include "bookings/bookingsums.h"
 
 #include <QAbstractTableModel>
+#include <QSet>
 #include <memory>
 
 // One row of the bookings grid as the tab and the painting read it; made only for the
@@ -19,6 +20,12 @@ struct GridRow {
     bool single = false;
     qint32 costCentreNr = 1, companyNr = 1;
     QString interval, main, sub, company, costCentre;
+    // A split payment (nr) has parts; a part row has its own number and, unfolded under
+    // its payment in the view of all bookings, is a child.
+    int parts = 0;
+    qint64 splitNr = 0;
+    bool child = false;
+    bool unfolded = false; // a split payment whose parts are shown under it
 };
 
 // The rows of the bookings grid as a table model, over either the view of the bookings
@@ -55,6 +62,16 @@ public:
     const Bookings::IndexView& view() const { return m_view; }
 
     GridRow row(int row) const;
+    // Split payments: shows the parts of the split payment at row indented under it, or
+    // hides them again (also from one of its parts); false when the row is neither. The
+    // unfolded payments stay unfolded when the view is sorted again.
+    bool toggleParts(int row);
+    bool isUnfolded(qint64 paymentNr) const { return m_unfolded.contains(paymentNr); }
+    // The row of the payment whose part is at row (row itself for any other row).
+    int paymentRowOf(int row) const;
+    // The text and hint of a split payment's mark in the category column.
+    static QString splitMark(int parts, bool unfolded);
+    static QString splitHint(int parts);
     // The row as the export and the printed list take it.
     BookingsExport::Line line(int row) const;
     qint64 nrAt(int row) const;
@@ -78,6 +95,15 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    // Positions of the rows after a split payment's row that are its parts.
+    int childrenAfter(int row) const;
+    // A part row under its split payment's row (not a part listed in a category's view).
+    bool isChildAt(int row) const;
+    void insertParts(int row);
+    void removeParts(int row, int count);
+    void reapplyUnfolded();
+
+    QSet<qint64> m_unfolded;
     Bookings::BookingList m_list;
     const Bookings::BookingIndex* m_index = nullptr;
     Bookings::IndexView m_view;

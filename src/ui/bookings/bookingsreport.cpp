@@ -31,6 +31,13 @@ Content fromGrid(Book& book, const BookingsGrid& grid, const QString& title, con
     for (int r = 0; r < rows; ++r) {
         c.rows.append(model->line(r));
         nrs.append(c.rows.last().nr);
+        // A split payment and its parts as the grid shows them.
+        if (const GridRow g = model->row(r); g.parts > 0) {
+            c.rows.last().main = QStringLiteral("Aufgeteilt (%1 Teile)").arg(g.parts);
+            c.rows.last().sub.clear();
+        } else if (g.child) {
+            c.rows.last().main = QStringLiteral("   ") + g.main;
+        }
     }
     c.remarks = BookingsExport::readTexts(book, nrs).remarks;
     return c;

@@ -407,6 +407,11 @@ void BookingsTab::rowDoubleClicked(int row, int column) {
     const GridRow r = m_model->row(row);
     if (!r.valid)
         return;
+    // A split payment has no categories of its own to jump to: its parts unfold instead.
+    if (r.parts > 0 && (column == ColCategory || column == ColSubcategory)) {
+        m_grid->toggleParts(row);
+        return;
+    }
     m_filterBar->prepareCategoryJump();
     if (vs().subcategoriesHidden && m_tree)
         m_tree->toggleSubcategories();

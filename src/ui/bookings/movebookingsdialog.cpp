@@ -202,8 +202,10 @@ void MoveBookingsDialog::fillSubs() {
 void MoveBookingsDialog::addRow(QTableWidget* grid, const MoveBookings::Entry& e) {
     const int row = grid->rowCount();
     grid->insertRow(row);
+    // A part of a split payment shows its payment's number and says that it is a part.
+    const QString nr = e.partNr > 0 ? QStringLiteral("%1 (Teil)").arg(e.nr) : QString::number(e.nr);
     const QStringList cells{e.date.toString(QStringLiteral("dd.MM.yyyy")), e.amount.toCurrency(), e.interval,
-                            e.remark.simplified(), QString::number(e.nr)};
+                            e.remark.simplified(), nr};
     for (int c = 0; c < cells.size(); ++c)
         grid->setItem(row, c, new QTableWidgetItem(cells.at(c)));
 }
@@ -269,11 +271,11 @@ void MoveBookingsDialog::moveToTarget() {
         m_targetMainCombo->showPopup();
         return;
     }
-    QList<qint64> numbers;
+    QList<qint64> numbers, parts;
     for (const auto& e : std::as_const(m_lower))
-        numbers << e.nr;
+        (e.partNr > 0 ? parts : numbers) << (e.partNr > 0 ? e.partNr : e.nr);
     try {
-        MoveBookings::move(*m_book, numbers, main, sub);
+        MoveBookings::move(*m_book, numbers, main, sub, parts);
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Buchungen wurden nicht verschoben: %1").arg(e.message()));
         return;

@@ -5,6 +5,7 @@
 #include "bookings/bookingstore.h"
 #include "bookings/moving.h"
 #include "bookings/splitbookings.h"
+#include "splitparts.h"
 #include "store/book.h"
 #include "store/operation.h"
 #include "store/query.h"
@@ -25,15 +26,6 @@ using namespace Bookings;
 // The standard categories of a new book.
 const CategoryPair kFood{2, 8}, kDrugstore{2, 7}, kPharmacy{4, 11}, kPay{3, 10}, kTaxHelp{8, 30};
 constexpr qint64 kShopping = 2, kHealth = 4, kTaxes = 8;
-
-BookingPart part(CategoryPair category, double amount, const QString& info = QString()) {
-    BookingPart p;
-    p.category = category;
-    p.amount = Money::fromDouble(amount);
-    p.income = amount > 0;
-    p.info = info;
-    return p;
-}
 
 struct Payment {
     QDate date;
@@ -57,23 +49,44 @@ struct Counted {
 struct SplitBook {
     TestHome home;
     Book book;
-    QList<qint64> nrs;    // of the payments, in the order of payments()
-    QList<Counted> rows;  // the scan: every counted row
+    QList<qint64> nrs;   // of the payments, in the order of payments()
+    QList<Counted> rows; // the scan: every counted row
     BookingIndex index;
-    QList<qint64> noted;  // the bookings the last writes named
+    QList<qint64> noted; // the bookings the last writes named
     bool notedAll = false;
 
     static QList<Payment> payments() {
         return {
             // A receipt split in three, one part in a category of its own.
-            {{2026, 4, 10}, -84.37, kFood, true, false, 1, "Markt", {part(kFood, -50, "Essen"), part(kDrugstore, -20.37),
-                                                                part(kPharmacy, -14, "Geschenk")}},
+            {{2026, 4, 10},
+             -84.37,
+             kFood,
+             true,
+             false,
+             1,
+             "Markt",
+             {splitPart(kFood, -50, "Essen"), splitPart(kDrugstore, -20.37),
+              splitPart(kPharmacy, -14, "Geschenk")}},
             // A salary paid net: the pay as income, the deduction as an expense in a
             // category that has no other booking.
-            {{2026, 4, 28}, 2000, kPay, true, false, 1, QString(), {part(kPay, 3000), part(kTaxHelp, -1000, "Lohnsteuer")}},
+            {{2026, 4, 28},
+             2000,
+             kPay,
+             true,
+             false,
+             1,
+             QString(),
+             {splitPart(kPay, 3000), splitPart(kTaxHelp, -1000, "Lohnsteuer")}},
             {{2026, 4, 5}, -30, kFood, false, false, 1, "Bäcker", {}},
             // Excluded from the evaluations, split.
-            {{2026, 4, 12}, -40, kDrugstore, false, true, 1, QString(), {part(kFood, -25), part(kDrugstore, -15)}},
+            {{2026, 4, 12},
+             -40,
+             kDrugstore,
+             false,
+             true,
+             1,
+             QString(),
+             {splitPart(kFood, -25), splitPart(kDrugstore, -15)}},
             {{2026, 5, 3}, -12.5, kPharmacy, false, false, 1, QString(), {}},
             // A fixed cost, never split.
             {{2026, 4, 20}, -100, kFood, true, false, 2, QString(), {}},
@@ -155,7 +168,8 @@ struct SplitBook {
     }
 };
 
-BookingFilter view(PeriodKind period, int month, const QString& main = QString(), const QString& sub = QString()) {
+BookingFilter view(PeriodKind period, int month, const QString& main = QString(),
+                   const QString& sub = QString()) {
     BookingFilter f;
     f.period = period;
     f.year = 2026;
@@ -174,7 +188,7 @@ QStringList rowsOf(const BookingFigures::BookingsView& v, const BookingIndex* in
         for (int i = 0; i < v.indexView.size(); ++i) {
             const size_t at = size_t(v.indexView.rows[size_t(i)]);
             const IndexRow& r = index->rows()[at];
-            const QString id = r.isPart()     ? QStringLiteral("%1/%2").arg(r.nr).arg(index->partNrAt(at))
+            const QString id = r.isPart()    ? QStringLiteral("%1/%2").arg(r.nr).arg(index->partNrAt(at))
                                : r.isSplit() ? QStringLiteral("%1*").arg(r.nr)
                                              : QString::number(r.nr);
             out << id + QLatin1Char(' ') + index->money(r).toText(false);
@@ -248,12 +262,12 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("sub");
         QTest::newRow("alle, April") << view(PeriodKind::Month, 4) << QList<qint64>() << qint64(0);
         QTest::newRow("alle, Jahr") << view(PeriodKind::Year, 4) << QList<qint64>() << qint64(0);
-        QTest::newRow("Einkauf, April") << view(PeriodKind::Month, 4, "Einkauf") << QList<qint64>{kShopping}
-                                        << qint64(0);
+        QTest::newRow("Einkauf, April")
+            << view(PeriodKind::Month, 4, "Einkauf") << QList<qint64>{kShopping} << qint64(0);
         QTest::newRow("Einkauf / Drogerie, Jahr")
             << view(PeriodKind::Year, 4, "Einkauf", "Drogerie") << QList<qint64>{kShopping} << kDrugstore.sub;
-        QTest::newRow("Steuern (nur ein Teil)") << view(PeriodKind::Year, 1, "Steuern") << QList<qint64>{kTaxes}
-                                                << qint64(0);
+        QTest::newRow("Steuern (nur ein Teil)")
+            << view(PeriodKind::Year, 1, "Steuern") << QList<qint64>{kTaxes} << qint64(0);
         QTest::newRow("Gesundheit, bis Ende")
             << view(PeriodKind::UpToEnd, 1, "Gesundheit") << QList<qint64>{kHealth} << qint64(0);
     }
@@ -273,7 +287,8 @@ private Q_SLOTS:
         const QDate to = filter.period == PeriodKind::Month ? from.addMonths(1) : QDate(2027, 1, 1);
         auto inView = [&](const Counted& c) {
             return c.date >= from && c.date < to &&
-                   (mains.isEmpty() || (mains.contains(c.category.main) && (sub == 0 || c.category.sub == sub)));
+                   (mains.isEmpty() ||
+                    (mains.contains(c.category.main) && (sub == 0 || c.category.sub == sub)));
         };
         QList<Counted> counted;
         for (const Counted& c : s.rows)
@@ -313,7 +328,9 @@ private Q_SLOTS:
     void evaluations() {
         SplitBook s;
         BothPaths both(s);
-        const auto april = [](const Counted& c) { return c.date >= QDate(2026, 4, 1) && c.date < QDate(2026, 5, 1); };
+        const auto april = [](const Counted& c) {
+            return c.date >= QDate(2026, 4, 1) && c.date < QDate(2026, 5, 1);
+        };
 
         // Next month's balance: the reconciled rows of April.
         const qint64 balance = s.scanSum([&](const Counted& c) { return april(c) && c.reconciled; });
@@ -323,7 +340,8 @@ private Q_SLOTS:
         // The watched categories of the preview: every row of the category counts.
         for (const WatchSlot slot : {WatchSlot{2, 0}, WatchSlot{8, 30}, WatchSlot{4, 11}, WatchSlot{3, 0}}) {
             const qint64 expected = s.scanSum([&](const Counted& c) {
-                return april(c) && c.category.main == slot.mainNr && (slot.subNr == 0 || c.category.sub == slot.subNr);
+                return april(c) && c.category.main == slot.mainNr &&
+                       (slot.subNr == 0 || c.category.sub == slot.subNr);
             });
             QCOMPARE(categorySum(s.book, slot, 2026, 4, false).value.raw(), expected);
             QCOMPARE(s.index.categorySum(slot, 2026, 4, false).raw(), expected);
@@ -333,7 +351,9 @@ private Q_SLOTS:
 
         // The yearly sums of a main category.
         for (const char* main : {"Einkauf", "Steuern", "Gehalt"}) {
-            const qint64 mainNr = QByteArray(main) == "Einkauf" ? kShopping : QByteArray(main) == "Steuern" ? kTaxes : 3;
+            const qint64 mainNr = QByteArray(main) == "Einkauf"   ? kShopping
+                                  : QByteArray(main) == "Steuern" ? kTaxes
+                                                                  : 3;
             const qint64 expected = s.scanSum([&](const Counted& c) { return c.category.main == mainNr; });
             for (const BookingFigures* f : {&both.sql, &both.copy}) {
                 const YearlySums y = f->yearlySums(main, QString(), 2026, false, QDate(2027, 4, 15));
@@ -345,8 +365,10 @@ private Q_SLOTS:
 
         // The one-off evaluation by category counts the parts of single payments.
         const FixedCostEvaluation bySql = both.sql.fixedCostEvaluation({false, false}, {"Einkauf", ""}, 2026);
-        const FixedCostEvaluation byCopy = both.copy.fixedCostEvaluation({false, false}, {"Einkauf", ""}, 2026);
-        const qint64 shopping = s.scanSum([&](const Counted& c) { return april(c) && c.single && c.category.main == kShopping; });
+        const FixedCostEvaluation byCopy =
+            both.copy.fixedCostEvaluation({false, false}, {"Einkauf", ""}, 2026);
+        const qint64 shopping =
+            s.scanSum([&](const Counted& c) { return april(c) && c.single && c.category.main == kShopping; });
         QCOMPARE(bySql.months[3].raw(), byCopy.months[3].raw());
         QCOMPARE(qAbs(bySql.months[3].raw()), qAbs(shopping));
         QCOMPARE(bySql.total, byCopy.total);
@@ -378,9 +400,9 @@ private Q_SLOTS:
         // The budgets' actuals: rated rows by category and direction.
         const Budgets::Actuals sqlActuals = both.sql.budgetActuals(2026, 2026);
         const Budgets::Actuals copyActuals = both.copy.budgetActuals(2026, 2026);
-        for (const Budgets::Key key : {Budgets::Key{kShopping, 0, false}, Budgets::Key{kShopping, 7, false},
-                                        Budgets::Key{kTaxes, 30, false}, Budgets::Key{3, 0, true},
-                                        Budgets::Key{kHealth, 11, false}}) {
+        for (const Budgets::Key key :
+             {Budgets::Key{kShopping, 0, false}, Budgets::Key{kShopping, 7, false},
+              Budgets::Key{kTaxes, 30, false}, Budgets::Key{3, 0, true}, Budgets::Key{kHealth, 11, false}}) {
             const qint64 spent = s.scanSum([&](const Counted& c) {
                 return april(c) && !c.excluded && c.income == key.income && c.category.main == key.main &&
                        (key.sub == 0 || c.category.sub == key.sub);
@@ -412,8 +434,8 @@ private Q_SLOTS:
     // category's view shows the part that was found.
     void search_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("payment"); // index into payments()
-        QTest::addColumn<int>("part");    // index into its parts
+        QTest::addColumn<int>("payment");  // index into payments()
+        QTest::addColumn<int>("part");     // index into its parts
         QTest::addColumn<QString>("main"); // the category whose view shows the part
         QTest::newRow("Bemerkung eines Teils") << "geschenk" << 0 << 2 << "Gesundheit";
         QTest::newRow("Betrag eines Teils") << "20,37" << 0 << 1 << "Einkauf";
@@ -465,16 +487,30 @@ private Q_SLOTS:
             }
         };
 
+        // The move offers the single bookings of a category and the parts in it, never a split
+        // payment itself nor a fixed cost.
+        QStringList offered;
+        for (const MoveBookings::Entry& e : MoveBookings::load(s.book, "Einkauf", "Essen / Trinken"))
+            offered << QStringLiteral("%1/%2 %3 %4")
+                           .arg(e.nr)
+                           .arg(e.partNr)
+                           .arg(e.amount.toText(false), e.remark);
+        const qint64 excludedFood = BookingStore(s.book).parts(excluded).at(0).nr;
+        QCOMPARE(offered, (QStringList{QStringLiteral("%1/0 -30,00 Bäcker").arg(s.nrs.at(2)),
+                                       QStringLiteral("%1/%2 -50,00 Essen").arg(receipt).arg(parts.at(0).nr),
+                                       QStringLiteral("%1/%2 -25,00 ").arg(excluded).arg(excludedFood)}));
+
         QCOMPARE(MoveBookings::move(s.book, {}, "Gesundheit", "Apotheke", {parts.at(0).nr}), 1);
         QCOMPARE(s.noted, QList<qint64>{receipt});
         QVERIFY(!s.notedAll);
         s.follow();
         sameViews("moved");
-        QCOMPARE(s.scanSum([](const Counted& c) { return c.category.main == kHealth && c.date.year() == 2026; }),
-                 Money::fromDouble(-64 - 12.5).raw());
+        QCOMPARE(
+            s.scanSum([](const Counted& c) { return c.category.main == kHealth && c.date.year() == 2026; }),
+            Money::fromDouble(-64 - 12.5).raw());
 
         s.noted.clear();
-        splitBooking(s.book, receipt, {part(kFood, -80), part(kTaxHelp, -4.37, "Rest")});
+        splitBooking(s.book, receipt, {splitPart(kFood, -80), splitPart(kTaxHelp, -4.37, "Rest")});
         s.follow();
         sameViews("changed");
 

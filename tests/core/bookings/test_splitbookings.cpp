@@ -1,7 +1,8 @@
 #include "app/clock.h"
 #include "bookings/bookingdelete.h"
-#include "bookings/splitbookings.h"
 #include "bookings/moving.h"
+#include "bookings/splitbookings.h"
+#include "splitparts.h"
 #include "store/book.h"
 #include "store/journal.h"
 #include "store/journalcheck.h"
@@ -18,15 +19,6 @@
 namespace {
 
 const CategoryPair kFood{2, 8}, kDrugstore{2, 7}, kPharmacy{4, 11}, kPay{3, 10}, kTaxHelp{8, 30};
-
-BookingPart part(CategoryPair category, double amount, const QString& info = QString()) {
-    BookingPart p;
-    p.category = category;
-    p.amount = Money::fromDouble(amount);
-    p.income = amount > 0;
-    p.info = info;
-    return p;
-}
 
 struct SplitBook {
     TestHome home;
@@ -51,8 +43,9 @@ struct SplitBook {
     // The parts as "main/sub amount info", in their order.
     QStringList parts(qint64 nr) {
         QStringList out;
-        Query q(book, QStringLiteral("select Kat_id, Unterkat_id, Betrag, Einnahme, Infos from Splitbuchungen_TB "
-                                     "where Zahlungs_Nr = :Nr order by SplitNr"));
+        Query q(book,
+                QStringLiteral("select Kat_id, Unterkat_id, Betrag, Einnahme, Infos from Splitbuchungen_TB "
+                               "where Zahlungs_Nr = :Nr order by SplitNr"));
         q.bind(QStringLiteral("Nr"), nr);
         q.open();
         for (q.first(); !q.eof(); q.next())
@@ -78,8 +71,8 @@ struct SplitBook {
     QString lastEntryName() { return Journal::entries(book).last().name; }
 };
 
-const QList<BookingPart> kReceipt = {part(kFood, -50.00, "Essen"), part(kDrugstore, -20.37),
-                                     part(kPharmacy, -14.00, "Geschenk")};
+const QList<BookingPart> kReceipt = {splitPart(kFood, -50.00, "Essen"), splitPart(kDrugstore, -20.37),
+                                     splitPart(kPharmacy, -14.00, "Geschenk")};
 
 } // namespace
 
@@ -103,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(s.payment(nr), row);
         QCOMPARE(BookingStore(s.book).parts(nr).size(), 3);
 
-        Bookings::splitBooking(s.book, nr, {part(kFood, -70.00), part(kDrugstore, -14.37)});
+        Bookings::splitBooking(s.book, nr, {splitPart(kFood, -70.00), splitPart(kDrugstore, -14.37)});
         QCOMPARE(s.lastEntryName(), QStringLiteral("Aufteilung geändert"));
         QCOMPARE(s.parts(nr), (QStringList{"2/8 -70,00 ", "2/7 -14,37 "}));
 
@@ -138,7 +131,7 @@ private Q_SLOTS:
     void incomeWithDeductions() {
         SplitBook s;
         const qint64 nr = s.book1({2027, 4, 1}, 2000.00, kPay);
-        Bookings::splitBooking(s.book, nr, {part(kPay, 3100.00), part(kTaxHelp, -1100.00)});
+        Bookings::splitBooking(s.book, nr, {splitPart(kPay, 3100.00), splitPart(kTaxHelp, -1100.00)});
         QCOMPARE(s.parts(nr), (QStringList{"3/10 3100,00+ ", "8/30 -1100,00 "}));
     }
 
@@ -149,19 +142,26 @@ private Q_SLOTS:
                                << "Die Teile ergeben -80,00\u00a0€, die Buchung beträgt -84,37\u00a0€ (Rest "
                                   "-4,37\u00a0€). Die Teile müssen zusammen genau den Betrag der Buchung "
                                   "ergeben; es wurde nichts aufgeteilt.";
-        QTest::newRow("one part") << "one" << "Eine Aufteilung braucht mindestens zwei Teile.";
-        QTest::newRow("zero") << "zero" << "Teil 3: der Betrag fehlt.";
+        QTest::newRow("one part") << "one"
+                                  << "Eine Aufteilung braucht mindestens zwei Teile.";
+        QTest::newRow("zero") << "zero"
+                              << "Teil 3: der Betrag fehlt.";
         QTest::newRow("fraction of a cent")
-            << "fraction" << "Teil 1: der Betrag -50,0050 hat mehr als zwei Nachkommastellen.";
+            << "fraction"
+            << "Teil 1: der Betrag -50,0050 hat mehr als zwei Nachkommastellen.";
         QTest::newRow("sign against direction")
-            << "sign" << "Teil 1: eine Einnahme hat einen positiven, eine Ausgabe einen negativen Betrag.";
-        QTest::newRow("category") << "category"
-                                  << "Teil 2: Die Unterkategorie Nr. 10 gehört nicht zur Hauptkategorie Nr. 2; "
-                                     "es wurde nichts gebucht.";
-        QTest::newRow("fixed cost") << "fixed" << "Eine Buchung fester Kosten kann nicht aufgeteilt werden.";
+            << "sign"
+            << "Teil 1: eine Einnahme hat einen positiven, eine Ausgabe einen negativen Betrag.";
+        QTest::newRow("category")
+            << "category"
+            << "Teil 2: Die Unterkategorie Nr. 10 gehört nicht zur Hauptkategorie Nr. 2; "
+               "es wurde nichts gebucht.";
+        QTest::newRow("fixed cost") << "fixed"
+                                    << "Eine Buchung fester Kosten kann nicht aufgeteilt werden.";
         QTest::newRow("transfer") << "transfer"
                                   << "Eine Umbuchung auf ein anderes Konto kann nicht aufgeteilt werden.";
-        QTest::newRow("no booking") << "missing" << "Die Buchung Nr. 99 gibt es nicht; es wurde nichts aufgeteilt.";
+        QTest::newRow("no booking") << "missing"
+                                    << "Die Buchung Nr. 99 gibt es nicht; es wurde nichts aufgeteilt.";
     }
     void refusedPartsWriteNothing() {
         QFETCH(QString, kind);
@@ -169,15 +169,15 @@ private Q_SLOTS:
         SplitBook s;
         qint64 nr = s.book1({2027, 4, 10}, -84.37, kFood, kind == "fixed" ? 2 : 1,
                             kind == "transfer" ? "Umbuchung nach:   Giro / Bank/Ohne" : QString());
-        QList<BookingPart> parts = {part(kFood, -50.00), part(kDrugstore, -34.37)};
+        QList<BookingPart> parts = {splitPart(kFood, -50.00), splitPart(kDrugstore, -34.37)};
         if (kind == "short")
             parts[1].amount = Money::fromDouble(-30.00);
         else if (kind == "one")
-            parts = {part(kFood, -84.37)};
+            parts = {splitPart(kFood, -84.37)};
         else if (kind == "zero")
-            parts << part(kPharmacy, 0);
+            parts << splitPart(kPharmacy, 0);
         else if (kind == "fraction")
-            parts = {part(kFood, -50.005), part(kDrugstore, -34.365)};
+            parts = {splitPart(kFood, -50.005), splitPart(kDrugstore, -34.365)};
         else if (kind == "sign")
             parts[0].income = true;
         else if (kind == "category")
@@ -201,8 +201,8 @@ private Q_SLOTS:
         SplitBook s;
         const qint64 nr = s.book1({2027, 4, 10}, -84.37, kFood);
         Bookings::splitBooking(s.book, nr, kReceipt);
-        ChangedBooking changed{QDate(2027, 4, 11), Money::fromDouble(-90.00), false, kFood, "Markt", false,
-                               false, false, false};
+        ChangedBooking changed{
+            QDate(2027, 4, 11), Money::fromDouble(-90.00), false, kFood, "Markt", false, false, false, false};
         {
             Operation op(s.book, QStringLiteral("Buchung geändert"), OperationKind::Booking);
             QVERIFY_THROWS_EXCEPTION(DbError, BookingStore(s.book).change(nr, changed));
@@ -212,7 +212,7 @@ private Q_SLOTS:
             Operation op(s.book, QStringLiteral("Buchung geändert"), OperationKind::Booking);
             BookingStore store(s.book);
             QVERIFY_THROWS_EXCEPTION(DbError, store.changeSplit(nr, changed, kReceipt));
-            QVERIFY(store.changeSplit(nr, changed, {part(kFood, -60.00), part(kPharmacy, -30.00)}));
+            QVERIFY(store.changeSplit(nr, changed, {splitPart(kFood, -60.00), splitPart(kPharmacy, -30.00)}));
             op.commit();
         }
         QCOMPARE(Query::scalar(s.book, "select Zahlungsbetrag from Zahlungen_TB").toDouble(), -90.0);
@@ -255,9 +255,10 @@ private Q_SLOTS:
         const qint64 open = s.book1({2027, 4, 10}, -84.37, kFood);
         Bookings::splitBooking(s.book, open, kReceipt);
         PeriodClosing::close(s.book, QDate(2027, 4, 2));
-        const QString refused = "Die Buchung Nr. %1 vom 01.04.2027 liegt im abgeschlossenen Zeitraum (bis "
-                                "02.04.2027) und kann nicht mehr geändert werden. Eine Korrektur ist nur noch als "
-                                "Stornobuchung möglich.";
+        const QString refused =
+            "Die Buchung Nr. %1 vom 01.04.2027 liegt im abgeschlossenen Zeitraum (bis "
+            "02.04.2027) und kann nicht mehr geändert werden. Eine Korrektur ist nur noch als "
+            "Stornobuchung möglich.";
         try {
             Bookings::splitBooking(s.book, closed, kReceipt);
             QFAIL("not refused");
@@ -266,7 +267,7 @@ private Q_SLOTS:
         }
         QCOMPARE(s.parts(closed), QStringList());
         // The parts of a payment after the closed period stay free to change.
-        Bookings::splitBooking(s.book, open, {part(kFood, -80.00), part(kDrugstore, -4.37)});
+        Bookings::splitBooking(s.book, open, {splitPart(kFood, -80.00), splitPart(kDrugstore, -4.37)});
         QCOMPARE(s.parts(open).size(), 2);
         // A part moved onto a payment of the closed period.
         const qint64 partNr = BookingStore(s.book).parts(open).first().nr;

@@ -163,8 +163,8 @@ private Q_SLOTS:
         const qint64 nr = s.fx.add(receipt);
         s.fx.add(QDate(2024, 3, 1), -5);
         Bookings::splitBooking(s.fx.book, nr,
-                               {testPart({2, 8}, -50, "Brot"), testPart({2, 7}, -20.37, ""),
-                                testPart({4, 11}, -14, "Pflaster")});
+                               {splitPart({2, 8}, -50, "Brot"), splitPart({2, 7}, -20.37, ""),
+                                splitPart({4, 11}, -14, "Pflaster")});
         s.open();
         QDir(s.home.path()).mkdir("export");
 

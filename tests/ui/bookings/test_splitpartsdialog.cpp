@@ -241,7 +241,7 @@ private Q_SLOTS:
     void changeAndUnsplit() {
         SplitFixture f;
         const qint64 nr = f.bookOne(-84.37, kSplitFood);
-        Bookings::splitBooking(f.book, nr, {testPart(kSplitFood, -50), testPart(kSplitDrugstore, -34.37)});
+        Bookings::splitBooking(f.book, nr, {splitPart(kSplitFood, -50), splitPart(kSplitDrugstore, -34.37)});
         BookingDialog form;
         form.setBook(&f.book);
         QVERIFY(form.prepareEdit(nr));
@@ -302,8 +302,8 @@ private Q_SLOTS:
         SplitFixture f;
         const qint64 nr = f.bookOne(-84.37, kSplitFood);
         Bookings::splitBooking(f.book, nr,
-                               {testPart(kSplitFood, -50, "Brot"), testPart(kSplitDrugstore, -34.37)});
-        Bookings::splitBooking(f.book, nr, {testPart(kSplitFood, -60), testPart(kSplitPharmacy, -24.37)});
+                               {splitPart(kSplitFood, -50, "Brot"), splitPart(kSplitDrugstore, -34.37)});
+        Bookings::splitBooking(f.book, nr, {splitPart(kSplitFood, -60), splitPart(kSplitPharmacy, -24.37)});
         Bookings::removeSplit(f.book, nr);
         JournalTexts::Reader reader(f.book);
         auto partLines = [&](int fromEnd) {
