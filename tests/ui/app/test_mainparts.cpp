@@ -87,6 +87,16 @@ QStringList tabNames(const MainWindow& w) {
     return names;
 }
 
+// A new book in the home, listed in "DB.txt"; empty when it could not be listed.
+QString listedBook(TestHome& home) {
+    const QString path = home.file("Datenbank/A.mdb");
+    {
+        Book b;
+        openNewBook(b, path);
+    }
+    return BookList().add(path) ? path : QString();
+}
+
 // Each tab shown after the bookings tab: what the shell shows on it.
 QMap<QString, ShellState> visitFromBookings(MainWindow& w) {
     QMap<QString, ShellState> states;
@@ -125,12 +135,8 @@ private Q_SLOTS:
     // bar, and the new one gets what it declares, wherever it stands.
     void tabInTheMiddle() {
         TestHome home;
-        const QString path = home.file("Datenbank/A.mdb");
-        {
-            Book b;
-            openNewBook(b, path);
-        }
-        QVERIFY(BookList().add(path));
+        const QString path = listedBook(home);
+        QVERIFY(!path.isEmpty());
 
         MainWindow standard;
         QVERIFY(standard.openBookFile(path));
@@ -180,12 +186,8 @@ private Q_SLOTS:
     // part, a menu entry of theirs chosen. Built, each stands where its stand-in stood.
     void tabsBuiltWhenNeeded() {
         TestHome home;
-        const QString path = home.file("Datenbank/A.mdb");
-        {
-            Book b;
-            openNewBook(b, path);
-        }
-        QVERIFY(BookList().add(path));
+        const QString path = listedBook(home);
+        QVERIFY(!path.isEmpty());
         MainWindow w;
         QVERIFY(w.openBookFile(path));
         auto builtTabs = [&w] {
@@ -240,12 +242,8 @@ private Q_SLOTS:
     // bar, which the calendar does not know: the window carries the request out.
     void calendarResetsThePeriod() {
         TestHome home;
-        const QString path = home.file("Datenbank/A.mdb");
-        {
-            Book b;
-            openNewBook(b, path);
-        }
-        QVERIFY(BookList().add(path));
+        const QString path = listedBook(home);
+        QVERIFY(!path.isEmpty());
         MainWindow w;
         QVERIFY(w.openBookFile(path));
         const ShellState current = stateOf(w);
