@@ -325,7 +325,7 @@ bool waitForBookings(BookSession& session, int timeoutMs) {
 }
 
 void openAtNextStart(const QString& path) {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.add(path);
     IniFile ini(Home::settingsFile());
     ini.setValue("Datenbank", "letzte Datenbank", QFileInfo(path).fileName());

@@ -1,6 +1,5 @@
 #include "bookingtemplates.h"
 
-#include "app/home.h"
 #include "app/textfile.h"
 
 #include <QFile>
@@ -20,8 +19,7 @@ bool hasLineBreak(const QString& s) {
 
 } // namespace
 
-BookingTemplates::BookingTemplates(const QString& file)
-    : m_file(file.isEmpty() ? Home::file(QStringLiteral("buchungsliste.txt")) : file) {}
+BookingTemplates::BookingTemplates(const QString& file) : m_file(file) {}
 
 QString BookingTemplates::key(const QString& sourceBook, const QString& targetBook) {
     return withoutMdb(sourceBook) + QLatin1Char('-') + withoutMdb(targetBook);

@@ -18,7 +18,7 @@ public:
         bool operator==(const Template&) const = default;
     };
 
-    explicit BookingTemplates(const QString& file = QString());
+    explicit BookingTemplates(const QString& file);
 
     // "Privat-Geschaeft": both book names trimmed and without ".mdb".
     static QString key(const QString& sourceBook, const QString& targetBook);

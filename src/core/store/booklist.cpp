@@ -1,11 +1,10 @@
 #include "booklist.h"
 
-#include "app/home.h"
 #include "app/textfile.h"
 
 #include <QFileInfo>
 
-BookList::BookList(const QString& file) : m_file(file.isEmpty() ? Home::bookListFile() : file) {}
+BookList::BookList(const QString& file) : m_file(file) {}
 
 bool BookList::load() {
     m_lines.clear();

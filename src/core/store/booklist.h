@@ -8,7 +8,7 @@
 // atomically, so a crash never leaves half a list.
 class BookList {
 public:
-    explicit BookList(const QString& file = QString());
+    explicit BookList(const QString& file);
 
     // Reads the file; a missing file is an empty list. Blank lines are dropped, and a last
     // name without its path line is ignored (problems() tells about both).

@@ -194,7 +194,7 @@ void SavingsDialog::prepare(const QString& bookFileName, int configuration) {
 
 void SavingsDialog::fillBookList() {
     m_books->clear();
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     for (const QString& path : list.paths())
         if (QFileInfo(path).isFile())

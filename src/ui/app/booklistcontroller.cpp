@@ -141,14 +141,14 @@ QString BookListController::startBook(const BookList& list, int* favourite) {
 }
 
 bool BookListController::hasStartBook() {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     int favourite = -1;
     return !startBook(list, &favourite).isEmpty();
 }
 
 void BookListController::chooseStartBook() {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     int favourite = -1;
     const QString chosen = startBook(list, &favourite);
@@ -195,7 +195,7 @@ void BookListController::chooseStartBook() {
 }
 
 void BookListController::upgradeOtherBooks() {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     const QStringList lines = list.lines();
     if (lines.size() < 4) {
@@ -331,14 +331,14 @@ void BookListController::addToBookList(const QString& path) {
     const auto kind = Book::fileKind(path);
     if (kind != Book::FileKind::Sqlite && kind != Book::FileKind::Empty)
         return;
-    BookList list;
+    BookList list(Home::bookListFile());
     QString error;
     if (!list.add(path, &error))
         Messages::error(error);
 }
 
 void BookListController::showBookList(const QString& name) {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     const QStringList names = list.names();
     m_list->clear();
@@ -362,7 +362,7 @@ void BookListController::switchToEntry(int row) {
     Q_EMIT switching();
     const QString entry = m_list->item(row)->text();
     m_name = entry.mid(2) + QStringLiteral(".mdb");
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     const QString path = list.pathOf(m_name);
     if (list.check(m_name) && !path.isEmpty()) {
@@ -466,7 +466,7 @@ bool BookListController::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool BookListController::createNewBook(bool atStart) {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     OnTopSuspend guard;
     m_newBook->prepare(list.bookCount() == 0);

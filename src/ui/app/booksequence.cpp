@@ -15,7 +15,7 @@
 BookSequence::BookSequence(BookSession& session, QObject* parent) : QObject(parent), m_session(session) {}
 
 int BookSequence::checkBookList() {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     if (!list.problems().isEmpty())
         Messages::warning(QStringLiteral("Die Liste der Datenbanken \"DB.txt\" ist fehlerhaft:\r\n") +

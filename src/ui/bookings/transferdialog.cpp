@@ -53,7 +53,8 @@ void fill(QComboBox* box, const QStringList& items) {
 
 } // namespace
 
-TransferDialog::TransferDialog(QWidget* parent) : QDialog(parent) {
+TransferDialog::TransferDialog(QWidget* parent)
+    : QDialog(parent), m_templates(Home::files().transferTemplatesFile()) {
     setObjectName(QStringLiteral("Tumbuchform"));
     setWindowTitle(kCaption);
     auto* outer = new QVBoxLayout(this);

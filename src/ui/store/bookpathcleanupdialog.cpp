@@ -1,5 +1,6 @@
 #include "bookpathcleanupdialog.h"
 
+#include "app/home.h"
 #include "app/settings.h"
 #include "store/booklist.h"
 #include "ui/common/colours.h"
@@ -57,7 +58,7 @@ void BookPathCleanupDialog::prepare(const QString& openBookPath) {
 }
 
 void BookPathCleanupDialog::fill() {
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     m_paths = list.paths();
     m_list->clear();
@@ -113,7 +114,7 @@ void BookPathCleanupDialog::removeSelected() {
     if (!Messages::confirm(QStringLiteral("Soll die Datenbank  \" ") + path +
                            QStringLiteral(" \"  wirklich entfernt werden?")))
         return;
-    BookList list;
+    BookList list(Home::bookListFile());
     list.load();
     QString error;
     if (!list.removePath(path, &error)) {

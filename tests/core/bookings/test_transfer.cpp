@@ -1,3 +1,4 @@
+#include "app/home.h"
 #include "app/clock.h"
 #include "bookings/bookingdelete.h"
 #include "bookings/bookingtemplates.h"
@@ -443,7 +444,7 @@ private Q_SLOTS:
     void templatesKeyAndLookup() {
         QCOMPARE(BookingTemplates::key("  Privat", "Geschaeft.mdb "), QString("Privat-Geschaeft"));
         TestHome home;
-        BookingTemplates t;
+        BookingTemplates t(Home::files().transferTemplatesFile());
         QVERIFY(!QFile::exists(home.file("buchungsliste.txt")));
         QVERIFY(t.ensureFile());
         QVERIFY(QFile::exists(home.file("buchungsliste.txt")));
@@ -451,7 +452,7 @@ private Q_SLOTS:
         QVERIFY(t.append({"B-A", "Zurück", "Konto", "Ohne", "Bank", "Ohne"}));
         QVERIFY(t.append({"A-B", "Miete", "Auto", "Tanken", "Konto", "Ohne"}));
         QVERIFY(t.append({"A-B", "Sparen", "Bank", "Ohne", "Sparen", "ExtraKonto"}));
-        BookingTemplates fresh;
+        BookingTemplates fresh(Home::files().transferTemplatesFile());
         QVERIFY(fresh.load());
         QCOMPARE(fresh.names("A-B"), (QStringList{"Miete", "Miete", "Sparen"}));
         QCOMPARE(fresh.names("B-A"), QStringList{"Zurück"});
@@ -471,7 +472,7 @@ private Q_SLOTS:
                                  "A-B", "Miete",  "Auto",  "Tanken", "Konto",  "Ohne", //
                                  "A-B", "Sparen", "Bank",  "Ohne",   "Sparen", "ExtraKonto"};
         writeFile(file, before.join("\r\n").toUtf8() + "\r\n");
-        BookingTemplates t;
+        BookingTemplates t(Home::files().transferTemplatesFile());
         QVERIFY(t.remove("A-B", "Miete"));
         QStringList expected = before;
         expected.remove(6, 6);
@@ -489,7 +490,7 @@ private Q_SLOTS:
         // An older file in Windows-1252 whose last block was cut short.
         writeFile(file, "A-B\r\nK\xfc"
                         "che\r\nBank\r\nOhne\r\nKonto\r\nOhne\r\nA-B\r\nHalb\r\nBank\r\n");
-        BookingTemplates t;
+        BookingTemplates t(Home::files().transferTemplatesFile());
         QVERIFY(t.load());
         QCOMPARE(t.names("A-B"), QStringList{"Küche"});
         QCOMPARE(t.leftover(), (QStringList{"A-B", "Halb", "Bank"}));
@@ -497,7 +498,7 @@ private Q_SLOTS:
         // New blocks stay in step; the broken rest stays at the end as it was.
         QCOMPARE(fileLines(file), (QStringList{"A-B", "Küche", "Bank", "Ohne", "Konto", "Ohne", "A-B", "Neu",
                                                "Bank", "Ohne", "Konto", "Ohne", "A-B", "Halb", "Bank"}));
-        BookingTemplates again;
+        BookingTemplates again(Home::files().transferTemplatesFile());
         QVERIFY(again.load());
         QCOMPARE(again.names("A-B"), (QStringList{"Küche", "Neu"}));
     }

@@ -1,3 +1,4 @@
+#include "app/home.h"
 #include "store/booklist.h"
 #include "testsupport.h"
 
@@ -33,7 +34,7 @@ private Q_SLOTS:
         TestHome home;
         touch(home.file("A.mdb"));
         touch(home.file("B.mdb"));
-        BookList list;
+        BookList list(Home::bookListFile());
         QVERIFY(list.add(home.file("A.mdb")));
         QVERIFY(list.add(home.file("B.mdb")));
         QVERIFY(list.add(home.file("A.mdb"))); // already listed: no second pair
@@ -47,7 +48,7 @@ private Q_SLOTS:
         QFile::remove(home.file("B.mdb"));
         QVERIFY(!list.check("B.mdb"));
         QVERIFY(list.removePath(home.file("A.mdb")));
-        BookList again;
+        BookList again(Home::bookListFile());
         again.load();
         QCOMPARE(again.lines(), (QStringList{"B.mdb", home.file("B.mdb")}));
     }
@@ -94,7 +95,7 @@ private Q_SLOTS:
         touch(home.file("A.mdb"));
         const QByteArray damaged = "A.mdb\r\n" + home.file("A.mdb").toUtf8() + "\r\n\r\nWaise.mdb\r\n";
         writeBytes(home.file("DB.txt"), damaged);
-        BookList list;
+        BookList list(Home::bookListFile());
         QVERIFY(list.load());
         QCOMPARE(list.names(), QStringList{"A.mdb"});
         QCOMPARE(list.problems().size(), 2);

@@ -66,7 +66,7 @@ struct Fixture {
             addTestBooking(b, row(QDate(2026, 1, 10), 300, savingsCategory, extra, 1, true));
             addTestBooking(b, row(QDate(2026, 2, 10), 25.5, savingsCategory, 1, 1, true));
         }
-        BookList list;
+        BookList list(Home::bookListFile());
         list.add(household);
         list.add(savings);
         (new QVBoxLayout(&bookPanel))->addWidget(panel);

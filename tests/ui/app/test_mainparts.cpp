@@ -1,3 +1,4 @@
+#include "app/home.h"
 #include "app/clock.h"
 #include "store/booklist.h"
 #include "testsupport.h"
@@ -94,7 +95,7 @@ QString listedBook(TestHome& home) {
         Book b;
         openNewBook(b, path);
     }
-    return BookList().add(path) ? path : QString();
+    return BookList(Home::bookListFile()).add(path) ? path : QString();
 }
 
 // Each tab shown after the bookings tab: what the shell shows on it.

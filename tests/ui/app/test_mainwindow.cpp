@@ -57,7 +57,7 @@ void makeBook(const QString& path) {
     Book b;
     openNewBook(b, path);
     b.close();
-    BookList list;
+    BookList list(Home::bookListFile());
     QVERIFY(list.add(path));
 }
 
@@ -123,7 +123,7 @@ private Q_SLOTS:
         // The warning recognised it and stored it hashed.
         const QString stored = Query::scalar(w.book(), "select adminpw from Zusatztabelle").toString();
         QVERIFY(PasswordHash::isHash(stored) && PasswordHash::verify("geheim", stored, {}));
-        BookList list;
+        BookList list(Home::bookListFile());
         list.load();
         QCOMPARE(list.lines(), (QStringList{"Talerwerk.mdb", path}));
         QCOMPARE(w.bookList()->listWidget()->count(), 1);
@@ -273,7 +273,7 @@ private Q_SLOTS:
         form.selectBook(2);
         home.messages().queueAnswer(Messages::Answer::Cancel);
         form.removeSelected();
-        BookList list;
+        BookList list(Home::bookListFile());
         list.load();
         QCOMPARE(list.bookCount(), 3);
         form.selectBook(0);
@@ -909,7 +909,7 @@ private Q_SLOTS:
         home.messages().clear();
         QVERIFY(!w.openBookFile(home.file("Datenbank/Junk.mdb")));
         QVERIFY(home.messages().texts().first().contains("keine Datenbank von Talerwerk2"));
-        BookList list;
+        BookList list(Home::bookListFile());
         list.load();
         QCOMPARE(list.bookCount(), 1);
     }

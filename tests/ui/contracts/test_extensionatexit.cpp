@@ -81,7 +81,7 @@ private Q_SLOTS:
             password.setBook(&b, settingsKey());
             password.change("Miete-2026");
         }
-        BookList list;
+        BookList list(Home::bookListFile());
         QVERIFY(list.add(path));
         QFile ini(Home::settingsFile());
         QVERIFY(ini.open(QIODevice::WriteOnly));

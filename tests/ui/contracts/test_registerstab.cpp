@@ -252,7 +252,7 @@ private Q_SLOTS:
             Book b;
             openNewBook(b, home.file("Datenbank/A.mdb"));
         }
-        BookList list;
+        BookList list(Home::bookListFile());
         QVERIFY(list.add(home.file("Datenbank/A.mdb")));
         IniFile ini(Home::settingsFile());
         ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");

@@ -154,7 +154,7 @@ struct Fixture {
             Book b;
             openNewBook(b, bookPath());
         }
-        BookList list;
+        BookList list(Home::bookListFile());
         list.add(bookPath());
         IniFile ini(Home::settingsFile());
         ini.setValue("Datenbank", "letzte Datenbank", "A.mdb");

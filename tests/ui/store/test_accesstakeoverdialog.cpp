@@ -1,3 +1,4 @@
+#include "app/home.h"
 #include "accessbookfixture.h"
 #include "app/clock.h"
 #include "store/booklist.h"
@@ -35,7 +36,7 @@ QByteArray fileHash(const QString& path) {
 QString listedAccessBook(const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     AccessBookFixture::write(path, QStringLiteral("4.3"));
-    BookList list;
+    BookList list(Home::bookListFile());
     list.add(path);
     return path;
 }
@@ -125,7 +126,7 @@ private Q_SLOTS:
         QCOMPARE(fileHash(home.file(QStringLiteral("Datenbank/Konto_Access.mdb"))), original);
         QCOMPARE(Query::scalar(w.book(), QStringLiteral("select count(*) from Zahlungen_TB")).toInt(), 4);
         QCOMPARE(BookSchema::readVersion(w.book()), BookSchema::currentVersion());
-        BookList list;
+        BookList list(Home::bookListFile());
         list.load();
         QCOMPARE(list.lines(), (QStringList{QStringLiteral("Konto.mdb"), access}));
         QCOMPARE(w.bookList()->listWidget()->currentItem()->text(), QStringLiteral("  Konto"));
@@ -146,7 +147,7 @@ private Q_SLOTS:
         const QString book = home.file(QStringLiteral("Datenbank/Konto.mdb"));
         QCOMPARE(w.book().path(), book);
         QCOMPARE(fileHash(access), original);
-        BookList list;
+        BookList list(Home::bookListFile());
         list.load();
         QCOMPARE(list.lines(), (QStringList{QStringLiteral("Konto.mdb"), book}));
     }
@@ -180,7 +181,7 @@ private Q_SLOTS:
             std::fill(bytes.begin() + 4096, bytes.begin() + 2 * 4096, '\0');
         writeBytes(access, bytes);
         const QByteArray before = fileHash(access);
-        BookList list;
+        BookList list(Home::bookListFile());
         list.load();
         const QStringList lines = list.lines();
         home.messages().clear();
