@@ -28,6 +28,7 @@ Book* AnnualBookingsPanels::book() const {
 void AnnualBookingsPanels::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    m_settings = &context.settings();
     m_host = context.links().bookingsCover();
     m_tab = m_host ? m_host->coveredTab() : nullptr;
     m_bar = context.periodBar();
@@ -37,7 +38,7 @@ void AnnualBookingsPanels::build(MainWindowContext& context) {
     hide();
     m_sums = new AnnualSumsPanel(m_tab);
     m_sums->hide();
-    m_evaluation = new FixedCostPanel(m_tab);
+    m_evaluation = new FixedCostPanel(*m_settings, m_tab);
     m_evaluation->hide();
 
     connect(m_bar->evaluationButton(), &QPushButton::clicked, this, &AnnualBookingsPanels::evaluationButton);
@@ -53,7 +54,7 @@ void AnnualBookingsPanels::build(MainWindowContext& context) {
         // Another kind or direction: the tree lists what it has, and "alle" is computed.
         if (CategoryTreeAccess* tree = m_context->categoryPanel()) {
             tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
-                                         Settings::instance().readSubcategoriesAlways);
+                                         m_settings->readSubcategoriesAlways);
             tree->readCategoryTree();
         }
         selectRoot();
@@ -170,7 +171,7 @@ void AnnualBookingsPanels::openEvaluation() {
         return;
     if (CategoryTreeAccess* tree = m_context->categoryPanel()) {
         tree->setFixedCostEvaluation(true, m_evaluation->mode().fixed, m_evaluation->mode().income,
-                                     Settings::instance().readSubcategoriesAlways);
+                                     m_settings->readSubcategoriesAlways);
         tree->readCategoryTree();
     }
     m_evaluation->setOpeningCaption(m_session->view().year);

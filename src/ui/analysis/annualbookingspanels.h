@@ -50,6 +50,7 @@ private:
     PeriodBar* m_bar = nullptr;
     MainWindowContext* m_context = nullptr;
     BookSession* m_session = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     AnnualSumsPanel* m_sums = nullptr;
     FixedCostPanel* m_evaluation = nullptr;
     QueuedRefresh m_refresh{this, [this] { refreshNow(); }};

@@ -25,13 +25,11 @@ const QColor kMonth(230, 242, 255);
 
 } // namespace
 
-AnnualSwitches AnnualSwitches::fromSettings() {
-    const Settings& s = Settings::instance();
+AnnualSwitches AnnualSwitches::fromSettings(const Settings& s) {
     return {s.annualColourIncome, s.annualColourExpenses, s.annualColourMonths, s.annualColourPointer};
 }
 
-void AnnualSwitches::toSettings() const {
-    Settings& s = Settings::instance();
+void AnnualSwitches::toSettings(Settings& s) const {
     s.annualColourIncome = incomeByCategory;
     s.annualColourExpenses = expenseByCategory;
     s.annualColourMonths = month;
@@ -39,7 +37,7 @@ void AnnualSwitches::toSettings() const {
 }
 
 QColor AnnualColours::window() {
-    return fromColourNumber(Settings::instance().backgroundColour);
+    return Appearance::background();
 }
 
 QColor AnnualColours::group(int colourGroup, const AnnualSwitches& s, bool* coloured) {

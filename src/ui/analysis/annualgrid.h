@@ -12,6 +12,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+class Settings;
+
 // The four display switches of the overview, shared by both grids.
 struct AnnualSwitches {
     bool incomeByCategory = true;  // "Einnahmen einfärben nach Hauptkategorie"
@@ -19,8 +21,8 @@ struct AnnualSwitches {
     bool month = true;             // "Monat einfärben (aktuell / Titel-Klick)"
     bool pointer = true;           // "Datenzeiger anzeigen"
 
-    static AnnualSwitches fromSettings();
-    void toSettings() const;
+    static AnnualSwitches fromSettings(const Settings& s);
+    void toSettings(Settings& s) const;
 };
 
 namespace AnnualColours {

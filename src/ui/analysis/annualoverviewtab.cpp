@@ -49,7 +49,6 @@ double units(Money m) {
 
 AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
     setObjectName(QStringLiteral("TabJahresuebersicht"));
-    m_switches = AnnualSwitches::fromSettings();
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
@@ -83,8 +82,11 @@ AnnualOverviewTab::AnnualOverviewTab(QWidget* parent) : MainPart(parent) {
         m_grid->viewport()->update();
         m_totalsGrid->viewport()->update();
     });
+    // "Standard Wiederherstellen" with presets puts the four switches back.
     connect(&look, &Appearance::presetsRestored, this, [this] {
-        m_switches = AnnualSwitches::fromSettings();
+        if (!m_settings)
+            return;
+        m_switches = AnnualSwitches::fromSettings(*m_settings);
         applySwitches();
     });
 
@@ -198,6 +200,12 @@ void AnnualOverviewTab::buildMenus() {
     });
 }
 
+void AnnualOverviewTab::setSettings(Settings& settings) {
+    m_settings = &settings;
+    m_switches = AnnualSwitches::fromSettings(settings);
+    applySwitches();
+}
+
 Book* AnnualOverviewTab::book() const {
     return m_session && m_session->isOpen() ? &m_session->book() : nullptr;
 }
@@ -205,6 +213,7 @@ Book* AnnualOverviewTab::book() const {
 void AnnualOverviewTab::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    setSettings(context.settings());
     connect(m_session, &BookSession::viewChanged, this, [this](ViewChanges what) {
         if (what & ViewChange::Selection) {
             if (m_shown && book()) {
@@ -498,12 +507,14 @@ void AnnualOverviewTab::setSwitch(Switch which, bool on) {
         break;
     }
     // Written back with the other settings at program end.
-    m_switches.toSettings();
+    if (m_settings)
+        m_switches.toSettings(*m_settings);
     applySwitches();
 }
 
 QMenu* AnnualOverviewTab::gridMenu() {
-    m_switches = AnnualSwitches::fromSettings();
+    if (m_settings)
+        m_switches = AnnualSwitches::fromSettings(*m_settings);
     applySwitches();
     m_chartAction->setText(chartShown() ? QStringLiteral("Tabelle Anzeigen")
                                         : QStringLiteral("Grafik Anzeigen"));

@@ -43,6 +43,8 @@ public:
     TreeUse treeUse() const override { return {CategoryTreeOptions::Mode::Annual}; }
     QString statusTitle() const override { return m_statusText; }
     void build(MainWindowContext& context) override;
+    // The settings the four switches are read from and kept in (build() hands the context's).
+    void setSettings(Settings& settings);
     void bookOpened() override;
     void bookClosing() override;
     void shown() override;
@@ -99,6 +101,7 @@ private:
     void selectTreeQuietly(const QString& main);
 
     MainWindowContext* m_context = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     BookSession* m_session = nullptr;
     bool m_shown = false;
     bool m_computing = false;

@@ -117,9 +117,9 @@ QVariant EvaluationMonthsModel::headerData(int, Qt::Orientation, int) const {
 
 // ---- the panel ------------------------------------------------------------------------------
 
-FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
+FixedCostPanel::FixedCostPanel(Settings& settings, QWidget* parent) : QWidget(parent), m_settings(settings) {
     setObjectName(QStringLiteral("PanelFestkostenAuswertung"));
-    m_ascending = Settings::instance().fixedCostsAscending;
+    m_ascending = m_settings.fixedCostsAscending;
 
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(6, 6, 6, 6);
@@ -147,7 +147,7 @@ FixedCostPanel::FixedCostPanel(QWidget* parent) : QWidget(parent) {
     Appearance& look = Appearance::instance();
     connect(&look, &Appearance::coloursChanged, m_monthGrid->viewport(), qOverload<>(&QWidget::update));
     connect(&look, &Appearance::presetsRestored, this, [this] {
-        const Settings& s = Settings::instance();
+        const Settings& s = m_settings;
         m_figuresBox->setChecked(s.chartValueLabels);
         m_subsBox->setChecked(s.readSubcategoriesAlways);
         if (m_ascending != s.fixedCostsAscending)
@@ -255,7 +255,7 @@ QVBoxLayout* FixedCostPanel::buildCharts() {
     m_monthValues = valueAxis(m_monthChart, Qt::AlignLeft);
     m_monthView = new AnnualChartView(m_monthChart, this);
     m_monthView->setObjectName(QStringLiteral("ChartMonatssummen"));
-    m_monthView->setValueLabelsVisible(Settings::instance().chartValueLabels);
+    m_monthView->setValueLabelsVisible(m_settings.chartValueLabels);
     charts->addWidget(m_monthView, 3);
     m_detailChart = AnnualChartView::makeChart();
     m_detailChart->legend()->hide();
@@ -272,7 +272,7 @@ QVBoxLayout* FixedCostPanel::buildCharts() {
 
 // "Detail´s einblenden", the sort switch and the two options of the charts.
 QHBoxLayout* FixedCostPanel::buildDetailControls() {
-    const Settings& s = Settings::instance();
+    const Settings& s = m_settings;
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(10);
     m_detailsButton = new QPushButton(detailsCaption(false), this);
@@ -294,10 +294,10 @@ QHBoxLayout* FixedCostPanel::buildDetailControls() {
     connect(m_detailsButton, &QPushButton::clicked, this, &FixedCostPanel::toggleDetails);
     connect(m_sortButton, &QPushButton::clicked, this, [this](bool on) { setAscending(on); });
     connect(m_figuresBox, &QCheckBox::toggled, this, [this](bool on) {
-        Settings::instance().chartValueLabels = on;
+        m_settings.chartValueLabels = on;
         m_monthView->setValueLabelsVisible(on);
     });
-    connect(m_subsBox, &QCheckBox::toggled, this, [](bool on) { Settings::instance().readSubcategoriesAlways = on; });
+    connect(m_subsBox, &QCheckBox::toggled, this, [this](bool on) { m_settings.readSubcategoriesAlways = on; });
     return bottom;
 }
 
@@ -473,7 +473,7 @@ void FixedCostPanel::toggleDetails() {
 
 void FixedCostPanel::setAscending(bool ascending) {
     m_ascending = ascending;
-    Settings::instance().fixedCostsAscending = ascending;
+    m_settings.fixedCostsAscending = ascending;
     m_sortButton->setChecked(ascending);
     m_sortButton->setText(sortCaption(ascending));
     sortDetails(m_shownDetails, m_ascending);

@@ -22,6 +22,7 @@ class QPushButton;
 class QTableView;
 class QValueAxis;
 class AnnualChartView;
+class Settings;
 
 // The twelve months of an evaluation with their marks for the highest and lowest month.
 class EvaluationMonthsModel : public QAbstractTableModel {
@@ -44,7 +45,8 @@ private:
 class FixedCostPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit FixedCostPanel(QWidget* parent = nullptr);
+    // settings: the switches of the panel are read from and kept there (the program's).
+    explicit FixedCostPanel(Settings& settings, QWidget* parent = nullptr);
 
     Analysis::EvaluationMode mode() const;
     void setMode(const Analysis::EvaluationMode& mode); // without modeChanged
@@ -78,6 +80,7 @@ Q_SIGNALS:
     void resetRequested();
 
 private:
+    Settings& m_settings;
     QHBoxLayout* buildSwitches();
     QWidget* buildMonthFigures();
     QVBoxLayout* buildCharts();

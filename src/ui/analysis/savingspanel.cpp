@@ -122,7 +122,7 @@ void SavingsPanel::setConfiguration(int configuration) {
 }
 
 void SavingsPanel::showConfiguration() {
-    const QColor active = fromColourNumber(Settings::instance().directionSwitchColour);
+    const QColor active = Appearance::switchColour();
     for (int i = 0; i < 2; ++i) {
         const bool on = i + 1 == m_configuration;
         m_buttons[i]->setChecked(on);

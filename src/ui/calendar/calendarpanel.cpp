@@ -98,8 +98,6 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     layout->addLayout(switchRow);
     layout->addSpacing(6);
     layout->addWidget(m_listArea, 1);
-
-    applySettings();
 }
 
 // The month's title and its working days above the grid.
@@ -137,21 +135,27 @@ QHBoxLayout* CalendarPanel::buildSwitches() {
     switchRow->addStretch(1);
 
     connect(m_extendedSwitch, &QPushButton::toggled, this, [this](bool on) {
-        Settings::instance().calendarExtended = on;
+        if (m_settings)
+            m_settings->calendarExtended = on;
         labelSwitches();
         rebuildMonth(m_month, m_year);
     });
     connect(m_eventsSwitch, &QPushButton::toggled, this, [this](bool on) {
-        Settings::instance().showEvents = on;
+        if (m_settings)
+            m_settings->showEvents = on;
         labelSwitches();
         refresh();
     });
     connect(m_prioritySwitch, &QPushButton::toggled, this, [this](bool on) {
-        Settings::instance().eventsOnTop = on;
+        if (m_settings)
+            m_settings->eventsOnTop = on;
         labelSwitches();
         refresh();
     });
-    connect(m_easyButton, &QToolButton::toggled, this, [](bool on) { Settings::instance().calendarEasy = on; });
+    connect(m_easyButton, &QToolButton::toggled, this, [this](bool on) {
+        if (m_settings)
+            m_settings->calendarEasy = on;
+    });
     return switchRow;
 }
 
@@ -218,8 +222,16 @@ QWidget* CalendarPanel::buildListPage() {
 
 CalendarPanel::~CalendarPanel() = default;
 
+void CalendarPanel::setSettings(Settings& settings) {
+    m_settings = &settings;
+    m_holidayList->setSettings(settings);
+    applySettings();
+}
+
 void CalendarPanel::applySettings() {
-    const Settings& s = Settings::instance();
+    if (!m_settings)
+        return;
+    const Settings& s = *m_settings;
     // Setting the switches must not redraw once per switch.
     {
         const QSignalBlocker b1(m_extendedSwitch), b2(m_eventsSwitch), b3(m_prioritySwitch), b4(m_easyButton);
@@ -259,6 +271,7 @@ void CalendarPanel::setBook(Book* book) {
 void CalendarPanel::build(MainWindowContext& context) {
     BookSession* session = &context.session();
     m_session = session;
+    setSettings(context.settings());
     connect(session, &BookSession::viewChanged, this, [this, session](ViewChanges what) {
         if (what & ViewChange::Period)
             setPeriod(session->view().year, session->view().month);
@@ -300,19 +313,26 @@ void CalendarPanel::setPeriod(int year, int month, int /*day*/) {
 }
 
 void CalendarPanel::refresh() {
+    // Holidays, switches and colours all come from the settings: nothing to show before.
+    if (!m_settings)
+        return;
     rebuildHolidays(m_year);
     rebuildMonth(m_month, m_year);
 }
 
 void CalendarPanel::rebuildHolidays(int year) {
-    m_holidays.build(year, HolidayTable::optionsFrom(Settings::instance()));
+    if (!m_settings)
+        return;
+    m_holidays.build(year, HolidayTable::optionsFrom(*m_settings));
     m_holidayList->fill(m_holidays, m_month, year);
 }
 
 void CalendarPanel::rebuildMonth(int month, int year) {
     m_month = month;
     m_year = year;
-    const Settings& s = Settings::instance();
+    if (!m_settings)
+        return;
+    const Settings& s = *m_settings;
     const QDate today = Clock::today();
     const CalendarOptions options{m_extendedSwitch->isChecked(), m_eventsSwitch->isChecked(),
                                   m_prioritySwitch->isChecked()};
@@ -346,9 +366,11 @@ void CalendarPanel::rebuildMonth(int month, int year) {
 }
 
 void CalendarPanel::openHolidayOptions() {
+    if (!m_settings)
+        return;
     {
         OnTopPause pause(window());
-        HolidayOptionsDialog dialog(this);
+        HolidayOptionsDialog dialog(*m_settings, this);
         dialog.setYear(m_year);
         // The calendar beside the dialog follows every change at once.
         connect(&dialog, &HolidayOptionsDialog::optionsChanged, this, &CalendarPanel::refresh);
@@ -379,27 +401,34 @@ void CalendarPanel::showListPanel(bool events) {
 
 void CalendarPanel::showHolidayList() {
     showListPanel(false);
-    Settings::instance().calendarListShown = true;
-    Settings::instance().calendarListIsEvents = false;
+    if (m_settings) {
+        m_settings->calendarListShown = true;
+        m_settings->calendarListIsEvents = false;
+    }
 }
 
 void CalendarPanel::showEventsList() {
     if (!m_events)
         return;
     showListPanel(true);
-    Settings::instance().calendarListShown = true;
-    Settings::instance().calendarListIsEvents = true;
+    if (m_settings) {
+        m_settings->calendarListShown = true;
+        m_settings->calendarListIsEvents = true;
+    }
 }
 
 void CalendarPanel::showTodoList() {
     if (!m_todo)
         return;
     m_listArea->setCurrentWidget(m_todoPage);
-    Settings::instance().calendarListShown = false;
+    if (m_settings)
+        m_settings->calendarListShown = false;
 }
 
 void CalendarPanel::applyListState() {
-    const Settings& s = Settings::instance();
+    if (!m_settings)
+        return;
+    const Settings& s = *m_settings;
     if (!s.calendarListShown && m_todo)
         m_listArea->setCurrentWidget(m_todoPage);
     else
@@ -458,7 +487,7 @@ void CalendarPanel::handleCellClick(int row, int column) {
         Q_EMIT currentMonthAllRequested();
         return;
     }
-    if (!Settings::instance().calendarEasy)
+    if (!m_settings || !m_settings->calendarEasy)
         return;
     if (text.contains(QLatin1Char('F'))) {
         if (listPanelShown() && m_todo)

@@ -6,8 +6,9 @@
 // list or events list) with its buttons.
 //
 // How it joins the main window (a part standing at the top of the column right of the tabs)
-// - It reads its switch and list states from Settings::instance() in the constructor; call
-//   applySettings() again if the settings are read after the panel was created.
+// - It takes the settings from the context in build() (a calendar without the main window
+//   is handed them with setSettings()); until then it shows nothing. It reads its switch and
+//   list states from them then; call applySettings() again when the settings file was read.
 // - It follows the session: the book and the period when a book opens, the period when
 //   it moves, the markers when events change. setBook(book) and setPeriod(year, month)
 //   serve a calendar without the main window; refresh() redraws the current period.
@@ -25,7 +26,7 @@
 //     designRequested()           open the colour settings (when not connected, the
 //                                 panel opens its own calendar colour window)
 //     holidaysChanged()           the holiday choice (state or regional switches) changed
-// - The switch states live in Settings::instance() (kalendererweitert, eventszeigen,
+// - The switch states live in the settings it was handed (kalendererweitert, eventszeigen,
 //   eventsoben, easy, "Feiertage zeigen", "Event zeigen") and go to the file with the
 //   settings written at program exit. The holiday options are stored by their dialog.
 
@@ -46,6 +47,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
+class Settings;
 
 class CalendarPanel : public CalendarView {
     Q_OBJECT
@@ -62,6 +64,8 @@ public:
     void bookOpened() override;
     void bookClosing() override;
 
+    // The settings the calendar reads and keeps its switches and list state in; applies them.
+    void setSettings(Settings& settings);
     void applySettings();
 
     void setBook(Book* book);
@@ -136,6 +140,7 @@ private:
 
     Book* m_book = nullptr;
     BookSession* m_session = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     int m_year;
     int m_month;
     HolidayTable m_holidays;

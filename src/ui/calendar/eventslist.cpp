@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "calendarpanel.h"
 #include "eventdialog.h"
+#include "ui/common/appearance.h"
 #include "ui/common/colours.h"
 #include "ui/common/messages.h"
 #include "ui/common/ontop.h"
@@ -102,6 +103,7 @@ EventsList::~EventsList() = default;
 
 void EventsList::build(MainWindowContext& context) {
     m_session = &context.session();
+    m_settings = &context.settings();
     // The grid stands in the calendar's list panel.
     if (auto* calendar = context.find<CalendarPanel>())
         attachTo(calendar);
@@ -145,11 +147,11 @@ void EventsList::attachTo(CalendarPanel* calendar) {
 
 void EventsList::reload() {
     m_rows.clear();
-    if (bookOpen()) {
+    if (bookOpen() && m_settings) {
         const ViewState& view = m_session->view();
         try {
             m_rows = Events::fromMonth(m_session->book(), view.year, view.month,
-                                       Settings::instance().eventsStartEndOnly);
+                                       m_settings->eventsStartEndOnly);
         } catch (const DbError& e) {
             Messages::error(QStringLiteral("Die Events konnten nicht gelesen werden.\r\n") + e.message());
         }
@@ -161,7 +163,7 @@ void EventsList::fill() {
     m_grid->setUpdatesEnabled(false);
     m_grid->clearContents();
     m_grid->setRowCount(int(m_rows.size()));
-    const QBrush program(fromColourNumber(Settings::instance().backgroundColour));
+    const QBrush program(Appearance::background());
     for (int i = 0; i < m_rows.size(); ++i) {
         const Events::Row& r = m_rows.at(i);
         QTableWidgetItem* code = cell(r.code, Qt::AlignCenter);
@@ -253,9 +255,10 @@ std::unique_ptr<QMenu> EventsList::contextMenu() {
     menu->addSeparator();
     QAction* onlyStartEnd = menu->addAction(QStringLiteral("Nur Start / Ende anzeigen (Multi)"));
     onlyStartEnd->setCheckable(true);
-    onlyStartEnd->setChecked(Settings::instance().eventsStartEndOnly);
+    onlyStartEnd->setEnabled(m_settings != nullptr);
+    onlyStartEnd->setChecked(m_settings && m_settings->eventsStartEndOnly);
     connect(onlyStartEnd, &QAction::toggled, this, [this](bool on) {
-        Settings::instance().eventsStartEndOnly = on;
+        m_settings->eventsStartEndOnly = on;
         reload();
     });
     return menu;

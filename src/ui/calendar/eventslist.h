@@ -16,6 +16,7 @@
 class CalendarPanel;
 class EventDialog;
 class QMenu;
+class Settings;
 class QTableWidget;
 
 class EventsList : public MainPart {
@@ -57,6 +58,7 @@ private:
     void fill();
 
     BookSession* m_session = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     QTableWidget* m_grid;
     EventDialog* m_dialog;
     QList<Events::Row> m_rows;

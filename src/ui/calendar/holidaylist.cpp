@@ -82,7 +82,10 @@ void HolidayList::fill(const HolidayTable& table, int month, int year) {
 }
 
 HolidayList::RowColours HolidayList::rowColours(int row) const {
-    const Settings& s = Settings::instance();
+    // The panel hands the settings before it fills any row.
+    if (!m_settings)
+        return {0xFFFFFF, kBlack};
+    const Settings& s = *m_settings;
     if (row == 0)
         return {s.highlightColour, s.activeTextColour};
     const QTableWidgetItem* it = item(row, 0);

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QTableWidget>
 
+class Settings;
+
 // The holiday list of the list panel: a header row ("Datum", "9 Feiertage  /  2026") and
 // one row per holiday of the table, in the table's list order. Rows of today and of the
 // displayed month are tinted.
@@ -13,6 +15,8 @@ class HolidayList : public QTableWidget {
 
 public:
     explicit HolidayList(QWidget* parent = nullptr);
+    // The settings with the program's colours the rows are drawn in.
+    void setSettings(const Settings& settings) { m_settings = &settings; }
 
     // Refills the list from the table; month/year is the displayed month.
     void fill(const HolidayTable& table, int month, int year);
@@ -42,6 +46,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    const Settings* m_settings = nullptr;
     int m_month = 1;
     int m_year = 2000;
     bool m_todo = false;

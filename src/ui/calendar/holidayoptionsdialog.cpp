@@ -16,7 +16,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-HolidayOptionsDialog::HolidayOptionsDialog(QWidget* parent) : QDialog(parent), m_year(Clock::today().year()) {
+HolidayOptionsDialog::HolidayOptionsDialog(Settings& settings, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_year(Clock::today().year()) {
     setObjectName(QStringLiteral("Tfeiertageform"));
     setWindowTitle(QStringLiteral("Feiertage Bundesland abhängig"));
 
@@ -104,7 +105,7 @@ void HolidayOptionsDialog::connectSwitches() {
     // while no state is chosen; otherwise they are disabled and follow the state.
     const auto ownSwitch = [this](QCheckBox* box, bool Settings::*field, bool HolidayOptionsDialog::*own) {
         connect(box, &QCheckBox::toggled, this, [this, field, own](bool on) {
-            Settings::instance().*field = on;
+            m_settings.*field = on;
             this->*own = on;
             Q_EMIT optionsChanged();
         });
@@ -115,7 +116,7 @@ void HolidayOptionsDialog::connectSwitches() {
     for (auto [box, field] : {std::pair{m_assumptionBox, &Settings::holidayAssumption},
                               std::pair{m_augsburgBox, &Settings::holidayAugsburg}}) {
         connect(box, &QCheckBox::toggled, this, [this, field](bool on) {
-            Settings::instance().*field = on;
+            m_settings.*field = on;
             Q_EMIT optionsChanged();
         });
     }
@@ -132,7 +133,7 @@ void HolidayOptionsDialog::showEvent(QShowEvent* event) {
 }
 
 void HolidayOptionsDialog::showSettings() {
-    const Settings& s = Settings::instance();
+    const Settings& s = m_settings;
     // What the switches hold now is the user's own choice for "keins"; with a state they
     // already hold that state's values, which is as good a start as any.
     m_ownEpiphany = s.holidayEpiphany;
@@ -161,7 +162,7 @@ void HolidayOptionsDialog::chooseState(int index) {
 }
 
 void HolidayOptionsDialog::applyState(FederalState state) {
-    Settings& s = Settings::instance();
+    Settings& s = m_settings;
     s.holidayState = stateCode(state);
     if (state == FederalState::NoState) {
         s.holidayEpiphany = m_ownEpiphany;
@@ -194,11 +195,11 @@ void HolidayOptionsDialog::applyState(FederalState state) {
 
 void HolidayOptionsDialog::accept() {
     QString error;
-    if (!Settings::instance().writeNow(Home::settingsFile(),
-                                       {Settings::Key::holidayEpiphany, Settings::Key::holidayRepentanceDay,
-                                        Settings::Key::holidayReformationDay, Settings::Key::holidayState,
-                                        Settings::Key::holidayAssumption, Settings::Key::holidayAugsburg},
-                                       &error)) {
+    if (!m_settings.writeNow(Home::settingsFile(),
+                             {Settings::Key::holidayEpiphany, Settings::Key::holidayRepentanceDay,
+                              Settings::Key::holidayReformationDay, Settings::Key::holidayState,
+                              Settings::Key::holidayAssumption, Settings::Key::holidayAugsburg},
+                             &error)) {
         // The choice stays in effect for this run; only storing it failed.
         Messages::warning(QStringLiteral("Die Feiertagsauswahl konnte nicht gespeichert werden.\r\n") + error,
                           QStringLiteral("Feiertage Bundesland abhängig"));

@@ -8,16 +8,18 @@ class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class Settings;
 
 // "Feiertage Bundesland abhängig": the state whose holidays the calendar keeps, or the
 // three regional switches when no state is chosen, and the two holidays only parts of
 // Bavaria keep. A change takes effect at once for this run; OK also stores the choice in
-// "Einstellungen.ini".
+// "Einstellungen.ini". The choice lives in the settings the dialog is handed (the
+// program's, which the calendar reads).
 class HolidayOptionsDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit HolidayOptionsDialog(QWidget* parent = nullptr);
+    explicit HolidayOptionsDialog(Settings& settings, QWidget* parent = nullptr);
 
     // The year whose dates the labels show (the displayed year).
     void setYear(int year);
@@ -50,6 +52,7 @@ private:
     void chooseState(int index);
     void applyState(FederalState state);
 
+    Settings& m_settings;
     int m_year;
     // The three switches as the user had them without a state, given back when "keins"
     // is chosen again in the same dialog.

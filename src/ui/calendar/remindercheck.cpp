@@ -28,8 +28,9 @@ ReminderCheck::ReminderCheck(MainWindowContext& context, QObject* parent)
 
     if (QAction* entry = context.menuAction(QStringLiteral("MenuTimer12"))) {
         entry->setEnabled(true);
-        entry->setChecked(Settings::instance().remindersOncePerSession);
-        connect(entry, &QAction::toggled, this, [](bool on) { Settings::instance().remindersOncePerSession = on; });
+        entry->setChecked(context.settings().remindersOncePerSession);
+        connect(entry, &QAction::toggled, this,
+                [this](bool on) { m_context.settings().remindersOncePerSession = on; });
     }
 
     m_hourly->setInterval(Hour);
@@ -70,7 +71,7 @@ Reminders::Outcome ReminderCheck::checkOnOpening() {
     Reminders::Outcome outcome;
     try {
         OnTopSuspend guard;
-        outcome = Reminders::checkOnOpening(session.book(), Settings::instance().remindersOncePerSession, m_raised,
+        outcome = Reminders::checkOnOpening(session.book(), m_context.settings().remindersOncePerSession, m_raised,
                                             presenter());
     } catch (const DbError& e) {
         // The rest of the opening goes on; the next check tries again.
@@ -98,7 +99,7 @@ Reminders::Outcome ReminderCheck::checkWhileRunning() {
     Reminders::Outcome outcome;
     try {
         OnTopSuspend guard;
-        outcome = Reminders::checkWhileRunning(session.book(), Settings::instance().remindersOncePerSession,
+        outcome = Reminders::checkWhileRunning(session.book(), m_context.settings().remindersOncePerSession,
                                                m_raised, presenter());
     } catch (const DbError& e) {
         Messages::error(QStringLiteral("Die Timer konnten nicht geprüft werden.\r\n") + e.message());

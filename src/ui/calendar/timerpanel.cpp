@@ -75,14 +75,12 @@ TimerPanel::TimerPanel(QWidget* parent) : MainPart(parent) {
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("TimerAnzahl"));
     m_oncePer12Hours = new QCheckBox(QStringLiteral("Timer  nur 1 x in 12 Stunden"), this);
-    m_oncePer12Hours->setChecked(Settings::instance().remindersOncePerSession);
     connect(m_oncePer12Hours, &QCheckBox::toggled, this, [this](bool on) {
-        Settings::instance().remindersOncePerSession = on;
+        if (m_settings)
+            m_settings->remindersOncePerSession = on;
         if (m_menuEntry)
             m_menuEntry->setChecked(on);
     });
-    connect(&Appearance::instance(), &Appearance::presetsRestored, this,
-            [this] { m_oncePer12Hours->setChecked(Settings::instance().remindersOncePerSession); });
 
     auto* footer = new QHBoxLayout;
     footer->addWidget(m_count);
@@ -104,6 +102,13 @@ TimerPanel::~TimerPanel() = default;
 void TimerPanel::build(MainWindowContext& context) {
     m_context = &context;
     m_session = &context.session();
+    m_settings = &context.settings();
+    {
+        const QSignalBlocker quiet(m_oncePer12Hours);
+        m_oncePer12Hours->setChecked(m_settings->remindersOncePerSession);
+    }
+    connect(&Appearance::instance(), &Appearance::presetsRestored, this,
+            [this] { m_oncePer12Hours->setChecked(m_settings->remindersOncePerSession); });
     m_menuEntry = context.menuAction(QStringLiteral("MenuTimer12"));
     if (m_menuEntry) {
         connect(m_menuEntry, &QAction::toggled, this, [this](bool on) {
@@ -125,10 +130,9 @@ void TimerPanel::build(MainWindowContext& context) {
 
 void TimerPanel::bookOpened() {
     // The settings are read after the parts were built.
-    const Settings& s = Settings::instance();
-    {
+    if (m_settings) {
         const QSignalBlocker quiet(m_oncePer12Hours);
-        m_oncePer12Hours->setChecked(s.remindersOncePerSession);
+        m_oncePer12Hours->setChecked(m_settings->remindersOncePerSession);
     }
     reload();
 }

@@ -64,6 +64,7 @@ private:
 
     BookSession* m_session = nullptr;
     MainWindowContext* m_context = nullptr;
+    Settings* m_settings = nullptr; // the context's, from build()
     QAction* m_menuEntry = nullptr;
     QTableWidget* m_grid;
     QLabel* m_count;

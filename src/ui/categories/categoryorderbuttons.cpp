@@ -12,8 +12,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-CategoryOrderButtons::CategoryOrderButtons(BookSession& session, CategoryTree* tree, QWidget* parent)
-    : QWidget(parent), m_session(session), m_tree(tree) {
+CategoryOrderButtons::CategoryOrderButtons(BookSession& session, Settings& settings, CategoryTree* tree, QWidget* parent)
+    : QWidget(parent), m_session(session), m_settings(settings), m_tree(tree) {
     m_orderButton = treeButton(QStringLiteral("1..9"), this, 44);
     m_orderButton->setObjectName(QStringLiteral("ButtonSortierung"));
     auto* up = treeButton(QStringLiteral("▲"), this, 28);
@@ -44,7 +44,7 @@ CategoryOrderButtons::CategoryOrderButtons(BookSession& session, CategoryTree* t
 }
 
 void CategoryOrderButtons::updateTexts() {
-    const bool alpha = Settings::instance().categoriesAlphabetical;
+    const bool alpha = m_settings.categoriesAlphabetical;
     m_orderButton->setText(alpha ? QStringLiteral("1..9") : QStringLiteral("A..Z"));
     m_orderButton->setToolTip(alpha ? QStringLiteral("eigene Sortierung")
                                     : QStringLiteral("alphabetische Sortierung"));
@@ -61,7 +61,7 @@ QString CategoryOrderButtons::hiddenCountText() const {
 }
 
 void CategoryOrderButtons::toggleOrder() {
-    Settings::instance().categoriesAlphabetical = !Settings::instance().categoriesAlphabetical;
+    m_settings.categoriesAlphabetical = !m_settings.categoriesAlphabetical;
     updateTexts();
     Q_EMIT rereadRequested();
 }
@@ -69,12 +69,12 @@ void CategoryOrderButtons::toggleOrder() {
 void CategoryOrderButtons::moveSelected(bool up) {
     if (!m_session.isOpen())
         return;
-    if (Settings::instance().categoriesAlphabetical) {
+    if (m_settings.categoriesAlphabetical) {
         if (!Messages::confirm(
                 QStringLiteral("Zur manuellen Sortierung muß die Sortierung auf eigene Sortierung "
                                "umgestellt werden, jetzt umstellen?")))
             return;
-        Settings::instance().categoriesAlphabetical = false;
+        m_settings.categoriesAlphabetical = false;
         updateTexts();
         const QString keep = m_tree->selectedMainName();
         Q_EMIT rereadRequested();
@@ -85,7 +85,7 @@ void CategoryOrderButtons::moveSelected(bool up) {
     if (name.isEmpty())
         return;
     const auto result =
-        Categories::moveMain(m_session.book(), name, up, Settings::instance().showAllCategories);
+        Categories::moveMain(m_session.book(), name, up, m_settings.showAllCategories);
     if (result == Categories::MoveResult::Moved)
         Q_EMIT rereadRequested();
     m_tree->selectNode(name);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class BookSession;
+class Settings;
 class CategoryTree;
 class QLabel;
 class QPushButton;
@@ -13,7 +14,8 @@ class QPushButton;
 class CategoryOrderButtons : public QWidget {
     Q_OBJECT
 public:
-    CategoryOrderButtons(BookSession& session, CategoryTree* tree, QWidget* parent = nullptr);
+    // settings: where the tree's display choices are read and kept (the program's).
+    CategoryOrderButtons(BookSession& session, Settings& settings, CategoryTree* tree, QWidget* parent = nullptr);
 
     void toggleOrder();
     // Moves the selected main category one up or down (asking to leave the alphabetical order).
@@ -31,6 +33,7 @@ Q_SIGNALS:
 
 private:
     BookSession& m_session;
+    Settings& m_settings;
     CategoryTree* m_tree;
     QPushButton* m_orderButton;
     QLabel* m_orderLabel;

@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent) : CategoryTreeAccess(parent), m_session(session) {
+CategoryPanel::CategoryPanel(BookSession& session, QWidget* parent)
+    : CategoryPanel(session, Settings::instance(), parent) {}
+
+CategoryPanel::CategoryPanel(BookSession& session, Settings& settings, QWidget* parent)
+    : CategoryTreeAccess(parent), m_session(session), m_settings(settings) {
     setObjectName(QStringLiteral("CategoryPanel"));
     buildParts();
     m_dialog = new CategoryDialog(this);
@@ -26,8 +30,8 @@ void CategoryPanel::buildParts() {
     // The tree is made before the buttons that act on it but placed after them, so that
     // Tab reaches the buttons first.
     m_tree = new CategoryTree;
-    m_openState = new OpenStateButtons(m_session, m_tree, this);
-    m_order = new CategoryOrderButtons(m_session, m_tree, this);
+    m_openState = new OpenStateButtons(m_session, m_settings, m_tree, this);
+    m_order = new CategoryOrderButtons(m_session, m_settings, m_tree, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
@@ -38,7 +42,7 @@ void CategoryPanel::buildParts() {
     m_subButton->setObjectName(QStringLiteral("ButtonVerbergen"));
     layout->addWidget(m_subButton);
 
-    m_popup = new CategoryTreeMenu(m_session, m_tree, this);
+    m_popup = new CategoryTreeMenu(m_session, m_settings, m_tree, this);
     // Shortcuts work while the tree has the focus.
     m_tree->addAction(m_popup->bookEntryAction());
     m_tree->addAction(m_popup->manageAction());
@@ -77,7 +81,7 @@ void CategoryPanel::followSession() {
 }
 
 void CategoryPanel::applySettings() {
-    m_session.setSubcategoriesHidden(Settings::instance().subcategoriesHidden);
+    m_session.setSubcategoriesHidden(m_settings.subcategoriesHidden);
     updateSubButton();
     m_order->updateTexts();
     m_openState->updateIndicator();
@@ -144,7 +148,7 @@ void CategoryPanel::setCostCentreOptions(bool watchList, bool hideInactive) {
 }
 
 CategoryTreeOptions CategoryPanel::options() const {
-    const Settings& s = Settings::instance();
+    const Settings& s = m_settings;
     CategoryTreeOptions o;
     using Mode = CategoryTreeOptions::Mode;
     o.mode = m_fixedCostEvaluation && m_use.bookingEntries && m_use.mode == Mode::Bookings
@@ -275,7 +279,7 @@ void CategoryPanel::updateSubButton() {
     m_subButton->setText(hidden ? QStringLiteral("Unterkategorien anzeigen")
                                 : QStringLiteral("Unterkategorien verbergen"));
     m_popup->setSubcategoriesShown(!hidden);
-    Settings::instance().subcategoriesHidden = hidden;
+    m_settings.subcategoriesHidden = hidden;
 }
 
 void CategoryPanel::moveSelected(bool up) {

@@ -16,6 +16,7 @@ class CategoryDialog;
 class CategoryOrderButtons;
 class OpenStateButtons;
 class QPushButton;
+class Settings;
 
 // The category tree on the left of the main window with its buttons, popup menu and the
 // category dialog. It reads itself from the session's book as the tab it is shown for
@@ -26,6 +27,10 @@ class QPushButton;
 class CategoryPanel : public CategoryTreeAccess {
     Q_OBJECT
 public:
+    // settings: where the tree's display choices (order, all categories, opened state,
+    // hidden sub-categories) are read and kept; the program's, which it writes at exit.
+    CategoryPanel(BookSession& session, Settings& settings, QWidget* parent = nullptr);
+    // The main window's tree: the program's settings.
     explicit CategoryPanel(BookSession& session, QWidget* parent = nullptr);
 
     Book* book() const;
@@ -107,6 +112,7 @@ private:
     CategoryTreeOptions options() const;
 
     BookSession& m_session;
+    Settings& m_settings;
     CategoryDialog* m_dialog = nullptr;
     // How the tab the tree was read for uses it.
     TreeUse m_use;

@@ -6,8 +6,8 @@
 #include "session/booksession.h"
 #include "ui/common/messages.h"
 
-CategoryTreeMenu::CategoryTreeMenu(BookSession& session, CategoryTree* tree, QWidget* parent)
-    : QMenu(parent), m_session(session), m_tree(tree) {
+CategoryTreeMenu::CategoryTreeMenu(BookSession& session, Settings& settings, CategoryTree* tree, QWidget* parent)
+    : QMenu(parent), m_session(session), m_settings(settings), m_tree(tree) {
     m_bookEntry = addAction(QStringLiteral("Ausgabe/Eingang Buchen"));
     m_bookEntry->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
     m_bookEntry->setEnabled(false);
@@ -33,7 +33,7 @@ CategoryTreeMenu::CategoryTreeMenu(BookSession& session, CategoryTree* tree, QWi
 }
 
 void CategoryTreeMenu::prepare() {
-    const bool all = Settings::instance().showAllCategories;
+    const bool all = m_settings.showAllCategories;
     m_showAll->setChecked(all);
     m_showAll->setText(all ? QStringLiteral("Alle auszublendende Verstecken")
                            : QStringLiteral("Alle ausgeblendeten Anzeigen"));
@@ -79,6 +79,6 @@ void CategoryTreeMenu::toggleSelectedShown() {
 }
 
 void CategoryTreeMenu::toggleShowAll() {
-    Settings::instance().showAllCategories = !Settings::instance().showAllCategories;
+    m_settings.showAllCategories = !m_settings.showAllCategories;
     Q_EMIT rereadRequested();
 }

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 class BookSession;
+class Settings;
 class CategoryTree;
 
 // The popup menu of the category tree. It hides and shows main categories itself; the
@@ -12,7 +13,8 @@ class CategoryTree;
 class CategoryTreeMenu : public QMenu {
     Q_OBJECT
 public:
-    CategoryTreeMenu(BookSession& session, CategoryTree* tree, QWidget* parent = nullptr);
+    // settings: where the tree's display choices are read and kept (the program's).
+    CategoryTreeMenu(BookSession& session, Settings& settings, CategoryTree* tree, QWidget* parent = nullptr);
 
     // Brings the entries up to date with the tree's current node; before each showing.
     void prepare();
@@ -39,6 +41,7 @@ Q_SIGNALS:
 
 private:
     BookSession& m_session;
+    Settings& m_settings;
     CategoryTree* m_tree;
     QAction* m_bookEntry;
     QAction* m_expandAll;

@@ -12,8 +12,8 @@
 #include <QMenu>
 #include <QPushButton>
 
-OpenStateButtons::OpenStateButtons(BookSession& session, CategoryTree* tree, QWidget* parent)
-    : QWidget(parent), m_session(session), m_tree(tree) {
+OpenStateButtons::OpenStateButtons(BookSession& session, Settings& settings, CategoryTree* tree, QWidget* parent)
+    : QWidget(parent), m_session(session), m_settings(settings), m_tree(tree) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(3);
@@ -44,18 +44,18 @@ OpenStateButtons::OpenStateButtons(BookSession& session, CategoryTree* tree, QWi
 }
 
 void OpenStateButtons::updateIndicator() {
-    Appearance::paintIndicator(m_indicator, Settings::instance().ownStateOpened);
+    Appearance::paintIndicator(m_indicator, m_settings.ownStateOpened);
 }
 
 void OpenStateButtons::collapseAllMains() {
-    Settings::instance().ownStateOpened = false;
+    m_settings.ownStateOpened = false;
     updateIndicator();
     if (!m_session.view().subcategoriesHidden)
         m_tree->collapseToRoot();
 }
 
 void OpenStateButtons::expandAllMains() {
-    Settings::instance().ownStateOpened = false;
+    m_settings.ownStateOpened = false;
     updateIndicator();
     if (m_session.view().subcategoriesHidden)
         Q_EMIT showSubcategoriesRequested();
@@ -63,7 +63,7 @@ void OpenStateButtons::expandAllMains() {
 }
 
 void OpenStateButtons::restoreSavedOpenState() {
-    Settings::instance().ownStateOpened = true;
+    m_settings.ownStateOpened = true;
     updateIndicator();
     m_tree->collapseToRoot();
     if (!m_session.isOpen())

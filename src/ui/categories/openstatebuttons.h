@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class BookSession;
+class Settings;
 class CategoryTree;
 class QLabel;
 class QPushButton;
@@ -13,7 +14,8 @@ class QPushButton;
 class OpenStateButtons : public QWidget {
     Q_OBJECT
 public:
-    OpenStateButtons(BookSession& session, CategoryTree* tree, QWidget* parent = nullptr);
+    // settings: where the tree's display choices are read and kept (the program's).
+    OpenStateButtons(BookSession& session, Settings& settings, CategoryTree* tree, QWidget* parent = nullptr);
 
     void collapseAllMains();
     void expandAllMains();
@@ -28,6 +30,7 @@ Q_SIGNALS:
 
 private:
     BookSession& m_session;
+    Settings& m_settings;
     CategoryTree* m_tree;
     QPushButton* m_savedButton;
     QLabel* m_indicator;

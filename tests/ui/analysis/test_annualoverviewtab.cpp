@@ -330,6 +330,7 @@ private Q_SLOTS:
     void switchesHaveTwins() {
         TestHome home;
         AnnualOverviewTab tab;
+        tab.setSettings(Settings::instance());
         QMenu* menu = tab.gridMenu();
         QAction* pointer = menu->actions().at(3);
         QCOMPARE(pointer->text(), QString("Datenzeiger anzeigen"));
@@ -438,7 +439,7 @@ private Q_SLOTS:
     // Two details whose names are cut to the same text keep a bar each.
     void detailBarsWithTheSameCutName() {
         TestHome home;
-        FixedCostPanel panel;
+        FixedCostPanel panel(Settings::instance());
         FixedCostEvaluation e;
         e.details = {{detailName("Versicherung Haus"), Money::fromCents(1000)},
                      {detailName("Versicherung Auto"), Money::fromCents(2000)}};

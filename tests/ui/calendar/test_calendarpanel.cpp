@@ -78,6 +78,7 @@ void TestCalendarPanel::init() {
 
 void TestCalendarPanel::monthAndHolidayList() {
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     QCOMPARE(p.titleLabel()->text(), QStringLiteral("Kalender:   aktueller Monat"));
     QCOMPARE(p.workingDaysLabel()->text(), QStringLiteral("Arbtg.= 18 / FT = 3"));
     QCOMPARE(p.grid()->text(1, 5), QStringLiteral("1-F"));
@@ -105,6 +106,7 @@ void TestCalendarPanel::holidayListColours() {
     Settings::instance().backgroundColour = 0x123456;
     Clock::setFixed(QDateTime(QDate(2026, 5, 14), QTime(9, 0)));
     CalendarPanel p; // May 2026
+    p.setSettings(Settings::instance());
     HolidayList* l = p.holidayList();
     const auto colour = [l](int row) {
         return qMakePair(l->rowColours(row).background, l->rowColours(row).text);
@@ -119,7 +121,7 @@ void TestCalendarPanel::holidayListColours() {
 }
 
 void TestCalendarPanel::optionsDialogStoresOnOk() {
-    HolidayOptionsDialog f;
+    HolidayOptionsDialog f(Settings::instance());
     f.setYear(2023);
     f.show();
     QCOMPARE(f.windowTitle(), QStringLiteral("Feiertage Bundesland abhängig"));
@@ -142,7 +144,7 @@ void TestCalendarPanel::optionsDialogStoresOnOk() {
 }
 
 void TestCalendarPanel::optionsDialogClosedWithoutOk() {
-    HolidayOptionsDialog f;
+    HolidayOptionsDialog f(Settings::instance());
     f.show();
     f.epiphanyBox()->click();
     f.reject();
@@ -154,6 +156,7 @@ void TestCalendarPanel::optionsDialogClosedWithoutOk() {
 
 void TestCalendarPanel::optionsDialogFromPanel() {
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     p.setPeriod(2026, 1);
     QCOMPARE(p.grid()->text(2, 2), QStringLiteral("6"));
     QSignalSpy changed(&p, &CalendarPanel::holidaysChanged);
@@ -194,7 +197,7 @@ void TestCalendarPanel::stateDecidesSwitches() {
     QFETCH(bool, reformationDay);
     Settings::instance().holidayRepentanceDay = true; // the user's own choice, overruled by the state
 
-    HolidayOptionsDialog f;
+    HolidayOptionsDialog f(Settings::instance());
     f.setYear(year);
     f.show();
     QCOMPARE(f.stateChoice()->count(), 17);
@@ -224,7 +227,7 @@ void TestCalendarPanel::stateDecidesSwitches() {
 
 void TestCalendarPanel::noStateGivesSwitchesBack() {
     Settings::instance().holidayRepentanceDay = true;
-    HolidayOptionsDialog f;
+    HolidayOptionsDialog f(Settings::instance());
     f.setYear(2026);
     f.show();
     f.reformationDayBox()->click();
@@ -254,6 +257,7 @@ void TestCalendarPanel::noStateGivesSwitchesBack() {
 
 void TestCalendarPanel::calendarFollowsState() {
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     p.setPeriod(2026, 6);
     HolidayList* l = p.holidayList();
     const auto listTexts = [l] {
@@ -309,7 +313,7 @@ void TestCalendarPanel::calendarFollowsState() {
 
 void TestCalendarPanel::stateStoredForNextStart() {
     {
-        HolidayOptionsDialog f;
+        HolidayOptionsDialog f(Settings::instance());
         f.setYear(2026);
         f.show();
         f.stateChoice()->setCurrentIndex(int(FederalState::BY));
@@ -329,10 +333,11 @@ void TestCalendarPanel::stateStoredForNextStart() {
     Settings::instance() = Settings();
     Settings::instance().read(Home::settingsFile());
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     p.setPeriod(2026, 8);
     QCOMPARE(p.grid()->text(2, 6), QStringLiteral("8-F")); // Saturday 8 August, Augsburg
     QCOMPARE(p.grid()->text(3, 6), QStringLiteral("15"));  // Mariä Himmelfahrt is off
-    HolidayOptionsDialog f;
+    HolidayOptionsDialog f(Settings::instance());
     f.show();
     QCOMPARE(f.stateChoice()->currentText(), QStringLiteral("Bayern"));
     QVERIFY(f.augsburgBox()->isChecked() && f.augsburgBox()->isEnabled());
@@ -343,7 +348,7 @@ void TestCalendarPanel::stateStoredForNextStart() {
 void TestCalendarPanel::failuresAreReported() {
     // The settings file cannot be written: the choice counts for this run, and the user is told.
     QVERIFY(QDir().mkpath(Home::settingsFile()));
-    HolidayOptionsDialog f;
+    HolidayOptionsDialog f(Settings::instance());
     f.show();
     f.repentanceDayBox()->click();
     f.accept();
@@ -360,6 +365,7 @@ void TestCalendarPanel::failuresAreReported() {
     Book book;
     QVERIFY(book.open(path));
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     p.setBook(&book);
     QCOMPARE(p.grid()->text(1, 5), QStringLiteral("1-F"));
     QCOMPARE(p.grid()->text(3, 0), QStringLiteral("20"));
@@ -371,6 +377,7 @@ void TestCalendarPanel::failuresAreReported() {
 void TestCalendarPanel::switches() {
     Settings::instance().calendarExtended = false;
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     p.setPeriod(2027, 2);
     QCOMPARE(p.extendedSwitch()->text(), QStringLiteral("Einfach"));
     QCOMPARE(p.workingDaysLabel()->text(), QString());
@@ -410,6 +417,7 @@ void TestCalendarPanel::eventMarkersFromBook() {
     }
 
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     QCOMPARE(p.grid()->text(4, 3), QStringLiteral("20")); // no book yet
     p.setBook(&book);
     QCOMPARE(p.grid()->text(4, 3), QStringLiteral("20-K"));
@@ -430,6 +438,7 @@ void TestCalendarPanel::eventMarkersFromBook() {
 void TestCalendarPanel::clicks() {
     Settings::instance().calendarExtended = false;
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     auto* todo = new QTextEdit;
     auto* events = new QListWidget;
     p.setTodoWidget(todo);
@@ -470,6 +479,7 @@ void TestCalendarPanel::listPanelState() {
         Settings::instance().calendarListShown = false;
         Settings::instance().calendarListIsEvents = true;
         CalendarPanel p;
+        p.setSettings(Settings::instance());
         QVERIFY(p.listPanelShown());
         QVERIFY(!p.eventsShown());
         QVERIFY(!p.todoButton()->isEnabled());
@@ -487,6 +497,7 @@ void TestCalendarPanel::listPanelState() {
         Settings::instance().calendarListShown = true;
         Settings::instance().calendarListIsEvents = true;
         CalendarPanel p;
+        p.setSettings(Settings::instance());
         p.setTodoWidget(new QTextEdit);
         p.setEventsWidget(new QListWidget);
         QVERIFY(p.eventsShown());
@@ -513,6 +524,7 @@ void TestCalendarPanel::contextMenu() {
     BookSchema::create(book, true, settingsPasswords());
 
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     {
         auto menu = p.calendarMenu();
         QCOMPARE(menuTexts(*menu), (QStringList{"Design / Farben", "-", "Neues - Event  (aus)",
@@ -547,6 +559,7 @@ void TestCalendarPanel::contextMenu() {
 
 void TestCalendarPanel::colourKeys() {
     CalendarPanel p;
+    p.setSettings(Settings::instance());
     CalendarColours colours;
     QObject::connect(&colours, &CalendarColours::coloursChanged, &p, &CalendarPanel::refresh);
     colours.chooseColour = [](const QColor&, const QString&) { return QColor(0x11, 0x22, 0x33); };

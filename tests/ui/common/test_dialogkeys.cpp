@@ -75,7 +75,7 @@ const QList<Entry>& dialogs() {
         {"TransferDialog", [] { return new TransferDialog; }},
         {"CalendarColoursDialog", [] { return new CalendarColoursDialog; }},
         {"EventDialog", [] { return new EventDialog; }},
-        {"HolidayOptionsDialog", [] { return new HolidayOptionsDialog; }},
+        {"HolidayOptionsDialog", [] { return new HolidayOptionsDialog(Settings::instance()); }},
         {"TimerDialog", [] { return new TimerDialog; }},
         {"CategoryNameDialog", [] { return new CategoryNameDialog; }},
         {"CategoryDialog", [] { return new CategoryDialog; }},
