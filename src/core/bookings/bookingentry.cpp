@@ -4,6 +4,8 @@
 #include "store/operation.h"
 #include "store/query.h"
 
+#include <algorithm>
+
 namespace BookingEntry {
 
 QStringList subcategories(Book& book, qint64 mainNumber) {
@@ -176,8 +178,9 @@ qint64 insertBooking(Book& book, const Row& r) {
     return nr;
 }
 
-void updateBooking(Book& book, qint64 nr, const Row& r) {
-    Operation op(book, QStringLiteral("Buchung geändert"), OperationKind::Booking);
+namespace {
+
+ChangedBooking changedBooking(const Row& r) {
     ChangedBooking c;
     c.date = r.date;
     c.amount = r.amount;
@@ -188,7 +191,58 @@ void updateBooking(Book& book, qint64 nr, const Row& r) {
     c.excludedFromEvaluation = r.excludedFromEvaluation;
     c.card = r.card;
     c.reconciled = r.reconciled;
-    BookingStore(book).change(nr, c);
+    return c;
+}
+
+} // namespace
+
+void updateBooking(Book& book, qint64 nr, const Row& r) {
+    Operation op(book, QStringLiteral("Buchung geändert"), OperationKind::Booking);
+    BookingStore(book).change(nr, changedBooking(r));
+    op.commit();
+}
+
+qint64 insertSplitBooking(Book& book, const Row& r, const QList<BookingPart>& parts) {
+    Operation op(book, QStringLiteral("Splitbuchung erfasst"), OperationKind::Booking);
+    BookingStore store(book);
+    // Checked before the payment is written, so a refusal names the parts, not the row.
+    if (const QString refusal = store.partsRefusal(r.amount, parts); !refusal.isEmpty())
+        throw DbError(refusal);
+    NewBooking b = newBookingOf(r);
+    if (!parts.isEmpty())
+        b.category = parts.first().category;
+    const qint64 nr = store.insert(b);
+    store.setParts(nr, parts);
+    op.commit();
+    return nr;
+}
+
+bool sameParts(const QList<BookingPart>& a, const QList<BookingPart>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const BookingPart& x, const BookingPart& y) {
+        return x.category.main == y.category.main && x.category.sub == y.category.sub &&
+               x.amount == y.amount && x.income == y.income && x.info == y.info;
+    });
+}
+
+void changeBooking(Book& book, qint64 nr, const Row& r, const QList<BookingPart>& parts) {
+    Operation op(book, QStringLiteral("Buchung geändert"), OperationKind::Booking);
+    BookingStore store(book);
+    const QList<BookingPart> before = store.parts(nr);
+    ChangedBooking c = changedBooking(r);
+    if (parts.isEmpty()) {
+        if (!before.isEmpty()) {
+            op.setName(QStringLiteral("Aufteilung aufgehoben"));
+            store.removeParts(nr);
+        }
+        store.change(nr, c);
+    } else {
+        if (before.isEmpty())
+            op.setName(QStringLiteral("Buchung aufgeteilt"));
+        else if (!sameParts(before, parts))
+            op.setName(QStringLiteral("Aufteilung geändert"));
+        c.category = parts.first().category;
+        store.changeSplit(nr, c, parts);
+    }
     op.commit();
 }
 

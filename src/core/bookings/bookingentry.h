@@ -4,6 +4,7 @@
 #include "store/book.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -11,6 +12,7 @@
 // Writing one booking as the booking window does, and what the window learns from the
 // book: sub-category lists, payment defaults, and the running addition of amounts.
 struct NewBooking;
+struct BookingPart;
 
 namespace BookingEntry {
 
@@ -75,6 +77,16 @@ struct Row {
 NewBooking newBookingOf(const Row& row);
 qint64 insertBooking(Book& book, const Row& row);
 void updateBooking(Book& book, qint64 nr, const Row& row);
+// A new booking split into parts ("Splitbuchung erfasst"); the payment row takes the first
+// part's categories. Parts the store refuses throw DbError and nothing is written.
+qint64 insertSplitBooking(Book& book, const Row& row, const QList<BookingPart>& parts);
+// The booking window's change with the parts it shows: none for one booking (a split one
+// becomes one booking of the row's categories, "Aufteilung aufgehoben"), else the parts the
+// payment is split into ("Buchung aufgeteilt", "Aufteilung geändert"; "Buchung geändert"
+// when the parts stayed as they were). The payment row takes the first part's categories.
+void changeBooking(Book& book, qint64 nr, const Row& row, const QList<BookingPart>& parts);
+// Whether two lists of parts hold the same categories, amounts, directions and remarks.
+bool sameParts(const QList<BookingPart>& a, const QList<BookingPart>& b);
 
 // Manual fixed cost: active cost centres with a recurring interval, by name.
 QStringList fixedCostCentres(Book& book);

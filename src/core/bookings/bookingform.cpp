@@ -18,7 +18,7 @@ BookingForm::Checked BookingForm::check(Book& book, const Fields& f) {
             return out;
         }
         out.fixedCost = cc;
-    } else if (f.main.isEmpty()) {
+    } else if (f.main.isEmpty() && f.parts.isEmpty()) {
         out.refusal = QStringLiteral("Es wurde noch keine Kategorie angegeben!");
         return out;
     }
@@ -36,7 +36,15 @@ BookingForm::Checked BookingForm::check(Book& book, const Fields& f) {
     row.reconciled = f.reconciled;
     row.card = f.card;
     row.amount = *amount;
-    if (!f.manualFixedCost) {
+    if (!f.parts.isEmpty()) {
+        // The payment row takes the first part's categories.
+        if (out.refusal = BookingStore(book).partsRefusal(row.amount, f.parts); !out.ok())
+            return out;
+        row.category = f.parts.first().category.main;
+        row.subcategory = f.parts.first().category.sub;
+        row.receipt = f.receipt;
+        row.excludedFromEvaluation = f.excludedFromEvaluation;
+    } else if (!f.manualFixedCost) {
         // The names on screen become numbers once, here; the store takes only numbers. A
         // fixed cost takes its categories from the cost centre and keeps neither option.
         const auto category = BookingStore::categoryByName(book, f.main, f.sub, &error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bookings/bookingentry.h"
+#include "bookings/bookingstore.h"
 
 #include <QDate>
 #include <QString>
@@ -29,6 +30,9 @@ public:
         // "manuel als Festkosten eintragen" with the cost centre chosen for it.
         bool manualFixedCost = false;
         QString costCentre;
+        // The parts of a split booking (none for one booking): they give the categories and
+        // must make up the amount to the cent.
+        QList<BookingPart> parts;
     };
 
     struct Checked {

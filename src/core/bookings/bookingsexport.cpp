@@ -14,14 +14,29 @@ namespace {
 // no booking has.
 constexpr int kBatch = 400;
 
-QByteArray batchSql() {
-    QByteArray sql = "select Nr, Infos from Zahlungen_TB where Infos <> '' and Nr in (";
+QByteArray batchSql(const char* select) {
+    QByteArray sql = select;
+    sql += " in (";
     for (int i = 1; i <= kBatch; ++i) {
         if (i > 1)
             sql += ',';
         sql += '?' + QByteArray::number(i);
     }
     return sql + ')';
+}
+
+// Runs a batched statement over the numbers (sorted, unique), calling row for each result.
+void forBatches(RawStatement& q, const QVector<qint64>& sorted,
+                const std::function<void(RawStatement&)>& row) {
+    for (qsizetype from = 0; from < sorted.size(); from += kBatch) {
+        q.reset();
+        for (int i = 0; i < kBatch; ++i) {
+            const qsizetype at = from + i;
+            q.bind(i + 1, at < sorted.size() ? sorted.at(at) : 0);
+        }
+        while (q.step())
+            row(q);
+    }
 }
 
 } // namespace
@@ -37,21 +52,24 @@ BookTexts readTexts(Book& book, const QVector<qint64>& nrs) {
     QVector<qint64> sorted = nrs;
     std::sort(sorted.begin(), sorted.end());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    const QByteArray sql = batchSql();
+    const QByteArray sql = batchSql("select Nr, Infos from Zahlungen_TB where Infos <> '' and Nr");
     RawStatement q(book, sql.constData());
-    for (qsizetype from = 0; from < sorted.size(); from += kBatch) {
-        q.reset();
-        for (int i = 0; i < kBatch; ++i) {
-            const qsizetype at = from + i;
-            q.bind(i + 1, at < sorted.size() ? sorted.at(at) : 0);
-        }
-        while (q.step())
-            texts.remarks.insert(q.integer(0), q.text(1));
-    }
+    forBatches(q, sorted, [&texts](RawStatement& r) { texts.remarks.insert(r.integer(0), r.text(1)); });
+    if (!book.hasTable(QStringLiteral("Splitbuchungen_TB")))
+        return texts;
+    const QByteArray parts = batchSql(
+        "select s.Zahlungs_Nr, h.Hauptkategorie, u.Unterkategorie, s.Betrag, s.Infos from Splitbuchungen_TB "
+        "s "
+        "left join Hauptkat h on h.KategorieNr = s.Kat_id left join Unterkat u on u.Nr = s.Unterkat_id "
+        "where s.Zahlungs_Nr");
+    RawStatement p(book, (parts + " order by s.Zahlungs_Nr, s.SplitNr").constData());
+    forBatches(p, sorted, [&texts](RawStatement& r) {
+        texts.parts[r.integer(0)].append({r.text(1), r.text(2), Money::fromDouble(r.real(3)), r.text(4)});
+    });
     return texts;
 }
 
-QVector<TableExport::Column> columns() {
+QVector<TableExport::Column> columns(bool splitMarks) {
     using TableExport::Kind;
     using namespace Bookings;
     QVector<TableExport::Column> c = {
@@ -68,19 +86,48 @@ QVector<TableExport::Column> columns() {
         {QStringLiteral("Kundennummer"), Kind::Text, 16},
         {QStringLiteral("Bemerkung"), Kind::Text, 50, true},
     };
+    if (splitMarks)
+        c.append({QStringLiteral("Aufteilung"), Kind::Text, 10});
     return c;
 }
 
-TableExport::Table table(const QString& title, int rows, std::function<Line(int row)> lineAt,
-                         BookTexts texts) {
+TableExport::Table table(const QString& title, int rows, std::function<Line(int row)> lineAt, BookTexts texts,
+                         Splits splits) {
     TableExport::Table t;
     t.title = title;
     t.sheetName = QStringLiteral("Buchungen");
-    t.columns = columns();
-    t.rows = rows;
+    const bool marks = !texts.parts.isEmpty();
+    t.columns = columns(marks);
+    // Each line of the file: the listed row and, for a part, its place (-1: the payment).
+    auto places = std::make_shared<std::vector<std::pair<int, int>>>();
+    places->reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        const int parts =
+            splits == Splits::PerPart && marks ? int(texts.parts.value(lineAt(r).nr).size()) : 0;
+        if (parts == 0)
+            places->emplace_back(r, -1);
+        for (int p = 0; p < parts; ++p)
+            places->emplace_back(r, p);
+    }
+    t.rows = int(places->size());
     auto shared = std::make_shared<BookTexts>(std::move(texts));
-    t.row = [lineAt = std::move(lineAt), shared](int r, QVector<TableExport::Value>& cells) {
-        const Line l = lineAt(r);
+    t.row = [lineAt = std::move(lineAt), shared, places, marks](int at, QVector<TableExport::Value>& cells) {
+        const auto [r, place] = places->at(at);
+        Line l = lineAt(r);
+        const QList<Part> parts = marks ? shared->parts.value(l.nr) : QList<Part>();
+        QString remark = shared->remarks.value(l.nr);
+        if (marks)
+            cells[12].text = parts.isEmpty() ? QString() : QStringLiteral("%1 Teile").arg(parts.size());
+        if (place >= 0) {
+            const Part& p = parts.at(place);
+            l.main = p.main;
+            l.sub = p.sub;
+            l.amount = p.amount;
+            // A part without a remark of its own keeps the payment's.
+            if (!p.info.isEmpty())
+                remark = p.info;
+            cells[12].text = QStringLiteral("Teil %1/%2").arg(place + 1).arg(parts.size());
+        }
         const QString x = QStringLiteral("x");
         cells[0].date = l.date;
         cells[1].text = l.interval;
@@ -93,7 +140,7 @@ TableExport::Table table(const QString& title, int rows, std::function<Line(int 
         cells[8].text = l.companyNr > 1 ? l.company : QString();
         cells[9].text = l.costCentreNr > 1 ? l.costCentre : QString();
         cells[10].text = l.costCentreNr > 1 ? shared->contractNumbers.value(l.costCentreNr) : QString();
-        cells[11].text = shared->remarks.value(l.nr);
+        cells[11].text = remark;
     };
     return t;
 }

@@ -27,17 +27,30 @@ struct Line {
     QString company, costCentre;
 };
 
-// What the grid does not hold: the remarks of the listed bookings and the contract
-// numbers of the cost centres.
+// One part of a split booking, by the names of its categories.
+struct Part {
+    QString main, sub;
+    Money amount;
+    QString info;
+};
+
+// What the grid does not hold: the remarks of the listed bookings, the contract numbers of
+// the cost centres and the parts of split bookings.
 struct BookTexts {
     QHash<qint64, QString> remarks;         // by booking number; empty ones left out
     QHash<qint64, QString> contractNumbers; // by cost centre number
+    QHash<qint64, QList<Part>> parts;       // by booking number, in their order; only split ones
 };
 // Reads them for the given bookings. Throws DbError.
 BookTexts readTexts(Book& book, const QVector<qint64>& nrs);
 
-QVector<TableExport::Column> columns();
-TableExport::Table table(const QString& title, int rows, std::function<Line(int row)> lineAt,
-                         BookTexts texts);
+// How a split booking is written: one line per part (the payment's date, the part's
+// categories, amount and remark, marked "Teil 1/3"), or the payment alone (marked "3 Teile").
+enum class Splits { PerPart, PaymentOnly };
+
+// The columns; with split bookings in the list a last column "Aufteilung" holds the marks.
+QVector<TableExport::Column> columns(bool splitMarks = false);
+TableExport::Table table(const QString& title, int rows, std::function<Line(int row)> lineAt, BookTexts texts,
+                         Splits splits = Splits::PaymentOnly);
 
 } // namespace BookingsExport

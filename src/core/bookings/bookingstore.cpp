@@ -23,10 +23,6 @@ qint64 cents(Money m) {
     return raw >= 0 ? (raw + 50) / 100 : -((-raw + 50) / 100);
 }
 
-bool isTransferRemark(const QString& info) {
-    return info.startsWith(QLatin1String("Umbuchung nach: ")) || info.startsWith(QLatin1String("Umbuchung von: "));
-}
-
 Money sumOfParts(const QList<BookingPart>& parts) {
     Money sum;
     for (const BookingPart& p : parts)
@@ -35,6 +31,11 @@ Money sumOfParts(const QList<BookingPart>& parts) {
 }
 
 } // namespace
+
+bool BookingStore::isTransferRemark(const QString& info) {
+    return info.startsWith(QLatin1String("Umbuchung nach: ")) ||
+           info.startsWith(QLatin1String("Umbuchung von: "));
+}
 
 BookingStore::BookingStore(Book& book, QString schema) : m_book(book), m_schema(std::move(schema)) {}
 
@@ -277,6 +278,12 @@ QString BookingStore::partsRefusal(qint64 nr, std::optional<Money> amount, const
         return QStringLiteral("Eine Buchung fester Kosten kann nicht aufgeteilt werden.");
     if (isTransferRemark(payment.text(QStringLiteral("Infos"))))
         return QStringLiteral("Eine Umbuchung auf ein anderes Konto kann nicht aufgeteilt werden.");
+    return partsRefusal(amount ? *amount : payment.money(QStringLiteral("Zahlungsbetrag")), parts);
+}
+
+QString BookingStore::partsRefusal(Money total, const QList<BookingPart>& parts) {
+    if (!hasPartTable())
+        return QStringLiteral("Diese Datenbank kennt noch keine Splitbuchungen (veraltete Datenbank).");
     if (parts.size() < 2)
         return QStringLiteral("Eine Aufteilung braucht mindestens zwei Teile.");
     for (int i = 0; i < parts.size(); ++i) {
@@ -292,7 +299,6 @@ QString BookingStore::partsRefusal(qint64 nr, std::optional<Money> amount, const
         if (const QString refusal = categoryRefusal(p.category); !refusal.isEmpty())
             return part + refusal;
     }
-    const Money total = amount ? *amount : payment.money(QStringLiteral("Zahlungsbetrag"));
     const Money sum = sumOfParts(parts);
     if (cents(sum) != cents(total))
         return QStringLiteral("Die Teile ergeben %1, die Buchung beträgt %2 (Rest %3). Die Teile müssen zusammen "

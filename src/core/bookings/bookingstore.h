@@ -81,6 +81,9 @@ public:
     // category does not exist.
     static std::optional<CategoryPair> categoryByName(Book& book, const QString& main, const QString& sub,
                                                       QString* refusal = nullptr);
+    // Whether a booking's remark marks it as one side of a transfer to another book (a
+    // transfer is never split).
+    static bool isTransferRemark(const QString& info);
     // Why a booking cannot take these categories (German); empty when it can.
     QString categoryRefusal(CategoryPair category);
 
@@ -99,6 +102,9 @@ public:
     // together make up its amount to the cent. Why the payment cannot take these parts
     // (German); empty when it can.
     QString partsRefusal(qint64 nr, const QList<BookingPart>& parts);
+    // The same for parts of a payment of this amount that is not written yet (a new booking,
+    // a line of a statement): their number, amounts, directions and categories.
+    QString partsRefusal(Money total, const QList<BookingPart>& parts);
     // Writes the payment's parts, replacing any it had; a refusal throws DbError before
     // anything is written.
     void setParts(qint64 nr, const QList<BookingPart>& parts);

@@ -10,6 +10,7 @@
 #include "shopfavourites.h"
 #include "shoppanel.h"
 #include "singlebookingoptions.h"
+#include "splitentry.h"
 
 #include "app/clock.h"
 #include "app/home.h"
@@ -102,7 +103,15 @@ void BookingDialog::buildCategoryLists(QVBoxLayout* outer) {
     m_lists->layout()->addWidget(m_shops->panel(), 0, 2, 2, 1);
     outer->addLayout(m_lists->layout());
     m_categoryEdit = m_lists->shownCategory();
-    outer->addWidget(m_categoryEdit);
+    // "Aufteilen" beside the category line, the parts of a split booking under it.
+    m_split = new SplitEntry(this);
+    connect(m_split, &SplitEntry::requested, this, &BookingDialog::editParts);
+    connect(m_split, &SplitEntry::splitChanged, this, &BookingDialog::splitChanged);
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->addWidget(m_categoryEdit, 1);
+    categoryRow->addWidget(m_split->button());
+    outer->addLayout(categoryRow);
+    outer->addWidget(m_split->summary());
 }
 
 void BookingDialog::buildRemarkAndDate(QVBoxLayout* outer) {
@@ -183,6 +192,7 @@ void BookingDialog::buildAmountAndOptions(QVBoxLayout* outer) {
     m_fixedCost = new FixedCostEntry(this);
     connect(m_fixedCost, &FixedCostEntry::opened, this, [this](bool on) {
         m_payment->setReconcile(on ? false : m_payment->reconciledByPayment());
+        m_split->setFixedCostChosen(on);
         refreshButtons();
     });
     outer->addWidget(m_fixedCost);
@@ -223,6 +233,7 @@ void BookingDialog::setBook(Book* book) {
     m_book = book;
     m_lists->setBook(book);
     m_fixedCost->setBook(book);
+    m_split->setBook(book);
 }
 
 void BookingDialog::takeCalculatorValue(const QString& value) {
@@ -292,6 +303,9 @@ void BookingDialog::commonPrepare() {
     for (QWidget* w : std::initializer_list<QWidget*>{m_mainCategoryList, m_subCategoryList, m_remarkEdit})
         BookingColours::paintControl(w, fromColourNumber(s.backgroundColour));
     m_fixedCost->reset();
+    m_split->reset();
+    m_mainCategoryList->setEnabled(true);
+    m_subCategoryList->setEnabled(true);
     m_amountBox->paintKind();
     m_lists->fillMain(m_book);
     m_amountBox->clearSum();
@@ -340,6 +354,8 @@ bool BookingDialog::prepareEdit(qint64 nr) {
     m_payment->setReconcile(f.reconciled);
     m_amountBox->resetIncome(f.income);
     m_lists->showStored(f.main, f.sub);
+    m_split->load(nr, !q.single, q.info);
+    splitChanged(m_split->isSplit());
     refreshButtons();
     amountField()->setFocus();
     amountField()->end(false);
@@ -415,6 +431,7 @@ void BookingDialog::saveBooking() {
     f.excludedFromEvaluation = m_noEvaluationBox->isChecked();
     if (const auto category = m_lists->chosenCategory())
         std::tie(f.main, f.sub) = *category;
+    f.parts = m_split->parts();
     f.manualFixedCost = !m_edit && m_fixedCost->isChosen();
     f.costCentre = m_fixedCost->costCentreList()->currentText();
     BookingForm::Checked checked = BookingForm::check(*m_book, f);
@@ -433,10 +450,12 @@ void BookingDialog::saveBooking() {
     bool written = true;
     if (checked.fixedCost)
         BookingEntry::insertFixedCost(*m_book, checked.row, *checked.fixedCost);
+    else if (!m_edit && !f.parts.isEmpty())
+        BookingEntry::insertSplitBooking(*m_book, checked.row, f.parts);
     else if (!m_edit)
         BookingEntry::insertBooking(*m_book, checked.row);
     else if (Messages::confirm(QStringLiteral("Sollen die Änderungen übernommen werden ? ")))
-        BookingEntry::updateBooking(*m_book, nr, checked.row);
+        BookingEntry::changeBooking(*m_book, nr, checked.row, f.parts);
     else
         written = false;
     if (written)
@@ -445,6 +464,24 @@ void BookingDialog::saveBooking() {
     Q_EMIT booked(nr);
     m_closeAllowed = true;
     accept();
+}
+
+void BookingDialog::editParts() {
+    const auto chosen = m_lists->chosenCategory();
+    if (m_book && m_book->isOpen() &&
+        !m_split->edit(amountField()->text(), m_amountBox->isIncome(), m_dateEdit->date(), chosen))
+        amountField()->setFocus();
+}
+
+void BookingDialog::splitChanged(bool split) {
+    // A split booking takes its categories from its parts; unsplit, it keeps the first part's.
+    m_mainCategoryList->setEnabled(!split);
+    m_subCategoryList->setEnabled(!split);
+    m_fixedCost->setUsable(!m_edit && !split);
+    if (!split && m_split->isSplit()) {
+        const auto [main, sub] = m_split->firstCategoryNames();
+        m_lists->showStored(main, sub);
+    }
 }
 
 void BookingDialog::keyPressEvent(QKeyEvent* e) {

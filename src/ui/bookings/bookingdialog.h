@@ -26,6 +26,7 @@ class FixedCostEntry;
 class FuelLogArea;
 class ShopFavourites;
 class SingleBookingOptions;
+class SplitEntry;
 
 // The booking window: one expense or income typed in (new mode) or changed (edit mode).
 class BookingDialog : public QDialog {
@@ -86,9 +87,10 @@ public:
 
     void reject() override;
 
-    // The shop buttons and the fuel log, each a part of its own.
+    // The shop buttons, the fuel log and "Aufteilen", each a part of its own.
     ShopFavourites* shops() const { return m_shops; }
     FuelLogArea* fuelLog() const { return m_fuelLog; }
+    SplitEntry* split() const { return m_split; }
 
 Q_SIGNALS:
     // A booking was written (or the edit question was cancelled): the view is rebuilt for
@@ -126,6 +128,8 @@ private:
     void paymentChanged();
     void refreshButtons();
     void showRemarkMenu(const QPoint& pos);
+    void editParts(); // "Aufteilen": the parts of the payment as typed
+    void splitChanged(bool split);
 
     Book* m_book = nullptr;
     bool m_edit = false;
@@ -152,4 +156,5 @@ private:
     BookingOptions* m_options;
     ShopFavourites* m_shops;
     FuelLogArea* m_fuelLog;
+    SplitEntry* m_split;
 };

@@ -64,6 +64,26 @@ std::optional<Target> chooseTarget(BookingsExporter::Format format, QWidget* par
     return Target{path, csv && filter == BookingsExporter::csvFilter(true)};
 }
 
+// A list holding split bookings: a line per part, or the payment alone? Nothing when the
+// export was cancelled.
+std::optional<BookingsExport::Splits> askSplits() {
+    Messages::Choice c;
+    c.caption = QStringLiteral("Buchungen exportieren");
+    c.text = QStringLiteral("Die Liste enthält aufgeteilte Buchungen.\n\nAufgeteilte Buchungen:");
+    c.captions = {QStringLiteral("je Teil eine Zeile"), QStringLiteral("nur die Zahlung"),
+                  QStringLiteral("Abbrechen")};
+    c.defaultButton = 1;
+    c.escapeButton = 3;
+    switch (Messages::current().choose(c)) {
+    case 1:
+        return BookingsExport::Splits::PerPart;
+    case 2:
+        return BookingsExport::Splits::PaymentOnly;
+    default:
+        return std::nullopt;
+    }
+}
+
 // The rows as they stand now, with their remarks from the book; the grid may change while
 // the file is written.
 std::optional<TableExport::Table> listedTable(Book& book, const BookingsModel& model, int rows,
@@ -84,9 +104,16 @@ std::optional<TableExport::Table> listedTable(Book& book, const BookingsModel& m
                         e.message());
         return std::nullopt;
     }
+    BookingsExport::Splits splits = BookingsExport::Splits::PaymentOnly;
+    if (!texts.parts.isEmpty()) {
+        const std::optional<BookingsExport::Splits> chosen = askSplits();
+        if (!chosen)
+            return std::nullopt;
+        splits = *chosen;
+    }
     // The table reads its rows later: it keeps the lines (shared, not copied).
     return BookingsExport::table(
-        title, rows, [lines](int r) { return lines.at(r); }, std::move(texts));
+        title, rows, [lines](int r) { return lines.at(r); }, std::move(texts), splits);
 }
 
 // Writes the file; a long list shows its progress and can be cancelled.
@@ -153,11 +180,14 @@ bool BookingsExporter::run(Format format, QWidget* parent, Book& book, const Boo
     const bool csv = format == Format::Csv;
     if (!exportable(rows, csv))
         return false;
-    const std::optional<Target> target = chooseTarget(format, parent, title);
-    if (!target)
-        return false;
+    // Read first: a list with split bookings asks how to write them before the file is chosen.
     std::optional<TableExport::Table> table = listedTable(book, model, rows, title);
     if (!table)
+        return false;
+    if (!csv && table->rows > TableExport::kMaxXlsxRows)
+        return exportable(table->rows, csv);
+    const std::optional<Target> target = chooseTarget(format, parent, title);
+    if (!target)
         return false;
     const TableExport::Result result = writeTable(*table, *target, csv, rows, parent);
     if (result.cancelled)

@@ -227,15 +227,40 @@ QString Reader::booking(qint64 nr) {
     return text;
 }
 
+QString Reader::partText(const QString& table, const QList<QPair<QString, QVariant>>& columns) {
+    const QVariant main = valueIn(columns, QStringLiteral("Kat_id"));
+    const QVariant sub = valueIn(columns, QStringLiteral("Unterkat_id"));
+    QString text = value(table, QStringLiteral("Kat_id"), main, columns);
+    const QString subName = value(table, QStringLiteral("Unterkat_id"), sub, columns);
+    if (!subName.isEmpty() && subName != QLatin1String("Ohne"))
+        text += QStringLiteral(" / ") + subName;
+    text += QStringLiteral(": ") +
+            value(table, QStringLiteral("Betrag"), valueIn(columns, QStringLiteral("Betrag")), columns);
+    if (const QString remark = valueIn(columns, QStringLiteral("Infos")).toString().trimmed();
+        !remark.isEmpty())
+        text += QStringLiteral(" – ") + shortened(remark, 60);
+    return text;
+}
+
 QVector<Line> Reader::lines(const JournalRow& row) {
     QVector<Line> out;
     m_key = row.key.toLongLong();
     Line base;
     base.table = BookTables::caption(row.table);
-    base.record = record(row);
     base.change = row.change == JournalRow::Inserted  ? QStringLiteral("neu")
                   : row.change == JournalRow::Deleted ? QStringLiteral("gelöscht")
                                                       : QStringLiteral("geändert");
+    // A part written or removed whole (a split made, changed or taken back) reads as one line
+    // under its payment: the part before or after, in the words of the booking window.
+    if (BookTables::isSplitPartTable(row.table) && row.change != JournalRow::Changed) {
+        const bool inserted = row.change == JournalRow::Inserted;
+        const auto& columns = inserted ? row.after : row.before;
+        base.record = booking(valueIn(columns, QStringLiteral("Zahlungs_Nr")).toLongLong());
+        base.column = QStringLiteral("Teil");
+        (inserted ? base.after : base.before) = partText(row.table, columns);
+        return {base};
+    }
+    base.record = record(row);
     QStringList columns;
     for (const auto& c : row.before)
         columns << c.first;

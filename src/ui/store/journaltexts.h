@@ -58,6 +58,8 @@ private:
     qint64 mainOfBooking(qint64 nr);
     // A row of another table by the value that names it and its number.
     QString otherRecord(const JournalRow& row);
+    // A part of a split booking in words: "Einkauf / Drogerie: -20,37 € – Shampoo".
+    QString partText(const QString& table, const QList<QPair<QString, QVariant>>& columns);
 
     Book& m_book;
     JournalRecords m_records;

@@ -1,16 +1,18 @@
 #include "app/clock.h"
 #include "app/settings.h"
 #include "bookingfixture.h"
+#include "bookings/splitbookings.h"
 #include "bookingsscreen.h"
+#include "splitparts.h"
 #include "spreadsheetreader.h"
 #include "testsupport.h"
 #include "ui/bookings/bookingsexporter.h"
 #include "ui/bookings/bookingsgrid.h"
 #include "ui/bookings/bookingsmodel.h"
 #include "ui/bookings/bookingstab.h"
-#include "ui/common/periodbar.h"
 #include "ui/common/exportfiles.h"
 #include "ui/common/messages.h"
+#include "ui/common/periodbar.h"
 #include "ui/common/reportprinter.h"
 
 #include <QDir>
@@ -145,6 +147,62 @@ private Q_SLOTS:
         QCOMPARE(s.offeredFilter, BookingsExporter::csvFilter(true));
         const QString ini = QString::fromUtf8(readBytes(s.home.file("Einstellungen.ini")));
         QVERIFY2(ini.contains("[Export]") && ini.contains("CSV-Zeichensatz=Windows-1252"), qPrintable(ini));
+    }
+
+    // A list with a split booking asks first: a line per part with the payment's date and a
+    // mark, or the payment alone; CSV and workbook alike. Without split bookings nothing is
+    // asked and there is no mark column (above).
+    void splitBookingsPerPartOrPaymentAlone() {
+        ExportScreen s;
+        TestBooking receipt;
+        receipt.date = QDate(2024, 3, 9);
+        receipt.amount = -84.37;
+        receipt.category = 2;
+        receipt.subcategory = 8;
+        receipt.info = "Markt";
+        const qint64 nr = s.fx.add(receipt);
+        s.fx.add(QDate(2024, 3, 1), -5);
+        Bookings::splitBooking(s.fx.book, nr,
+                               {splitPart({2, 8}, -50, "Brot"), splitPart({2, 7}, -20.37, ""),
+                                splitPart({4, 11}, -14, "Pflaster")});
+        s.open();
+        QDir(s.home.path()).mkdir("export");
+
+        s.answer = s.home.file("export/teile.csv");
+        s.tab->exportRows(false); // the first button: a line per part
+        QCOMPARE(s.home.messages().shown.first().choices,
+                 (QStringList{"je Teil eine Zeile", "nur die Zahlung", "Abbrechen"}));
+        QVERIFY(s.home.messages().texts().first().endsWith("Aufgeteilte Buchungen:"));
+        QVector<QStringList> records = parseCsv(QString::fromUtf8(readBytes(s.answer).mid(3)));
+        QCOMPARE(records.size(), 5);
+        QCOMPARE(records.at(0).last(), QString("Aufteilung"));
+        QStringList parts;
+        for (int r = 1; r < records.size(); ++r)
+            parts << QStringList{records.at(r).at(0), records.at(r).at(2),  records.at(r).at(5),
+                                 records.at(r).at(6), records.at(r).at(11), records.at(r).at(12)}
+                         .join('|');
+        QVERIFY2(parts.contains("09.03.2024|-50,00|Einkauf|Essen / Trinken|Brot|Teil 1/3"),
+                 qPrintable(parts.join('\n')));
+        QVERIFY(parts.contains("09.03.2024|-20,37|Einkauf|Drogerie|Markt|Teil 2/3"));
+        QVERIFY(parts.contains("09.03.2024|-14,00|Gesundheit|Apotheke|Pflaster|Teil 3/3"));
+        QVERIFY(parts.filter("|-5,00|").first().endsWith("|"));
+
+        s.home.messages().clear();
+        s.home.messages().queueChoice(2);
+        s.answer = s.home.file("export/zahlung.xlsx");
+        s.tab->exportRows(true);
+        const QMap<QString, SheetCell> cells = readSheet(s.answer);
+        QCOMPARE(cells.value("M1").value, QString("Aufteilung"));
+        QVERIFY(!cells.contains("A4"));
+        QStringList marks{cells.value("M2").value, cells.value("M3").value};
+        QVERIFY2(marks.contains("3 Teile"), qPrintable(marks.join(',')));
+
+        // Cancelled at the question: no file.
+        s.home.messages().queueChoice(3);
+        s.answer = s.home.file("export/nichts.csv");
+        QVERIFY(!QFile::exists(s.answer));
+        s.tab->exportRows(false);
+        QVERIFY(!QFile::exists(s.answer));
     }
 
     // The printed list: its title with the filter, the column titles and the grid's header
