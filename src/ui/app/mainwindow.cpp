@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "standardparts.h"
 
 #include "app/clock.h"
 #include "app/home.h"
@@ -95,7 +96,7 @@ private:
     MainWindow* m_w;
 };
 
-MainWindow::MainWindow(QWidget* parent) : MainWindow(standardParts(), parent) {}
+MainWindow::MainWindow(QWidget* parent) : MainWindow(StandardParts::all(), parent) {}
 
 MainWindow::MainWindow(const std::vector<PartFactory>& parts, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TForm1"));

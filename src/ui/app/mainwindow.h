@@ -32,7 +32,7 @@ class QTreeWidget;
 
 // The main window composes: the period bar above, the category tree on the left, the tabs
 // in the middle and the panels on the right, the menus and the status bar. Each tab or
-// panel is a part of its subsystem registered in one line (standardParts); the parts say
+// panel is a part of its subsystem registered in one line (StandardParts::all); the parts say
 // where they stand and how the period bar and the tree act on them, and wire themselves
 // through the window's context. The book lives in the session, whose open-book and
 // close-book sequences the parts add their steps to (BookSequence). The window's own
@@ -44,9 +44,6 @@ public:
     // Makes one part: a MainPart, which the window places and builds, or an object that
     // wires itself through the context when it is made (nullptr: nothing to keep).
     using PartFactory = std::function<QObject*(MainWindowContext& context)>;
-    // The parts of the program's main window, one line each; tabs stand in their order.
-    static std::vector<PartFactory> standardParts();
-
     explicit MainWindow(QWidget* parent = nullptr);
     explicit MainWindow(const std::vector<PartFactory>& parts, QWidget* parent = nullptr);
     ~MainWindow() override;

@@ -1,3 +1,5 @@
+#include "standardparts.h"
+
 #include "mainwindow.h"
 
 #include "lazytabs.h"
@@ -56,7 +58,7 @@ template <class T> MainWindow::PartFactory feature() {
 
 } // namespace
 
-std::vector<MainWindow::PartFactory> MainWindow::standardParts() {
+std::vector<MainWindow::PartFactory> StandardParts::all() {
     return {
         // The tabs, in the order they stand. Those that do nothing until they are shown are
         // built then; the cost centres (the fixed costs at program end) and the budgets

@@ -532,6 +532,11 @@ bool CalculatorWindow::eventFilter(QObject* watched, QEvent* e) {
             bookingWindowShown();
         else if (e->type() == QEvent::Hide)
             bookingWindowHidden();
+        // Shown with the booking window, the calculator is mapped before it; a window
+        // manager that then raises the booking window with the main window can leave the
+        // calculator under both. Once the booking window is active it comes up again.
+        else if (e->type() == QEvent::WindowActivate && isVisible())
+            raise();
         else if (e->type() == QEvent::Move && isVisible() && Settings::instance().calculatorPinned)
             placeAt(dockedPosition());
         return false;

@@ -5,6 +5,7 @@
 #include "ui/analysis/annualoverviewtab.h"
 #include "ui/analysis/chartstab.h"
 #include "ui/app/mainwindow.h"
+#include "ui/app/standardparts.h"
 #include "ui/notes/notestab.h"
 #include "ui/common/periodbar.h"
 #include "ui/calendar/calendarpanel.h"
@@ -148,7 +149,7 @@ private Q_SLOTS:
         QCOMPARE(expected.value("TabCharts").kind, QString("RadioJahr"));
         QVERIFY(expected.value("TabFirmen").tree != expected.value("BookingsTab").tree);
 
-        std::vector<MainWindow::PartFactory> parts = MainWindow::standardParts();
+        std::vector<MainWindow::PartFactory> parts = StandardParts::all();
         PlainTab* plain = nullptr;
         parts.insert(parts.begin() + 2,
                      [&plain](MainWindowContext&) -> QObject* { return plain = new PlainTab; });
