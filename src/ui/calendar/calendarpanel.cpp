@@ -1,5 +1,6 @@
 #include "calendarpanel.h"
 
+#include "calendarlists.h"
 #include "app/clock.h"
 #include "app/settings.h"
 #include "calendar/eventmarks.h"
@@ -57,12 +58,6 @@ QPushButton* makeSwitch(const QString& objectName, QWidget* parent) {
     return b;
 }
 
-// Width as the toggle button should have, but never narrower than its caption needs.
-void setCaptionWidth(QPushButton* b, const QString& text, int wanted) {
-    b->setText(text);
-    b->setFixedWidth(qMax(wanted, b->sizeHint().width()));
-}
-
 } // namespace
 
 CalendarPanel::CalendarPanel(QWidget* parent)
@@ -76,7 +71,7 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     // The active display colours and the program background live in the settings panel.
     connect(&Appearance::instance(), &Appearance::coloursChanged, this, [this] {
         refresh();
-        m_holidayList->viewport()->update();
+        m_listArea->holidayList()->viewport()->update();
     });
     connect(m_grid, &CalendarGrid::doubleClicked, this, &CalendarPanel::handleDoubleClick);
     connect(m_grid, &CalendarGrid::contextMenuRequested, this, &CalendarPanel::showContextMenu);
@@ -85,11 +80,9 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     m_holidaysAction->setObjectName(QStringLiteral("FeiertageExecute"));
     connect(m_holidaysAction, &QAction::triggered, this, &CalendarPanel::openHolidayOptions);
 
-    QWidget* todoPage = buildTodoPage();
-    QWidget* listPage = buildListPage();
-    m_listArea = new QStackedWidget(this);
-    m_listArea->addWidget(todoPage);
-    m_listArea->addWidget(listPage);
+    m_listArea = new CalendarLists(this);
+    connect(m_listArea, &CalendarLists::calculatorRequested, this, &CalendarPanel::calculatorRequested);
+    connect(m_listArea, &CalendarLists::holidayOptionsRequested, this, &CalendarPanel::openHolidayOptions);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -159,72 +152,12 @@ QHBoxLayout* CalendarPanel::buildSwitches() {
     return switchRow;
 }
 
-// The to-do page: the to-do list with two buttons under it.
-QWidget* CalendarPanel::buildTodoPage() {
-    m_todoPage = new QWidget(this);
-    auto* todoLayout = new QVBoxLayout(m_todoPage);
-    todoLayout->setContentsMargins(0, 0, 0, 0);
-    m_todoSlot = new QVBoxLayout;
-    m_todoSlot->setContentsMargins(0, 0, 0, 0);
-    todoLayout->addLayout(m_todoSlot, 1);
-    m_holidaysButton = new QPushButton(QStringLiteral("Feiertage"), m_todoPage);
-    m_holidaysButton->setObjectName(QStringLiteral("FeiertageZeigen"));
-    m_eventsButton = new QPushButton(QStringLiteral("Events"), m_todoPage);
-    m_eventsButton->setObjectName(QStringLiteral("EventsZeigen"));
-    auto* todoButtons = new QHBoxLayout;
-    todoButtons->addWidget(m_holidaysButton);
-    todoButtons->addWidget(m_eventsButton);
-    todoButtons->addStretch(1);
-    todoLayout->addLayout(todoButtons);
-    connect(m_holidaysButton, &QPushButton::clicked, this, &CalendarPanel::showHolidayList);
-    connect(m_eventsButton, &QPushButton::clicked, this, &CalendarPanel::showEventsList);
-    return m_todoPage;
-}
-
-// The list panel: holiday list or events list, with its buttons.
-QWidget* CalendarPanel::buildListPage() {
-    m_listPage = new QWidget(this);
-    auto* listLayout = new QVBoxLayout(m_listPage);
-    listLayout->setContentsMargins(0, 0, 0, 0);
-    m_lists = new QStackedWidget(m_listPage);
-    m_holidayList = new HolidayList(m_lists);
-    m_eventsSlot = new QWidget(m_lists);
-    auto* eventsLayout = new QVBoxLayout(m_eventsSlot);
-    eventsLayout->setContentsMargins(0, 0, 0, 0);
-    m_lists->addWidget(m_holidayList);
-    m_lists->addWidget(m_eventsSlot);
-    listLayout->addWidget(m_lists, 1);
-    m_switchListButton = new QPushButton(m_listPage);
-    m_switchListButton->setObjectName(QStringLiteral("EventsFeiertage"));
-    m_todoButton = new QPushButton(QStringLiteral("To-Do-Liste"), m_listPage);
-    m_todoButton->setObjectName(QStringLiteral("ToDoListe"));
-    m_calculatorButton = new QPushButton(QStringLiteral("Rechner"), m_listPage);
-    m_calculatorButton->setObjectName(QStringLiteral("Rechner"));
-    auto* listButtons = new QHBoxLayout;
-    listButtons->addWidget(m_switchListButton);
-    listButtons->addWidget(m_todoButton);
-    listButtons->addStretch(1);
-    listButtons->addWidget(m_calculatorButton);
-    listLayout->addLayout(listButtons);
-    connect(m_switchListButton, &QPushButton::clicked, this, [this] {
-        if (eventsShown())
-            showHolidayList();
-        else
-            showEventsList();
-    });
-    connect(m_todoButton, &QPushButton::clicked, this, &CalendarPanel::showTodoList);
-    connect(m_calculatorButton, &QPushButton::clicked, this, &CalendarPanel::calculatorRequested);
-    connect(m_holidayList, &HolidayList::holidayOptionsRequested, this, &CalendarPanel::openHolidayOptions);
-    connect(m_holidayList, &HolidayList::todoListRequested, this, &CalendarPanel::showTodoList);
-    connect(m_holidayList, &HolidayList::calculatorRequested, this, &CalendarPanel::calculatorRequested);
-    return m_listPage;
-}
-
 CalendarPanel::~CalendarPanel() = default;
 
 void CalendarPanel::setSettings(Settings& settings) {
     m_settings = &settings;
-    m_holidayList->setSettings(settings);
+    m_listArea->setSettings(&settings);
+    m_listArea->holidayList()->setSettings(settings);
     applySettings();
 }
 
@@ -241,8 +174,8 @@ void CalendarPanel::applySettings() {
         m_easyButton->setChecked(s.calendarEasy);
     }
     labelSwitches();
-    enableButtons();
-    applyListState();
+    m_listArea->enableButtons();
+    m_listArea->applyListState();
     refresh();
 }
 
@@ -264,7 +197,7 @@ void CalendarPanel::labelSwitches() {
 
 void CalendarPanel::setBook(Book* book) {
     m_book = book;
-    enableButtons();
+    m_listArea->enableButtons();
     refresh();
 }
 
@@ -324,7 +257,7 @@ void CalendarPanel::rebuildHolidays(int year) {
     if (!m_settings)
         return;
     m_holidays.build(year, HolidayTable::optionsFrom(*m_settings));
-    m_holidayList->fill(m_holidays, m_month, year);
+    m_listArea->holidayList()->fill(m_holidays, m_month, year);
 }
 
 void CalendarPanel::rebuildMonth(int month, int year) {
@@ -380,102 +313,12 @@ void CalendarPanel::openHolidayOptions() {
     Q_EMIT holidaysChanged();
 }
 
-bool CalendarPanel::listPanelShown() const {
-    return m_listArea->currentWidget() == m_listPage;
-}
-
-bool CalendarPanel::eventsShown() const {
-    return listPanelShown() && m_lists->currentWidget() == m_eventsSlot;
-}
-
-void CalendarPanel::showListPanel(bool events) {
-    m_listArea->setCurrentWidget(m_listPage);
-    if (events) {
-        m_lists->setCurrentWidget(m_eventsSlot);
-        setCaptionWidth(m_switchListButton, QStringLiteral("Feiertage"), 84);
-    } else {
-        m_lists->setCurrentWidget(m_holidayList);
-        setCaptionWidth(m_switchListButton, QStringLiteral("Events"), 71);
-    }
-}
-
-void CalendarPanel::showHolidayList() {
-    showListPanel(false);
-    if (m_settings) {
-        m_settings->calendarListShown = true;
-        m_settings->calendarListIsEvents = false;
-    }
-}
-
-void CalendarPanel::showEventsList() {
-    if (!m_events)
-        return;
-    showListPanel(true);
-    if (m_settings) {
-        m_settings->calendarListShown = true;
-        m_settings->calendarListIsEvents = true;
-    }
-}
-
-void CalendarPanel::showTodoList() {
-    if (!m_todo)
-        return;
-    m_listArea->setCurrentWidget(m_todoPage);
-    if (m_settings)
-        m_settings->calendarListShown = false;
-}
-
-void CalendarPanel::applyListState() {
-    if (!m_settings)
-        return;
-    const Settings& s = *m_settings;
-    if (!s.calendarListShown && m_todo)
-        m_listArea->setCurrentWidget(m_todoPage);
-    else
-        showListPanel(s.calendarListIsEvents && m_events);
-}
-
-void CalendarPanel::setTodoWidget(QWidget* widget) {
-    if (m_todo)
-        m_todoSlot->removeWidget(m_todo);
-    m_todo = widget;
-    if (m_todo) {
-        m_todoSlot->addWidget(m_todo);
-        // A part waits hidden until it is placed.
-        m_todo->show();
-    }
-    enableButtons();
-    applyListState();
-}
-
-void CalendarPanel::setEventsWidget(QWidget* widget) {
-    auto* slot = static_cast<QVBoxLayout*>(m_eventsSlot->layout());
-    if (m_events)
-        slot->removeWidget(m_events);
-    m_events = widget;
-    if (m_events) {
-        slot->addWidget(m_events);
-        m_events->show();
-    }
-    enableButtons();
-    applyListState();
-}
-
 void CalendarPanel::setCalculatorAvailable(bool available) {
-    m_calculatorAvailable = available;
-    enableButtons();
+    m_listArea->setCalculatorAvailable(available);
 }
 
 void CalendarPanel::setEventEditingAvailable(bool available) {
     m_eventEditing = available;
-}
-
-void CalendarPanel::enableButtons() {
-    m_todoButton->setEnabled(m_todo != nullptr);
-    m_calculatorButton->setEnabled(m_calculatorAvailable);
-    m_eventsButton->setEnabled(m_events != nullptr);
-    m_switchListButton->setEnabled(m_events != nullptr);
-    m_holidayList->setMenuAvailable(m_todo != nullptr, m_calculatorAvailable);
 }
 
 void CalendarPanel::handleCellClick(int row, int column) {
@@ -490,12 +333,12 @@ void CalendarPanel::handleCellClick(int row, int column) {
     if (!m_settings || !m_settings->calendarEasy)
         return;
     if (text.contains(QLatin1Char('F'))) {
-        if (listPanelShown() && m_todo)
-            showTodoList();
+        if (m_listArea->listPanelShown() && m_listArea->hasTodo())
+            m_listArea->showTodoList();
         else
-            showHolidayList();
-    } else if (text.size() > 2 && m_events) {
-        showEventsList();
+            m_listArea->showHolidayList();
+    } else if (text.size() > 2 && m_listArea->hasEvents()) {
+        m_listArea->showEventsList();
     }
 }
 
@@ -543,7 +386,7 @@ void CalendarPanel::openColourSettings() {
     CalendarColoursDialog dialog(this);
     connect(dialog.colours(), &CalendarColours::coloursChanged, this, [this] {
         rebuildMonth(m_month, m_year);
-        m_holidayList->viewport()->update();
+        m_listArea->holidayList()->viewport()->update();
     });
     dialog.exec();
 }

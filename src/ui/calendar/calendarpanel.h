@@ -31,6 +31,7 @@
 //   settings written at program exit. The holiday options are stored by their dialog.
 
 #include "calendar/holidays.h"
+#include "calendarlists.h"
 #include "ui/common/calendarview.h"
 
 #include <QWidget>
@@ -90,14 +91,14 @@ public:
     void openHolidayOptions();
 
     // The list area.
-    bool listPanelShown() const override;
-    bool eventsShown() const;
-    void showHolidayList();
-    void showEventsList();
-    void showTodoList() override;
-
-    void setTodoWidget(QWidget* widget) override;
-    void setEventsWidget(QWidget* widget);
+    CalendarLists* lists() const { return m_listArea; }
+    bool listPanelShown() const override { return m_listArea->listPanelShown(); }
+    bool eventsShown() const { return m_listArea->eventsShown(); }
+    void showHolidayList() { m_listArea->showHolidayList(); }
+    void showEventsList() { m_listArea->showEventsList(); }
+    void showTodoList() override { m_listArea->showTodoList(); }
+    void setTodoWidget(QWidget* widget) override { m_listArea->setTodoWidget(widget); }
+    void setEventsWidget(QWidget* widget) { m_listArea->setEventsWidget(widget); }
     void setCalculatorAvailable(bool available) override;
     void setEventEditingAvailable(bool available);
 
@@ -105,18 +106,18 @@ public:
     std::unique_ptr<QMenu> calendarMenu();
 
     CalendarGrid* grid() const override { return m_grid; }
-    HolidayList* holidayList() const { return m_holidayList; }
+    HolidayList* holidayList() const { return m_listArea->holidayList(); }
     QLabel* titleLabel() const { return m_titleLabel; }
     QLabel* workingDaysLabel() const { return m_workingDaysLabel; }
     QPushButton* extendedSwitch() const { return m_extendedSwitch; }
     QPushButton* eventsSwitch() const { return m_eventsSwitch; }
     QPushButton* prioritySwitch() const { return m_prioritySwitch; }
     QToolButton* easyButton() const { return m_easyButton; }
-    QPushButton* holidaysButton() const { return m_holidaysButton; }
-    QPushButton* eventsButton() const { return m_eventsButton; }
-    QPushButton* switchListButton() const { return m_switchListButton; }
-    QPushButton* todoButton() const { return m_todoButton; }
-    QPushButton* calculatorButton() const { return m_calculatorButton; }
+    QPushButton* holidaysButton() const { return m_listArea->holidaysButton(); }
+    QPushButton* eventsButton() const { return m_listArea->eventsButton(); }
+    QPushButton* switchListButton() const { return m_listArea->switchListButton(); }
+    QPushButton* todoButton() const { return m_listArea->todoButton(); }
+    QPushButton* calculatorButton() const { return m_listArea->calculatorButton(); }
 
 Q_SIGNALS:
     void currentMonthAllRequested();
@@ -127,16 +128,11 @@ Q_SIGNALS:
 private:
     QHBoxLayout* buildHeader();
     QHBoxLayout* buildSwitches();
-    QWidget* buildTodoPage();
-    QWidget* buildListPage();
     void handleCellClick(int row, int column);
     void handleDoubleClick();
     void showContextMenu(const QPoint& pos);
     void openColourSettings();
     void labelSwitches();
-    void applyListState();
-    void enableButtons();
-    void showListPanel(bool events);
 
     Book* m_book = nullptr;
     BookSession* m_session = nullptr;
@@ -153,22 +149,8 @@ private:
     QPushButton* m_prioritySwitch;
     QToolButton* m_easyButton;
 
-    QStackedWidget* m_listArea; // to-do page or list panel
-    QWidget* m_todoPage;
-    QVBoxLayout* m_todoSlot;
-    QWidget* m_todo = nullptr;
-    QWidget* m_listPage;
-    QStackedWidget* m_lists; // holiday list or events list
-    HolidayList* m_holidayList;
-    QWidget* m_eventsSlot;
-    QWidget* m_events = nullptr;
-    QPushButton* m_holidaysButton;
-    QPushButton* m_eventsButton;
-    QPushButton* m_switchListButton;
-    QPushButton* m_todoButton;
-    QPushButton* m_calculatorButton;
+    CalendarLists* m_listArea; // to-do page or list panel
     QAction* m_holidaysAction;
 
-    bool m_calculatorAvailable = false;
     bool m_eventEditing = false;
 };
