@@ -12,25 +12,20 @@ namespace {
 
 const QString kChangesFolderName = QStringLiteral("Aenderungen");
 
-// Whether a change may be taken over after what is done: the change before it of its copy
-// and everything its copy had taken over from the others.
-bool buildsOnDone(const Change& c, const Progress& done) {
-    const auto own = done.find(c.copy);
-    if ((own == done.end() ? 0 : own->second) != c.number - 1)
-        return false;
-    for (const auto& [copy, number] : c.follows) {
-        if (copy == c.copy)
-            continue;
-        const auto it = done.find(copy);
-        if ((it == done.end() ? 0 : it->second) < number)
-            return false;
-    }
-    return true;
-}
-
 qint64 doneOf(const Progress& done, const QString& copy) {
     const auto it = done.find(copy);
     return it == done.end() ? 0 : it->second;
+}
+
+// Whether a change may be taken over after what is done: the change before it of its copy
+// and everything its copy had taken over from the others.
+bool buildsOnDone(const Change& c, const Progress& done) {
+    if (doneOf(done, c.copy) != c.number - 1)
+        return false;
+    for (const auto& [copy, number] : c.follows)
+        if (copy != c.copy && doneOf(done, copy) < number)
+            return false;
+    return true;
 }
 
 } // namespace

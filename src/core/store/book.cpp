@@ -303,7 +303,14 @@ QStringList Book::tables(bool views) const {
 }
 
 bool Book::hasTable(const QString& name) const {
-    return tables(true).contains(name, Qt::CaseInsensitive);
+    // One lookup of the name, not a list of every table: the evaluations ask on each read.
+    if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+        return false;
+    QSqlQuery q(database());
+    q.prepare(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND name = ? COLLATE NOCASE LIMIT 1"));
+    q.addBindValue(name);
+    return q.exec() && q.next();
 }
 
 void Book::exec(const QString& sql) {

@@ -3,6 +3,7 @@
 #include "ui/common/appearance.h"
 
 #include <QColor>
+#include <QPainter>
 #include <QPalette>
 #include <QWidget>
 
@@ -33,6 +34,18 @@ inline CellColours amountColours(bool selected, bool single, bool income, const 
     if (!single)
         return {income ? kLime : QColor(Qt::red), income ? QColor(Qt::black) : QColor(Qt::white)};
     return {kLightGrey, income ? kGreen : QColor(Qt::red)};
+}
+
+// The reconciliation cell of a booking: "x" on green when reconciled (stronger when the row
+// is selected), light grey when selected and not reconciled, else left as it is.
+inline void paintReconciledCell(QPainter* p, const QRect& rect, bool reconciled, bool selected) {
+    if (reconciled) {
+        p->fillRect(rect, selected ? kLime : kReconciled);
+        p->setPen(Qt::black);
+        p->drawText(rect, Qt::AlignCenter, QStringLiteral("x"));
+    } else if (selected) {
+        p->fillRect(rect, kLightGrey);
+    }
 }
 
 // A control's background in one of these colours, with its text readable on it.

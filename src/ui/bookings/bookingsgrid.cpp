@@ -122,12 +122,7 @@ void BookingsDelegate::paint(QPainter* p, const QStyleOptionViewItem& option,
         }
         break;
     case ColReconciled:
-        if (r->reconciled) {
-            p->fillRect(rect, selected ? kLime : kReconciled);
-            drawCentred(p, rect, QStringLiteral("x"), Qt::black);
-        } else if (selected) {
-            p->fillRect(rect, kLightGrey);
-        }
+        paintReconciledCell(p, rect, r->reconciled, selected);
         break;
     default:
         QStyledItemDelegate::paint(p, option, index);

@@ -86,13 +86,7 @@ void ReconcileDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
         }
         break;
     case ReconcileModel::ColReconciled:
-        if (r->reconciled) {
-            p->fillRect(rect, selected ? kLime : kReconciled);
-            p->setPen(Qt::black);
-            p->drawText(rect, Qt::AlignCenter, QStringLiteral("x"));
-        } else if (selected) {
-            p->fillRect(rect, kLightGrey);
-        }
+        paintReconciledCell(p, rect, r->reconciled, selected);
         break;
     default:
         QStyledItemDelegate::paint(p, option, index);
