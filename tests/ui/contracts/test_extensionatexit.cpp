@@ -90,7 +90,9 @@ private Q_SLOTS:
 
         MainWindow w;
         w.show();
-        QTRY_VERIFY(w.session().isOpen() && w.session().isIndexReady());
+        // The copy is whole and no reading of it is still under way (a busy machine may still
+        // be reading when the window closes; what is written then is applied after the read).
+        QTRY_VERIFY(w.session().isOpen() && w.session().isIndexReady() && !w.session().bookingIndex().loading());
         // The series of 25 payments ends in January 2027; up to the horizon of 12.12.2028
         // 22 more follow.
         int shownRows = -1;
